@@ -14,6 +14,11 @@
 // [SECTION] States
 // [SECTION] Handlers
 // [SECTION] Not built yet
+// [SECTION] Slots
+// [SECTION] Refresh queue
+// [SECTION] Ultimates and QTE
+// [SECTION] Score display
+// [SECTION] Objectives, items and buttons
 
 #include "ingame/HUDInGame.h"
 
@@ -1446,7 +1451,10 @@ int HUDInGame::running_onEnter() {
 }
 
 int HUDInGame::running_onLoop() {
-    return NotBuilt("running_onLoop");
+    if (korvaGame::isInGame().IsTrue()) {
+        updatePowerRefreshQueue();
+    }
+    return 0;
 }
 
 int HUDInGame::running_onLeave() {
@@ -1508,56 +1516,12 @@ int HUDInGame::onSetPassiveAndConsumable(int, const AIVariable*) {
 
 // [SECTION] Not built yet
 
-int HUDInGame::onStart(int, const AIVariable*) {
-    return NotBuilt("onStart");
-}
-
 int HUDInGame::onDestroy(int, const AIVariable*) {
     return NotBuilt("onDestroy");
 }
 
 int HUDInGame::onEndGame(int, const AIVariable*) {
     return NotBuilt("onEndGame");
-}
-
-int HUDInGame::onUltiReady(int, const AIVariable*) {
-    return NotBuilt("onUltiReady");
-}
-
-int HUDInGame::onUpdateQTE(int, const AIVariable*) {
-    return NotBuilt("onUpdateQTE");
-}
-
-int HUDInGame::onSpinCamera(int, const AIVariable*) {
-    return NotBuilt("onSpinCamera");
-}
-
-int HUDInGame::onUltiLocked(int, const AIVariable*) {
-    return NotBuilt("onUltiLocked");
-}
-
-int HUDInGame::onChangePower(int, const AIVariable*) {
-    return NotBuilt("onChangePower");
-}
-
-int HUDInGame::onEnablePower(int, const AIVariable*) {
-    return NotBuilt("onEnablePower");
-}
-
-int HUDInGame::onUpdateScore(int, const AIVariable*) {
-    return NotBuilt("onUpdateScore");
-}
-
-int HUDInGame::onEnableArcane(int, const AIVariable*) {
-    return NotBuilt("onEnableArcane");
-}
-
-int HUDInGame::onPowerClicked(int, const AIVariable*) {
-    return NotBuilt("onPowerClicked");
-}
-
-int HUDInGame::onClickedButton(int, const AIVariable*) {
-    return NotBuilt("onClickedButton");
 }
 
 int HUDInGame::onInitForPlayer(int argumentCount, const AIVariable* arguments) {
@@ -1891,42 +1855,631 @@ int HUDInGame::onInitializeHUD(int argumentCount, const AIVariable* arguments) {
     return 0;
 }
 
-int HUDInGame::onUltiCancelled(int, const AIVariable*) {
-    return NotBuilt("onUltiCancelled");
-}
-
-int HUDInGame::onUpdateMention(int, const AIVariable*) {
-    return NotBuilt("onUpdateMention");
-}
-
-int HUDInGame::onHUDAnimationEnd(int, const AIVariable*) {
-    return NotBuilt("onHUDAnimationEnd");
-}
-
-int HUDInGame::onPauseButtonDown(int, const AIVariable*) {
-    return NotBuilt("onPauseButtonDown");
-}
-
-int HUDInGame::onSetObjectiveType(int, const AIVariable*) {
-    return NotBuilt("onSetObjectiveType");
-}
-
-int HUDInGame::onUpdatePlayedTime(int, const AIVariable*) {
-    return NotBuilt("onUpdatePlayedTime");
-}
-
 int HUDInGame::onResetCurrentHUDInGame(int, const AIVariable*) {
     return NotBuilt("onResetCurrentHUDInGame");
 }
 
-int HUDInGame::onSelectPassiveOrConsumable(int, const AIVariable*) {
-    return NotBuilt("onSelectPassiveOrConsumable");
+int HUDInGame::onContinueAfterDestructionScroll(int, const AIVariable*) {
+    return NotBuilt("onContinueAfterDestructionScroll");
+}
+
+// [SECTION] Slots
+
+namespace {
+
+constexpr const char* kPowerManager = "PowerManagerAI";
+
+// A number argument, NaN for any other kind (every index then reads nil).
+float Num(const AIVariable& value) {
+    return value.type == AIVariable::kTypeNumber ? value.GetNumber() : NAN;
+}
+
+bool IsText(const AIVariable& value, const char* text) {
+    return value.type == AIVariable::kTypeString && value == text;
+}
+
+// The text of a string or a number ("%g"); "" for anything else.
+std::string TagText(const AIVariable& value) {
+    if (value.type != AIVariable::kTypeString && value.type != AIVariable::kTypeNumber) {
+        return std::string();
+    }
+    const char* text = value.ToString();
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+void ClearText(const AIVariable& label) {
+    if (Exists(label)) {
+        hud.setLabelText(label, S(""));
+    }
+}
+
+}  // namespace
+
+void HUDInGame::setComponentVisibleByName(const AIVariable& sTag, const AIVariable& vVisible) {
+    if (TagText(sTag).empty()) {
+        return;
+    }
+    const AIVariable component = hud.getComponent(GetLinkedUser(), AIVariable::Concat(S(""), sTag));
+    if (Exists(component)) {
+        hud.setComponentVisible(component, vVisible);
+    }
+}
+
+AIVariable HUDInGame::getFeedbackHUDModel(const AIVariable& nPlayer) {
+    return hashtable.get(GetVariable(S("htSpecHUDFeedbackByPlayerId")), AIVariable::Concat(S(""), nPlayer));
+}
+
+void HUDInGame::refreshTabletArcaneBackgrounds(const AIVariable& p0, const AIVariable& a0) {
+    const AIVariable u = OVXX::application.getUserAt(N(0.0f));
+    const float p = Num(p0);
+    const float a = Num(a0);
+    const float b = Mod(a + 1.0f, 2.0f);
+    const AIVariable names = GetVariable(S("tArcaneBackgroundCompName"));
+    const AIVariable available = GetVariable(S("tArcaneAvailable"));
+    const auto pair = [&](float slot, bool active) {
+        const AIVariable idle = hud.getComponent(u, At(names, p * 4.0f + slot * 2.0f));
+        const AIVariable selected = hud.getComponent(u, At(names, p * 4.0f + slot * 2.0f + 1.0f));
+        if (!Exists(idle) || !Exists(selected)) {
+            return;
+        }
+        const bool usable = At(available, slot).IsTrue();
+        hud.setComponentVisible(active ? selected : idle, B(usable));
+        hud.setComponentVisible(active ? idle : selected, B(false));
+    };
+    pair(b, false);
+    pair(a, true);
+}
+
+void HUDInGame::setArcanePowerComponentsEnabled(const AIVariable& nPlayer, const AIVariable& a0,
+                                                const AIVariable& bEnable) {
+    const float p = Num(nPlayer) - 1.0f;
+    const float a = Num(a0);
+    for (int j = 0; j < 3; ++j) {
+        const float n = a * 3.0f + static_cast<float>(j);
+        const float k = p * kPowersPerPlayer + n;
+        const float c = p * 12.0f + n * 2.0f;
+        for (const char* name :
+             {"tLoadFillerComponentsOn", "tLoadFillerComponentsOff", "tComponentOnPower", "tComponentOffPower",
+              "tPowerCooldownComponents", "tPowerArmatureUpComponent", "tPowerArmatureDownComponent"}) {
+            setComponentVisibleByName(At(GetVariable(S(name)), k), bEnable);
+        }
+        setComponentVisibleByName(At(GetVariable(S("tCursedPowerIcon")), k), B(false));
+        setComponentVisibleByName(At(GetVariable(S("tCursedManaComponents")), k), B(false));
+        setComponentVisibleByName(At(GetVariable(S("tCursedEffectComponents")), c), B(false));
+        setComponentVisibleByName(At(GetVariable(S("tCursedEffectComponents")), c + 1.0f), B(false));
+    }
+    const float slot = p * 2.0f + a;
+    setComponentVisibleByName(At(GetVariable(S("tUltiPreloadComponent")), slot), bEnable);
+    setComponentVisibleByName(At(GetVariable(S("tUltiReadyComponents")), slot), bEnable);
+    if (!GetVariable(S("bTabletMode")).IsTrue()) {
+        return;
+    }
+    const AIVariable names = GetVariable(S("tArcaneBackgroundCompName"));
+    const AIVariable idle = At(names, p * 4.0f + a * 2.0f);
+    const AIVariable selected = At(names, p * 4.0f + a * 2.0f + 1.0f);
+    const AIVariable active = At(GetVariable(S("tCurrentActiveArcane")), p);
+    const bool isActive = active.type == AIVariable::kTypeNumber && active == a0;
+    setComponentVisibleByName(isActive ? selected : idle, bEnable);
+    setComponentVisibleByName(isActive ? idle : selected, B(false));
+}
+
+int HUDInGame::onStart(int, const AIVariable*) {
+    if (GetVariable(S("bFirstStart")).IsTrue()) {
+        PostEvent(GetVariable(S("nTimeBetweenMaxLevelHightLight")), S("onCheckLevelMaxManaHighlight"));
+        SetVariable(S("bFirstStart"), B(false));
+    }
+    if (GetVariable(S("bTabletMode")).IsTrue()) {
+        refreshTabletArcaneBackgrounds(N(0.0f), N(0.0f));
+    }
+    SendStateChange(S("running"));
+    return 0;
+}
+
+int HUDInGame::onEnablePower(int argumentCount, const AIVariable* arguments) {
+    const float p = Num(Arg(argumentCount, arguments, 0)) - 1.0f;
+    const float n = Num(Arg(argumentCount, arguments, 1));
+    const AIVariable bEnable = Arg(argumentCount, arguments, 2);
+    const float perArcane = korvaConstants::kNbPowerPerArcane.ToNumber();
+    if (!At(GetVariable(S("tArcaneAvailable")), p * 2.0f + std::floor(n / perArcane)).IsTrue()) {
+        return 0;  // the powers of an unusable arcane keep their look
+    }
+    const bool enabled = bEnable.IsTrue();
+    const float k = p * kPowersPerPlayer + n;
+    const auto tag = [&](const char* name, float index) { return At(GetVariable(S(name)), index); };
+    setComponentVisibleByName(tag("tLoadFillerComponentsOn", k), bEnable);
+    setComponentVisibleByName(tag("tLoadFillerComponentsOff", k), bEnable);
+    setComponentVisibleByName(tag("tComponentOnPower", k), bEnable);
+    const AIVariable u = GetLinkedUser();
+    const AIVariable off = hud.getComponent(u, tag("tComponentOffPower", k));
+    if (Exists(off)) {
+        hud.setComponentOpacity(off, N(enabled ? 255.0f : 180.0f));
+        hud.setComponentVisible(off, B(true));
+        SetAngles(off, 90.0f, -270.0f);
+    }
+    setComponentVisibleByName(tag("tPowerCooldownComponents", k), bEnable);
+    const AIVariable down = hud.getComponent(u, tag("tPowerArmatureDownComponent", k));
+    if (Exists(down)) {
+        hud.setComponentOpacity(down, N(enabled ? 255.0f : 170.0f));
+    }
+    const float c = p * 12.0f + n * 2.0f;
+    setComponentVisibleByName(tag("tCursedPowerIcon", k), B(false));
+    setComponentVisibleByName(tag("tCursedManaComponents", k), B(false));
+    setComponentVisibleByName(tag("tCursedEffectComponents", c), B(false));
+    setComponentVisibleByName(tag("tCursedEffectComponents", c + 1.0f), B(false));
+    SetAt(GetVariable(S("tPowersAvailable")), k, bEnable);
+    return 0;
+}
+
+int HUDInGame::onEnableArcane(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nPlayer = Arg(argumentCount, arguments, 0);
+    const AIVariable a0 = Arg(argumentCount, arguments, 1);
+    const AIVariable bEnable = Arg(argumentCount, arguments, 2);
+    setArcanePowerComponentsEnabled(nPlayer, a0, bEnable);
+    SetAt(GetVariable(S("tArcaneAvailable")), (Num(nPlayer) - 1.0f) * 2.0f + Num(a0), bEnable);
+    const AIVariable feedback = getFeedbackHUDModel(nPlayer);
+    if (feedback.IsTrue()) {
+        user.sendEvent(GetLinkedUser(), feedback, S("onEnableArcane"));
+    }
+    return 0;
+}
+
+int HUDInGame::onChangePower(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nPlayer = Arg(argumentCount, arguments, 0);
+    const AIVariable a0 = Arg(argumentCount, arguments, 1);
+    const float p = Num(nPlayer) - 1.0f;
+    SetAt(GetVariable(S("tCurrentActiveArcane")), p, a0);
+    const AIVariable ready = At(GetVariable(S("tUltiReady")), p * 2.0f + Num(a0));
+    const AIVariable feedback = getFeedbackHUDModel(nPlayer);
+    if (feedback.IsTrue()) {
+        user.sendEvent(GetLinkedUser(), feedback, S("onChangeArcane"), nPlayer, a0, ready);
+    }
+    if (GetVariable(S("bTabletMode")).IsTrue()) {
+        refreshTabletArcaneBackgrounds(N(p), a0);
+    }
+    return 0;
+}
+
+int HUDInGame::onPowerClicked(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nPlayer = Arg(argumentCount, arguments, 0);
+    const float n = Num(Arg(argumentCount, arguments, 1));
+    if (Mod(n, 3.0f) == 2.0f) {
+        return 0;  // ultimates have their own feedback
+    }
+    const float k = (Num(nPlayer) - 1.0f) * kPowersPerPlayer + n;
+    const bool refused = Arg(argumentCount, arguments, 2).IsTrue();
+    const float duration = refused ? 0.3f : 0.15f;
+    const float target = refused ? 6.0f : 0.6f;
+    const auto pulse = [&](const char* name) {
+        const AIVariable tag = At(GetVariable(S(name)), k);
+        animate("onStopHUDAnimation", tag);
+        animate("onLaunchHUDAnimationScale", tag, kNil, N(duration), N(target), N(0.0f), kNil, B(true), N(1.0f),
+                B(true));
+    };
+    if (refused) {
+        pulse("tLoadFillerComponentsOff");
+    }
+    for (const char* name :
+         {"tComponentOnPower", "tComponentOffPower", "tPowerArmatureUpComponent", "tPowerCooldownComponents"}) {
+        pulse(name);
+    }
+    return 0;
+}
+
+// [SECTION] Refresh queue
+
+void HUDInGame::updatePowerRefreshQueue() {
+    const AIVariable queue = GetVariable(S("tPowersNeedToBeUpdated"));
+    const AIVariable powers = GetVariable(S("tPowersAvailable"));
+    const AIVariable arcanes = GetVariable(S("tArcaneAvailable"));
+    const AIVariable managers = GetVariable(S("tPowerManagers"));
+    const int size = static_cast<int>(table.getSize(powers).ToNumber());
+    const float per = GetVariable(S("nNbPowerPerArcane")).ToNumber() * 2.0f;
+    const AIVariable flagsName = S("tPowersManaHasUpdated");
+    AIVariable flags = OVXX::object.getAIVariable(At(managers, 0.0f), S(kPowerManager), flagsName);
+    float flagsOf = 0.0f;  // the player whose flags are read
+    for (int i = 0; i < size; ++i) {
+        const float k = static_cast<float>(i);
+        const float q = std::floor(k / per);
+        // Each player's flags are read once per frame (a read has no effect).
+        if (q != flagsOf) {
+            flags = OVXX::object.getAIVariable(At(managers, q), S(kPowerManager), flagsName);
+            flagsOf = q;
+        }
+        const bool ultimate = Mod(k, 3.0f) == 2.0f;
+        if ((ultimate || At(flags, Mod(k, per)).IsTrue()) && At(arcanes, std::floor(k / 3.0f)).IsTrue() &&
+            At(powers, k).IsTrue() && !table.contains(queue, N(k)).IsTrue()) {
+            table.add(queue, N(k));
+        }
+    }
+    const float budget = NumberOr(GetVariable(S("nMaxPowerUpdatePerFrame")), 0.0f);
+    for (float count = 0.0f; count < budget && table.getSize(queue).ToNumber() > 0.0f; count += 1.0f) {
+        const AIVariable item = table.getFirst(queue);
+        table.removeFirst(queue);
+        updatePowerFillerByIndex(item);
+    }
 }
 
 int HUDInGame::onCheckLevelMaxManaHighlight(int, const AIVariable*) {
-    return NotBuilt("onCheckLevelMaxManaHighlight");
+    const float now = Num(korvaGame::getElapsedInGameTime(B(false), B(false)));
+    const AIVariable ratios = GetVariable(S("tPowerRatio"));
+    const AIVariable stamps = GetVariable(S("tPowerLastHighLightMana"));
+    const AIVariable fillers = GetVariable(S("tLoadFillerComponentsOn"));
+    for (int i = 0; i < 2 * kPowersPerPlayer; ++i) {
+        const float k = static_cast<float>(i);
+        if (i % 3 == 2) {
+            continue;  // ultimates
+        }
+        if (At(ratios, k) == 3.0f && Num(At(stamps, k)) + 1.5f < now) {
+            animate("onLaunchHUDAnimationSinusoidalFade", At(fillers, k), S(kModel), N(0.75f), B(false), N(2.0f),
+                    N(0.375f), B(true), N(0.0f), N(230.0f));
+        }
+    }
+    PostEvent(GetVariable(S("nTimeBetweenMaxLevelHightLight")), S("onCheckLevelMaxManaHighlight"));
+    return 0;
 }
 
-int HUDInGame::onContinueAfterDestructionScroll(int, const AIVariable*) {
-    return NotBuilt("onContinueAfterDestructionScroll");
+// [SECTION] Ultimates and QTE
+
+int HUDInGame::onUltiReady(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nPlayer = Arg(argumentCount, arguments, 0);
+    const AIVariable a0 = Arg(argumentCount, arguments, 1);
+    const AIVariable u = GetLinkedUser();
+    const AIVariable feedback = getFeedbackHUDModel(nPlayer);
+    if (feedback.IsTrue()) {
+        user.sendEvent(u, feedback, S("onUltiReadyFeedback"), nPlayer, a0);
+    }
+    const float slot = (Num(nPlayer) - 1.0f) * 2.0f + Num(a0);
+    const AIVariable ready = GetVariable(S("tUltiReady"));
+    if (At(ready, slot).IsTrue()) {
+        return 0;
+    }
+    const AIVariable tag = At(GetVariable(S("tUltiReadyComponents")), slot);
+    SetVisible(hud.getComponent(u, tag), true);
+    user.postEvent(u, N(0.3f), S(kFactory), S("onLaunchHUDAnimationSinusoidalFade"), tag, S(kModel), N(0.2f), B(false),
+                   kNil, kNil, B(false), N(0.0f), N(255.0f));
+    user.postEvent(u, N(0.2f), S(kFactory), S("onLaunchHUDAnimationScale"), tag, kNil, N(1.2f), N(20.0f), N(0.0f),
+                   N(1.0f), B(false), N(0.0f), B(true));
+    SetAt(ready, slot, B(true));
+    return 0;
+}
+
+int HUDInGame::onUltiLocked(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nPlayer = Arg(argumentCount, arguments, 0);
+    const AIVariable feedback = getFeedbackHUDModel(nPlayer);
+    if (feedback.IsTrue()) {
+        user.sendEvent(GetLinkedUser(), feedback, S("onUltiLockedFeedback"), nPlayer, Arg(argumentCount, arguments, 1));
+    }
+    return 0;
+}
+
+int HUDInGame::onUltiCancelled(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nPlayer = Arg(argumentCount, arguments, 0);
+    const AIVariable feedback = getFeedbackHUDModel(nPlayer);
+    if (feedback.IsTrue()) {
+        user.sendEvent(GetLinkedUser(), feedback, S("onUltiCancelled"), nPlayer, Arg(argumentCount, arguments, 1));
+    }
+    return 0;
+}
+
+int HUDInGame::onUpdateQTE(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nPlayer = Arg(argumentCount, arguments, 0);
+    const AIVariable nState = Arg(argumentCount, arguments, 1);
+    const AIVariable nValue = Arg(argumentCount, arguments, 2);
+    const AIVariable a0 = N(std::floor(Num(Arg(argumentCount, arguments, 3)) / 3.0f));
+    const AIVariable feedback = getFeedbackHUDModel(nPlayer);
+    if (nState.type != AIVariable::kTypeNumber) {
+        return 0;
+    }
+    const AIVariable u = GetLinkedUser();
+    const float p = Num(nPlayer) - 1.0f;
+    if (nState == 0.0f) {
+        user.sendEvent(u, S("HUDKinectFeedbackAI"), S("onKinectGestureFailed"), peltoKinect::kFeedbackFasterQTEMove);
+        SetAt(GetVariable(S("tUltiReady")), p * 2.0f + a0.GetNumber(), B(false));
+        resetQTELabel(nPlayer, a0, B(true));
+        if (feedback.IsTrue()) {
+            user.sendEvent(u, feedback, S("onStartQTEFeedback"), nPlayer, a0);
+        }
+    } else if (nState == 1.0f) {
+        SetAt(GetVariable(S("tPlayerCurrentQTERatio")), p, nValue);
+        updateQTELabel(nPlayer, a0);
+        if (feedback.IsTrue()) {
+            user.sendEvent(u, feedback, S("onUpdateQTEFeedback"), nPlayer, a0, nValue);
+        }
+    } else if (nState == 2.0f) {
+        if (feedback.IsTrue()) {
+            user.sendEvent(u, feedback, S("onStopQTEFeedback"), nPlayer, a0);
+        }
+        showQTEVictoryColor(nPlayer, a0);
+        PostEvent(N(3.0f), S("onStopQTEFeedback"), nPlayer, a0);
+    }
+    return 0;
+}
+
+// [SECTION] Score display
+
+AIVariable HUDInGame::getDisplayedScore(const AIVariable& nPlayer) {
+    const AIVariable scores = GetVariable(S("tPlayersScore"));
+    if (!(GetVariable(S("nGameType")) == korvaConstants::kGameTypeMultiCoop)) {
+        return At(scores, Num(nPlayer) - 1.0f);
+    }
+    float sum = 0.0f;
+    const int count = static_cast<int>(table.getSize(scores).ToNumber());
+    for (int i = 0; i < count; ++i) {
+        sum += table.getAt(scores, N(static_cast<float>(i))).ToNumber();
+    }
+    return N(sum);
+}
+
+int HUDInGame::onUpdateScore(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nPlayer = Arg(argumentCount, arguments, 0);
+    const float p = Num(nPlayer) - 1.0f;
+    SetAt(GetVariable(S("tPlayersScore")), p, Arg(argumentCount, arguments, 1));
+    const AIVariable tag = getScoreLabel(nPlayer);
+    const AIVariable shadowTag = AIVariable::Concat(tag, S("Shadow"));
+    const AIVariable u = GetLinkedUser();
+    const AIVariable label = hud.getComponent(u, tag);
+    if (!Exists(label)) {
+        return 0;  // the score is kept, not shown
+    }
+    const AIVariable shadow = hud.getComponent(u, shadowTag);
+    const AIVariable v = getDisplayedScore(nPlayer);
+    if (v.type != AIVariable::kTypeNumber) {
+        return 0;
+    }
+    const float score = v.GetNumber();
+    if (score < 1e8f) {
+        if (Arg(argumentCount, arguments, 3).IsTrue()) {
+            const AIVariable text = AIVariable::Concat(S(""), v);
+            hud.setLabelText(label, text);
+            if (Exists(shadow)) {
+                hud.setLabelText(shadow, text);
+            }
+        } else {
+            const AIVariable colours = GetVariable(S("tTextScoreColor"));
+            animate("onStopHUDAnimation", tag);
+            animate("onLaunchHUDAnimationBlinkColor", tag, kNil, N(1.0f), N(100.0f), N(60.0f), N(20.0f), N(0.1f),
+                    At(colours, p * 3.0f), At(colours, p * 3.0f + 1.0f), At(colours, p * 3.0f + 2.0f));
+            animate("onLaunchHUDAnimationIncrementScore", tag, kNil, N(1.0f), v);
+            animate("onLaunchHUDAnimationIncrementScore", shadowTag, kNil, N(1.0f), v);
+        }
+    }
+    if (score >= 1e8f) {
+        const float millions = std::floor(score / 1000000.0f);
+        AIVariable text = AIVariable::Concat(N(millions), S("M"));
+        if (millions < 1000.0f) {
+            text = AIVariable::Concat(AIVariable::Concat(text, N(std::floor(score / 1000.0f) - millions * 1000.0f)),
+                                      S("K"));
+        }
+        hud.setLabelText(label, text);
+        if (Exists(shadow)) {
+            hud.setLabelText(shadow, text);
+        }
+    }
+    if (Arg(argumentCount, arguments, 2).IsTrue() && !(v == 0.0f)) {
+        user.sendEvent(u, S("MusicAI"), S("onPlaySound"), S("ScoreAnimation"));
+    }
+    return 0;
+}
+
+int HUDInGame::onUpdateMention(int argumentCount, const AIVariable* arguments) {
+    const float p = Num(Arg(argumentCount, arguments, 0)) - 1.0f;
+    const AIVariable sMention = Arg(argumentCount, arguments, 1);
+    const AIVariable sMentionScore = Arg(argumentCount, arguments, 2);
+    const AIVariable u = GetLinkedUser();
+    const AIVariable mention = At(GetVariable(S("tMentionComponents")), p);
+    if (!Exists(hud.getComponent(u, mention))) {
+        return 0;
+    }
+    if (!IsText(sMention, "")) {
+        animateMention(mention, sMention, B(false));
+        user.sendEvent(u, S("MusicAI"), S("onPlaySound"), S("MultiplierSubtitle"));
+    } else {
+        animateMention(mention, sMention, B(true));
+    }
+    const AIVariable scoreMention = hud.getComponent(u, At(GetVariable(S("tScoreComponents")), p * 5.0f + 4.0f));
+    if (!sMentionScore.IsTrue()) {
+        if (Exists(scoreMention)) {
+            hud.setLabelText(scoreMention, S(""));
+        }
+        return 0;
+    }
+    AIVariable tag = kNil;
+    if (Exists(scoreMention)) {
+        hud.setLabelText(scoreMention, AIVariable::Concat(S(""), sMentionScore));
+        tag = hud.getComponentTag(scoreMention);
+    }
+    animate("onLaunchHUDAnimationSinusoidalFade", tag, kNil, N(0.225f), B(false), kNil, N(0.225f), B(true));
+    return 0;
+}
+
+int HUDInGame::onHUDAnimationEnd(int argumentCount, const AIVariable* arguments) {
+    const AIVariable sTag = Arg(argumentCount, arguments, 0);
+    const AIVariable sAnimation = Arg(argumentCount, arguments, 1);
+    const AIVariable c1 = getScoreMultiplierLabel(N(1.0f));
+    const AIVariable c2 = getScoreMultiplierLabel(N(2.0f));
+    const std::string text = TagText(sTag);
+    const AIVariable u = GetLinkedUser();
+    const AIVariable component = Exists(sTag) ? hud.getComponent(u, sTag) : kNil;
+    const auto has = [&](const char* part) { return text.find(part) != std::string::npos; };
+    if (has("_Mention")) {
+        if (Exists(component)) {
+            hud.setLabelText(component, S(""));
+        }
+    } else if (has("Malus")) {
+        SetVisible(component, false);
+        // The sender's digit ends the tag; the other player receives.
+        const char last = text.empty() ? '\0' : text.back();
+        const float d = last >= '0' && last <= '9' ? static_cast<float>(last - '0') : NAN;
+        const float b = Mod(d, 2.0f) * 4.0f;
+        const AIVariable waves = GetVariable(S("tMalusWaveComponents"));
+        AIVariable shown = At(waves, b + 1.0f);
+        const AIVariable send = hud.getComponent(u, shown);
+        if (Exists(send)) {
+            if (hud.isComponentVisible(send).IsTrue()) {
+                shown = At(waves, b + 2.0f);
+                SetVisible(hud.getComponent(u, shown), true);
+            } else {
+                const AIVariable level = hud.getComponent(u, At(waves, b + 3.0f));
+                if (Exists(level)) {
+                    hud.setLabelText(level, At(GetVariable(S("tMalusWaveDifficulty")), d - 1.0f));
+                    hud.setComponentVisible(level, B(true));
+                }
+            }
+        }
+        const AIVariable target = hud.getComponent(u, shown);
+        if (Exists(target)) {
+            hud.setComponentVisible(target, B(true));
+        } else {
+            OVXX::log.message(S("No Component found with name :"), shown);
+        }
+    } else if (Exists(c1) && sTag == c1 && IsText(sAnimation, "Translate")) {
+        ClearText(hud.getComponent(u, c1));
+    } else if (Exists(c2) && sTag == c2 && IsText(sAnimation, "Translate")) {
+        ClearText(hud.getComponent(u, c2));
+    } else if (has("_ContainerPct_SP") && has("Loaded")) {
+        SetVisible(component, false);
+    } else if (has("QTEPercent")) {
+        if (Exists(component)) {
+            hud.setComponentOpacity(component, N(0.0f));
+        }
+    } else if (has("InGameHud_ContainerPct_") && has("Ready")) {
+        if (Exists(component)) {
+            hud.setComponentVisible(component, B(false));
+            hud.setComponentOpacity(component, N(255.0f));
+        }
+    }
+    return 0;
+}
+
+// [SECTION] Objectives, items and buttons
+
+namespace {
+
+bool PlayPhase(const AIVariable& phase) {
+    return phase.type == AIVariable::kTypeNumber &&
+           (phase == korvaGame::kGamePhaseRunning || phase == korvaGame::kGamePhaseMiniGame);
+}
+
+void ApplyItemImage(const AIVariable& component, const OVXX::AIResults<OVXX::kMaxRangeResults>& item) {
+    hud.setComponentBackgroundImage(component, item[0]);
+    hud.setComponentBackgroundImageUVOffset(component, item[1], item[2]);
+    hud.setComponentBackgroundImageUVScale(component, item[3], item[4]);
+}
+
+}  // namespace
+
+int HUDInGame::onSetObjectiveType(int argumentCount, const AIVariable* arguments) {
+    const AIVariable sObjective = Arg(argumentCount, arguments, 0);
+    const AIVariable objectives = GetVariable(S("htObjectiveComponentNameByObjective"));
+    const AIVariable container = hashtable.get(objectives, sObjective);
+    if (!Exists(container)) {
+        OVXX::log.warning(S("[HUD] onSetObjectiveType: unknown objective "), sObjective);
+        return 0;
+    }
+    const AIVariable current = GetVariable(S("sCurrentObjective"));
+    const AIVariable u = GetLinkedUser();
+    if (sObjective != current) {
+        if (!IsText(current, "")) {
+            SetVisible(hud.getComponent(u, hashtable.get(objectives, current)), false);
+        }
+        SetVariable(S("sCurrentObjective"), sObjective);
+        SetVisible(hud.getComponent(u, container), true);
+    }
+    setObjectiveText(AIVariable::Concat(S(""), Arg(argumentCount, arguments, 1)));
+    return 0;
+}
+
+int HUDInGame::onUpdatePlayedTime(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nSeconds = Arg(argumentCount, arguments, 0);
+    SetVariable(S("nTotalTimePlayed"), nSeconds);
+    if (!IsText(GetVariable(S("sCurrentObjective")), "Time")) {
+        return 0;
+    }
+    const float seconds = Num(nSeconds);
+    const AIVariable minutes = OVXX::string.format(S("%.2d"), N(seconds / 60.0f));
+    const AIVariable rest = OVXX::string.format(S("%.2d"), N(Mod(seconds, 60.0f)));
+    setObjectiveText(AIVariable::Concat(AIVariable::Concat(minutes, S(":")), rest));
+    return 0;
+}
+
+int HUDInGame::onSelectPassiveOrConsumable(int argumentCount, const AIVariable* arguments) {
+    const AIVariable sItem = Arg(argumentCount, arguments, 0);
+    const bool passive = Arg(argumentCount, arguments, 1).IsTrue();
+    const AIVariable u = GetLinkedUser();
+    user.sendEventImmediate(u, S("HUDPeltoShopAI"), S("onGetItemData"), sItem);
+    const AIVariable data = user.getAIVariable(u, S("HUDPeltoShopAI"), S("tWantedItemData"));
+    const OVXX::AIResults<OVXX::kMaxRangeResults> item = table.getRangeAt(data, N(0.0f), N(6.0f));
+    const AIVariable prefix = hashtable.get(GetVariable(S("htHUDComponentPrefixByHUDPrefix")), S("PassifConso"));
+    const AIVariable base = AIVariable::Concat(S("PassifConso."), Exists(prefix) ? prefix : S(""));
+    const AIVariable tag = AIVariable::Concat(base, S(passive ? "_ContainerPct_Passive" : "_ContainerPct_Scroll"));
+    const AIVariable container = hud.getComponent(u, tag);
+    if (Exists(container)) {
+        table.add(GetVariable(S("tPassiveConsumableComponent")), tag);
+        hud.setComponentVisible(container, B(true));
+        ApplyItemImage(container, item);
+    }
+    if (passive) {
+        return 0;
+    }
+    const AIVariable panel = hud.getComponent(u, S("Hud.InGameHud_ContainerPct_Consumable"));
+    const AIVariable label = hud.getComponent(u, S("Hud.InGameHud_Label_Consumable"));
+    const AIVariable text =
+        AIVariable::Concat(AIVariable::Concat(peltoTools::getLocalizedText(S("lbl_scroll_activated")), S("\n")),
+                           peltoTools::getLocalizedText(item[5]));
+    if (Exists(panel)) {
+        ApplyItemImage(panel, item);
+        hud.setComponentVisible(panel, B(true));
+    }
+    if (Exists(label)) {
+        hud.setLabelText(label, text);
+    }
+    hud.callAction(u, S("Hud.InitializeConsumableHelp"));
+    return 0;
+}
+
+int HUDInGame::onClickedButton(int argumentCount, const AIVariable* arguments) {
+    const std::string button = TagText(Arg(argumentCount, arguments, 0));
+    const AIVariable manager = At(GetVariable(S("tPowerManagers")), 0.0f);
+    OVXX::object.sendEvent(manager, S(kPowerManager), S("onEnablePowerLaunch"), B(false));
+    const AIVariable u = GetLinkedUser();
+    const bool first = button.find("Arcane1") != std::string::npos;
+    if (first || button.find("Arcane2") != std::string::npos) {
+        SetVisible(hud.getComponent(u, S("InGameSingle43.InGameSingle43_Container_Arcane1BGOn")), first);
+        SetVisible(hud.getComponent(u, S("InGameSingle43.InGameSingle43_Container_Arcane2BGOn")), !first);
+        user.sendEvent(OVXX::application.getUserAt(N(1.0f)), S("PlayerAI"), S("onGestureDetected"), N(0.0f),
+                       first ? korvaConstants::kGestureArcane1 : korvaConstants::kGestureArcane2);
+    } else if (button.find("Pause") != std::string::npos && PlayPhase(korvaGame::getGamePhase())) {
+        user.sendEvent(u, S("MainAI"), S("onGamePause"), N(1.0f));
+    }
+    OVXX::object.postEvent(manager, N(0.1f), S(kPowerManager), S("onEnablePowerLaunch"), B(true));
+    return 0;
+}
+
+int HUDInGame::onPauseButtonDown(int, const AIVariable*) {
+    if (!PlayPhase(korvaGame::getGamePhase())) {
+        return 0;
+    }
+    const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"));
+    if (peltoSave::getSessionBool(running, S("bDemoMode")).IsTrue()) {
+        OVXX::log.warning(S("[HUDInGame] Pause button disabled while in demo mode."));
+        return 0;
+    }
+    user.sendEvent(GetLinkedUser(), S("MainAI"), S("onGamePause"), N(1.0f));
+    return 0;
+}
+
+int HUDInGame::onSpinCamera(int, const AIVariable*) {
+    const AIVariable player = OVXX::application.getUserAt(N(1.0f));
+    if (!Exists(player)) {
+        return 0;
+    }
+    const AIVariable scene = user.getScene(player);
+    if (!Exists(scene)) {
+        return 0;
+    }
+    const AIVariable camera = OVXX::scene.getTaggedObject(scene, S("Camera_Player1"));
+    if (Exists(camera)) {
+        OVXX::object.sendEvent(camera, S("CameraController"), S("onSpinCamera"), N(0.2f));
+    }
+    return 0;
 }

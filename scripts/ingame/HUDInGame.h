@@ -20,9 +20,13 @@
 // onSetPassiveAndConsumable), the game-start set-up (onInitializeHUD, the
 // per-player tables, score and objective labels), the per-player set-up
 // (onInitForPlayer with its score and power binders) and the GUI atlas
-// walk. The running queue and the other handlers are not built yet: each logs "[HUD] HUDInGame.<name> is not
-// built yet" once per run and changes nothing. The four feedback models
-// the input HUDs attach by name are not among this program's models.
+// walk, the play-time handlers (power and arcane slots, the refresh
+// queue and full-mana highlight, ultimates and QTEs, score, mentions and
+// animation ends, objectives, played time, items, buttons and pause). The
+// end-of-game, reset and destroy handlers are not built yet: each logs
+// "[HUD] HUDInGame.<name> is not built yet" once per run and changes
+// nothing. The four feedback models the input HUDs attach by name are not
+// among this program's models: events to them are dropped.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside FlowModelHost::RunAs.
@@ -63,7 +67,24 @@ public:
     void updateHighlightReloadTime(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& nPower,
                                    const OVXX::AIVariable& vUnused, const OVXX::AIVariable& nRatio);
 
+    // ---- slots ----
+    // Shows or hides the component of that tag; nil or "" does nothing.
+    void setComponentVisibleByName(const OVXX::AIVariable& sTag, const OVXX::AIVariable& vVisible);
+    // The player's feedback HUD model name, or nil.
+    OVXX::AIVariable getFeedbackHUDModel(const OVXX::AIVariable& nPlayer);
+    // The tablet's idle and selected arcane backgrounds, slot a0 active.
+    void refreshTabletArcaneBackgrounds(const OVXX::AIVariable& p0, const OVXX::AIVariable& a0);
+    // Every part of the slot's three buttons and ultimate gauges shown or
+    // hidden, curses hidden.
+    void setArcanePowerComponentsEnabled(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& a0,
+                                         const OVXX::AIVariable& bEnable);
+    // Queues the powers whose mana changed (ultimates always) and refreshes
+    // at most nMaxPowerUpdatePerFrame of the queue, first in first out.
+    void updatePowerRefreshQueue();
+
     // ---- score ----
+    // The player's score, or the players' sum in co-operative games.
+    OVXX::AIVariable getDisplayedScore(const OVXX::AIVariable& nPlayer);
     OVXX::AIVariable getScoreLabel(const OVXX::AIVariable& nPlayer);
     OVXX::AIVariable getScoreMultiplierLabel(const OVXX::AIVariable& nPlayer);
     MultiplierComponents getMultiplierComponents(const OVXX::AIVariable& nPlayer);

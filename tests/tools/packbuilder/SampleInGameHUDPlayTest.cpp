@@ -1,0 +1,123 @@
+// The sample pack's single-player tablet HUD in play: HUDInGame set up by
+// its own start on the templates the real in-game HUD manager loads, then
+// the mission clock in the objective label, the score on its label and
+// shadow, a mention, and the item slots.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "SDK/OVXXSDK.h"
+#include "SamplePack.h"
+#include "support/FlowModelHost.h"
+
+namespace {
+
+using Arg = ScriptTestHost::Arg;
+using ScriptAPI::Slot;
+using Value = OVXX::AIVariable;
+
+constexpr const char* kModel = "HUDInGame";
+constexpr const char* kConfig = "InGameHUDConfig";
+constexpr float kRunning = 11.0f;
+constexpr float kTouch = 5.0f;
+
+class HUDInGameObjectivesSample : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(flow.SetViewport(1024, 600));
+        for (const char* name : sample_pack::kInGameHUDs) {
+            std::string error;
+            const std::string text = sample_pack::MenuHUDText(name, &error);
+            ASSERT_FALSE(text.empty()) << error;
+            ASSERT_TRUE(flow.AddHUDTemplate(name, text)) << name;
+        }
+        std::string error;
+        bool found = false;
+        for (const auto& [path, bytes] : sample_pack::FlowDocumentFiles(&error)) {
+            if (path == std::string("Resources/XML/") + kConfig + ".xml") {
+                flow.AddXMLResource(kConfig, std::string(bytes.begin(), bytes.end()));
+                found = true;
+            }
+        }
+        ASSERT_TRUE(found) << error;
+        flow.OverridePackage("peltoSave", "getSessionDictionary", [](i32 count, const Value* a, Value* r) {
+            r[0] = count > 0 && a[0] == "RunningVariables" ? OVXX::N(kRunning) : OVXX::kNil;
+            return 1;
+        });
+        flow.OverridePackage("peltoSave", "getSessionBool", [](i32 count, const Value* a, Value* r) {
+            r[0] = OVXX::B(count > 1 && a[0] == kRunning && a[1] == "bTabletMode");
+            return 1;
+        });
+        flow.OverridePackage("korvaGame", "getPlayerInput", [](i32, const Value*, Value* r) {
+            r[0] = OVXX::N(kTouch);
+            r[1] = OVXX::N(0.0f);
+            return 2;
+        });
+        flow.OverridePackage("peltoTools", "getLocalizedText", [](i32 count, const Value* a, Value* r) {
+            r[0] = Value::Concat(OVXX::S("loc:"), count > 0 ? a[0] : OVXX::kNil);
+            return 1;
+        });
+        flow.Attach("HUDManagerInGameAI");
+        flow.Attach(kModel);
+        flow.Tick();
+        flow.SetVar("HUDManagerInGameAI", "nBaseRatio", Arg::Number(4.0f / 3.0f));
+        flow.SetVar("HUDManagerInGameAI", "nCurrentRatio", Arg::Number(1024.0f / 600.0f));
+        flow.Send(kModel, "onInitializeHUD", {Arg::Number(1)});
+        flow.Flush();
+        flow.Send(kModel, "onInitForPlayer", {Arg::Number(1), Arg::Nil()});
+        flow.RunFor(0.1f);
+    }
+    Value User() { return flow.Host().H(AIModelManager::kHandleUser, flow.MainUser()); }
+    Value Component(const std::string& tag) {
+        return flow.Host().Call(Slot::hud_getComponent, {User(), flow.Host().S(tag)}).results[0];
+    }
+    bool Visible(const std::string& tag) {
+        ScriptTestHost::Scope scope(flow.Host());
+        return flow.Host().Call(Slot::hud_isComponentVisible, {Component(tag)}).results[0].IsTrue();
+    }
+    std::string Text(const std::string& tag) {
+        ScriptTestHost::Scope scope(flow.Host());
+        const Value t = flow.Host().Call(Slot::hud_getLabelText, {Component(tag)}).results[0];
+        return t.type == Value::kTypeString ? t.ToString() : "<none>";
+    }
+    void Send(const std::string& handler, const std::vector<Arg>& arguments) {
+        flow.Send(kModel, handler, arguments);
+        flow.Flush();
+    }
+
+    FlowModelHost flow;
+};
+
+}  // namespace
+
+TEST_F(HUDInGameObjectivesSample, TheMissionClockRunsInTheObjectiveLabel) {
+    EXPECT_EQ(flow.Var(kModel, "sObjectiveLabelName"), "s:Hud.InGameHud_Label_Time");
+    EXPECT_EQ(flow.Var(kModel, "sCurrentObjective"), "s:Time");
+    EXPECT_TRUE(Visible("Hud.InGameHud_Container_Timer"));
+    for (const auto& [seconds, text] : {std::pair{5.0f, "00:05"}, std::pair{125.0f, "02:05"}}) {
+        Send("onUpdatePlayedTime", {Arg::Number(seconds)});
+        EXPECT_EQ(Text("Hud.InGameHud_Label_Time"), text);
+        EXPECT_EQ(Text("Hud.InGameHud_Label_TimeShadow"), text);
+    }
+}
+
+TEST_F(HUDInGameObjectivesSample, ScoreMentionAndItemsFindTheirComponents) {
+    Send("onUpdateScore", {Arg::Number(1), Arg::Number(1500), Arg::Boolean(false), Arg::Boolean(true)});
+    EXPECT_EQ(Text("Hud.InGameHud_Label_Score"), "1500");
+    EXPECT_EQ(Text("Hud.InGameHud_Label_ScoreShadow"), "1500");
+
+    Send("onUpdateMention", {Arg::Number(1), Arg::Text("lbl_combo"), Arg::Text("+50")});
+    EXPECT_EQ(Text("TabletCenter.InGameTabletCenter_Label_Mention"), "loc:lbl_combo");
+    EXPECT_EQ(Text("Hud.InGameHud_Label_ScoreMention"), "+50");
+
+    // No shop model here: the item's data reads nil, the slots still show.
+    Send("onSelectPassiveOrConsumable", {Arg::Text("ItemHorn"), Arg::Boolean(true)});
+    Send("onSelectPassiveOrConsumable", {Arg::Text("ItemScroll"), Arg::Boolean(false)});
+    EXPECT_TRUE(Visible("PassifConso.InGamePassifConso_ContainerPct_Passive"));
+    EXPECT_TRUE(Visible("PassifConso.InGamePassifConso_ContainerPct_Scroll"));
+    EXPECT_TRUE(Visible("Hud.InGameHud_ContainerPct_Consumable"));
+    EXPECT_EQ(Text("Hud.InGameHud_Label_Consumable"), "loc:lbl_scroll_activated\nloc:");
+}
