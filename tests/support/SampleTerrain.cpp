@@ -7,6 +7,8 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Terrain/Terrain.h"
 #include "EngineCore/HighLevel/Terrain/TerrainChunkTree.h"
+#include "EngineCore/HighLevel/Terrain/TerrainVegetationLayer.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "support/ImageFixtures.h"
 
 namespace sample_terrain {
@@ -65,6 +67,65 @@ const Band& BandAt(float height) {
         }
     }
     return kBands[std::size(kBands) - 1];
+}
+
+// Seeded grass on the outer ring of chunks, standing upright on the
+// ground, offsets from the chunk's object.
+bool AddGrass(Terrain& terrain, std::string* error) {
+    u32 layerIndex = 0;
+    TerrainVegetationLayer* layer =
+        terrain.AddVegetationLayer(layerIndex) ? terrain.GetVegetationLayer(layerIndex) : nullptr;
+    auto* texture = static_cast<GFXTexture*>(GFXTexture::Allocate());
+    if (layer == nullptr || texture == nullptr) {
+        if (texture != nullptr) {
+            texture->Release();
+        }
+        *error = "cannot make the terrain's grass layer";
+        return false;
+    }
+    texture->SetName(String(kGrassTextureName));
+    layer->kind = TerrainVegetationLayer::kKindBillboard;
+    layer->texture = texture;
+    layer->size = {kGrassWidth, kGrassHeight};
+    layer->viewDistance = kGrassViewDistance;
+    layer->colour = 0xFFFFFFFFu;
+    std::mt19937 random(kSeed + 1);
+    std::uniform_real_distribution<float> along(0.0f, kChunkSize);
+    std::uniform_int_distribution<int> scale(150, 255);
+    const float origin = -0.5f * kChunkSize * static_cast<float>(kChunksPerSide);
+    for (u32 c = 0; c < terrain.GetChunkCount(); ++c) {
+        const u32 cx = c % kChunksPerSide;
+        const u32 cz = c / kChunksPerSide;
+        if (cx != 0 && cz != 0 && cx != kChunksPerSide - 1 && cz != kChunksPerSide - 1) {
+            continue;
+        }
+        TerrainChunk& chunk = terrain.GetChunkAt(c);
+        u32 at = 0;
+        if (!chunk.vegetation.Add(layerIndex, VegetationInstanceList()) || !chunk.vegetation.Find(layerIndex, &at)) {
+            *error = "cannot give a terrain chunk its grass";
+            return false;
+        }
+        VegetationInstanceList& list = chunk.vegetation.GetValueAt(at);
+        const float x0 = origin + static_cast<float>(cx) * kChunkSize;
+        const float z0 = origin + static_cast<float>(cz) * kChunkSize;
+        const Vector3 centre = {x0 + 0.5f * kChunkSize, 0.0f, z0 + 0.5f * kChunkSize};
+        for (u32 i = 0; i < kGrassPerChunk; ++i) {
+            const float x = x0 + along(random);
+            const float z = z0 + along(random);
+            VegetationInstance blade = {};
+            blade.offset = {x - centre.x, HeightAt(x, z) - centre.y, z - centre.z};
+            const i8 axes[9] = {127, 0, 0, 0, 127, 0, 0, 0, 127};
+            for (int k = 0; k < 9; ++k) {
+                blade.axes[k] = axes[k];
+            }
+            blade.colour = 0xFFFFFF00u | static_cast<u32>(scale(random));
+            if (list.instances.Add(blade) < 0) {
+                *error = "cannot hold the terrain's grass";
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -134,6 +195,9 @@ bool Build(Terrain& terrain, std::string* error) {
         *error = "cannot build the terrain's chunk tree";
         return false;
     }
+    if (!AddGrass(terrain, error)) {
+        return false;
+    }
     TerrainChunkTree& tree = terrain.GetChunkTree();
     for (u32 node = 0; node < tree.GetNodeCount(); ++node) {
         const String name(NodeTextureName(node).c_str());
@@ -168,6 +232,38 @@ std::vector<uint8_t> NodeTextureBytes(const Terrain& terrain, uint32_t node) {
         }
     }
     return ImageFixtures::MakePVR3(kTextureSize, kTextureSize, kPixelFormatETC1, 1, 0, payload);
+}
+
+std::vector<uint8_t> GrassTextureBytes() {
+    const uint32_t side = kGrassTextureSize;
+    std::vector<uint8_t> tga(18, 0);
+    tga[2] = 2;  // true colour
+    tga[12] = static_cast<uint8_t>(side);
+    tga[14] = static_cast<uint8_t>(side);
+    tga[16] = 32;
+    tga[17] = 0x28;  // top row first, 8 alpha bits
+    // Five blades of different heights leaning a little, darker at the foot.
+    const float blades[5][3] = {
+        {5, 0.8f, 0.15f}, {11, 1.0f, -0.1f}, {16, 0.9f, 0.05f}, {21, 0.7f, -0.2f}, {27, 0.85f, 0.1f}};
+    for (uint32_t y = 0; y < side; ++y) {
+        const float up = 1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(side);
+        for (uint32_t x = 0; x < side; ++x) {
+            uint8_t alpha = 0;
+            for (const auto& b : blades) {
+                const float centre = b[0] + b[2] * up * static_cast<float>(side);
+                const float width = 1.6f * (1.0f - up / b[1]);
+                if (up <= b[1] && std::fabs(static_cast<float>(x) + 0.5f - centre) <= width) {
+                    alpha = 255;
+                }
+            }
+            const float light = 0.55f + 0.45f * up;
+            tga.push_back(static_cast<uint8_t>(40 * light));   // B
+            tga.push_back(static_cast<uint8_t>(190 * light));  // G
+            tga.push_back(static_cast<uint8_t>(90 * light));   // R
+            tga.push_back(alpha);
+        }
+    }
+    return tga;
 }
 
 }  // namespace sample_terrain

@@ -531,6 +531,8 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
         return {};
     }
     const Terrain& terrain = *scene->GetTerrain();
+    terrainTextures->push_back({std::string("Resources/Textures/") + sample_terrain::kGrassTextureName + ".tga",
+                                sample_terrain::GrassTextureBytes()});
     for (u32 node = 0; node < terrain.GetChunkTree().GetNodeCount(); ++node) {
         terrainTextures->push_back({"Resources/Textures/" + sample_terrain::NodeTextureName(node) + ".etc",
                                     sample_terrain::NodeTextureBytes(terrain, node)});

@@ -22,6 +22,7 @@
 #include "EngineCore/HighLevel/Scene/SceneFactory.h"
 #include "EngineCore/HighLevel/Terrain/Terrain.h"
 #include "EngineCore/HighLevel/Terrain/TerrainChunkTree.h"
+#include "EngineCore/HighLevel/Terrain/TerrainVegetationLayer.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Math/Matrix44.h"
@@ -75,7 +76,7 @@ protected:
         kernel->SetRootFolder(String(mDir.Path().string().c_str()));
         std::string error;
         const sample_pack::PackFiles files = sample_pack::SceneFiles(&error);
-        ASSERT_EQ(files.size(), 13u + 2 * std::size(sample_pack::kLevelColliders) + sample_terrain::kNodeCount)
+        ASSERT_EQ(files.size(), 13u + 2 * std::size(sample_pack::kLevelColliders) + 1 + sample_terrain::kNodeCount)
             << error;
         for (const auto& [path, bytes] : files) {
             mPaths.push_back(path);
@@ -135,6 +136,7 @@ TEST_F(SamplePack, WritesTheSceneFilesAtTheirPackPaths) {
                                       "Resources/Materials/L01RaisedStep.mat",
                                       "Resources/Meshes/L01HighStep.msh",
                                       "Resources/Materials/L01HighStep.mat"};
+    expected.push_back(std::string("Resources/Textures/") + sample_terrain::kGrassTextureName + ".tga");
     for (u32 node = 0; node < sample_terrain::kNodeCount; ++node) {
         expected.push_back("Resources/Textures/" + sample_terrain::NodeTextureName(node) + ".etc");
     }
@@ -227,7 +229,7 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     carried.push_back("BoatMiniGame_StonesFeedBack");
     for (const auto& line : mLog.Lines()) {
         // No texture class here: the terrain's root texture cannot load.
-        if (line.text.rfind("Could not load", 0) == 0 && line.text.find("'L01_Terrain_") == std::string::npos) {
+        if (line.text.rfind("Could not load", 0) == 0 && line.text.find("'L01_Terrain") == std::string::npos) {
             bool handler = false;
             for (const std::string& model : carried) {
                 for (const char* kind : {"_Handler_", "_State_"}) {
@@ -291,6 +293,23 @@ TEST_F(SamplePack, TheLevelSceneCarriesTheDemoTerrain) {
     EXPECT_GT(height, 3.0f);
     EXPECT_LE(height, sample_terrain::kHillHeight);
     EXPECT_NEAR(height, sample_terrain::HeightAt(60.0f, 50.0f), 0.05f);
+
+    // Grass on the 12 outer chunks, none on the inner four.
+    ASSERT_EQ(terrain->GetVegetationLayerCount(), 1u);
+    const TerrainVegetationLayer* grass = terrain->GetVegetationLayer(0);
+    EXPECT_EQ(grass->kind, TerrainVegetationLayer::kKindBillboard);
+    EXPECT_FLOAT_EQ(grass->viewDistance, sample_terrain::kGrassViewDistance);
+    EXPECT_FLOAT_EQ(grass->size.y, sample_terrain::kGrassHeight);
+    u32 grassy = 0;
+    for (u32 c = 0; c < terrain->GetChunkCount(); ++c) {
+        u32 at = 0;
+        if (terrain->GetChunkAt(c).vegetation.Find(0, &at)) {
+            ++grassy;
+            EXPECT_EQ(terrain->GetChunkAt(c).vegetation.GetValueAt(at).instances.GetCount(),
+                      sample_terrain::kGrassPerChunk);
+        }
+    }
+    EXPECT_EQ(grassy, 12u);
 
     const TerrainChunkTree& tree = terrain->GetChunkTree();
     ASSERT_EQ(tree.GetNodeCount(), sample_terrain::kNodeCount);
