@@ -56,6 +56,7 @@
 #include "support/PowerSettingsCheck.h"
 #include "support/SampleHUD.h"
 #include "support/TempDir.h"
+#include "support/UnitSettingsCheck.h"
 
 namespace sample_pack {
 namespace {
@@ -2269,6 +2270,11 @@ PackFiles AIModelFiles(const char* const (&names)[Count], std::string* error) {
     }
     // The game camera's data.
     if (!camera_settings::Check(defaults, error)) {
+        *error = "ModelDefaults.txt: " + *error;
+        return {};
+    }
+    // The walking unit kinds' resist clip pair.
+    if (!unit_settings::Check(defaults, error)) {
         *error = "ModelDefaults.txt: " + *error;
         return {};
     }
