@@ -379,3 +379,22 @@ TEST(UnitModelWalkingResume, WalksAgain) {
         }
     }
 }
+
+// The wave spawner's launch: CharacterAI.onStart, then the kind's onStart;
+// the walking factor CharacterAI queues arrives after the kind's own reset
+// to 1 and stays.
+TEST(UnitModelWalkingSpeed, CharacterAIFactorOutlivesTheStart) {
+    for (const char* type : {"Worker", "SuperWorker", "Urn", "Priest", "SuperPriest", "Supervisor"}) {
+        KindWorld w;
+        Object* unit = w.Make(type);
+        w.flow.SetVarOf(unit, "CharacterAI", "sSpecCharAIModelName", Arg::Text(w.KindOf(unit)));
+        w.flow.SetVarOf(unit, "CharacterAI", "nSpeedBase", Arg::Number(2.7f));
+        w.Set(unit, "nWalkingSpeedAnimModifier", Arg::Number(1));
+        w.Set(unit, "nWalkingAnimSpeed", Arg::Number(3));
+        w.flow.SendTo(unit, "CharacterAI", "onStart", {Arg::Nil(), Arg::Number(0), Arg::Number(1.5f)});
+        w.flow.SendTo(unit, w.KindOf(unit), "onStart");
+        w.flow.Tick();
+        w.flow.Tick();
+        EXPECT_FLOAT_EQ(w.Number(unit, "nWalkingAnimSpeed"), 1.5f) << type;
+    }
+}
