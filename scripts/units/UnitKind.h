@@ -1,7 +1,8 @@
 #pragma once
 
 // Helpers the six unit kind models share: the debug switches, the in-game
-// clock, the death fade and the once-per-run "not implemented" notice.
+// clock, the death fade, the once-per-run "not implemented" notice, and the
+// choices and guards of walking, start, resistance and the flood wave.
 
 #include "SDK/OVXXSDK.h"
 
@@ -93,7 +94,7 @@ ClipPair ReadResistClips(OVXX::AIModel& model);
 OVXX::AIVariable ResistOnceDuration(OVXX::AIModel& model, float loopClip);
 // onSetWalkingSpeed's factor: nSpeedFactor / divisor (no divisor: nil).
 // False, with a warning, for a factor that is not a finite number; a zero
-// or non-finite divisor keeps the stored factor (one warning).
+// or non-finite divisor leaves the factor undivided (one warning).
 bool StoreWalkingSpeed(OVXX::AIModel& model, const char* modelName, const OVXX::AIVariable& nSpeedFactor,
                        const OVXX::AIVariable& divisor);
 // CharacterAI is "Walking" and its bWaiting is the boolean false.
