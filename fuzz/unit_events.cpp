@@ -10,8 +10,9 @@
 // kind model) or a launch; the next bytes
 // choose the handler, the receiver
 // and up to four arguments among nil, numbers (NaN and +-inf among them),
-// short texts and the level's objects. Nothing may crash or hang, and
-// every typed variable of the models keeps its type.
+// short texts and the level's objects. The priests' shield aliases make
+// scene objects. Nothing may crash or hang, and every typed variable of
+// the models keeps its type.
 //
 // Each input runs on a level of its own.
 
@@ -142,6 +143,11 @@ public:
                 }
             }
             mKindUnits.push_back(unit);
+        }
+        // The priests' shields: scene objects made by their aliases.
+        for (const char* suffix : {"Fire", "Water", "Earth", "Air", "All"}) {
+            flow.DefineAlias(std::string("PriestProtection") + suffix,
+                             [this] { return mWorld.flow.AddSceneObject(mWorld.level.NextId()); });
         }
         mRagdoll = flow.AddSceneObject(mWorld.level.NextId());
         flow.Attach("CharacterRagdollAI", mRagdoll);

@@ -449,15 +449,56 @@ int CharacterPriestAI::Dying_onLoop() {
 // [SECTION] Not implemented yet
 
 int CharacterPriestAI::PriestWalking_onEnter() {
-    return NotImplemented(kModel, "PriestWalking.onEnter");
+    Set("nCurrentClipIndex", N(0.0f));
+    Set("nCurrentAnimClipLastFrame", N(0.0f));
+    playClip(N(0.0f), N(2.0f), B(false));
+    return 0;
 }
 
 int CharacterPriestAI::PriestWalking_onLoop() {
-    return NotImplemented(kModel, "PriestWalking.onLoop");
+    if (DebugSwitch("bAnimationDisable")) {
+        return 0;
+    }
+    const AIVariable key = animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f));
+    if (key < Var("nCurrentAnimClipLastFrame")) {
+        const AIVariable next = N(math.random(N(0.0f), N(100.0f)) > N(80.0f) ? 1.0f : 0.0f);
+        if (!(next == Var("nCurrentClipIndex"))) {
+            setCurrentClipIndex(next);
+            playClip(next, N(2.0f), B(false));
+        }
+    }
+    Set("nCurrentAnimClipLastFrame", key);
+    return 0;
 }
 
 int CharacterPriestAI::toWalkingAnim_onEnter() {
-    return NotImplemented(kModel, "toWalkingAnim.onEnter");
+    if (DebugSwitch("bAnimationDisable")) {
+        Set("nCharacterState", N(0.0f));
+    }
+    const AIVariable self = GetLinkedObject();
+    const AIVariable code = Var("nCharacterState");
+    if (code == 0.0f || code == 1.0f) {
+        SendStateChange(S("PriestWalking"));
+        Set("nCharacterState", N(1.0f));
+        applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+        object.sendEventImmediate(self, S("CharacterAI"), S("onStartWalking"));
+        return 0;
+    }
+    if (code == 2.0f) {
+        Set("nCurrentClipIndex", N(4.0f));
+    } else if (code == 3.0f) {
+        Set("nCurrentClipIndex", N(7.0f));
+        object.sendEventImmediate(self, S("CharacterAI"), S("onStartWalking"));
+        Set("bHasToRestart", B(false));
+    } else if (code == 4.0f) {
+        Set("nCurrentClipIndex", N(26.0f));
+    }
+    const AIVariable clip = Var("nCurrentClipIndex");
+    Set("nCharacterState", N(1.0f));
+    applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+    Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), clip));
+    playClip(clip, N(0.0f), AIVariable());
+    return 0;
 }
 
 int CharacterPriestAI::toWalkingAnim_onLoop() {
@@ -465,19 +506,52 @@ int CharacterPriestAI::toWalkingAnim_onLoop() {
 }
 
 int CharacterPriestAI::resistWalking_onEnter() {
-    return NotImplemented(kModel, "resistWalking.onEnter");
+    if (!DebugSwitch("bAnimationDisable") && Var("nCharacterState") == 2.0f) {
+        Set("nCurrentClipIndex", N(25.0f));
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(25.0f)));
+        playClip(N(25.0f), N(0.0f), AIVariable());
+    } else {
+        Set("nCurrentAnimClipLastFrame", N(-1.0f));
+        if (Var("bHasToRestart").IsTrue()) {
+            object.sendEventImmediate(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
+            Set("bHasToRestart", B(false));
+        }
+    }
+    applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+    return 0;
 }
 
 int CharacterPriestAI::resistWalking_onLoop() {
-    return NotImplemented(kModel, "resistWalking.onLoop");
+    const AIVariable last = Var("nCurrentAnimClipLastFrame");
+    if (!DebugSwitch("bAnimationDisable") && !(last == -1.0f) &&
+        animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) < last) {
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(19.0f));
+    playClip(N(19.0f), N(2.0f), AIVariable());
+    SendStateChange(S("PriestIdle"));
+    return 0;
 }
 
 int CharacterPriestAI::toResistWait_onEnter() {
-    return NotImplemented(kModel, "toResistWait.onEnter");
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(22.0f));
+    if (!DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(22.0f)));
+    }
+    playClip(N(22.0f), N(0.0f), AIVariable());
+    return 0;
 }
 
 int CharacterPriestAI::toResistWait_onLoop() {
-    return NotImplemented(kModel, "toResistWait.onLoop");
+    if (!DebugSwitch("bAnimationDisable") &&
+        animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) < Var("nCurrentAnimClipLastFrame")) {
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(23.0f));
+    playClip(N(23.0f), N(2.0f), AIVariable());
+    SendStateChange(S("PriestIdle"));
+    return 0;
 }
 
 int CharacterPriestAI::toWaitingAnim_onEnter() {
@@ -497,11 +571,24 @@ int CharacterPriestAI::toProtectAnim_onLoop() {
 }
 
 int CharacterPriestAI::toTsunamiResist_onEnter() {
-    return NotImplemented(kModel, "toTsunamiResist.onEnter");
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(13.0f));
+    if (!DebugSwitch("bAnimationDisable")) {
+        playClip(N(13.0f), N(0.0f), AIVariable());
+    }
+    Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(13.0f)));
+    return 0;
 }
 
 int CharacterPriestAI::toTsunamiResist_onLoop() {
-    return NotImplemented(kModel, "toTsunamiResist.onLoop");
+    if (!DebugSwitch("bAnimationDisable") &&
+        animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) < Var("nCurrentAnimClipLastFrame")) {
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(14.0f));
+    playClip(N(14.0f), N(2.0f), AIVariable());
+    SendStateChange(S("PriestIdle"));
+    return 0;
 }
 
 int CharacterPriestAI::tsunamiDying_onEnter() {
@@ -576,12 +663,52 @@ int CharacterPriestAI::onSetCharacterVisible(int, const AIVariable*) {
     return NotImplemented(kModel, "onSetCharacterVisible");
 }
 
-int CharacterPriestAI::onSetWalkingSpeed(int, const AIVariable*) {
-    return NotImplemented(kModel, "onSetWalkingSpeed");
+int CharacterPriestAI::onSetWalkingSpeed(int count, const AIVariable* arguments) {
+    if (StoreWalkingSpeed(*this, kModel, Arg(count, arguments, 0), AIVariable()) && WalkingSpeedApplies(*this)) {
+        applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+    }
+    return 0;
 }
 
-int CharacterPriestAI::onStart(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStart");
+int CharacterPriestAI::onStart(int count, const AIVariable* arguments) {
+    const AIVariable self = GetLinkedObject();
+    const bool off = DebugSwitch("bAnimationDisable");
+    Set("nWalkingAnimSpeed", N(1.0f));
+    applyAnimationSpeed(N(1.0f));
+    Set("nCharacterState", N(0.0f));
+    Set("nGameState", N(0.0f));
+    Set("nPowerResistanceId", N(-1.0f));
+    Set("bHasToRestart", B(false));
+    Set("bStaffAnimated", B(false));
+    const AIVariable hStaff = Var("hStaff");
+    if (!off && !IsNil(hStaff)) {
+        animation.setObjectChannel(hStaff, S("Scepter"));
+    }
+    EnableAnimation(!off || DebugSwitch("bSimpleAnim"));
+
+    const AIVariable characters = DebugValue("bCharactersDisplayed");
+    const bool hidden = characters.type == AIVariable::kTypeBoolean && !characters.GetBoolean();
+    object.setVisible(Var("hCharacter"), B(!hidden));
+    if (!IsNil(hStaff)) {
+        object.setVisible(hStaff, B(!hidden));
+    }
+
+    const AIVariable bonuses[4] = {Arg(count, arguments, 0), Arg(count, arguments, 1), Arg(count, arguments, 2),
+                                   Arg(count, arguments, 3)};
+    const AIVariable best = N(BestArcane(bonuses));
+    const AIVariable shield = peltoResource::createObjectWithAlias(
+        object.getScene(self), AIVariable::Concat(Var("sProtectionNamePrefix"), S(ArcaneSuffix(best))));
+    Set("hProtectionShield", shield);
+    sensor.setActiveAt(shield, N(0.0f), B(true));
+    object.sendEvent(shield, S("PriestProtectionAI"), S("onStart"), bonuses[0], bonuses[1], bonuses[2], bonuses[3],
+                     Arg(count, arguments, 4), best);
+    object.setParent(shield, self, B(false));
+    object.setAIVariable(self, S("CharacterAI"), S("hProtectionShield"), shield);
+
+    // No resistance at start: the walking entry.
+    SendStateChange(S("toWalkingAnim"));
+    PlaySound(N(0.0f), B(false));
+    return 0;
 }
 
 int CharacterPriestAI::onStartWet(int, const AIVariable*) {

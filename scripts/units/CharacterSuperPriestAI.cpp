@@ -454,15 +454,56 @@ int CharacterSuperPriestAI::Dying_onLoop() {
 // [SECTION] Not implemented yet
 
 int CharacterSuperPriestAI::PriestWalking_onEnter() {
-    return NotImplemented(kModel, "PriestWalking.onEnter");
+    Set("nCurrentClipIndex", N(0.0f));
+    Set("nCurrentAnimClipLastFrame", N(0.0f));
+    playClip(N(0.0f), N(2.0f), B(false));
+    return 0;
 }
 
 int CharacterSuperPriestAI::PriestWalking_onLoop() {
-    return NotImplemented(kModel, "PriestWalking.onLoop");
+    if (DebugSwitch("bAnimationDisable")) {
+        return 0;
+    }
+    const AIVariable key = animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f));
+    if (key < Var("nCurrentAnimClipLastFrame")) {
+        const AIVariable next = N(math.random(N(0.0f), N(100.0f)) > N(80.0f) ? 1.0f : 0.0f);
+        if (!(next == Var("nCurrentClipIndex"))) {
+            setCurrentClipIndex(next);
+            playClip(next, N(2.0f), B(false));
+        }
+    }
+    Set("nCurrentAnimClipLastFrame", key);
+    return 0;
 }
 
 int CharacterSuperPriestAI::toWalkingAnim_onEnter() {
-    return NotImplemented(kModel, "toWalkingAnim.onEnter");
+    if (DebugSwitch("bAnimationDisable")) {
+        Set("nCharacterState", N(0.0f));
+    }
+    const AIVariable self = GetLinkedObject();
+    const AIVariable code = Var("nCharacterState");
+    if (code == 0.0f || code == 1.0f) {
+        SendStateChange(S("PriestWalking"));
+        Set("nCharacterState", N(1.0f));
+        applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+        object.sendEventImmediate(self, S("CharacterAI"), S("onStartWalking"));
+        return 0;
+    }
+    if (code == 2.0f) {
+        Set("nCurrentClipIndex", N(4.0f));
+    } else if (code == 3.0f) {
+        Set("nCurrentClipIndex", N(7.0f));
+        object.sendEventImmediate(self, S("CharacterAI"), S("onStartWalking"));
+        Set("bHasToRestart", B(false));
+    } else if (code == 4.0f) {
+        Set("nCurrentClipIndex", N(26.0f));
+    }
+    const AIVariable clip = Var("nCurrentClipIndex");
+    Set("nCharacterState", N(1.0f));
+    applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+    Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), clip));
+    playClip(clip, N(0.0f), AIVariable());
+    return 0;
 }
 
 int CharacterSuperPriestAI::toWalkingAnim_onLoop() {
@@ -470,19 +511,52 @@ int CharacterSuperPriestAI::toWalkingAnim_onLoop() {
 }
 
 int CharacterSuperPriestAI::resistWalking_onEnter() {
-    return NotImplemented(kModel, "resistWalking.onEnter");
+    if (!DebugSwitch("bAnimationDisable") && Var("nCharacterState") == 2.0f) {
+        Set("nCurrentClipIndex", N(25.0f));
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(25.0f)));
+        playClip(N(25.0f), N(0.0f), AIVariable());
+    } else {
+        Set("nCurrentAnimClipLastFrame", N(-1.0f));
+        if (Var("bHasToRestart").IsTrue()) {
+            object.sendEventImmediate(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
+            Set("bHasToRestart", B(false));
+        }
+    }
+    applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+    return 0;
 }
 
 int CharacterSuperPriestAI::resistWalking_onLoop() {
-    return NotImplemented(kModel, "resistWalking.onLoop");
+    const AIVariable last = Var("nCurrentAnimClipLastFrame");
+    if (!DebugSwitch("bAnimationDisable") && !(last == -1.0f) &&
+        animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) < last) {
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(19.0f));
+    playClip(N(19.0f), N(2.0f), AIVariable());
+    SendStateChange(S("PriestIdle"));
+    return 0;
 }
 
 int CharacterSuperPriestAI::toResistWait_onEnter() {
-    return NotImplemented(kModel, "toResistWait.onEnter");
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(22.0f));
+    if (!DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(22.0f)));
+    }
+    playClip(N(22.0f), N(0.0f), AIVariable());
+    return 0;
 }
 
 int CharacterSuperPriestAI::toResistWait_onLoop() {
-    return NotImplemented(kModel, "toResistWait.onLoop");
+    if (!DebugSwitch("bAnimationDisable") &&
+        animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) < Var("nCurrentAnimClipLastFrame")) {
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(23.0f));
+    playClip(N(23.0f), N(2.0f), AIVariable());
+    SendStateChange(S("PriestIdle"));
+    return 0;
 }
 
 int CharacterSuperPriestAI::toWaitingAnim_onEnter() {
@@ -502,11 +576,24 @@ int CharacterSuperPriestAI::toProtectAnim_onLoop() {
 }
 
 int CharacterSuperPriestAI::toTsunamiResist_onEnter() {
-    return NotImplemented(kModel, "toTsunamiResist.onEnter");
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(13.0f));
+    if (!DebugSwitch("bAnimationDisable")) {
+        playClip(N(13.0f), N(0.0f), AIVariable());
+    }
+    Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(13.0f)));
+    return 0;
 }
 
 int CharacterSuperPriestAI::toTsunamiResist_onLoop() {
-    return NotImplemented(kModel, "toTsunamiResist.onLoop");
+    if (!DebugSwitch("bAnimationDisable") &&
+        animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) < Var("nCurrentAnimClipLastFrame")) {
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(14.0f));
+    playClip(N(14.0f), N(2.0f), AIVariable());
+    SendStateChange(S("PriestIdle"));
+    return 0;
 }
 
 int CharacterSuperPriestAI::tsunamiDying_onEnter() {
@@ -581,12 +668,60 @@ int CharacterSuperPriestAI::onResumeWalking(int, const AIVariable*) {
     return NotImplemented(kModel, "onResumeWalking");
 }
 
-int CharacterSuperPriestAI::onSetWalkingSpeed(int, const AIVariable*) {
-    return NotImplemented(kModel, "onSetWalkingSpeed");
+int CharacterSuperPriestAI::onSetWalkingSpeed(int count, const AIVariable* arguments) {
+    if (StoreWalkingSpeed(*this, kModel, Arg(count, arguments, 0), AIVariable()) && WalkingSpeedApplies(*this)) {
+        applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+    }
+    return 0;
 }
 
-int CharacterSuperPriestAI::onStart(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStart");
+int CharacterSuperPriestAI::onStart(int count, const AIVariable* arguments) {
+    const AIVariable self = GetLinkedObject();
+    const bool off = DebugSwitch("bAnimationDisable");
+    Set("nWalkingAnimSpeed", N(1.0f));
+    applyAnimationSpeed(N(1.0f));
+    Set("nCharacterState", N(0.0f));
+    Set("nGameState", N(0.0f));
+    Set("nPowerResistanceId", N(-1.0f));
+    Set("bHasToRestart", B(false));
+    Set("nShieldRadius", Arg(count, arguments, 2));
+    Set("nNbChangeShield", N(0.0f));
+    Set("nTimeBetweenShieldChange", Arg(count, arguments, 3));
+    Set("bStaffAnimated", B(false));
+    const AIVariable hStaff = Var("hStaff");
+    if (!off && !IsNil(hStaff)) {
+        animation.setObjectChannel(hStaff, S("Scepter"));
+    }
+    EnableAnimation(!off || DebugSwitch("bSimpleAnim"));
+
+    const AIVariable hScene = object.getScene(self);
+    const AIVariable shields = Var("tShieldProtectionsTable");
+    const AIVariable arcanes = Var("tShieldProtectionArcaneID");
+    Set("nNextProtectionIndex", N(0.0f));
+    // Shields of a previous life still in the scene go with it.
+    const float previous = OVXX::table.getSize(shields).ToNumber();
+    for (float i = 0.0f; i < previous; i += 1.0f) {
+        scene.destroyRuntimeObject(hScene, OVXX::table.getAt(shields, N(i)));
+    }
+    OVXX::table.empty(shields);
+    OVXX::table.empty(arcanes);
+    const AIVariable order[3] = {Arg(count, arguments, 1), Arg(count, arguments, 0), korvaConstants::kArcaneAll};
+    for (int i = 0; i < 3; ++i) {
+        const AIVariable shield = i < 2 ? CreateProtectionShield(order[i])
+                                        : peltoResource::createObjectWithAlias(
+                                              hScene, AIVariable::Concat(Var("sProtectionNamePrefix"), S("All")));
+        object.setParent(shield, self, B(false));
+        OVXX::table.add(shields, shield);
+        OVXX::table.add(arcanes, order[i]);
+        object.setVisible(shield, B(false));
+    }
+    Set("hCurrentProtectionShield", AIVariable());
+    SendEvent(S("onNextShieldProtection"), Var("nNbChangeShield"));
+
+    // No resistance at start: the walking entry.
+    SendStateChange(S("toWalkingAnim"));
+    PlaySound(N(0.0f), B(false));
+    return 0;
 }
 
 int CharacterSuperPriestAI::onStartWet(int, const AIVariable*) {
@@ -615,4 +750,13 @@ int CharacterSuperPriestAI::onVictory(int, const AIVariable*) {
 
 int CharacterSuperPriestAI::onWaitingAnimation(int, const AIVariable*) {
     return NotImplemented(kModel, "onWaitingAnimation");
+}
+
+AIVariable CharacterSuperPriestAI::CreateProtectionShield(const AIVariable& nArcaneId) {
+    const char* suffix = ArcaneSuffix(nArcaneId);
+    if (suffix == nullptr) {
+        return AIVariable();
+    }
+    return peltoResource::createObjectWithAlias(object.getScene(GetLinkedObject()),
+                                                AIVariable::Concat(Var("sProtectionNamePrefix"), S(suffix)));
 }

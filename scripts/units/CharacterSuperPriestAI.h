@@ -91,6 +91,9 @@ public:
     void PlaySound(const OVXX::AIVariable& nSound, const OVXX::AIVariable& bLoop);
     // Hands the unit back to CharacterAI, resets its look and goes idle.
     void Destroy();
+    // A shield of the arcane (prefix and element name), nil for any other
+    // arcane.
+    OVXX::AIVariable CreateProtectionShield(const OVXX::AIVariable& nArcaneId);
 
     // ---- shared playback ----
     // Layer 0 speed of the character and its carried objects: nFactor x 60.

@@ -435,8 +435,16 @@ void CharacterSuperWorkerAI::goToWalking() {
     startResistAnimation(nPowerId);
 }
 
-void CharacterSuperWorkerAI::startResistAnimation(const AIVariable&) {
-    NotImplemented(kModel, "startResistAnimation");
+void CharacterSuperWorkerAI::startResistAnimation(const AIVariable& nPowerId) {
+    const bool walking = Var("nCharacterState") == 1.0f;
+    applyAnimationSpeed(walking ? Var("nWalkingAnimSpeed") : N(1.0f));
+    WriteResistClips(*this, kModel, ResistClips(nPowerId, walking, false));
+    // A change to the state the model is in runs no onEnter: run it here.
+    const bool again = InOwnState(*this, kModel, "toResist");
+    SendStateChange(S("toResist"));
+    if (again) {
+        toResist_onEnter();
+    }
 }
 
 void CharacterSuperWorkerAI::StartWalking() {
@@ -525,11 +533,43 @@ int CharacterSuperWorkerAI::Dying_onEnter() {
 // [SECTION] Not implemented yet
 
 int CharacterSuperWorkerAI::workerWalking_onEnter() {
-    return NotImplemented(kModel, "workerWalking.onEnter");
+    Set("nCurrentAnimClipLastFrame", N(0.0f));
+    const AIVariable clip = Var("nCurrentWalkingClipIndex");
+    Set("nCurrentClipIndex", clip);
+    playClip(clip, N(2.0f), B(false), AIVariable());
+    return 0;
 }
 
 int CharacterSuperWorkerAI::toWalking_onEnter() {
-    return NotImplemented(kModel, "toWalking.onEnter");
+    const bool off = DebugSwitch("bAnimationDisable");
+    if (off) {
+        Set("nCharacterState", N(0.0f));
+    }
+    const AIVariable code = Var("nCharacterState");
+    AIVariable clip = Var("nCurrentClipIndex");
+    if (code == 0.0f || code == 1.0f || code == 5.0f) {
+        const float next = WalkTransitionAfter(clip, false);
+        // Without animation a transition clip never ends: walk at once.
+        if (next < 0.0f || off) {
+            StartWalking();
+            SendStateChange(S("workerWalking"));
+            Set("nCharacterState", N(1.0f));
+            applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+            return 0;
+        }
+        clip = N(next);
+    } else if (code == 2.0f) {
+        clip = N(14.0f);
+    } else if (code == 3.0f) {
+        clip = N(7.0f);
+    }
+    Set("nCurrentClipIndex", clip);
+    Set("bInTransitionToWalk", B(true));
+    Set("nCharacterState", N(1.0f));
+    applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+    Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), clip));
+    playClip(clip, N(0.0f), AIVariable(), AIVariable());
+    return 0;
 }
 
 int CharacterSuperWorkerAI::toWalking_onLoop() {
@@ -545,11 +585,38 @@ int CharacterSuperWorkerAI::toWaitingAnim_onLoop() {
 }
 
 int CharacterSuperWorkerAI::toResist_onEnter() {
-    return NotImplemented(kModel, "toResist.onEnter");
+    const ClipPair clips = ReadResistClips(*this);
+    if (Var("bInTransitionToWalk").IsTrue()) {
+        StartWalking();
+        Set("bInTransitionToWalk", B(false));
+    }
+    if (clips.intro == -1.0f || DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", N(-1.0f));
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(clips.intro));
+    Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(clips.intro)));
+    playClip(N(clips.intro), N(0.0f), B(false), AIVariable());
+    return 0;
 }
 
 int CharacterSuperWorkerAI::toResist_onLoop() {
-    return NotImplemented(kModel, "toResist.onLoop");
+    const ClipPair clips = ReadResistClips(*this);
+    const AIVariable frame = clips.intro == -1.0f || DebugSwitch("bAnimationDisable")
+                                 ? N(-1.0f)
+                                 : animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f));
+    if (!(frame == Var("nCurrentAnimClipLastFrame"))) {
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(clips.loop));
+    playClip(N(clips.loop), N(2.0f), B(false), AIVariable());
+    if (Var("nResistTime") == -1.0f) {
+        SendStateChange(S("Idle"));
+        return 0;
+    }
+    Set("nResistTime", ResistOnceDuration(*this, clips.loop));
+    SendStateChange(S("resist"));
+    return 0;
 }
 
 int CharacterSuperWorkerAI::resist_onLoop() {
@@ -577,11 +644,26 @@ int CharacterSuperWorkerAI::jumpOutOfTower_onLoop() {
 }
 
 int CharacterSuperWorkerAI::toTsunamiResist_onEnter() {
-    return NotImplemented(kModel, "toTsunamiResist.onEnter");
+    Set("nCharacterState", N(3.0f));
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(5.0f));
+    if (DebugSwitch("bAnimationDisable")) {
+        return 0;
+    }
+    Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(5.0f)));
+    playClip(N(5.0f), N(0.0f), AIVariable(), AIVariable());
+    return 0;
 }
 
 int CharacterSuperWorkerAI::toTsunamiResist_onLoop() {
-    return NotImplemented(kModel, "toTsunamiResist.onLoop");
+    if (!DebugSwitch("bAnimationDisable") &&
+        animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) < Var("nCurrentAnimClipLastFrame")) {
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(6.0f));
+    playClip(N(6.0f), N(2.0f), AIVariable(), AIVariable());
+    SendStateChange(S("Idle"));
+    return 0;
 }
 
 int CharacterSuperWorkerAI::tsunamiResisting_onEnter() {
@@ -589,11 +671,36 @@ int CharacterSuperWorkerAI::tsunamiResisting_onEnter() {
 }
 
 int CharacterSuperWorkerAI::tsunamiDying_onEnter() {
-    return NotImplemented(kModel, "tsunamiDying.onEnter");
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(8.0f));
+    if (!DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(8.0f)));
+        playClip(N(8.0f), N(0.0f), AIVariable(), AIVariable());
+    }
+    Set("nDyingTime", GameNow());
+    Set("nCharacterState", N(0.0f));
+    return 0;
 }
 
 int CharacterSuperWorkerAI::tsunamiDying_onLoop() {
-    return NotImplemented(kModel, "tsunamiDying.onLoop");
+    const AIVariable hCharacter = Var("hCharacter");
+    const TsunamiFade step = StepTsunamiFade(*this);
+    if (step.fade) {
+        shape.setMeshOpacity(hCharacter, N(step.opacity));
+        const AIVariable hStone = Var("hStone");
+        if (!IsNil(hStone)) {
+            shape.setMeshOpacity(hStone, N(step.opacity));
+        }
+    }
+    if (step.remove) {
+        Destroy();
+    }
+    if (!DebugSwitch("bAnimationDisable") && Var("nCurrentClipIndex") == 8.0f &&
+        animation.getPlaybackKeyFrame(hCharacter, N(0.0f)) == Var("nCurrentAnimClipLastFrame")) {
+        Set("nCurrentClipIndex", N(12.0f));
+        playClip(N(12.0f), N(2.0f), B(true), AIVariable());
+    }
+    return 0;
 }
 
 int CharacterSuperWorkerAI::toDefeat_onEnter() {
@@ -641,7 +748,19 @@ int CharacterSuperWorkerAI::onEnterTsunami(int, const AIVariable*) {
 }
 
 int CharacterSuperWorkerAI::onExitTsunami(int, const AIVariable*) {
-    return NotImplemented(kModel, "onExitTsunami");
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    const AIVariable previous = Var("nPreviousStateInTsunami");
+    if (previous == 1.0f) {
+        goToWalking();
+    } else if (previous == 2.0f) {
+        goToWaitingAnimation();
+    } else if (previous == 5.0f) {
+        TriggerUnPopFx();
+        SendStateChange(S("Building"));
+    }
+    return 0;
 }
 
 int CharacterSuperWorkerAI::onIdle(int, const AIVariable*) {
@@ -652,20 +771,59 @@ int CharacterSuperWorkerAI::onLogHistory(int, const AIVariable*) {
     return NotImplemented(kModel, "onLogHistory");
 }
 
-int CharacterSuperWorkerAI::onPlayResistAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onPlayResistAnim");
+int CharacterSuperWorkerAI::onPlayResistAnim(int count, const AIVariable* arguments) {
+    const AIVariable nPowerId = Arg(count, arguments, 0);
+    const AIVariable code = Var("nCharacterState");
+    if (nPowerId == korvaConstants::kPowerRain || code == 3.0f || code == 4.0f || code == 5.0f) {
+        return 0;
+    }
+    Set("nPowerResistanceId", nPowerId);
+    startResistAnimation(nPowerId);
+    Set("nResistTime", N(Arg(count, arguments, 1).IsTrue() ? 0.0f : -1.0f));
+    return 0;
 }
 
 int CharacterSuperWorkerAI::onResumeWalking(int, const AIVariable*) {
-    return NotImplemented(kModel, "onResumeWalking");
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    Set("bSaveHistory", B(true));
+    goToWalking();
+    return 0;
 }
 
-int CharacterSuperWorkerAI::onSetWalkingSpeed(int, const AIVariable*) {
-    return NotImplemented(kModel, "onSetWalkingSpeed");
+int CharacterSuperWorkerAI::onSetWalkingSpeed(int count, const AIVariable* arguments) {
+    if (StoreWalkingSpeed(*this, kModel, Arg(count, arguments, 0), Var("nWalkingSpeedAnimModifier")) &&
+        WalkingSpeedApplies(*this)) {
+        applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+    }
+    return 0;
 }
 
-int CharacterSuperWorkerAI::onStart(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStart");
+int CharacterSuperWorkerAI::onStart(int count, const AIVariable* arguments) {
+    const AIVariable fromTower = Arg(count, arguments, 0);
+    const bool off = DebugSwitch("bAnimationDisable");
+    Set("nWalkingAnimSpeed", N(1.0f));
+    applyAnimationSpeed(N(1.0f));
+    Set("nBuildCooldown", Arg(count, arguments, 2));
+    Set("nCurrentWalkingClipIndex", N(0.0f));
+    Set("bIsComeFromSiegeTower", B(fromTower.IsTrue()));
+    Set("nCharacterState", N(0.0f));
+    Set("nPowerResistanceId", N(-1.0f));
+    Set("bStoneAnimated", B(false));
+    EnableAnimation(!(off || DebugSwitch("bSimpleAnim")));
+
+    if (fromTower.IsTrue()) {
+        ArriveFromSiegeTower(*this, Arg(count, arguments, 1), true);
+        SendStateChange(S("jumpOutOfTower"));
+        return 0;
+    }
+    if (!off) {
+        Set("nCurrentClipIndex", N(0.0f));
+        StartAtRandomKeyFrame(Var("hCharacter"), Var("hStone"), 0.0f);
+    }
+    goToWalking();
+    return 0;
 }
 
 int CharacterSuperWorkerAI::onStartBuilding(int, const AIVariable*) {
@@ -681,7 +839,20 @@ int CharacterSuperWorkerAI::onStopAnim(int, const AIVariable*) {
 }
 
 int CharacterSuperWorkerAI::onStopResistAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopResistAnim");
+    const AIVariable code = Var("nCharacterState");
+    Set("nPowerResistanceId", N(-1.0f));
+    if (code == 0.0f || code == 3.0f || code == 4.0f || code == 5.0f) {
+        return 0;
+    }
+    if (object.getAIState(GetLinkedObject(), S("CharacterAI")) == "frozen") {
+        return 0;
+    }
+    if (code == 1.0f) {
+        goToWalking();
+    } else if (code == 2.0f) {
+        goToWaitingAnimation();
+    }
+    return 0;
 }
 
 int CharacterSuperWorkerAI::onStopWet(int, const AIVariable*) {
@@ -694,4 +865,11 @@ int CharacterSuperWorkerAI::onVictory(int, const AIVariable*) {
 
 int CharacterSuperWorkerAI::onWaitingAnimation(int, const AIVariable*) {
     return NotImplemented(kModel, "onWaitingAnimation");
+}
+
+void CharacterSuperWorkerAI::TriggerUnPopFx() {
+    const AIVariable self = GetLinkedObject();
+    const OVXX::AIResults<3> at = object.getTranslation(self, N(0.0f));
+    const AIVariable factory = object.getAIVariable(self, S("CharacterAI"), S("hCharacterFactory"));
+    object.sendEvent(factory, S("CharacterFxManager"), S("onTriggerUnPopFx"), at[0], at[1], at[2], N(1.0f));
 }

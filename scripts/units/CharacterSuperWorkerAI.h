@@ -113,6 +113,9 @@ public:
     void startResistAnimation(const OVXX::AIVariable& nPowerId);
     // Tells CharacterAI the unit walks again.
     void StartWalking();
+    // Queues the unpop effect at the unit's position for the factory's
+    // effects manager.
+    void TriggerUnPopFx();
     // The carried object's own fall animation.
     void animateSecondaryObject();
 

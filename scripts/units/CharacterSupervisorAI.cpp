@@ -430,11 +430,17 @@ int CharacterSupervisorAI::onFrozen(int, const AIVariable*) {
 // [SECTION] Not implemented yet
 
 int CharacterSupervisorAI::supervisorWalking_onEnter() {
-    return NotImplemented(kModel, "supervisorWalking.onEnter");
+    Set("nCurrentClipIndex", N(0.0f));
+    playClip(N(0.0f), N(2.0f));
+    applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+    return 0;
 }
 
 int CharacterSupervisorAI::resistWalking_onEnter() {
-    return NotImplemented(kModel, "resistWalking.onEnter");
+    Set("nCurrentClipIndex", N(16.0f));
+    playClip(N(16.0f), N(2.0f));
+    applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+    return 0;
 }
 
 int CharacterSupervisorAI::toFlogging_onEnter() {
@@ -458,11 +464,26 @@ int CharacterSupervisorAI::flogging_onLeave() {
 }
 
 int CharacterSupervisorAI::toTsunamiResist_onEnter() {
-    return NotImplemented(kModel, "toTsunamiResist.onEnter");
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(7.0f));
+    if (DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", N(60.0f));
+        return 0;
+    }
+    playClip(N(7.0f), N(0.0f));
+    Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(7.0f)));
+    return 0;
 }
 
 int CharacterSupervisorAI::toTsunamiResist_onLoop() {
-    return NotImplemented(kModel, "toTsunamiResist.onLoop");
+    if (!DebugSwitch("bAnimationDisable") &&
+        animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) < Var("nCurrentAnimClipLastFrame")) {
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(8.0f));
+    playClip(N(8.0f), N(2.0f));
+    SendStateChange(S("supervisorIdle"));
+    return 0;
 }
 
 int CharacterSupervisorAI::fromTsunamiToWalking_onEnter() {
@@ -557,12 +578,27 @@ int CharacterSupervisorAI::onSensorCollisionEnd(int, const AIVariable*) {
     return NotImplemented(kModel, "onSensorCollisionEnd");
 }
 
-int CharacterSupervisorAI::onSetWalkingSpeed(int, const AIVariable*) {
-    return NotImplemented(kModel, "onSetWalkingSpeed");
+int CharacterSupervisorAI::onSetWalkingSpeed(int count, const AIVariable* arguments) {
+    if (StoreWalkingSpeed(*this, kModel, Arg(count, arguments, 0), AIVariable()) && WalkingSpeedApplies(*this)) {
+        applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+    }
+    return 0;
 }
 
-int CharacterSupervisorAI::onStart(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStart");
+int CharacterSupervisorAI::onStart(int count, const AIVariable* arguments) {
+    Set("nWalkingAnimSpeed", N(1.0f));
+    applyAnimationSpeed(N(1.0f));
+    Set("nCharacterState", N(0.0f));
+    Set("nGameState", N(0.0f));
+    Set("nPowerResistanceId", N(-1.0f));
+    Set("nFlogCooldown", Arg(count, arguments, 0));
+    Set("nSpeedIncreaseRatio", Arg(count, arguments, 1));
+    Set("bWhipAlreadyAnimated", B(false));
+    EnableAnimation(!DebugSwitch("bAnimationDisable"));
+    // No resistance at start: the walking entry.
+    Set("nCharacterState", N(1.0f));
+    SendStateChange(S("supervisorWalking"));
+    return 0;
 }
 
 int CharacterSupervisorAI::onStartWet(int, const AIVariable*) {

@@ -437,8 +437,16 @@ void CharacterUrn::goToWalking() {
     startResistAnimation(nPowerId);
 }
 
-void CharacterUrn::startResistAnimation(const AIVariable&) {
-    NotImplemented(kModel, "startResistAnimation");
+void CharacterUrn::startResistAnimation(const AIVariable& nPowerId) {
+    const bool walking = Var("nCharacterState") == 1.0f;
+    applyAnimationSpeed(walking ? Var("nWalkingAnimSpeed") : N(1.0f));
+    WriteResistClips(*this, kModel, ResistClips(nPowerId, walking, true));
+    // A change to the state the model is in runs no onEnter: run it here.
+    const bool again = InOwnState(*this, kModel, "toResist");
+    SendStateChange(S("toResist"));
+    if (again) {
+        toResist_onEnter();
+    }
 }
 
 void CharacterUrn::animateSecondaryObject() {
@@ -534,11 +542,42 @@ int CharacterUrn::dying_onEnter() {
 // [SECTION] Not implemented yet
 
 int CharacterUrn::walking_onEnter() {
-    return NotImplemented(kModel, "walking.onEnter");
+    Set("nCurrentAnimClipLastFrame", N(0.0f));
+    Set("nCurrentClipIndex", N(0.0f));
+    playClip(N(0.0f), N(2.0f), B(false));
+    return 0;
 }
 
 int CharacterUrn::toWalking_onEnter() {
-    return NotImplemented(kModel, "toWalking.onEnter");
+    const bool off = DebugSwitch("bAnimationDisable");
+    if (off) {
+        Set("nCharacterState", N(0.0f));
+    }
+    const AIVariable code = Var("nCharacterState");
+    AIVariable clip = Var("nCurrentClipIndex");
+    if (code == 0.0f || code == 1.0f) {
+        const float next = WalkTransitionAfter(clip, true);
+        // Without animation a transition clip never ends: walk at once.
+        if (next < 0.0f || off) {
+            object.sendEventImmediate(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
+            SendStateChange(S("walking"));
+            Set("nCharacterState", N(1.0f));
+            applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+            return 0;
+        }
+        clip = N(next);
+    } else if (code == 2.0f) {
+        clip = N(14.0f);
+    } else if (code == 3.0f) {
+        clip = N(7.0f);
+    }
+    Set("nCurrentClipIndex", clip);
+    Set("bInTransitionToWalk", B(true));
+    Set("nCharacterState", N(1.0f));
+    applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+    Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), clip));
+    playClip(clip, N(0.0f), AIVariable());
+    return 0;
 }
 
 int CharacterUrn::toWalking_onLoop() {
@@ -554,11 +593,38 @@ int CharacterUrn::toWaitingAnim_onLoop() {
 }
 
 int CharacterUrn::toResist_onEnter() {
-    return NotImplemented(kModel, "toResist.onEnter");
+    const ClipPair clips = ReadResistClips(*this);
+    if (Var("bInTransitionToWalk").IsTrue()) {
+        object.sendEventImmediate(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
+        Set("bInTransitionToWalk", B(false));
+    }
+    if (clips.intro == -1.0f || DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", N(-1.0f));
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(clips.intro));
+    Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(clips.intro)));
+    playClip(N(clips.intro), N(0.0f), B(false));
+    return 0;
 }
 
 int CharacterUrn::toResist_onLoop() {
-    return NotImplemented(kModel, "toResist.onLoop");
+    const ClipPair clips = ReadResistClips(*this);
+    const AIVariable frame = clips.intro == -1.0f || DebugSwitch("bAnimationDisable")
+                                 ? N(-1.0f)
+                                 : animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f));
+    if (!(frame == Var("nCurrentAnimClipLastFrame"))) {
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(clips.loop));
+    playClip(N(clips.loop), N(2.0f), B(false));
+    if (Var("nResistTime") == -1.0f) {
+        SendStateChange(S("idle"));
+        return 0;
+    }
+    Set("nResistTime", ResistOnceDuration(*this, clips.loop));
+    SendStateChange(S("resist"));
+    return 0;
 }
 
 int CharacterUrn::resist_onLoop() {
@@ -566,11 +632,26 @@ int CharacterUrn::resist_onLoop() {
 }
 
 int CharacterUrn::toTsunamiResist_onEnter() {
-    return NotImplemented(kModel, "toTsunamiResist.onEnter");
+    Set("nCharacterState", N(3.0f));
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(5.0f));
+    if (DebugSwitch("bAnimationDisable")) {
+        return 0;
+    }
+    Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(5.0f)));
+    playClip(N(5.0f), N(0.0f), AIVariable());
+    return 0;
 }
 
 int CharacterUrn::toTsunamiResist_onLoop() {
-    return NotImplemented(kModel, "toTsunamiResist.onLoop");
+    if (!DebugSwitch("bAnimationDisable") &&
+        animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) < Var("nCurrentAnimClipLastFrame")) {
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(6.0f));
+    playClip(N(6.0f), N(2.0f), AIVariable());
+    SendStateChange(S("idle"));
+    return 0;
 }
 
 int CharacterUrn::tsunamiResisting_onEnter() {
@@ -578,11 +659,33 @@ int CharacterUrn::tsunamiResisting_onEnter() {
 }
 
 int CharacterUrn::tsunamiDying_onEnter() {
-    return NotImplemented(kModel, "tsunamiDying.onEnter");
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(8.0f));
+    if (!DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(8.0f)));
+        playClip(N(8.0f), N(0.0f), AIVariable());
+    }
+    Set("nDyingTime", GameNow());
+    Set("nCharacterState", N(0.0f));
+    return 0;
 }
 
 int CharacterUrn::tsunamiDying_onLoop() {
-    return NotImplemented(kModel, "tsunamiDying.onLoop");
+    const AIVariable hCharacter = Var("hCharacter");
+    const TsunamiFade step = StepTsunamiFade(*this);
+    if (step.fade) {
+        shape.setMeshOpacity(hCharacter, N(step.opacity));
+        shape.setMeshOpacity(Var("hUrn"), N(step.opacity));
+    }
+    if (step.remove) {
+        Destroy();
+    }
+    if (!DebugSwitch("bAnimationDisable") && Var("nCurrentClipIndex") == 8.0f &&
+        animation.getPlaybackKeyFrame(hCharacter, N(0.0f)) == Var("nCurrentAnimClipLastFrame")) {
+        Set("nCurrentClipIndex", N(12.0f));
+        playClip(N(12.0f), N(2.0f), B(true));
+    }
+    return 0;
 }
 
 int CharacterUrn::dyingForPuttingUrn_onEnter() {
@@ -638,11 +741,28 @@ int CharacterUrn::onEnterTsunami(int, const AIVariable*) {
 }
 
 int CharacterUrn::onExitTsunami(int, const AIVariable*) {
-    return NotImplemented(kModel, "onExitTsunami");
+    if (Var("bOnlyUrnActive").IsTrue() || Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    const AIVariable previous = Var("nPreviousStateInTsunami");
+    if (previous == 1.0f) {
+        goToWalking();
+    } else if (previous == 2.0f) {
+        goToWaitingAnimation();
+    }
+    return 0;
 }
 
-int CharacterUrn::onPlayResistAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onPlayResistAnim");
+int CharacterUrn::onPlayResistAnim(int count, const AIVariable* arguments) {
+    const AIVariable nPowerId = Arg(count, arguments, 0);
+    const AIVariable code = Var("nCharacterState");
+    if (nPowerId == korvaConstants::kPowerRain || Var("bOnlyUrnActive").IsTrue() || code == 3.0f || code == 4.0f) {
+        return 0;
+    }
+    Set("nPowerResistanceId", nPowerId);
+    startResistAnimation(nPowerId);
+    Set("nResistTime", N(Arg(count, arguments, 1).IsTrue() ? 0.0f : -1.0f));
+    return 0;
 }
 
 int CharacterUrn::onPutUrn(int, const AIVariable*) {
@@ -650,15 +770,50 @@ int CharacterUrn::onPutUrn(int, const AIVariable*) {
 }
 
 int CharacterUrn::onResumeWalking(int, const AIVariable*) {
-    return NotImplemented(kModel, "onResumeWalking");
+    if (!Var("bOnlyUrnActive").IsTrue()) {
+        goToWalking();
+    }
+    return 0;
 }
 
-int CharacterUrn::onSetWalkingSpeed(int, const AIVariable*) {
-    return NotImplemented(kModel, "onSetWalkingSpeed");
+int CharacterUrn::onSetWalkingSpeed(int count, const AIVariable* arguments) {
+    if (Var("bOnlyUrnActive").IsTrue()) {
+        return 0;
+    }
+    if (StoreWalkingSpeed(*this, kModel, Arg(count, arguments, 0), AIVariable()) && WalkingSpeedApplies(*this)) {
+        applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+    }
+    return 0;
 }
 
-int CharacterUrn::onStart(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStart");
+int CharacterUrn::onStart(int count, const AIVariable* arguments) {
+    const bool off = DebugSwitch("bAnimationDisable");
+    Set("nActiveTimeOnGround", Arg(count, arguments, 0));
+    Set("nWalkingAnimSpeed", N(1.0f));
+    applyAnimationSpeed(N(1.0f));
+    Set("nCharacterState", N(0.0f));
+    Set("nPowerResistanceId", N(-1.0f));
+    Set("bOnlyUrnActive", B(false));
+    EnableAnimation(!off || DebugSwitch("bSimpleAnim"));
+
+    const AIVariable hCharacter = Var("hCharacter");
+    const AIVariable hUrn = Var("hUrn");
+    if (!off) {
+        Set("nCurrentClipIndex", N(0.0f));
+        animation.setIgnoreScaleChannels(hCharacter, B(true));
+        StartAtRandomKeyFrame(hCharacter, hUrn, 0.0f);
+    }
+    Set("nCurrentClipIndex", N(0.0f));
+    playClip(N(0.0f), N(2.0f), AIVariable());
+    object.setVisible(hUrn, B(true));
+    object.setVisible(hCharacter, B(true));
+    sfx.stopAllParticleEmitters(hUrn);
+    sfx.startParticleEmitterAt(hUrn, N(0.0f));
+    sfx.startParticleEmitterAt(hUrn, N(1.0f));
+    Set("bStarted", B(true));
+    goToWalking();
+    PlaySound(N(0.0f), B(false));
+    return 0;
 }
 
 int CharacterUrn::onStartWet(int, const AIVariable*) {
@@ -670,7 +825,20 @@ int CharacterUrn::onStopAnim(int, const AIVariable*) {
 }
 
 int CharacterUrn::onStopResistAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopResistAnim");
+    const AIVariable code = Var("nCharacterState");
+    if (Var("bOnlyUrnActive").IsTrue() || code == 3.0f || code == 4.0f) {
+        return 0;
+    }
+    Set("nPowerResistanceId", N(-1.0f));
+    if (object.getAIState(GetLinkedObject(), S("CharacterAI")) == "frozen") {
+        return 0;
+    }
+    if (code == 1.0f) {
+        goToWalking();
+    } else if (code == 2.0f) {
+        goToWaitingAnimation();
+    }
+    return 0;
 }
 
 int CharacterUrn::onStopWet(int, const AIVariable*) {

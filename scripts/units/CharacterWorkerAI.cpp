@@ -425,8 +425,16 @@ void CharacterWorkerAI::goToWalking() {
     startResistAnimation(nPowerId);
 }
 
-void CharacterWorkerAI::startResistAnimation(const AIVariable&) {
-    NotImplemented(kModel, "startResistAnimation");
+void CharacterWorkerAI::startResistAnimation(const AIVariable& nPowerId) {
+    const bool walking = Var("nCharacterState") == 1.0f;
+    applyAnimationSpeed(walking ? Var("nWalkingAnimSpeed") : N(1.0f));
+    WriteResistClips(*this, kModel, ResistClips(nPowerId, walking, false));
+    // A change to the state the model is in runs no onEnter: run it here.
+    const bool again = InOwnState(*this, kModel, "toResist");
+    SendStateChange(S("toResist"));
+    if (again) {
+        toResist_onEnter();
+    }
 }
 
 void CharacterWorkerAI::StartWalking() {
@@ -514,11 +522,43 @@ int CharacterWorkerAI::Dying_onEnter() {
 // [SECTION] Not implemented yet
 
 int CharacterWorkerAI::workerWalking_onEnter() {
-    return NotImplemented(kModel, "workerWalking.onEnter");
+    Set("nCurrentAnimClipLastFrame", N(0.0f));
+    const AIVariable clip = Var("nCurrentWalkingClipIndex");
+    Set("nCurrentClipIndex", clip);
+    playClip(clip, N(2.0f), B(false));
+    return 0;
 }
 
 int CharacterWorkerAI::toWalking_onEnter() {
-    return NotImplemented(kModel, "toWalking.onEnter");
+    const bool off = DebugSwitch("bAnimationDisable");
+    if (off) {
+        Set("nCharacterState", N(0.0f));
+    }
+    const AIVariable code = Var("nCharacterState");
+    AIVariable clip = Var("nCurrentClipIndex");
+    if (code == 0.0f || code == 1.0f) {
+        const float next = WalkTransitionAfter(clip, false);
+        // Without animation a transition clip never ends: walk at once.
+        if (next < 0.0f || off) {
+            StartWalking();
+            SendStateChange(S("workerWalking"));
+            Set("nCharacterState", N(1.0f));
+            applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+            return 0;
+        }
+        clip = N(next);
+    } else if (code == 2.0f) {
+        clip = N(14.0f);
+    } else if (code == 3.0f) {
+        clip = N(7.0f);
+    }
+    Set("nCurrentClipIndex", clip);
+    Set("bInTransitionToWalk", B(true));
+    Set("nCharacterState", N(1.0f));
+    applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+    Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), clip));
+    playClip(clip, N(0.0f), AIVariable());
+    return 0;
 }
 
 int CharacterWorkerAI::toWalking_onLoop() {
@@ -534,11 +574,38 @@ int CharacterWorkerAI::toWaitingAnim_onLoop() {
 }
 
 int CharacterWorkerAI::toResist_onEnter() {
-    return NotImplemented(kModel, "toResist.onEnter");
+    const ClipPair clips = ReadResistClips(*this);
+    if (Var("bInTransitionToWalk").IsTrue()) {
+        StartWalking();
+        Set("bInTransitionToWalk", B(false));
+    }
+    if (clips.intro == -1.0f || DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", N(-1.0f));
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(clips.intro));
+    Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(clips.intro)));
+    playClip(N(clips.intro), N(0.0f), B(false));
+    return 0;
 }
 
 int CharacterWorkerAI::toResist_onLoop() {
-    return NotImplemented(kModel, "toResist.onLoop");
+    const ClipPair clips = ReadResistClips(*this);
+    const AIVariable frame = clips.intro == -1.0f || DebugSwitch("bAnimationDisable")
+                                 ? N(-1.0f)
+                                 : animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f));
+    if (!(frame == Var("nCurrentAnimClipLastFrame"))) {
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(clips.loop));
+    playClip(N(clips.loop), N(2.0f), B(false));
+    if (Var("nResistTime") == -1.0f) {
+        SendStateChange(S("Idle"));
+        return 0;
+    }
+    Set("nResistTime", ResistOnceDuration(*this, clips.loop));
+    SendStateChange(S("resist"));
+    return 0;
 }
 
 int CharacterWorkerAI::resist_onLoop() {
@@ -566,11 +633,26 @@ int CharacterWorkerAI::jumpOutOfTower_onLoop() {
 }
 
 int CharacterWorkerAI::toTsunamiResist_onEnter() {
-    return NotImplemented(kModel, "toTsunamiResist.onEnter");
+    Set("nCharacterState", N(3.0f));
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(5.0f));
+    if (DebugSwitch("bAnimationDisable")) {
+        return 0;
+    }
+    Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(5.0f)));
+    playClip(N(5.0f), N(0.0f), AIVariable());
+    return 0;
 }
 
 int CharacterWorkerAI::toTsunamiResist_onLoop() {
-    return NotImplemented(kModel, "toTsunamiResist.onLoop");
+    if (!DebugSwitch("bAnimationDisable") &&
+        animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) < Var("nCurrentAnimClipLastFrame")) {
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(6.0f));
+    playClip(N(6.0f), N(2.0f), AIVariable());
+    SendStateChange(S("Idle"));
+    return 0;
 }
 
 int CharacterWorkerAI::tsunamiResisting_onEnter() {
@@ -578,11 +660,36 @@ int CharacterWorkerAI::tsunamiResisting_onEnter() {
 }
 
 int CharacterWorkerAI::tsunamiDying_onEnter() {
-    return NotImplemented(kModel, "tsunamiDying.onEnter");
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(8.0f));
+    if (!DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(8.0f)));
+        playClip(N(8.0f), N(0.0f), AIVariable());
+    }
+    Set("nDyingTime", GameNow());
+    Set("nCharacterState", N(0.0f));
+    return 0;
 }
 
 int CharacterWorkerAI::tsunamiDying_onLoop() {
-    return NotImplemented(kModel, "tsunamiDying.onLoop");
+    const AIVariable hCharacter = Var("hCharacter");
+    const TsunamiFade step = StepTsunamiFade(*this);
+    if (step.fade) {
+        shape.setMeshOpacity(hCharacter, N(step.opacity));
+        const AIVariable hStone = Var("hStone");
+        if (!Var("bSecondaryObjectDisable").IsTrue() && !IsNil(hStone)) {
+            shape.setMeshOpacity(hStone, N(step.opacity));
+        }
+    }
+    if (step.remove) {
+        Destroy();
+    }
+    if (!DebugSwitch("bAnimationDisable") && Var("nCurrentClipIndex") == 8.0f &&
+        animation.getPlaybackKeyFrame(hCharacter, N(0.0f)) == Var("nCurrentAnimClipLastFrame")) {
+        Set("nCurrentClipIndex", N(12.0f));
+        playClip(N(12.0f), N(2.0f), B(true));
+    }
+    return 0;
 }
 
 int CharacterWorkerAI::toDefeat_onEnter() {
@@ -626,35 +733,94 @@ int CharacterWorkerAI::onEnterTsunami(int, const AIVariable*) {
 }
 
 int CharacterWorkerAI::onExitTsunami(int, const AIVariable*) {
-    return NotImplemented(kModel, "onExitTsunami");
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    const AIVariable previous = Var("nPreviousStateInTsunami");
+    if (previous == 1.0f) {
+        goToWalking();
+    } else if (previous == 2.0f) {
+        goToWaitingAnimation();
+    }
+    return 0;
 }
 
 int CharacterWorkerAI::onLogHistory(int, const AIVariable*) {
     return NotImplemented(kModel, "onLogHistory");
 }
 
-int CharacterWorkerAI::onPlayResistAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onPlayResistAnim");
+int CharacterWorkerAI::onPlayResistAnim(int count, const AIVariable* arguments) {
+    const AIVariable nPowerId = Arg(count, arguments, 0);
+    const AIVariable code = Var("nCharacterState");
+    if (nPowerId == korvaConstants::kPowerRain || code == 3.0f || code == 4.0f) {
+        return 0;
+    }
+    Set("nPowerResistanceId", nPowerId);
+    startResistAnimation(nPowerId);
+    Set("nResistTime", N(Arg(count, arguments, 1).IsTrue() ? 0.0f : -1.0f));
+    return 0;
 }
 
 int CharacterWorkerAI::onResumeWalking(int, const AIVariable*) {
-    return NotImplemented(kModel, "onResumeWalking");
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    Set("bSaveHistory", B(true));
+    goToWalking();
+    return 0;
 }
 
 int CharacterWorkerAI::onSetCharacterVisible(int, const AIVariable*) {
     return NotImplemented(kModel, "onSetCharacterVisible");
 }
 
-int CharacterWorkerAI::onSetWalkingSpeed(int, const AIVariable*) {
-    return NotImplemented(kModel, "onSetWalkingSpeed");
+int CharacterWorkerAI::onSetWalkingSpeed(int count, const AIVariable* arguments) {
+    if (StoreWalkingSpeed(*this, kModel, Arg(count, arguments, 0), AIVariable()) && WalkingSpeedApplies(*this)) {
+        applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+    }
+    return 0;
 }
 
 int CharacterWorkerAI::onShowSecondaryObject(int, const AIVariable*) {
     return NotImplemented(kModel, "onShowSecondaryObject");
 }
 
-int CharacterWorkerAI::onStart(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStart");
+int CharacterWorkerAI::onStart(int count, const AIVariable* arguments) {
+    const AIVariable fromTower = Arg(count, arguments, 0);
+    const bool off = DebugSwitch("bAnimationDisable");
+    Set("nWalkingAnimSpeed", N(1.0f));
+    applyAnimationSpeed(N(1.0f));
+    Set("bIsComeFromSiegeTower", B(fromTower.IsTrue()));
+    Set("nCurrentWalkingClipIndex", N(0.0f));
+    Set("nCharacterState", N(0.0f));
+    Set("nPowerResistanceId", N(-1.0f));
+    Set("bStoneAnimated", B(false));
+    EnableAnimation(!off || DebugSwitch("bSimpleAnim"));
+
+    const AIVariable displayed = DebugValue("bSecondaryObjectDisplayed");
+    const bool noStone = Var("bSecondaryObjectDisable").IsTrue() ||
+                         (displayed.type == AIVariable::kTypeBoolean && !displayed.GetBoolean());
+    Set("bSecondaryObjectDisable", B(noStone));
+    const AIVariable hCharacter = Var("hCharacter");
+    const AIVariable hStone = Var("hStone");
+    const AIVariable characters = DebugValue("bCharactersDisplayed");
+    const bool hidden = characters.type == AIVariable::kTypeBoolean && !characters.GetBoolean();
+    object.setVisible(hCharacter, B(!hidden));
+    if (!IsNil(hStone)) {
+        object.setVisible(hStone, B(!hidden && !noStone));
+    }
+
+    if (fromTower.IsTrue()) {
+        ArriveFromSiegeTower(*this, Arg(count, arguments, 1), false);
+        SendStateChange(S("jumpOutOfTower"));
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(0.0f));
+    if (!off) {
+        StartAtRandomKeyFrame(hCharacter, noStone ? AIVariable() : hStone, 0.0f);
+    }
+    goToWalking();
+    return 0;
 }
 
 int CharacterWorkerAI::onStartBuilding(int, const AIVariable*) {
@@ -670,7 +836,20 @@ int CharacterWorkerAI::onStopAnim(int, const AIVariable*) {
 }
 
 int CharacterWorkerAI::onStopResistAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopResistAnim");
+    const AIVariable code = Var("nCharacterState");
+    if (code == 0.0f || code == 3.0f || code == 4.0f) {
+        return 0;
+    }
+    Set("nPowerResistanceId", N(-1.0f));
+    if (object.getAIState(GetLinkedObject(), S("CharacterAI")) == "frozen") {
+        return 0;
+    }
+    if (code == 1.0f) {
+        goToWalking();
+    } else if (code == 2.0f) {
+        goToWaitingAnimation();
+    }
+    return 0;
 }
 
 int CharacterWorkerAI::onStopWet(int, const AIVariable*) {

@@ -1,6 +1,7 @@
 #include "units/UnitKind.h"
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -170,6 +171,201 @@ bool StepRagdollFade(OVXX::AIModel& model, AIVariable* opacity) {
     *opacity = N(FadeOpacity(r));
     OVXX::shape.setMeshOpacity(model.GetVariable(S("hCharacter")), *opacity);
     return r > 1.0f || FadeRatio(0.0f, span) == 1.0f;
+}
+
+}  // namespace unit_kind
+
+// ---- walking, start, resistance and the flood wave ----
+
+namespace unit_kind {
+
+AIVariable GameNow() {
+    return korvaGame::getElapsedInGameTime(B(false), B(false));
+}
+
+AIVariable DebugValue(const char* name) {
+    return peltoSave::getSessionBool(peltoSave::getSessionDictionary(S("DebugConfiguration")), S(name));
+}
+
+bool IsFiniteNumber(const AIVariable& value) {
+    return value.type == AIVariable::kTypeNumber && std::isfinite(value.GetNumber());
+}
+
+bool InOwnState(OVXX::AIModel& model, const char* modelName, const char* state) {
+    return OVXX::object.getAIState(model.GetLinkedObject(), S(modelName)) == state;
+}
+
+float WalkTransitionAfter(const AIVariable& lastClip, bool urn) {
+    struct Row {
+        float from[2];
+        float to;
+    };
+    static constexpr Row kWorker[] = {{{21, 27}, 28}, {{25, 29}, 30}, {{31, 32}, 33}};
+    static constexpr Row kUrn[] = {{{20, 26}, 27}, {{24, 28}, 29}, {{30, 31}, 32}};
+    for (const Row& row : urn ? kUrn : kWorker) {
+        if (lastClip == row.from[0] || lastClip == row.from[1]) {
+            return row.to;
+        }
+    }
+    return -1.0f;
+}
+
+ClipPair ResistClips(const AIVariable& nPowerId, bool walking, bool urn) {
+    const float shift = urn ? 1.0f : 0.0f;
+    if (!walking) {
+        return {-1.0f, 26.0f - shift};
+    }
+    using namespace korvaConstants;
+    if (nPowerId == kPowerFireball || nPowerId == kPowerFirewall || nPowerId == kPowerMeteors) {
+        return {27.0f - shift, 21.0f - shift};
+    }
+    if (nPowerId == kPowerTornado || nPowerId == kPowerTempest) {
+        return {29.0f - shift, 25.0f - shift};
+    }
+    if (nPowerId == kPowerRift) {
+        return {-1.0f, 23.0f - shift};
+    }
+    if (nPowerId == kPowerBlizzard) {
+        return {32.0f - shift, 31.0f - shift};
+    }
+    if (nPowerId == kPowerBolt) {
+        return {-1.0f, 24.0f - shift};
+    }
+    if (nPowerId == kPowerRollingStone) {
+        return {-1.0f, 9.0f};
+    }
+    return {-1.0f, 26.0f - shift};
+}
+
+void WriteResistClips(OVXX::AIModel& model, const char* modelName, const ClipPair& pair) {
+    const AIVariable clips = model.GetVariable(S("tCurrentResistAnimClips"));
+    const float size = OVXX::table.getSize(clips).ToNumber();
+    if (size < 2.0f) {
+        OVXX::log.warning(S("[CHARACTER] "), S(modelName), S(": tCurrentResistAnimClips holds fewer than two items"));
+        for (float i = size; i < 2.0f; i += 1.0f) {
+            OVXX::table.add(clips, N(-1.0f));
+        }
+    }
+    OVXX::table.setRangeAt(clips, N(0.0f), N(pair.intro), N(pair.loop));
+}
+
+ClipPair ReadResistClips(OVXX::AIModel& model) {
+    const OVXX::AIResults<OVXX::kMaxRangeResults> items =
+        OVXX::table.getRangeAt(model.GetVariable(S("tCurrentResistAnimClips")), N(0.0f), N(2.0f));
+    return {items[0].type == AIVariable::kTypeNumber ? items[0].GetNumber() : -1.0f,
+            items[1].type == AIVariable::kTypeNumber ? items[1].GetNumber() : -1.0f};
+}
+
+AIVariable ResistOnceDuration(OVXX::AIModel& model, float loopClip) {
+    char key[32];
+    std::snprintf(key, sizeof key, "%g", static_cast<double>(loopClip));
+    const AIVariable duration = OVXX::hashtable.get(model.GetVariable(S("htResistanceDuration")), S(key));
+    return IsNil(duration) ? model.GetVariable(S("nResistOnceMinDuration")) : duration;
+}
+
+bool StoreWalkingSpeed(OVXX::AIModel& model, const char* modelName, const AIVariable& nSpeedFactor,
+                       const AIVariable& divisor) {
+    if (!IsFiniteNumber(nSpeedFactor)) {
+        OVXX::log.warning(S("[CHARACTER] "), S(modelName),
+                          S(".onSetWalkingSpeed: the speed factor is not a finite "
+                            "number, ignored"));
+        return false;
+    }
+    float factor = nSpeedFactor.GetNumber();
+    if (!IsNil(divisor)) {
+        if (!IsFiniteNumber(divisor) || divisor.GetNumber() == 0.0f) {
+            OVXX::log.warning(S("[CHARACTER] "), S(modelName),
+                              S(".onSetWalkingSpeed: nWalkingSpeedAnimModifier is not a usable divisor, "
+                                "the factor is kept"));
+        } else {
+            factor /= divisor.GetNumber();
+        }
+    }
+    model.SetVariable(S("nWalkingAnimSpeed"), N(factor));
+    return true;
+}
+
+bool WalkingSpeedApplies(OVXX::AIModel& model) {
+    const AIVariable self = model.GetLinkedObject();
+    if (!(OVXX::object.getAIState(self, S("CharacterAI")) == "Walking")) {
+        return false;
+    }
+    const AIVariable waiting = OVXX::object.getAIVariable(self, S("CharacterAI"), S("bWaiting"));
+    return waiting.type == AIVariable::kTypeBoolean && !waiting.GetBoolean();
+}
+
+void StartAtRandomKeyFrame(const AIVariable& hCharacter, const AIVariable& hCarried, float clip) {
+    const AIVariable first = OVXX::animation.getClipKeyFrameRangeMin(hCharacter, N(clip));
+    const AIVariable last = OVXX::animation.getClipKeyFrameRangeMax(hCharacter, N(clip));
+    const AIVariable key = OVXX::math.random(first, last);
+    for (const AIVariable& h : {hCharacter, hCarried}) {
+        if (IsNil(h)) {
+            continue;
+        }
+        OVXX::animation.setPlaybackMode(h, N(0.0f), N(2.0f));
+        OVXX::animation.setCurrentClip(h, N(0.0f), N(clip));
+        OVXX::animation.setPlaybackKeyFrame(h, N(0.0f), key);
+    }
+}
+
+void ArriveFromSiegeTower(OVXX::AIModel& model, const AIVariable& orientation, bool superWorker) {
+    if (!IsFiniteNumber(orientation)) {
+        OVXX::log.error(S("[CHARACTER] No orientation when they come from siege tower !"));
+        return;
+    }
+    const AIVariable self = model.GetLinkedObject();
+    const OVXX::AIResults<3> at = OVXX::object.getTranslation(self, N(0.0f));
+    if (superWorker) {
+        OVXX::table.setRangeAt(model.GetVariable(S("tJumpAimingPoint")), N(0.0f), at[0], at[1], at[2]);
+    }
+    OVXX::object.setTranslation(self, at[0], korvaConstants::kSiegeTowerHeight, at[2], 0);
+    if (superWorker) {
+        // object.translate along the unit's own axes (space 2).
+        OVXX::InvokeScriptAPI<0>(OVXX::Slot::object_translate, self, N(0.0f), N(0.0f),
+                                 model.GetVariable(S("nSiegeTowerHorizontalDisaplacement")), N(2.0f));
+    }
+    model.SetVariable(S("nAimingHeightForJump"), at[1]);
+    const OVXX::AIResults<3> rotation = OVXX::object.getRotation(self, N(0.0f));
+    OVXX::object.setRotation(self, rotation[0], orientation, rotation[2], N(0.0f));
+}
+
+TsunamiFade StepTsunamiFade(OVXX::AIModel& model) {
+    const float elapsed = GameNow().ToNumber() - model.GetVariable(S("nDyingTime")).ToNumber();
+    const float before = model.GetVariable(S("nTsunamiTimeBeforeDying")).ToNumber();
+    const float span = model.GetVariable(S("nTsunamiTimeToFade")).ToNumber();
+    if (!(span > 0.0f) || !std::isfinite(span)) {
+        return {false, 1.0f, elapsed > before};
+    }
+    const float ratio = (before - elapsed) / span;
+    return {ratio < 1.0f, std::fmin(std::fmax(ratio, 0.0f), 1.0f), ratio < 0.0f};
+}
+
+float BestArcane(const AIVariable bonuses[4]) {
+    float best = 0.0f;
+    float value = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        if (bonuses[i].type == AIVariable::kTypeNumber && bonuses[i].GetNumber() > value) {
+            best = static_cast<float>(i);
+            value = bonuses[i].GetNumber();
+        }
+    }
+    return best;
+}
+
+const char* ArcaneSuffix(const AIVariable& nArcane) {
+    if (nArcane == korvaConstants::kArcaneFire) {
+        return "Fire";
+    }
+    if (nArcane == korvaConstants::kArcaneWater) {
+        return "Water";
+    }
+    if (nArcane == korvaConstants::kArcaneEarth) {
+        return "Earth";
+    }
+    if (nArcane == korvaConstants::kArcaneAir) {
+        return "Air";
+    }
+    return nullptr;
 }
 
 }  // namespace unit_kind

@@ -1,7 +1,8 @@
 #pragma once
 
 // Helpers the six unit kind models share: the debug switches, the in-game
-// clock, the death fade and the once-per-run "not implemented" notice.
+// clock, the death fade, the once-per-run "not implemented" notice, and the
+// choices and guards of walking, start, resistance and the flood wave.
 
 #include "SDK/OVXXSDK.h"
 
@@ -66,5 +67,58 @@ bool StepDeathFade(OVXX::AIModel& model, float boltClip, float flicker, OVXX::AI
 // One frame of the ragdoll's fade since nDyingTime over nTimeToFade:
 // hCharacter's opacity set (also to *opacity); true once the fade is over.
 bool StepRagdollFade(OVXX::AIModel& model, OVXX::AIVariable* opacity);
+
+// ---- walking, start, resistance and the flood wave ----
+// In-game seconds without mini-games and cut-scenes.
+OVXX::AIVariable GameNow();
+// The value of "DebugConfiguration" of that name, nil when not stored.
+OVXX::AIVariable DebugValue(const char* name);
+bool IsFiniteNumber(const OVXX::AIVariable& value);
+// The kind model's own state (object.getAIState on the unit) is `state`.
+bool InOwnState(OVXX::AIModel& model, const char* modelName, const char* state);
+// The transition clip into walking after lastClip at codes 0 or 1 (urn:
+// the urn carrier's bank); -1: straight to walking.
+float WalkTransitionAfter(const OVXX::AIVariable& lastClip, bool urn);
+struct ClipPair {
+    float intro;  // -1: none
+    float loop;
+};
+// The resist clips for the power, walking or not (urn: the urn carrier's).
+ClipPair ResistClips(const OVXX::AIVariable& nPowerId, bool walking, bool urn);
+// Items 0 and 1 of tCurrentResistAnimClips; a shorter table is first filled
+// to two items (one warning).
+void WriteResistClips(OVXX::AIModel& model, const char* modelName, const ClipPair& pair);
+ClipPair ReadResistClips(OVXX::AIModel& model);
+// A one-time resistance's seconds: htResistanceDuration under the loop
+// clip's "%g" text, else nResistOnceMinDuration.
+OVXX::AIVariable ResistOnceDuration(OVXX::AIModel& model, float loopClip);
+// onSetWalkingSpeed's factor: nSpeedFactor / divisor (no divisor: nil).
+// False, with a warning, for a factor that is not a finite number; a zero
+// or non-finite divisor leaves the factor undivided (one warning).
+bool StoreWalkingSpeed(OVXX::AIModel& model, const char* modelName, const OVXX::AIVariable& nSpeedFactor,
+                       const OVXX::AIVariable& divisor);
+// CharacterAI is "Walking" and its bWaiting is the boolean false.
+bool WalkingSpeedApplies(OVXX::AIModel& model);
+// Clip on layer 0 of the character (and of the carried object unless nil),
+// looping, from a key frame drawn in the character's range of the clip.
+void StartAtRandomKeyFrame(const OVXX::AIVariable& hCharacter, const OVXX::AIVariable& hCarried, float clip);
+// The arrival out of a siege tower: placed at the tower height and turned
+// to the orientation (the super worker also keeps its spawn point and is
+// pushed along its own Z). An orientation that is not a finite number is
+// logged and nothing moves.
+void ArriveFromSiegeTower(OVXX::AIModel& model, const OVXX::AIVariable& orientation, bool superWorker);
+// The flood wave's fade since nDyingTime: opacity (when set), and whether
+// the unit is to be removed.
+struct TsunamiFade {
+    bool fade;
+    float opacity;
+    bool remove;
+};
+TsunamiFade StepTsunamiFade(OVXX::AIModel& model);
+// The arcane with the highest number bonus (fire, water, earth, air); ties
+// keep the earlier one, non-numbers never win.
+float BestArcane(const OVXX::AIVariable bonuses[4]);
+// "Fire", "Water", "Earth" or "Air"; null for any other arcane.
+const char* ArcaneSuffix(const OVXX::AIVariable& nArcane);
 
 }  // namespace unit_kind

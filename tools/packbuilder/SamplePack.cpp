@@ -59,6 +59,7 @@
 #include "support/SampleHUD.h"
 #include "support/SampleTerrain.h"
 #include "support/TempDir.h"
+#include "support/UnitSettingsCheck.h"
 
 namespace sample_pack {
 namespace {
@@ -2295,6 +2296,11 @@ PackFiles AIModelFiles(const char* const (&names)[Count], std::string* error) {
         *error = "ModelDefaults.txt: " + *error;
         return {};
     }
+    // The walking unit kinds' resist clip pair.
+    if (!unit_settings::Check(defaults, error)) {
+        *error = "ModelDefaults.txt: " + *error;
+        return {};
+    }
     PackFiles files;
     for (const char* name : names) {
         Held<AIModel> model(static_cast<AIModel*>(AIModel::Create()));
@@ -3000,6 +3006,46 @@ PackFiles UnitModelFiles(std::string* error) {
         !add(dummy.get(), kPathDummyModel) || !add(stand.get(), kStandPositionModel)) {
         *error = "cannot make the path markers";
         return {};
+    }
+
+    // ---- the priests' protection shields ----
+    // One additive, unlit sphere per suffix (its material written with the
+    // units'), sensor 0 the shield's.
+    {
+        static constexpr u32 kShieldColors[] = {0x80301CFF, 0x1C4C80FF, 0x5A4020FF, 0x707070FF, 0x806A1CFF};
+        static_assert(std::size(kShieldColors) == std::size(kShieldSuffixes));
+        Held<GFXMesh> shieldMesh;
+        if (!MakeNamedMesh("UnitShield", &shieldMesh, [](GFXMeshSubset* subset) {
+                return GFXMeshGenerator::Get().BuildSphere(subset, {0.0f, 0.9f, 0.0f}, kShieldRadius, 12);
+            })) {
+            *error = "cannot make the shields' mesh";
+            return {};
+        }
+        for (size_t i = 0; i < std::size(kShieldSuffixes); ++i) {
+            const std::string name = std::string(kShieldModelPrefix) + kShieldSuffixes[i];
+            materials.emplace_back();
+            if (!MakeColoredMaterial(("MAT_" + name).c_str(), kShieldColors[i], false, &materials.back())) {
+                *error = "cannot make the material of " + name;
+                return {};
+            }
+            materials.back()->SetAdditiveBlending(true);
+            Held<ObjectModel> made(NewModel(*models, Object::kAttributeShape | Object::kAttributeSensor, name.c_str()));
+            Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+            if (!WearsMesh(root, shieldMesh.get(), {materials.back().get()}) ||
+                !AddSphereSensor(root, kShieldRadius, kShieldSensorID)) {
+                *error = "cannot make the shield " + name;
+                return {};
+            }
+            if (!add(made.get(), name)) {
+                return {};
+            }
+        }
+        const std::string bytes = MeshBytes(shieldMesh.get());
+        if (bytes.empty()) {
+            *error = "cannot write the shields' mesh";
+            return {};
+        }
+        files.push_back({"Resources/Meshes/UnitShield.msh", ToBytes(bytes)});
     }
 
     for (GFXMesh* mesh :

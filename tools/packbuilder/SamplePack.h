@@ -844,8 +844,16 @@ constexpr u32 kUnitClipCount = 35;
 // (walking, waiting, victory, defeat, flood, resistance, protection,
 // flogging, tower work, the urn, the deaths and the carried objects' falls):
 // the builder refuses a bank that misses one.
-inline constexpr u32 kUnitKindClips[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
-                                         15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
+inline constexpr u32 kUnitKindClips[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                         17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
+// The priests' protection shields: kShieldModelPrefix (the priests'
+// sProtectionNamePrefix) followed by each suffix names a model (no alias is
+// configured, so the alias is the name): a glowing sphere of kShieldRadius
+// around the priest whose sensor 0 carries kShieldSensorID.
+constexpr const char* kShieldModelPrefix = "PriestProtection";
+inline constexpr const char* kShieldSuffixes[] = {"Fire", "Water", "Earth", "Air", "All"};
+constexpr float kShieldRadius = 1.1f;
+constexpr u8 kShieldSensorID = 26;
 constexpr u32 UnitClipFirstKeyFrame(u32 k) {
     return 100 * k;
 }

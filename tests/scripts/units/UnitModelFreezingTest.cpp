@@ -93,6 +93,8 @@ TEST(UnitModelFreezing, EndFrozen) {
             w.Set(unit, "bOnlyUrnActive", Arg::Boolean(variant == 2));
             w.Set(unit, "nPowerResistanceId", Arg::Number(-1));
             w.Set(unit, "bSaveHistory", Arg::Boolean(false));
+            // After a resist intro: toWalking plays its transition clip.
+            w.Set(unit, "nCurrentClipIndex", Arg::Number(c.type == std::string("Urn") ? 26.0f : 27.0f));
             w.flow.SendTo(unit, w.KindOf(unit), "onEndFrozen");
             w.flow.Tick();
             w.flow.Tick();

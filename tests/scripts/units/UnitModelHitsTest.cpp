@@ -157,8 +157,9 @@ TEST(UnitModelHitsTable, ClipPerKindAndPower) {
             w.flow.SendTo(unit, w.KindOf(unit), "onHit", hit);
             w.flow.Tick();
             EXPECT_EQ(w.Number(unit, "nCurrentClipIndex"), clip) << what;
-            // The priests' and supervisor's Dying entry writes code 0.
-            const bool reset = !ragdoll && !tsunami && (priest || type == "Supervisor");
+            // The priests' and supervisor's Dying entry writes code 0, as
+            // does the flood wave's dying entry.
+            const bool reset = tsunami || (!ragdoll && (priest || type == "Supervisor"));
             EXPECT_EQ(w.Number(unit, "nCharacterState"), reset ? 0.0f : priest ? 5.0f : 4.0f) << what;
             if (type != "Supervisor") {
                 EXPECT_EQ(w.Var(unit, "bDieWithoutAnim"), tsunami ? "b:0" : ragdoll ? "b:1" : "b:0") << what;
@@ -169,7 +170,10 @@ TEST(UnitModelHitsTable, ClipPerKindAndPower) {
                 EXPECT_TRUE(Has(w.Calls("animation.setCurrentClip", mesh),
                                 "call animation.setCurrentClip(" + u + ", n:0, n:8)"))
                     << what;
-                EXPECT_TRUE(w.Calls("animation.setCurrentClip", carried).empty()) << what;
+                // The dying entry plays 8 again, the carried object with it.
+                EXPECT_TRUE(Has(w.Calls("animation.setCurrentClip", carried),
+                                "call animation.setCurrentClip(" + w.O(carried) + ", n:0, n:8)"))
+                    << what;
             } else if (!ragdoll) {
                 EXPECT_EQ(w.State(unit), DyingOf(type)) << what;
                 const std::string c = std::to_string(static_cast<int>(clip));

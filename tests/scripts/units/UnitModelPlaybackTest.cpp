@@ -191,7 +191,7 @@ TEST(UnitModelPlaybackDebug, AnimationDisable) {
 }
 
 // goToWaitingAnimation and goToWalking of the worker, super worker and urn
-// carrier: a resistance in progress is taken up again, else the waiting or
+// carrier: a resistance in progress is taken up again (toResist), else the waiting or
 // walking state; walking again from the waiting code tells CharacterAI.
 TEST(UnitModelPlaybackReturn, WaitingAndWalking) {
     struct Kind {
@@ -211,7 +211,7 @@ TEST(UnitModelPlaybackReturn, WaitingAndWalking) {
             w.flow.Tick();
             EXPECT_EQ(w.Var(unit, "nCharacterState"), "n:2") << k.type;
             EXPECT_EQ(w.Var(unit, "bInTransitionToWalk"), "b:0") << k.type;
-            EXPECT_EQ(w.State(unit), idle) << k.type;
+            EXPECT_EQ(w.State(unit), "toResist") << k.type;
 
             w.Set(unit, "nPowerResistanceId", Arg::Number(-1));
             WithWalker(w, unit, [&](auto& m) { m.goToWaitingAnimation(); });
@@ -240,7 +240,7 @@ TEST(UnitModelPlaybackReturn, WaitingAndWalking) {
                 EXPECT_EQ(w.Var(unit, "bSaveHistory"), k.saveHistory && code == 2.0f ? "b:1" : "b:0") << k.type;
             }
             EXPECT_EQ(w.Var(unit, "nCharacterState"), "n:1") << k.type;
-            EXPECT_EQ(w.State(unit), idle) << k.type;
+            EXPECT_EQ(w.State(unit), "toResist") << k.type;
         }
     }
 }

@@ -38,6 +38,7 @@
 #include "EngineCore/OVXX/OVXXRegistry.h"
 #include "SamplePack.h"
 #include "support/LogRecorder.h"
+#include "support/ModelDefaults.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -462,4 +463,38 @@ TEST_F(SampleUnitModels, KindsCarryClipsSoundsEmittersAndTheBoltMaterial) {
     ResourceFactory::RegisterClass(AnimBank::kType, nullptr);
     ResourceFactory::RegisterClass(SoundBank::kType, nullptr);
     ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, nullptr);
+}
+
+// The priests' shields: a model per element name and "All" under the
+// priests' prefix, each a glowing sphere whose sensor 0 is the shield's.
+TEST_F(SampleUnitModels, PriestShieldsLoadUnderThePriestsPrefix) {
+    model_defaults::Defaults defaults;
+    std::string error;
+    ASSERT_TRUE(model_defaults::Load(&defaults, &error)) << error;
+    for (const char* priest : {"CharacterPriestAI", "CharacterSuperPriestAI"}) {
+        const model_defaults::Model* model = model_defaults::Find(defaults, priest);
+        ASSERT_NE(model, nullptr) << priest;
+        std::string prefix;
+        for (const model_defaults::Variable& v : model->variables) {
+            if (v.name == "sProtectionNamePrefix" && !v.items.empty()) {
+                prefix = v.items[0].text;
+            }
+        }
+        EXPECT_EQ(prefix, sample_pack::kShieldModelPrefix) << priest;
+    }
+    for (const char* suffix : sample_pack::kShieldSuffixes) {
+        const std::string name = std::string(sample_pack::kShieldModelPrefix) + suffix;
+        Object* shield = Make(name);
+        ASSERT_NE(shield, nullptr) << name;
+        EXPECT_EQ(Look(shield), "UnitShield/MAT_" + name);
+        EXPECT_EQ(Sensors(shield), Strings{"26:sphere"}) << name;
+        const auto* shape = static_cast<ObjectShapeAttributes*>(shield->GetAttributes(Object::kAttributeShape));
+        const GFXMaterial* material = shape->GetMeshInstance()->GetSubsetMaterial(0);
+        ASSERT_NE(material, nullptr) << name;
+        EXPECT_NE(material->GetMaterialFlags() & GFXMaterial::kFlagAdditiveBlending, 0u) << name;
+        shield->Release();
+    }
+    for (const LogRecorder::Line& line : mLog.Lines()) {
+        EXPECT_NE(line.level, LogRecorder::kError) << line.text;
+    }
 }
