@@ -4,7 +4,9 @@
 // [SECTION] Model functions
 // [SECTION] States
 // [SECTION] Handlers
-// [SECTION] Not built yet
+// [SECTION] Queue
+// [SECTION] Environment save
+// [SECTION] Popup answers
 
 #include "flow/SaveAI.h"
 
