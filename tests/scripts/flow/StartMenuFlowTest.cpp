@@ -207,14 +207,45 @@ TEST_F(StartMenuFlow, ButtonsByStateErrorAndTag) {
          {closeConfirm},
          "[LOADING SAVED GAME] : should not be here!!!"},
         {"loadContent", -2, "HUDPopup.Common_Button_yes", "", {}, nullptr},
+        // After the motion-camera identification (nLoadingError holds the
+        // identification status here: 3 signed in).
+        {"calibrationHasEnded",
+         3,
+         "HUDPopup.Common_Button_yes",
+         "loadContent",
+         {"send u0 GenericPopupAI.onDestroyPopup(n:0)"},
+         nullptr},
+        {"calibrationHasEnded", 3, "HUDPopup.Common_Button_no", "", {}, nullptr},
+        {"calibrationHasEnded",
+         0,
+         "HUDPopup.Common_Button_yes",
+         "login",
+         {"send u0 GenericPopupAI.onDestroyPopup(n:0)"},
+         nullptr},
+        {"calibrationHasEnded",
+         0,
+         "HUDPopup.Common_Button_no",
+         "loadContent",
+         {"send u0 GenericPopupAI.onDestroyPopup(n:0)"},
+         nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.state) + " " + row.button);
         AnswerState(row.state);
         flow.SetVar(kStart, "nLoadingError", Arg::Number(row.error));
+        flow.SetVar(kStart, "nKinectIdentificationStatus", Arg::Number(row.error));
         flow.SetVar(kStart, "bCheckOnlineAccessFinished", Arg::Boolean(false));
+        int screens = 0;
+        flow.OverridePackage("peltoUser", "showSignInUI", [&screens](i32, const Value*, Value*) {
+            ++screens;
+            return 0;
+        });
         Clear();
         Click(2, row.button);
+        const bool signInScreen = std::string(row.state) == "calibrationHasEnded" && row.error == 3 &&
+                                  std::string(row.button).ends_with("no");
+        // The login state opens the sign-in screen too.
+        EXPECT_EQ(screens, signInScreen || std::string(row.next) == "login" ? 1 : 0);
         Texts sends;
         for (const std::string& line : Sends()) {
             if (line.find("GenericPopupAI") != std::string::npos ||
