@@ -2,8 +2,10 @@
 // (0 the default session settings, 1 the version file, 2 the graphic
 // configuration list, 3 the continue settings; the others are fixed), then
 // MainAI starts on the flow host: onInit reads them all, the first state is
-// entered, and a reconstruction tag is looked up. Nothing may crash or
-// hang, whatever the documents hold.
+// entered, and a reconstruction tag is looked up. A first byte of 4 makes
+// them the default stored settings StartMenuAI creates before the first
+// save, read twice (the second run finds the entries stored). Nothing may
+// crash or hang, whatever the documents hold.
 //
 // Each input runs in a flow host of its own: a game start to a game stop.
 
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "flow/MainAI.h"
+#include "flow/StartMenuAI.h"
 #include "support/FlowModelHost.h"
 #include "support/FuzzKernel.h"
 
@@ -20,6 +23,7 @@ constexpr const char* kSessionFile = "DefaultSessionUserSettingsKVRX_Low";
 constexpr const char* kVersionFile = "VersionUserSettingsDovovoviruPremium";
 constexpr const char* kGraphicList = "FuzzGraphicConfigs";
 constexpr const char* kContinueSettings = "FuzzContinueSettings";
+constexpr const char* kStoredSettings = "FuzzDefaultStoredSettings";
 
 const std::string kSession =
     "<Settings><Dictionary Name=\"RunningVariables\"><Entry Name=\"bTabletMode\" Type=\"Bool\">true</Entry>"
@@ -42,8 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const unsigned which = data[0] % 4u;
+    const unsigned which = data[0] % 5u;
     FlowModelHost flow;
+    if (which == 4) {
+        flow.AddXMLResource(kStoredSettings, input);
+        flow.Attach("StartMenuAI");
+        flow.Tick();
+        flow.RunAs("StartMenuAI", [] {
+            peltoSave::setSessionString(peltoSave::getSessionDictionary(OVXX::S("Version")),
+                                        OVXX::S("sDefaultStoredUserSettings"), OVXX::S(kStoredSettings));
+            StartMenuAI model;
+            model.loadDefaultStoredUserSettings();
+            model.loadDefaultStoredUserSettings();
+        });
+        return 0;
+    }
     flow.AddXMLResource(kSessionFile, which == 0 ? input : kSession);
     flow.AddXMLResource(kVersionFile, which == 1 ? input : kVersion);
     flow.AddXMLResource(kGraphicList, which == 2 ? input : kGraphics);

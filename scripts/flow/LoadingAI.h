@@ -5,12 +5,10 @@
 // nDuration seconds; LoadingTiny fades that menu in over a short delay and
 // turns its light; LoadingDemo hands over to LoadingFakeDemo when it ends,
 // which turns the fake-demo light. onFinishLoading returns to idle.
-//
-// Showing the screens (onStartLoading, onStartTinyLoading, the onEnter of
-// LoadingGame, LoadingTiny and LoadingFakeDemo, the onLeave of LoadingTiny
-// and LoadingFakeDemo) is not built yet: each logs
-// "[FLOW] LoadingAI.<name> is not built yet" once per run and changes
-// nothing.
+// onStartLoading shows the game (or, in demo mode, the demo) screen and
+// onStartTinyLoading the tiny one; a screen already shown is kept and the
+// request refused with a warning. The variant n is the digit at index 14
+// of HUDManagerAI's sHUDLoading.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside FlowModelHost::RunAs.
@@ -49,6 +47,13 @@ public:
     int onStartTinyLoading(int argumentCount, const OVXX::AIVariable* arguments);
 
 private:
+    bool inState(const char* state);
+    // Copies the session's tablet flag and reads nLoadingMenu from the HUD
+    // manager's loading HUD name; the variant, nil without a digit.
+    OVXX::AIVariable readVariant();
+    // On OS type 10: a touch tip instead of the given one by the stored
+    // chance, which falls by 0.04 per touch tip shown.
+    OVXX::AIVariable touchTip(const OVXX::AIVariable& tipText);
     // "HUDMenuLoading<n>" .. suffix, or with the tablet part
     // ".MenuLoading[Tablet]<n>" .. suffix when inner is set.
     std::string menuTag(const char* suffix, bool inner);

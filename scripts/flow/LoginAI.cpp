@@ -3,7 +3,7 @@
 // [SECTION] Tables
 // [SECTION] Model functions
 // [SECTION] Handlers
-// [SECTION] Not built yet
+// [SECTION] Sign-in check
 
 #include "flow/LoginAI.h"
 
@@ -22,9 +22,12 @@ namespace {
 
 using namespace model_helpers;
 
-
 bool IsSetText(const AIVariable& value) {
     return value.type == AIVariable::kTypeString && value.ToString()[0] != '\0';
+}
+
+bool IsPlayer(const AIVariable& value, float player) {
+    return value.type == AIVariable::kTypeNumber && value.GetNumber() == player;
 }
 
 // Any value as the log shows it ("nil" for nil).
@@ -104,18 +107,53 @@ int LoginAI::onClickedButton(int argumentCount, const AIVariable* arguments) {
     return 0;
 }
 
-// [SECTION] Not built yet
-//
-// Bodies a later step fills in: each logs once per run and changes nothing.
+// [SECTION] Sign-in check
 
-namespace {
-
-int NotBuiltYet(const char* name) {
-    return model_helpers::NotBuiltYet("LoginAI", name);
-}
-
-}  // namespace
-
-int LoginAI::onCheckPlayerLogin(int, const AIVariable*) {
-    return NotBuiltYet("onCheckPlayerLogin");
+// (nPlayer, bRetry, sListener, sListenerHandler)
+int LoginAI::onCheckPlayerLogin(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nPlayer = Arg(argumentCount, arguments, 0);
+    const bool retry = Arg(argumentCount, arguments, 1).IsTrue();
+    const AIVariable sListener = Arg(argumentCount, arguments, 2);
+    const AIVariable sHandler = Arg(argumentCount, arguments, 3);
+    // A string variable does not take nil; empty counts as unset.
+    SetVariable(S("sListener"), sListener.type == AIVariable::kTypeString ? sListener : S(""));
+    SetVariable(S("sListenerHandler"), sHandler.type == AIVariable::kTypeString ? sHandler : S(""));
+    SetVariable(S("nPlayer"), nPlayer);
+    if (!retry) {
+        SetVariable(S("bStopped"), B(false));
+    }
+    // getSessionString reads strings only: a boolean entry never asks.
+    const AIVariable version = peltoSave::getSessionDictionary(S("Version"));
+    const AIVariable second = peltoSave::getSessionString(version, S("bSignInPlayer2"));
+    const bool secondAsks =
+        second.type != AIVariable::kTypeNil && !(second.type == AIVariable::kTypeBoolean && !second.IsTrue());
+    if (!IsPlayer(nPlayer, 1) && !secondAsks) {
+        notifyLoginListener();
+        return 0;
+    }
+    const AIVariable index = nPlayer.type == AIVariable::kTypeNumber ? N(nPlayer.GetNumber() - 1.0f) : OVXX::kNil;
+    const AIVariable signedIn = peltoUser::isUserSignedIn(index);
+    if (signedIn.type != AIVariable::kTypeBoolean || signedIn.IsTrue()) {
+        notifyLoginListener();
+        return 0;
+    }
+    if (!retry) {
+        SetVariable(S("bPlayer0WasSignedIn"), B(peltoUser::isUserSignedIn(N(0)).IsTrue()));
+        peltoUser::showSignInUI();
+        PostEvent(N(0.5f), S("onCheckPlayerLogin"), nPlayer, B(true), GetVariable(S("sListener")),
+                  GetVariable(S("sListenerHandler")));
+        return 0;
+    }
+    if (GetVariable(S("bStopped")).IsTrue()) {
+        SetVariable(S("bStopped"), B(false));
+        return 0;
+    }
+    if (GetVariable(S("bPlayer0WasSignedIn")).IsTrue() && !peltoUser::isUserSignedIn(N(0)).IsTrue()) {
+        OVXX::log.warning(S("[USER] : Player "), Shown(nPlayer), S(" signed player 1 out on the sign-in screen."));
+        return 0;
+    }
+    user.sendEvent(GetLinkedUser(), S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeConfirm,
+                   S("lbl_second_player_login_prompt"), N(0), N(0), S("LoginAI"));
+    OVXX::log.warning(S("[USER] : Player "), Shown(nPlayer), S(" not signed in."));
+    return 0;
 }

@@ -4,9 +4,9 @@
 // is settled it calls back the model and handler that asked, once. It has
 // no states.
 //
-// The sign-in check itself (onCheckPlayerLogin) is not built yet: it logs
-// "[FLOW] LoginAI.onCheckPlayerLogin is not built yet" once per run and
-// changes nothing.
+// onCheckPlayerLogin answers at once when no sign-in is needed or the
+// player is signed in; otherwise it opens the platform sign-in and checks
+// once more 0.5 s later, then asks the player through a popup.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside ScriptTestHost::RunAs.

@@ -17,7 +17,9 @@
 // [SECTION] Pause
 // [SECTION] Game over and continue
 // [SECTION] Restart and reset
-// [SECTION] Not built yet
+// [SECTION] Return to menu and shop reset
+// [SECTION] Sign-in and content events
+// [SECTION] Empty state bodies
 
 #include "flow/MainAI.h"
 
@@ -34,15 +36,15 @@
 #include "ModelHelpers.h"
 
 using OVXX::AIVariable;
-using OVXX::B;
-using OVXX::N;
-using OVXX::S;
 using OVXX::application;
+using OVXX::B;
 using OVXX::group;
 using OVXX::hashtable;
 using OVXX::hud;
 using OVXX::input;
+using OVXX::N;
 using OVXX::object;
+using OVXX::S;
 using OVXX::scene;
 using OVXX::string;
 using OVXX::table;
@@ -52,7 +54,6 @@ using OVXX::xml;
 namespace {
 
 using namespace model_helpers;
-
 
 // OS types of other platforms whose branches this platform never takes.
 constexpr float kOSTypeIOS = 7.0f;
@@ -85,16 +86,16 @@ const OVXX::StateDescriptor* MainAI::GetStates() {
          &OVXX::Thunk<MainAI, &MainAI::Cutscene_onLeave>},
         {"GameOver", &OVXX::Thunk<MainAI, &MainAI::GameOver_onEnter>, &OVXX::Thunk<MainAI, &MainAI::GameOver_onLoop>,
          &OVXX::Thunk<MainAI, &MainAI::GameOver_onLeave>},
-        {"EndLoading", &OVXX::Thunk<MainAI, &MainAI::EndLoading_onEnter>, &OVXX::Thunk<MainAI, &MainAI::EndLoading_onLoop>,
-         &OVXX::Thunk<MainAI, &MainAI::EndLoading_onLeave>},
-        {"GameRunning", &OVXX::Thunk<MainAI, &MainAI::GameRunning_onEnter>, &OVXX::Thunk<MainAI, &MainAI::GameRunning_onLoop>,
-         &OVXX::Thunk<MainAI, &MainAI::GameRunning_onLeave>},
-        {"RatingScreen", &OVXX::Thunk<MainAI, &MainAI::RatingScreen_onEnter>, &OVXX::Thunk<MainAI, &MainAI::RatingScreen_onLoop>,
-         &OVXX::Thunk<MainAI, &MainAI::RatingScreen_onLeave>},
-        {"SplashScreen", &OVXX::Thunk<MainAI, &MainAI::SplashScreen_onEnter>, &OVXX::Thunk<MainAI, &MainAI::SplashScreen_onLoop>,
-         &OVXX::Thunk<MainAI, &MainAI::SplashScreen_onLeave>},
-        {"Initialization", &OVXX::Thunk<MainAI, &MainAI::Initialization_onEnter>, &OVXX::Thunk<MainAI, &MainAI::Initialization_onLoop>,
-         &OVXX::Thunk<MainAI, &MainAI::Initialization_onLeave>},
+        {"EndLoading", &OVXX::Thunk<MainAI, &MainAI::EndLoading_onEnter>,
+         &OVXX::Thunk<MainAI, &MainAI::EndLoading_onLoop>, &OVXX::Thunk<MainAI, &MainAI::EndLoading_onLeave>},
+        {"GameRunning", &OVXX::Thunk<MainAI, &MainAI::GameRunning_onEnter>,
+         &OVXX::Thunk<MainAI, &MainAI::GameRunning_onLoop>, &OVXX::Thunk<MainAI, &MainAI::GameRunning_onLeave>},
+        {"RatingScreen", &OVXX::Thunk<MainAI, &MainAI::RatingScreen_onEnter>,
+         &OVXX::Thunk<MainAI, &MainAI::RatingScreen_onLoop>, &OVXX::Thunk<MainAI, &MainAI::RatingScreen_onLeave>},
+        {"SplashScreen", &OVXX::Thunk<MainAI, &MainAI::SplashScreen_onEnter>,
+         &OVXX::Thunk<MainAI, &MainAI::SplashScreen_onLoop>, &OVXX::Thunk<MainAI, &MainAI::SplashScreen_onLeave>},
+        {"Initialization", &OVXX::Thunk<MainAI, &MainAI::Initialization_onEnter>,
+         &OVXX::Thunk<MainAI, &MainAI::Initialization_onLoop>, &OVXX::Thunk<MainAI, &MainAI::Initialization_onLeave>},
         {"", nullptr, nullptr, nullptr}};
     return kStates;
 }
@@ -146,104 +147,104 @@ const OVXX::HandlerDescriptor* MainAI::GetHandlers() {
         {"onUnRegisterEndLoadingListener", &OVXX::Thunk<MainAI, &MainAI::onUnRegisterEndLoadingListener>},
         {"onContinueAfterDestructionScroll", &OVXX::Thunk<MainAI, &MainAI::onContinueAfterDestructionScroll>},
         {"onGameOverAfterDestructionScrollPopup", &OVXX::Thunk<MainAI, &MainAI::onGameOverAfterDestructionScrollPopup>},
-        {"onDelaySignInStatusChangementProcessing", &OVXX::Thunk<MainAI, &MainAI::onDelaySignInStatusChangementProcessing>},
+        {"onDelaySignInStatusChangementProcessing",
+         &OVXX::Thunk<MainAI, &MainAI::onDelaySignInStatusChangementProcessing>},
         {"", nullptr}};
     return kHandlers;
 }
 
 const OVXX::VariableDescriptor* MainAI::GetVariables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {
-        {"bReload", kBoolean},
-        {"tPlayers", kTable},
-        {"bWillLoad", kBoolean},
-        {"nGameType", kNumber},
-        {"nNbScenes", kNumber},
-        {"sGameName", kString},
-        {"bResetDone", kBoolean},
-        {"tSceneName", kTable},
-        {"bTabletMode", kBoolean},
-        {"bTimePaused", kBoolean},
-        {"bXMLsLoaded", kBoolean},
-        {"nFrameCount", kNumber},
-        {"nNbCutscene", kNumber},
-        {"bPeltoScreen", kBoolean},
-        {"bSceneLoaded", kBoolean},
-        {"nCurrentTime", kNumber},
-        {"nLoadingStep", kNumber},
-        {"sArcanesUsed", kString},
-        {"sMenuManager", kString},
-        {"sShadersList", kString},
-        {"bFirstRefresh", kBoolean},
-        {"bLevelRunning", kBoolean},
-        {"bLevelStarted", kBoolean},
-        {"bPauseAtStart", kBoolean},
-        {"bSignInChange", kBoolean},
-        {"bWarnGameOver", kBoolean},
-        {"bAIModelLoaded", kBoolean},
-        {"bDelayingPause", kBoolean},
-        {"bIsInStartMenu", kBoolean},
-        {"htArcaneLocked", kHashtable},
-        {"sPauseOldState", kString},
-        {"tPlayersResult", kTable},
-        {"tSceneManagers", kTable},
-        {"xDefaultConfig", kXml},
-        {"xInputSettings", kXml},
-        {"xLightSettings", kXml},
-        {"xPreloadModels", kXml},
-        {"bDontDoGameOver", kBoolean},
-        {"nMissionsToLoad", kNumber},
-        {"sRewardIconName", kString},
-        {"xCurLevelConfig", kXml},
-        {"xPlatformConfig", kXml},
-        {"xShadersListXml", kXml},
-        {"bArtificialPause", kBoolean},
-        {"bCampaignMission", kBoolean},
-        {"bHidePassiveMenu", kBoolean},
-        {"bIsIntroFinished", kBoolean},
-        {"bIsProjectLoaded", kBoolean},
-        {"bReturningToMenu", kBoolean},
-        {"bShowPauseScreen", kBoolean},
-        {"htInputsNameById", kHashtable},
-        {"nNbUseOfContinue", kNumber},
-        {"sNextMissionName", kString},
-        {"tPreloadedModels", kTable},
-        {"bShowSplashScreen", kBoolean},
-        {"nTotalLoadingTime", kNumber},
-        {"xCurMissionConfig", kXml},
-        {"bAutoModeAvailable", kBoolean},
-        {"htContinueSettings", kHashtable},
-        {"tGraphicConfigData", kTable},
-        {"xGraphicConfigData", kXml},
-        {"bHideConsumableMenu", kBoolean},
-        {"nCurrentScreenRatio", kNumber},
-        {"htEndLoadingListener", kHashtable},
-        {"htWaitingUserAIModel", kHashtable},
-        {"nPreviousiOSRotation", kNumber},
-        {"nTimeForRatingScreen", kNumber},
-        {"tGraphicConfigSuffix", kTable},
-        {"xVersionUserSettings", kXml},
-        {"bReloadSceneAtRestart", kBoolean},
-        {"htWaitingObjectAIModel", kHashtable},
-        {"nCurrentTimeWithinTick", kNumber},
-        {"sRewardDescriptionText", kString},
-        {"xButtonNavigationGraph", kXml},
-        {"xContinueSettingsItems", kXml},
-        {"xUserSettingsXmlHandle", kXml},
-        {"sCurrentCameraModelName", kString},
-        {"nCurrentRatingScreenTime", kNumber},
-        {"tEndLoadingListenersArgs", kTable},
-        {"bClearEndLoadingListeners", kBoolean},
-        {"sNextStateAfterEndLoading", kString},
-        {"htGraphicConfigIndexByName", kHashtable},
-        {"nNbCharFactoryInitRemaining", kNumber},
-        {"nRunningVariablesDictionary", kNumber},
-        {"xDefaultSessionUserSettings", kXml},
-        {"bInitSafeZoneWaitingListener", kBoolean},
-        {"nLastChangeiOSRotationCounter", kNumber},
-        {"tInAppManagerListenersForReset", kTable},
-        {"nNBMaxUseOfContinuesInOneSession", kNumber},
-        {"bEventAlreadyLoggedForThisMission", kBoolean},
-        {"", 0}};
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"bReload", kBoolean},
+                                                              {"tPlayers", kTable},
+                                                              {"bWillLoad", kBoolean},
+                                                              {"nGameType", kNumber},
+                                                              {"nNbScenes", kNumber},
+                                                              {"sGameName", kString},
+                                                              {"bResetDone", kBoolean},
+                                                              {"tSceneName", kTable},
+                                                              {"bTabletMode", kBoolean},
+                                                              {"bTimePaused", kBoolean},
+                                                              {"bXMLsLoaded", kBoolean},
+                                                              {"nFrameCount", kNumber},
+                                                              {"nNbCutscene", kNumber},
+                                                              {"bPeltoScreen", kBoolean},
+                                                              {"bSceneLoaded", kBoolean},
+                                                              {"nCurrentTime", kNumber},
+                                                              {"nLoadingStep", kNumber},
+                                                              {"sArcanesUsed", kString},
+                                                              {"sMenuManager", kString},
+                                                              {"sShadersList", kString},
+                                                              {"bFirstRefresh", kBoolean},
+                                                              {"bLevelRunning", kBoolean},
+                                                              {"bLevelStarted", kBoolean},
+                                                              {"bPauseAtStart", kBoolean},
+                                                              {"bSignInChange", kBoolean},
+                                                              {"bWarnGameOver", kBoolean},
+                                                              {"bAIModelLoaded", kBoolean},
+                                                              {"bDelayingPause", kBoolean},
+                                                              {"bIsInStartMenu", kBoolean},
+                                                              {"htArcaneLocked", kHashtable},
+                                                              {"sPauseOldState", kString},
+                                                              {"tPlayersResult", kTable},
+                                                              {"tSceneManagers", kTable},
+                                                              {"xDefaultConfig", kXml},
+                                                              {"xInputSettings", kXml},
+                                                              {"xLightSettings", kXml},
+                                                              {"xPreloadModels", kXml},
+                                                              {"bDontDoGameOver", kBoolean},
+                                                              {"nMissionsToLoad", kNumber},
+                                                              {"sRewardIconName", kString},
+                                                              {"xCurLevelConfig", kXml},
+                                                              {"xPlatformConfig", kXml},
+                                                              {"xShadersListXml", kXml},
+                                                              {"bArtificialPause", kBoolean},
+                                                              {"bCampaignMission", kBoolean},
+                                                              {"bHidePassiveMenu", kBoolean},
+                                                              {"bIsIntroFinished", kBoolean},
+                                                              {"bIsProjectLoaded", kBoolean},
+                                                              {"bReturningToMenu", kBoolean},
+                                                              {"bShowPauseScreen", kBoolean},
+                                                              {"htInputsNameById", kHashtable},
+                                                              {"nNbUseOfContinue", kNumber},
+                                                              {"sNextMissionName", kString},
+                                                              {"tPreloadedModels", kTable},
+                                                              {"bShowSplashScreen", kBoolean},
+                                                              {"nTotalLoadingTime", kNumber},
+                                                              {"xCurMissionConfig", kXml},
+                                                              {"bAutoModeAvailable", kBoolean},
+                                                              {"htContinueSettings", kHashtable},
+                                                              {"tGraphicConfigData", kTable},
+                                                              {"xGraphicConfigData", kXml},
+                                                              {"bHideConsumableMenu", kBoolean},
+                                                              {"nCurrentScreenRatio", kNumber},
+                                                              {"htEndLoadingListener", kHashtable},
+                                                              {"htWaitingUserAIModel", kHashtable},
+                                                              {"nPreviousiOSRotation", kNumber},
+                                                              {"nTimeForRatingScreen", kNumber},
+                                                              {"tGraphicConfigSuffix", kTable},
+                                                              {"xVersionUserSettings", kXml},
+                                                              {"bReloadSceneAtRestart", kBoolean},
+                                                              {"htWaitingObjectAIModel", kHashtable},
+                                                              {"nCurrentTimeWithinTick", kNumber},
+                                                              {"sRewardDescriptionText", kString},
+                                                              {"xButtonNavigationGraph", kXml},
+                                                              {"xContinueSettingsItems", kXml},
+                                                              {"xUserSettingsXmlHandle", kXml},
+                                                              {"sCurrentCameraModelName", kString},
+                                                              {"nCurrentRatingScreenTime", kNumber},
+                                                              {"tEndLoadingListenersArgs", kTable},
+                                                              {"bClearEndLoadingListeners", kBoolean},
+                                                              {"sNextStateAfterEndLoading", kString},
+                                                              {"htGraphicConfigIndexByName", kHashtable},
+                                                              {"nNbCharFactoryInitRemaining", kNumber},
+                                                              {"nRunningVariablesDictionary", kNumber},
+                                                              {"xDefaultSessionUserSettings", kXml},
+                                                              {"bInitSafeZoneWaitingListener", kBoolean},
+                                                              {"nLastChangeiOSRotationCounter", kNumber},
+                                                              {"tInAppManagerListenersForReset", kTable},
+                                                              {"nNBMaxUseOfContinuesInOneSession", kNumber},
+                                                              {"bEventAlreadyLoggedForThisMission", kBoolean},
+                                                              {"", 0}};
     return kVariables;
 }
 
@@ -371,15 +372,14 @@ void MainAI::loadNavigationGraph(const AIVariable& sName, const AIVariable& sPre
     const AIVariable hUser = User();
     const AIVariable root = xml.getRootElement(document);
     const bool hoverTable = user.hasAIModel(hUser, S("MenuManagerXBox")).IsTrue();
-    for (AIVariable button = xml.getElementFirstChildWithName(root, S("Button"));
-         button.type != AIVariable::kTypeNil; button = xml.getElementNextSiblingWithName(button, S("Button"))) {
+    for (AIVariable button = xml.getElementFirstChildWithName(root, S("Button")); button.type != AIVariable::kTypeNil;
+         button = xml.getElementNextSiblingWithName(button, S("Button"))) {
         const AIVariable buttonName = AttributeOrNil(button, "name");
         if (hoverTable) {
             const AIVariable disableHover = AttributeOrNil(button, "disableHover");
             const char* text = disableHover.type != AIVariable::kTypeNil ? disableHover.ToString() : nullptr;
             if (text != nullptr && std::strcmp(text, "true") == 0) {
-                const AIVariable disabled =
-                    user.getAIVariable(hUser, S("MenuManagerXBox"), S("htHoverButtonDisabled"));
+                const AIVariable disabled = user.getAIVariable(hUser, S("MenuManagerXBox"), S("htHoverButtonDisabled"));
                 hashtable.add(disabled, buttonName, B(true));
             }
         }
@@ -390,7 +390,8 @@ void MainAI::loadNavigationGraph(const AIVariable& sName, const AIVariable& sPre
         }
     }
     for (AIVariable hudElement = xml.getElementFirstChildWithName(root, S("HUD"));
-         hudElement.type != AIVariable::kTypeNil; hudElement = xml.getElementNextSiblingWithName(hudElement, S("HUD"))) {
+         hudElement.type != AIVariable::kTypeNil;
+         hudElement = xml.getElementNextSiblingWithName(hudElement, S("HUD"))) {
         const AIVariable hudName = AttributeOrNil(hudElement, "name");
         for (AIVariable link = xml.getElementFirstChildWithName(hudElement, S("ToHUD"));
              link.type != AIVariable::kTypeNil; link = xml.getElementNextSiblingWithName(link, S("ToHUD"))) {
@@ -492,8 +493,7 @@ void MainAI::initPlayer(const AIVariable& nPlayer, const AIVariable& hUser, cons
         if (o.type == AIVariable::kTypeNil) {
             OVXX::log.error(S("[Camera] Unable to create camera "), withoutPrefix, S("."));
         } else {
-            OVXX::log.message(S("[Camera] Successfully created "), withoutPrefix,
-                              S(" without \"DLC01/\" prefix...."));
+            OVXX::log.message(S("[Camera] Successfully created "), withoutPrefix, S(" without \"DLC01/\" prefix...."));
         }
     }
     o = group.getSubObjectAt(o, N(0.0f));
@@ -581,8 +581,7 @@ void MainAI::readMissionReward(const AIVariable& sMission, const AIVariable& xMi
     const AIVariable start = string.findFirst(sMission, S("Mission"), N(0.0f)) + 7.0f;
     const AIVariable number = string.getSubString(sMission, start, N(2.0f));
     const AIVariable progression = peltoSave::getStoredDictionary(S("CampaignProgression"));
-    const AIVariable finished =
-        AIVariable::Concat(AIVariable::Concat(S("bMission"), number), S("Finished"));
+    const AIVariable finished = AIVariable::Concat(AIVariable::Concat(S("bMission"), number), S("Finished"));
     if (peltoSave::getStoredBool(progression, finished).IsTrue()) {
         return;
     }
@@ -2066,8 +2065,8 @@ int MainAI::onPauseMissionTime(int count, const AIVariable* arguments) {
 }
 
 int MainAI::onObjectInitialized(int count, const AIVariable* arguments) {
-    const AIVariable key = AIVariable::Concat(
-        AIVariable::Concat(object.getIDString(Arg(count, arguments, 0)), S("_")), Arg(count, arguments, 1));
+    const AIVariable key = AIVariable::Concat(AIVariable::Concat(object.getIDString(Arg(count, arguments, 0)), S("_")),
+                                              Arg(count, arguments, 1));
     const AIVariable waiting = Var("htWaitingObjectAIModel");
     if (hashtable.contains(waiting, key).IsTrue()) {
         hashtable.remove(waiting, key);
@@ -2093,7 +2092,7 @@ int MainAI::onApplicationHasResumed(int, const AIVariable*) {
         return 0;
     }
     OVXX::log.message(S("[KOPTION] Always in loading. bIsProjectLoaded : "), projectLoaded, S(", bIsIntroFinished : "),
-                introFinished, S(", MainAI state : "), state);
+                      introFinished, S(", MainAI state : "), state);
     return 0;
 }
 
@@ -2109,8 +2108,8 @@ int MainAI::onInitializeRichPresence(int, const AIVariable*) {
 }
 
 int MainAI::onUserAIModelInitialized(int count, const AIVariable* arguments) {
-    const AIVariable key = AIVariable::Concat(AIVariable::Concat(Arg(count, arguments, 0), S("_Player")),
-                                              Arg(count, arguments, 1));
+    const AIVariable key =
+        AIVariable::Concat(AIVariable::Concat(Arg(count, arguments, 0), S("_Player")), Arg(count, arguments, 1));
     const AIVariable waiting = Var("htWaitingUserAIModel");
     if (hashtable.contains(waiting, key).IsTrue()) {
         hashtable.remove(waiting, key);
@@ -3052,17 +3051,260 @@ void MainAI::resetStatistics() {
     Set("bArtificialPause", B(false));
     Set("bTimePaused", B(false));
 }
-// [SECTION] Not built yet
-//
-// Bodies a later step fills in: each logs once per run and changes nothing.
+// [SECTION] Return to menu and shop reset
 
 namespace {
 
-int NotBuiltYet(const char* name) {
-    return model_helpers::NotBuiltYet("MainAI", name);
+AIVariable MainUser() {
+    return application.getUserAt(N(0.0f));
+}
+
+bool ButtonHas(const AIVariable& sButton, const char* part) {
+    return sButton.type == AIVariable::kTypeString && string.contains(sButton, S(part)).IsTrue();
+}
+
+// InAppManagerAI's listener tables and the handler that registers each.
+constexpr const char* kShopListenerTables[][2] = {
+    {"tProductBoughtListeners", "onRegisterProductBoughtListener"},
+    {"tBasketBoughtListeners", "onRegisterBasketBoughtListener"},
+    {"tContentRestoredListeners", "onRegisterContentRestoredListener"},
+    {"tGiftGivenListeners", "onRegisterGiftGivenListener"},
+    {"tHandlerToCallToSaveEnvironment", "onSetHandlerToCallToSaveEnvironment"},
+};
+
+AIVariable ShopShouldRefresh() {
+    return OVXX::InvokePlugin<1>(PeltoShop::shouldRefreshFn);
+}
+void ShopRefresh() {
+    OVXX::InvokePlugin<0>(PeltoShop::onRefreshFn);
+}
+
+std::string TextOf(const AIVariable& value) {
+    return value.type == AIVariable::kTypeString && value.ToString() != nullptr ? value.ToString() : "";
 }
 
 }  // namespace
+
+// (bToStartMenu)
+int MainAI::onGoBackToMenuWithLoading(int count, const AIVariable* arguments) {
+    const AIVariable bToStartMenu = B(Arg(count, arguments, 0).IsTrue());
+    startup::SetSessionBool("RunningVariables", "bDemoMode", false);
+    startup::SetSessionBool("DebugConfiguration", "bHideInGameHUD", false);
+    startup::SetSessionBool("DebugConfiguration", "bAutoMode", false);
+    const AIVariable main = MainUser();
+    if (user.hasAIModel(main, S("NotificationPopupAI")).IsTrue()) {
+        user.sendEventImmediate(main, S("NotificationPopupAI"), S("onHideNotification"), S("demoFakeLoading"));
+    }
+    user.sendEventImmediate(main, S("GenericPopupAI"), S("onEmptyPopupQueue"));
+    Set("bReturningToMenu", B(true));
+    user.sendEvent(main, S("MenuManagerAI"), S("onEnable"), B(false));
+    user.sendEventImmediate(main, S("LoadingAI"), S("onStartLoading"));
+    user.sendEvent(main, S("HUDCursorAI"), S("onSetMenuCursorVisible"), B(false));
+    user.postEvent(User(), N(0.3f), S("MainAI"), S("onGoBackToMenu"), bToStartMenu);
+    Set("bLevelRunning", B(false));
+    Set("bLevelStarted", B(false));
+    return 0;
+}
+
+// (bToStartMenu)
+int MainAI::onGoBackToMenu(int count, const AIVariable* arguments) {
+    const AIVariable bToStartMenu = B(Arg(count, arguments, 0).IsTrue());
+    korvaGame::setGamePhase(korvaGame::kGamePhaseMenu);
+    Set("bLevelRunning", B(false));
+    Set("bLevelStarted", B(false));
+    resetStatistics();
+    clearLevel();
+    user.postEvent(MainUser(), N(0.1f), S("KorvaMenuAI"), S("onGameEnd"));
+    goBackToMenu(bToStartMenu);
+    return 0;
+}
+
+// (v, sButton): the buttons of the popups this model opens.
+int MainAI::onClickedButton(int count, const AIVariable* arguments) {
+    const AIVariable sButton = Arg(count, arguments, 1);
+    const AIVariable main = MainUser();
+    const bool ok = ButtonHas(sButton, "ok");
+    if (!ok && !ButtonHas(sButton, "yes")) {
+        if (ButtonHas(sButton, "no")) {
+            user.sendEventImmediate(main, S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeConfirm);
+        }
+        return 0;
+    }
+    if (ok) {
+        OVXX::log.message(S("[USER][GAME] end critical signin status change!"));
+        Set("bSignInChange", B(false));
+        user.sendEventImmediate(main, S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeOk);
+    } else {
+        user.sendEventImmediate(main, S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeConfirm);
+    }
+    user.sendEvent(main, S("MenuManagerAI"), S("onAllowMenuAction"), korvaConstants::kMenuActionValidate, B(false));
+    if (user.getAIState(User(), S("MainAI")) == "Menu") {
+        goBackToMenu(B(true));
+    } else {
+        user.sendEvent(User(), S("MainAI"), S("onGoBackToMenuWithLoading"), B(true));
+    }
+    return 0;
+}
+
+int MainAI::onResetPeltoShop(int, const AIVariable*) {
+    const bool rebuild = ShopShouldRefresh().IsTrue() && !Var("bFirstRefresh").IsTrue();
+    Set("bFirstRefresh", B(false));
+    const AIVariable main = MainUser();
+    if (rebuild) {
+        OVXX::log.message(S("[XML DISTANT][SCRIPT] !!!!!!!!!!!! RESET PELTOSHOP !!!!!!!!!!!!"));
+        const AIVariable saved = Var("tInAppManagerListenersForReset");
+        table.empty(saved);
+        for (const auto& [tableName, registration] : kShopListenerTables) {
+            const AIVariable listeners = user.getAIVariable(main, S("InAppManagerAI"), S(tableName));
+            const int size = listeners.type == AIVariable::kTypeNil ? 0 : OVXX::ToCount(table.getSize(listeners));
+            if (size % 2 != 0) {
+                OVXX::log.warning(S("[SHOP RESET] listener table "), S(tableName),
+                                  S(" ends in an incomplete pair: its last entry is skipped."));
+            }
+            for (int i = 0; i + 1 < size; i += 2) {
+                const OVXX::AIResults<OVXX::kMaxRangeResults> pair =
+                    table.getRangeAt(listeners, N(static_cast<float>(i)), N(2.0f));
+                table.add(saved, S(registration));
+                table.add(saved, pair[0]);
+                table.add(saved, pair[1]);
+            }
+        }
+        user.removeAIModel(main, S("InAppManagerAI"));
+        ShopRefresh();
+        user.addAIModel(main, S("InAppManagerAI"));
+        const int triples = OVXX::ToCount(table.getSize(saved)) / 3;
+        for (int k = 0; k < triples; ++k) {
+            const std::string registration = TextOf(table.getAt(saved, N(static_cast<float>(3 * k))));
+            const AIVariable model = table.getAt(saved, N(static_cast<float>(3 * k + 1)));
+            const AIVariable handler = table.getAt(saved, N(static_cast<float>(3 * k + 2)));
+            OVXX::log.message(S("[SHOP RESET] re-register listener after delete/new : "), S(registration.c_str()),
+                              S(" ( "), model, S("."), handler, S("() )"));
+            user.sendEventImmediate(main, S("InAppManagerAI"), S(registration.c_str()), model, handler);
+        }
+        user.sendEvent(main, S("InAppManagerAI"), S("onSetGameVersion"), korvaConstants::getVersion());
+        OVXX::log.message(S("[XML DISTANT][SCRIPT] !!!!!!!!!!!! END RESET PELTOSHOP !!!!!!!!!!!!"));
+    } else {
+        OVXX::log.message(S("[XML DISTANT][SCRIPT] No need to refresh!"));
+    }
+    user.sendEventImmediate(main, S("HUDPeltoShopAI"), S("onStart"));
+    user.sendEventImmediate(main, S("FreemiumGameplayManagerAI"), S("onLoadMenuUnlockBarConfig"));
+    user.sendEvent(main, S("InAppManagerAI"), S("onRefreshPlayerFaith"));
+    user.postEvent(main, N(0.0f), S("MainMenuAI"), S("onUpdateRecommandedPack"));
+    return 0;
+}
+
+// [SECTION] Sign-in and content events
+
+bool MainAI::IsSignInBusy(const AIVariable& state) {
+    return state == "Loading" || state == "Reset" || state == "Initialization" || Var("bReturningToMenu").IsTrue();
+}
+
+void MainAI::registerUntilLoaded(const char* handler, const AIVariable& a0, const AIVariable& a1) {
+    user.sendEvent(MainUser(), S("MainAI"), S("onRegisterEndLoadingListener"), S("MainAI"), S(handler), a0, a1);
+}
+
+void MainAI::unregisterHandled(const char* handler) {
+    user.postEvent(MainUser(), N(0.0f), S("MainAI"), S("onUnRegisterEndLoadingListener"), S("MainAI"), S(handler));
+}
+
+// Pauses the game and shows that popup over the menus (player 1's pause
+// for the content events).
+void MainAI::pauseForPopup(const AIVariable& nPlayer, bool closeConfirm, const AIVariable& type, const char* key) {
+    const AIVariable main = MainUser();
+    user.sendEvent(User(), S("MainAI"), S("onGamePause"), nPlayer, B(true));
+    user.sendEvent(main, S("MenuManagerAI"), S("onAllowMenuAction"), korvaConstants::kMenuActionValidate, B(true));
+    if (closeConfirm) {
+        user.sendEvent(main, S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeConfirm);
+    }
+    user.sendEvent(main, S("GenericPopupAI"), S("onCreatePopup"), type, S(key), N(0.0f), N(0.0f), S("MainAI"));
+}
+
+// (nUserIndex, nStatus)
+int MainAI::onUserSignInStatusChanged(int count, const AIVariable* arguments) {
+    const AIVariable nUserIndex = Arg(count, arguments, 0);
+    const AIVariable nStatus = Arg(count, arguments, 1);
+    const AIVariable main = MainUser();
+    if (!user.hasAIModel(main, S("InputManager")).IsTrue()) {
+        OVXX::log.warning(S("[USER] MainAI.onUserSignInStatusChanged: ignored because called too early."));
+        return 0;
+    }
+    const AIVariable state = user.getAIState(User(), S("MainAI"));
+    if (IsSignInBusy(state)) {
+        registerUntilLoaded("onUserSignInStatusChanged", nUserIndex, nStatus);
+        return 0;
+    }
+    user.sendEventImmediate(main, S("InputManager"), S("onUserSignInStatusChanged"), nUserIndex, nStatus);
+    unregisterHandled("onUserSignInStatusChanged");
+    const AIVariable nPlayer = getPlayerNumberForSlot(nUserIndex);
+    OVXX::log.message(S("[USER] MainAI.onUserSignInStatusChanged("), nUserIndex, S(", "), nStatus, S(") for player "),
+                      nPlayer);
+    OVXX::log.message(S("[USER] Current kinect user index = "),
+                      OVXX::InvokePlugin<1>(peltoKinect::getCurrentUserIndexFn));
+    const bool critical = nPlayer == 1.0f || (nPlayer == 2.0f && !(state == "Menu"));
+    if (critical) {
+        if (Var("bIsInStartMenu").IsTrue()) {
+            user.sendEvent(main, S("StartMenuAI"), S("onMainUserHasSignedInOrOut"), nStatus);
+            return 0;
+        }
+        const AIVariable waiting = user.getAIVariable(main, S("InputManager"), S("nWaitingForPlayer"));
+        if (!(waiting == 0.0f)) {
+            user.sendEvent(main, S("InputManager"), S("onSetWaitingForPlayer"), N(0.0f));
+        }
+        OVXX::log.message(S("[USER][GAME] critical signin status change!"));
+        Set("bSignInChange", B(true));
+        pauseForPopup(nPlayer, true, korvaConstants::kPopupTypeOk, "popup_user_signout_warning");
+    }
+    const char* change = nullptr;
+    if (nStatus == peltoUser::kUserSignInStatusSignedIn) {
+        change = " has signed in.";
+    } else if (nStatus == peltoUser::kUserSignInStatusSignedOut) {
+        change = " has signed out.";
+    } else if (nStatus == peltoUser::kUserSignInStatusChanged) {
+        change = " has changed.";
+    }
+    if (change != nullptr) {
+        OVXX::log.message(S("[USER] Player "), nPlayer, S(change));
+    }
+    return 0;
+}
+
+// (nUserIndex, nStatus), every frame while the flow is busy.
+int MainAI::onDelaySignInStatusChangementProcessing(int count, const AIVariable* arguments) {
+    const AIVariable nUserIndex = Arg(count, arguments, 0);
+    const AIVariable nStatus = Arg(count, arguments, 1);
+    const AIVariable hUser = User();
+    if (IsSignInBusy(user.getAIState(hUser, S("MainAI")))) {
+        user.postEvent(hUser, N(0.0f), S("MainAI"), S("onDelaySignInStatusChangementProcessing"), nUserIndex, nStatus);
+        OVXX::log.message(S("[User] Delaying signed in status changement processing."));
+        return 0;
+    }
+    user.sendEvent(hUser, S("MainAI"), S("onGamePause"), getPlayerNumberForSlot(nUserIndex), B(true));
+    user.sendEvent(hUser, S("MainAI"), S("onUserSignInStatusChanged"), nUserIndex, nStatus);
+    return 0;
+}
+
+int MainAI::onContentStorageStatusChanged(int, const AIVariable*) {
+    if (IsSignInBusy(user.getAIState(User(), S("MainAI")))) {
+        registerUntilLoaded("onContentStorageStatusChanged", OVXX::kNil, OVXX::kNil);
+        return 0;
+    }
+    unregisterHandled("onContentStorageStatusChanged");
+    pauseForPopup(N(1.0f), true, korvaConstants::kPopupTypeOk, "lbl_dlc_device_removed");
+    return 0;
+}
+
+int MainAI::onNewContentInstalled(int, const AIVariable*) {
+    OVXX::log.message(S("[CONTENT] MainAI::onNewContentInstalled ( ) "));
+    if (IsSignInBusy(user.getAIState(User(), S("MainAI")))) {
+        registerUntilLoaded("onNewContentInstalled", OVXX::kNil, OVXX::kNil);
+        return 0;
+    }
+    unregisterHandled("onNewContentInstalled");
+    pauseForPopup(N(1.0f), false, korvaConstants::kPopupTypeConfirm, "lbl_dlc_reload_with_dlc");
+    return 0;
+}
+
+// [SECTION] Empty state bodies
 
 int MainAI::Menu_onLoop() {
     return 0;
@@ -3086,38 +3328,6 @@ int MainAI::Paused_onLoop() {
 
 int MainAI::Cutscene_onLoop() {
     return 0;
-}
-
-int MainAI::onGoBackToMenu(int, const AIVariable*) {
-    return NotBuiltYet("onGoBackToMenu");
-}
-
-int MainAI::onClickedButton(int, const AIVariable*) {
-    return NotBuiltYet("onClickedButton");
-}
-
-int MainAI::onResetPeltoShop(int, const AIVariable*) {
-    return NotBuiltYet("onResetPeltoShop");
-}
-
-int MainAI::onNewContentInstalled(int, const AIVariable*) {
-    return NotBuiltYet("onNewContentInstalled");
-}
-
-int MainAI::onGoBackToMenuWithLoading(int, const AIVariable*) {
-    return NotBuiltYet("onGoBackToMenuWithLoading");
-}
-
-int MainAI::onUserSignInStatusChanged(int, const AIVariable*) {
-    return NotBuiltYet("onUserSignInStatusChanged");
-}
-
-int MainAI::onContentStorageStatusChanged(int, const AIVariable*) {
-    return NotBuiltYet("onContentStorageStatusChanged");
-}
-
-int MainAI::onDelaySignInStatusChangementProcessing(int, const AIVariable*) {
-    return NotBuiltYet("onDelaySignInStatusChangementProcessing");
 }
 
 // Start-up, configuration files, splash screen and menu models.

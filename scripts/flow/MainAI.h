@@ -4,10 +4,7 @@
 // menus, loading a mission, play, cutscenes, pause, game over, restart and
 // the return to the menus. Other models report to its handlers by events.
 //
-// The declaration is whole (12 states, 46 handlers, 90 variables). The
-// bodies of the return to menu and sign-in steps are not built yet: each
-// logs "[FLOW] MainAI.<name> is not built yet" once per run, returns 0 and
-// changes nothing.
+// The declaration is whole (12 states, 46 handlers, 90 variables).
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside ScriptTestHost::RunAs.
@@ -258,6 +255,16 @@ private:
     // A pause request waits while the flow loads, resets or returns to
     // the menu.
     bool IsPauseBusy(const OVXX::AIVariable& state);
+    // Sign-in and content events wait while the flow loads, resets or
+    // returns to the menu (unlike a pause, not for bWillLoad).
+    bool IsSignInBusy(const OVXX::AIVariable& state);
+    // The handler is sent again, with those arguments, when loading ends.
+    void registerUntilLoaded(const char* handler, const OVXX::AIVariable& a0, const OVXX::AIVariable& a1);
+    // Its end-of-loading registration removed, at the next frame.
+    void unregisterHandled(const char* handler);
+    // Pauses the game for the player and shows the popup over the menus.
+    void pauseForPopup(const OVXX::AIVariable& nPlayer, bool closeConfirm, const OVXX::AIVariable& type,
+                       const char* key);
     // The scene's tower reset, destroyed and made again, tagged; the new one.
     OVXX::AIVariable replaceTower(const OVXX::AIVariable& hScene);
 };

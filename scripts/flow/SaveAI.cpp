@@ -4,7 +4,9 @@
 // [SECTION] Model functions
 // [SECTION] States
 // [SECTION] Handlers
-// [SECTION] Not built yet
+// [SECTION] Queue
+// [SECTION] Environment save
+// [SECTION] Popup answers
 
 #include "flow/SaveAI.h"
 
@@ -25,12 +27,42 @@ namespace {
 
 using namespace model_helpers;
 
-
 constexpr float kPS3 = 13.0f;
 constexpr const char* kShouldNotBeHere = "[SAVING SAVED GAME] : should not be here.";
 
 bool IsNumber(const AIVariable& value, float number) {
     return value.type == AIVariable::kTypeNumber && value.GetNumber() == number;
+}
+
+bool IsSetText(const AIVariable& value) {
+    return value.type == AIVariable::kTypeString && value.ToString() != nullptr && value.ToString()[0] != '\0';
+}
+
+// A text argument as stored: nil (or any other kind) becomes "".
+AIVariable TextOrEmpty(const AIVariable& value) {
+    return value.type == AIVariable::kTypeString ? value : S("");
+}
+
+// A queue item's text kept past its removal from the table.
+std::string Copy(const AIVariable& value) {
+    return value.type == AIVariable::kTypeString && value.ToString() != nullptr ? value.ToString() : "";
+}
+
+bool Contains(const AIVariable& text, const char* part) {
+    return text.type == AIVariable::kTypeString && OVXX::string.contains(text, S(part)).IsTrue();
+}
+
+AIVariable SaveEnvironment(const AIVariable& hUser, const AIVariable& bFailIfExists) {
+    return OVXX::InvokeScriptAPI<1>(OVXX::Slot::user_saveEnvironment, hUser, bFailIfExists);
+}
+AIVariable SaveEnvironmentResult(const AIVariable& hUser) {
+    return OVXX::InvokeScriptAPI<1>(OVXX::Slot::user_getSaveEnvironmentResult, hUser);
+}
+void OpenPersistentStorage() {
+    OVXX::InvokeScriptAPI<0>(OVXX::Slot::application_openPersistentStorage);
+}
+void OpenStorageManager(const AIVariable& player, const AIVariable& flag) {
+    OVXX::InvokePlugin<0>(peltoUser::openPersistentStorageManagerFn, player, flag);
 }
 
 // The storage result's constant name, or "unknown constant : <value>".
@@ -285,34 +317,159 @@ int SaveAI::onDisableStorageDeviceWarning(int argumentCount, const AIVariable* a
     return 0;
 }
 
-// [SECTION] Not built yet
-//
-// Bodies a later step fills in: each logs once per run and changes nothing.
+// [SECTION] Queue
 
-namespace {
-
-int NotBuiltYet(const char* name) {
-    return model_helpers::NotBuiltYet("SaveAI", name);
+// (sAIModel, sHandler)
+int SaveAI::onSaveEnvironement(int argumentCount, const AIVariable* arguments) {
+    const AIVariable sAIModel = Arg(argumentCount, arguments, 0);
+    const AIVariable sHandler = Arg(argumentCount, arguments, 1);
+    if (GetVariable(S("bSaving")).IsTrue()) {
+        OVXX::log.message(S("[SAVING SAVED GAME] there is already a save in progress. Queueing save."));
+        const AIVariable queue = GetVariable(S("tListenerQueue"));
+        OVXX::table.add(queue, TextOrEmpty(sAIModel));
+        OVXX::table.add(queue, TextOrEmpty(sHandler));
+        return 0;
+    }
+    SetVariable(S("bSaving"), B(true));
+    startSave(sAIModel, sHandler);
+    return 0;
 }
 
-}  // namespace
+void SaveAI::startSave(const AIVariable& sAIModel, const AIVariable& sHandler) {
+    SetVariable(S("sAIModel"), TextOrEmpty(sAIModel));
+    SetVariable(S("sEventOnFinishSave"), TextOrEmpty(sHandler));
+    if (GetVariable(S("bNoSave")).IsTrue()) {
+        finishSave();
+        OVXX::log.message(S("[SAVING SAVED GAME] : Saving has been disabled!"));
+        return;
+    }
+    SetVariable(S("bFirstAttempt"), B(true));
+    SendStateChange(S("savingSavedData"));
+    OVXX::log.message(S("[SAVING SAVED GAME] : Saving!!!"));
+}
+
+void SaveAI::finishSave() {
+    const AIVariable model = GetVariable(S("sAIModel"));
+    const AIVariable handler = GetVariable(S("sEventOnFinishSave"));
+    if (IsSetText(model) && IsSetText(handler)) {
+        // Copies: the variables are cleared below.
+        const std::string m = model.ToString();
+        const std::string h = handler.ToString();
+        const AIVariable result = GetVariable(S("bNoSave")).IsTrue() ? N(0) : GetVariable(S("nSavingResult"));
+        user.sendEvent(GetLinkedUser(), S(m.c_str()), S(h.c_str()), result);
+    }
+    SetVariable(S("sAIModel"), S(""));
+    SetVariable(S("sEventOnFinishSave"), S(""));
+    const AIVariable queue = GetVariable(S("tListenerQueue"));
+    if (OVXX::table.isEmpty(queue).IsTrue()) {
+        SetVariable(S("bSaving"), B(false));
+        return;
+    }
+    const std::string nextModel = Copy(OVXX::table.getFirst(queue));
+    OVXX::table.removeFirst(queue);
+    const std::string nextHandler = Copy(OVXX::table.getFirst(queue));
+    OVXX::table.removeFirst(queue);
+    startSave(S(nextModel.c_str()), S(nextHandler.c_str()));
+}
+
+void SaveAI::retrySave() {
+    SendStateChange(S("openingPersistantStorage"));
+}
+
+// [SECTION] Environment save
 
 int SaveAI::savingEnvironement_onEnter() {
-    return NotBuiltYet("savingEnvironement.onEnter");
+    const AIVariable main = application.getUserAt(N(0));
+    if (!SaveEnvironment(main, B(GetVariable(S("bFailIfExists")).IsTrue())).IsTrue()) {
+        OVXX::log.warning(S("[SAVING SAVED GAME] : \"user.SaveEnvironement ( ) has failed!\""));
+    }
+    return 0;
 }
 
 int SaveAI::savingEnvironement_onLoop() {
-    return NotBuiltYet("savingEnvironement.onLoop");
+    const AIVariable hUser = GetLinkedUser();
+    if (!IsNumber(user.getEnvironmentStatus(hUser), 0)) {
+        return 0;
+    }
+    const AIVariable result = SaveEnvironmentResult(hUser);
+    SetVariable(S("nSavingResult"), result);
+    if (IsNumber(result, 1)) {
+        OVXX::log.message(S("[SAVING SAVED GAME] : Saved data successfully saved."));
+        SetVariable(S("bFailIfExists"), B(false));
+        SendStateChange(S("idle"));
+        finishSave();
+        return 0;
+    }
+    OVXX::log.message(S("[SAVING SAVED GAME] : Saving failed with error : "),
+                      result.type == AIVariable::kTypeNil ? S("nil") : result);
+    SendStateChange(S("error"));
+    return 0;
 }
 
 int SaveAI::openingPersistantStorage_onEnter() {
-    return NotBuiltYet("openingPersistantStorage.onEnter");
+    OpenPersistentStorage();
+    if (!OVXX::system.isPersistentStorageAvailable().IsTrue()) {
+        OVXX::log.message(S("[SAVING SAVED GAME] : No persistant storage found and no manager"));
+        SendStateChange(S("idle"));
+        finishSave();
+        return 0;
+    }
+    OVXX::log.message(S("[SAVING SAVED GAME] : opening Persistant storage manager."));
+    OpenStorageManager(N(0), B(true));
+    SetVariable(S("bFailIfExists"), B(true));
+    return 0;
 }
 
-int SaveAI::onClickedButton(int, const AIVariable*) {
-    return NotBuiltYet("onClickedButton");
-}
+// [SECTION] Popup answers
 
-int SaveAI::onSaveEnvironement(int, const AIVariable*) {
-    return NotBuiltYet("onSaveEnvironement");
+// (unused, sButton)
+int SaveAI::onClickedButton(int argumentCount, const AIVariable* arguments) {
+    const AIVariable sButton = Arg(argumentCount, arguments, 1);
+    if (!Contains(sButton, "Popup")) {
+        return 0;
+    }
+    const bool yes = Contains(sButton, "yes");
+    const AIVariable hUser = GetLinkedUser();
+    const auto close = [&](const AIVariable& type) {
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onDestroyPopup"), type);
+    };
+    const auto end = [&] {
+        SendStateChange(S("idle"));
+        finishSave();
+    };
+    const AIVariable result = GetVariable(S("nSavingResult"));
+    if (IsNumber(result, -3)) {
+        if (OVXX::system.isPersistentStorageAvailable().IsTrue()) {
+            close(korvaConstants::kPopupTypeConfirm);
+            if (yes) {
+                retrySave();
+            } else {
+                user.sendEvent(hUser, S("SaveAI"), S("onsetNoSave"), B(true));
+                end();
+            }
+        } else {
+            close(korvaConstants::kPopupTypeOk);
+            end();
+        }
+    } else if (IsNumber(result, -8)) {
+        close(korvaConstants::kPopupTypeConfirm);
+        if (yes) {
+            SetVariable(S("bFailIfExists"), B(false));
+            SendStateChange(S("savingSavedData"));
+        } else {
+            retrySave();
+        }
+    } else if (GetVariable(S("bFirstAttempt")).IsTrue()) {
+        close(korvaConstants::kPopupTypeOk);
+        end();
+    } else {
+        close(korvaConstants::kPopupTypeConfirm);
+        SetVariable(S("bFirstAttempt"), B(true));
+        if (yes) {
+            SendStateChange(S("savingSavedData"));
+        } else {
+            end();
+        }
+    }
+    return 0;
 }

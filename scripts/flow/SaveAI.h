@@ -7,12 +7,10 @@
 // retry, a popup answered to SaveAI, a reopening of the storage manager,
 // or by switching saving off for the rest of the run (onsetNoSave).
 //
-// The save request (onSaveEnvironement), the popup answers
-// (onClickedButton), the environment save (savingEnvironement's onEnter
-// and onLoop) and the opening of the storage manager
-// (openingPersistantStorage's onEnter) are not built yet: each logs
-// "[FLOW] SaveAI.<name> is not built yet" once per run and changes
-// nothing.
+//
+// Requests (onSaveEnvironement) are served one at a time, the others
+// queued in arrival order; each requester that names a model and a
+// handler gets its answer, the result code, once its request ends.
 
 #include "SDK/OVXXSDK.h"
 
@@ -46,6 +44,14 @@ public:
     int onSaveEnvironement(int argumentCount, const OVXX::AIVariable* arguments);
     int onApplicationHasResumed(int argumentCount, const OVXX::AIVariable* arguments);
     int onDisableStorageDeviceWarning(int argumentCount, const OVXX::AIVariable* arguments);
+
+    // ---- model functions ----
+    // Serves a request: saves, or answers at once while saving is off.
+    void startSave(const OVXX::AIVariable& sAIModel, const OVXX::AIVariable& sHandler);
+    // Answers the request served and starts the next queued one.
+    void finishSave();
+    // Reopens the storage selection.
+    void retrySave();
 
 private:
     // Opens the popup of that type and text key, answered to SaveAI.

@@ -5,7 +5,9 @@
 // [SECTION] Model functions
 // [SECTION] States
 // [SECTION] Handlers
-// [SECTION] Not built yet
+// [SECTION] Start, buttons and sign-in
+// [SECTION] First save and default stored settings
+// [SECTION] Hand-over to the main menu
 
 #include "flow/StartMenuAI.h"
 
@@ -25,7 +27,6 @@ using OVXX::user;
 namespace {
 
 using namespace model_helpers;
-
 
 constexpr const char* kModel = "StartMenuAI";
 constexpr const char* kEnvironment = "KorvaData";
@@ -88,6 +89,19 @@ const char* ResultName(const AIVariable& code) {
 
 bool IsCode(const AIVariable& code, float value) {
     return IsNumber(code) && code.GetNumber() == value;
+}
+
+constexpr const char* kCreationWarning = "[FIRST SAVE CREATION] : ";
+
+bool TextIs(const AIVariable& value, const char* text) {
+    return value.type == AIVariable::kTypeString && value.ToString() != nullptr &&
+           std::string(value.ToString()) == text;
+}
+
+// The attribute's value text, or nil when the element has no such attribute.
+AIVariable Attribute(const AIVariable& element, const char* name) {
+    const AIVariable attribute = OVXX::xml.getElementAttributeWithName(element, S(name));
+    return attribute.type == AIVariable::kTypeNil ? OVXX::kNil : OVXX::xml.getAttributeValue(attribute);
 }
 
 }  // namespace
@@ -829,38 +843,327 @@ int StartMenuAI::onRegisterListenerSaveHasBeenInit(int argumentCount, const AIVa
     return 0;
 }
 
-// [SECTION] Not built yet
-//
-// Bodies a later step fills in: each logs once per run and changes nothing.
+// [SECTION] Start, buttons and sign-in
 
 namespace {
 
-int NotBuiltYet(const char* name) {
-    return model_helpers::NotBuiltYet("StartMenuAI", name);
+AIVariable Shown(const AIVariable& value) {
+    return value.type == AIVariable::kTypeNil ? S("nil") : value;
+}
+
+bool Has(const AIVariable& text, const char* part) {
+    return text.type == AIVariable::kTypeString && OVXX::string.contains(text, S(part)).IsTrue();
+}
+
+AIVariable Session(const char* name) {
+    return peltoSave::getSessionDictionary(S(name));
+}
+
+// A session entry that is the boolean true (a missing one reads nil).
+bool SessionTrue(const char* dictionary, const char* entry) {
+    const AIVariable value = peltoSave::getSessionBool(Session(dictionary), S(entry));
+    return value.type == AIVariable::kTypeBoolean && value.IsTrue();
+}
+
+void InitializeKinect() {
+    InvokePlugin<0>(peltoKinect::initializeKinectFn);
+}
+AIVariable CanAccessContentOnline(const AIVariable& player) {
+    return InvokePlugin<1>(peltoUser::isUserCanAccessContentOnlineFn, player);
 }
 
 }  // namespace
 
-int StartMenuAI::saving_onEnter() {
-    return NotBuiltYet("saving.onEnter");
-}
-
 int StartMenuAI::onStart(int, const AIVariable*) {
-    return NotBuiltYet("onStart");
+    OVXX::log.message(S("[StartMenu] onStart"));
+    const AIVariable hUser = GetLinkedUser();
+    user.sendEventImmediate(hUser, S("GenericPopupAI"), S("onEmptyPopupQueue"));
+    peltoSave::setSessionNumber(Session("RunningVariables"), S("nUserContext"),
+                                korvaConstants::kUserContextPresenceIdle);
+    user.sendEventImmediate(hUser, S("MainAI"), S("onInitializeRichPresence"));
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onForceListenersNotification"), N(-1));
+    InitializeKinect();
+    user.sendEventImmediate(hUser, S("InputManager"), S("onSetWaitingForPlayer"), N(1));
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), S("HUDMenuStart.Common_Button_Launch_Idle_press_start"),
+                   B(true));
+    user.sendEvent(hUser, S("MenuManagerAI"), S("onAllowInput"), N(1));
+    user.sendEvent(hUser, S("SaveAI"), S("onsetNoSave"), B(false));
+    user.sendEvent(hUser, S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeInfo);
+    const AIVariable version = hud.getComponent(hUser, S("HUDMenuStart.MenuStart_Label_Version"));
+    if (Exists(version)) {
+        if (SessionTrue("DebugConfiguration", "bDisplayVersion")) {
+            hud.setComponentVisible(version, B(true));
+            hud.setLabelText(version, korvaConstants::getVersion());
+        } else {
+            hud.setComponentVisible(version, B(false));
+        }
+    }
+    SendStateChange(S("waitingForStart"));
+    return 0;
 }
 
-int StartMenuAI::onClickedButton(int, const AIVariable*) {
-    return NotBuiltYet("onClickedButton");
+// (nInputType, sButton)
+int StartMenuAI::onClickedButton(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nInputType = Arg(argumentCount, arguments, 0);
+    const AIVariable sButton = Arg(argumentCount, arguments, 1);
+    OVXX::log.message(S("[StartMenu] onClickedButton( "), Shown(nInputType), S(", "), Shown(sButton), S(")"));
+    const AIVariable hUser = GetLinkedUser();
+    if (Has(sButton, "press_start")) {
+        OVXX::log.message(S("press_start"));
+        SetVariable(S("nInputType"), nInputType);
+        pressStart();
+        return 0;
+    }
+    if (!Has(sButton, "HUDPopup")) {
+        if (GetVariable(S("bStartPressed")).IsTrue()) {
+            OVXX::log.message(S("start pressed"));
+        }
+        return 0;
+    }
+    OVXX::log.message(S("HUDPopup"));
+    const bool yes = Has(sButton, "yes");
+    const auto noSaving = [&](bool off) { user.sendEventImmediate(hUser, S("SaveAI"), S("onsetNoSave"), B(off)); };
+    if (Has(sButton, "ok")) {
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeOk);
+        if (inState("checkOnlineStatus")) {
+            SetVariable(S("bCheckOnlineAccessFinished"), B(true));
+        } else {
+            SendStateChange(S("saving"));
+        }
+        return 0;
+    }
+    if (inState("noSave")) {
+        user.sendEventImmediate(hUser, S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeConfirm);
+        const AIVariable error = GetVariable(S("nLoadingError"));
+        if (IsCode(error, -2)) {
+            if (yes) {
+                SendStateChange(S("login"));
+                noSaving(false);
+            } else if (Has(sButton, "no")) {
+                noSaving(true);
+                SendStateChange(S("saving"));
+            }
+        } else if (IsCode(error, -3)) {
+            if (yes) {
+                SendStateChange(S("checkUser"));
+                noSaving(false);
+            } else if (Has(sButton, "no")) {
+                SendStateChange(S("saving"));
+            }
+        } else {
+            OVXX::log.error(S("[LOADING SAVED GAME] : should not be here!!!"));
+        }
+        return 0;
+    }
+    if (inState("calibrationHasEnded")) {
+        if (Same(GetVariable(S("nKinectIdentificationStatus")), peltoKinect::kIdentificationSignedIn)) {
+            if (yes) {
+                SendStateChange(S("checkUser"));
+                user.sendEvent(hUser, S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeConfirm);
+            } else {
+                peltoUser::showSignInUI();
+            }
+            return 0;
+        }
+        if (yes) {
+            SendStateChange(S("guestKinectManualSignIn"));
+        } else if (Has(sButton, "no")) {
+            SendStateChange(S("checkUser"));
+        }
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeConfirm);
+    }
+    return 0;
+}
+
+// (nStatus)
+int StartMenuAI::onMainUserHasSignedInOrOut(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nStatus = Arg(argumentCount, arguments, 0);
+    OVXX::log.message(S("[USER] StartMenuAI.onMainUserHasSignedInOrOut"));
+    const AIVariable hUser = GetLinkedUser();
+    const bool noSave = inState("noSave");
+    const bool waiting = noSave || inState("loadContent") || inState("loadContentSettings");
+    const auto restart = [&](bool bothPopups, const char* state) {
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeConfirm);
+        if (bothPopups) {
+            user.sendEvent(hUser, S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeOk);
+        }
+        user.sendEventImmediate(hUser, S("SaveAI"), S("onsetNoSave"), B(false));
+        SendStateChange(S(state));
+    };
+    const bool signedIn = Same(nStatus, peltoUser::kUserSignInStatusSignedIn) && IsNumber(nStatus);
+    if ((noSave && IsCode(GetVariable(S("nLoadingError")), -2) && signedIn) || inState("calibrationHasEnded")) {
+        restart(false, "checkUser");
+    } else if (waiting && IsNumber(nStatus) && Same(nStatus, peltoUser::kUserSignInStatusSignedOut)) {
+        restart(true, "login");
+    } else if (waiting && IsNumber(nStatus) && Same(nStatus, peltoUser::kUserSignInStatusChanged)) {
+        restart(true, "checkUser");
+    }
+    return 0;
 }
 
 int StartMenuAI::onCheckUnderAge(int, const AIVariable*) {
-    return NotBuiltYet("onCheckUnderAge");
+    if (!IsOnline(N(0)).IsTrue() || CanAccessContentOnline(N(0)).IsTrue()) {
+        SetVariable(S("bCheckOnlineAccessFinished"), B(true));
+        return 0;
+    }
+    OVXX::log.message(S("lancement popup de warning de l'age "));
+    user.sendEvent(application.getUserAt(N(0)), S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
+                   peltoTools::getLocalizedText(S("popup_usertooyoungforonline")), N(0.2f), OVXX::kNil, S(kModel));
+    return 0;
 }
+
+// [SECTION] First save and default stored settings
+
+int StartMenuAI::saving_onEnter() {
+    OVXX::log.message(S("[StartMenu] saving"));
+    loadDefaultStoredUserSettings();
+    user.sendEvent(GetLinkedUser(), S("SaveAI"), S("onSaveEnvironement"), S(kModel), S("onSaveFinished"));
+    return 0;
+}
+
+void StartMenuAI::loadDefaultStoredUserSettings() {
+    const AIVariable name = peltoSave::getSessionString(Session("Version"), S("sDefaultStoredUserSettings"));
+    if (name.type != AIVariable::kTypeString) {
+        OVXX::log.warning(S("[GAME] UserSettings : No Stored settings define in VersionUserSettings"));
+    }
+    const AIVariable document = GetVariable(S("xDefaultStoredUserSettings"));
+    if (name.type != AIVariable::kTypeString || !OVXX::xml.createFromResource(document, name).IsTrue()) {
+        OVXX::log.error(S("[GAME] UserSettings : could not find default stored xml."));
+        return;
+    }
+    const AIVariable root = OVXX::xml.getRootElement(document);
+    for (AIVariable d = OVXX::xml.getElementFirstChildWithName(root, S("Dictionary")); d.type != AIVariable::kTypeNil;
+         d = OVXX::xml.getElementNextSiblingWithName(d, S("Dictionary"))) {
+        createStoredDictionaryFromXml(d, OVXX::kNil);
+    }
+}
+
+void StartMenuAI::createStoredDictionaryFromXml(const AIVariable& hElement, const AIVariable& hParentDictionary,
+                                                int nDepth) {
+    const AIVariable name = Attribute(hElement, "Name");
+    if (name.type == AIVariable::kTypeNil) {
+        OVXX::log.warning(S(kCreationWarning), S("skipping a dictionary without a Name."));
+        return;
+    }
+    if (nDepth > kMaxStoredDictionaryDepth) {
+        OVXX::log.warning(S(kCreationWarning), S("skipping the dictionary "), name, S(", nested deeper than "),
+                          N(static_cast<float>(kMaxStoredDictionaryDepth)), S(" levels."));
+        return;
+    }
+    const AIVariable dictionary = peltoSave::getStoredDictionary(name, hParentDictionary);
+    for (AIVariable e = OVXX::xml.getElementFirstChildWithName(hElement, S("Entry")); e.type != AIVariable::kTypeNil;
+         e = OVXX::xml.getElementNextSiblingWithName(e, S("Entry"))) {
+        createStoredEntryFromXml(e, dictionary);
+    }
+    for (AIVariable d = OVXX::xml.getElementFirstChildWithName(hElement, S("Dictionary"));
+         d.type != AIVariable::kTypeNil; d = OVXX::xml.getElementNextSiblingWithName(d, S("Dictionary"))) {
+        createStoredDictionaryFromXml(d, dictionary, nDepth + 1);
+    }
+}
+
+void StartMenuAI::createStoredEntryFromXml(const AIVariable& hElement, const AIVariable& hDictionary) {
+    const AIVariable name = Attribute(hElement, "Name");
+    const AIVariable type = Attribute(hElement, "Type");
+    const AIVariable value = OVXX::xml.getElementValue(hElement);
+    const auto creating = [&] { OVXX::log.message(S("[FIRST SAVE CREATION] : creating Entry : "), Shown(name)); };
+    if (TextIs(type, "Bool")) {
+        if (peltoSave::getStoredBool(hDictionary, name).type != AIVariable::kTypeNil) {
+            return;
+        }
+        creating();
+        if (TextIs(value, "false") || TextIs(value, "true")) {
+            peltoSave::setStoredBool(hDictionary, name, B(TextIs(value, "true")));
+        } else {
+            OVXX::log.warning(S("[LOADING SAVED GAME] : encountered an unknown boolean value while loading xml : "),
+                              Shown(value));
+        }
+    } else if (TextIs(type, "Float")) {
+        if (peltoSave::getStoredNumber(hDictionary, name).type != AIVariable::kTypeNil) {
+            return;
+        }
+        creating();
+        const AIVariable number = OVXX::string.toNumber(value);
+        if (number.type != AIVariable::kTypeNumber) {
+            OVXX::log.warning(S("[LOADING SAVED GAME] : encountered an unknown float value while loading xml : "),
+                              Shown(value));
+        } else {
+            peltoSave::setStoredNumber(hDictionary, name, number);
+        }
+    } else if (TextIs(type, "String")) {
+        if (peltoSave::getStoredString(hDictionary, name).type != AIVariable::kTypeNil) {
+            return;
+        }
+        creating();
+        peltoSave::setStoredString(hDictionary, name, value.type == AIVariable::kTypeString ? value : S(""));
+    } else {
+        OVXX::log.warning(S("[LOADING SAVED GAME] : encountered an unknown type while loading xml : "), Shown(type));
+    }
+}
+
+// [SECTION] Hand-over to the main menu
 
 int StartMenuAI::onContentSettingsLoaded(int, const AIVariable*) {
-    return NotBuiltYet("onContentSettingsLoaded");
+    OVXX::log.message(S("[StartMenu] Finished checking for content"));
+    SendStateChange(S("idle"));
+    openMainMenu();
+    return 0;
 }
 
-int StartMenuAI::onMainUserHasSignedInOrOut(int, const AIVariable*) {
-    return NotBuiltYet("onMainUserHasSignedInOrOut");
+void StartMenuAI::openMainMenu() {
+    notifySaveHasBeenInit();
+    const AIVariable hUser = GetLinkedUser();
+    const bool tablet = SessionTrue("RunningVariables", "bTabletMode");
+    if (tablet) {
+        if (!SessionTrue("GameSettings", "bDisableDemo") && !SessionTrue("Version", "bDisableDemo")) {
+            float n = -1.0f;
+            const AIVariable fake =
+                peltoSave::getSessionNumber(Session("DebugConfiguration"), S("nFakeNumberOfLaunches"));
+            if (IsNumber(fake)) {
+                n = fake.GetNumber();
+            }
+            const AIVariable stats = peltoSave::getStoredDictionary(S("GlobalStats"));
+            if (!(n >= 0.0f)) {
+                const AIVariable stored = peltoSave::getStoredNumber(stats, S("nNumberOfLaunches"));
+                n = IsNumber(stored) && stored.GetNumber() == stored.GetNumber() ? stored.GetNumber() : 0.0f;
+            }
+            // Saturated: a hostile stored count keeps a finite next count.
+            float count = SaturateCast<i32>(n) + 1.0f;
+            if (count < 1.0f) {
+                count = 1.0f;
+            }
+            if (user.getAIVariable(hUser, S("CrashPreventionAI"), S("bGameCrashed")).IsTrue()) {
+                count = 4.0f;
+            }
+            peltoSave::setStoredNumber(stats, S("nNumberOfLaunches"), N(count));
+            OVXX::log.message(S("[START] Number of launches="), N(count));
+            if (count <= 3.0f) {
+                peltoSave::setSessionBool(Session("RunningVariables"), S("bDemoMode"), B(true));
+            }
+        } else {
+            OVXX::log.warning(S("[START] Demo mode has been disabled."));
+        }
+    }
+    if (SessionTrue("Version", "bEnableQRTOnStart") && !SessionTrue("GameSettings", "bDisableQRTOnStart") &&
+        GetVariable(S("bShouldDisplayQRT")).IsTrue() && !SessionTrue("RunningVariables", "bDemoMode")) {
+        OVXX::log.message(S("[QRT] on display QRT at first start!!!"));
+        SetVariable(S("bShouldDisplayQRT"), B(false));
+    }
+    if (!tablet) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), S("HUDMenuStart.Container"),
+                       S("HUDMenuMain.Container"), N(-1), N(1));
+        user.sendEvent(hUser, S("MainMenuAI"), S("onStart"));
+    }
+    SetVariable(S("bStartPressed"), B(false));
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onForceListenersNotification"), GetVariable(S("nInputType")));
+    user.setAIVariable(hUser, S("MainAI"), S("bIsInStartMenu"), B(false));
+    for (const char* model : {"AchievementsAI", "ChallengeAI", "LeaderBoardsAI"}) {
+        user.sendEvent(hUser, S(model), S("onStart"));
+    }
+    if (!tablet) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), S("HUDMenuMain.MenuMain_Button_Campaign_Idle"));
+        peltoSave::setSessionNumber(Session("RunningVariables"), S("nUserContext"),
+                                    korvaConstants::kUserContextPresenceMenus);
+        user.sendEvent(hUser, S("MainAI"), S("onInitializeRichPresence"));
+    }
+    user.sendEvent(hUser, S("LoadingAI"), S("onFinishLoading"));
 }

@@ -5,12 +5,9 @@
 // player data (environment "KorvaData"), the first save, the online status
 // and the content settings. Each state waits for one answer and moves on.
 //
-// The screen's reset (onStart), the buttons (onClickedButton), the
-// online-age check (onCheckUnderAge), the end of the sequence
-// (onContentSettingsLoaded), sign-in changes (onMainUserHasSignedInOrOut)
-// and the first save (saving's onEnter) are not built yet: each logs
-// "[FLOW] StartMenuAI.<name> is not built yet" once per run and changes
-// nothing.
+// Before the first save, saving creates the stored settings the version
+// file's default stored settings resource names and the stored data lacks.
+// The waits for the player's answers have no time-out.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside ScriptTestHost::RunAs.
@@ -33,6 +30,21 @@ public:
     // Stores the platform's recommended graphic configuration when it is
     // 0 or more.
     void applyRecommendedGraphicConfiguration();
+
+    // Stored dictionaries deeper than this are skipped with a warning.
+    static constexpr int kMaxStoredDictionaryDepth = 32;
+    // The default stored settings: each Dictionary of the resource named by
+    // the version entry sDefaultStoredUserSettings.
+    void loadDefaultStoredUserSettings();
+    // The element's entries, then its dictionaries, under the stored
+    // dictionary of its Name below the parent (a root one for nil); nDepth
+    // counts from 1, and a Name-less dictionary is skipped.
+    void createStoredDictionaryFromXml(const OVXX::AIVariable& hElement, const OVXX::AIVariable& hParentDictionary,
+                                       int nDepth = 1);
+    // An entry ("Bool", "Float" or "String") created only when absent.
+    void createStoredEntryFromXml(const OVXX::AIVariable& hElement, const OVXX::AIVariable& hDictionary);
+    // The launch count and demo mode (tablet), then the main menu's models.
+    void openMainMenu();
 
     // ---- states ----
     int idle_onEnter();

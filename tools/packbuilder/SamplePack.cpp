@@ -2047,6 +2047,19 @@ PackFiles LanguageFiles() {
         "  <lbl_siegetowers_killed txt=\"Siege towers\"/>\n"
         "  <lbl_boats_killed txt=\"Boats\"/>\n"
         "  <missionintro1_victory txt=\"The tower has fallen.\"/>\n"
+        // the tablet loading screen's tips
+        "  <touch_tip_01 txt=\"Draw a line with your finger to guide the lightning.\"/>\n"
+        "  <touch_tip_02 txt=\"Protect the workers and the tower rises faster.\"/>\n"
+        "  <touch_tip_03 txt=\"Rain puts out the fires the enemies light.\"/>\n"
+        "  <touch_tip_04 txt=\"Tap a power twice to cast it where you touched last.\"/>\n"
+        "  <touch_tip_05 txt=\"Each mission saves your progress when it ends.\"/>\n"
+        "  <touch_tip_06 txt=\"Boats bring new enemies: sink them before they land.\"/>\n"
+        "  <touch_tip_07 txt=\"Priests heal the workers around them: strike them first.\"/>\n"
+        "  <touch_tip_08 txt=\"Siege towers carry many enemies at once.\"/>\n"
+        "  <touch_tip_09 txt=\"Combos raise your score multiplier.\"/>\n"
+        "  <touch_tip_10 txt=\"A tower block falls faster when the block under it is gone.\"/>\n"
+        "  <touch_tip_11 txt=\"Swipe quickly to throw a fireball further.\"/>\n"
+        "  <touch_tip_12 txt=\"Pause the game by touching the corner of the screen.\"/>\n"
         "</TextData>\n";
     static constexpr const char* kFrench =
         "<TextData>\n"
@@ -2171,6 +2184,19 @@ PackFiles LanguageFiles() {
         "  <lbl_siegetowers_killed txt=\"Tours de siège\"/>\n"
         "  <lbl_boats_killed txt=\"Bateaux\"/>\n"
         "  <missionintro1_victory txt=\"La tour est tombée.\"/>\n"
+        // the tablet loading screen's tips
+        "  <touch_tip_01 txt=\"Tracez une ligne du doigt pour guider la foudre.\"/>\n"
+        "  <touch_tip_02 txt=\"Protégez les ouvriers et la tour monte plus vite.\"/>\n"
+        "  <touch_tip_03 txt=\"La pluie éteint les feux allumés par les ennemis.\"/>\n"
+        "  <touch_tip_04 txt=\"Touchez deux fois un pouvoir pour le lancer là où vous avez touché.\"/>\n"
+        "  <touch_tip_05 txt=\"Chaque mission sauvegarde votre progression à la fin.\"/>\n"
+        "  <touch_tip_06 txt=\"Les bateaux amènent de nouveaux ennemis : coulez-les avant qu'ils accostent.\"/>\n"
+        "  <touch_tip_07 txt=\"Les prêtres soignent les ouvriers autour d'eux : frappez-les d'abord.\"/>\n"
+        "  <touch_tip_08 txt=\"Les tours de siège transportent beaucoup d'ennemis à la fois.\"/>\n"
+        "  <touch_tip_09 txt=\"Les combos augmentent votre multiplicateur de score.\"/>\n"
+        "  <touch_tip_10 txt=\"Un bloc de la tour tombe plus vite quand le bloc du dessous a disparu.\"/>\n"
+        "  <touch_tip_11 txt=\"Glissez vite pour lancer une boule de feu plus loin.\"/>\n"
+        "  <touch_tip_12 txt=\"Mettez le jeu en pause en touchant le coin de l'écran.\"/>\n"
         "</TextData>\n";
     // The menu screen's texts only.
     static constexpr const char* kRussian =

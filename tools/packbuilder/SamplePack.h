@@ -655,6 +655,8 @@ inline constexpr const char* kMenuHUDs[] = {
     "BoatMiniGameTablet",
     // the results screen of a versus game
     "HUDMenuGOMulti",
+    // the second loading menu
+    "HUDMenuLoading2",
 };
 // clang-format on
 // The ratio band templates HUDManagerAI picks by mode and screen shape.
@@ -755,6 +757,8 @@ inline constexpr const char* kFlowDocuments[] = {
     "InGameHUDConfig",
     "InGameArcane2",
     "InGameTabletCenter",
+    // the stored settings the first save creates, named by the version file
+    "DefaultStoredUserSettingsKVRX_Low",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.

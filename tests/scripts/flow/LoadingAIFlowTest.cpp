@@ -51,6 +51,13 @@ protected:
             r[0] = Value::MakeString(Value::StringPoolCopy(("text " + key).c_str()));
             return 1;
         });
+        flow.AnswerVariable("HUDManagerAI", "sHUDLoading", Arg::Text("HUDMenuLoading1"));
+    }
+    // A variable set before Enter and again after the state's onEnter, which
+    // sets up its own screen.
+    void Preset(const std::string& variable, const Arg& value) {
+        flow.SetVar(kLoading, variable, value);
+        presets.emplace_back(variable, value);
     }
 
     void Instantiate(const std::string& name, const std::string& text) {
@@ -71,15 +78,21 @@ protected:
     }
     float Rotation(const char* tag) { return Read(Slot::hud_getComponentRotation, tag); }
     float Opacity(const char* tag) { return Read(Slot::hud_getComponentOpacity, tag); }
-    // Enters the state with its timing starting now.
+    // Enters the state with its timing starting now; the presets are put
+    // back over what onEnter set, and its trace and tip keys dropped.
     void Enter(const char* state) {
-        flow.SetVar(kLoading, "nTime", Arg::Number(flow.GetTotalTime()));
         flow.RunAs(kLoading, [&] {
             LoadingAI model;
             model.SendStateChange(S(state));
         });
         flow.Flush();
         ASSERT_EQ(flow.State(kLoading), state);
+        for (const auto& [variable, value] : presets) {
+            flow.SetVar(kLoading, variable, value);
+        }
+        flow.SetVar(kLoading, "nTime", Arg::Number(flow.GetTotalTime()));
+        flow.ClearTrace();
+        keys.clear();
     }
     int Logged(const std::string& text) {
         int count = 0;
@@ -92,6 +105,7 @@ protected:
 
     FlowModelHost flow;
     std::vector<std::string> keys;
+    std::vector<std::pair<std::string, Arg>> presets;
 };
 
 }  // namespace
@@ -114,7 +128,7 @@ TEST_F(LoadingAIFlow, StartSelectsTheMenuAndFinishLogsAndGoesIdle) {
 
 TEST_F(LoadingAIFlow, GameLightTurnsWithTimeAndTheMenuHidesOnLeave) {
     Instantiate("HUDMenuLoading1", MenuTemplate(1));
-    flow.SetVar(kLoading, "nDuration", Arg::Number(100));
+    Preset("nDuration", Arg::Number(100));
     Enter("LoadingGame");
     flow.Tick(0.5f);
     EXPECT_NEAR(Rotation(kLight1), 100.0f, 0.5f);
@@ -132,13 +146,13 @@ TEST_F(LoadingAIFlow, GameLightTurnsWithTimeAndTheMenuHidesOnLeave) {
 
 TEST_F(LoadingAIFlow, TagsHoldTheMenuNumberTwiceWithTabletBetween) {
     Instantiate("HUDMenuLoading3", MenuTemplate(3));
-    flow.SetVar(kLoading, "nLoadingMenu", Arg::Number(3));
-    flow.SetVar(kLoading, "bTabletMode", Arg::Boolean(true));
-    flow.SetVar(kLoading, "nDuration", Arg::Number(0.5f));
-    flow.SetVar(kLoading, "nMaxTip", Arg::Number(5));
-    flow.SetVar(kLoading, "sCurrentOS", Arg::Text("23"));
-    flow.QueueRandom({4});
+    Preset("nLoadingMenu", Arg::Number(3));
+    Preset("bTabletMode", Arg::Boolean(true));
+    Preset("nDuration", Arg::Number(0.5f));
+    Preset("nMaxTip", Arg::Number(5));
+    Preset("sCurrentOS", Arg::Text("23"));
     Enter("LoadingGame");
+    flow.QueueRandom({4});
     flow.Tick(0.6f);
     EXPECT_NEAR(Rotation("HUDMenuLoading3.MenuLoadingTablet3_Container_LoadingLight"), 120.0f, 0.5f);
     EXPECT_NEAR(Rotation("HUDMenuLoading3.MenuLoading3_Container_LoadingLight"), 0.0f, 0.01f);
@@ -147,9 +161,9 @@ TEST_F(LoadingAIFlow, TagsHoldTheMenuNumberTwiceWithTabletBetween) {
 }
 
 TEST_F(LoadingAIFlow, MissingLightIsWarnedAtEveryTickAndTipsStillChange) {
-    flow.SetVar(kLoading, "nDuration", Arg::Number(0.05f));
-    flow.SetVar(kLoading, "nMaxTip", Arg::Number(5));
-    flow.SetVar(kLoading, "sCurrentOS", Arg::Text("23"));
+    Preset("nDuration", Arg::Number(0.05f));
+    Preset("nMaxTip", Arg::Number(5));
+    Preset("sCurrentOS", Arg::Text("23"));
     Enter("LoadingGame");
     for (int i = 0; i < 4; ++i) {
         flow.Tick(0.1f);
@@ -160,13 +174,13 @@ TEST_F(LoadingAIFlow, MissingLightIsWarnedAtEveryTickAndTipsStillChange) {
 
 TEST_F(LoadingAIFlow, TipChangesEveryDurationNeverRepeatsAndHasTwoDigits) {
     flow.TracePackage("peltoTools", "getLocalizedText");
-    flow.SetVar(kLoading, "nDuration", Arg::Number(3));
-    flow.SetVar(kLoading, "nMaxTip", Arg::Number(9));
-    flow.SetVar(kLoading, "nCurrentTip", Arg::Number(1));
-    flow.SetVar(kLoading, "sCurrentOS", Arg::Text("23"));
+    Preset("nDuration", Arg::Number(3));
+    Preset("nMaxTip", Arg::Number(9));
+    Preset("nCurrentTip", Arg::Number(1));
+    Preset("sCurrentOS", Arg::Text("23"));
     // 1 repeats the tip shown, 7 is new, 7 again repeats it, 2.4 rounds to 2.
-    flow.QueueRandom({1, 7, 7, 2.4f});
     Enter("LoadingGame");
+    flow.QueueRandom({1, 7, 7, 2.4f});
     flow.Tick(2.9f);
     EXPECT_TRUE(Tips().empty());
     flow.Tick(0.1f);
@@ -183,12 +197,12 @@ TEST_F(LoadingAIFlow, TipChangesEveryDurationNeverRepeatsAndHasTwoDigits) {
 }
 
 TEST_F(LoadingAIFlow, RandomStuckOnTheShownTipOrASingleTipNeverHangs) {
-    flow.SetVar(kLoading, "nDuration", Arg::Number(1));
-    flow.SetVar(kLoading, "nMaxTip", Arg::Number(3));
-    flow.SetVar(kLoading, "nCurrentTip", Arg::Number(1));
+    Preset("nDuration", Arg::Number(1));
+    Preset("nMaxTip", Arg::Number(3));
+    Preset("nCurrentTip", Arg::Number(1));
     // math.random keeps answering the tip shown.
-    flow.QueueRandom(std::vector<float>(100, 1.0f));
     Enter("LoadingGame");
+    flow.QueueRandom(std::vector<float>(100, 1.0f));
     flow.Tick(1.0f);
     EXPECT_EQ(flow.Var(kLoading, "nCurrentTip"), "n:2");
 
@@ -225,8 +239,11 @@ TEST_F(LoadingAIFlow, LeavingDemoClearsItsScreenAndContinuesWithTheFakeDemo) {
     flow.ClearTrace();
     flow.Send(kLoading, "onFinishLoading");
     flow.Flush();
-    EXPECT_EQ(flow.TraceTexts(), (Texts{"call hud.destroyTemplateInstance(u0, s:HUDPeltoScreen)",
-                                        "now u0 HUDManagerAI.onUpdateRatioBands(b:0)"}));
+    EXPECT_EQ(
+        flow.TraceTexts(),
+        (Texts{"call hud.destroyTemplateInstance(u0, s:HUDPeltoScreen)", "now u0 HUDManagerAI.onUpdateRatioBands(b:0)",
+               "now u0 HUDManagerAI.onAddHUDInstance(s:HUDFakeLoading, s:LoadingAI, nil, s:HUDFakeLoading)",
+               "send u0 HUDManagerAI.onChangeVisibleStateForHUD(s:HUDFakeLoading.Container, b:1)"}));
     flow.Flush();
     EXPECT_EQ(flow.State(kLoading), "LoadingFakeDemo");
 

@@ -100,12 +100,9 @@ TEST_F(LoginAIFlow, ANoAnswerChecksAgainAndAnyOtherClosesAndNotifies) {
     EXPECT_EQ(flow.Var(kLogin, "sListener"), "s:");
 }
 
-TEST_F(LoginAIFlow, StopSetsTheFlagAndTheUnbuiltCheckChangesNothing) {
+TEST_F(LoginAIFlow, StopSetsTheFlag) {
     flow.Send(kLogin, "onStopLogin");
-    flow.Send(kLogin, "onCheckPlayerLogin", {Arg::Number(0), Arg::Boolean(false)});
     flow.Flush();
-    // The check logs once per run (maybe in an earlier test) and changes
-    // nothing.
     EXPECT_EQ(flow.Var(kLogin, "bStopped"), "b:1");
     EXPECT_EQ(flow.TraceTexts("send "), Texts{});
     EXPECT_EQ(flow.TraceTexts("post "), Texts{});

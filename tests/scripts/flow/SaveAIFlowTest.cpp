@@ -222,6 +222,8 @@ TEST_F(SaveAIFlow, UnexpectedResultRetriesOnceSilentlyThenShowsThePopup) {
 
 TEST_F(SaveAIFlow, NotSignedInWithASignedInPlayerReopensTheStorage) {
     flow.OverridePackage("peltoUser", "isUserSignedIn", Answer(true));
+    // With a storage manager the storage state waits for the platform.
+    flow.OverrideSlot(Slot::system_isPersistentStorageAvailable, Answer(true));
     Fail(-2);
     EXPECT_TRUE(Sends().empty());
     EXPECT_EQ(flow.State(kSave), "openingPersistantStorage");
@@ -258,6 +260,7 @@ TEST_F(SaveAIFlow, ApplicationResumedActsOnlyWhileTheStorageManagerIsOpen) {
     EXPECT_EQ(flow.State(kSave), "idle");
     EXPECT_EQ(Logged("quit storage manager"), 0);
 
+    flow.OverrideSlot(Slot::system_isPersistentStorageAvailable, Answer(true));
     Enter("openingPersistantStorage");
     flow.Send(kSave, "onApplicationHasResumed");
     flow.Flush();

@@ -62,6 +62,7 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                                     {"menu_play", "Play"},
                                     {"menu_quit", "Quit"}}));
     EXPECT_EQ(english.at("23_tip_01"), "Draw a line with your finger to guide the lightning.");
+    EXPECT_EQ(english.at("touch_tip_07"), "Priests heal the workers around them: strike them first.");
 
     ASSERT_TRUE(pEngine::LocalizedTexts::LoadLocalizationFile(prefix, host.S("fre"), document));
     const Texts french = pEngine::LocalizedTexts::GetTexts();
@@ -81,6 +82,10 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                                     "lbl_save_description_xbox"};
     for (int tip = 1; tip <= 5; ++tip) {
         ids.push_back("23_tip_0" + std::to_string(tip));
+    }
+    // The tablet loading screen's tips.
+    for (int tip = 1; tip <= 12; ++tip) {
+        ids.push_back((tip < 10 ? "touch_tip_0" : "touch_tip_") + std::to_string(tip));
     }
     for (const char* popup :
          {"not_owner_save", "not_signed_in_save", "nostoragechosen_xbox", "nostorageanymore", "nostorage_xbox",

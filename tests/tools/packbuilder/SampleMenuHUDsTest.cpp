@@ -94,7 +94,7 @@ protected:
 TEST_F(SampleMenuHUDs, FilesAreWrittenForEachMenu) {
     std::string error;
     const sample_pack::PackFiles files = sample_pack::MenuHUDFiles(&error);
-    ASSERT_EQ(files.size(), 13u) << error;
+    ASSERT_EQ(files.size(), 14u) << error;
     EXPECT_EQ(files[0].first, "Resources/HUD/HUDMenuPause.hud");
     EXPECT_EQ(files[1].first, "Resources/HUD/HUDMenuGOSingle.hud");
     EXPECT_EQ(files[2].first, "Resources/HUD/HUDMenuLoading1.hud");
@@ -108,6 +108,7 @@ TEST_F(SampleMenuHUDs, FilesAreWrittenForEachMenu) {
     EXPECT_EQ(files[10].first, "Resources/HUD/HUDMenuMissionTablet3.hud");
     EXPECT_EQ(files[11].first, "Resources/HUD/BoatMiniGameTablet.hud");
     EXPECT_EQ(files[12].first, "Resources/HUD/HUDMenuGOMulti.hud");
+    EXPECT_EQ(files[13].first, "Resources/HUD/HUDMenuLoading2.hud");
 }
 
 TEST_F(SampleMenuHUDs, StartScreenHasEveryTagStartMenuAILooksUp) {
@@ -155,31 +156,53 @@ TEST_F(SampleMenuHUDs, ResultsScreenHasEveryTagGameOverAILooksUp) {
 
 TEST_F(SampleMenuHUDs, LoadingScreensHaveEveryTagLoadingAILooksUp) {
     Instantiate("HUDMenuLoading1");
+    Instantiate("HUDMenuLoading2");
     Instantiate("HUDFakeLoading");
-    const std::vector<std::string> tags = {
-        "HUDMenuLoading1.Container",
-        "HUDMenuLoading1.MenuLoading1_Container_LoadingLight",
-        "HUDMenuLoading1.MenuLoading1_Label_Text",
-        "HUDMenuLoading1.MenuLoadingTablet1_Container_LoadingLight",
-        "HUDMenuLoading1.MenuLoadingTablet1_Label_Text",
-        "HUDFakeLoading.CommonTablet_Container_LoadingLight",
-    };
+    std::vector<std::string> tags = {"HUDFakeLoading.CommonTablet_Container_LoadingLight"};
+    for (const std::string n : {"1", "2"}) {
+        tags.push_back("HUDMenuLoading" + n + ".Container");
+        for (const std::string layout : {"", "Tablet"}) {
+            for (const char* part :
+                 {"_Container_LoadingLight", "_Label_Text", "_Container_AngelsText", "_Container_BG"}) {
+                tags.push_back("HUDMenuLoading" + n + ".MenuLoading" + layout + n + part);
+            }
+        }
+    }
     EXPECT_EQ(Looks(tags).find('-'), std::string::npos) << Looks(tags);
 
-    // The model's own tags, in both layouts, find the lights: no warning.
+    // The model's own tags, in both layouts and variants, find the lights
+    // and the containers: no warning.
     flow.Attach("LoadingAI");
     flow.SetVar("LoadingAI", "nDuration", ScriptTestHost::Arg::Number(100));
-    for (const bool tablet : {false, true}) {
-        flow.SetVar("LoadingAI", "bTabletMode", ScriptTestHost::Arg::Boolean(tablet));
-        for (const char* state : {"LoadingGame", "LoadingTiny", "LoadingFakeDemo"}) {
+    for (const char* variant : {"HUDMenuLoading1", "HUDMenuLoading2"}) {
+        flow.AnswerVariable("HUDManagerAI", "sHUDLoading", ScriptTestHost::Arg::Text(variant));
+        for (const bool tablet : {false, true}) {
             flow.RunAs("LoadingAI", [&] {
-                LoadingAI model;
-                model.SendStateChange(S(state));
+                peltoSave::setSessionBool(peltoSave::getSessionDictionary(S("RunningVariables")), S("bTabletMode"),
+                                          B(tablet));
             });
-            flow.Tick();
+            for (const char* state : {"LoadingGame", "LoadingTiny", "LoadingFakeDemo", "idle"}) {
+                flow.RunAs("LoadingAI", [&] {
+                    LoadingAI model;
+                    model.SendStateChange(S(state));
+                });
+                flow.Tick();
+            }
         }
     }
     for (const std::string& line : flow.Host().LogTexts()) {
         EXPECT_EQ(line.find("find component"), std::string::npos) << line;
     }
+}
+
+TEST_F(SampleMenuHUDs, StartScreenShowsTheVersionLabelWhenAsked) {
+    flow.Attach("StartMenuAI");
+    Instantiate("HUDMenuStart");
+    flow.RunAs("StartMenuAI", [] {
+        peltoSave::setSessionBool(peltoSave::getSessionDictionary(S("DebugConfiguration")), S("bDisplayVersion"),
+                                  B(true));
+    });
+    flow.Send("StartMenuAI", "onStart");
+    flow.Flush();
+    EXPECT_EQ(Looks({"HUDMenuStart.MenuStart_Label_Version"}), "1");
 }
