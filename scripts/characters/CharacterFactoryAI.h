@@ -134,6 +134,30 @@ public:
     OVXX::AIVariable GetWaveElement(const OVXX::AIVariable& nIndex, const OVXX::AIVariable& xPool);
     void ResetWaveContent(const OVXX::AIVariable& htCounts);
 
+    // ---- siege tower waves ----
+    // Queues one tower wave of the tower; its duration, 0 when none.
+    OVXX::AIVariable launchTowerWaveFromDifficulty(const OVXX::AIVariable& hTower, const OVXX::AIVariable& nDifficulty);
+    OVXX::AIVariable SelectTowerWaveIndex(const OVXX::AIVariable& sDifficulty);
+    OVXX::AIVariable SelectWaveFromIndex(const OVXX::AIVariable& nIndex);
+    // True when the entry left the queue (launched or dropped).
+    bool LaunchQueuedTowerUnit(const OVXX::AIVariable& nIndex);
+
+    // ---- malus and boat waves ----
+    void LaunchMalusWave(const OVXX::AIVariable& nDifficulty, const OVXX::AIVariable& bNewRequest);
+    void QueueMalusWave(const OVXX::AIVariable& nDifficulty, const OVXX::AIVariable& bReplace);
+    void LaunchBoatWave();
+    bool AreAllWorkersInPool();
+    bool AreAllPowerManagersReady();
+    void AskPowerManagersForMiniGame();
+
+    // ---- commands to all units ----
+    void ApplySpeedReductionColor(const OVXX::AIVariable& nFactor);
+    void NotifyCutSceneToEnemies(const OVXX::AIVariable& bCutScene);
+    void NotifyEndGameToEnemies(const OVXX::AIVariable& bDefeat);
+    // Per-frame hooks of onEnterFrame.
+    void UpdateRainChallenge();
+    void UpdateSpeedReductionPulse();
+
 private:
     OVXX::AIVariable Var(const char* name);
     void Set(const char* name, const OVXX::AIVariable& value);
@@ -163,9 +187,6 @@ private:
     void LoadEnemy(const OVXX::AIVariable& sUnitType, const OVXX::AIVariable& xLevelEnemy,
                    const OVXX::AIVariable& xMissionEnemy);
     OVXX::AIVariable getRightPool(const OVXX::AIVariable& sUnitType);
-    // Per-frame hooks of onEnterFrame.
-    void UpdateRainChallenge();
-    void UpdateSpeedReductionPulse();
     // Speed × the ratios, then the named attributes as numbers.
     template <int Count>
     OVXX::AIResults<Count> ReadProperties(const OVXX::AIVariable& xUnitType, bool withIncrease,
