@@ -2414,7 +2414,7 @@ void CharacterFactoryAI::LaunchMalusWave(const AIVariable& nDifficulty, const AI
         xml.getElementFirstChildWithName(xml.getRootElement(Var("xWavesSettings")), S("MalusPool"));
     const OVXX::AIResults<2> launched =
         LaunchWaveFromDifficulty(nDifficulty, Var("htMalusWaveDifficultyCount"), xPool, N(0.0f));
-    PostEvent(N(Duration(launched[0])), S("onEndMalusWave"));
+    object.postEvent(GetLinkedObject(), N(Duration(launched[0])), S("CharacterFactoryAI"), S("onEndMalusWave"));
     if (LogOn()) {
         OVXX::log.message(S("[WAVES] CharacterFactoryAI::onLaunchNewMalusWave: MalusWave: "), nDifficulty);
     }
