@@ -302,3 +302,21 @@ TEST(FactoryCommandDebug, BroadcastsAndTheDebugOverlay) {
     EXPECT_EQ(l.world.flow.Labels(), (Texts{"HUDCharacterDebug.Container:b:1", "HUDCharacterDebug.Container:b:0"}));
     EXPECT_EQ(l.Var("bDisplayDebugHUD"), "b:0");
 }
+
+// A pulse of no length shows no colour: each cycle ends at once with the
+// factor 0.
+TEST(FactoryCommandSpeed, APulseOfNoLengthShowsNoColour) {
+    CommandLevel l;
+    l.world.level.Set("nSpeedReductionTimeWithNoPulse", Arg::Number(1));
+    l.world.level.Set("nSpeedReductionFxPulseDuration", Arg::Number(0));
+    l.Send("onSpeedReductionFeedback", {Arg::Number(0), Arg::Number(128), Arg::Number(0)});
+    l.world.flow.TraceSlots({Slot::shape_overrideMeshMaterialEmissive});
+    for (int frame = 0; frame < 12; ++frame) {
+        l.Run([](CharacterFactoryAI& m) { m.UpdateSpeedReductionPulse(); });
+    }
+    const Texts calls = l.world.flow.TraceTexts("call shape");
+    EXPECT_FALSE(calls.empty());
+    for (const std::string& line : calls) {
+        EXPECT_EQ(line.substr(line.rfind(", ") + 2), "n:0)") << line;
+    }
+}
