@@ -213,11 +213,7 @@ constexpr float kTowerBaseHeight = 1.5f;
 // The AI models the scene manager object carries, in order. One name a
 // line.
 inline constexpr const char* kSceneManagerModels[] = {
-    "SceneManagerAI",
-    "CharacterFactoryAI",
-    "LightManager",
-    "DecalManagerAI",
-    "BoatMiniGameAI",
+    "SceneManagerAI", "CharacterFactoryAI", "LightManager", "DecalManagerAI", "BoatMiniGameAI",
 };
 // The AI models the level's "Player1" object carries, in order.
 inline constexpr const char* kPlayerModels[] = {
@@ -672,20 +668,12 @@ PackFiles PopupHUDFiles(std::string* error);
 // malus containers, score groups and QTE labels; the boat mini-game's
 // tablet score, power reload and pop-up result text; the change-arcane
 // button with its two looks.
-inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud",
-                                              "HUDInGameMulti",
-                                              "HUDMiniGameScoreTablet",
-                                              "HUDMiniGamePowerTablet",
-                                              "HUDMiniGameBoatPopUpTablet",
-                                              "HUDChangeArcane",
+inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud", "HUDInGameMulti", "HUDMiniGameScoreTablet",
+                                              "HUDMiniGamePowerTablet", "HUDMiniGameBoatPopUpTablet", "HUDChangeArcane",
                                               // the in-game HUD's placements and the
                                               // single-player tablet HUDs they place
-                                              "HUDInGameSingleTablet",
-                                              "HUDInGameArcane1",
-                                              "HUDInGameArcane2",
-                                              "HUDInGameTabletCenter",
-                                              "HUDInGamePassifConso",
-                                              "HUDMiniGameTablet"};
+                                              "HUDInGameSingleTablet", "HUDInGameArcane1", "HUDInGameArcane2",
+                                              "HUDInGameTabletCenter", "HUDInGamePassifConso", "HUDMiniGameTablet"};
 // "Resources/HUD/<name>.hud" for each of kInGameHUDs, likewise.
 PackFiles InGameHUDFiles(std::string* error);
 // The menu screens' HUD templates: the notification popup, the tablet
@@ -795,7 +783,10 @@ PackFiles MenuHUDFiles(std::string* error);
 // supervisor's child 1 is the whip group (whip, strap) and child 2 the
 // flogging effect. A boat's and siege tower's child 0 holds a group of its
 // hull parts (a boat's: the hull, then two oars), which a boat's sail
-// follows in that child.
+// follows in that child. The siege tower's group is its animated body, whose
+// kSiegeTowerParts parts (the core, the roof post, three stages of six and
+// the roof) carry box bodies, switched off until the tower breaks.
+inline constexpr u32 kSiegeTowerParts = 21;
 struct SamplePathModel {
     const char* name;
     const char* model;
