@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     flow.DefineAlias("Path", path(5, true));
     flow.DefineAlias("PathShort", path(1, true));
     flow.DefineAlias("PathBare", path(3, false));
-    for (const char* type :
-         {"Worker", "SuperWorker", "Supervisor", "Priest", "SuperPriest", "Urn", "SiegeTower", "Boat"}) {
+    for (const char* type : {"Worker", "SuperWorker", "Supervisor", "Priest", "SuperPriest", "Urn", "SiegeTower",
+                             "Boat"}) {
         flow.DefineAlias(type, [&flow, &nextId, &budget, type]() -> Object* {
             if (budget-- <= 0) {
                 return nullptr;

@@ -207,8 +207,8 @@ std::string SceneBytes(ObjectFactory& objects, const char* name, const char* sha
     lamp->SetType(2);  // directional
     lamp->SetColor(kLightColor);
     lamp->SetFlags(ObjectLightAttributes::kFlagDynamic | ObjectLightAttributes::kFlagActive);
-    if ((box != nullptr &&
-         (!scene->AddObjectKeepingID(box.get()) || !scene->SetObjectTag(String(shapeTag), box->GetID()))) ||
+    if ((box != nullptr && (!scene->AddObjectKeepingID(box.get()) ||
+                            !scene->SetObjectTag(String(shapeTag), box->GetID()))) ||
         !scene->AddObjectKeepingID(light.get())) {
         *error = "cannot add the objects to the scene";
         return {};
@@ -445,7 +445,8 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
     ok = keep(player) && ok &&
          AddMarkerChild(objects, player->GetGroupAttributes(), kLevelPlayerMarkerID, resources.marker.get(),
                         resources.markerMaterial.get()) &&
-         scene->AddObjectKeepingID(player) && scene->SetObjectTag(String(kPlayerTag), kLevelPlayerID);
+         scene->AddObjectKeepingID(player) &&
+         scene->SetObjectTag(String(kPlayerTag), kLevelPlayerID);
     AIController* playerModels = ok ? player->CreateAIController() : nullptr;
     if (ok && (playerModels == nullptr || !CarryModels(playerModels, kPlayerModels, error))) {
         if (playerModels == nullptr) {
@@ -699,7 +700,8 @@ PackFiles SceneFiles(std::string* error) {
     if (sampleBytes.empty()) {
         return {};
     }
-    const std::string mainBytes = SceneBytes(*objects, kMainUserSceneName, kBoxName, nullptr, nullptr, nullptr, error);
+    const std::string mainBytes =
+        SceneBytes(*objects, kMainUserSceneName, kBoxName, nullptr, nullptr, nullptr, error);
     if (mainBytes.empty()) {
         return {};
     }

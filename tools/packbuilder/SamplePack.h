@@ -213,7 +213,11 @@ constexpr float kTowerBaseHeight = 1.5f;
 // The AI models the scene manager object carries, in order. One name a
 // line.
 inline constexpr const char* kSceneManagerModels[] = {
-    "SceneManagerAI", "CharacterFactoryAI", "LightManager", "DecalManagerAI", "BoatMiniGameAI",
+    "SceneManagerAI",
+    "CharacterFactoryAI",
+    "LightManager",
+    "DecalManagerAI",
+    "BoatMiniGameAI",
 };
 // The AI models the level's "Player1" object carries, in order.
 inline constexpr const char* kPlayerModels[] = {
@@ -668,12 +672,20 @@ PackFiles PopupHUDFiles(std::string* error);
 // malus containers, score groups and QTE labels; the boat mini-game's
 // tablet score, power reload and pop-up result text; the change-arcane
 // button with its two looks.
-inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud", "HUDInGameMulti", "HUDMiniGameScoreTablet",
-                                              "HUDMiniGamePowerTablet", "HUDMiniGameBoatPopUpTablet", "HUDChangeArcane",
+inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud",
+                                              "HUDInGameMulti",
+                                              "HUDMiniGameScoreTablet",
+                                              "HUDMiniGamePowerTablet",
+                                              "HUDMiniGameBoatPopUpTablet",
+                                              "HUDChangeArcane",
                                               // the in-game HUD's placements and the
                                               // single-player tablet HUDs they place
-                                              "HUDInGameSingleTablet", "HUDInGameArcane1", "HUDInGameArcane2",
-                                              "HUDInGameTabletCenter", "HUDInGamePassifConso", "HUDMiniGameTablet"};
+                                              "HUDInGameSingleTablet",
+                                              "HUDInGameArcane1",
+                                              "HUDInGameArcane2",
+                                              "HUDInGameTabletCenter",
+                                              "HUDInGamePassifConso",
+                                              "HUDMiniGameTablet"};
 // "Resources/HUD/<name>.hud" for each of kInGameHUDs, likewise.
 PackFiles InGameHUDFiles(std::string* error);
 // The menu screens' HUD templates: the notification popup, the tablet
