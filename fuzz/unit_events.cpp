@@ -1,6 +1,6 @@
 // Bytes as events to the unit models of a level on the flow host: the
 // factory (CharacterFactoryAI), the paths (PathAI, PathQueueManagerAI) and
-// six pooled units (CharacterAI), six units of the kinds (each kind model
+// six pooled units (CharacterAI), seven units of the kinds (each kind model
 // beside CharacterAI), a ragdoll object (CharacterRagdollAI, built from any
 // of the values as its skeleton object), with frames between and launches through the
 // factory's launcher. Each operation is one byte: 0 mod 4 a frame (dt 0,
@@ -36,6 +36,7 @@
 #include "units/CharacterSuperWorkerAI.h"
 #include "units/CharacterSupervisorAI.h"
 #include "units/CharacterUrn.h"
+#include "units/CharacterWoodTowerAI.h"
 #include "units/CharacterWorkerAI.h"
 
 namespace {
@@ -88,7 +89,7 @@ void CheckTypes(FlowModelHost& flow, Object* object, const char* model, const OV
     }
 }
 
-// The six kinds: type, model and tables.
+// The six human kinds and the siege tower: type, model and tables.
 struct Kind {
     const char* type;
     const char* model;
@@ -108,6 +109,9 @@ const Kind kKinds[] = {
     {"SuperPriest", "CharacterSuperPriestAI", &CharacterSuperPriestAI::GetHandlers,
      &CharacterSuperPriestAI::GetVariables, &CharacterSuperPriestAI::GetStates},
     {"Urn", "CharacterUrn", &CharacterUrn::GetHandlers, &CharacterUrn::GetVariables, &CharacterUrn::GetStates},
+    // The siege tower.
+    {"SiegeTower", "CharacterWoodTowerAI", &CharacterWoodTowerAI::GetHandlers, &CharacterWoodTowerAI::GetVariables,
+     &CharacterWoodTowerAI::GetStates},
 };
 
 u32 Count(const OVXX::StateDescriptor* table) {

@@ -1,8 +1,10 @@
 // Bytes as a level's three wave spawner documents, split at the first two
 // NUL bytes into the mission, the level and the wave settings (missing
 // parts are empty), read by CharacterFactoryAI on the flow host: onLoadLevel,
-// onStart, onChangeWavesSet for each registered set and onReset, with
-// paths and units made for a fixed set of aliases. Nothing may crash or
+// onStart, a tower wave of every tower difficulty released on the tower's
+// clock and a malus request of every malus difficulty, onChangeWavesSet for
+// each registered set and onReset, with paths and units made for a fixed
+// set of aliases. Nothing may crash or
 // hang, no pool may pass 512 units and the model ends idle.
 //
 // Each input runs in a flow host of its own: a game start to a game stop.
@@ -11,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "characters/CharacterFactoryAI.h"
 #include "support/FlowModelHost.h"
 #include "support/FuzzKernel.h"
 
@@ -105,6 +110,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     flow.Tick();
     // A minute of the default set: waves start, units leave and walk.
     for (int frame = 0; frame < 600; ++frame) {
+        flow.Tick(0.1f);
+    }
+    // Every tower difficulty queues a wave of the first pooled tower (the
+    // factory when there is none), which then leaves on the first path.
+    AIModelInstance* instance = factory->GetAIController()->FindInstance(flow.Host().GetModel("CharacterFactoryAI"));
+    FuzzCheck(instance != nullptr);
+    const std::vector<std::string> towerKeys = flow.KeysOf(factory, "CharacterFactoryAI", "htTowerWaveDifficultyCount");
+    {
+        ScriptTestHost::Scope scope(flow.Host());
+        flow.Host().RunAs(instance, [&] {
+            CharacterFactoryAI m;
+            const Value pool = m.GetVariable(OVXX::S("htSiegeTowerPool"));
+            Value tower = OVXX::hashtable.getAt(pool, OVXX::N(0));
+            if (tower.type == Value::kTypeNil) {
+                tower = m.GetLinkedObject();
+            }
+            const Value id = OVXX::object.getIDString(tower);
+            const Value path = OVXX::hashtable.getAt(m.GetVariable(OVXX::S("htPaths")), OVXX::N(0));
+            float total = 0.0f;
+            for (const std::string& key : towerKeys) {
+                total += m.launchTowerWaveFromDifficulty(tower, OVXX::S(key.c_str())).ToNumber();
+            }
+            if (path.type != Value::kTypeNil) {
+                OVXX::hashtable.add(m.GetVariable(OVXX::S("htActiveTowersPaths")), id, path);
+                OVXX::hashtable.add(m.GetVariable(OVXX::S("htActiveTowers")), id, tower);
+                OVXX::hashtable.add(m.GetVariable(OVXX::S("htActiveTowerWavesTimes")), id, OVXX::N(0));
+                OVXX::hashtable.add(m.GetVariable(OVXX::S("htActiveTowerWavesDuration")), id, OVXX::N(total));
+                OVXX::hashtable.add(m.GetVariable(OVXX::S("htActiveTowerWaveDifficulty")), id,
+                                    towerKeys.empty() ? OVXX::kNil : OVXX::S(towerKeys[0].c_str()));
+            }
+        });
+    }
+    for (const std::string& key : flow.KeysOf(factory, "CharacterFactoryAI", "htMalusWaveDifficultyCount")) {
+        flow.SendTo(factory, "CharacterFactoryAI", "onLaunchNewMalusWave", {Arg::Text(key)});
+    }
+    for (int frame = 0; frame < 100; ++frame) {
         flow.Tick(0.1f);
     }
     for (const std::string& name : flow.KeysOf(factory, "CharacterFactoryAI", "htWavesSetsByName")) {

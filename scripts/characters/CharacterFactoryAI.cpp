@@ -10,12 +10,14 @@
 // [SECTION] Walk and bookkeeping
 // [SECTION] Launch queue
 // [SECTION] Wave sequencing
-// [SECTION] Not implemented yet
+// [SECTION] Siege tower waves
+// [SECTION] Malus and boat waves
+// [SECTION] Commands to all units
+// [SECTION] Ragdoll registry
 
 #include "characters/CharacterFactoryAI.h"
 
 #include <cmath>
-#include <set>
 #include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
@@ -92,15 +94,6 @@ AIVariable Text(const AIVariable& value) {
 
 void SetLabel(const char* component, const AIVariable& text) {
     hud.setLabelText(hud.getComponent(User0(), S(component)), text);
-}
-
-// Logs once per run that the member's body is still to come.
-int NotImplemented(const char* name) {
-    static std::set<std::string> logged;
-    if (logged.insert(name).second) {
-        OVXX::log.message(S("[WAVES] CharacterFactoryAI."), S(name), S(": not implemented"));
-    }
-    return 0;
 }
 
 }  // namespace
@@ -1563,14 +1556,6 @@ int CharacterFactoryAI::onPathInitialized(int, const AIVariable*) {
     return 0;
 }
 
-void CharacterFactoryAI::UpdateRainChallenge() {
-    NotImplemented("UpdateRainChallenge");
-}
-
-void CharacterFactoryAI::UpdateSpeedReductionPulse() {
-    NotImplemented("UpdateSpeedReductionPulse");
-}
-
 // [SECTION] Launch queue
 
 namespace {
@@ -1806,8 +1791,22 @@ void CharacterFactoryAI::UpdateWaves() {
     if (!IsNil(first) && first <= Var("nCurrentTime")) {
         LaunchQueuedUnit(N(0.0f));
     }
-    if (Var("bWaitForMiniGameStart").IsTrue()) {
-        NotImplemented("UpdateWaves (boat mini-game)");
+    // The boat mini-game hand-over: once no worker is out, every power
+    // manager is asked, and once all have answered the mini-game starts.
+    if (Var("bWaitForMiniGameStart").IsTrue() && AreAllWorkersInPool()) {
+        if (Var("bMiniGameWaitPower").IsTrue()) {
+            if (AreAllPowerManagersReady()) {
+                user.sendEvent(User0(), S("MainAI"), S("onSwitchtoBoatMiniGame"), Var("nMiniGameMalusWaveDifficulty"));
+                Set("sMiniGameMessageID", S(""));
+                Set("sMiniGameMessageType", S(""));
+                Set("bWaitForMiniGameStart", B(false));
+                Set("bWaitForMiniGame", B(true));
+                Set("bMiniGameWaitPower", B(false));
+            }
+        } else if (AreAllWorkersInPool()) {
+            Set("bMiniGameWaitPower", B(true));
+            AskPowerManagersForMiniGame();
+        }
     }
     if (!(Var("nCurrentTime") >= Var("nCurrentStartWaveTime") + Var("nCurrentWaveDuration")) ||
         !Var("bCurrentWavesSetLoaded").IsTrue()) {
@@ -1829,10 +1828,6 @@ void CharacterFactoryAI::UpdateWaves() {
         }
     }
     onLaunchNewWave();
-}
-
-void CharacterFactoryAI::UpdateTowerWaves() {
-    NotImplemented("UpdateTowerWaves");
 }
 
 void CharacterFactoryAI::onLaunchNewWave() {
@@ -2091,95 +2086,651 @@ int CharacterFactoryAI::onAddPlayer(int count, const AIVariable* arguments) {
     return 0;
 }
 
-// [SECTION] Not implemented yet
+// [SECTION] Siege tower waves
 
-int CharacterFactoryAI::onLaunchNewTowerWave(int, const AIVariable*) {
-    return NotImplemented("onLaunchNewTowerWave");
+namespace {
+
+// Writes the key whether it is there or not.
+void Put(const AIVariable& ht, const AIVariable& key, const AIVariable& value) {
+    if (hashtable.contains(ht, key).IsTrue()) {
+        hashtable.set(ht, key, value);
+    } else {
+        hashtable.add(ht, key, value);
+    }
 }
 
-int CharacterFactoryAI::onLaunchNewMalusWave(int, const AIVariable*) {
-    return NotImplemented("onLaunchNewMalusWave");
+// A duration from data: not a finite number or negative counts as 0.
+float Duration(const AIVariable& value) {
+    const float d = value.type == AIVariable::kTypeNumber ? value.GetNumber() : 0.0f;
+    return std::isfinite(d) && d > 0.0f ? d : 0.0f;
 }
 
-int CharacterFactoryAI::onEndMalusWave(int, const AIVariable*) {
-    return NotImplemented("onEndMalusWave");
+}  // namespace
+
+// (hTower, nDifficulty) The tower at its path's end becomes a spawn point
+// of the path linked to its own. A difficulty without tower waves is
+// asked for again every nTimeBeforeRetryWave.
+int CharacterFactoryAI::onLaunchNewTowerWave(int count, const AIVariable* arguments) {
+    const AIVariable hTower = Arg(count, arguments, 0);
+    const AIVariable nDifficulty = Arg(count, arguments, 1);
+    const AIVariable sID = object.getIDString(hTower);
+    if (IsNil(sID) || !hashtable.contains(Var("htActiveEnemiesType"), sID).IsTrue()) {
+        return 0;
+    }
+    const AIVariable hCurrent = object.getAIVariable(hTower, S("CharacterAI"), S("hCurrentPath"));
+    const AIVariable sPath = hashtable.get(Var("htPathNameByHashCode"), object.getIDString(hCurrent));
+    const AIVariable sLinked = hashtable.get(Var("htPathLinks"), sPath);
+    if (IsNil(sLinked)) {
+        if (WarnOn()) {
+            OVXX::log.warning(S("[WAVES] CharacterFactoryAI.onLaunchNewTowerWave: no path linked to the tower path"),
+                              sPath);
+        }
+        return 0;
+    }
+    const AIVariable hPath = hashtable.get(Var("htPaths"), sLinked);
+    if (IsNil(hPath)) {
+        if (WarnOn()) {
+            OVXX::log.warning(S("[WAVES] CharacterFactoryAI.onLaunchNewTowerWave: no path "), sLinked,
+                              S(" found for the current tower wave"));
+        }
+        return 0;
+    }
+    Put(Var("htActiveTowersPaths"), sID, hPath);
+    Put(Var("htActiveTowers"), sID, hTower);
+    float nDuration = Duration(launchTowerWaveFromDifficulty(hTower, nDifficulty));
+    if (!(nDuration > 0.0f)) {
+        nDuration = Duration(Var("nTimeBeforeRetryWave"));
+    }
+    Put(Var("htActiveTowerWavesTimes"), sID, N(0.0f));
+    Put(Var("htActiveTowerWavesDuration"), sID, N(nDuration));
+    Put(Var("htActiveTowerWaveDifficulty"), sID, nDifficulty);
+    return 0;
+}
+
+AIVariable CharacterFactoryAI::launchTowerWaveFromDifficulty(const AIVariable& hTower, const AIVariable& nDifficulty) {
+    const AIVariable xRoot = xml.getRootElement(Var("xWavesSettings"));
+    if (IsNil(xRoot)) {
+        OVXX::log.error(S("[WAVES] CharacterFactoryAI.LaunchWaveFromDifficulty: incorrect wave config xml file."));
+        return N(0.0f);
+    }
+    const AIVariable sKey = Text(nDifficulty);
+    const AIVariable counts = Var("htTowerWaveDifficultyCount");
+    if (!hashtable.contains(counts, sKey).IsTrue()) {
+        // Once per tower: its retries find its difficulty already kept.
+        if (WarnOn() && !hashtable.contains(Var("htActiveTowerWaveDifficulty"), object.getIDString(hTower)).IsTrue()) {
+            OVXX::log.warning(
+                S("[WAVES] CharacterFactoryAI.launchTowerWaveFromDifficulty: no tower waves found for this "
+                  "difficulty"));
+        }
+        return N(0.0f);
+    }
+    const AIVariable xTypes = xml.getElementFirstChildWithName(xRoot, S("WaveUnitTypes"));
+    if (IsNil(xTypes)) {
+        OVXX::log.error(S("[WAVES] CharacterFactoryAI.LaunchWaveFromDifficulty: no unit Type description."));
+        return N(0.0f);
+    }
+    const AIVariable nIndex = SelectTowerWaveIndex(sKey);
+    AIVariable xWave = SelectWaveFromIndex(nIndex);
+    if (!IsNil(xWave) && !(Text(Attr(xWave, "Difficulty")) == sKey)) {
+        // A pool not grouped in key order: the k-th wave of the difficulty.
+        float k = Num(nIndex);
+        const i32 p = OVXX::ToCount(hashtable.getIndex(counts, sKey));
+        for (i32 i = 0; i < p; ++i) {
+            k -= Num(hashtable.getAt(counts, N(static_cast<float>(i))));
+        }
+        xWave = OVXX::kNil;
+        const AIVariable xPool = xml.getElementFirstChildWithName(xRoot, S("SiegeTowerPool"));
+        for (AIVariable w = xml.getElementFirstChildWithName(xPool, S("Wave")); !IsNil(w);
+             w = xml.getElementNextSiblingWithName(w, S("Wave"))) {
+            if (Text(Attr(w, "Difficulty")) == sKey) {
+                if (k < 0.5f) {
+                    xWave = w;
+                    break;
+                }
+                k -= 1.0f;
+            }
+        }
+    }
+    const float nDuration = IsNil(xWave) ? 0.0f : Duration(string.toNumber(Attr(xWave, "Duration")));
+    const AIVariable queue = Var("tUnitQueueFromTower");
+    for (AIVariable g = xml.getElementFirstChildWithName(xWave, S("UnitGroup")); !IsNil(g);
+         g = xml.getElementNextSiblingWithName(g, S("UnitGroup"))) {
+        LaunchUnitGroup(g, xTypes, queue, hTower);
+    }
+    return N(nDuration);
+}
+
+AIVariable CharacterFactoryAI::SelectTowerWaveIndex(const AIVariable& sKey) {
+    const AIVariable counts = Var("htTowerWaveDifficultyCount");
+    const AIVariable r = math.random(N(0.0f), N(1.0f - 0.000001f));
+    AIVariable nIndex = math.floor(r * hashtable.get(counts, sKey));
+    const i32 p = OVXX::ToCount(hashtable.getIndex(counts, sKey));
+    for (i32 i = 0; i < p; ++i) {
+        nIndex = nIndex + hashtable.getAt(counts, N(static_cast<float>(i)));
+    }
+    return nIndex;
+}
+
+AIVariable CharacterFactoryAI::SelectWaveFromIndex(const AIVariable& nIndex) {
+    const AIVariable xRoot = xml.getRootElement(Var("xWavesSettings"));
+    if (IsNil(xRoot)) {
+        OVXX::log.error(S("CharacterFactoryAI.LoadWavesSettings: incorrect xml file."));
+        return OVXX::kNil;
+    }
+    const AIVariable xPool = xml.getElementFirstChildWithName(xRoot, S("SiegeTowerPool"));
+    if (IsNil(xPool)) {
+        OVXX::log.error(S("CharacterFactoryAI.SelectWaveFromIndex: incorrect tower wave config xml file."));
+        return OVXX::kNil;
+    }
+    return GetWaveElement(nIndex, xPool);
+}
+
+void CharacterFactoryAI::UpdateTowerWaves() {
+    if (Var("bWaitForMiniGameStart").IsTrue() || Var("bWaitForMiniGame").IsTrue()) {
+        return;
+    }
+    const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"), OVXX::kNil);
+    if (peltoSave::getSessionBool(running, S("bBoatMiniGame")).IsTrue()) {
+        return;
+    }
+    const AIVariable paths = Var("htActiveTowersPaths");
+    const AIVariable times = Var("htActiveTowerWavesTimes");
+    const AIVariable durations = Var("htActiveTowerWavesDuration");
+    const float dt = Num(application.getLastFrameTime());
+    const i32 towers = OVXX::ToCount(hashtable.getSize(paths));
+    for (i32 i = 0; i < towers; ++i) {
+        const AIVariable sID = hashtable.getKeyAt(paths, N(static_cast<float>(i)));
+        float t = Num(hashtable.get(times, sID)) + dt;
+        if (t > Duration(hashtable.get(durations, sID))) {
+            t = dt;
+            float nDuration = Duration(launchTowerWaveFromDifficulty(
+                hashtable.get(Var("htActiveTowers"), sID), hashtable.get(Var("htActiveTowerWaveDifficulty"), sID)));
+            if (!(nDuration > 0.0f)) {
+                nDuration = Duration(Var("nTimeBeforeRetryWave"));
+            }
+            Put(durations, sID, N(nDuration));
+        }
+        Put(times, sID, N(t));
+    }
+    const AIVariable queue = Var("tUnitQueueFromTower");
+    i32 i = 0;
+    while (i < OVXX::ToCount(table.getSize(queue))) {
+        if (!LaunchQueuedTowerUnit(N(static_cast<float>(i)))) {
+            i += kEntrySize;
+        }
+    }
+}
+
+bool CharacterFactoryAI::LaunchQueuedTowerUnit(const AIVariable& nIndex) {
+    const AIVariable queue = Var("tUnitQueueFromTower");
+    const i32 index = OVXX::ToCount(nIndex);
+    if (index < 0 || index + kEntrySize > OVXX::ToCount(table.getSize(queue))) {
+        return false;
+    }
+    const auto entry = table.getRangeAt(queue, nIndex, N(static_cast<float>(kEntrySize)));
+    if (Text(entry[1]) == "SiegeTower") {
+        if (WarnOn()) {
+            OVXX::log.warning(S("[WAVES] CharacterFactoryAI: try to launch wood tower from another wood tower."));
+        }
+        RemoveQueuedUnit(nIndex, queue);
+        return true;
+    }
+    const AIVariable sID = entry[2];
+    const AIVariable paths = Var("htActiveTowersPaths");
+    if (!hashtable.contains(paths, sID).IsTrue()) {
+        RemoveQueuedUnit(nIndex, queue);
+        return true;
+    }
+    const AIVariable hPath = hashtable.get(paths, sID);
+    const AIVariable nStartFactor = hashtable.get(Var("htLinkedPathsStartFactor"), object.getIDString(hPath));
+    if (entry[0] > hashtable.get(Var("htActiveTowerWavesTimes"), sID)) {
+        return false;
+    }
+    const AIVariable document = Var("xCurrentUnitXmElement");
+    if (!xml.createFromString(document, entry[3]).IsTrue()) {
+        OVXX::log.error(S("createFromString failed"));
+        return false;
+    }
+    const AIVariable xUnit = xml.getRootElement(document);
+    const AIVariable nFinalAngle =
+        object.getAIVariable(hashtable.get(Var("htActiveTowers"), sID), S("CharacterWoodTowerAI"), S("nFinalAngle"));
+    RemoveQueuedUnit(nIndex, queue);
+    LaunchUnit(entry[1], hPath, xUnit, nStartFactor, nFinalAngle);
+    return true;
+}
+
+// [SECTION] Malus and boat waves
+
+namespace {
+
+// The opponent's player number: (first player id mod 2) + 1.
+float MalusTarget(const AIVariable& players) {
+    const float id = Num(table.getFirst(players));
+    const float target = std::fmod(id, 2.0f) + 1.0f;
+    return std::isfinite(target) ? target : 1.0f;
+}
+
+}  // namespace
+
+bool CharacterFactoryAI::AreAllWorkersInPool() {
+    const AIVariable sizes = Var("htPoolSize");
+    if (!(Num(hashtable.getSize(Var("htWorkerPool"))) == Num(hashtable.get(sizes, S("Worker"))))) {
+        return false;
+    }
+    return !hashtable.contains(sizes, S("SuperWorker")).IsTrue() ||
+           Num(hashtable.getSize(Var("htSuperWorkerPool"))) == Num(hashtable.get(sizes, S("SuperWorker")));
+}
+
+bool CharacterFactoryAI::AreAllPowerManagersReady() {
+    const AIVariable ready = Var("htPowerManagerReadyForMinigame");
+    const i32 count = OVXX::ToCount(hashtable.getSize(ready));
+    for (i32 i = 0; i < count; ++i) {
+        if (!hashtable.getAt(ready, N(static_cast<float>(i))).IsTrue()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CharacterFactoryAI::AskPowerManagersForMiniGame() {
+    const AIVariable ready = Var("htPowerManagerReadyForMinigame");
+    const i32 count = OVXX::ToCount(hashtable.getSize(ready));
+    for (i32 i = 0; i < count; ++i) {
+        hashtable.set(ready, hashtable.getKeyAt(ready, N(static_cast<float>(i))), B(false));
+    }
+    const AIVariable sceneHandle = Scene();
+    const AIVariable players = Var("tPlayersIdTab");
+    const i32 playerCount = OVXX::ToCount(table.getSize(players));
+    for (i32 i = 0; i < playerCount; ++i) {
+        const AIVariable tag = AIVariable::Concat(S("Player"), At(players, i));
+        object.sendEvent(scene.getTaggedObject(sceneHandle, tag), S("PowerManagerAI"), S("onAskMiniGameStart"));
+    }
+}
+
+int CharacterFactoryAI::onPowerReadyForMiniGame(int count, const AIVariable* arguments) {
+    const AIVariable key = Text(Arg(count, arguments, 0));
+    const AIVariable ready = Var("htPowerManagerReadyForMinigame");
+    if (hashtable.contains(ready, key).IsTrue()) {
+        hashtable.set(ready, key, B(true));
+    }
+    return 0;
 }
 
 int CharacterFactoryAI::onLaunchBoatWave(int, const AIVariable*) {
-    return NotImplemented("onLaunchBoatWave");
+    LaunchBoatWave();
+    Set("bWaitForMiniGame", B(false));
+    return 0;
+}
+
+void CharacterFactoryAI::LaunchBoatWave() {
+    const AIVariable xPool = xml.getElementFirstChildWithName(xml.getRootElement(Var("xWavesSettings")), S("BoatPool"));
+    const OVXX::AIResults<2> launched =
+        LaunchWaveFromDifficulty(Var("nNextBoatDifficulty"), Var("htBoatWaveDifficultyCount"), xPool, OVXX::kNil);
+    object.sendEvent(GetLinkedObject(), S("BoatMiniGameAI"), S("onSetMaxBoat"), N(Num(launched[1])));
+    Set("nCurrentWaveDuration", N(Duration(launched[0])));
+    Set("nCurrentStartWaveTime", Var("nCurrentTime"));
 }
 
 int CharacterFactoryAI::onCancelBoatWave(int, const AIVariable*) {
-    return NotImplemented("onCancelBoatWave");
+    Set("bWaitForMiniGame", B(false));
+    return 0;
 }
 
-int CharacterFactoryAI::onPowerReadyForMiniGame(int, const AIVariable*) {
-    return NotImplemented("onPowerReadyForMiniGame");
+// (nDifficulty) At most one malus wave runs and one waits; a stronger
+// request replaces the waiting one.
+int CharacterFactoryAI::onLaunchNewMalusWave(int count, const AIVariable* arguments) {
+    const AIVariable nDifficulty = Arg(count, arguments, 0);
+    Set("bWaitForMiniGame", B(false));
+    const AIVariable pending = Var("tCurrentMalusWaveDifficulty");
+    if (table.isEmpty(pending).IsTrue()) {
+        LaunchMalusWave(nDifficulty, B(true));
+        return 0;
+    }
+    if (table.getSize(pending) == 1.0f) {
+        QueueMalusWave(nDifficulty, B(false));
+    } else if (nDifficulty > table.getLast(pending)) {
+        QueueMalusWave(nDifficulty, B(true));
+    }
+    return 0;
 }
 
-int CharacterFactoryAI::onSetSpeedRatio(int, const AIVariable*) {
-    return NotImplemented("onSetSpeedRatio");
+void CharacterFactoryAI::QueueMalusWave(const AIVariable& nDifficulty, const AIVariable& bReplace) {
+    const AIVariable pending = Var("tCurrentMalusWaveDifficulty");
+    if (bReplace.IsTrue()) {
+        table.setAt(pending, N(1.0f), nDifficulty);
+    } else {
+        table.add(pending, nDifficulty);
+    }
+    if (Var("nGameType") == korvaConstants::kGameTypeMultiVersus) {
+        user.sendEvent(User0(), S("HUDInGame"), S("onLaunchMalusWave"), N(MalusTarget(Var("tPlayersIdTab"))),
+                       nDifficulty, N(2.0f));
+    }
 }
 
-int CharacterFactoryAI::onSetMaxSpeedRatio(int, const AIVariable*) {
-    return NotImplemented("onSetMaxSpeedRatio");
+// The wave's end is posted in real seconds: it comes also while the wave
+// clock stands.
+void CharacterFactoryAI::LaunchMalusWave(const AIVariable& nDifficulty, const AIVariable& bNewRequest) {
+    const AIVariable xPool =
+        xml.getElementFirstChildWithName(xml.getRootElement(Var("xWavesSettings")), S("MalusPool"));
+    const OVXX::AIResults<2> launched =
+        LaunchWaveFromDifficulty(nDifficulty, Var("htMalusWaveDifficultyCount"), xPool, N(0.0f));
+    object.postEvent(GetLinkedObject(), N(Duration(launched[0])), S("CharacterFactoryAI"), S("onEndMalusWave"));
+    if (LogOn()) {
+        OVXX::log.message(S("[WAVES] CharacterFactoryAI::onLaunchNewMalusWave: MalusWave: "), nDifficulty);
+    }
+    const float target = MalusTarget(Var("tPlayersIdTab"));
+    if (nDifficulty.type == AIVariable::kTypeNumber && nDifficulty == 24.0f) {
+        Set("nNbMalusWaveByPlayer", Var("nNbMalusWaveByPlayer") + 1.0f);
+        user.sendEvent(User0(), S("AchievementsAI"), S("onUpdateSpecificValueForAchievement"),
+                       korvaConstants::kTrophyVersus, Var("nNbMalusWaveByPlayer"), N(target - 1.0f), B(false), B(true));
+    }
+    if (bNewRequest.IsTrue()) {
+        const AIVariable pending = Var("tCurrentMalusWaveDifficulty");
+        table.add(pending, nDifficulty);
+        if (Var("nGameType") == korvaConstants::kGameTypeMultiVersus) {
+            user.sendEvent(User0(), S("HUDInGame"), S("onLaunchMalusWave"), N(target), nDifficulty,
+                           table.getSize(pending));
+        }
+    }
 }
 
-int CharacterFactoryAI::onIncreaseSpeedRatio(int, const AIVariable*) {
-    return NotImplemented("onIncreaseSpeedRatio");
+int CharacterFactoryAI::onEndMalusWave(int, const AIVariable*) {
+    const AIVariable pending = Var("tCurrentMalusWaveDifficulty");
+    table.removeFirst(pending);
+    AIVariable nNext = N(-1.0f);
+    if (!table.isEmpty(pending).IsTrue()) {
+        nNext = table.getFirst(pending);
+        LaunchMalusWave(nNext, B(false));
+    }
+    if (Var("nGameType") == korvaConstants::kGameTypeMultiVersus) {
+        user.sendEvent(User0(), S("HUDInGame"), S("onExchangeHUDMalus"), table.getFirst(Var("tPlayersIdTab")), nNext);
+    }
+    return 0;
 }
 
-int CharacterFactoryAI::onSetInputSpeedRatio(int, const AIVariable*) {
-    return NotImplemented("onSetInputSpeedRatio");
+// [SECTION] Commands to all units
+
+namespace {
+
+// A finite number, else a warning naming the handler.
+bool FiniteArgument(const AIVariable& value, const char* handler) {
+    if (value.type == AIVariable::kTypeNumber && std::isfinite(value.GetNumber())) {
+        return true;
+    }
+    OVXX::log.warning(S("[WAVES] CharacterFactoryAI."), S(handler), S(": refused, not a finite number"));
+    return false;
 }
 
-int CharacterFactoryAI::onSpeedReductionFeedback(int, const AIVariable*) {
-    return NotImplemented("onSpeedReductionFeedback");
+// Each active unit receives the event on its kind model (model 0) or on
+// the named model.
+void Broadcast(const AIVariable& active, const char* model, const char* event, const AIVariable& argument) {
+    const i32 count = OVXX::ToCount(hashtable.getSize(active));
+    for (i32 i = 0; i < count; ++i) {
+        const AIVariable unit = hashtable.getAt(active, N(static_cast<float>(i)));
+        const AIVariable receiver = model != nullptr ? S(model) : object.getAIModelNameAt(unit, N(0.0f));
+        object.sendEvent(unit, receiver, S(event), argument);
+    }
 }
 
-int CharacterFactoryAI::onFreezeBuilding(int, const AIVariable*) {
-    return NotImplemented("onFreezeBuilding");
+}  // namespace
+
+int CharacterFactoryAI::onSetSpeedRatio(int count, const AIVariable* arguments) {
+    const AIVariable nPercent = Arg(count, arguments, 0);
+    if (!FiniteArgument(nPercent, "onSetSpeedRatio")) {
+        return 0;
+    }
+    Set("nIncreaseSpeedRatio", nPercent / 100.0f);
+    if (Var("nIncreaseSpeedRatio") > Var("nMaxSpeedRatio")) {
+        Set("nIncreaseSpeedRatio", Var("nMaxSpeedRatio"));
+    }
+    return 0;
 }
 
-int CharacterFactoryAI::onUnfreezeBuilding(int, const AIVariable*) {
-    return NotImplemented("onUnfreezeBuilding");
+int CharacterFactoryAI::onSetMaxSpeedRatio(int count, const AIVariable* arguments) {
+    const AIVariable nPercent = Arg(count, arguments, 0);
+    if (!FiniteArgument(nPercent, "onSetMaxSpeedRatio")) {
+        return 0;
+    }
+    Set("nMaxSpeedRatio", nPercent / 100.0f);
+    if (Var("nIncreaseSpeedRatio") > Var("nMaxSpeedRatio")) {
+        Set("nIncreaseSpeedRatio", Var("nMaxSpeedRatio"));
+    }
+    return 0;
 }
 
-int CharacterFactoryAI::onInRain(int, const AIVariable*) {
-    return NotImplemented("onInRain");
+int CharacterFactoryAI::onIncreaseSpeedRatio(int count, const AIVariable* arguments) {
+    const AIVariable nPercent = Arg(count, arguments, 0);
+    if (!FiniteArgument(nPercent, "onIncreaseSpeedRatio")) {
+        return 0;
+    }
+    const AIVariable v = Var("nIncreaseSpeedRatio") + nPercent / 100.0f;
+    Set("nIncreaseSpeedRatio", v <= Var("nMaxSpeedRatio") ? v : Var("nMaxSpeedRatio"));
+    return 0;
 }
 
-int CharacterFactoryAI::onFloodLaunched(int, const AIVariable*) {
-    return NotImplemented("onFloodLaunched");
+int CharacterFactoryAI::onSetInputSpeedRatio(int count, const AIVariable* arguments) {
+    const AIVariable nRatio = Arg(count, arguments, 0);
+    if (FiniteArgument(nRatio, "onSetInputSpeedRatio")) {
+        Set("nInputSpeedRatio", nRatio);
+    }
+    return 0;
 }
 
-int CharacterFactoryAI::onCutScene(int, const AIVariable*) {
-    return NotImplemented("onCutScene");
+// (nRed, nGreen, nBlue) The pulse cycle restarts with the colour, in 1/256.
+int CharacterFactoryAI::onSpeedReductionFeedback(int count, const AIVariable* arguments) {
+    AIVariable colour[3];
+    for (int i = 0; i < 3; ++i) {
+        colour[i] = Arg(count, arguments, i);
+        if (!FiniteArgument(colour[i], "onSpeedReductionFeedback")) {
+            return 0;
+        }
+    }
+    const AIVariable data = Var("tSpeedReductionData");
+    table.empty(data);
+    for (const AIVariable& c : colour) {
+        table.add(data, c / 256.0f);
+    }
+    table.add(data, B(false));
+    table.add(data, N(0.0f));
+    return 0;
 }
 
-int CharacterFactoryAI::onPlayEndGameAnim(int, const AIVariable*) {
-    return NotImplemented("onPlayEndGameAnim");
+// A pause of nSpeedReductionTimeWithNoPulse, then one pulse of
+// nSpeedReductionFxPulseDuration whose factor rises from 0 to 1 and back.
+void CharacterFactoryAI::UpdateSpeedReductionPulse() {
+    const AIVariable data = Var("tSpeedReductionData");
+    if (Num(table.getSize(data)) < 5.0f) {
+        return;
+    }
+    const auto items = table.getRangeAt(data, N(3.0f), N(2.0f));
+    bool pulse = items[0].IsTrue();
+    float t = Num(items[1]) + Num(application.getLastFrameTime());
+    if (pulse) {
+        const float duration = Num(Var("nSpeedReductionFxPulseDuration"));
+        if (!(duration > 0.0f) || !std::isfinite(duration) || t > duration) {
+            ApplySpeedReductionColor(N(0.0f));
+            t = 0.0f;
+            pulse = false;
+        } else {
+            const float k = t / duration;
+            const float w = (Num(math.cos(N(k * 360.0f - 180.0f))) + 1.0f) * 0.5f;
+            ApplySpeedReductionColor(N(w));
+        }
+    }
+    if (!pulse && t > Num(Var("nSpeedReductionTimeWithNoPulse"))) {
+        t = 0.0f;
+        pulse = true;
+    }
+    table.setRangeAt(data, N(3.0f), B(pulse), N(t));
 }
 
-int CharacterFactoryAI::onSetAllCharacterVisible(int, const AIVariable*) {
-    return NotImplemented("onSetAllCharacterVisible");
+void CharacterFactoryAI::ApplySpeedReductionColor(const AIVariable& nFactor) {
+    const AIVariable data = Var("tSpeedReductionData");
+    const auto rgb = table.getRangeAt(data, N(0.0f), N(3.0f));
+    const AIVariable active = Var("htActiveEnemies");
+    const AIVariable types = Var("htActiveEnemiesType");
+    const i32 count = OVXX::ToCount(hashtable.getSize(active));
+    for (i32 i = 0; i < count; ++i) {
+        const AIVariable position = N(static_cast<float>(i));
+        SetCharacterMeshColor(hashtable.getAt(active, position), hashtable.getAt(types, position), rgb[0], rgb[1],
+                              rgb[2], nFactor);
+    }
 }
 
-int CharacterFactoryAI::onSetSecondaryObjectsVisible(int, const AIVariable*) {
-    return NotImplemented("onSetSecondaryObjectsVisible");
+int CharacterFactoryAI::onFreezeBuilding(int count, const AIVariable* arguments) {
+    const AIVariable sBuilding = Arg(count, arguments, 0);
+    const AIVariable frozen = Var("htFrozenBuildingsByBuilding");
+    if (hashtable.contains(frozen, sBuilding).IsTrue()) {
+        hashtable.set(frozen, sBuilding, B(true));
+    }
+    return 0;
 }
 
-int CharacterFactoryAI::onEnableRagdoll(int, const AIVariable*) {
-    return NotImplemented("onEnableRagdoll");
+int CharacterFactoryAI::onUnfreezeBuilding(int count, const AIVariable* arguments) {
+    const AIVariable sBuilding = Arg(count, arguments, 0);
+    const AIVariable frozen = Var("htFrozenBuildingsByBuilding");
+    if (hashtable.contains(frozen, sBuilding).IsTrue()) {
+        OVXX::log.message(S("Unfreeze building "), sBuilding);
+        hashtable.set(frozen, sBuilding, B(false));
+    }
+    return 0;
 }
 
-int CharacterFactoryAI::onEnableAnimation(int, const AIVariable*) {
-    return NotImplemented("onEnableAnimation");
+// (bInRain, nCharacterIndex, nTotalTimeInRain, nLastTimeEnterRain)
+int CharacterFactoryAI::onInRain(int count, const AIVariable* arguments) {
+    const AIVariable key = Text(Arg(count, arguments, 1));
+    const AIVariable entered = Var("htCharactersInRain");
+    const AIVariable before = Var("htCharactersTimeInRain");
+    if (!Arg(count, arguments, 0).IsTrue()) {
+        hashtable.remove(entered, key);
+        hashtable.remove(before, key);
+        return 0;
+    }
+    if (hashtable.contains(entered, key).IsTrue()) {
+        OVXX::log.warning(S("[Rain] character has entered rain without exiting it first"));
+    }
+    const AIVariable last = Arg(count, arguments, 3);
+    Put(entered, key, Finite(last) ? last : N(0.0f));
+    Put(before, key, N(Duration(Arg(count, arguments, 2))));
+    return 0;
+}
+
+// Each unit in rain reports its total time in rain as it passes a whole
+// multiple of 10 seconds.
+void CharacterFactoryAI::UpdateRainChallenge() {
+    const AIVariable entered = Var("htCharactersInRain");
+    const i32 count = OVXX::ToCount(hashtable.getSize(entered));
+    if (count == 0) {
+        return;
+    }
+    const float now = Num(korvaGame::getElapsedInGameTime(B(false), B(false)));
+    const float dt = Num(application.getLastFrameTime());
+    const AIVariable before = Var("htCharactersTimeInRain");
+    for (i32 i = 0; i < count; ++i) {
+        const AIVariable position = N(static_cast<float>(i));
+        const float total = (now - Num(hashtable.getAt(entered, position))) + Num(hashtable.getAt(before, position));
+        if (total - std::trunc(total / 10.0f) * 10.0f <= dt) {
+            user.sendEvent(User0(), S("ChallengeAI"), S("onUpdateChallenge"), S("longWorkerSlowDown"), N(total));
+        }
+    }
+}
+
+// (bStart) Either way the factory leaves its state: inTsunami at the
+// start, running at the end.
+int CharacterFactoryAI::onFloodLaunched(int count, const AIVariable* arguments) {
+    const bool start = Arg(count, arguments, 0).IsTrue();
+    Set("bInTsunami", B(start));
+    const AIVariable types = Var("htActiveEnemiesType");
+    const i32 size = OVXX::ToCount(hashtable.getSize(types));
+    float urns = 0.0f;
+    for (i32 i = 0; i < size; ++i) {
+        urns += Text(hashtable.getAt(types, N(static_cast<float>(i)))) == "Urn" ? 1.0f : 0.0f;
+    }
+    if (start) {
+        SendStateChange(S("inTsunami"));
+        Set("nNbActiveUrnWhenTsunamiStart", N(urns));
+        return 0;
+    }
+    SendStateChange(S("running"));
+    if (Var("nNbActiveUrnWhenTsunamiStart") == 0.0f) {
+        urns = 0.0f;
+    }
+    user.sendEvent(User0(), S("AchievementsAI"), S("onUpdateSpecificValueForAchievement"),
+                   korvaConstants::kTrophyTsunami, N(urns), N(2.0f), B(false), B(true));
+    return 0;
+}
+
+int CharacterFactoryAI::onCutScene(int count, const AIVariable* arguments) {
+    const AIVariable bCutScene = Arg(count, arguments, 0);
+    SendStateChange(S(bCutScene.IsTrue() ? "idle" : "running"));
+    NotifyCutSceneToEnemies(bCutScene);
+    return 0;
+}
+
+// (bDefeat) The units' defeat.
+int CharacterFactoryAI::onPlayEndGameAnim(int count, const AIVariable* arguments) {
+    SendStateChange(S("idle"));
+    NotifyEndGameToEnemies(Arg(count, arguments, 0));
+    return 0;
+}
+
+namespace {
+
+void NotifyEnemies(const AIVariable& active, const char* event, const AIVariable& argument) {
+    const i32 count = OVXX::ToCount(hashtable.getSize(active));
+    for (i32 i = 0; i < count; ++i) {
+        const AIVariable unit = hashtable.getAt(active, N(static_cast<float>(i)));
+        if (IsNil(unit)) {
+            OVXX::log.warning(S("Character nil"));
+            continue;
+        }
+        object.sendEvent(unit, S("CharacterAI"), S(event), argument);
+    }
+}
+
+}  // namespace
+
+void CharacterFactoryAI::NotifyCutSceneToEnemies(const AIVariable& bCutScene) {
+    NotifyEnemies(Var("htActiveEnemies"), "onCutScene", bCutScene);
+}
+
+void CharacterFactoryAI::NotifyEndGameToEnemies(const AIVariable& bDefeat) {
+    NotifyEnemies(Var("htActiveEnemies"), "onEndGame", bDefeat);
+}
+
+int CharacterFactoryAI::onSetAllCharacterVisible(int count, const AIVariable* arguments) {
+    Broadcast(Var("htActiveEnemies"), nullptr, "onSetCharacterVisible", Arg(count, arguments, 0));
+    return 0;
+}
+
+int CharacterFactoryAI::onSetSecondaryObjectsVisible(int count, const AIVariable* arguments) {
+    const AIVariable bVisible = Arg(count, arguments, 0);
+    Broadcast(Var("htActiveEnemies"), nullptr, "onShowSecondaryObject", bVisible);
+    Set("bDoNotShowSecondaryObject", B(!bVisible.IsTrue()));
+    return 0;
+}
+
+int CharacterFactoryAI::onEnableRagdoll(int count, const AIVariable* arguments) {
+    Broadcast(Var("htActiveEnemies"), "CharacterAI", "onEnableRagdoll", Arg(count, arguments, 0));
+    return 0;
+}
+
+int CharacterFactoryAI::onEnableAnimation(int count, const AIVariable* arguments) {
+    Broadcast(Var("htActiveEnemies"), nullptr, "onEnableAnimation", Arg(count, arguments, 0));
+    return 0;
 }
 
 int CharacterFactoryAI::onShowDebugHUD(int, const AIVariable*) {
-    return NotImplemented("onShowDebugHUD");
+    if (!Var("bUpdateHUDDebug").IsTrue()) {
+        return 0;
+    }
+    const bool shown = !Var("bDisplayDebugHUD").IsTrue();
+    Set("bDisplayDebugHUD", B(shown));
+    hud.setComponentVisible(hud.getComponent(User0(), S("HUDCharacterDebug.Container")), B(shown));
+    return 0;
 }
+
+// [SECTION] Ragdoll registry
 
 // (hCharacter) A unit already registered keeps its first time.
 int CharacterFactoryAI::onRegisterRagdollCharacter(int count, const AIVariable* arguments) {

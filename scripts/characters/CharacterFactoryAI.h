@@ -5,7 +5,9 @@
 // settings at onLoadLevel, builds the paths and one pool of unit objects
 // per unit type, registers the waves sets and starts the default one; it
 // takes units back into their pools at onDestroy and clears the run at
-// onReset. Its state lives in its 118 variables.
+// onReset. Siege towers at their path's end release tower waves onto the
+// linked path; malus and boat waves run beside the waves set; commands
+// reach every unit on the field. Its state lives in its 118 variables.
 //
 // Hardened against pack data: a capacity is saturated to 0..512 per type,
 // a path link to an unknown path and a Block that is not "n;m" are
@@ -16,7 +18,10 @@
 // The launch queue walks busy entries in a loop, keeps 4 items per entry
 // whatever nUnitPropertiesSize says, and refuses groups whose times are not
 // finite; a waves set element that cannot start counts as an empty wave of
-// nTimeBeforeRetryWave, so the set moves on.
+// nTimeBeforeRetryWave, so the set moves on. A siege tower whose difficulty
+// has no tower waves warns once and asks again every nTimeBeforeRetryWave;
+// wave durations that are not finite or negative count as 0; speed ratios
+// and pulse colours that are not finite numbers are refused.
 
 #include "SDK/OVXXSDK.h"
 
@@ -134,6 +139,30 @@ public:
     OVXX::AIVariable GetWaveElement(const OVXX::AIVariable& nIndex, const OVXX::AIVariable& xPool);
     void ResetWaveContent(const OVXX::AIVariable& htCounts);
 
+    // ---- siege tower waves ----
+    // Queues one tower wave of the tower; its duration, 0 when none.
+    OVXX::AIVariable launchTowerWaveFromDifficulty(const OVXX::AIVariable& hTower, const OVXX::AIVariable& nDifficulty);
+    OVXX::AIVariable SelectTowerWaveIndex(const OVXX::AIVariable& sDifficulty);
+    OVXX::AIVariable SelectWaveFromIndex(const OVXX::AIVariable& nIndex);
+    // True when the entry left the queue (launched or dropped).
+    bool LaunchQueuedTowerUnit(const OVXX::AIVariable& nIndex);
+
+    // ---- malus and boat waves ----
+    void LaunchMalusWave(const OVXX::AIVariable& nDifficulty, const OVXX::AIVariable& bNewRequest);
+    void QueueMalusWave(const OVXX::AIVariable& nDifficulty, const OVXX::AIVariable& bReplace);
+    void LaunchBoatWave();
+    bool AreAllWorkersInPool();
+    bool AreAllPowerManagersReady();
+    void AskPowerManagersForMiniGame();
+
+    // ---- commands to all units ----
+    void ApplySpeedReductionColor(const OVXX::AIVariable& nFactor);
+    void NotifyCutSceneToEnemies(const OVXX::AIVariable& bCutScene);
+    void NotifyEndGameToEnemies(const OVXX::AIVariable& bDefeat);
+    // Per-frame hooks of onEnterFrame.
+    void UpdateRainChallenge();
+    void UpdateSpeedReductionPulse();
+
 private:
     OVXX::AIVariable Var(const char* name);
     void Set(const char* name, const OVXX::AIVariable& value);
@@ -163,9 +192,6 @@ private:
     void LoadEnemy(const OVXX::AIVariable& sUnitType, const OVXX::AIVariable& xLevelEnemy,
                    const OVXX::AIVariable& xMissionEnemy);
     OVXX::AIVariable getRightPool(const OVXX::AIVariable& sUnitType);
-    // Per-frame hooks of onEnterFrame.
-    void UpdateRainChallenge();
-    void UpdateSpeedReductionPulse();
     // Speed × the ratios, then the named attributes as numbers.
     template <int Count>
     OVXX::AIResults<Count> ReadProperties(const OVXX::AIVariable& xUnitType, bool withIncrease,

@@ -2770,6 +2770,47 @@ Object* AddPart(ObjectFactory& objects, Object* parent, u32* id, u32 kinds, GFXM
     return group->AddChild(part.get(), false, -1) ? part.get() : nullptr;
 }
 
+// ---- the siege tower (one block) ----
+// The siege tower's body (hWoodtower, the hull group holding the tower's
+// core and roof post) plays the unit clips, clip 2 opening the gate; it
+// gains parts up to kSiegeTowerParts in three stages and a roof, each
+// playing the clips and carrying a box body that stays off, without
+// gravity, until the tower breaks. The tower object plays the unit sounds.
+bool AddSiegeTowerParts(ObjectFactory& objects, Object* root, Object* hull, u32* id, const UnitMeshes& meshes,
+                        GFXMaterial* material) {
+    SoundController* sounds = root->CreateSoundController();
+    ObjectGroupAttributes* parts = hull->GetGroupAttributes();
+    if (sounds == nullptr || parts == nullptr || !Animate(hull, meshes.clips.get())) {
+        return false;
+    }
+    sounds->SetSoundBank(meshes.sounds.get());
+    constexpr u32 kPerStage = 6;
+    for (u32 i = parts->GetChildCount(); i < kSiegeTowerParts; ++i) {
+        const u32 stage = (i - 2) / kPerStage;
+        const float a = static_cast<float>((i - 2) % kPerStage) * 6.2831853f / kPerStage;
+        const Vector3 at =
+            i + 1 == kSiegeTowerParts
+                ? Vector3{0.0f, 2.9f, 0.0f}
+                : Vector3{0.7f * std::cos(a), 0.5f + 0.8f * static_cast<float>(stage), 0.7f * std::sin(a)};
+        if (AddPart(objects, hull, id, 0, meshes.prop.get(), material, at) == nullptr) {
+            return false;
+        }
+    }
+    for (u32 i = 0; i < parts->GetChildCount(); ++i) {
+        Object* part = parts->GetChildAt(i);
+        DYNController* body = part->CreateDynamicsController();
+        const bool core = i == 0;
+        if (!Animate(part, meshes.clips.get()) || body == nullptr ||
+            !body->CreateBoxBody(core ? Vector3{1.2f, 2.5f, 1.2f} : Vector3{0.25f, 0.25f, 0.25f}) ||
+            (core && !body->SetBodyOffset({0.0f, 1.25f, 0.0f}))) {
+            return false;
+        }
+        body->SetEnabled(false);
+        body->SetGravityEnabled(false);
+    }
+    return parts->GetChildCount() == kSiegeTowerParts;
+}
+
 // The unit object's parts by the kind's layout (see the header).
 bool AddUnitParts(ObjectFactory& objects, Object* root, const UnitKind& kind, const UnitMeshes& meshes,
                   GFXMaterial* material) {
@@ -2785,8 +2826,11 @@ bool AddUnitParts(ObjectFactory& objects, Object* root, const UnitKind& kind, co
         const float top = type == "Boat" ? 0.6f : 2.6f;
         const bool made = AddPart(objects, hull, &id, 0, main, material, {0.0f, 0.0f, 0.0f}) != nullptr &&
                           AddPart(objects, hull, &id, 0, meshes.prop.get(), material, {0.0f, top, 0.0f}) != nullptr;
-        if (!made || type != "Boat") {
-            return made;
+        if (!made) {
+            return false;
+        }
+        if (type == "SiegeTower") {
+            return AddSiegeTowerParts(objects, root, hull, &id, meshes, material);
         }
         // The boat's second oar beside the first, and its sail beside the
         // hull group (CharacterBoatAI's parts); the hull group, the oars and

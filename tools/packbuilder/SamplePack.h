@@ -799,7 +799,10 @@ PackFiles MenuHUDFiles(std::string* error);
 // supervisor's child 1 is the whip group (whip, strap) and child 2 the
 // flogging effect. A boat's and siege tower's child 0 holds a group of its
 // hull parts (a boat's: the hull, then two oars), which a boat's sail
-// follows in that child.
+// follows in that child. The siege tower's group is its animated body, whose
+// kSiegeTowerParts parts (the core, the roof post, three stages of six and
+// the roof) carry box bodies, switched off until the tower breaks.
+inline constexpr u32 kSiegeTowerParts = 21;
 struct SamplePathModel {
     const char* name;
     const char* model;

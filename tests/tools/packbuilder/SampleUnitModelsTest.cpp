@@ -17,6 +17,7 @@
 #include "EngineCore/HighLevel/Animation/AnimBank.h"
 #include "EngineCore/HighLevel/Animation/AnimClip.h"
 #include "EngineCore/HighLevel/Animation/AnimController.h"
+#include "EngineCore/HighLevel/Dynamics/DYNController.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
@@ -298,6 +299,56 @@ TEST_F(SampleUnitModels, TheBoatHasItsHullTwoOarsAndASail) {
     EXPECT_EQ(ChildCount(Child(body, 0)), 3u);
     EXPECT_NE(Child(body, 1), nullptr);
     boat->Release();
+}
+
+// The siege tower's body as its model finds it: the animated group under
+// the body, which has the gate clip, and its parts, each playing the clips
+// and carrying a box body that stays off until the tower breaks; one
+// channel name per part in the model's defaults; the tower plays the unit
+// sounds.
+TEST_F(SampleUnitModels, TheSiegeTowerHasItsAnimatedBodyAndItsParts) {
+    struct Classes {
+        Classes() {
+            ResourceFactory::RegisterClass(AnimClip::kType, &AnimClip::Create);
+            ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);
+            ResourceFactory::RegisterClass(SoundBank::kType, &SoundBank::Create);
+        }
+        ~Classes() {
+            ResourceFactory::RegisterClass(AnimClip::kType, nullptr);
+            ResourceFactory::RegisterClass(AnimBank::kType, nullptr);
+            ResourceFactory::RegisterClass(SoundBank::kType, nullptr);
+        }
+    } classes;
+    for (const char* look : sample_pack::kUnitLooks) {
+        SCOPED_TRACE(look);
+        Object* tower = Make(sample_pack::UnitModelName(KindOf("SiegeTower"), look));
+        ASSERT_NE(tower, nullptr);
+        EXPECT_NE(tower->GetSoundController(), nullptr);
+        Object* body = Child(Child(tower, 0), 0);
+        const AnimController* animation = body != nullptr ? body->GetAnimController() : nullptr;
+        const AnimBank* clips = animation != nullptr ? animation->GetAnimBank() : nullptr;
+        EXPECT_TRUE(clips != nullptr && clips->GetClip(2) != nullptr);
+        EXPECT_EQ(body != nullptr ? ChildCount(body) : 0u, sample_pack::kSiegeTowerParts);
+        for (u32 i = 0; body != nullptr && i < ChildCount(body); ++i) {
+            Object* part = Child(body, i);
+            EXPECT_NE(part->GetAnimController(), nullptr) << i;
+            const DYNController* dynamics = part->GetDynamicsController();
+            EXPECT_TRUE(dynamics != nullptr && !dynamics->HasState(DYNController::kStateEnabled) &&
+                        !dynamics->HasState(DYNController::kStateGravity))
+                << i;
+        }
+        tower->Release();
+    }
+    model_defaults::Defaults defaults;
+    std::string error;
+    ASSERT_TRUE(model_defaults::Load(&defaults, &error)) << error;
+    const model_defaults::Model* model = model_defaults::Find(defaults, "CharacterWoodTowerAI");
+    ASSERT_NE(model, nullptr);
+    size_t channels = 0;
+    for (const model_defaults::Variable& v : model->variables) {
+        channels += v.name == "tAllChannelName" ? v.items.size() : 0u;
+    }
+    EXPECT_EQ(channels, sample_pack::kSiegeTowerParts);
 }
 
 // The boat object plays the unit sounds (0 when struck, 1 when moored) and
