@@ -4,9 +4,13 @@
 // calls, the three parts separated by NUL bytes. Each call is a handler
 // byte (0xFF: a frame passes instead, its duration read from the next
 // byte: NaN, infinities, negative, zero or up to 4 s; flag 0x40 runs the
-// frames in the boat mini-game), an argument count and the arguments: nil, booleans, NaN, infinities, huge and small
-// numbers, texts the model knows, the manager's object or a handle whose object is destroyed before delivery. After
-// every frame the per-power tables keep one length and the per-slot tables another.
+// frames in the boat mini-game; 0xF0 to 0xFE: the call goes to the impact
+// sensor object, PowerGeneric_ImpactSensorAI, whose collision handlers
+// take any ids), an argument count and the arguments: nil, booleans, NaN,
+// infinities, huge and small numbers, texts the model knows, the manager's
+// object or a handle whose object is destroyed before delivery. The saved
+// level caps answer numbers, NaN, texts or nil by key. After every frame
+// the per-power tables keep one length and the per-slot tables another.
 //
 // Each input runs in a flow host of its own.
 
@@ -17,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "powers/PowerGeneric_ImpactSensorAI.h"
 #include "scripts/powers/PowerManagerFixture.h"
 #include "support/FuzzKernel.h"
 
@@ -51,7 +56,10 @@ constexpr const char* kSlotTables[] = {"tArcaneAvailable",
                                        "tEventArcaneQTERatioAbove",
                                        "tEventArcaneQTERatioBelow",
                                        "tArcaneUltiStartQTEValue"};
-constexpr const char* kTexts[] = {"Fire", "Water", "Earth", "Air", "Fireball", "MeteorShower", "0", "", "0x10"};
+constexpr const char* kTexts[] = {
+    "Fire", "Water", "Earth", "Air", "Fireball", "MeteorShower", "0", "", "0x10", "Power", "onBuildingCollision",
+    "Level"};
+constexpr const char* kImpactModel = "PowerGeneric_ImpactSensorAI";
 
 class FuzzPowerManager : public PowerManagerFixture {
 public:
@@ -87,6 +95,29 @@ public:
             results[0] = OVXX::B((tabletAsked && tablet) || (boatAsked && boat));
             return 1;
         });
+        // Saved level caps: the key picks a number, NaN, a text or nil.
+        flow.OverridePackage("peltoSave", "getStoredNumber", [this](i32 count, const Value* arguments, Value* results) {
+            const char* key = count > 1 ? arguments[1].ToString() : nullptr;
+            const size_t pick = (key != nullptr ? std::strlen(key) : 0) + savedCalls++;
+            switch (pick % 5) {
+                case 0:
+                    results[0] = OVXX::N(static_cast<float>(pick % 7) - 2.0f);
+                    break;
+                case 1:
+                    results[0] = OVXX::N(std::numeric_limits<float>::quiet_NaN());
+                    break;
+                case 2:
+                    results[0] = flow.Host().S("2");
+                    break;
+                case 3:
+                    results[0] = OVXX::N(3.0e38f);
+                    break;
+                default:
+                    results[0] = Value::MakeNil();
+                    break;
+            }
+            return 1;
+        });
         flow.AddXMLResource("PowerSettings", settings);
         TrySetMissionConfig(mission);
 
@@ -95,6 +126,14 @@ public:
         while (handlers[handlerCount].name[0] != '\0') {
             ++handlerCount;
         }
+        const OVXX::HandlerDescriptor* impactHandlers = PowerGeneric_ImpactSensorAI::GetHandlers();
+        u32 impactHandlerCount = 0;
+        while (impactHandlers[impactHandlerCount].name[0] != '\0') {
+            ++impactHandlerCount;
+        }
+        Object* impact = flow.Host().AddObject(91, 1);
+        impact->CreateAttributes(Object::kAttributeSensor, true);
+        flow.Attach(kImpactModel, impact);
         Object* victim = flow.Host().AddObject(90, 1);
         bool victimPosted = false;
         size_t at = 0;
@@ -112,7 +151,12 @@ public:
             for (u32 i = 0; i < count; ++i) {
                 arguments.push_back(ReadArg(calls, &at, victim, &victimPosted));
             }
-            Post(handlers[h % handlerCount].name, arguments);
+            if (h >= 0xF0) {
+                flow.Host().PostEvent(impact, kImpactModel, impactHandlers[(h - 0xF0) % impactHandlerCount].name,
+                                      arguments);
+            } else {
+                Post(handlers[h % handlerCount].name, arguments);
+            }
         }
         EndFrame(&victim, &victimPosted);
     }
@@ -191,6 +235,7 @@ private:
     }
 
     float frameTime = FlowModelHost::kFrame;
+    size_t savedCalls = 0;
     bool boat = false;
 };
 

@@ -1356,6 +1356,13 @@ struct SensorStubs {
     }
     // Boat units' sensor ids.
     AIVariable getCount(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::sensor_getCount, a0); }
+    // The power impact sensor: sphere sensors and their radius.
+    AIVariable add(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::sensor_add, a0, a1);
+    }
+    void setSphereRadiusAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::sensor_setSphereRadiusAt, a0, a1, a2);
+    }
 };
 
 }  // namespace OVXX

@@ -10,7 +10,9 @@
 // [SECTION] Ultimate auto-aim
 // [SECTION] Frame update
 // [SECTION] Mini-game power
-// [SECTION] Not built yet
+// [SECTION] Arcanes
+// [SECTION] Mana, fury, curses and tuning
+// [SECTION] Reset and end of game
 
 #include "powers/PowerManagerAI.h"
 
@@ -159,8 +161,32 @@ AIVariable FirstUser() {
     return application.getUserAt(N(0));
 }
 
-int NotBuiltYet(const char* name) {
-    return model_helpers::NotBuiltYet("PowerManagerAI", name);
+// A number that is finite; anything else is refused with a warning.
+bool FiniteArgument(const AIVariable& value, const char* handler) {
+    if (IsNumber(value) && std::isfinite(value.GetNumber())) {
+        return true;
+    }
+    OVXX::log.warning(S("[POWERS] PowerManagerAI."), S(handler), S(": refused value "), value);
+    return false;
+}
+
+// A key part as the script writes it: numbers as "%g", nil as nothing.
+std::string KeyText(const AIVariable& value) {
+    if (IsNumber(value)) {
+        return NumberText(value.GetNumber());
+    }
+    if (IsText(value)) {
+        return Text(value);
+    }
+    if (value.type == AIVariable::kTypeBoolean) {
+        return value.GetBoolean() ? "true" : "false";
+    }
+    return std::string();
+}
+
+bool BoatMiniGame() {
+    const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"));
+    return peltoSave::getSessionBool(running, S("bBoatMiniGame")).IsTrue();
 }
 
 }  // namespace
@@ -1798,132 +1824,577 @@ int PowerManagerAI::onResetMiniGameTime(int, const AIVariable*) {
     return 0;
 }
 
-// [SECTION] Not built yet
+// [SECTION] Arcanes
 
-int PowerManagerAI::onChangeArcane(int, const AIVariable*) {
-    return NotBuiltYet("onChangeArcane");
+bool PowerManagerAI::powerIndexByName(const AIVariable& sName, u32* pIndex) {
+    const AIVariable ids = GetVariable(S("htPowerIDByName"));
+    if (!IsText(sName) || !hashtable.contains(ids, sName).IsTrue()) {
+        return false;
+    }
+    return IndexIn(hashtable.get(ids, sName), TableSize(GetVariable(S("tPowers"))), pIndex);
 }
 
-int PowerManagerAI::onChangeArcaneByName(int, const AIVariable*) {
-    return NotBuiltYet("onChangeArcaneByName");
+bool PowerManagerAI::arcaneSlotByName(const AIVariable& sName, u32* pSlot) {
+    const AIVariable slots = GetVariable(S("htArcaneNumByName"));
+    if (!IsText(sName) || !hashtable.contains(slots, sName).IsTrue()) {
+        return false;
+    }
+    return IndexIn(hashtable.get(slots, sName), TableSize(GetVariable(S("tArcaneAvailable"))), pSlot);
 }
 
-int PowerManagerAI::onChangeArcaneByNumber(int, const AIVariable*) {
-    return NotBuiltYet("onChangeArcaneByNumber");
+bool PowerManagerAI::computeCanChangeArcane() {
+    const AIVariable available = GetVariable(S("tArcaneAvailable"));
+    return !At(available, 0).IsTrue() && !At(available, 1).IsTrue();
 }
 
-int PowerManagerAI::onEnableArcane(int, const AIVariable*) {
-    return NotBuiltYet("onEnableArcane");
+void PowerManagerAI::setCurrentArcane(const AIVariable& nArcaneSlot) {
+    const AIVariable current = GetVariable(S("nCurrentArcaneNum"));
+    if (!IsNumber(nArcaneSlot)) {
+        return;
+    }
+    const float n = nArcaneSlot.GetNumber();
+    // Slots 0 to 2 only, whatever nNbPlayingArcanes says.
+    if (IsNumberEqual(nArcaneSlot, current) || !(n >= 0.0f) || n > 2.0f || std::floor(n) != n) {
+        return;
+    }
+    SetVariable(S("nLastChangeArcane"), korvaGame::getElapsedInGameTime(B(false), B(false)));
+    const AIVariable triggered = GetVariable(S("nArcaneNumTrailTriggered"));
+    if (IsNumber(triggered) && triggered.GetNumber() >= 0.0f && triggered.GetNumber() != n) {
+        stopTrailPower();
+    }
+    // Checked while the old slot is still current.
+    const AIVariable trail = N(n * static_cast<float>(kPowersPerArcane) + 1.0f);
+    if (IsNumberEqual(checkPowerLaunch(trail, nArcaneSlot), N(-5))) {
+        changePowerState(korvaConstants::kPowerTrail, korvaGame::kPowerTrailStateCooldown);
+    } else {
+        changePowerState(korvaConstants::kPowerTrail, korvaGame::kPowerTrailStateDefault);
+    }
+    SetVariable(S("nCurrentArcaneNum"), N(n));
+    const AIVariable playerId = GetVariable(S("nPlayerId"));
+    const AIVariable name = getArcaneName(N(n));
+    user.sendEvent(FirstUser(), S("HUDInGame"), S("onChangePower"), playerId, N(n), name);
+    peltoEventManager::sendEventToEventManager(S("onChangeArcane"), playerId, name);
+    setCursorArcane(getArcaneNumByName(name));
 }
 
-int PowerManagerAI::onIncreaseFury(int, const AIVariable*) {
-    return NotBuiltYet("onIncreaseFury");
+int PowerManagerAI::onChangeArcane(int argumentCount, const AIVariable* arguments) {
+    if (BoatMiniGame()) {
+        return 0;
+    }
+    const bool next = Arg(argumentCount, arguments, 0).IsTrue();
+    const AIVariable available = GetVariable(S("tArcaneAvailable"));
+    const float current = GetVariable(S("nCurrentArcaneNum")).ToNumber();
+    const float slots = GetVariable(S("nNbPlayingArcanes")).ToNumber();
+    float n = next ? current + 1.0f : current - 1.0f;
+    bool found = false;
+    // At most nNbPlayingArcanes steps: a zero, negative or fractional
+    // count never meets the wrap.
+    for (float step = 0.0f; !found && n != current && step < slots; step += 1.0f) {
+        if (next && n == slots) {
+            n = 0.0f;
+        } else if (!next && n == -1.0f) {
+            n = slots - 1.0f;
+        }
+        if (table.getAt(available, N(n)).IsTrue()) {
+            found = true;
+        } else {
+            n = next ? n + 1.0f : n - 1.0f;
+        }
+    }
+    if (found) {
+        playPowerSound(N(0));
+        setCurrentArcane(N(n));
+    }
+    return 0;
 }
 
-int PowerManagerAI::onSetArcaneFury(int, const AIVariable*) {
-    return NotBuiltYet("onSetArcaneFury");
+int PowerManagerAI::onChangeArcaneByName(int argumentCount, const AIVariable* arguments) {
+    const AIVariable name = Arg(argumentCount, arguments, 0);
+    const AIVariable slots = GetVariable(S("htArcaneNumByName"));
+    if (IsText(name) && hashtable.contains(slots, name).IsTrue()) {
+        setCurrentArcane(hashtable.get(slots, name));
+    } else {
+        logInfo(S("[POWERS] PowerManagerAI: Arcane "), name, S(" was not selected."));
+    }
+    return 0;
 }
 
-int PowerManagerAI::onSetFuryBonusMultiplier(int, const AIVariable*) {
-    return NotBuiltYet("onSetFuryBonusMultiplier");
+int PowerManagerAI::onChangeArcaneByNumber(int argumentCount, const AIVariable* arguments) {
+    const AIVariable slotValue = Arg(argumentCount, arguments, 0);
+    u32 slot = 0;
+    if (BoatMiniGame() || !IndexIn(slotValue, TableSize(GetVariable(S("tArcaneAvailable"))), &slot)) {
+        return 0;
+    }
+    if (At(GetVariable(S("tArcaneAvailable")), slot).IsTrue()) {
+        setCurrentArcane(N(static_cast<float>(slot)));
+    }
+    return 0;
 }
 
-int PowerManagerAI::onPowerHasHitACharacter(int, const AIVariable*) {
-    return NotBuiltYet("onPowerHasHitACharacter");
+int PowerManagerAI::onEnableArcane(int argumentCount, const AIVariable* arguments) {
+    const AIVariable name = Arg(argumentCount, arguments, 0);
+    const AIVariable enable = Arg(argumentCount, arguments, 1);
+    u32 slot = 0;
+    if (IsNil(enable) || !arcaneSlotByName(name, &slot)) {
+        return 0;
+    }
+    logInfo(S("[POWERS] Arcane "), name, S(enable.IsTrue() ? " is now available" : " is not available anymore"));
+    SetAt(GetVariable(S("tArcaneAvailable")), slot, enable);
+    SetVariable(S("bCanChangeArcane"), B(computeCanChangeArcane()));
+    const AIVariable slotValue = N(static_cast<float>(slot));
+    user.sendEvent(FirstUser(), S("HUDInGame"), S("onEnableArcane"), GetVariable(S("nPlayerId")), slotValue, enable);
+    const AIVariable updated = GetVariable(S("tPowersManaHasUpdated"));
+    for (u32 type = 0; type < kPowersPerArcane; ++type) {
+        SetAt(updated, slot * kPowersPerArcane + type, B(false));
+    }
+    return 0;
 }
 
-int PowerManagerAI::onCursePower(int, const AIVariable*) {
-    return NotBuiltYet("onCursePower");
+// [SECTION] Mana, fury, curses and tuning
+
+void PowerManagerAI::playFuryFullSound(const AIVariable& nPowerIndex) {
+    playPowerSound(N(std::fmod(nPowerIndex.ToNumber(), 3.0f) == 2.0f ? 5 : 1));
 }
 
-int PowerManagerAI::onSetCurseDurationMultiplier(int, const AIVariable*) {
-    return NotBuiltYet("onSetCurseDurationMultiplier");
+void PowerManagerAI::setPowerLevelMax(const AIVariable& nPowerIndex, const AIVariable& nLevel) {
+    u32 index = 0;
+    if (!IndexIn(nPowerIndex, TableSize(GetVariable(S("tPowers"))), &index) ||
+        !FiniteArgument(nLevel, "setPowerLevelMax")) {
+        return;
+    }
+    const float levels = static_cast<float>(levelsPerPower());
+    float level = nLevel.GetNumber();
+    level = level < 1.0f ? 1.0f : (level > levels ? levels : level);
+    if (index % kPowersPerArcane == kPowersPerArcane - 1) {
+        // One level only: the ultimate starts at full power.
+        const float ratio = levels > 1.0f ? (level - 1.0f) / (levels - 1.0f) : 1.0f;
+        SetAt(GetVariable(S("tArcaneUltiStartQTEValue")), index / kPowersPerArcane, N(ratio));
+        return;
+    }
+    SetAt(GetVariable(S("tPowersLevelMax")), index, N(level));
+    const float cap = GetVariable(S("nManaMax")).ToNumber() / levels * level;
+    const AIVariable manaTable = GetVariable(S("tPowersCurrentMana"));
+    const AIVariable mana = At(manaTable, index);
+    if (IsNumber(mana) && mana.GetNumber() > cap) {
+        SetAt(manaTable, index, N(cap));
+        SetAt(GetVariable(S("tPowersManaHasUpdated")), index, B(true));
+    }
 }
 
-int PowerManagerAI::onEnablePower(int, const AIVariable*) {
-    return NotBuiltYet("onEnablePower");
+int PowerManagerAI::onIncreaseFury(int argumentCount, const AIVariable* arguments) {
+    const AIVariable furyValue = Arg(argumentCount, arguments, 0);
+    u32 slot = 0;
+    if (!FiniteArgument(furyValue, "onIncreaseFury") ||
+        !IndexIn(Arg(argumentCount, arguments, 1), TableSize(GetVariable(S("tPowers"))) / kPowersPerArcane, &slot)) {
+        return 0;
+    }
+    const float fury = furyValue.GetNumber() * GetVariable(S("nFuryBonusMultiplier")).ToNumber();
+    const u32 index = slot * kPowersPerArcane + 2;
+    const AIVariable name = At(GetVariable(S("tPowersNameByID")), index);
+    if (At(GetVariable(S("tPowersCursed")), index).IsTrue()) {
+        logInfo(S("[POWER] PowerManagerAI: Power "), name, S(" is cursed, fury blocked."));
+        return 0;
+    }
+    const AIVariable available = At(GetVariable(S("tPowersAvailable")), index);
+    if (available.type == AIVariable::kTypeBoolean && !available.GetBoolean()) {
+        return 0;
+    }
+    logInfo(S("[POWER] PowerManagerAI: Increase fury for power "), name, S(": "), N(fury));
+    const AIVariable manaTable = GetVariable(S("tPowersCurrentMana"));
+    const float manaMax = GetVariable(S("nManaMax")).ToNumber();
+    const float current = At(manaTable, index).ToNumber();
+    if (current == manaMax) {
+        return 0;
+    }
+    float mana = current + fury;
+    const AIVariable now = korvaGame::getElapsedInGameTime(B(false), B(false));
+    SetVariable(S("nLastTimeFuryGain"), now);
+    const AIVariable playerId = GetVariable(S("nPlayerId"));
+    const AIVariable slotValue = N(static_cast<float>(slot));
+    if (mana >= manaMax && mana != current) {
+        mana = manaMax;
+        peltoEventManager::sendEventToEventManager(S("onFuryFull"), playerId, getArcaneName(slotValue));
+        // A refill records the new time.
+        PutKey(GetVariable(S("htTimeFuryFilledByArcane")), NumberText(static_cast<float>(slot)),
+               korvaGame::getElapsedInGameTime(B(false), B(false)));
+        user.sendEvent(FirstUser(), S("HUDInGame"), S("onUltiReady"), playerId, slotValue);
+        SetVariable(S("nLastUseUlti"), now);
+        playFuryFullSound(N(static_cast<float>(index)));
+    }
+    SetAt(manaTable, index, N(mana));
+    SetAt(GetVariable(S("tPowersManaHasUpdated")), index, B(true));
+    peltoEventManager::sendEventToEventManager(S("onFuryIncrease"), playerId, getArcaneName(slotValue));
+    return 0;
 }
 
-int PowerManagerAI::onEnablePowerLaunch(int, const AIVariable*) {
-    return NotBuiltYet("onEnablePowerLaunch");
+int PowerManagerAI::onSetArcaneFury(int argumentCount, const AIVariable* arguments) {
+    u32 slot = 0;
+    const AIVariable fury = Arg(argumentCount, arguments, 1);
+    if (!arcaneSlotByName(Arg(argumentCount, arguments, 0), &slot) || !FiniteArgument(fury, "onSetArcaneFury")) {
+        return 0;
+    }
+    const u32 index = slot * kPowersPerArcane + 2;
+    SetAt(GetVariable(S("tPowersCurrentMana")), index, fury);
+    SetAt(GetVariable(S("tPowersManaHasUpdated")), index, B(true));
+    return 0;
 }
 
-int PowerManagerAI::onEnablePowersLaunch(int, const AIVariable*) {
-    return NotBuiltYet("onEnablePowersLaunch");
+int PowerManagerAI::onSetFuryBonusMultiplier(int argumentCount, const AIVariable* arguments) {
+    const AIVariable factor = Arg(argumentCount, arguments, 0);
+    if (FiniteArgument(factor, "onSetFuryBonusMultiplier")) {
+        SetVariable(S("nFuryBonusMultiplier"), factor);
+    }
+    return 0;
 }
 
-int PowerManagerAI::onEnableMiniGamePower(int, const AIVariable*) {
-    return NotBuiltYet("onEnableMiniGamePower");
+int PowerManagerAI::onPowerHasHitACharacter(int argumentCount, const AIVariable* arguments) {
+    static constexpr std::pair<int, const char*> kNames[] = {
+        {6, "Fireball"},      {8, "Firewall"}, {3, "MeteorShower"}, {12, "Rain"}, {9, "Blizzard"},
+        {13, "Blizzard"},     {5, "Tsunami"},  {1, "Crush"},        {10, "Rift"}, {4, "IronBall"},
+        {2, "LightningBolt"}, {11, "Tornado"}, {7, "Tempest"}};
+    const AIVariable id = Arg(argumentCount, arguments, 0);
+    std::string key;
+    for (const auto& entry : kNames) {
+        if (IsNumberEqual(id, N(static_cast<float>(entry.first)))) {
+            key = entry.second;
+            break;
+        }
+    }
+    if (key.empty()) {
+        OVXX::log.warning(S("[Powers] unknown power!"));
+        key = "unknown";
+    }
+    key += KeyText(Arg(argumentCount, arguments, 1));
+    const AIVariable counts = GetVariable(S("htPowerCountByPowerId"));
+    const AIVariable keyValue = S(key.c_str());
+    if (hashtable.contains(counts, keyValue).IsTrue()) {
+        hashtable.set(counts, keyValue, N(hashtable.get(counts, keyValue).ToNumber() + 1.0f));
+    } else {
+        hashtable.add(counts, keyValue, N(1));
+    }
+    return 0;
 }
 
-int PowerManagerAI::onEnableReloadMana(int, const AIVariable*) {
-    return NotBuiltYet("onEnableReloadMana");
+int PowerManagerAI::onCursePower(int argumentCount, const AIVariable* arguments) {
+    const AIVariable name = Arg(argumentCount, arguments, 0);
+    u32 index = 0;
+    if (!powerIndexByName(name, &index)) {
+        return 0;
+    }
+    SetAt(GetVariable(S("tPowersCursed")), index, B(true));
+    const AIVariable launched = At(GetVariable(S("tPowersIsLaunched")), index);
+    if (launched.type == AIVariable::kTypeBoolean && !launched.GetBoolean()) {
+        const float duration = At(GetVariable(S("tPowersCurseDuration")), index).ToNumber();
+        SetAt(GetVariable(S("tPowersCurseTime")), index,
+              N(duration * GetVariable(S("nCurseDurationMultiplier")).ToNumber()));
+    }
+    logInfo(S("[POWERS] Power "), name, S(" is now cursed."));
+    const AIVariable playerId = GetVariable(S("nPlayerId"));
+    const AIVariable indexValue = N(static_cast<float>(index));
+    peltoEventManager::sendEventToEventManager(S("onPowerCursed"), playerId);
+    user.sendEvent(FirstUser(), S("HUDInGame"), S("onCursePower"), indexValue, playerId);
+    const float level = At(GetVariable(S("tPowerLevelOnLaunch")), index).ToNumber();
+    peltoBusiness::logEventForStat(S("CursedPower"), B(false), S("MissionName"), GetVariable(S("sCurrentMission")),
+                                   S("PowerName"), name, S("Level"), N(level + 1.0f));
+    return 0;
 }
 
-int PowerManagerAI::onSetPowerLevelMax(int, const AIVariable*) {
-    return NotBuiltYet("onSetPowerLevelMax");
+int PowerManagerAI::onSetCurseDurationMultiplier(int argumentCount, const AIVariable* arguments) {
+    const AIVariable factor = Arg(argumentCount, arguments, 0);
+    if (FiniteArgument(factor, "onSetCurseDurationMultiplier")) {
+        SetVariable(S("nCurseDurationMultiplier"), factor);
+    }
+    return 0;
 }
 
-int PowerManagerAI::onSetPowersLevelMaxFromSave(int, const AIVariable*) {
-    return NotBuiltYet("onSetPowersLevelMaxFromSave");
+int PowerManagerAI::onEnablePower(int argumentCount, const AIVariable* arguments) {
+    const AIVariable name = Arg(argumentCount, arguments, 0);
+    const AIVariable enable = Arg(argumentCount, arguments, 1);
+    u32 index = 0;
+    if (!powerIndexByName(name, &index)) {
+        return 0;
+    }
+    logInfo(S("[POWERS] Power "), name, S(enable.IsTrue() ? " is now available" : " is not available anymore"));
+    SetAt(GetVariable(S("tPowersAvailable")), index, enable);
+    user.sendEvent(FirstUser(), S("HUDInGame"), S("onEnablePower"), GetVariable(S("nPlayerId")),
+                   N(static_cast<float>(index)), enable);
+    return 0;
 }
 
-int PowerManagerAI::onSetPowerMana(int, const AIVariable*) {
-    return NotBuiltYet("onSetPowerMana");
+int PowerManagerAI::onEnablePowerLaunch(int argumentCount, const AIVariable* arguments) {
+    SetVariable(S("bPowerLaunchEnable"), B(Arg(argumentCount, arguments, 0).IsTrue()));
+    return 0;
 }
 
-int PowerManagerAI::onSetManaRegen(int, const AIVariable*) {
-    return NotBuiltYet("onSetManaRegen");
+int PowerManagerAI::onEnablePowersLaunch(int argumentCount, const AIVariable* arguments) {
+    return onEnablePowerLaunch(argumentCount, arguments);
 }
 
-int PowerManagerAI::onResetManaRegen(int, const AIVariable*) {
-    return NotBuiltYet("onResetManaRegen");
+int PowerManagerAI::onEnableMiniGamePower(int argumentCount, const AIVariable* arguments) {
+    SetVariable(S("bMiniGamePowerAvailable"), B(Arg(argumentCount, arguments, 0).IsTrue()));
+    return 0;
 }
 
-int PowerManagerAI::onIncreaseAllManaRegen(int, const AIVariable*) {
-    return NotBuiltYet("onIncreaseAllManaRegen");
+int PowerManagerAI::onEnableReloadMana(int argumentCount, const AIVariable* arguments) {
+    const bool enable = Arg(argumentCount, arguments, 0).IsTrue();
+    logInfo(S(enable ? "[POWERS] Mana regen available" : "[POWERS] Mana regen unavailable"));
+    SetVariable(S("bRegenManaAvailable"), B(enable));
+    return 0;
 }
 
-int PowerManagerAI::onIncreaseManaRegenForArcane(int, const AIVariable*) {
-    return NotBuiltYet("onIncreaseManaRegenForArcane");
+int PowerManagerAI::onSetPowerLevelMax(int argumentCount, const AIVariable* arguments) {
+    u32 index = 0;
+    if (powerIndexByName(Arg(argumentCount, arguments, 0), &index)) {
+        setPowerLevelMax(N(static_cast<float>(index)), Arg(argumentCount, arguments, 1));
+    }
+    return 0;
 }
 
-int PowerManagerAI::onAskManaAbove(int, const AIVariable*) {
-    return NotBuiltYet("onAskManaAbove");
+int PowerManagerAI::onSetPowersLevelMaxFromSave(int argumentCount, const AIVariable* arguments) {
+    const AIVariable dictionary = Arg(argumentCount, arguments, 0);
+    const std::string prefix = KeyText(Arg(argumentCount, arguments, 1));
+    const std::string suffix = KeyText(Arg(argumentCount, arguments, 2));
+    const bool demo =
+        peltoSave::getSessionBool(peltoSave::getSessionDictionary(S("RunningVariables")), S("bDemoMode")).IsTrue();
+    const AIVariable names = GetVariable(S("tPowersNameByID"));
+    const u32 count = TableSize(names);
+    for (u32 i = 0; i < count; ++i) {
+        const AIVariable name = At(names, i);
+        // Placeholder entries carry no name and no saved level.
+        if (!IsText(name)) {
+            continue;
+        }
+        const std::string key = prefix + Text(name) + suffix;
+        AIVariable value = peltoSave::getStoredNumber(dictionary, S(key.c_str()));
+        OVXX::log.message(name, S(") "), S(key.c_str()), S(": level "), value);
+        if (!IsNumber(value)) {
+            continue;
+        }
+        if (demo) {
+            value = At(GetVariable(S("tPowersLevelMax")), i);
+        }
+        setPowerLevelMax(N(static_cast<float>(i)), value);
+    }
+    return 0;
 }
 
-int PowerManagerAI::onAskManaBelow(int, const AIVariable*) {
-    return NotBuiltYet("onAskManaBelow");
+int PowerManagerAI::onSetPowerMana(int argumentCount, const AIVariable* arguments) {
+    u32 index = 0;
+    const AIVariable mana = Arg(argumentCount, arguments, 1);
+    if (powerIndexByName(Arg(argumentCount, arguments, 0), &index) && FiniteArgument(mana, "onSetPowerMana")) {
+        SetAt(GetVariable(S("tPowersCurrentMana")), index, mana);
+        SetAt(GetVariable(S("tPowersManaHasUpdated")), index, B(true));
+    }
+    return 0;
 }
 
-int PowerManagerAI::onAskPowerNotUseForATime(int, const AIVariable*) {
-    return NotBuiltYet("onAskPowerNotUseForATime");
+int PowerManagerAI::onSetManaRegen(int argumentCount, const AIVariable* arguments) {
+    u32 index = 0;
+    const AIVariable regen = Arg(argumentCount, arguments, 1);
+    if (powerIndexByName(Arg(argumentCount, arguments, 0), &index) && FiniteArgument(regen, "onSetManaRegen")) {
+        SetAt(GetVariable(S("tPowersCurrentManaRegen")), index, regen);
+    }
+    return 0;
 }
 
-int PowerManagerAI::onAskQTERatioAbove(int, const AIVariable*) {
-    return NotBuiltYet("onAskQTERatioAbove");
+int PowerManagerAI::onResetManaRegen(int argumentCount, const AIVariable* arguments) {
+    u32 index = 0;
+    if (powerIndexByName(Arg(argumentCount, arguments, 0), &index)) {
+        SetAt(GetVariable(S("tPowersCurrentManaRegen")), index, At(GetVariable(S("tPowersManaRegen")), index));
+    }
+    return 0;
 }
 
-int PowerManagerAI::onAskQTERatioBelow(int, const AIVariable*) {
-    return NotBuiltYet("onAskQTERatioBelow");
+void PowerManagerAI::scaleManaRegen(u32 nFirst, u32 nCount, float fFactor) {
+    const AIVariable regens = GetVariable(S("tPowersManaRegen"));
+    const AIVariable current = GetVariable(S("tPowersCurrentManaRegen"));
+    const u32 size = TableSize(regens);
+    for (u32 i = nFirst; i < nFirst + nCount && i < size; ++i) {
+        const AIVariable regen = At(regens, i);
+        if (IsNumber(regen)) {
+            SetAt(current, i, N(regen.GetNumber() * fFactor));
+        }
+    }
 }
 
-int PowerManagerAI::onAskMiniGameNotUseForATime(int, const AIVariable*) {
-    return NotBuiltYet("onAskMiniGameNotUseForATime");
+int PowerManagerAI::onIncreaseAllManaRegen(int argumentCount, const AIVariable* arguments) {
+    const AIVariable factor = Arg(argumentCount, arguments, 0);
+    if (FiniteArgument(factor, "onIncreaseAllManaRegen")) {
+        scaleManaRegen(0, TableSize(GetVariable(S("tPowersManaRegen"))), factor.GetNumber());
+    }
+    return 0;
+}
+
+int PowerManagerAI::onIncreaseManaRegenForArcane(int argumentCount, const AIVariable* arguments) {
+    u32 slot = 0;
+    const AIVariable factor = Arg(argumentCount, arguments, 1);
+    if (arcaneSlotByName(Arg(argumentCount, arguments, 0), &slot) &&
+        FiniteArgument(factor, "onIncreaseManaRegenForArcane")) {
+        scaleManaRegen(slot * kPowersPerArcane, kPowersPerArcane, factor.GetNumber());
+    }
+    return 0;
+}
+
+void PowerManagerAI::setPowerThreshold(const char* variable, int argumentCount, const AIVariable* arguments) {
+    u32 index = 0;
+    if (powerIndexByName(Arg(argumentCount, arguments, 0), &index)) {
+        SetAt(GetVariable(S(variable)), index, Arg(argumentCount, arguments, 1));
+    }
+}
+
+void PowerManagerAI::setArcaneThreshold(const char* variable, int argumentCount, const AIVariable* arguments) {
+    u32 slot = 0;
+    if (arcaneSlotByName(Arg(argumentCount, arguments, 0), &slot)) {
+        SetAt(GetVariable(S(variable)), slot, Arg(argumentCount, arguments, 1));
+    }
+}
+
+int PowerManagerAI::onAskManaAbove(int argumentCount, const AIVariable* arguments) {
+    setPowerThreshold("tEventManaAbove", argumentCount, arguments);
+    return 0;
+}
+
+int PowerManagerAI::onAskManaBelow(int argumentCount, const AIVariable* arguments) {
+    setPowerThreshold("tEventManaBelow", argumentCount, arguments);
+    return 0;
+}
+
+int PowerManagerAI::onAskPowerNotUseForATime(int argumentCount, const AIVariable* arguments) {
+    setPowerThreshold("tEventPowerNotUseForATime", argumentCount, arguments);
+    return 0;
+}
+
+int PowerManagerAI::onAskQTERatioAbove(int argumentCount, const AIVariable* arguments) {
+    setArcaneThreshold("tEventArcaneQTERatioAbove", argumentCount, arguments);
+    return 0;
+}
+
+int PowerManagerAI::onAskQTERatioBelow(int argumentCount, const AIVariable* arguments) {
+    setArcaneThreshold("tEventArcaneQTERatioBelow", argumentCount, arguments);
+    return 0;
+}
+
+int PowerManagerAI::onAskMiniGameNotUseForATime(int argumentCount, const AIVariable* arguments) {
+    const AIVariable seconds = Arg(argumentCount, arguments, 0);
+    if (FiniteArgument(seconds, "onAskMiniGameNotUseForATime")) {
+        SetVariable(S("nEventMiniGameNotUsedTime"), seconds);
+        SetVariable(S("nEventMiniGameNotUsedMaxTime"), seconds);
+    }
+    return 0;
 }
 
 int PowerManagerAI::onComputeIronStonDependance(int, const AIVariable*) {
-    return NotBuiltYet("onComputeIronStonDependance");
+    u32 index = 0;
+    if (!powerIndexByName(S("IronBall"), &index)) {
+        OVXX::log.warning(S("PowerManagerAI.onComputeIronStonDependance: IronBall not found!"));
+        return 0;
+    }
+    object.sendEvent(At(GetVariable(S("tPowers")), index), S("PowerRollingStoneAI"), S("onComputeTowerDependance"));
+    OVXX::log.message(S("Sent to IronBall: onComputeTowerDependance"));
+    return 0;
 }
 
 int PowerManagerAI::onFillPowersInstantly(int, const AIVariable*) {
-    return NotBuiltYet("onFillPowersInstantly");
+    const AIVariable manaTable = GetVariable(S("tPowersCurrentMana"));
+    const AIVariable updated = GetVariable(S("tPowersManaHasUpdated"));
+    const AIVariable manaMax = GetVariable(S("nManaMax"));
+    const u32 count = TableSize(GetVariable(S("tPowers")));
+    for (u32 i = 0; i < count; ++i) {
+        SetAt(manaTable, i, manaMax);
+        SetAt(updated, i, B(true));
+    }
+    return 0;
+}
+
+// [SECTION] Reset and end of game
+
+void PowerManagerAI::resetPowers() {
+    const AIVariable powers = GetVariable(S("tPowers"));
+    const float manaMax = GetVariable(S("nManaMax")).ToNumber();
+    const float levels = static_cast<float>(levelsPerPower());
+    const bool full = GetVariable(S("bLoadPowerFullMana")).IsTrue();
+    const AIVariable levelMax = GetVariable(S("tPowersLevelMax"));
+    const AIVariable regens = GetVariable(S("tPowersManaRegen"));
+    const u32 count = TableSize(powers);
+    for (u32 i = 0; i < count; ++i) {
+        const AIVariable power = At(powers, i);
+        if (!IsNil(power)) {
+            object.sendEvent(power, object.getAIModelNameAt(power, N(0)), S("onReset"));
+        }
+        SetAt(GetVariable(S("tPowersAvailable")), i, B(true));
+        SetAt(GetVariable(S("tPowersCurseTime")), i, N(-1));
+        SetAt(GetVariable(S("tPowersCursed")), i, B(false));
+        SetAt(GetVariable(S("tPowersCurrentTimeReload")), i, N(-1));
+        // A power lost running across a reset would hold the mini-game back.
+        SetAt(GetVariable(S("tPowersIsLaunched")), i, B(false));
+        float mana = 0.0f;
+        if (i % kPowersPerArcane != 2 && full) {
+            mana = manaMax / levels * At(levelMax, i).ToNumber();
+        }
+        SetAt(GetVariable(S("tPowersCurrentMana")), i, N(mana));
+        SetAt(GetVariable(S("tPowersManaHasUpdated")), i, B(true));
+        SetAt(GetVariable(S("tEventManaAbove")), i, N(-1));
+        SetAt(GetVariable(S("tEventManaBelow")), i, N(-1));
+        SetAt(GetVariable(S("tEventPowerNotUseForATime")), i, N(-1));
+        SetAt(GetVariable(S("tPowersCurrentManaRegen")), i, At(regens, i));
+    }
+    SetVariable(S("nMiniGamePowerCount"), N(0));
+    SetVariable(S("nMiniGameCurrentTimeReload"), N(0));
+    SetVariable(S("nEventMiniGameNotUsedTime"), N(-1));
+    SetVariable(S("nCurrentDirectionnalPowerId"), N(-1));
+    changePowerState(korvaConstants::kPowerTrail, korvaGame::kPowerTrailStateDefault);
+    changePowerState(korvaConstants::kPowerDirectionnal, korvaGame::kPowerDirStateDefault);
+}
+
+void PowerManagerAI::resetArcanes() {
+    const AIVariable available = GetVariable(S("tArcaneAvailable"));
+    const u32 size = TableSize(available);
+    const u32 slots = playingSlots() < size ? playingSlots() : size;
+    for (u32 s = 0; s < slots; ++s) {
+        SetAt(available, s, B(true));
+        SetAt(GetVariable(S("tArcaneUltiQTECurrentTime")), s, N(0));
+        SetAt(GetVariable(S("tArcaneUltiLockingCurrentTime")), s, N(0));
+        SetAt(GetVariable(S("tEventArcaneQTERatioAbove")), s, N(-1));
+        SetAt(GetVariable(S("tEventArcaneQTERatioBelow")), s, N(-1));
+    }
+    SetVariable(S("nArcaneNumTrailTriggered"), N(-1));
 }
 
 int PowerManagerAI::onReset(int, const AIVariable*) {
-    return NotBuiltYet("onReset");
+    resetPowers();
+    resetArcanes();
+    hashtable.empty(GetVariable(S("htTimeFuryFilledByArcane")));
+    SetVariable(S("nLastTickTime"), N(0));
+    hashtable.empty(GetVariable(S("htPowerUsedDuringThisGame")));
+    SetVariable(S("nNbFireballLaunchInARow"), N(0));
+    changePowerState(korvaConstants::kPowerTrail, korvaGame::kPowerTrailStateCooldown);
+    changePowerState(korvaConstants::kPowerDirectionnal, korvaGame::kPowerDirStateDefault);
+    SetVariable(S("bRunning"), B(false));
+    SetVariable(S("bMiniGameWaitEndPower"), B(false));
+    SetVariable(S("bPowerLaunchEnable"), B(true));
+    SetVariable(S("nEventMiniGameNotUsedMaxTime"), N(0));
+    SetVariable(S("nEventMiniGameNotUsedTime"), N(-1));
+    SetVariable(S("nFuryBonusMultiplier"), N(1));
+    SetVariable(S("nCurseDurationMultiplier"), N(1));
+    return 0;
 }
 
 int PowerManagerAI::onEndGame(int, const AIVariable*) {
-    return NotBuiltYet("onEndGame");
+    const AIVariable usedSize = hashtable.getSize(GetVariable(S("htPowerUsedDuringThisGame")));
+    const float used = IsNumber(usedSize) ? usedSize.GetNumber() : 0.0f;
+    const AIVariable next = user.getAIVariable(FirstUser(), S("MainAI"), S("sNextMissionName"));
+    float available = 0.0f;
+    if (IsText(next) && string.contains(next, S("Mission01")).IsTrue()) {
+        available = 3.0f;
+    } else {
+        const AIVariable flags = GetVariable(S("tPowersAvailable"));
+        const u32 count = TableSize(flags);
+        for (u32 i = 0; i < count; ++i) {
+            if (At(flags, i).IsTrue()) {
+                available += 1.0f;
+            }
+        }
+    }
+    user.sendEvent(FirstUser(), S("ChallengeAI"), S("onUpdateChallenge"), S("iDontLikeThisOne"), N(available - used));
+    return 0;
 }

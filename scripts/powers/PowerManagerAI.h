@@ -10,10 +10,9 @@
 //
 // Set-up (onInitializePowerManager, loadPowerSettings), start (onStart),
 // the six helpers, the trail and ultimate states (changePowerState and the
-// QTE), the launch, the ultimate's auto-aim, the per-frame update and the
-// mini-game power are built; the arcane, mana and reset handlers log
-// "[FLOW] PowerManagerAI.<name> is not built yet" once per run and change
-// nothing.
+// QTE), the launch, the ultimate's auto-aim, the per-frame update, the
+// mini-game power, the arcanes, the mana, fury, curse and tuning handlers,
+// and the reset and end of game.
 //
 // Member functions act on the running instance (the engine's "this").
 
@@ -67,6 +66,24 @@ public:
     void sendLaunchFeedback(const OVXX::AIVariable& nResult, const OVXX::AIVariable& nPowerIndex);
     // The ultimate's aim point in global space; nil x3 for the flood.
     OVXX::AIResults<3> computeUltiTarget(const OVXX::AIVariable& nPowerIndex);
+
+    // ---- arcanes ----
+    // Makes slot 0, 1 or 2 current (any other, or the current one, is
+    // refused) and tells the HUD, the event manager and the cursor.
+    void setCurrentArcane(const OVXX::AIVariable& nArcaneSlot);
+    // True when neither slot 0 nor slot 1 is available.
+    bool computeCanChangeArcane();
+
+    // ---- mana, fury and level caps ----
+    // Caps a ponctual or trail power's level (and its mana); an ultimate's
+    // level sets its slot's start ratio.
+    void setPowerLevelMax(const OVXX::AIVariable& nPowerIndex, const OVXX::AIVariable& nLevel);
+    // Sound 5 for an ultimate, 1 otherwise.
+    void playFuryFullSound(const OVXX::AIVariable& nPowerIndex);
+
+    // ---- reset ----
+    void resetPowers();
+    void resetArcanes();
 
     // ---- per-frame update ----
     void updatePowerMeters();
@@ -140,6 +157,14 @@ private:
     void appendPlaceholderPower(u32 nType);
     // One entry appended to every per-slot table.
     void appendSlot(const OVXX::AIVariable& sName, u32 nSlot, bool bAvailable);
+    // The power index or arcane slot of a loaded name; false otherwise.
+    bool powerIndexByName(const OVXX::AIVariable& sName, u32* pIndex);
+    bool arcaneSlotByName(const OVXX::AIVariable& sName, u32* pSlot);
+    // tPowersCurrentManaRegen = tPowersManaRegen x factor over the range.
+    void scaleManaRegen(u32 nFirst, u32 nCount, float fFactor);
+    // The threshold (argument 1) stored for the named power or arcane.
+    void setPowerThreshold(const char* variable, int argumentCount, const OVXX::AIVariable* arguments);
+    void setArcaneThreshold(const char* variable, int argumentCount, const OVXX::AIVariable* arguments);
     // Informative log line, written only while bShowLog is true.
     template <class... A>
     void logInfo(const A&... a);

@@ -1452,6 +1452,18 @@ PackFiles PonctualPowerFiles(std::string* error) {
         }
     }
 
+    // The powers' impact sphere.
+    {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeSensor, kImpactSensorModel));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!Carry(root, "PowerGeneric_ImpactSensorAI", error) || !AddSphereSensor(root, kImpactSensorRadius)) {
+            return fail(kImpactSensorModel);
+        }
+        if (!AddModelFile(&files, made.get(), kImpactSensorModel, error)) {
+            return {};
+        }
+    }
+
     // The rain units and their splash.
     for (const char* unit : kRainUnits) {
         Held<ObjectModel> made = group(unit, 0);
@@ -2254,6 +2266,27 @@ PackFiles TriggerSettingsFiles() {
         "      </WaitEventValues>\n"
         "      <Expression Value=\"onObjectiveReached\"/>\n"
         "    </Condition>\n"
+        // The power manager's reports the interim sample events wait for.
+        "    <Condition Name=\"PowerUsed\">\n"
+        "      <Arguments><Argument Name=\"sPowerName\" Type=\"string\"/></Arguments>\n"
+        "      <WaitEventValues>\n"
+        "        <WaitEventValue EventName=\"onUsePower\"><Argument From=\"sPowerName\"/></WaitEventValue>\n"
+        "      </WaitEventValues>\n"
+        "      <Expression Value=\"onUsePower\"/>\n"
+        "    </Condition>\n"
+        "    <Condition Name=\"PowerEnded\">\n"
+        "      <Arguments><Argument Name=\"sPowerName\" Type=\"string\"/></Arguments>\n"
+        "      <WaitEventValues>\n"
+        "        <WaitEventValue EventName=\"onEndPower\"><Argument From=\"sPowerName\"/></WaitEventValue>\n"
+        "      </WaitEventValues>\n"
+        "      <Expression Value=\"onEndPower\"/>\n"
+        "    </Condition>\n"
+        "    <Condition Name=\"PowerCursed\">\n"
+        "      <WaitEventValues>\n"
+        "        <WaitEventValue EventName=\"onPowerCursed\"/>\n"
+        "      </WaitEventValues>\n"
+        "      <Expression Value=\"onPowerCursed\"/>\n"
+        "    </Condition>\n"
         "  </Conditions>\n"
         "  <Actions>\n"
         "    <Action Name=\"AnnounceObjective\" AIModel=\"MissionManagerAI\" Handler=\"onReceiveEvent\">\n"
@@ -2263,6 +2296,26 @@ PackFiles TriggerSettingsFiles() {
         "      <Argument Name=\"nSeconds\" Type=\"number\"/>\n"
         "    </Action>\n"
         "    <Action Name=\"ShowBox\" AIModel=\"Probe\" Handler=\"onX\" ObjectName=\"SampleBox\"/>\n"
+        // Interim power manager actions of the sample mission (fury gains,
+        // an arcane step, a curse, the end of game and the reset), until
+        // the sample's own touches reach them.
+        "    <Action Name=\"SampleFuryGain\" AIModel=\"PowerManagerAI\" Handler=\"onIncreaseFury\" "
+        "ObjectName=\"Player1\">\n"
+        "      <Argument Name=\"nFury\" Type=\"number\"/>\n"
+        "      <Argument Name=\"nSlot\" Type=\"number\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"SampleNextArcane\" AIModel=\"PowerManagerAI\" Handler=\"onChangeArcane\" "
+        "ObjectName=\"Player1\">\n"
+        "      <Argument Name=\"bNext\" Type=\"boolean\" Value=\"true\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"SampleCursePower\" AIModel=\"PowerManagerAI\" Handler=\"onCursePower\" "
+        "ObjectName=\"Player1\">\n"
+        "      <Argument Name=\"sPowerName\" Type=\"string\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"SampleEndGame\" AIModel=\"PowerManagerAI\" Handler=\"onEndGame\" "
+        "ObjectName=\"Player1\"/>\n"
+        "    <Action Name=\"SampleResetPowers\" AIModel=\"PowerManagerAI\" Handler=\"onReset\" "
+        "ObjectName=\"Player1\"/>\n"
         "  </Actions>\n"
         "  <Objects>\n"
         "    <Object ObjectName=\"SampleBox\">\n"
@@ -2270,6 +2323,8 @@ PackFiles TriggerSettingsFiles() {
         "    </Object>\n"
         "    <Object ObjectName=\"Player1\">\n"
         "      <Player Player=\"0\" ObjectTag=\"Player1\"/>\n"
+        // The power manager reports as player 1.
+        "      <Player Player=\"1\" ObjectTag=\"Player1\"/>\n"
         "    </Object>\n"
         "  </Objects>\n"
         "</TriggerSettings>\n";

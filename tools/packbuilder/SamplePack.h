@@ -236,6 +236,7 @@ inline constexpr const char* kObjectAIModels[] = {
     "HUDAnimation",
     "PowerCrushAI",
     "PowerCrush_StoneAI",
+    "PowerGeneric_ImpactSensorAI",
     "PowerRainManager",
     "PowerRainAI",
     "PowerBoltManagerAI",
@@ -370,6 +371,11 @@ constexpr const char* kCrushStoneMeshName = "PowerCrush_Stone";
 constexpr const char* kCrushPieceMeshName = "PowerCrush_StonePiece";
 constexpr const char* kCrushDustParticlesName = "PowerCrush_Dust";
 constexpr u32 kStonePieces = 5;
+// The powers' impact sphere: one sphere sensor (radius
+// kImpactSensorRadius) carrying PowerGeneric_ImpactSensorAI, for the
+// power objects that find the units their impact touches.
+constexpr const char* kImpactSensorModel = "PowerGeneric_ImpactSensor";
+constexpr float kImpactSensorRadius = 3.0f;
 constexpr float kStoneSide = 2.0f;
 constexpr u32 kStoneColor = 0x7A7268FF;
 // The rain units (PowerRainManager's tPowerRainUnitNameLevel): a group

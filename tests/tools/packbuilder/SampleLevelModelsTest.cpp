@@ -141,6 +141,7 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                "Resources/AIModels/HUDAnimation.aim",
                                                "Resources/AIModels/PowerCrushAI.aim",
                                                "Resources/AIModels/PowerCrush_StoneAI.aim",
+                                               "Resources/AIModels/PowerGeneric_ImpactSensorAI.aim",
                                                "Resources/AIModels/PowerRainManager.aim",
                                                "Resources/AIModels/PowerRainAI.aim",
                                                "Resources/AIModels/PowerBoltManagerAI.aim",

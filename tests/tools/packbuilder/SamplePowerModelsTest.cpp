@@ -281,6 +281,7 @@ TEST_F(SamplePowerModels, WritesTheCrushRainAndBoltFilesAtTheirPackPaths) {
                                        "Models/RT_Power_Firewall.mdo",
                                        "Models/RT_Power_MeteorShower.mdo",
                                        "Models/PowerCrush_Stone.mdo",
+                                       "Models/PowerGeneric_ImpactSensor.mdo",
                                        "Models/PowerRain_Level1.mdo",
                                        "Models/PowerRain_Level2.mdo",
                                        "Models/PowerRain_Level3.mdo",
@@ -351,6 +352,19 @@ TEST_F(SamplePowerModels, TheLaunchersRunTheirModelsAndTheCrushHasItsSensor) {
         }
         made->Release();
     }
+}
+
+// The powers' impact sphere: one sphere sensor running the generic impact
+// sensor model.
+TEST_F(SamplePowerModels, TheImpactSensorIsOneSphereRunningItsModel) {
+    Object* impact = Make(sample_pack::kImpactSensorModel);
+    ASSERT_NE(impact, nullptr);
+    EXPECT_EQ(Carried(impact), Strings{"PowerGeneric_ImpactSensorAI"});
+    const SensorRecord* sensor = OnlySensor(impact);
+    ASSERT_NE(sensor, nullptr);
+    EXPECT_EQ(sensor->shape, SensorRecord::kShapeSphere);
+    EXPECT_FLOAT_EQ(sensor->radius, sample_pack::kImpactSensorRadius);
+    impact->Release();
 }
 
 // The stone: its falling sensor, the whole stone with the dust burst, and

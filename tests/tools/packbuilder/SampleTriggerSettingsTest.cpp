@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,6 @@ TEST(SamplePackTriggerSettings, TheSampleMissionStartsAMinuteCountDownAtStepOne)
     const sample_pack::PackFiles events = sample_pack::TriggerSettingsFiles();
     ASSERT_EQ(events.size(), 1u);
     const std::string text(events[0].second.begin(), events[0].second.end());
-    EXPECT_EQ(text.find("PowerManagerAI"), std::string::npos);
     std::string error;
     const sample_pack::PackFiles flow = sample_pack::FlowDocumentFiles(&error);
     const auto mission = std::find_if(flow.begin(), flow.end(),
@@ -108,9 +108,27 @@ TEST(SamplePackTriggerSettings, TheSampleMissionStartsAMinuteCountDownAtStepOne)
         for (const auto& line : host.GetLog().Lines()) {
             EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
         }
-        ASSERT_EQ(manager->GetEventCount(), 1u);
-        ASSERT_EQ(manager->GetCurrentEvents().size(), 1u);
-        const Event* event = manager->GetCurrentEvents().begin()->second;
+        // The countdown, and the interim power manager events.
+        ASSERT_EQ(manager->GetEventCount(), 4u);
+        ASSERT_EQ(manager->GetCurrentEvents().size(), 4u);
+        const Event* event = nullptr;
+        std::map<std::string, std::vector<std::string>> handlers;
+        for (const auto& entry : manager->GetCurrentEvents()) {
+            if (entry.second->GetName() == "CountDown") {
+                event = entry.second;
+                continue;
+            }
+            for (const auto& action : entry.second->GetActions()) {
+                EXPECT_EQ(action->GetObjectName(), "Player1");
+                EXPECT_EQ(action->GetModel(), "PowerManagerAI");
+                handlers[entry.second->GetName()].push_back(action->GetHandler());
+            }
+        }
+        EXPECT_EQ(handlers, (std::map<std::string, std::vector<std::string>>{
+                                {"SampleFury", {"onIncreaseFury", "onIncreaseFury"}},
+                                {"SampleArcaneAndCurse", {"onChangeArcane", "onCursePower"}},
+                                {"SampleEndOfGame", {"onEndGame", "onReset"}}}));
+        ASSERT_NE(event, nullptr);
         EXPECT_EQ(event->GetGameStep(), 1u);
         ASSERT_EQ(event->GetActions().size(), 1u);
         const EventAction& action = *event->GetActions()[0];
