@@ -151,6 +151,8 @@ TEST_F(LoadingAIFlow, TagsHoldTheMenuNumberTwiceWithTabletBetween) {
     Preset("nDuration", Arg::Number(0.5f));
     Preset("nMaxTip", Arg::Number(5));
     Preset("sCurrentOS", Arg::Text("23"));
+    // The entry draws the first tip at random: not the one queued below.
+    Preset("nCurrentTip", Arg::Number(1));
     Enter("LoadingGame");
     flow.QueueRandom({4});
     flow.Tick(0.6f);
