@@ -23,7 +23,6 @@
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/MusicAI.h"
-#include "ingame/SoundManagerAI.h"
 #include "support/AudioProbe.h"
 #include "support/FlowModelHost.h"
 #include "support/MemoryFile.h"
