@@ -94,6 +94,8 @@ inline constexpr TableStubs table{};
 inline constexpr XmlStubs xml{};
 // Stub-only families added later.
 inline constexpr SensorStubs sensor{};
+// The music family.
+inline constexpr MusicStubs music{};
 
 inline constexpr const AIVariable* kFamilyConstantByPosition[kFamilyConstantCount] = {
     &kFamilyConstants.nil,
@@ -122,6 +124,7 @@ inline constexpr const auto& input = OVXX::input;
 inline constexpr const auto& light = OVXX::light;
 inline constexpr const auto& log = OVXX::log;
 inline constexpr const auto& math = OVXX::math;
+inline constexpr const auto& music = OVXX::music;
 inline constexpr const auto& object = OVXX::object;
 inline constexpr const auto& pixelmap = OVXX::pixelmap;
 inline constexpr const auto& projector = OVXX::projector;

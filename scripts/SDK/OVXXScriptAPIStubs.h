@@ -239,6 +239,8 @@ struct ApplicationStubs {
     }
     // Player users removed when a level is cleared.
     void destroyUser(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::application_destroyUser, a0); }
+    // The end of a full-screen video.
+    AIVariable isMoviePlaying() const { return InvokeScriptAPI<1>(Slot::application_isMoviePlaying); }
 };
 
 struct GroupStubs {
@@ -496,6 +498,25 @@ struct HudStubs {
     }
     void setLabelTextLetterSpacing(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::hud_setLabelTextLetterSpacing, a0, a1);
+    }
+    // Interface sounds of the user's HUD sound bank.
+    AIVariable setSoundBank(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hud_setSoundBank, a0, a1);
+    }
+    void playSound(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3) const {
+        InvokeScriptAPI<0>(Slot::hud_playSound, a0, a1, a2, a3);
+    }
+    void stopSound(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_stopSound, a0, a1);
+    }
+    void pauseSound(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_pauseSound, a0, a1);
+    }
+    void resumeSound(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_resumeSound, a0, a1);
+    }
+    AIVariable isSoundPlaying(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hud_isSoundPlaying, a0, a1);
     }
 };
 
@@ -1362,6 +1383,22 @@ struct SensorStubs {
     }
     void setSphereRadiusAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         InvokeScriptAPI<0>(Slot::sensor_setSphereRadiusAt, a0, a1, a2);
+    }
+};
+
+// Music of a scene's music list, by index.
+struct MusicStubs {
+    void play(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::music_play, a0, a1, a2);
+    }
+    void stop(const AIVariable& a0, const AIVariable& a1) const { InvokeScriptAPI<0>(Slot::music_stop, a0, a1); }
+    void pause(const AIVariable& a0, const AIVariable& a1) const { InvokeScriptAPI<0>(Slot::music_pause, a0, a1); }
+    void resume(const AIVariable& a0, const AIVariable& a1) const { InvokeScriptAPI<0>(Slot::music_resume, a0, a1); }
+    void setVolume(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::music_setVolume, a0, a1, a2);
+    }
+    AIVariable getPlaybackProgress(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::music_getPlaybackProgress, a0);
     }
 };
 

@@ -9,7 +9,6 @@
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
-#include "ingame/InGameHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::B;
@@ -24,12 +23,14 @@ namespace {
 
 using namespace model_helpers;
 
-constexpr const char* kModel = "SoundManagerAI";
 constexpr u8 kGlobalSpace = 0;
 constexpr float kReferenceDistance = 50.0f;
 
-int NotBuilt(const char* name) {
-    return ingame_helpers::NotBuiltYet(kModel, name);
+// More emitters than this are refused: the pool size is game data.
+constexpr float kMaxPoolSize = 1024.0f;
+
+void Park(const AIVariable& hEmitter) {
+    OVXX::object.translateTo(hEmitter, N(0.0f), N(0.0f), N(0.0f), kGlobalSpace, N(1.0f));
 }
 
 bool Exists(const AIVariable& value) {
@@ -179,7 +180,36 @@ int SoundManagerAI::PlayNoLoopSound_onEnter() {
 }
 
 int SoundManagerAI::PlayNoLoopSound_onLoop() {
-    return NotBuilt("PlayNoLoopSound_onLoop");
+    if (GetVariable(S("bIsGamePaused")).IsTrue()) {
+        return 0;
+    }
+    const AIVariable onces = GetVariable(S("htActiveOnceSoundEmitters"));
+    const AIVariable indices = GetVariable(S("tOnceSoundIndex"));
+    const AIVariable played = GetVariable(S("htActiveSoundIndexPlayed"));
+    const AIVariable pool = GetVariable(S("tSoundEmitterPool"));
+    // A removal moves the next entries down while i goes on: the entry
+    // that took the freed position is checked on the next frame.
+    const float count = hashtable.getSize(onces).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable emitter = hashtable.getAt(onces, N(i));
+        if (!Exists(emitter) || table.isEmpty(indices).IsTrue()) {
+            return 0;
+        }
+        const AIVariable nSound = table.getAt(indices, N(i));
+        if (sound.isPlaying(emitter, nSound).IsTrue()) {
+            continue;
+        }
+        const AIVariable key = hashtable.getKeyAt(onces, N(i));
+        hashtable.remove(onces, key);
+        hashtable.remove(played, key);
+        table.removeAt(indices, N(i));
+        Park(emitter);
+        table.add(pool, emitter);
+    }
+    if (hashtable.isEmpty(onces).IsTrue()) {
+        SendStateChange(S("idle"));
+    }
+    return 0;
 }
 
 int SoundManagerAI::PlayNoLoopSound_onLeave() {
@@ -261,17 +291,85 @@ int SoundManagerAI::onStopAllSound(int argumentCount, const AIVariable* argument
 }
 
 int SoundManagerAI::onStart(int, const AIVariable*) {
-    return NotBuilt("onStart");
+    const AIVariable scene = OVXX::user.getScene(GetLinkedUser());
+    if (!Exists(scene)) {
+        OVXX::log.warning(S("Error when try to get the scene in soundManagerAI -> onInit"));
+    }
+    // nPoolSize + 1 emitters: 0 to nPoolSize inclusive.
+    float size = GetVariable(S("nPoolSize")).ToNumber();
+    if (size > kMaxPoolSize) {
+        OVXX::log.error(S("SoundManagerAI: nPoolSize is too large, the pool is cut"));
+        size = kMaxPoolSize;
+    }
+    const AIVariable pool = GetVariable(S("tSoundEmitterPool"));
+    for (float i = 0.0f; i <= size; i += 1.0f) {
+        const AIVariable emitter = peltoResource::createObjectWithAlias(scene, S("RT_Sound_Manager"));
+        sound.enableSpatialization(emitter, B(true));
+        sound.setSpatializationReferenceDistance(emitter, N(kReferenceDistance));
+        table.add(pool, emitter);
+    }
+    table.empty(GetVariable(S("tOnceSoundIndex")));
+    return 0;
 }
 
-int SoundManagerAI::onStopSound(int, const AIVariable*) {
-    return NotBuilt("onStopSound");
+int SoundManagerAI::onStopSound(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nSound = Arg(argumentCount, arguments, 1);
+    const AIVariable key = AIVariable::Concat(Arg(argumentCount, arguments, 0), OVXX::string.format(S("%.2d"), nSound));
+    const AIVariable loops = GetVariable(S("htActiveLoopSoundEmitters"));
+    const AIVariable emitter = hashtable.get(loops, key);
+    if (!Exists(emitter)) {
+        AIVariable line = AIVariable::Concat(S("No object found when try to stop sound with nSoundIndex= "), nSound);
+        line = AIVariable::Concat(AIVariable::Concat(line, S(" and hashCode = ")), key);
+        OVXX::log.warning(line);
+        return 0;
+    }
+    hashtable.remove(loops, key);
+    hashtable.remove(GetVariable(S("htActiveSoundIndexPlayed")), key);
+    Park(emitter);
+    table.add(GetVariable(S("tSoundEmitterPool")), emitter);
+    stopEmitterSound(emitter, nSound);
+    return 0;
+}
+
+void SoundManagerAI::pauseEmitters(const AIVariable& htEmitters) {
+    if (!htEmitters.IsTrue()) {
+        OVXX::log.error(S("Try to pause all sounds with a nil hashtable"));
+    }
+    const AIVariable played = GetVariable(S("htActiveSoundIndexPlayed"));
+    const float count = hashtable.getSize(htEmitters).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable emitter = hashtable.getAt(htEmitters, N(i));
+        const AIVariable key = hashtable.getKeyAt(htEmitters, N(i));
+        sound.pause(emitter, hashtable.get(played, key));
+    }
+}
+
+void SoundManagerAI::resumeEmitters(const AIVariable& htEmitters) {
+    if (!htEmitters.IsTrue()) {
+        OVXX::log.error(S("Try to resume all sounds with a nil hashtable"));
+    }
+    const AIVariable played = GetVariable(S("htActiveSoundIndexPlayed"));
+    const float count = hashtable.getSize(htEmitters).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable emitter = hashtable.getAt(htEmitters, N(i));
+        const AIVariable key = hashtable.getKeyAt(htEmitters, N(i));
+        sound.resume(emitter, hashtable.get(played, key));
+    }
 }
 
 int SoundManagerAI::onGamePause(int, const AIVariable*) {
-    return NotBuilt("onGamePause");
+    if (GetVariable(S("bIsGamePaused")).IsTrue()) {
+        return 0;
+    }
+    SetVariable(S("bIsGamePaused"), B(true));
+    pauseEmitters(GetVariable(S("htActiveLoopSoundEmitters")));
+    pauseEmitters(GetVariable(S("htActiveOnceSoundEmitters")));
+    return 0;
 }
 
 int SoundManagerAI::onLeavePause(int, const AIVariable*) {
-    return NotBuilt("onLeavePause");
+    SetVariable(S("bIsGamePaused"), B(false));
+    resumeEmitters(GetVariable(S("htActiveLoopSoundEmitters")));
+    resumeEmitters(GetVariable(S("htActiveOnceSoundEmitters")));
+    return 0;
 }

@@ -7,11 +7,8 @@
 // one-shot sounds are watched by the PlayNoLoopSound state. A stopped
 // emitter goes back to the end of the pool at the origin, spatialised with
 // a reference distance of 50.
-//
-// Built here: onInit, onPlaySound, onStopAllSound, the two state entries
-// and the routines they use. onStart, onStopSound, onGamePause,
-// onLeavePause and the PlayNoLoopSound loop are not built yet: each logs
-// "[HUD] SoundManagerAI.<name> is not built yet" once per run.
+// onStart makes nPoolSize + 1 emitters of the alias "RT_Sound_Manager" in
+// the user's scene; a pause pauses every active sound once.
 
 #include "SDK/OVXXSDK.h"
 
@@ -31,6 +28,10 @@ public:
     // Stops every entry of the hashtable from the last one down and gives
     // the emitters back to the pool.
     void stopAllEmitters(const OVXX::AIVariable& htEmitters);
+    // Pause or resume the sound of each emitter of a table of active
+    // emitters (an error line for a nil table).
+    void pauseEmitters(const OVXX::AIVariable& htEmitters);
+    void resumeEmitters(const OVXX::AIVariable& htEmitters);
 
     // ---- states ----
     int idle_onEnter();

@@ -9,7 +9,6 @@
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
-#include "ingame/InGameHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::B;
@@ -21,13 +20,8 @@ namespace {
 
 using namespace model_helpers;
 
-constexpr const char* kModel = "VideoManagerAI";
 // Resource type of a movie.
 constexpr float kMovieResource = 16.0f;
-
-int NotBuilt(const char* name) {
-    return ingame_helpers::NotBuiltYet(kModel, name);
-}
 
 }  // namespace
 
@@ -105,7 +99,29 @@ int VideoManagerAI::Playing_onEnter() {
 }
 
 int VideoManagerAI::Playing_onLoop() {
-    return NotBuilt("Playing_onLoop");
+    if (OVXX::application.isMoviePlaying().IsTrue()) {
+        return 0;
+    }
+    // Finished or stopped early: both end the video.
+    const AIVariable user = GetLinkedUser();
+    const AIVariable sVideoName = GetVariable(S("sVideoName"));
+    const AIVariable sCallingModel = GetVariable(S("sCallingModelAI"));
+    if (sCallingModel.type != AIVariable::kTypeNil) {
+        OVXX::user.sendEvent(user, sCallingModel, S("onVideoEnd"), sVideoName);
+        AIVariable line = AIVariable::Concat(S("[VIDEO] The video is finished=> Send to user : "), sCallingModel);
+        line = AIVariable::Concat(AIVariable::Concat(line, S(" onVideoEnd ")), sVideoName);
+        OVXX::log.message(line);
+    } else {
+        OVXX::log.message(AIVariable::Concat(S("[VIDEO] No AIModel to call after video : "), sVideoName));
+    }
+    SetVariable(S("sVideoName"), S(""));
+    SetVariable(S("bIsVideoLaunched"), B(false));
+    if (!GetVariable(S("bIsVideoIntro")).IsTrue()) {
+        OVXX::user.sendEvent(user, S("InputManager"), S("onEnable"), B(true));
+        OVXX::user.sendEvent(user, S("MenuManagerAI"), S("onEnable"), B(true));
+    }
+    SendStateChange(S("idle"));
+    return 0;
 }
 
 int VideoManagerAI::Playing_onLeave() {

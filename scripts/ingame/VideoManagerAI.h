@@ -5,9 +5,9 @@
 // the operating-system type the engine reports; a video that cannot play
 // ends at once (this engine reports type 23, so every launch does).
 //
-// Built here: onLaunchVideo, the idle entries and the entry and exit of
-// Playing. The Playing loop is not built yet: it logs "[HUD]
-// VideoManagerAI.Playing_onLoop is not built yet" once per run.
+// Playing polls the game's current movie each frame; when none plays, the
+// caller gets "onVideoEnd" (video name) and, after a video other than an
+// intro, InputManager and MenuManagerAI are enabled again.
 
 #include "SDK/OVXXSDK.h"
 

@@ -43,12 +43,15 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
+#include "EngineCore/HighLevel/Scene/SceneMusicPlayer.h"
 #include "EngineCore/HighLevel/Sound/SoundBank.h"
 #include "EngineCore/HighLevel/Sound/SoundController.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
+#include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 #include "Platform/PlatformScreen.h"
@@ -1310,4 +1313,68 @@ FlowModelHost::CameraRig FlowModelHost::AddCameraRig(u32 id, int player, float f
     // The look-at target's own model.
     Attach("CameraTargetAI", rig.target);
     return rig;
+}
+
+// ---- audio: the music, interface and pool sounds heard ----
+
+namespace {
+
+constexpr u32 kAudioRate = 44100;
+
+SNDDeviceOpenAL* KernelOpenAL() {
+    return dynamic_cast<SNDDeviceOpenAL*>(Kernel::GetInstance()->GetSoundDevice());
+}
+
+}  // namespace
+
+bool FlowModelHost::UseLoopbackSound() {
+    SNDDeviceOpenAL* device = KernelOpenAL();
+    if (device == nullptr) {
+        ADD_FAILURE() << "the kernel has no OpenAL sound device";
+        return false;
+    }
+    if (device->GetLoopbackChannels() == 2) {
+        return true;
+    }
+    if (device->IsInitialized()) {
+        device->Shutdown();
+    }
+    if (!device->InitLoopback(kAudioRate, 2)) {
+        ADD_FAILURE() << "the loopback output cannot be opened";
+        return false;
+    }
+    device->SetMasterVolume(1.0f);
+    return true;
+}
+
+audio_probe::Signal FlowModelHost::RenderAudio(float seconds) {
+    audio_probe::Signal all;
+    all.channels = 2;
+    all.rate = kAudioRate;
+    SNDDeviceOpenAL* device = KernelOpenAL();
+    if (device == nullptr || device->GetLoopbackChannels() != 2) {
+        ADD_FAILURE() << "RenderAudio needs UseLoopbackSound first";
+        return all;
+    }
+    const float position[3] = {0.0f, 0.0f, 0.0f};
+    const float forward[3] = {0.0f, 0.0f, -1.0f};
+    const float up[3] = {0.0f, 1.0f, 0.0f};
+    constexpr u32 kFrameSamples = kAudioRate / 60;
+    std::vector<i16> frame(kFrameSamples * 2);
+    for (float done = 0.0f; done < seconds; done += kFrame) {
+        Tick();
+        std::set<Scene*> scenes;
+        Game* game = Host().GetGame();
+        for (u32 i = 0; i < game->GetUserCount(); ++i) {
+            GamePlayer* user = game->GetUserAt(i);
+            Scene* scene = user != nullptr ? user->GetScene() : nullptr;
+            if (scene != nullptr && scene->GetMusicPlayer() != nullptr && scenes.insert(scene).second) {
+                scene->GetMusicPlayer()->Update(kFrame);
+            }
+        }
+        device->Update(position, forward, up);
+        EXPECT_TRUE(device->RenderSamples(frame.data(), kFrameSamples));
+        all.samples.insert(all.samples.end(), frame.begin(), frame.end());
+    }
+    return all;
 }

@@ -46,6 +46,7 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "EngineCore/OVXX/NativePlugin.h"
+#include "support/AudioProbe.h"
 #include "support/ModelDefaults.h"
 #include "support/PluginEngineFixture.h"
 
@@ -277,6 +278,17 @@ public:
     };
     CameraRig AddCameraRig(u32 id, int player = 1, float fieldOfView = 40.0f,
                            const std::string& targetModel = "RT_CameraLookAtTarget");
+
+    // ---- audio: the music, interface and pool sounds heard ----
+    // The kernel's sound device (an OpenAL one: start the kernel, with
+    // KernelScope, before the host) on OpenAL Soft's loopback output, 44100
+    // Hz stereo at full master volume; false (and a failure) when it cannot
+    // be.
+    bool UseLoopbackSound();
+    // Frames of kFrame until the seconds are rendered, each a Tick, then
+    // the users' scene music players, the device's update (listener at the
+    // origin, looking down -z) and 1/60 s of the loopback output.
+    audio_probe::Signal RenderAudio(float seconds);
 
     // ---- environments ----
     void PresetEnvironment(const std::string& name, const std::vector<std::pair<std::string, Arg>>& variables = {});

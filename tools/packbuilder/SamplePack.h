@@ -631,6 +631,8 @@ inline constexpr const char* kUserAIModels[] = {
     // the in-game HUD: its loader and the HUD of play
     "HUDManagerInGameAI",
     "HUDInGame",
+    // the main user's music and interface sounds
+    "MusicAI",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";

@@ -19,6 +19,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/Startup/KernelServiceMaker.h"
+#include "support/AudioProbe.h"
 #include "support/GameFixtures.h"
 #include "support/PNGImage.h"
 #include "support/TempDir.h"
@@ -750,6 +751,54 @@ TEST_F(KorvagameTest, TheSampleRunWritesItsSoundAsLongAsItsFrames) {
           "Music stream could not be decoded", "Could not load resource 'Music_"}) {
         EXPECT_EQ(log.find(failure), std::string::npos) << failure << "\n" << log;
     }
+}
+
+// The run's music: the menu asks for its track (0, an arpeggio of 440,
+// 554 and 659 Hz) and the mission for the day track (2, 294 Hz); some
+// quarter second of the wave file carries one of those tones clearly.
+TEST_F(KorvagameTest, TheSampleRunPlaysTheMenuOrTheMissionMusic) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(), {"--data", Dir(), "--frames", "360", "--fps", "60", "--mission", "MissionIntro1", "--touches",
+                        KORVA_SAMPLE_TOUCHES, "--audio-out", "audio.wav"});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string log = Log();
+    if (log.find("[HUD] MusicAI.onPlayMusic is not built yet") != std::string::npos) {
+        GTEST_SKIP() << "the music is not built yet";
+    }
+    const std::string wav = TempDir::Read(Dir() + "/audio.wav");
+    ASSERT_GT(wav.size(), 44u) << "no wave file";
+    audio_probe::Signal all;
+    all.channels = 2;
+    all.rate = 44100;
+    all.samples.resize((wav.size() - 44) / 2);
+    for (size_t i = 0; i < all.samples.size(); ++i) {
+        const u32 low = static_cast<u8>(wav[44 + 2 * i]);
+        const u32 high = static_cast<u8>(wav[45 + 2 * i]);
+        all.samples[i] = static_cast<int16_t>(static_cast<u16>(low | high << 8));
+    }
+    const u32 window = all.rate / 4;
+    double best = 0.0;
+    double bestFrequency = 0.0;
+    for (u32 start = 0; start + window <= all.Frames(); start += window / 2) {
+        audio_probe::Signal part;
+        part.channels = all.channels;
+        part.rate = all.rate;
+        part.samples.assign(all.samples.begin() + static_cast<std::ptrdiff_t>(start) * all.channels,
+                            all.samples.begin() + static_cast<std::ptrdiff_t>(start + window) * all.channels);
+        for (double frequency : {440.0, 554.0, 659.0, 294.0}) {
+            const double energy = audio_probe::ToneEnergy(part, frequency);
+            if (energy > best) {
+                best = energy;
+                bestFrequency = frequency;
+            }
+        }
+    }
+    // The tracks' amplitude is 0.3 at a stored volume of at most 1: a full
+    // note gives about 0.02 (0.5 for a full-scale sine); silence nothing.
+    EXPECT_GT(best, 0.002) << "loudest of the tones: " << bestFrequency << " Hz\n" << log;
+    EXPECT_EQ(log.find("Error user 0 hasn't any scene -> MusicAI"), std::string::npos) << log;
 }
 
 // The main menu's start of the sample mission, sent by the host once

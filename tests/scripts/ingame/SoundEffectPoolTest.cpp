@@ -38,6 +38,11 @@ protected:
             r[0] = asked ? OVXX::N(volume) : OVXX::kNil;
             return 1;
         });
+        // Every started sound goes on playing: no one-shot is reclaimed.
+        flow.OverrideSlot(Slot::sound_isPlaying, [](i32, const Value*, Value* r) {
+            r[0] = OVXX::B(true);
+            return 1;
+        });
         flow.TraceSlots({Slot::sound_play, Slot::sound_stop, Slot::sound_pause, Slot::sound_setPitch,
                          Slot::sound_enableSpatialization, Slot::sound_setSpatializationReferenceDistance,
                          Slot::object_translateTo});
@@ -292,18 +297,6 @@ TEST_F(SoundEffectPool, TheCleanStopEmptiesThePoolAndReportsLeftovers) {
     EXPECT_EQ(flow.State(kModel, player), "idle");
     Play("00000003", 1, false);
     EXPECT_EQ(Logged(kNoEmitter), 1);
-}
-
-TEST_F(SoundEffectPool, HandlersStillToComeLogOnceAndChangeNothing) {
-    Fill(2);
-    for (const char* handler : {"onStart", "onStopSound", "onGamePause", "onLeavePause"}) {
-        Send(handler, {Arg::Text("00000001"), Arg::Number(1)});
-        Send(handler, {Arg::Text("00000001"), Arg::Number(1)});
-        EXPECT_LE(Logged(std::string("[HUD] SoundManagerAI.") + handler + " is not built yet"), 1) << handler;
-    }
-    EXPECT_EQ(Items("tSoundEmitterPool"), (Texts{"o101", "o102"}));
-    EXPECT_EQ(flow.Var(kModel, "bIsGamePaused", player), "b:0");
-    EXPECT_EQ(Calls(), Texts{});
 }
 
 TEST_F(SoundEffectPool, HostileArgumentsNeverCrashAHandler) {

@@ -54,6 +54,11 @@ protected:
             r[0] = OVXX::B(plays);
             return 1;
         });
+        // A started movie goes on playing: Playing never ends here.
+        flow.OverrideSlot(Slot::application_isMoviePlaying, [](i32, const Value*, Value* r) {
+            r[0] = OVXX::B(true);
+            return 1;
+        });
         flow.OverridePackage("peltoSystem", "enableBackgroundMusic", [this](i32 count, const Value* a, Value* r) {
             music.push_back({count > 0 && a[0].IsTrue(), flow.Host().LogTexts().size()});
             r[0] = OVXX::kNil;

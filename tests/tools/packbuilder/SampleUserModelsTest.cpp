@@ -100,6 +100,7 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/SoundManagerAI.aim",
                                                 "Resources/AIModels/HUDManagerInGameAI.aim",
                                                 "Resources/AIModels/HUDInGame.aim",
+                                                "Resources/AIModels/MusicAI.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
@@ -144,6 +145,16 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
     const i32 pool = sounds->FindVariable(String("nPoolSize"));
     ASSERT_GE(pool, 0);
     EXPECT_EQ(sounds->GetVariableAt(static_cast<u32>(pool))->defaultValue.GetNumber(), 16.0f);
+    loaded->Release();
+
+    // The music's pause volume (percent) and fade time.
+    loaded = mResources.GetResource(AIModel::kType, String("MusicAI"));
+    AIModel* music = static_cast<AIModel*>(loaded);
+    for (const auto& [name, value] : {std::pair{"nPauseVolume", 30.0f}, {"nFadeTime", 1.0f}}) {
+        const i32 at = music->FindVariable(String(name));
+        ASSERT_GE(at, 0) << name;
+        EXPECT_EQ(music->GetVariableAt(static_cast<u32>(at))->defaultValue.GetNumber(), value) << name;
+    }
     loaded->Release();
 }
 
