@@ -1,0 +1,195 @@
+// The units' sample effects read back through the engine's loaders: the
+// two un-pop effects (a burst emitter, the ring under child 0 of child 0
+// with its effect map, CharacterUnPopFxAI), the berserker effect (an
+// emitter and a trail child), their aliases and the pool manager on the
+// scene manager.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
+#include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
+#include "SamplePack.h"
+#include "support/LogRecorder.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class CharacterFxSamplePack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
+        ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
+        ResourceFactory::RegisterClass(GFXMaterial::kResourceType, &GFXMaterial::Create);
+        ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, &GFXParticleSystem::Allocate);
+        ResourceFactory::RegisterClass(GFXPolygonTrail::kResourceType, &GFXPolygonTrail::Allocate);
+        Kernel* kernel = Kernel::GetInstance();
+        mPreviousRoot.Set(kernel->GetRootFolder());
+        kernel->SetRootFolder(String((mDir.Path().string() + "/").c_str()));
+        std::string error;
+        sample_pack::PackFiles files = sample_pack::CharacterEffectFiles(&error);
+        ASSERT_FALSE(files.empty()) << error;
+        for (const auto& [path, bytes] : files) {
+            mPaths.push_back(path);
+        }
+        const sample_pack::PackFiles ai = sample_pack::ObjectAIModelFiles(&error);
+        ASSERT_FALSE(ai.empty()) << error;
+        files.insert(files.end(), ai.begin(), ai.end());
+        for (const auto& [path, bytes] : files) {
+            std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
+            mDir.Write(path, std::string(bytes.begin(), bytes.end()));
+        }
+    }
+    void TearDown() override {
+        ResourceFactory::RegisterClass(AIModel::kType, nullptr);
+        ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, nullptr);
+        ResourceFactory::RegisterClass(GFXPolygonTrail::kResourceType, nullptr);
+        Kernel::GetInstance()->SetRootFolder(mPreviousRoot);
+    }
+
+    Object* Make(const char* name) {
+        ObjectModel* model = mModels.GetModel(String(name));
+        if (model == nullptr) {
+            ADD_FAILURE() << name << " does not load";
+            return nullptr;
+        }
+        Object* object = mObjects.CreateObjectFromModel(model, 0);
+        model->Release();
+        EXPECT_NE(object, nullptr) << name;
+        return object;
+    }
+    static Object* At(const Object* object, u32 index) {
+        const ObjectGroupAttributes* group = object != nullptr ? object->GetGroupAttributes() : nullptr;
+        return group != nullptr && index < group->GetChildCount() ? group->GetChildAt(index) : nullptr;
+    }
+    static const ObjectSfxAttributes* Sfx(const Object* object) {
+        return object != nullptr ? static_cast<ObjectSfxAttributes*>(object->GetAttributes(Object::kAttributeSfx))
+                                 : nullptr;
+    }
+    static Strings Carried(const Object* object) {
+        Strings names;
+        const AIController* controller = object->GetAIController();
+        for (u32 i = 0; controller != nullptr && i < controller->GetInstanceCount(); ++i) {
+            const AIModel* model = controller->GetInstanceAt(i)->GetModel();
+            names.push_back(model != nullptr && model->GetCompiledFactory() != nullptr ? model->GetName().GetText()
+                                                                                       : "?");
+        }
+        return names;
+    }
+
+    TempDir mDir;
+    LogRecorder mLog;
+    ResourceFactory mResources;
+    ObjectFactory mObjects;
+    ObjectModelFactory mModels;
+    Strings mPaths;
+
+private:
+    String mPreviousRoot;
+};
+
+}  // namespace
+
+TEST_F(CharacterFxSamplePack, WritesTheEffectsAndTheirResources) {
+    for (const char* path :
+         {"Models/RT_Depop_Charac.mdo", "Models/RT_SpecialDepop_Charac_Low.mdo", "Models/RT_Char_BerserkerFX.mdo",
+          "Resources/Particles/RT_Depop_Charac.par", "Resources/Particles/RT_SpecialDepop_Charac_Low.par",
+          "Resources/Particles/RT_Char_BerserkerFX.par", "Resources/Trails/RT_Char_BerserkerFX_Trail.tra",
+          "Resources/Meshes/RT_Depop_Charac_Ring.msh", "Resources/Materials/RT_Depop_Charac_Ring.mat",
+          "Resources/Textures/RT_Depop_Charac_RingMap.tga"}) {
+        EXPECT_NE(std::find(mPaths.begin(), mPaths.end(), path), mPaths.end()) << path;
+    }
+    Strings sorted = mPaths;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a path written twice";
+}
+
+// Each un-pop effect: a burst emitter of its name, CharacterUnPopFxAI, and
+// the ring with its effect map at child 0 of child 0.
+TEST_F(CharacterFxSamplePack, UnPopEffectsLoad) {
+    for (const char* name : sample_pack::kUnPopFxModels) {
+        SCOPED_TRACE(name);
+        Object* effect = Make(name);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(Carried(effect), Strings{"CharacterUnPopFxAI"});
+        const ObjectSfxAttributes* sfx = Sfx(effect);
+        ASSERT_NE(sfx, nullptr);
+        ASSERT_EQ(sfx->GetParticleSystemCount(), 1u);
+        const GFXParticleSystem* system = sfx->GetParticleSystemAt(0)->GetParticleSystem();
+        ASSERT_NE(system, nullptr);
+        EXPECT_STREQ(system->GetName().GetText(), name);
+        // A burst: all at once, none after.
+        EXPECT_GT(system->GetInitialFill(), 0u);
+        EXPECT_EQ(system->GetEmissionRate(), 0u);
+        const Object* ring = At(At(effect, 0), 0);
+        ASSERT_NE(ring, nullptr);
+        const auto* shape = static_cast<ObjectShapeAttributes*>(ring->GetAttributes(Object::kAttributeShape));
+        ASSERT_NE(shape, nullptr);
+        const GFXMesh* mesh = shape->GetMeshInstance()->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_STREQ(mesh->GetName().GetText(), sample_pack::kUnPopRingName);
+        const GFXMaterial* material = shape->GetMeshInstance()->GetSubsetMaterial(0);
+        ASSERT_NE(material, nullptr);
+        EXPECT_STREQ(material->GetName().GetText(), sample_pack::kUnPopRingName);
+        effect->Release();
+    }
+}
+
+// The berserker effect: an emitter of its name and the trail on child 0.
+// The ring's material names its effect map (the texture loads on a
+// device).
+TEST_F(CharacterFxSamplePack, RingMaterialNamesItsEffectMap) {
+    const std::string bytes =
+        TempDir::Read(mDir.File(std::string("Resources/Materials/") + sample_pack::kUnPopRingName + ".mat"));
+    EXPECT_NE(bytes.find(sample_pack::kUnPopRingMapName), std::string::npos);
+}
+
+TEST_F(CharacterFxSamplePack, BerserkerEffectLoads) {
+    Object* effect = Make(sample_pack::kBerserkerFxModel);
+    ASSERT_NE(effect, nullptr);
+    const ObjectSfxAttributes* sfx = Sfx(effect);
+    ASSERT_NE(sfx, nullptr);
+    ASSERT_EQ(sfx->GetParticleSystemCount(), 1u);
+    EXPECT_STREQ(sfx->GetParticleSystemAt(0)->GetParticleSystem()->GetName().GetText(), sample_pack::kBerserkerFxModel);
+    const ObjectSfxAttributes* trail = Sfx(At(effect, 0));
+    ASSERT_NE(trail, nullptr);
+    ASSERT_EQ(trail->GetPolygonTrailCount(), 1u);
+    effect->Release();
+}
+
+// The aliases name the effects, and the scene manager carries the pools.
+TEST_F(CharacterFxSamplePack, AliasesAndTheSceneManagersModels) {
+    const sample_pack::PackFiles aliases = sample_pack::AliasConfigFiles();
+    ASSERT_EQ(aliases.size(), 1u);
+    const std::string text(aliases[0].second.begin(), aliases[0].second.end());
+    for (const char* name : {"RT_Depop_Charac", "RT_SpecialDepop_Charac_Low", "RT_Char_BerserkerFX"}) {
+        EXPECT_NE(text.find(std::string("<Resource Alias=\"") + name + "\" ResourceName=\"" + name + "\"/>"),
+                  std::string::npos)
+            << name;
+    }
+    const auto& models = sample_pack::kSceneManagerModels;
+    EXPECT_NE(std::find(std::begin(models), std::end(models), std::string("CharacterFxManager")), std::end(models));
+}
