@@ -3511,6 +3511,11 @@ std::string TrailBytes(GFXPolygonTrail* trail) {
     return saved && in ? bytes.str() : std::string();
 }
 
+// The un-pop bursts' particle life: about 0.9 s (lives age 8 a second
+// over 255 steps), so that an effect's slot comes back soon after its
+// play.
+constexpr float kUnPopParticleLife = 0.03f;
+
 // The ring's effect map: a soft white band across U, so that the scroll
 // shows.
 std::vector<u8> UnPopRingTextureBytes() {
@@ -3567,6 +3572,7 @@ PackFiles CharacterEffectFiles(std::string* error) {
             !AddEmitters(root, {systems.back().get()}) || !Carry(root, "CharacterUnPopFxAI", error)) {
             return fail(name);
         }
+        systems.back()->SetLife(kUnPopParticleLife);
         Object* holder = AddChildObject(*objects, root, Object::kAttributeGroup, 1, {0.0f, 0.0f, 0.0f});
         Object* mesh = AddChildObject(*objects, holder, Object::kAttributeShape, 2, {0.0f, 0.05f, 0.0f});
         if (!WearsMesh(mesh, ring.get(), {ringMaterial.get()}) || !AddModelFile(&files, effect.get(), name, error)) {

@@ -193,3 +193,42 @@ TEST_F(CharacterFxSamplePack, AliasesAndTheSceneManagersModels) {
     const auto& models = sample_pack::kSceneManagerModels;
     EXPECT_NE(std::find(std::begin(models), std::end(models), std::string("CharacterFxManager")), std::end(models));
 }
+
+// An un-pop effect's emitter restarted as the play does is a burst: it
+// fills, then empties within a few seconds, so the pool slot comes back;
+// the berserker's keeps emitting until stopped.
+TEST_F(CharacterFxSamplePack, UnPopBurstsEmptyAndTheBerserkerKeepsEmitting) {
+    const auto run = [](GFXParticleSystemInstance* emitter, float seconds, u16* most) {
+        u16 live = 0;
+        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) {
+            emitter->Update(1.0f / 60.0f, nullptr);
+            live = emitter->GetLiveParticleCount();
+            *most = std::max(*most, live);
+        }
+        return live;
+    };
+    for (const char* name : sample_pack::kUnPopFxModels) {
+        SCOPED_TRACE(name);
+        Object* effect = Make(name);
+        ASSERT_NE(effect, nullptr);
+        const ObjectSfxAttributes* sfx = Sfx(effect);
+        ASSERT_NE(sfx, nullptr);
+        ASSERT_EQ(sfx->GetParticleSystemCount(), 1u);
+        GFXParticleSystemInstance* emitter = sfx->GetParticleSystemAt(0);
+        emitter->Stop();
+        emitter->Start();
+        u16 most = 0;
+        EXPECT_EQ(run(emitter, 3.0f, &most), 0u);
+        EXPECT_GT(most, 0u);
+        effect->Release();
+    }
+    Object* berserker = Make(sample_pack::kBerserkerFxModel);
+    ASSERT_NE(berserker, nullptr);
+    GFXParticleSystemInstance* emitter = Sfx(berserker)->GetParticleSystemAt(0);
+    emitter->Start();
+    u16 most = 0;
+    EXPECT_GT(run(emitter, 3.0f, &most), 0u);
+    emitter->Stop();
+    EXPECT_EQ(run(emitter, 1.0f, &most), 0u);
+    berserker->Release();
+}
