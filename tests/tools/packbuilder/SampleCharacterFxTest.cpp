@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
 #include "SamplePack.h"
+#include "support/FlowModelHost.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"
 
@@ -231,4 +233,92 @@ TEST_F(CharacterFxSamplePack, UnPopBurstsEmptyAndTheBerserkerKeepsEmitting) {
     emitter->Stop();
     EXPECT_EQ(run(emitter, 1.0f, &most), 0u);
     berserker->Release();
+}
+
+// The sample effects on the flow host: the effect manager pools them by
+// alias (host objects laid out as the pack's, their emitters the pack's
+// particle systems, stepped each frame), each un-pop effect plays to Idle
+// and frees its slot, and the berserker effect stops when released.
+TEST_F(CharacterFxSamplePack, EachEffectPlaysToItsEndOnTheFlowHost) {
+    std::map<std::string, Object*> loaded;
+    for (const char* name :
+         {sample_pack::kUnPopFxModels[0], sample_pack::kUnPopFxModels[1], sample_pack::kBerserkerFxModel}) {
+        loaded[name] = Make(name);
+        ASSERT_NE(loaded[name], nullptr) << name;
+    }
+    using Value = OVXX::AIVariable;
+    using Arg = FlowModelHost::Arg;
+    FlowModelHost flow;
+    flow.OverridePackage("korvaGame", "getElapsedInGameTime", [&flow](i32, const Value*, Value* results) {
+        results[0] = Value::MakeNumber(flow.GetTotalTime());
+        return 1;
+    });
+    std::vector<GFXParticleSystemInstance*> emitters;
+    u32 next = 0x500;
+    for (const auto& [name, pack] : loaded) {
+        const bool unPop = name != sample_pack::kBerserkerFxModel;
+        GFXParticleSystem* system = Sfx(pack)->GetParticleSystemAt(0)->GetParticleSystem();
+        flow.DefineAlias(name, [&flow, &emitters, &next, system, unPop] {
+            Object* effect = flow.AddSceneObject(next++);
+            effect->CreateAttributes(Object::kAttributeSfx, false);
+            auto* sfx = static_cast<ObjectSfxAttributes*>(effect->GetAttributes(Object::kAttributeSfx));
+            emitters.push_back(sfx != nullptr ? sfx->AddParticleSystem(system) : nullptr);
+            Object* holder = flow.AddSceneObject(next++);
+            flow.AddChild(effect, holder);
+            flow.AddChild(holder, flow.AddSceneObject(next++));
+            if (unPop) {
+                flow.Attach("CharacterUnPopFxAI", effect);
+            }
+            return effect;
+        });
+    }
+    Object* factory = flow.AddSceneObject(0x100);
+    flow.Attach("CharacterFxManager", factory);
+    Object* unit = flow.AddSceneObject(0x300);
+    flow.AnswerVariable("CharacterAI", "bDying", Arg::Boolean(false), unit);
+    flow.AnswerVariable("CharacterAI", "bConstruct", Arg::Boolean(false), unit);
+    flow.Tick();
+    flow.Tick();
+    flow.SendTo(factory, "CharacterFxManager", "onCreateSpecUnPopFx", {Arg::Number(1)});
+    flow.Tick();
+    flow.Tick();
+    ASSERT_EQ(flow.Made(sample_pack::kUnPopFxModels[0]).size(), 3u);
+    ASSERT_EQ(flow.Made(sample_pack::kUnPopFxModels[1]).size(), 1u);
+    ASSERT_EQ(flow.Made(sample_pack::kBerserkerFxModel).size(), 4u);
+    for (GFXParticleSystemInstance* emitter : emitters) {
+        ASSERT_NE(emitter, nullptr);
+    }
+    const auto frames = [&](float seconds) {
+        for (float t = 0.0f; t < seconds; t += FlowModelHost::kFrame) {
+            flow.Tick();
+            for (GFXParticleSystemInstance* emitter : emitters) {
+                emitter->Update(FlowModelHost::kFrame, nullptr);
+            }
+        }
+    };
+    for (const bool special : {false, true}) {
+        SCOPED_TRACE(special ? "special" : "normal");
+        flow.SendTo(factory, "CharacterFxManager", "onTriggerUnPopFx",
+                    {Arg::Number(0), Arg::Number(0), Arg::Number(0), Arg::Number(1),
+                     special ? Arg::Boolean(true) : Arg::Nil()});
+        Object* effect = flow.Made(sample_pack::kUnPopFxModels[special ? 1 : 0]).at(0);
+        const std::string active = special ? "tSpecialUnPopFxActive" : "tCharacterUnPopFxActive";
+        frames(0.1f);
+        EXPECT_EQ(flow.StateOf(effect, "CharacterUnPopFxAI"), "Running");
+        EXPECT_EQ(flow.ItemsOf(factory, "CharacterFxManager", active).at(0), "b:1");
+        frames(4.0f);
+        EXPECT_EQ(flow.StateOf(effect, "CharacterUnPopFxAI"), "Idle");
+        EXPECT_EQ(flow.ItemsOf(factory, "CharacterFxManager", active).at(0), "b:0");
+    }
+    flow.SendTo(factory, "CharacterFxManager", "onTriggerBerserkerFx", {Arg::ObjectRef(unit), Arg::Number(1)});
+    frames(1.0f);
+    GFXParticleSystemInstance* berserker = emitters.at(3);
+    EXPECT_GT(berserker->GetLiveParticleCount(), 0u);
+    flow.SendTo(factory, "CharacterFxManager", "onFinishBerserkerFx", {Arg::Number(0)});
+    frames(0.5f);
+    EXPECT_EQ(berserker->GetLiveParticleCount(), 0u);
+    EXPECT_EQ(flow.ItemsOf(factory, "CharacterFxManager", "tCharacterBerserkerFxActive").at(0), "b:0");
+    for (const auto& [name, pack] : loaded) {
+        pack->Release();
+    }
 }
