@@ -138,14 +138,17 @@ int CharacterFxManager::onReset(int, const AIVariable*) {
     return 0;
 }
 
-// (nPoolSize): the default size when nil.
+// (nPoolSize): the default size when nil. The reset leaves the pool empty;
+// effects added to a pool that is not are numbered after the ones there,
+// so that each finish frees its own slot.
 int CharacterFxManager::onCreateSpecUnPopFx(int count, const AIVariable* arguments) {
     const AIVariable given = Arg(count, arguments, 0);
     const i32 size = PoolSize(given.type == AIVariable::kTypeNil ? Var("nDefaultSpecialUnPopFxPoolSize") : given);
     const AIVariable self = GetLinkedObject();
     const AIVariable hScene = object.getScene(self);
     Set("nSpecialUnPopFxIndex", N(0.0f));
-    for (i32 i = 0; i < size; ++i) {
+    const i32 first = OVXX::ToCount(table.getSize(Var("tSpecialUnPopFxActive")));
+    for (i32 i = first; i < first + size && i < kMaxPoolSize; ++i) {
         const AIVariable h = peltoResource::createObjectWithAlias(hScene, S("RT_SpecialDepop_Charac_Low"));
         table.add(Var("tSpecialUnPopFxPool"), h);
         table.add(Var("tSpecialUnPopFxActive"), B(false));

@@ -6,7 +6,8 @@
 // the special un-pop pool, made on request and destroyed at each reset.
 // Each pool is a table of objects beside a table of in-use flags.
 //
-// Guards: pool sizes are converted with saturation and capped at 64; a
+// Guards: pool sizes are converted with saturation and capped at 64 (a
+// special pool grown again numbers its new effects after the old); a
 // finish index that is not a number from 0 up is refused with an error.
 
 #include "SDK/OVXXSDK.h"

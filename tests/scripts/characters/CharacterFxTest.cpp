@@ -220,6 +220,20 @@ TEST(CharacterFxPools, ResetDestroysTheSpecialPoolOnly) {
     EXPECT_EQ(w.Items("tCharacterBerserkerFxPool").size(), 4u);
 }
 
+// A second request before any reset numbers its effects after the first
+// ones (and the pool stays within 64), so each finish frees its own slot.
+TEST(CharacterFxPools, SpecialPoolGrownWithoutAReset) {
+    FxWorld w;
+    w.Send("onCreateSpecUnPopFx", {Arg::Number(2)});
+    w.Send("onCreateSpecUnPopFx", {Arg::Number(2)});
+    const auto& special = w.Made("RT_SpecialDepop_Charac_Low");
+    ASSERT_EQ(special.size(), 4u);
+    EXPECT_EQ(w.flow.TraceTexts("send " + w.O(special[3]) + " ").at(0),
+              "send " + w.O(special[3]) + " CharacterUnPopFxAI.onSetIndex(n:3, " + w.O(w.level.factory) + ", b:1)");
+    w.Send("onCreateSpecUnPopFx", {Arg::Number(100)});
+    EXPECT_EQ(w.Items("tSpecialUnPopFxActive").size(), 64u);
+}
+
 // Pool sizes are counted with saturation and capped at 64.
 TEST(CharacterFxPools, PoolSizesAreBounded) {
     struct Case {
