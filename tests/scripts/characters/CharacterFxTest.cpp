@@ -447,3 +447,20 @@ TEST(UnPopFxPlay, BadFrequencyEndsAtOnce) {
         EXPECT_FALSE(w.level.Log(LogRecorder::kError).empty()) << frequency;
     }
 }
+
+// An effect object without emitters reads no live particle from the
+// engine, so its play ends with the cycle.
+TEST(UnPopFxPlay, WithoutEmittersTheCycleEndsThePlay) {
+    FxWorld w(true);
+    w.flow.OverrideSlot(
+        Slot::sfx_getParticleEmitterAliveParticleCountAt, [&w](i32 count, const Value* arguments, Value* results) {
+            return w.flow.CallOriginal(Slot::sfx_getParticleEmitterAliveParticleCountAt, count, arguments, results);
+        });
+    Object* effect = w.Made("RT_Depop_Charac").at(0);
+    w.UnPop(1);
+    w.flow.RunFor(0.45f);
+    EXPECT_EQ(w.flow.StateOf(effect, "CharacterUnPopFxAI"), "Running");
+    w.flow.RunFor(0.15f);
+    EXPECT_EQ(w.flow.StateOf(effect, "CharacterUnPopFxAI"), "Idle");
+    EXPECT_EQ(w.Items("tCharacterUnPopFxActive").at(0), "b:0");
+}
