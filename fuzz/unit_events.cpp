@@ -6,7 +6,10 @@
 // factory's launcher. Each operation is one byte: 0 mod 4 a frame (dt 0,
 // 1/60 or 1 s, at most 300), 1 an event to the factory (bit 7 alone: to
 // the ragdoll; bits 6 and 7 both set: a kind unit's kind model changes to
-// one of its states), 2 to a path, 3 to a unit (bit 6: to a kind unit's
+// one of its states; bits 5 and 6 set, bit 7 clear: to the effect models,
+// CharacterFxManager on the factory or, with the next byte odd,
+// CharacterUnPopFxAI on one of the pooled un-pop effects), 2 to a path,
+// 3 to a unit (bit 6: to a kind unit's
 // kind model) or a launch; the next bytes
 // choose the handler, the receiver
 // and up to four arguments among nil, numbers (NaN and +-inf among them),
@@ -27,7 +30,9 @@
 #include "EngineCore/OVXX/AIModel.h"
 #include "characters/CharacterAI.h"
 #include "characters/CharacterFactoryAI.h"
+#include "characters/CharacterFxManager.h"
 #include "characters/CharacterRagdollAI.h"
+#include "characters/CharacterUnPopFxAI.h"
 #include "characters/PathAI.h"
 #include "characters/PathQueueManagerAI.h"
 #include "support/FuzzKernel.h"
@@ -155,6 +160,24 @@ public:
         }
         mRagdoll = flow.AddSceneObject(mWorld.level.NextId());
         flow.Attach("CharacterRagdollAI", mRagdoll);
+        // The effect pools on the factory: un-pop effects carry their
+        // model, effects hold a mesh under child 0 of child 0.
+        for (const char* alias : {"RT_Depop_Charac", "RT_SpecialDepop_Charac_Low", "RT_Char_BerserkerFX"}) {
+            const bool unPop = std::string(alias) != "RT_Char_BerserkerFX";
+            flow.DefineAlias(alias, [this, unPop] {
+                FlowModelHost& host = mWorld.flow;
+                Object* effect = host.AddSceneObject(mWorld.level.NextId());
+                Object* group = host.AddSceneObject(mWorld.level.NextId());
+                host.AddChild(effect, group);
+                host.AddChild(group, host.AddSceneObject(mWorld.level.NextId()));
+                if (unPop) {
+                    host.Attach("CharacterUnPopFxAI", effect);
+                }
+                return effect;
+            });
+        }
+        flow.Attach("CharacterFxManager", mWorld.level.factory);
+        flow.Tick();
         flow.Tick();
     }
 
@@ -203,7 +226,18 @@ public:
         Object* to = mWorld.level.factory;
         const char* model = "CharacterFactoryAI";
         const OVXX::HandlerDescriptor* handlers = CharacterFactoryAI::GetHandlers();
-        if (op % 4 == 1 && (op & 0x80) != 0) {
+        if (op % 4 == 1 && (op & 0xE0) == 0x60) {
+            const std::vector<Object*>& effects = mWorld.flow.Made("RT_Depop_Charac");
+            const uint8_t pick = in.Byte();
+            if ((pick & 1) != 0 && !effects.empty()) {
+                to = effects[(pick / 2) % effects.size()];
+                model = "CharacterUnPopFxAI";
+                handlers = CharacterUnPopFxAI::GetHandlers();
+            } else {
+                model = "CharacterFxManager";
+                handlers = CharacterFxManager::GetHandlers();
+            }
+        } else if (op % 4 == 1 && (op & 0x80) != 0) {
             to = mRagdoll;
             model = "CharacterRagdollAI";
             handlers = CharacterRagdollAI::GetHandlers();
@@ -237,6 +271,10 @@ public:
         FlowModelHost& flow = mWorld.flow;
         CheckTypes(flow, mWorld.level.factory, "CharacterFactoryAI", CharacterFactoryAI::GetVariables());
         CheckTypes(flow, mRagdoll, "CharacterRagdollAI", CharacterRagdollAI::GetVariables());
+        CheckTypes(flow, mWorld.level.factory, "CharacterFxManager", CharacterFxManager::GetVariables());
+        for (Object* effect : flow.Made("RT_Depop_Charac")) {
+            CheckTypes(flow, effect, "CharacterUnPopFxAI", CharacterUnPopFxAI::GetVariables());
+        }
         for (Object* unit : mUnits) {
             CheckTypes(flow, unit, "CharacterAI", CharacterAI::GetVariables());
         }

@@ -997,6 +997,11 @@ struct ShapeStubs {
                                                    const AIVariable& a3) const {
         InvokeScriptAPI<0>(Slot::shape_overrideMeshSubsetMaterialSpecularFactors, a0, a1, a2, a3);
     }
+    // The character effects: the un-pop mesh's scrolling effect map.
+    void setMeshSubsetMaterialEffectMap0UVOffset(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                                 const AIVariable& a3) const {
+        InvokeScriptAPI<0>(Slot::shape_setMeshSubsetMaterialEffectMap0UVOffset, a0, a1, a2, a3);
+    }
     // paths and units
     AIVariable addCurve(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::shape_addCurve, a0, a1);

@@ -9,7 +9,7 @@
 // [SECTION] Speed, direction, build sensor, cut-scenes and material
 // [SECTION] Hits and deaths
 // [SECTION] Shields, berserker mode and resistance
-// [SECTION] Not implemented yet
+// [SECTION] Freezing, rain and flood
 // [SECTION] Ragdolls
 // [SECTION] Air, blast and velocity reactions
 
@@ -17,8 +17,6 @@
 
 #include <cmath>
 #include <functional>
-#include <set>
-#include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
@@ -72,15 +70,6 @@ bool IsOneOf(const AIVariable& name, const char* const* names, size_t count) {
 
 AIVariable User0() {
     return application.getUserAt(N(0.0f));
-}
-
-// Logs once per run that the member's body is still to come.
-int NotImplemented(const char* name) {
-    static std::set<std::string> logged;
-    if (logged.insert(name).second) {
-        OVXX::log.message(S("[CHARACTER] CharacterAI."), S(name), S(": not implemented"));
-    }
-    return 0;
 }
 
 }  // namespace
@@ -277,18 +266,6 @@ int CharacterAI::cutScene_onLoop() {
 
 int CharacterAI::cutScene_onLeave() {
     return 0;
-}
-
-int CharacterAI::frozen_onEnter() {
-    return NotImplemented("frozen.onEnter");
-}
-
-int CharacterAI::frozen_onLoop() {
-    return NotImplemented("frozen.onLoop");
-}
-
-int CharacterAI::frozen_onLeave() {
-    return NotImplemented("frozen.onLeave");
 }
 
 // [SECTION] Initialisation
@@ -1256,26 +1233,178 @@ int CharacterAI::onStopResistAnim(int count, const AIVariable* arguments) {
     return 0;
 }
 
-// [SECTION] Not implemented yet
+// [SECTION] Freezing, rain and flood
 
-int CharacterAI::onFreeze(int, const AIVariable*) {
-    return NotImplemented("onFreeze");
+namespace {
+
+// The player object of the id: the scene object tagged "Player" .. id.
+AIVariable PlayerObject(const AIVariable& hUnit, const AIVariable& nPlayerID) {
+    return scene.getTaggedObject(object.getScene(hUnit), AIVariable::Concat(S("Player"), nPlayerID));
 }
 
-int CharacterAI::onInRain(int, const AIVariable*) {
-    return NotImplemented("onInRain");
+// Tells the blizzard (its first AI model) that the unit stopped being
+// frozen.
+void TellFrostStop(const AIVariable& hPower, const AIVariable& hUnit) {
+    object.sendEvent(hPower, object.getAIModelNameAt(hPower, N(0.0f)), S("onCharacterFrostStop"), hUnit);
 }
 
+}  // namespace
+
+// (hPower, nDuration, nPowerID, nPlayerID)
+int CharacterAI::onFreeze(int count, const AIVariable* arguments) {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable hPower = Arg(count, arguments, 0);
+    const AIVariable nDuration = Arg(count, arguments, 1);
+    if (Var("bDying").IsTrue()) {
+        TellFrostStop(hPower, self);
+        return 0;
+    }
+    if (!Finite(nDuration)) {
+        OVXX::log.error(S("[CHARACTER] CharacterAI.onFreeze: the duration is not a finite number"));
+        return 0;
+    }
+    Set("hFrozenPower", hPower);
+    Set("nFrozenTime", N(0.0f));
+    SendStateChange(S("frozen"));
+    Set("nFrozenDuration", nDuration);
+    object.sendEvent(PlayerObject(self, Arg(count, arguments, 3)), S("ScoreManagerAI"), S("onPowerHit"),
+                     korvaConstants::kPowerBlizzardFreeze, Arg(count, arguments, 2));
+    PlaySound(N(11.0f), B(false), OVXX::kNil);
+    AddHistoryEntry("Freeeze!");
+    return 0;
+}
+
+int CharacterAI::frozen_onEnter() {
+    const AIVariable self = GetLinkedObject();
+    object.sendEvent(self, Var("sSpecCharAIModelName"), S("onFrozen"));
+    Set("nRunningVariablesDictionary", peltoSave::getSessionDictionary(S("RunningVariables")));
+    if (!Var("bBerserkerMode").IsTrue()) {
+        // At once, so that the units behind do not wait for this one.
+        object.sendEventImmediate(Var("hCurrentPath"), S("PathQueueManagerAI"), S("onCharacterStopByPower"), self);
+    }
+    return 0;
+}
+
+// The freeze runs down outside cut-scenes and ends on the first frame past
+// its duration; a dying unit stays.
+int CharacterAI::frozen_onLoop() {
+    if (!peltoSave::getSessionBool(Var("nRunningVariablesDictionary"), S("bCutsceneMode")).IsTrue()) {
+        const AIVariable dt = application.getLastFrameTime();
+        Set("nFrozenTime", N(Var("nFrozenTime").ToNumber() + (Finite(dt) ? dt.GetNumber() : 0.0f)));
+    }
+    if (Var("nFrozenTime").ToNumber() > Var("nFrozenDuration").ToNumber() && !Var("bDying").IsTrue()) {
+        object.sendEvent(GetLinkedObject(), Var("sSpecCharAIModelName"), S("onEndFrozen"));
+        SendStateChange(S("Walking"));
+        // Still in rain: the rain's speed stays.
+        if (Var("nInRain").ToNumber() <= 0.0f) {
+            ApplySpeedFactor(Var("nSpeedFactor"));
+        }
+        PlaySound(N(12.0f), B(false), OVXX::kNil);
+    }
+    return 0;
+}
+
+int CharacterAI::frozen_onLeave() {
+    TellFrostStop(Var("hFrozenPower"), GetLinkedObject());
+    user.sendEvent(User0(), S("AchievementsAI"), S("onSpecificUpdateForAchievementCoop"), Var("nPlayerKillerId"));
+    return 0;
+}
+
+// (bAffected, nSlowRatio, nPowerID, nPlayerID): every area counts and
+// wets; the first affected area entered slows and tells the factory.
+int CharacterAI::onInRain(int count, const AIVariable* arguments) {
+    if (Var("bDying").IsTrue()) {
+        return 0;
+    }
+    const AIVariable self = GetLinkedObject();
+    const AIVariable bAffected = Arg(count, arguments, 0);
+    const AIVariable nSlowRatio = Arg(count, arguments, 1);
+    const AIVariable nPowerID = Arg(count, arguments, 2);
+    const bool affected = bAffected.type == AIVariable::kTypeBoolean && bAffected.IsTrue();
+    if (affected && !Finite(nSlowRatio)) {
+        OVXX::log.error(S("[CHARACTER] CharacterAI.onInRain: the slow ratio is not a finite number"));
+        return 0;
+    }
+    const float inRain = std::fmax(Var("nInRain").ToNumber(), 0.0f) + 1.0f;
+    Set("nInRain", N(inRain));
+    if (affected) {
+        if (inRain == 1.0f) {
+            Set("nLastTimeEnterRain", korvaGame::getElapsedInGameTime(B(false), B(false)));
+            object.sendEvent(Var("hCharacterFactory"), S("CharacterFactoryAI"), S("onInRain"), B(true),
+                             Var("nCharacterIndex"), Var("nTotalTimeInRain"), Var("nLastTimeEnterRain"));
+            const float slowed = Var("nSpeedFactor").ToNumber() * nSlowRatio.GetNumber();
+            // A stronger slow-down already in force stays.
+            if (slowed < Var("nCurrentSpeedFactor").ToNumber()) {
+                ApplySpeedFactor(N(slowed));
+            }
+        }
+        const AIVariable hPlayer = PlayerObject(self, Arg(count, arguments, 3));
+        object.sendEvent(hPlayer, S("PowerManagerAI"), S("onPowerHasHitACharacter"), korvaConstants::kPowerRain,
+                         nPowerID);
+        object.sendEvent(hPlayer, S("ScoreManagerAI"), S("onPowerHit"), korvaConstants::kPowerRain, nPowerID);
+    }
+    object.sendEvent(self, Var("sSpecCharAIModelName"), S("onStartWet"));
+    AddHistoryEntry("InRain");
+    return 0;
+}
+
+// The last area left restores the speed (a frozen unit's at its thaw) and
+// tells the factory. The counter never goes below 0: an exit with none
+// counted changes nothing.
 int CharacterAI::onOutOfRain(int, const AIVariable*) {
-    return NotImplemented("onOutOfRain");
+    if (Var("bDying").IsTrue()) {
+        return 0;
+    }
+    const float inRain = Var("nInRain").ToNumber();
+    if (!(inRain > 0.0f)) {
+        Set("nInRain", N(0.0f));
+        return 0;
+    }
+    Set("nInRain", N(inRain - 1.0f));
+    if (inRain - 1.0f != 0.0f) {
+        return 0;
+    }
+    const AIVariable self = GetLinkedObject();
+    if (!(object.getAIState(self, S("CharacterAI")) == "frozen")) {
+        ApplySpeedFactor(Var("nSpeedFactor"));
+    }
+    // An entry at game time 0 counts.
+    const AIVariable entered = Var("nLastTimeEnterRain");
+    if (Finite(entered) && entered.GetNumber() >= 0.0f) {
+        Set("nTotalTimeInRain",
+            N(korvaGame::getElapsedInGameTime(B(false), B(false)).ToNumber() - entered.GetNumber()));
+    } else {
+        OVXX::log.warning(
+            S("[Challenges] something went wrong : the character has exited the rain without entering it..."));
+    }
+    object.sendEvent(Var("hCharacterFactory"), S("CharacterFactoryAI"), S("onInRain"), B(false), Var("nCharacterIndex"),
+                     Var("nTotalTimeInRain"), Var("nLastTimeEnterRain"));
+    Set("nLastTimeEnterRain", N(-1.0f));
+    object.sendEvent(self, Var("sSpecCharAIModelName"), S("onStopWet"));
+    AddHistoryEntry("Outta Rain!");
+    return 0;
 }
 
+// The entry tests bConstruct alone, the exit the building worker.
 int CharacterAI::onEnterTsunami(int, const AIVariable*) {
-    return NotImplemented("onEnterTsunami");
+    if (Var("bDying").IsTrue() || Var("bConstruct").IsTrue()) {
+        return 0;
+    }
+    SendStateChange(S("Idle"));
+    object.sendEvent(GetLinkedObject(), Var("sSpecCharAIModelName"), S("onEnterTsunami"));
+    Set("bInTsunami", B(true));
+    AddHistoryEntry("Enter Tsunami");
+    return 0;
 }
 
 int CharacterAI::onExitTsunami(int, const AIVariable*) {
-    return NotImplemented("onExitTsunami");
+    if (Var("bDying").IsTrue() || IsBuildingWorker()) {
+        return 0;
+    }
+    object.sendEvent(GetLinkedObject(), Var("sSpecCharAIModelName"), S("onExitTsunami"));
+    Set("bInTsunami", B(false));
+    AddHistoryEntry("Exit Tsunami");
+    return 0;
 }
 
 // [SECTION] Ragdolls

@@ -11,7 +11,9 @@
 // missing stored SFX volume plays at 1. A unit without any ragdoll level
 // of detail is treated as with its ragdoll off, a power quality that is
 // not a finite number picks the simplest ragdoll, and velocities, forces
-// and directions that are not finite numbers count 0.
+// and directions that are not finite numbers count 0. The rain counter
+// never goes below 0, an entry into rain at game time 0 counts, and a
+// freeze duration or a slow ratio that is not a finite number is refused.
 
 #include <functional>
 

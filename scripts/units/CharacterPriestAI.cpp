@@ -615,8 +615,9 @@ int CharacterPriestAI::toVictory_onLoop() {
     return NotImplemented(kModel, "toVictory.onLoop");
 }
 
-int CharacterPriestAI::onChangeMaterial(int, const AIVariable*) {
-    return NotImplemented(kModel, "onChangeMaterial");
+int CharacterPriestAI::onChangeMaterial(int count, const AIVariable* arguments) {
+    ChangeMaterial(*this, Arg(count, arguments, 0));
+    return 0;
 }
 
 int CharacterPriestAI::onCutScene(int, const AIVariable*) {
@@ -624,11 +625,25 @@ int CharacterPriestAI::onCutScene(int, const AIVariable*) {
 }
 
 int CharacterPriestAI::onDefeat(int, const AIVariable*) {
-    return NotImplemented(kModel, "onDefeat");
+    if (Var("nCharacterState") == 5.0f) {
+        return 0;
+    }
+    EndOfGame(*this, false, true);
+    return 0;
 }
 
 int CharacterPriestAI::onEndFrozen(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEndFrozen");
+    const AIVariable state = Var("nCharacterState");
+    if (state == 5.0f) {
+        return 0;
+    }
+    if (state == 1.0f || state == 2.0f) {
+        PriestReturnToWalking(*this);
+        object.sendEventImmediate(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
+    } else {
+        SendStateChange(S("toProtectAnim"));
+    }
+    return 0;
 }
 
 int CharacterPriestAI::onEndPath(int, const AIVariable*) {
@@ -636,11 +651,28 @@ int CharacterPriestAI::onEndPath(int, const AIVariable*) {
 }
 
 int CharacterPriestAI::onEnterTsunami(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEnterTsunami");
+    EnterTsunami(*this, 5.0f, 4.0f);
+    return 0;
 }
 
+// Back to walking with a restart, to waiting, or to the protection.
 int CharacterPriestAI::onExitTsunami(int, const AIVariable*) {
-    return NotImplemented(kModel, "onExitTsunami");
+    if (Var("nCharacterState") == 5.0f) {
+        return 0;
+    }
+    const AIVariable previous = Var("nPreviousStateInTsunami");
+    OVXX::log.warning(object.getAIVariable(GetLinkedObject(), S("CharacterAI"), S("nCharacterIndex")),
+                      S(") Previous State in Tsunami: "), previous);
+    if (previous == 1.0f) {
+        Set("bHasToRestart", B(true));
+        PriestReturnToWalking(*this);
+    } else if (previous == 2.0f) {
+        PriestEnterWaitingState(*this);
+    } else {
+        Set("nCharacterState", N(3.0f));
+        SendStateChange(S("toProtectAnim"));
+    }
+    return 0;
 }
 
 int CharacterPriestAI::onPlayResistAnim(int, const AIVariable*) {
@@ -659,8 +691,13 @@ int CharacterPriestAI::onResumeWalking(int, const AIVariable*) {
     return NotImplemented(kModel, "onResumeWalking");
 }
 
-int CharacterPriestAI::onSetCharacterVisible(int, const AIVariable*) {
-    return NotImplemented(kModel, "onSetCharacterVisible");
+int CharacterPriestAI::onSetCharacterVisible(int count, const AIVariable* arguments) {
+    const AIVariable bVisible = B(Arg(count, arguments, 0).IsTrue());
+    object.setVisible(Var("hCharacter"), bVisible);
+    if (!IsNil(Var("hStaff"))) {
+        object.setVisible(Var("hStaff"), bVisible);
+    }
+    return 0;
 }
 
 int CharacterPriestAI::onSetWalkingSpeed(int count, const AIVariable* arguments) {
@@ -712,7 +749,8 @@ int CharacterPriestAI::onStart(int count, const AIVariable* arguments) {
 }
 
 int CharacterPriestAI::onStartWet(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStartWet");
+    WetLook(Var("hCharacter"), Var("tWetColor"), false);
+    return 0;
 }
 
 int CharacterPriestAI::onStopAnim(int, const AIVariable*) {
@@ -724,7 +762,8 @@ int CharacterPriestAI::onStopResistAnim(int, const AIVariable*) {
 }
 
 int CharacterPriestAI::onStopWet(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopWet");
+    DryLook(Var("hCharacter"));
+    return 0;
 }
 
 int CharacterPriestAI::onTriggerProtectionStop(int, const AIVariable*) {
@@ -732,7 +771,11 @@ int CharacterPriestAI::onTriggerProtectionStop(int, const AIVariable*) {
 }
 
 int CharacterPriestAI::onVictory(int, const AIVariable*) {
-    return NotImplemented(kModel, "onVictory");
+    if (Var("nCharacterState") == 5.0f) {
+        return 0;
+    }
+    EndOfGame(*this, true, true);
+    return 0;
 }
 
 int CharacterPriestAI::onWaitingAnimation(int, const AIVariable*) {

@@ -620,8 +620,9 @@ int CharacterSuperPriestAI::toVictory_onLoop() {
     return NotImplemented(kModel, "toVictory.onLoop");
 }
 
-int CharacterSuperPriestAI::onChangeMaterial(int, const AIVariable*) {
-    return NotImplemented(kModel, "onChangeMaterial");
+int CharacterSuperPriestAI::onChangeMaterial(int count, const AIVariable* arguments) {
+    ChangeMaterial(*this, Arg(count, arguments, 0));
+    return 0;
 }
 
 int CharacterSuperPriestAI::onCutScene(int, const AIVariable*) {
@@ -629,11 +630,25 @@ int CharacterSuperPriestAI::onCutScene(int, const AIVariable*) {
 }
 
 int CharacterSuperPriestAI::onDefeat(int, const AIVariable*) {
-    return NotImplemented(kModel, "onDefeat");
+    if (Var("nCharacterState") == 5.0f) {
+        return 0;
+    }
+    EndOfGame(*this, false, true);
+    return 0;
 }
 
 int CharacterSuperPriestAI::onEndFrozen(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEndFrozen");
+    const AIVariable state = Var("nCharacterState");
+    if (state == 5.0f) {
+        return 0;
+    }
+    if (state == 1.0f || state == 2.0f) {
+        PriestReturnToWalking(*this);
+        object.sendEventImmediate(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
+    } else {
+        SendStateChange(S("toProtectAnim"));
+    }
+    return 0;
 }
 
 int CharacterSuperPriestAI::onEndPath(int, const AIVariable*) {
@@ -641,11 +656,28 @@ int CharacterSuperPriestAI::onEndPath(int, const AIVariable*) {
 }
 
 int CharacterSuperPriestAI::onEnterTsunami(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEnterTsunami");
+    EnterTsunami(*this, 5.0f, 4.0f);
+    return 0;
 }
 
+// Back to walking with a restart, to waiting, or to the protection.
 int CharacterSuperPriestAI::onExitTsunami(int, const AIVariable*) {
-    return NotImplemented(kModel, "onExitTsunami");
+    if (Var("nCharacterState") == 5.0f) {
+        return 0;
+    }
+    const AIVariable previous = Var("nPreviousStateInTsunami");
+    OVXX::log.warning(object.getAIVariable(GetLinkedObject(), S("CharacterAI"), S("nCharacterIndex")),
+                      S(") Previous State in Tsunami: "), previous);
+    if (previous == 1.0f) {
+        Set("bHasToRestart", B(true));
+        PriestReturnToWalking(*this);
+    } else if (previous == 2.0f) {
+        PriestEnterWaitingState(*this);
+    } else {
+        Set("nCharacterState", N(3.0f));
+        SendStateChange(S("toProtectAnim"));
+    }
+    return 0;
 }
 
 int CharacterSuperPriestAI::onNextShieldProtection(int, const AIVariable*) {
@@ -725,7 +757,8 @@ int CharacterSuperPriestAI::onStart(int count, const AIVariable* arguments) {
 }
 
 int CharacterSuperPriestAI::onStartWet(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStartWet");
+    WetLook(Var("hCharacter"), Var("tWetColor"), false);
+    return 0;
 }
 
 int CharacterSuperPriestAI::onStopAnim(int, const AIVariable*) {
@@ -737,7 +770,8 @@ int CharacterSuperPriestAI::onStopResistAnim(int, const AIVariable*) {
 }
 
 int CharacterSuperPriestAI::onStopWet(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopWet");
+    DryLook(Var("hCharacter"));
+    return 0;
 }
 
 int CharacterSuperPriestAI::onTriggerProtectionStop(int, const AIVariable*) {
@@ -745,7 +779,11 @@ int CharacterSuperPriestAI::onTriggerProtectionStop(int, const AIVariable*) {
 }
 
 int CharacterSuperPriestAI::onVictory(int, const AIVariable*) {
-    return NotImplemented(kModel, "onVictory");
+    if (Var("nCharacterState") == 5.0f) {
+        return 0;
+    }
+    EndOfGame(*this, true, true);
+    return 0;
 }
 
 int CharacterSuperPriestAI::onWaitingAnimation(int, const AIVariable*) {

@@ -727,8 +727,9 @@ int CharacterSuperWorkerAI::onCancelBuilding(int, const AIVariable*) {
     return NotImplemented(kModel, "onCancelBuilding");
 }
 
-int CharacterSuperWorkerAI::onChangeMaterial(int, const AIVariable*) {
-    return NotImplemented(kModel, "onChangeMaterial");
+int CharacterSuperWorkerAI::onChangeMaterial(int count, const AIVariable* arguments) {
+    ChangeMaterial(*this, Arg(count, arguments, 0));
+    return 0;
 }
 
 int CharacterSuperWorkerAI::onCutScene(int, const AIVariable*) {
@@ -736,7 +737,11 @@ int CharacterSuperWorkerAI::onCutScene(int, const AIVariable*) {
 }
 
 int CharacterSuperWorkerAI::onDefeat(int, const AIVariable*) {
-    return NotImplemented(kModel, "onDefeat");
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    EndOfGame(*this, false, false);
+    return 0;
 }
 
 int CharacterSuperWorkerAI::onEndPath(int, const AIVariable*) {
@@ -744,7 +749,8 @@ int CharacterSuperWorkerAI::onEndPath(int, const AIVariable*) {
 }
 
 int CharacterSuperWorkerAI::onEnterTsunami(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEnterTsunami");
+    EnterTsunami(*this, 4.0f, 3.0f);
+    return 0;
 }
 
 int CharacterSuperWorkerAI::onExitTsunami(int, const AIVariable*) {
@@ -831,7 +837,11 @@ int CharacterSuperWorkerAI::onStartBuilding(int, const AIVariable*) {
 }
 
 int CharacterSuperWorkerAI::onStartWet(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStartWet");
+    WetLook(Var("hCharacter"), Var("tWetColor"), false);
+    if (!IsNil(Var("hStone"))) {
+        WetLook(Var("hStone"), Var("tWetColor"), true);
+    }
+    return 0;
 }
 
 int CharacterSuperWorkerAI::onStopAnim(int, const AIVariable*) {
@@ -856,11 +866,19 @@ int CharacterSuperWorkerAI::onStopResistAnim(int, const AIVariable*) {
 }
 
 int CharacterSuperWorkerAI::onStopWet(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopWet");
+    DryLook(Var("hCharacter"));
+    if (!IsNil(Var("hStone"))) {
+        DryLookFactorsFirst(Var("hStone"));
+    }
+    return 0;
 }
 
 int CharacterSuperWorkerAI::onVictory(int, const AIVariable*) {
-    return NotImplemented(kModel, "onVictory");
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    EndOfGame(*this, true, false);
+    return 0;
 }
 
 int CharacterSuperWorkerAI::onWaitingAnimation(int, const AIVariable*) {

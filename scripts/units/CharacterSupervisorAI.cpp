@@ -491,11 +491,15 @@ int CharacterSupervisorAI::fromTsunamiToWalking_onEnter() {
 }
 
 int CharacterSupervisorAI::fromTsunamiToWalking_onLoop() {
-    return NotImplemented(kModel, "fromTsunamiToWalking.onLoop");
+    if (StepTsunamiRecovery(*this)) {
+        object.sendEvent(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
+        SendStateChange(S("supervisorWalking"));
+    }
+    return 0;
 }
 
 int CharacterSupervisorAI::fromTsunamiToWalking_onLeave() {
-    return NotImplemented(kModel, "fromTsunamiToWalking.onLeave");
+    return 0;
 }
 
 int CharacterSupervisorAI::fromTsunamiToFlogging_onEnter() {
@@ -503,11 +507,14 @@ int CharacterSupervisorAI::fromTsunamiToFlogging_onEnter() {
 }
 
 int CharacterSupervisorAI::fromTsunamiToFlogging_onLoop() {
-    return NotImplemented(kModel, "fromTsunamiToFlogging.onLoop");
+    if (StepTsunamiRecovery(*this)) {
+        SendStateChange(S("flogging"));
+    }
+    return 0;
 }
 
 int CharacterSupervisorAI::fromTsunamiToFlogging_onLeave() {
-    return NotImplemented(kModel, "fromTsunamiToFlogging.onLeave");
+    return 0;
 }
 
 int CharacterSupervisorAI::tsunamiDying_onEnter() {
@@ -534,8 +541,9 @@ int CharacterSupervisorAI::toVictory_onLoop() {
     return NotImplemented(kModel, "toVictory.onLoop");
 }
 
-int CharacterSupervisorAI::onChangeMaterial(int, const AIVariable*) {
-    return NotImplemented(kModel, "onChangeMaterial");
+int CharacterSupervisorAI::onChangeMaterial(int count, const AIVariable* arguments) {
+    ChangeMaterial(*this, Arg(count, arguments, 0));
+    return 0;
 }
 
 int CharacterSupervisorAI::onCutScene(int, const AIVariable*) {
@@ -543,23 +551,46 @@ int CharacterSupervisorAI::onCutScene(int, const AIVariable*) {
 }
 
 int CharacterSupervisorAI::onDefeat(int, const AIVariable*) {
-    return NotImplemented(kModel, "onDefeat");
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    EndOfGame(*this, false, true);
+    return 0;
 }
 
+// The supervisor's thaw changes nothing.
 int CharacterSupervisorAI::onEndFrozen(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEndFrozen");
+    return 0;
 }
 
 int CharacterSupervisorAI::onEndPath(int, const AIVariable*) {
     return NotImplemented(kModel, "onEndPath");
 }
 
+// The entry rotation is kept for the recovery after the wave.
 int CharacterSupervisorAI::onEnterTsunami(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEnterTsunami");
+    if (EnterTsunami(*this, 4.0f, 3.0f)) {
+        const OVXX::AIResults<3> r = object.getRotation(GetLinkedObject(), N(0.0f));
+        OVXX::table.setRangeAt(Var("tOrientationTsunami"), N(0.0f), r[0], r[1], r[2]);
+    }
+    return 0;
 }
 
+// The release rotation kept; walking or flogging again after a recovery,
+// any other saved code stays where it is.
 int CharacterSupervisorAI::onExitTsunami(int, const AIVariable*) {
-    return NotImplemented(kModel, "onExitTsunami");
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    const OVXX::AIResults<3> r = object.getRotation(GetLinkedObject(), N(0.0f));
+    OVXX::table.setRangeAt(Var("tOrientationTsunami"), N(3.0f), r[0], r[1], r[2]);
+    const AIVariable previous = Var("nPreviousStateInTsunami");
+    if (previous == 1.0f) {
+        SendStateChange(S("fromTsunamiToWalking"));
+    } else if (previous == 2.0f) {
+        SendStateChange(S("fromTsunamiToFlogging"));
+    }
+    return 0;
 }
 
 int CharacterSupervisorAI::onPlayResistAnim(int, const AIVariable*) {
@@ -602,7 +633,8 @@ int CharacterSupervisorAI::onStart(int count, const AIVariable* arguments) {
 }
 
 int CharacterSupervisorAI::onStartWet(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStartWet");
+    WetLook(Var("hCharacter"), Var("tWetColor"), false);
+    return 0;
 }
 
 int CharacterSupervisorAI::onStopAnim(int, const AIVariable*) {
@@ -614,9 +646,14 @@ int CharacterSupervisorAI::onStopResistAnim(int, const AIVariable*) {
 }
 
 int CharacterSupervisorAI::onStopWet(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopWet");
+    DryLook(Var("hCharacter"));
+    return 0;
 }
 
 int CharacterSupervisorAI::onVictory(int, const AIVariable*) {
-    return NotImplemented(kModel, "onVictory");
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    EndOfGame(*this, true, true);
+    return 0;
 }

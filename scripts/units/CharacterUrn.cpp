@@ -716,8 +716,9 @@ int CharacterUrn::toVictory_onLoop() {
     return NotImplemented(kModel, "toVictory.onLoop");
 }
 
-int CharacterUrn::onChangeMaterial(int, const AIVariable*) {
-    return NotImplemented(kModel, "onChangeMaterial");
+int CharacterUrn::onChangeMaterial(int count, const AIVariable* arguments) {
+    ChangeMaterial(*this, Arg(count, arguments, 0));
+    return 0;
 }
 
 int CharacterUrn::onCutScene(int, const AIVariable*) {
@@ -725,7 +726,11 @@ int CharacterUrn::onCutScene(int, const AIVariable*) {
 }
 
 int CharacterUrn::onDefeat(int, const AIVariable*) {
-    return NotImplemented(kModel, "onDefeat");
+    if (Var("bOnlyUrnActive").IsTrue() || Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    EndOfGame(*this, false, false);
+    return 0;
 }
 
 int CharacterUrn::onEndPath(int, const AIVariable*) {
@@ -737,7 +742,10 @@ int CharacterUrn::onEnterFrame(int, const AIVariable*) {
 }
 
 int CharacterUrn::onEnterTsunami(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEnterTsunami");
+    if (!Var("bOnlyUrnActive").IsTrue()) {
+        EnterTsunami(*this, 4.0f, 4.0f);
+    }
+    return 0;
 }
 
 int CharacterUrn::onExitTsunami(int, const AIVariable*) {
@@ -817,7 +825,11 @@ int CharacterUrn::onStart(int count, const AIVariable* arguments) {
 }
 
 int CharacterUrn::onStartWet(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStartWet");
+    WetLook(Var("hUrn"), Var("tWetColor"), false);
+    if (!Var("bOnlyUrnActive").IsTrue()) {
+        WetLook(Var("hCharacter"), Var("tWetColor"), false);
+    }
+    return 0;
 }
 
 int CharacterUrn::onStopAnim(int, const AIVariable*) {
@@ -842,11 +854,19 @@ int CharacterUrn::onStopResistAnim(int, const AIVariable*) {
 }
 
 int CharacterUrn::onStopWet(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopWet");
+    DryLook(Var("hUrn"));
+    if (!Var("bOnlyUrnActive").IsTrue()) {
+        DryLook(Var("hCharacter"));
+    }
+    return 0;
 }
 
 int CharacterUrn::onVictory(int, const AIVariable*) {
-    return NotImplemented(kModel, "onVictory");
+    if (Var("bOnlyUrnActive").IsTrue() || Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    EndOfGame(*this, true, false);
+    return 0;
 }
 
 int CharacterUrn::onWaitingAnimation(int, const AIVariable*) {

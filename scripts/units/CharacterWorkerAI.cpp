@@ -712,8 +712,9 @@ int CharacterWorkerAI::onBerserkerMode(int, const AIVariable*) {
     return NotImplemented(kModel, "onBerserkerMode");
 }
 
-int CharacterWorkerAI::onChangeMaterial(int, const AIVariable*) {
-    return NotImplemented(kModel, "onChangeMaterial");
+int CharacterWorkerAI::onChangeMaterial(int count, const AIVariable* arguments) {
+    ChangeMaterial(*this, Arg(count, arguments, 0));
+    return 0;
 }
 
 int CharacterWorkerAI::onCutScene(int, const AIVariable*) {
@@ -721,7 +722,11 @@ int CharacterWorkerAI::onCutScene(int, const AIVariable*) {
 }
 
 int CharacterWorkerAI::onDefeat(int, const AIVariable*) {
-    return NotImplemented(kModel, "onDefeat");
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    EndOfGame(*this, false, false);
+    return 0;
 }
 
 int CharacterWorkerAI::onEndPath(int, const AIVariable*) {
@@ -729,7 +734,10 @@ int CharacterWorkerAI::onEndPath(int, const AIVariable*) {
 }
 
 int CharacterWorkerAI::onEnterTsunami(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEnterTsunami");
+    if (EnterTsunami(*this, 4.0f, 4.0f)) {
+        PlaySound(N(10.0f), B(false));
+    }
+    return 0;
 }
 
 int CharacterWorkerAI::onExitTsunami(int, const AIVariable*) {
@@ -770,8 +778,14 @@ int CharacterWorkerAI::onResumeWalking(int, const AIVariable*) {
     return 0;
 }
 
-int CharacterWorkerAI::onSetCharacterVisible(int, const AIVariable*) {
-    return NotImplemented(kModel, "onSetCharacterVisible");
+// The stone follows also when it is disabled.
+int CharacterWorkerAI::onSetCharacterVisible(int count, const AIVariable* arguments) {
+    const AIVariable bVisible = B(Arg(count, arguments, 0).IsTrue());
+    object.setVisible(Var("hCharacter"), bVisible);
+    if (!IsNil(Var("hStone"))) {
+        object.setVisible(Var("hStone"), bVisible);
+    }
+    return 0;
 }
 
 int CharacterWorkerAI::onSetWalkingSpeed(int count, const AIVariable* arguments) {
@@ -828,7 +842,11 @@ int CharacterWorkerAI::onStartBuilding(int, const AIVariable*) {
 }
 
 int CharacterWorkerAI::onStartWet(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStartWet");
+    WetLook(Var("hCharacter"), Var("tWetColor"), false);
+    if (!Var("bSecondaryObjectDisable").IsTrue()) {
+        WetLook(Var("hStone"), Var("tWetColor"), false);
+    }
+    return 0;
 }
 
 int CharacterWorkerAI::onStopAnim(int, const AIVariable*) {
@@ -853,11 +871,19 @@ int CharacterWorkerAI::onStopResistAnim(int, const AIVariable*) {
 }
 
 int CharacterWorkerAI::onStopWet(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopWet");
+    DryLook(Var("hCharacter"));
+    if (!Var("bSecondaryObjectDisable").IsTrue()) {
+        DryLook(Var("hStone"));
+    }
+    return 0;
 }
 
 int CharacterWorkerAI::onVictory(int, const AIVariable*) {
-    return NotImplemented(kModel, "onVictory");
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    EndOfGame(*this, true, false);
+    return 0;
 }
 
 int CharacterWorkerAI::onWaitingAnimation(int, const AIVariable*) {

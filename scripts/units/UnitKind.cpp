@@ -173,6 +173,101 @@ bool StepRagdollFade(OVXX::AIModel& model, AIVariable* opacity) {
     return r > 1.0f || FadeRatio(0.0f, span) == 1.0f;
 }
 
+// ---- water, end of game and material ----
+
+void WetLook(const AIVariable& hMesh, const AIVariable& tWetColor, bool factorsFirst) {
+    const auto c = OVXX::table.getRangeAt(tWetColor, N(0.0f), N(4.0f));
+    if (factorsFirst) {
+        OVXX::shape.overrideMeshSubsetMaterialSpecularFactors(hMesh, N(0.0f), c[3], N(100.0f));
+    }
+    OVXX::shape.overrideMeshMaterialSpecular(hMesh, c[0], c[1], c[2], N(1.0f));
+    if (!factorsFirst) {
+        OVXX::shape.overrideMeshSubsetMaterialSpecularFactors(hMesh, N(0.0f), c[3], N(100.0f));
+    }
+}
+
+bool EnterTsunami(OVXX::AIModel& model, float guard, float code) {
+    const AIVariable state = model.GetVariable(S("nCharacterState"));
+    if (state == guard) {
+        return false;
+    }
+    model.SetVariable(S("nPreviousStateInTsunami"), state);
+    model.SetVariable(S("nCharacterState"), N(code));
+    model.SendStateChange(S("toTsunamiResist"));
+    return true;
+}
+
+void EndOfGame(OVXX::AIModel& model, bool victory, bool storeGameState) {
+    if (storeGameState) {
+        model.SetVariable(S("nGameState"), N(victory ? 1.0f : 0.0f));
+    }
+    model.PostStateChange(OVXX::math.random(N(0.0f), N(0.5f)), S(victory ? "toVictory" : "toDefeat"));
+}
+
+void ChangeMaterial(OVXX::AIModel& model, const AIVariable& sMaterial) {
+    if (sMaterial.type != AIVariable::kTypeString) {
+        OVXX::log.error(S("[CHARACTER] onChangeMaterial: the material name is not a string"));
+        return;
+    }
+    OVXX::shape.overrideMeshMaterial(model.GetVariable(S("hCharacter")), sMaterial);
+    model.SetVariable(S("sDefaultMaterialName"), sMaterial);
+}
+
+void PriestReturnToWalking(OVXX::AIModel& model) {
+    if (model.GetVariable(S("nPowerResistanceId")) == -1.0f) {
+        model.SendStateChange(S("toWalkingAnim"));
+        return;
+    }
+    model.SetVariable(S("nCharacterState"), N(1.0f));
+    model.SendStateChange(S("resistWalking"));
+}
+
+void PriestEnterWaitingState(OVXX::AIModel& model) {
+    model.SetVariable(S("nCharacterState"), N(2.0f));
+    const bool resisting = !(model.GetVariable(S("nPowerResistanceId")) == -1.0f);
+    model.SendStateChange(S(resisting ? "toResistWait" : "toWaitingAnim"));
+}
+
+bool StepTsunamiRecovery(OVXX::AIModel& model) {
+    const AIVariable hCharacter = model.GetVariable(S("hCharacter"));
+    float current = 0.0f;
+    float first = 0.0f;
+    float last = 60.0f;
+    if (DebugSwitch("bAnimationDisable")) {
+        const AIVariable dt = OVXX::application.getLastFrameTime();
+        const float elapsed =
+            model.GetVariable(S("nFlogTime")).ToNumber() +
+            (dt.type == AIVariable::kTypeNumber && std::isfinite(dt.GetNumber()) ? dt.GetNumber() : 0.0f);
+        model.SetVariable(S("nFlogTime"), N(elapsed));
+        current = elapsed * 60.0f;
+    } else {
+        const AIVariable clip = model.GetVariable(S("nCurrentClipIndex"));
+        current = OVXX::animation.getPlaybackKeyFrame(hCharacter, N(0.0f)).ToNumber();
+        first = OVXX::animation.getClipKeyFrameRangeMin(hCharacter, clip).ToNumber();
+        last = OVXX::animation.getClipKeyFrameRangeMax(hCharacter, clip).ToNumber();
+    }
+    const float ratio = last == first ? 1.0f : (current - first) / (last - first);
+    if (!std::isfinite(ratio) || !std::isfinite(current)) {
+        OVXX::log.error(S("[CHARACTER] CharacterSupervisorAI: the recovery's ratio is not a finite number"));
+        return false;
+    }
+    const AIVariable self = model.GetLinkedObject();
+    const AIVariable t = model.GetVariable(S("tOrientationTsunami"));
+    const auto entry = OVXX::table.getRangeAt(t, N(0.0f), N(3.0f));
+    const auto release = OVXX::table.getRangeAt(t, N(3.0f), N(3.0f));
+    if (current >= model.GetVariable(S("nCurrentAnimClipLastFrame")).ToNumber()) {
+        OVXX::object.setRotation(self, entry[0], entry[1], entry[2], N(0.0f));
+        return true;
+    }
+    // Each Euler angle on its own, without wrap.
+    AIVariable r[3];
+    for (int i = 0; i < 3; ++i) {
+        r[i] = OVXX::math.interpolate(release[i], entry[i], N(ratio));
+    }
+    OVXX::object.setRotation(self, r[0], r[1], r[2], N(0.0f));
+    return false;
+}
+
 }  // namespace unit_kind
 
 // ---- walking, start, resistance and the flood wave ----

@@ -120,5 +120,31 @@ TsunamiFade StepTsunamiFade(OVXX::AIModel& model);
 float BestArcane(const OVXX::AIVariable bonuses[4]);
 // "Fire", "Water", "Earth" or "Air"; null for any other arcane.
 const char* ArcaneSuffix(const OVXX::AIVariable& nArcane);
+// ---- water, end of game and material ----
+// The wet look on the mesh: specular colour items 0-2 of tWetColor at 1,
+// subset 0's factors (item 3, 100; the shape function clamps the second).
+// factorsFirst makes the factors call come first.
+void WetLook(const OVXX::AIVariable& hMesh, const OVXX::AIVariable& tWetColor, bool factorsFirst);
+// The wave catches the unit: false at the guard code; else the code saved
+// in nPreviousStateInTsunami, the wave code set and "toTsunamiResist".
+bool EnterTsunami(OVXX::AIModel& model, float guard, float code);
+// "toDefeat" or "toVictory" after a draw in [0, 0.5) seconds; with
+// storeGameState nGameState is 0 or 1 first.
+void EndOfGame(OVXX::AIModel& model, bool victory, bool storeGameState);
+// hCharacter's material, kept as the default the reset brings back; a
+// name that is not a string is refused with an error.
+void ChangeMaterial(OVXX::AIModel& model, const OVXX::AIVariable& sMaterial);
+// The priests' returns: walking (toWalkingAnim without a resistance, else
+// code 1 and resistWalking) and waiting (code 2; toWaitingAnim without a
+// resistance, else toResistWait).
+void PriestReturnToWalking(OVXX::AIModel& model);
+void PriestEnterWaitingState(OVXX::AIModel& model);
+// One frame of the supervisor's turn back after the wave, from the
+// release rotation (tOrientationTsunami 3-5) to the entry one (0-2) by the
+// recovery clip's progress (the clock's under "bAnimationDisable"). True
+// once the state's last keyframe is reached, the entry rotation set
+// exactly; a clip whose last keyframe equals its first gives ratio 1; a
+// ratio that is not finite changes nothing, with an error.
+bool StepTsunamiRecovery(OVXX::AIModel& model);
 
 }  // namespace unit_kind

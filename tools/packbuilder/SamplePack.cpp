@@ -2240,6 +2240,11 @@ PackFiles AliasConfigFiles() {
     text += entry(kRiftLauncherAlias, kRiftLauncherModel);
     text += entry(kAngelPlaneAlias, kAngelPlaneModel);
     text += entry(kPlayerModel, kPlayerModel);
+    // The units' effects, each under its own name.
+    for (const char* effect : kUnPopFxModels) {
+        text += entry(effect, effect);
+    }
+    text += entry(kBerserkerFxModel, kBerserkerFxModel);
     // Mission01 last, so that the sample mission's alias reads back as it.
     for (int mission = kCampaignMissionCount; mission >= 1; --mission) {
         char alias[32];
@@ -3301,6 +3306,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), unitModels.begin(), unitModels.end());
+    const PackFiles unitEffects = CharacterEffectFiles(error);
+    if (unitEffects.empty()) {
+        return {};
+    }
+    files.insert(files.end(), unitEffects.begin(), unitEffects.end());
     const PackFiles rating = RatingScreenFiles(error);
     if (rating.empty()) {
         return {};
@@ -3664,6 +3674,150 @@ PackFiles TowerModelFiles(std::string* error) {
         files.push_back({std::string("Resources/Particles/") + system->GetName().GetText() + ".par", ToBytes(bytes)});
     }
     files.push_back({kTowerDependenciesPath, ToBytes(TowerDependenciesText())});
+    return files;
+}
+
+// [SECTION] The units' effects
+
+namespace {
+
+// The trail's file bytes: the engine saves under a scratch resource
+// folder, read back; "" on failure.
+std::string TrailBytes(GFXPolygonTrail* trail) {
+    Kernel* kernel = Kernel::GetInstance();
+    if (trail == nullptr || kernel == nullptr) {
+        return "";
+    }
+    TempDir scratch;
+    String previous;
+    previous.Set(kernel->GetRootFolder());
+    const String root((scratch.Path().string() + "/").c_str());
+    String path;
+    ResourceFactory::BuildFilePath(root, GFXPolygonTrail::kResourceType, trail->GetName(), nullptr, path);
+    std::error_code made;
+    std::filesystem::create_directories(std::filesystem::path(path.GetText()).parent_path(), made);
+    kernel->SetRootFolder(root);
+    const bool saved = !made && trail->Save();
+    kernel->SetRootFolder(previous);
+    std::ifstream in(path.GetText(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return saved && in ? bytes.str() : std::string();
+}
+
+// The un-pop bursts' particle life: about 0.9 s (lives age 8 a second
+// over 255 steps), so that an effect's slot comes back soon after its
+// play.
+constexpr float kUnPopParticleLife = 0.03f;
+
+// The ring's effect map: a soft white band across U, so that the scroll
+// shows.
+std::vector<u8> UnPopRingTextureBytes() {
+    const u16 side = kUnPopRingTextureSide;
+    return TgaBytes(side, side, [side](u16 x, u16) {
+        const float u = (static_cast<float>(x) + 0.5f) / side;
+        const float band = std::fmax(0.0f, 1.0f - std::fabs(u - 0.5f) * 4.0f);
+        return std::array<u8, 4>{255, 240, 220, static_cast<u8>(band * 255.0f)};
+    });
+}
+
+}  // namespace
+
+PackFiles CharacterEffectFiles(std::string* error) {
+    const ObjectFactories factories;
+    ObjectFactory* objects = ObjectFactory::GetCurrent();
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    if (objects == nullptr || models == nullptr) {
+        *error = "no object or model factory";
+        return {};
+    }
+    const auto fail = [error](const std::string& what) {
+        if (error->empty()) {
+            *error = "cannot make " + what;
+        }
+        return PackFiles{};
+    };
+    PackFiles files;
+
+    Held<GFXMesh> ring;
+    Held<GFXMaterial> ringMaterial;
+    Held<GFXTexture> ringMap(static_cast<GFXTexture*>(GFXTexture::Allocate()));
+    if (!MakeNamedMesh(kUnPopRingName, &ring,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildPlane(subset, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f},
+                                                                     {0.0f, 0.0f, 1.0f}, kUnPopRingSide, kUnPopRingSide,
+                                                                     1.0f);
+                       }) ||
+        !MakeColoredMaterial(kUnPopRingName, 0xFFFFFFFF, false, &ringMaterial) || ringMap == nullptr) {
+        return fail("the un-pop ring");
+    }
+    ringMap->SetName(String(kUnPopRingMapName));
+    ringMaterial->SetEffectMap0Texture(ringMap.get());
+
+    std::vector<Held<GFXParticleSystem>> systems;
+    for (const char* name : kUnPopFxModels) {
+        const bool special = std::string(name) == "RT_SpecialDepop_Charac_Low";
+        systems.emplace_back();
+        Held<ObjectModel> effect(NewModel(*models, Object::kAttributeGroup | Object::kAttributeSfx, name));
+        Object* root = effect != nullptr ? effect->GetDefaultObject() : nullptr;
+        if (root == nullptr ||
+            !MakeParticles(name, true, &systems.back(), special ? 0xFFE68CFF : 0xE6DCC8FF,
+                           special ? 0xC8781400 : 0x8C786400) ||
+            !AddEmitters(root, {systems.back().get()}) || !Carry(root, "CharacterUnPopFxAI", error)) {
+            return fail(name);
+        }
+        systems.back()->SetLife(kUnPopParticleLife);
+        Object* holder = AddChildObject(*objects, root, Object::kAttributeGroup, 1, {0.0f, 0.0f, 0.0f});
+        Object* mesh = AddChildObject(*objects, holder, Object::kAttributeShape, 2, {0.0f, 0.05f, 0.0f});
+        if (!WearsMesh(mesh, ring.get(), {ringMaterial.get()}) || !AddModelFile(&files, effect.get(), name, error)) {
+            return fail(std::string("the ring of ") + name);
+        }
+    }
+
+    Held<GFXPolygonTrail> trail(static_cast<GFXPolygonTrail*>(GFXPolygonTrail::Allocate()));
+    systems.emplace_back();
+    Held<ObjectModel> berserker(NewModel(*models, Object::kAttributeGroup | Object::kAttributeSfx, kBerserkerFxModel));
+    Object* root = berserker != nullptr ? berserker->GetDefaultObject() : nullptr;
+    if (trail == nullptr || root == nullptr ||
+        !MakeParticles(kBerserkerFxModel, false, &systems.back(), 0xFF5028C0, 0x78140000) ||
+        !AddEmitters(root, {systems.back().get()})) {
+        return fail(kBerserkerFxModel);
+    }
+    trail->SetName(String(kBerserkerTrailName));
+    trail->SetMaxSections(16);
+    trail->SetSectionPeriod(0.05f);
+    trail->SetSectionLifeTime(0.6f);
+    trail->SetMiddlePosition(0.4f);
+    trail->SetEndWidth(0.4f);
+    trail->SetStartColor(0xFF6428C0);
+    trail->SetMiddleColor(0xDC321480);
+    trail->SetEndColor(0xA0140000);
+    Object* trailHolder = AddChildObject(*objects, root, Object::kAttributeSfx, 1, {0.0f, 1.0f, 0.0f});
+    auto* trailSfx = trailHolder != nullptr
+                         ? static_cast<ObjectSfxAttributes*>(trailHolder->GetAttributes(Object::kAttributeSfx))
+                         : nullptr;
+    if (trailSfx == nullptr || trailSfx->AddPolygonTrail(trail.get()) == nullptr ||
+        !AddModelFile(&files, berserker.get(), kBerserkerFxModel, error)) {
+        return fail("the berserker trail");
+    }
+
+    const std::string meshBytes = MeshBytes(ring.get());
+    const std::string materialBytes = MaterialBytes(ringMaterial.get());
+    const std::string trailBytes = TrailBytes(trail.get());
+    if (meshBytes.empty() || materialBytes.empty() || trailBytes.empty()) {
+        return fail("the un-pop ring's or the trail's files");
+    }
+    files.push_back({std::string("Resources/Meshes/") + kUnPopRingName + ".msh", ToBytes(meshBytes)});
+    files.push_back({std::string("Resources/Materials/") + kUnPopRingName + ".mat", ToBytes(materialBytes)});
+    files.push_back({std::string("Resources/Textures/") + kUnPopRingMapName + ".tga", UnPopRingTextureBytes()});
+    files.push_back({std::string("Resources/Trails/") + kBerserkerTrailName + ".tra", ToBytes(trailBytes)});
+    for (const Held<GFXParticleSystem>& system : systems) {
+        const std::string bytes = ParticleBytes(system.get());
+        if (bytes.empty()) {
+            return fail(std::string("the particle file of ") + system->GetName().GetText());
+        }
+        files.push_back({std::string("Resources/Particles/") + system->GetName().GetText() + ".par", ToBytes(bytes)});
+    }
     return files;
 }
 

@@ -215,6 +215,8 @@ constexpr float kTowerBaseHeight = 1.5f;
 inline constexpr const char* kSceneManagerModels[] = {
     "SceneManagerAI",
     "CharacterFactoryAI",
+    // The units' effect pools.
+    "CharacterFxManager",
     "LightManager",
     "DecalManagerAI",
     "BoatMiniGameAI",
@@ -257,6 +259,9 @@ inline constexpr const char* kObjectAIModels[] = {
     "PathAI",
     "PathQueueManagerAI",
     "CharacterAI",
+    // The units' effect pools and the pooled un-pop effect.
+    "CharacterFxManager",
+    "CharacterUnPopFxAI",
     // The tower, its blocks and steps, and the level's merged group.
     "TowerAI",
     "TowerBlockAI",
@@ -901,6 +906,32 @@ constexpr const char* kStandPositionModel = "DummyStandPosition";
 std::string UnitModelName(const UnitKind& kind, const char* look);
 // Empty, with *error set, when one cannot be written.
 PackFiles UnitModelFiles(std::string* error);
+
+// The units' effects (CharacterEffectFiles), which CharacterFxManager on
+// the scene manager pools by alias (each alias its model's own name):
+//   Models/RT_Depop_Charac.mdo, Models/RT_SpecialDepop_Charac_Low.mdo
+//                                     an un-pop effect: a group of one
+//                                     burst particle system of the model's
+//                                     name, carrying CharacterUnPopFxAI,
+//                                     whose child 0 is a group holding the
+//                                     ring (a flat plane whose material
+//                                     scrolls its effect map)
+//   Models/RT_Char_BerserkerFX.mdo    the berserker effect: a group of one
+//                                     steady particle system of its name
+//                                     whose child 0 carries the trail
+//                                     kBerserkerTrailName
+//   Resources/Particles/<name>.par, Resources/Trails/<name>.tra,
+//   Resources/Meshes/<ring>.msh, Resources/Materials/<ring>.mat and its
+//   effect map Resources/Textures/<ring map>.tga
+inline constexpr const char* kUnPopFxModels[] = {"RT_Depop_Charac", "RT_SpecialDepop_Charac_Low"};
+constexpr const char* kBerserkerFxModel = "RT_Char_BerserkerFX";
+constexpr const char* kUnPopRingName = "RT_Depop_Charac_Ring";
+constexpr const char* kUnPopRingMapName = "RT_Depop_Charac_RingMap";
+constexpr const char* kBerserkerTrailName = "RT_Char_BerserkerFX_Trail";
+constexpr float kUnPopRingSide = 1.2f;
+constexpr u16 kUnPopRingTextureSide = 32;
+// Empty, with *error set, when one cannot be written.
+PackFiles CharacterEffectFiles(std::string* error);
 
 // The sample tower (TowerModelFiles), in the tower's own space:
 //   Models/RT_L01_Tower.mdo           a group carrying TowerAI whose children

@@ -64,6 +64,7 @@ TEST(CharacterAirTornado, CatchesWalkingHumansAndSiegeTowers) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         RagdollUnit r(row.type, false);
+        r.world.Set(r.unit, "nFrozenDuration", Arg::Number(100));  // frozen through the test
         r.Enter(row.state);
         r.world.Set(r.unit, "bConstruct", Arg::Boolean(row.construct));
         r.flow.ClearTrace();

@@ -312,6 +312,7 @@ TEST(CharacterHitAccepted, FrozenKillsCountForTheChallenge) {
     for (const auto& c : cases) {
         HitWorld w;
         Object* unit = w.Unit("Worker");
+        w.world.Set(unit, "nFrozenDuration", Arg::Number(100));  // frozen through the test
         w.Enter(unit, "frozen");
         w.Hit(unit, c.type);
         EXPECT_EQ(w.flow.TraceTexts("send u0 ChallengeAI.onUpdateChallenge"),
@@ -381,6 +382,7 @@ TEST(CharacterHitSiegeTower, FrozenTwoStateTowerIsScoredOnce) {
         Object* unit = w.Unit("SiegeTower");
         w.flow.AnswerVariable("CharacterWoodTowerAI", "nNbState", Arg::Number(2), unit);
         w.flow.AnswerVariable("CharacterWoodTowerAI", "nDestructionState", Arg::Number(d), unit);
+        w.world.Set(unit, "nFrozenDuration", Arg::Number(100));  // frozen through the test
         w.Enter(unit, "frozen");
         w.Hit(unit, kCrush);
         EXPECT_EQ(Matching(Events(w.flow.TraceTexts()), "onUpdateScore").size(), 1u) << d;

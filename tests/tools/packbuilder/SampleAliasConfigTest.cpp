@@ -38,9 +38,10 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
     }
     const OrvexResourceNameManager* manager = OrvexResourceNameManager::FindInstance();
     ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->GetAliasToName().size(), 5u + std::size(sample_pack::kPowerMarkers) +
-                                                    std::size(sample_pack::kPowerLaunchers) +
-                                                    sample_pack::kCampaignMissionCount);
+    // The units' three effects included.
+    EXPECT_EQ(manager->GetAliasToName().size(),
+              5u + std::size(sample_pack::kPowerMarkers) + std::size(sample_pack::kPowerLaunchers) +
+                  sample_pack::kCampaignMissionCount + std::size(sample_pack::kUnPopFxModels) + 1u);
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kRiftLauncherAlias), sample_pack::kRiftLauncherModel);
     EXPECT_STREQ(manager->FindResourceName("Mission01"), sample_pack::kCampaignMissionName);
     EXPECT_STREQ(manager->FindResourceName("Mission15"), sample_pack::kCampaignMissionName);

@@ -159,6 +159,8 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                "Resources/AIModels/PathAI.aim",
                                                "Resources/AIModels/PathQueueManagerAI.aim",
                                                "Resources/AIModels/CharacterAI.aim",
+                                               "Resources/AIModels/CharacterFxManager.aim",
+                                               "Resources/AIModels/CharacterUnPopFxAI.aim",
                                                "Resources/AIModels/TowerAI.aim",
                                                "Resources/AIModels/TowerBlockAI.aim",
                                                "Resources/AIModels/BuildingStepAI.aim",
