@@ -322,8 +322,8 @@ int M::rising_onLoop() {
     SetVariable(S("nTime"), N(time));
     const float remaining = duration - time;
     const float top = getRangeValue(GetVariable(S("tRangeMaxHeight")));
-    const float factor = Number(GetVariable(S("nCurrentCurveFactor"))) +
-                         Number(GetVariable(S("nRisingVelocityFactor"))) * dt;
+    const float factor =
+        Number(GetVariable(S("nCurrentCurveFactor"))) + Number(GetVariable(S("nRisingVelocityFactor"))) * dt;
     SetVariable(S("nCurrentCurveFactor"), N(factor));
     const float k = evaluateCurve(factor, GetVariable(S("tRisingCurvePercentage")));
     float diff = Number(GetVariable(S("nCurrentHeightDiff")));
@@ -408,8 +408,8 @@ int M::dropping_onLoop() {
     const float time = Number(GetVariable(S("nTime"))) + dt;
     SetVariable(S("nTime"), N(time));
     const float top = getRangeValue(GetVariable(S("tRangeMaxHeight")));
-    const float factor = Number(GetVariable(S("nCurrentCurveFactor"))) +
-                         Number(GetVariable(S("nDroppingVelocityFactor"))) * dt;
+    const float factor =
+        Number(GetVariable(S("nCurrentCurveFactor"))) + Number(GetVariable(S("nDroppingVelocityFactor"))) * dt;
     SetVariable(S("nCurrentCurveFactor"), N(factor));
     const float k = evaluateCurve(factor, GetVariable(S("tDroppingCurvePercentage")));
     const float defaultHeight = Number(GetVariable(S("nDefaultHeight")));
@@ -502,8 +502,7 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
     const AIVariable player = power_common::ManagerPlayerId(GetVariable(S("hPowerManager")));
     const AIVariable camera = OVXX::user.getActiveCamera(peltoTools::getPlayer(player));
     const OVXX::AIResults<3> c = object.getTranslation(camera, N(kGlobal));
-    const OVXX::AIResults<3> n =
-        OVXX::math.vectorNormalize(N(-Number(c[0])), N(-Number(c[1])), N(-Number(c[2])));
+    const OVXX::AIResults<3> n = OVXX::math.vectorNormalize(N(-Number(c[0])), N(-Number(c[1])), N(-Number(c[2])));
     const float nx = Number(n[0]);
     const float nz = Number(n[2]);
     const OVXX::AIResults<3> r = OVXX::math.vectorCrossProduct(N(nx), N(0), N(nz), N(0), N(1), N(0));

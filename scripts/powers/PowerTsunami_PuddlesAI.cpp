@@ -55,12 +55,9 @@ const OVXX::HandlerDescriptor* M::GetHandlers() {
 }
 
 const OVXX::VariableDescriptor* M::GetVariables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{"bWillDrop", kBoolean},
-                                                              {"nTimeToDrop", kNumber},
-                                                              {"nTimeToRise", kNumber},
-                                                              {"nCurrentFactor", kNumber},
-                                                              {"nHeightDisplacement", kNumber},
-                                                              {"", 0}};
+    static constexpr OVXX::VariableDescriptor kVariables[] = {
+        {"bWillDrop", kBoolean},     {"nTimeToDrop", kNumber},         {"nTimeToRise", kNumber},
+        {"nCurrentFactor", kNumber}, {"nHeightDisplacement", kNumber}, {"", 0}};
     return kVariables;
 }
 

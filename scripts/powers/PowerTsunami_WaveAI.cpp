@@ -361,8 +361,8 @@ int M::onSetAltitude(int argumentCount, const AIVariable* arguments) {
     const OVXX::AIResults<3> size = OVXX::sensor.getBoxSizeAt(wave, N(0));
     OVXX::sensor.setBoxSizeAt(wave, N(0), size[0], N(level), size[2]);
     OVXX::sensor.setBoxCenterAt(wave, N(0), N(0), N(-level / 2.0f), N(0), kLocal);
-    sfx.setParticleEmitterBoundingBoxAt(GetVariable(S("hBubblesBigAreaFX")), N(0), N(-1000), N(-10), N(-1000),
-                                        N(1000), N(level), N(1000));
+    sfx.setParticleEmitterBoundingBoxAt(GetVariable(S("hBubblesBigAreaFX")), N(0), N(-1000), N(-10), N(-1000), N(1000),
+                                        N(level), N(1000));
     return 0;
 }
 
