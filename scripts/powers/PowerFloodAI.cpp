@@ -87,16 +87,20 @@ const OVXX::VariableDescriptor* M::GetVariables() {
     static constexpr OVXX::VariableDescriptor kVariables[] = {{"hWave", kObject},
                                                               {"nTime", kNumber},
                                                               {"hBoats", kObject},
+                                                              {"nPhase", kNumber},
                                                               {"hPuddles", kObject},
                                                               {"nArcaneID", kNumber},
                                                               {"nBuoyancy", kNumber},
                                                               {"nPlayerId", kNumber},
                                                               {"nTimeOnTop", kNumber},
                                                               {"sPowerName", kString},
+                                                              {"sRumbleKey", kString},
                                                               {"hOceanPlane", kObject},
                                                               {"nPowerCount", kNumber},
+                                                              {"bCurveWarned", kBoolean},
                                                               {"bWaveStarted", kBoolean},
                                                               {"nEnergySpent", kNumber},
+                                                              {"nLaunchCount", kNumber},
                                                               {"nTimeToGoTop", kNumber},
                                                               {"tRangeEnergy", kTable},
                                                               {"bDisableOcean", kBoolean},
@@ -133,11 +137,6 @@ const OVXX::VariableDescriptor* M::GetVariables() {
                                                               {"nOceanFoamMapScrollingSpeed", kNumber},
                                                               {"nOceanNormalMapScrollingSpeed", kNumber},
                                                               {"nOceanPlaneOpacityDuringFlood", kNumber},
-                                                              // Private bookkeeping.
-                                                              {"nPhase", kNumber},
-                                                              {"nLaunchCount", kNumber},
-                                                              {"sRumbleKey", kString},
-                                                              {"bCurveWarned", kBoolean},
                                                               {"", 0}};
     return kVariables;
 }
@@ -452,8 +451,10 @@ int M::onInit(int, const AIVariable*) {
                 N(Number(object.getAIVariable(manager, S("SceneManagerAI"), S("nDefaultOceanHeight")))));
     const AIVariable defaults = object.getAIVariable(manager, S("SceneManagerAI"), S("tDefaultOceanParameters"));
     const AIVariable mine = GetVariable(S("tDefaultOceanParameters"));
+    // A scene without a scene manager's defaults reads zeros.
+    const bool known = defaults.type == AIVariable::kTypeHandle;
     for (int i : {0, 1, 6, 7, 8}) {
-        table.add(mine, N(NumberAt(defaults, i)));
+        table.add(mine, N(known ? NumberAt(defaults, i) : 0.0f));
     }
     if (GetVariable(S("bDisableOcean")).IsTrue()) {
         SetVariable(S("hOceanPlane"), OVXX::scene.getTaggedObject(hScene, S("OceanPlane")));
