@@ -396,6 +396,28 @@ Object* AddHarbourStones(ObjectFactory& objects, Scene& scene, const LevelResour
     return group.release();
 }
 
+// The flood's boats: a group tagged kStaticBoatsTag holding two boxes.
+Object* AddStaticBoats(ObjectFactory& objects, Scene& scene, const LevelResources& resources) {
+    Held<Object> group(MakeObject(objects, Object::kAttributeGroup, kLevelStaticBoatsID, kStaticBoatsPosition,
+                                  Quaternion::Identity()));
+    for (u32 i = 0; group != nullptr && i < 2; ++i) {
+        Held<Object> boat(MakeObject(objects, Object::kAttributeShape, kLevelStaticBoatsID + 1 + i,
+                                     {i == 0 ? -4.0f : 4.0f, 0.0f, 0.0f}, Quaternion::Identity()));
+        auto* shape =
+            boat != nullptr ? static_cast<ObjectShapeAttributes*>(boat->GetAttributes(Object::kAttributeShape)) : nullptr;
+        if (shape == nullptr || !shape->SetMesh(resources.mergeBox) ||
+            !shape->GetMeshInstance()->SetSubsetMaterial(0, resources.mergeMaterial) ||
+            !group->GetGroupAttributes()->AddChild(boat.get(), false, -1)) {
+            return nullptr;
+        }
+    }
+    if (group == nullptr || !scene.AddObjectKeepingID(group.get()) ||
+        !scene.SetObjectTag(String(kStaticBoatsTag), kLevelStaticBoatsID)) {
+        return nullptr;
+    }
+    return group.release();
+}
+
 // The sun's position: it shines along its -Z, down onto the island.
 constexpr Vector3 kLevelLightPosition = {8.0f, 14.0f, 6.0f};
 
@@ -485,6 +507,7 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
              scene->AddObjectKeepingID(object);
     }
     ok = ok && keep(AddHarbourStones(objects, *scene, resources, error));
+    ok = ok && keep(AddStaticBoats(objects, *scene, resources));
     if (!ok) {
         *error = "cannot make the level's objects";
         scene->RemoveAllObjects();

@@ -971,6 +971,12 @@ constexpr u32 kLevelHarbourStonesID = 12;
 constexpr u32 kHarbourStones = 5;
 constexpr const char* kHarbourStonesTag = "MiniGameStones_Feedback";
 constexpr Vector3 kHarbourStonesPosition = {-4.0f, 0.25f, -7.0f};
+// The flood's boats: a group of L01 tagged kStaticBoatsTag, at sea beyond
+// the island, whose two children (ids kLevelStaticBoatsID + 1 on) are
+// sample boxes; the flood moves the group with the water.
+constexpr u32 kLevelStaticBoatsID = 50;
+constexpr const char* kStaticBoatsTag = "StaticBoats";
+constexpr Vector3 kStaticBoatsPosition = {0.0f, -0.3f, 12.0f};
 // The sample mission's construction tag (MissionIntro1's Tower element).
 constexpr const char* kTowerConstructionTag = "(0;0;3),(0;1;2),(1;0)";
 constexpr const char* kTowerDependenciesPath = "Resources/XML/RT_L01_Tower.xml";
