@@ -13,7 +13,11 @@
 // the light effect, the rumble, the looping sound and the factory's flood
 // mode back as the end of the flood does, without the end report; a reset
 // while it drops runs the whole end. The end report and the rumble use
-// the launch's count, kept in the private nLaunchCount and sRumbleKey.
+// the launch's count, kept in the private nLaunchCount and sRumbleKey;
+// the private nPhase names the phase for the reset, and bCurveWarned
+// keeps a curve of fewer than two samples to one warning. A correction
+// left by a ratio change is cleared at each launch and goes at once when
+// the rise has a frame or less left.
 
 #include "SDK/OVXXSDK.h"
 
