@@ -176,7 +176,8 @@ void M::pushPhysicObjects() {
     for (int i = 0; i < size;) {
         const AIVariable at = N(static_cast<float>(i));
         const AIVariable h = table.getAt(taken, at);
-        if (!HasBody(h) || OVXX::dynamics.isIdle(h).IsTrue()) {
+        // dynamics.isIdle also answers true for an object without a body.
+        if (h.type == AIVariable::kTypeNil || OVXX::dynamics.isIdle(h).IsTrue()) {
             if (h.type != AIVariable::kTypeNil) {
                 OVXX::dynamics.setMaxLinearSpeed(h, N(kDefaultMaxLinearSpeed));
             }

@@ -74,7 +74,8 @@ public:
             return 1;
         });
         field.flow.OverrideSlot(Slot::dynamics_isIdle, [this](i32 count, const Value* a, Value* r) {
-            r[0] = Value::MakeBoolean(count >= 1 && idle.count(Id(a[0])) != 0);
+            // As the engine's: an object without a body reads idle.
+            r[0] = Value::MakeBoolean(count >= 1 && (idle.count(Id(a[0])) != 0 || bodies.count(Id(a[0])) == 0));
             return 1;
         });
         field.flow.OverrideSlot(Slot::dynamics_addLinearImpulse, [this](i32 count, const Value* a, Value*) {
@@ -347,6 +348,7 @@ TEST(PowerTsunamiWave, CarriedBodiesAreHeldUnderTheSurfaceLiftedOffTheFloorAndDr
         {"in the water", 2, true, false, 1.5f},
         {"at rest", 2, true, true, NAN},
         {"no body", 2, false, false, NAN},
+        {"body lost after the registration", 2, true, false, NAN},
     };
     std::vector<Object*> objects;
     for (const auto& row : rows) {
@@ -364,11 +366,12 @@ TEST(PowerTsunamiWave, CarriedBodiesAreHeldUnderTheSurfaceLiftedOffTheFloorAndDr
     EXPECT_EQ(f.Log(1),
               (std::vector<std::string>{"TsunamiWave::onRegisterPhysicObject: Object Nil",
                                         "TsunamiWave::onRegisterPhysicObject: Object has no dynamics controller"}));
-    EXPECT_EQ(f.Items(rig.wave, kWave, "tPhysicObjectsTaken").size(), 4u);
+    EXPECT_EQ(f.Items(rig.wave, kWave, "tPhysicObjectsTaken").size(), 5u);
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(rig.speedLimit[0x1000 + static_cast<u32>(i)], 12.0f);
     }
     rig.idle.insert(0x1003);
+    rig.bodies.erase(0x1005);
     f.RunAs(rig.wave, kWave, [] { PowerTsunami_WaveAI().pushPhysicObjects(); });
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].name);
