@@ -243,6 +243,52 @@ const Row kRows[] = {
       {"PowerRift_UnitAI", "nMeshScaleFromParticle", true},
       {"PowerRift_UnitAI", "nRandomAngularVelocity", true}},
      {"idle", "running"}},
+    // The flood with its wave, and the puddles on their own.
+    {"flood",
+     "PowerFloodAI",
+     "PowerTsunami_WaveAI",
+     {{"PowerFloodAI", "onInitPower", 7, false},
+      {"PowerFloodAI", "onLaunchPower", 6, false},
+      {"PowerFloodAI", "onSetPowerRatio", 1, false},
+      {"PowerFloodAI", "onCharacterCollision", 2, false},
+      {"PowerFloodAI", "onCharacterCollisionEnd", 2, false},
+      {"PowerFloodAI", "onReset", 0, false},
+      {"PowerTsunami_WaveAI", "onInitPower", 5, true},
+      {"PowerTsunami_WaveAI", "onPlaceWave", 2, true},
+      {"PowerTsunami_WaveAI", "onStart", 3, true},
+      {"PowerTsunami_WaveAI", "onSetAltitude", 2, true},
+      {"PowerTsunami_WaveAI", "onSetQTERatio", 2, true},
+      {"PowerTsunami_WaveAI", "onOceanDrop", 0, true},
+      {"PowerTsunami_WaveAI", "onHitBlock", 4, true},
+      {"PowerTsunami_WaveAI", "onCharacterCollision", 2, true},
+      {"PowerTsunami_WaveAI", "onRegisterPhysicObject", 1, true},
+      {"PowerTsunami_WaveAI", "onReset", 0, true}},
+     {{"PowerFloodAI", "nTimeToGoTop", false},
+      {"PowerFloodAI", "nTimeOnTop", false},
+      {"PowerFloodAI", "nTimeToGoDown", false},
+      {"PowerFloodAI", "nRisingRatioLaunchWave", false},
+      {"PowerFloodAI", "nDiffHeightVelocityRatio", false},
+      {"PowerFloodAI", "nBoxDisplacement", false},
+      {"PowerFloodAI", "nCurrentHeightDiff", false},
+      {"PowerFloodAI", "bDisablePuddle", false},
+      {"PowerTsunami_WaveAI", "nStartDistanceToTower", true},
+      {"PowerTsunami_WaveAI", "nWaveVelocity", true},
+      {"PowerTsunami_WaveAI", "nArcaneID", true},
+      {"PowerTsunami_WaveAI", "nEnergySpent", true}},
+     {"idle", "running"}},
+    {"puddles",
+     "PowerTsunami_PuddlesAI",
+     "PowerTsunami_PuddlesAI",
+     {{"PowerTsunami_PuddlesAI", "onRise", 0, false},
+      {"PowerTsunami_PuddlesAI", "onDrop", 1, false},
+      {"PowerTsunami_PuddlesAI", "onReset", 0, false},
+      {"PowerTsunami_PuddlesAI", "onInit", 0, false}},
+     {{"PowerTsunami_PuddlesAI", "nTimeToRise", false},
+      {"PowerTsunami_PuddlesAI", "nTimeToDrop", false},
+      {"PowerTsunami_PuddlesAI", "nHeightDisplacement", false},
+      {"PowerTsunami_PuddlesAI", "nCurrentFactor", false},
+      {"PowerTsunami_PuddlesAI", "bWillDrop", false}},
+     {"idle", "rising", "dropping"}},
 };
 
 constexpr size_t kRowCount = sizeof(kRows) / sizeof(kRows[0]);
@@ -257,7 +303,8 @@ public:
         mField.Place(mTarget, 3, 0, 4);
         mTower = mField.Make(0x300);
         mField.Tag("TowerManager", mTower);
-        mField.Tag("SceneManager", mField.Make(0x301));
+        Object* sceneManager = mField.Make(0x301);
+        mField.Tag("SceneManager", sceneManager);
         mField.Tag("Camera_Player1", mField.Make(0x302));
         mUnit = mField.AddUnit(0x10, {1, 0, 1}, {3, 600, 0, 2});
         mField.AddUnit(0x11, {0, 0, 2}, {3, 1, 0, 2}, "CharacterUrn");
@@ -336,6 +383,27 @@ public:
             mField.SetSubObjects(rock, {mField.Make(mField.NextId())});
             return rock;
         });
+        // The flood's wave (mesh, bubbles, scums' parent) and puddles, its
+        // boats and ocean plane; session bit 16 turns the scene ocean off.
+        mField.DefineAlias("PowerTsunami_Wave", [this] {
+            Object* wave = mField.Make(mField.NextId());
+            std::vector<Object*> parts;
+            for (int i = 0; i < 3; ++i) {
+                parts.push_back(mField.Make(mField.NextId()));
+            }
+            mField.SetSubObjects(wave, parts);
+            mField.AttachModel(wave, "PowerTsunami_WaveAI");
+            mField.SetVar(wave, "PowerTsunami_WaveAI", "hWaveObject", Arg::ObjectRef(parts[0]));
+            mField.SetVar(wave, "PowerTsunami_WaveAI", "hBubblesBigAreaFX", Arg::ObjectRef(parts[1]));
+            mField.SetVar(wave, "PowerTsunami_WaveAI", "hScumsFXParent", Arg::ObjectRef(parts[2]));
+            mUnits.push_back(wave);
+            return wave;
+        });
+        mField.DefineAlias("PowerTsunami_Puddles",
+                           [this] { return mField.MakeWithModel(mField.NextId(), "PowerTsunami_PuddlesAI"); });
+        mField.Tag("StaticBoats", mField.Make(0x303));
+        mField.Tag("OceanPlane", mField.Make(0x304));
+        mField.flow.AnswerVariable("SceneManagerAI", "bDisableOcean", Arg::Boolean((session & 16) != 0), sceneManager);
         mField.flow.AnswerVariable("PlayerAI", "nObjectHitID", Arg::Number((session & 8) != 0 ? 1.0f : 3.0f),
                                    mField.users[1]);
         mSession = session;

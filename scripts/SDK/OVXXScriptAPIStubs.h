@@ -184,6 +184,16 @@ struct DynamicsStubs {
     void setUniversalJointValue(Slot slot, const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         InvokeScriptAPI<0>(slot, a0, a1, a2);
     }
+    // Flood: the bodies the tsunami wave carries.
+    void setMaxLinearSpeed(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::dynamics_setMaxLinearSpeed, a0, a1);
+    }
+    AIVariable isIdle(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::dynamics_isIdle, a0); }
+    void addLinearImpulse(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                          u8 space) const {
+        InvokeScriptAPI<0>(Slot::dynamics_addLinearImpulse, a0, a1, a2, a3,
+                           AIVariable::MakeNumber(static_cast<float>(space)));
+    }
 };
 
 struct ApplicationStubs {
@@ -610,6 +620,11 @@ struct MathStubs {
                                   const AIVariable& a3, const AIVariable& a4) const {
         return InvokeScriptAPI<1>(Slot::math_evaluateCatmullRom, a0, a1, a2, a3, a4);
     }
+    // Flood: the ground direction of the wave.
+    AIResults<3> vectorCrossProduct(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                    const AIVariable& a3, const AIVariable& a4, const AIVariable& a5) const {
+        return InvokeScriptAPI<3>(Slot::math_vectorCrossProduct, a0, a1, a2, a3, a4, a5);
+    }
 };
 
 struct ObjectStubs {
@@ -927,6 +942,14 @@ struct SceneStubs {
     AIVariable getUserAt(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::scene_getUserAt, a0, a1);
     }
+    // Flood: the water level and the ocean's colour.
+    void setOceanParameterA(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::scene_setOceanParameterA, a0, a1);
+    }
+    void setOceanColorParameterA(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                 const AIVariable& a3) const {
+        InvokeScriptAPI<0>(Slot::scene_setOceanColorParameterA, a0, a1, a2, a3);
+    }
 };
 
 struct ShapeStubs {
@@ -1128,6 +1151,22 @@ struct SfxStubs {
     // The 2D particle emitter.
     void setParticleEmitterSpeedFactorAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         InvokeScriptAPI<0>(Slot::sfx_setParticleEmitterSpeedFactorAt, a0, a1, a2);
+    }
+    // Flood: the tsunami wave's bubbles and scums.
+    void setParticleEmitterBoundingBoxAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                         const AIVariable& a3, const AIVariable& a4, const AIVariable& a5,
+                                         const AIVariable& a6, const AIVariable& a7) const {
+        InvokeScriptAPI<0>(Slot::sfx_setParticleEmitterBoundingBoxAt, a0, a1, a2, a3, a4, a5, a6, a7);
+    }
+    void setParticleEmitterBoundingBoxEnabledAt(const AIVariable& a0, const AIVariable& a1,
+                                                const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::sfx_setParticleEmitterBoundingBoxEnabledAt, a0, a1, a2);
+    }
+    AIVariable getParticleEmitterRateFactorAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::sfx_getParticleEmitterRateFactorAt, a0, a1);
+    }
+    void setParticleEmitterRateFactorAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::sfx_setParticleEmitterRateFactorAt, a0, a1, a2);
     }
 };
 
@@ -1388,6 +1427,10 @@ struct SensorStubs {
     }
     void setSphereRadiusAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         InvokeScriptAPI<0>(Slot::sensor_setSphereRadiusAt, a0, a1, a2);
+    }
+    // Flood: the box sensors of the flood and its wave.
+    AIResults<3> getBoxSizeAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<3>(Slot::sensor_getBoxSizeAt, a0, a1);
     }
 };
 

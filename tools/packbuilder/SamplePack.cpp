@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <tuple>
 
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
@@ -399,6 +400,28 @@ Object* AddHarbourStones(ObjectFactory& objects, Scene& scene, const LevelResour
     return group.release();
 }
 
+// The flood's boats: a group tagged kStaticBoatsTag holding two boxes.
+Object* AddStaticBoats(ObjectFactory& objects, Scene& scene, const LevelResources& resources) {
+    Held<Object> group(MakeObject(objects, Object::kAttributeGroup, kLevelStaticBoatsID, kStaticBoatsPosition,
+                                  Quaternion::Identity()));
+    for (u32 i = 0; group != nullptr && i < 2; ++i) {
+        Held<Object> boat(MakeObject(objects, Object::kAttributeShape, kLevelStaticBoatsID + 1 + i,
+                                     {i == 0 ? -4.0f : 4.0f, 0.0f, 0.0f}, Quaternion::Identity()));
+        auto* shape =
+            boat != nullptr ? static_cast<ObjectShapeAttributes*>(boat->GetAttributes(Object::kAttributeShape)) : nullptr;
+        if (shape == nullptr || !shape->SetMesh(resources.mergeBox) ||
+            !shape->GetMeshInstance()->SetSubsetMaterial(0, resources.mergeMaterial) ||
+            !group->GetGroupAttributes()->AddChild(boat.get(), false, -1)) {
+            return nullptr;
+        }
+    }
+    if (group == nullptr || !scene.AddObjectKeepingID(group.get()) ||
+        !scene.SetObjectTag(String(kStaticBoatsTag), kLevelStaticBoatsID)) {
+        return nullptr;
+    }
+    return group.release();
+}
+
 // The sun's position: it shines along its -Z, down onto the island.
 constexpr Vector3 kLevelLightPosition = {8.0f, 14.0f, 6.0f};
 
@@ -489,6 +512,7 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
              scene->AddObjectKeepingID(object);
     }
     ok = ok && keep(AddHarbourStones(objects, *scene, resources, error));
+    ok = ok && keep(AddStaticBoats(objects, *scene, resources));
     if (!ok) {
         *error = "cannot make the level's objects";
         scene->RemoveAllObjects();
@@ -1328,6 +1352,21 @@ bool Carry(Object* object, const char* name, std::string* error) {
     return controller != nullptr && CarryModels(controller, names, error);
 }
 
+// The flood and its wave: one active box sensor.
+bool AddBoxSensor(Object* object, const Box& box) {
+    auto* sensors = object != nullptr
+                        ? static_cast<ObjectSensorAttributes*>(object->GetAttributes(Object::kAttributeSensor))
+                        : nullptr;
+    i32 index = -1;
+    if (sensors == nullptr || !sensors->AddSensor(index) || index < 0) {
+        return false;
+    }
+    sensors->SetSensorShapeType(static_cast<u32>(index), SensorRecord::kShapeBox);
+    sensors->SetSensorBox(static_cast<u32>(index), box);
+    sensors->SetSensorActive(static_cast<u32>(index), true);
+    return true;
+}
+
 }  // namespace
 
 PackFiles PonctualPowerFiles(std::string* error) {
@@ -1362,6 +1401,12 @@ PackFiles PonctualPowerFiles(std::string* error) {
         if (launcher.carried == std::string("PowerCrushAI") &&
             !AddSphereSensor(child(root, Object::kAttributeSensor, 1, {0.0f, 0.0f, 0.0f}), kCrushSensorRadius)) {
             return fail("the crush's sensor");
+        }
+        const float side = kFloodSensorSide / 2.0f;
+        if (launcher.carried == std::string("PowerFloodAI") &&
+            !AddBoxSensor(child(root, Object::kAttributeSensor, 1, {0.0f, 0.0f, 0.0f}),
+                          Box{{-side, -0.25f, -side}, {side, 0.25f, side}})) {
+            return fail("the flood's sensor");
         }
         if (!AddModelFile(&files, made.get(), launcher.model, error)) {
             return {};
@@ -1636,6 +1681,101 @@ PackFiles FirePowerFiles(std::string* error) {
     files.push_back({std::string("Resources/Meshes/") + kMeteorMeshName + ".msh", ToBytes(mesh)});
     files.push_back({std::string("Resources/Materials/") + kMeteorMeshName + ".mat", ToBytes(material)});
     for (GFXParticleSystem* system : {flames.get(), trail.get(), blast.get(), heat.get()}) {
+        const std::string bytes = ParticleBytes(system);
+        if (bytes.empty()) {
+            return fail(std::string("the particle file of ") + system->GetName().GetText());
+        }
+        files.push_back({std::string("Resources/Particles/") + system->GetName().GetText() + ".par", ToBytes(bytes)});
+    }
+    return files;
+}
+
+PackFiles FloodPowerFiles(std::string* error) {
+    const ObjectFactories factories;
+    ObjectFactory* objects = ObjectFactory::GetCurrent();
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    if (objects == nullptr || models == nullptr) {
+        *error = "no object or model factory";
+        return {};
+    }
+    PackFiles files;
+    const auto fail = [error](const std::string& what) {
+        if (error->empty()) {
+            *error = "cannot make " + what;
+        }
+        return PackFiles{};
+    };
+    const auto child = [objects](Object* parent, u32 kinds, u32 id, const Vector3& at) {
+        return AddChildObject(*objects, parent, kinds, id, at);
+    };
+
+    Held<GFXMesh> wave;
+    Held<GFXMesh> ring;
+    Held<GFXMaterial> waveMaterial;
+    Held<GFXMaterial> ringMaterial;
+    Held<GFXParticleSystem> bubbles;
+    Held<GFXParticleSystem> foam;
+    if (!MakeNamedMesh(kWaveMeshName, &wave,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildBox(subset, {kWaveWidth, kWaveHeight, kWaveDepth},
+                                                                   {0.0f, -kWaveHeight / 2.0f, 0.0f});
+                       }) ||
+        !MakeNamedMesh(kPuddlesMeshName, &ring,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildCylinder(
+                               subset, kPuddlesRadius, 0.05f, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 32, 1, 0, 0);
+                       }) ||
+        !MakeColoredMaterial(kWaveMeshName, kWaveColor, true, &waveMaterial) ||
+        !MakeColoredMaterial(kPuddlesMeshName, kPuddlesColor, true, &ringMaterial) ||
+        !MakeParticles(kBubblesParticlesName, false, &bubbles, 0xDCF0FFC0, 0x8CB4DC00, false) ||
+        !MakeParticles(kFoamParticlesName, false, &foam, 0xFFFFFFE0, 0xC8DCF000, false)) {
+        return fail("the flood resources");
+    }
+
+    // The wave: its mesh and sensor, the bubbles, the foam effects' parent.
+    {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup, kWaveModel));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        Object* mesh = child(root, Object::kAttributeShape | Object::kAttributeSensor, 1, {0.0f, 0.0f, 0.0f});
+        const float half = kWaveWidth / 2.0f;
+        if (!Carry(root, "PowerTsunami_WaveAI", error) || !WearsMesh(mesh, wave.get(), {waveMaterial.get()}) ||
+            !AddBoxSensor(mesh, Box{{-half, -1.0f, -kWaveDepth / 2.0f}, {half, 0.0f, kWaveDepth / 2.0f}}) ||
+            !AddEmitters(child(root, Object::kAttributeSfx, 2, {0.0f, 0.0f, 0.0f}), {bubbles.get()})) {
+            return fail(kWaveModel);
+        }
+        Object* scums = child(root, Object::kAttributeGroup, 3, {0.0f, 0.0f, 0.0f});
+        for (u32 i = 0; i < kFoamEffects; ++i) {
+            const float x = (static_cast<float>(i) - 1.0f) * kWaveWidth / 3.0f;
+            if (!AddEmitters(child(scums, Object::kAttributeSfx, 4 + i, {x, 0.0f, -kWaveDepth / 2.0f}), {foam.get()})) {
+                return fail(std::string("the foam of ") + kWaveModel);
+            }
+        }
+        if (!AddModelFile(&files, made.get(), kWaveModel, error)) {
+            return {};
+        }
+    }
+
+    // The puddles' ring.
+    {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeShape, kPuddlesModel));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!Carry(root, "PowerTsunami_PuddlesAI", error) || !WearsMesh(root, ring.get(), {ringMaterial.get()}) ||
+            !AddModelFile(&files, made.get(), kPuddlesModel, error)) {
+            return fail(kPuddlesModel);
+        }
+    }
+
+    for (const auto& [name, mesh, material] : {std::tuple{kWaveMeshName, wave.get(), waveMaterial.get()},
+                                               std::tuple{kPuddlesMeshName, ring.get(), ringMaterial.get()}}) {
+        const std::string meshBytes = MeshBytes(mesh);
+        const std::string materialBytes = MaterialBytes(material);
+        if (meshBytes.empty() || materialBytes.empty()) {
+            return fail(std::string("the files of ") + name);
+        }
+        files.push_back({std::string("Resources/Meshes/") + name + ".msh", ToBytes(meshBytes)});
+        files.push_back({std::string("Resources/Materials/") + name + ".mat", ToBytes(materialBytes)});
+    }
+    for (GFXParticleSystem* system : {bubbles.get(), foam.get()}) {
         const std::string bytes = ParticleBytes(system);
         if (bytes.empty()) {
             return fail(std::string("the particle file of ") + system->GetName().GetText());
@@ -3278,6 +3418,12 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), riftPowers.begin(), riftPowers.end());
+    // The flood's wave and puddles.
+    const PackFiles floodPowers = FloodPowerFiles(error);
+    if (floodPowers.empty()) {
+        return {};
+    }
+    files.insert(files.end(), floodPowers.begin(), floodPowers.end());
     const PackFiles sounds = SoundFiles(error);
     if (sounds.empty()) {
         return {};

@@ -277,6 +277,10 @@ inline constexpr const char* kObjectAIModels[] = {
     // The boat mini-game on the scene manager, and the harbour stones.
     "BoatMiniGameAI",
     "BoatMiniGame_StonesFeedBack",
+    // The flood, its wave and its puddles.
+    "PowerFloodAI",
+    "PowerTsunami_WaveAI",
+    "PowerTsunami_PuddlesAI",
 };
 // The AI models the camera of RT_L01_CameraMain carries, in order, and the
 // object model of its look-at target (an empty object).
@@ -299,7 +303,6 @@ struct PowerMarker {
 };
 inline constexpr PowerMarker kPowerMarkers[] = {
     {"Blizzard", "RT_PowerMarker_Blizzard"},
-    {"Flood", "RT_PowerMarker_Flood"},
     {"Tornado", "RT_PowerMarker_Tornado"},
     {"Tempest", "RT_PowerMarker_Tempest"},
 };
@@ -364,6 +367,9 @@ inline constexpr PowerLauncher kPowerLaunchers[] = {
     // The fire arcane's trail and ultimate.
     {"Firewall", "RT_Power_Firewall", "PowerFirewallAI", true},
     {"MeteorShower", "RT_Power_MeteorShower", "PowerMeteorsAI", true},
+    // The water arcane's ultimate, its child 0 the box sensor around the
+    // tower (FloodPowerFiles holds its wave and puddles).
+    {"Flood", "RT_Power_Flood", "PowerFloodAI", true},
 };
 constexpr float kCrushSensorRadius = 2.5f;
 // The crush's stones (PowerCrushAI's sCrushStoneModelName), kCrushStones of
@@ -512,6 +518,28 @@ PackFiles FirePowerFiles(std::string* error);
 // the rock's meshes and materials, the wall, rock and dust particle
 // systems, the ground clips and their bank.
 PackFiles RiftPowerFiles(std::string* error);
+// The flood's wave (PowerFloodAI's sWaveModelName): a group carrying
+// PowerTsunami_WaveAI whose children are, in order, the wave mesh with its
+// box sensor, the bubbles, and the parent of kFoamEffects foam effects (no
+// carried scene objects); its puddles (sPuddlesModelName): a ring mesh
+// around the tower carrying PowerTsunami_PuddlesAI.
+constexpr const char* kWaveModel = "PowerTsunami_Wave";
+constexpr const char* kPuddlesModel = "PowerTsunami_Puddles";
+constexpr const char* kWaveMeshName = "PowerTsunami_WaveMesh";
+constexpr const char* kPuddlesMeshName = "PowerTsunami_PuddleRing";
+constexpr const char* kBubblesParticlesName = "PowerTsunami_Bubbles";
+constexpr const char* kFoamParticlesName = "PowerTsunami_Foam";
+constexpr u32 kFoamEffects = 3;
+constexpr float kFloodSensorSide = 24.0f;
+constexpr float kWaveWidth = 30.0f;
+constexpr float kWaveHeight = 2.5f;
+constexpr float kWaveDepth = 3.0f;
+constexpr u32 kWaveColor = 0x3C82C8C8;
+constexpr float kPuddlesRadius = 9.0f;
+constexpr u32 kPuddlesColor = 0x46708CFF;
+// The wave and the puddles (Models/<model>.mdo), their meshes and
+// materials, and the bubbles and foam particle systems.
+PackFiles FloodPowerFiles(std::string* error);
 // An atlas's bytes (uncompressed 32-bit TGA): `images` images of a
 // jagged bright line on clear, stacked (columns 1) or side by side.
 std::vector<u8> AtlasTextureBytes(u32 images, bool sideBySide);
@@ -997,6 +1025,12 @@ constexpr u32 kLevelHarbourStonesID = 12;
 constexpr u32 kHarbourStones = 5;
 constexpr const char* kHarbourStonesTag = "MiniGameStones_Feedback";
 constexpr Vector3 kHarbourStonesPosition = {-4.0f, 0.25f, -7.0f};
+// The flood's boats: a group of L01 tagged kStaticBoatsTag, at sea beyond
+// the island, whose two children (ids kLevelStaticBoatsID + 1 on) are
+// sample boxes; the flood moves the group with the water.
+constexpr u32 kLevelStaticBoatsID = 50;
+constexpr const char* kStaticBoatsTag = "StaticBoats";
+constexpr Vector3 kStaticBoatsPosition = {0.0f, -0.3f, 12.0f};
 // The sample mission's construction tag (MissionIntro1's Tower element).
 constexpr const char* kTowerConstructionTag = "(0;0;3),(0;1;2),(1;0)";
 constexpr const char* kTowerDependenciesPath = "Resources/XML/RT_L01_Tower.xml";

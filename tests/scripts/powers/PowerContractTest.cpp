@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 #include "powers/DecalAI.h"
 #include "powers/DecalManagerAI.h"
@@ -23,6 +24,7 @@
 #include "powers/PowerFireballManagerAI.h"
 #include "powers/PowerFirewallAI.h"
 #include "powers/PowerFirewall_UnitAI.h"
+#include "powers/PowerFloodAI.h"
 #include "powers/PowerMeteorsAI.h"
 #include "powers/PowerMeteors_MeteorAI.h"
 #include "powers/PowerRainAI.h"
@@ -30,6 +32,8 @@
 #include "powers/PowerRiftAI.h"
 #include "powers/PowerRift_UnitAI.h"
 #include "powers/PowerRollingStone_SensorImpact.h"
+#include "powers/PowerTsunami_PuddlesAI.h"
+#include "powers/PowerTsunami_WaveAI.h"
 #include "powers/RollingStonePathAI.h"
 #include "support/ModelTables.h"
 #include "support/PowerPlayfield.h"
@@ -82,6 +86,9 @@ TEST(PowerContractDeclaration, TablesAreComplete) {
     ExpectModelTables<ObjectFadeAI>({2, 4, 2});
     ExpectModelTables<RollingStonePathAI>({0, 0, 2});
     ExpectModelTables<PowerRollingStone_SensorImpact>({2, 5, 14});
+    ExpectModelTables<PowerFloodAI>({4, 7, 53});
+    ExpectModelTables<PowerTsunami_WaveAI>({2, 12, 42});
+    ExpectModelTables<PowerTsunami_PuddlesAI>({3, 4, 5});
 }
 
 TEST(PowerContractDeclaration, EveryEventSentHasAReceiverHandlerOnceBuilt) {
@@ -127,6 +134,8 @@ struct LauncherRow {
     bool pending = false;
     // How the end reports show in the trace.
     const char* endPrefix = "send o2304 PowerManagerAI.onEndPower";
+    // Whether a reset early in a launch still reports its end.
+    bool resetEnds = true;
 };
 
 std::vector<LauncherRow> Launchers(Object* target) {
@@ -281,6 +290,62 @@ std::vector<LauncherRow> Launchers(Object* target) {
           "post 0.6 o2304 PowerManagerAI.onEndPower(s:Rift, n:3)"},
          false,
          "post 0.6 o2304 PowerManagerAI.onEndPower"},
+        // The sample's flood: 4 s up, 2 s at the top, 3 s down. A reset
+        // while the water rises restores the scene without an end report
+        // (the power manager is resetting too).
+        {"flood",
+         "PowerFloodAI",
+         [](PowerPlayfield& field) {
+             field.Tag("StaticBoats", field.Make(0x303));
+             Object* camera = field.Make(0x311);
+             field.Place(camera, 0, 10, -20);
+             field.flow.OverrideSlot(ScriptAPI::Slot::user_getActiveCamera,
+                                     [&field, camera](i32, const OVXX::AIVariable*, OVXX::AIVariable* r) {
+                                         r[0] = field.Handle(camera);
+                                         return 1;
+                                     });
+             // The launcher sits in no scene here: its ocean is stood in for.
+             for (const ScriptAPI::Slot slot :
+                  {ScriptAPI::Slot::scene_setOceanParameterA, ScriptAPI::Slot::scene_setOceanParameterB,
+                   ScriptAPI::Slot::scene_setOceanHeight, ScriptAPI::Slot::scene_setOceanVectorParameterA,
+                   ScriptAPI::Slot::scene_setOceanVectorParameterB, ScriptAPI::Slot::scene_setOceanColorParameterA}) {
+                 field.flow.OverrideSlot(slot, [](i32, const OVXX::AIVariable*, OVXX::AIVariable*) { return 0; });
+             }
+             field.flow.OverrideSlot(ScriptAPI::Slot::scene_getOceanParameterA,
+                                     [](i32, const OVXX::AIVariable*, OVXX::AIVariable* r) {
+                                         r[0] = OVXX::AIVariable::MakeNumber(0);
+                                         return 1;
+                                     });
+             // The wave's parts as its set-up finds them.
+             field.DefineAlias("PowerTsunami_Wave", [&field] {
+                 Object* wave = field.Make(field.NextId());
+                 std::vector<Object*> parts;
+                 for (int i = 0; i < 3; ++i) {
+                     parts.push_back(field.Make(field.NextId()));
+                 }
+                 field.SetSubObjects(wave, parts);
+                 field.AttachModel(wave, "PowerTsunami_WaveAI");
+                 field.SetVar(wave, "PowerTsunami_WaveAI", "hWaveObject", Arg::ObjectRef(parts[0]));
+                 field.SetVar(wave, "PowerTsunami_WaveAI", "hBubblesBigAreaFX", Arg::ObjectRef(parts[1]));
+                 field.SetVar(wave, "PowerTsunami_WaveAI", "hScumsFXParent", Arg::ObjectRef(parts[2]));
+                 return wave;
+             });
+             field.DefineAlias("PowerTsunami_Puddles", [&field] {
+                 Object* puddles = field.Make(field.NextId());
+                 field.AttachModel(puddles, "PowerTsunami_PuddlesAI");
+                 return puddles;
+             });
+         },
+         {Arg::Text("Flood"), Arg::Nil(), Arg::Number(1), Arg::Number(1), Arg::Number(1), Arg::Number(10),
+          Arg::Number(20)},
+         {Arg::Number(3), Arg::Number(0), Arg::Number(4), Arg::Number(1), Arg::Number(0), Arg::Boolean(false)},
+         {},
+         [](PowerPlayfield& field, Object* launcher) { field.SetSubObjects(launcher, {field.Make(0x501)}); },
+         10.0f,
+         {"send o2304 PowerManagerAI.onEndPower(s:Flood, n:1)", "send o2304 PowerManagerAI.onEndPower(s:Flood, n:1)"},
+         false,
+         "send o2304 PowerManagerAI.onEndPower",
+         false},
         // Their pools and the strike's frames come with the managers' other
         // half.
         {"rain", "PowerRainManager", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
@@ -330,7 +395,7 @@ TEST(PowerContract, LaunchesEndOnceThroughResetsAndRelaunches) {
         field.flow.Tick();
         field.Send(launcher, l.model, "onReset");
         field.flow.RunFor(l.runFor);
-        EXPECT_EQ(ends().size(), 2u);
+        EXPECT_EQ(ends().size(), l.resetEnds ? 2u : 1u);
         expectPoolsFull();
 
         // And again after the reset.

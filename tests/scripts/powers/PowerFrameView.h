@@ -79,6 +79,8 @@ public:
     }
 
     bool Ready() const { return mReady; }
+    // The view's scene (the flood draws its ocean).
+    Scene* GetScene() const { return mScene; }
     GFXMaterial* Material() const { return mMaterial; }
 
     // The object drawn in the scene.

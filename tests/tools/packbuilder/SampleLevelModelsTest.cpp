@@ -127,7 +127,6 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                "Resources/Meshes/RT_Fwk_PlayerMarker.msh",
                                                "Resources/Materials/RT_Fwk_PlayerMarker.mat",
                                                "Models/RT_PowerMarker_Blizzard.mdo",
-                                               "Models/RT_PowerMarker_Flood.mdo",
                                                "Models/RT_PowerMarker_Tornado.mdo",
                                                "Models/RT_PowerMarker_Tempest.mdo",
                                                "Models/RT_CameraLookAtTarget.mdo",
@@ -171,7 +170,10 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                "Resources/AIModels/CameraKinectController.aim",
                                                "Resources/AIModels/CameraTargetAI.aim",
                                                "Resources/AIModels/BoatMiniGameAI.aim",
-                                               "Resources/AIModels/BoatMiniGame_StonesFeedBack.aim"}));
+                                               "Resources/AIModels/BoatMiniGame_StonesFeedBack.aim",
+                                               "Resources/AIModels/PowerFloodAI.aim",
+                                               "Resources/AIModels/PowerTsunami_WaveAI.aim",
+                                               "Resources/AIModels/PowerTsunami_PuddlesAI.aim"}));
 }
 
 // The power manager's reviewed defaults come with its file.

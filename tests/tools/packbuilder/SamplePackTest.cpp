@@ -218,9 +218,10 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->Load());
     // Six objects, the player's marker, the merged group with its boxes, the
-    // colliders and the harbour group with its stones.
+    // colliders, the harbour group with its stones and the flood's boats
+    // (a group and two boxes).
     ASSERT_EQ(scene->GetObjectCount(), 9u + sample_pack::kMergeGroupBoxes + std::size(sample_pack::kLevelColliders) +
-                                           sample_pack::kHarbourStones);
+                                           sample_pack::kHarbourStones + 3u);
     // The player's and the merged group's models' handlers and states are
     // compiled: only their script resources (no class registered here) are
     // missing.
@@ -336,6 +337,19 @@ TEST_F(SamplePack, TheLevelSceneHasTheTaggedHarbourStones) {
     ASSERT_NE(group->GetGroupAttributes(), nullptr);
     EXPECT_EQ(group->GetGroupAttributes()->GetChildCount(), sample_pack::kHarbourStones);
     EXPECT_EQ(scene->GetTaggedObject(String(sample_pack::kHarbourStonesTag)), group);
+    scene->Release();
+}
+
+// The flood's boats: a tagged group of two boxes at sea.
+TEST_F(SamplePack, TheLevelSceneHasTheFloodsTaggedBoatsAtSea) {
+    Scene* scene = mScenes.GetScene(String(sample_pack::kLevelSceneName));
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(scene->Load());
+    const Object* group = scene->GetObjectByID(sample_pack::kLevelStaticBoatsID);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(scene->GetTaggedObject(String(sample_pack::kStaticBoatsTag)), group);
+    ASSERT_NE(group->GetGroupAttributes(), nullptr);
+    EXPECT_EQ(group->GetGroupAttributes()->GetChildCount(), 2u);
     scene->Release();
 }
 

@@ -280,6 +280,7 @@ TEST_F(SamplePowerModels, WritesTheCrushRainAndBoltFilesAtTheirPackPaths) {
                                        "Models/RT_Power_Bolt.mdo",
                                        "Models/RT_Power_Firewall.mdo",
                                        "Models/RT_Power_MeteorShower.mdo",
+                                       "Models/RT_Power_Flood.mdo",
                                        "Models/PowerCrush_Stone.mdo",
                                        "Models/PowerGeneric_ImpactSensor.mdo",
                                        "Models/PowerRain_Level1.mdo",
@@ -344,11 +345,17 @@ TEST_F(SamplePowerModels, TheLaunchersRunTheirModelsAndTheCrushHasItsSensor) {
         const ObjectGroupAttributes* group = made->GetGroupAttributes();
         ASSERT_NE(group, nullptr);
         const bool crush = std::string(launcher.carried) == "PowerCrushAI";
-        ASSERT_EQ(group->GetChildCount(), crush ? 1u : 0u);
+        // The flood's box sensor around the tower.
+        const bool flood = std::string(launcher.carried) == "PowerFloodAI";
+        EXPECT_EQ(group->GetChildCount(), crush || flood ? 1u : 0u);
+        const SensorRecord* sensor = group->GetChildCount() == 1 ? OnlySensor(group->GetChildAt(0)) : nullptr;
         if (crush) {
-            const SensorRecord* sensor = OnlySensor(group->GetChildAt(0));
             ASSERT_NE(sensor, nullptr);
             EXPECT_FLOAT_EQ(sensor->radius, sample_pack::kCrushSensorRadius);
+        }
+        if (flood) {
+            ASSERT_NE(sensor, nullptr);
+            EXPECT_EQ(sensor->shape, SensorRecord::kShapeBox);
         }
         made->Release();
     }
