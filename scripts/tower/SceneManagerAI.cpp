@@ -126,7 +126,7 @@ int SceneManagerAI::onInit(int, const AIVariable*) {
     application.setOption(N(9.0f), Var("nTerrainQuality"));
 
     const AIVariable mission = user.getAIVariable(application.getUserAt(N(0.0f)), S("MainAI"), S("xCurMissionConfig"));
-    const AIVariable root = xml.getRootElement(mission);
+    const AIVariable root = IsNil(mission) ? OVXX::kNil : xml.getRootElement(mission);
     // No MainAI, or a mission document never loaded (an empty root).
     if (IsNil(root) || xml.getElementChildCount(root).ToNumber() <= 0.0f) {
         return 0;

@@ -92,6 +92,13 @@ public:
             r[0] = Value::MakeNumber(ocean);
             return 1;
         });
+        // The playfield's scene is no engine scene: the other ocean setters
+        // are only traced.
+        for (const Slot setter :
+             {Slot::scene_setOceanParameterB, Slot::scene_setOceanHeight, Slot::scene_setOceanVectorParameterA,
+              Slot::scene_setOceanVectorParameterB, Slot::scene_setOceanColorParameterA}) {
+            field.flow.OverrideSlot(setter, [](i32, const Value*, Value*) { return 0; });
+        }
         field.flow.OverrideSlot(Slot::sensor_getBoxSizeAt, [](i32, const Value*, Value* r) {
             r[0] = Value::MakeNumber(4);
             r[1] = Value::MakeNumber(1);
