@@ -407,8 +407,9 @@ Object* AddStaticBoats(ObjectFactory& objects, Scene& scene, const LevelResource
     for (u32 i = 0; group != nullptr && i < 2; ++i) {
         Held<Object> boat(MakeObject(objects, Object::kAttributeShape, kLevelStaticBoatsID + 1 + i,
                                      {i == 0 ? -4.0f : 4.0f, 0.0f, 0.0f}, Quaternion::Identity()));
-        auto* shape =
-            boat != nullptr ? static_cast<ObjectShapeAttributes*>(boat->GetAttributes(Object::kAttributeShape)) : nullptr;
+        auto* shape = boat != nullptr
+                          ? static_cast<ObjectShapeAttributes*>(boat->GetAttributes(Object::kAttributeShape))
+                          : nullptr;
         if (shape == nullptr || !shape->SetMesh(resources.mergeBox) ||
             !shape->GetMeshInstance()->SetSubsetMaterial(0, resources.mergeMaterial) ||
             !group->GetGroupAttributes()->AddChild(boat.get(), false, -1)) {
@@ -2632,17 +2633,35 @@ PackFiles SplashHUDFiles(std::string* error) {
     return files;
 }
 
+// data/<relative>.xml as it stands; false (with the reason) when it cannot
+// be read.
+static bool ReadDataDocument(const std::string& relative, std::vector<u8>* bytes, std::string* error) {
+    std::ifstream in(std::string(KORVA_PACKBUILDER_DIR) + "/data/" + relative + ".xml", std::ios::binary);
+    if (!in) {
+        *error = "cannot read tools/packbuilder/data/" + relative + ".xml";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    *bytes = ToBytes(text.str());
+    return true;
+}
+
 PackFiles FlowDocumentFiles(std::string* error) {
     PackFiles files;
+    std::vector<u8> bytes;
     for (const char* name : kFlowDocuments) {
-        std::ifstream in(std::string(KORVA_PACKBUILDER_DIR) + "/data/" + name + ".xml", std::ios::binary);
-        if (!in) {
-            *error = std::string("cannot read tools/packbuilder/data/") + name + ".xml";
+        if (!ReadDataDocument(name, &bytes, error)) {
             return {};
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        files.push_back({std::string("Resources/XML/") + name + ".xml", ToBytes(text.str())});
+        files.push_back({std::string("Resources/XML/") + name + ".xml", bytes});
+    }
+    const std::string folder = kContentFolder;
+    for (const char* name : kContentNavigationGraphs) {
+        if (!ReadDataDocument(folder + "/" + name, &bytes, error)) {
+            return {};
+        }
+        files.push_back({folder + "/Resources/XML/" + name + ".xml", bytes});
     }
     return files;
 }

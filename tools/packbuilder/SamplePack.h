@@ -765,6 +765,15 @@ inline constexpr const char* kSplashHUDs[] = {"HUDSplashScreenTablet", "HUDPelto
 // set, when a text cannot be read or is refused.
 PackFiles SplashHUDFiles(std::string* error);
 
+// The downloadable content's button navigation graphs, under its folder
+// (DLC01/Resources/XML/), which MainAI loads once the content settings are.
+inline constexpr const char* kContentFolder = "DLC01";
+inline constexpr const char* kContentNavigationGraphs[] = {
+    "Graph_MenuEndless_DLC",
+    "Graph_MenuMultiCoop_DLC",
+    "Graph_MenuMultiVersus_DLC",
+};
+
 // The main model's documents, data/<name>.xml as they stand: the default
 // session settings (demo mode off), the version file (the tablet game) and
 // the files it names (the graphic configuration list of one configuration,

@@ -37,9 +37,18 @@ protected:
     void SetUp() override {
         std::string error;
         const sample_pack::PackFiles files = sample_pack::FlowDocumentFiles(&error);
-        ASSERT_EQ(files.size(), std::size(sample_pack::kFlowDocuments)) << error;
+        const size_t documents = std::size(sample_pack::kFlowDocuments);
+        ASSERT_EQ(files.size(), documents + std::size(sample_pack::kContentNavigationGraphs)) << error;
         ASSERT_TRUE(mEngine.Install(KorvaPlugin::GetInstance()));
-        for (size_t i = 0; i < files.size(); ++i) {
+        for (size_t i = documents; i < files.size(); ++i) {
+            const std::string name =
+                std::string(sample_pack::kContentFolder) + "/" + sample_pack::kContentNavigationGraphs[i - documents];
+            ASSERT_EQ(files[i].first, std::string(sample_pack::kContentFolder) + "/Resources/XML/" +
+                                          sample_pack::kContentNavigationGraphs[i - documents] + ".xml");
+            mContentGraphs.push_back(name);
+            Host().AddXMLResource(name, std::string(files[i].second.begin(), files[i].second.end()));
+        }
+        for (size_t i = 0; i < documents; ++i) {
             const std::string name = sample_pack::kFlowDocuments[i];
             ASSERT_EQ(files[i].first, "Resources/XML/" + name + ".xml");
             mNames.push_back(name);
@@ -51,6 +60,8 @@ protected:
         mScope.reset();
         OrvexResourceNameManager::DestroyInstance();
     }
+
+    std::vector<std::string> mContentGraphs;
 
     ScriptTestHost& Host() { return mEngine.Host(); }
     bool HasDocument(const std::string& name) const {
@@ -221,6 +232,18 @@ TEST_F(SampleFlowDocuments, TheTabletNavigationGraphLinksButtonsOfItsMenus) {
             EXPECT_NE(Attribute(target, "name"), "<none>");
             EXPECT_NE(Attribute(target, "defaultButton"), "<none>");
         }
+    }
+}
+
+// The downloadable content's menus have navigation graphs of their own,
+// under the content's folder, which the main model loads by these names.
+TEST_F(SampleFlowDocuments, TheContentMenusHaveTheirNavigationGraphs) {
+    ASSERT_EQ(mContentGraphs, (std::vector<std::string>{"DLC01/Graph_MenuEndless_DLC", "DLC01/Graph_MenuMultiCoop_DLC",
+                                                        "DLC01/Graph_MenuMultiVersus_DLC"}));
+    for (const std::string& name : mContentGraphs) {
+        const Value root = Load(name);
+        ASSERT_NE(root.type, Value::kTypeNil) << name;
+        EXPECT_STREQ(Host().Call(Slot::xml_getElementName, {root}).results[0].ToString(), "NavigationGraph") << name;
     }
 }
 
