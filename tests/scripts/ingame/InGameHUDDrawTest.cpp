@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
@@ -38,11 +39,14 @@ class InGameHUDDraw : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(flow.SetViewport(1024, 600));
-        ASSERT_TRUE(flow.AddHUDTemplate("HUDInGameHud", SampleTemplate("HUDInGameHud")));
-        {
+        // The score group and the two arcane slots, as the single tablet
+        // HUD places them (each over the whole screen).
+        for (const auto& [name, prefix] : {std::pair<const char*, const char*>{"HUDInGameHud", "Hud"},
+                                           {"HUDInGameArcane1", "Arcane1"},
+                                           {"HUDInGameArcane2", "Arcane2"}}) {
+            ASSERT_TRUE(flow.AddHUDTemplate(name, SampleTemplate(name)));
             ScriptTestHost::Scope scope(flow.Host());
-            flow.Host().Call(ScriptAPI::Slot::hud_newTemplateInstance,
-                             {User(), OVXX::S("HUDInGameHud"), OVXX::S("Hud")}, true);
+            flow.Host().Call(ScriptAPI::Slot::hud_newTemplateInstance, {User(), OVXX::S(name), OVXX::S(prefix)}, true);
         }
         flow.Attach(kModel);
         flow.Tick();
@@ -72,19 +76,21 @@ protected:
                 }
             };
             std::vector<std::string> on, off, buttonOn, buttonOff, preload;
-            for (const char* a : {"A1", "A2"}) {
+            // The tablet binder's tags.
+            for (const char* n : {"1", "2"}) {
+                const std::string slot = std::string("Arcane") + n + ".InGameArcane" + n;
                 for (const char* p : {"P1", "P2"}) {
-                    const std::string k = std::string(a) + p;
-                    on.push_back("Hud.InGameHud_Ring_On_" + k);
-                    off.push_back("Hud.InGameHud_Ring_Off_" + k);
-                    buttonOn.push_back("Hud.InGameHud_Button_On_" + k);
-                    buttonOff.push_back("Hud.InGameHud_Button_Off_" + k);
+                    const std::string k = std::string("A") + n + p;
+                    on.push_back(slot + "_Container_" + k + "Highlight");
+                    off.push_back(slot + "_ContainerPct_" + k + "Loading");
+                    buttonOn.push_back(slot + "_ContainerPct_" + k + "On");
+                    buttonOff.push_back(slot + "_ContainerPct_" + k + "Off");
                 }
-                on.push_back(std::string("Hud.InGameHud_Ulti_Full_") + a);
-                off.push_back(std::string("Hud.InGameHud_Progress_Ulti_") + a);
+                on.push_back(slot + "_ContainerPct_SP" + n + "On");
+                off.push_back(slot + "_ProgressPct_SP" + n);
                 buttonOn.emplace_back();
                 buttonOff.emplace_back();
-                preload.push_back(std::string("Hud.InGameHud_Progress_UltiPreload_") + a);
+                preload.push_back(slot + "_ProgressPct_SP" + n + "Preload");
             }
             table("tLoadFillerComponentsOn", on);
             table("tLoadFillerComponentsOff", off);
