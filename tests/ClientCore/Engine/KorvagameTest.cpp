@@ -753,6 +753,45 @@ TEST_F(KorvagameTest, TheSampleRunWritesItsSoundAsLongAsItsFrames) {
     }
 }
 
+// The in-game HUD in play: between the frames captured at 360 and 420 of
+// the sample run the mission's count-down clock (top right) has moved on,
+// while the score label (the "0" at the score panel's left) is drawn in
+// both.
+TEST_F(KorvagameTest, TheSampleMissionsClockCountsWhileTheScoreStays) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(), {"--data", Dir(), "--frames", "420", "--fps", "60", "--capture", "frames", "--mission",
+                        "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    PNGImage before;
+    PNGImage after;
+    std::string error;
+    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0360.png", &before, &error)) << error;
+    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0420.png", &after, &error)) << error;
+    ASSERT_EQ(before.width, 1024u);
+    ASSERT_EQ(after.height, 600u);
+    int changed = 0;
+    for (u32 y = 10; y < 38; ++y) {
+        for (u32 x = 745; x < 825; ++x) {
+            const u8* a = before.Pixel(x, y);
+            const u8* b = after.Pixel(x, y);
+            changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60;
+        }
+    }
+    EXPECT_GT(changed, 20) << "the clock did not move";
+    for (const PNGImage* frame : {&before, &after}) {
+        int bright = 0;
+        for (u32 y = 26; y < 48; ++y) {
+            for (u32 x = 414; x < 432; ++x) {
+                const u8* p = frame->Pixel(x, y);
+                bright += p[0] > 170 && p[1] > 170 && p[2] > 170;
+            }
+        }
+        EXPECT_GT(bright, 8) << "no score label";
+    }
+}
+
 // The run's music: the menu asks for its track (0, an arpeggio of 440,
 // 554 and 659 Hz) and the mission for the day track (2, 294 Hz); some
 // quarter second of the wave file carries one of those tones clearly.
