@@ -616,9 +616,66 @@ std::string CameraModelBytes(ObjectModelFactory& models, std::string* error) {
     return bytes;
 }
 
+// The camera rig's intro clip (clip 0 of its bank, channel "Cam01_Intro"):
+// the rig swings half a turn round the tower, facing it, over 4 s; the
+// camera sits at the rig's origin turned to its +Z. The clip's and the
+// bank's files go to files; null (with the reason) when they cannot be made.
+AnimBank* MakeCameraIntroBank(PackFiles* files, std::string* error) {
+    Held<AnimBank> bank(static_cast<AnimBank*>(AnimBank::Create()));
+    Held<AnimClip> clip(static_cast<AnimClip*>(AnimClip::Create()));
+    const String channel(kCameraIntroChannel);
+    AnimChannel* moved = nullptr;
+    if (bank != nullptr && clip != nullptr && clip->AddChannelByName(channel)) {
+        moved = clip->GetChannel(AnimClip::ChannelKeyOf(channel));
+    }
+    AnimTrack* position = nullptr;
+    AnimTrack* rotation = nullptr;
+    if (moved != nullptr && moved->AddTrack(AnimChannel::kKindTranslation) &&
+        moved->AddTrack(AnimChannel::kKindRotation)) {
+        position = moved->GetSourceTrack(AnimChannel::kKindTranslation);
+        rotation = moved->GetSourceTrack(AnimChannel::kKindRotation);
+    }
+    if (position == nullptr || rotation == nullptr) {
+        *error = "cannot make the camera intro clip";
+        return nullptr;
+    }
+    position->SetKeyType(AnimTrack::kKeyVector3);
+    rotation->SetKeyType(AnimTrack::kKeyQuaternion);
+    const Vector3 target = {0.0f, kCameraIntroTargetHeight, 0.0f};
+    for (u32 k = 0; k <= kCameraIntroSteps; ++k) {
+        const float angle = kPi * static_cast<float>(k) / static_cast<float>(kCameraIntroSteps);
+        const Vector3 at = {kCameraIntroRadius * std::sin(angle), kCameraIntroHeight,
+                            kCameraIntroRadius * std::cos(angle)};
+        // -Z away from the tower, so +Z (the camera's view) faces it.
+        const Quaternion facing = LookRotation(at, at + (at - target));
+        const u32 keyFrame = kCameraIntroLastKeyFrame * k / kCameraIntroSteps;
+        if (!position->InsertVector3Key(keyFrame, at) || !rotation->InsertQuaternionKey(keyFrame, facing)) {
+            *error = "cannot key the camera intro clip";
+            return nullptr;
+        }
+    }
+    clip->SetName(String(kCameraIntroClipName));
+    bank->SetName(String(kCameraRigBankName));
+    const std::string clipBytes = WriteToMemory([&](File& file) { return clip->SaveToFile(file); });
+    if (clipBytes.empty() || !bank->SetClip(0, clip.get())) {
+        *error = "cannot write the camera intro clip";
+        return nullptr;
+    }
+    const std::string bankBytes = WriteToMemory([&](File& file) { return bank->SaveToFile(file); });
+    if (bankBytes.empty()) {
+        *error = "cannot write the camera rig's animation bank";
+        return nullptr;
+    }
+    files->push_back({std::string("Resources/AnimClips/") + kCameraIntroClipName + ".ani", ToBytes(clipBytes)});
+    files->push_back({std::string("Resources/AnimBanks/") + kCameraRigBankName + ".anb", ToBytes(bankBytes)});
+    return bank.release();
+}
+
 // The camera group MainAI creates per player: a group at the origin whose
-// first child is a camera placed as the user camera model's.
-std::string CameraGroupModelBytes(ObjectFactory& objects, ObjectModelFactory& models, std::string* error) {
+// first child is a camera placed as the user camera model's; the group
+// plays the intro clips of bank.
+std::string CameraGroupModelBytes(ObjectFactory& objects, ObjectModelFactory& models, AnimBank* bank,
+                                  std::string* error) {
     ObjectModel* made = models.CreateModel(Object::kAttributeGroup);
     if (made == nullptr || made->GetDefaultObject() == nullptr) {
         if (made != nullptr) {
@@ -632,12 +689,15 @@ std::string CameraGroupModelBytes(ObjectFactory& objects, ObjectModelFactory& mo
     Held<Object> camera(MakeObject(objects, Object::kAttributeCamera, 1, CameraPosition(),
                                    LookRotation(CameraPosition(), BoxCentre())));
     ObjectGroupAttributes* group = model->GetDefaultObject()->GetGroupAttributes();
-    if (camera == nullptr || group == nullptr || !group->AddChild(camera.get(), false, -1)) {
+    AnimController* clips = model->GetDefaultObject()->CreateAnimController();
+    if (camera == nullptr || group == nullptr || clips == nullptr || !group->AddChild(camera.get(), false, -1)) {
         *error = "cannot make the camera group";
         return {};
     }
+    clips->SetAnimBank(bank);
     const std::string bytes =
         WriteToMemory([&](File& file) { return model->WriteHeader(file) && model->WriteBody(file); });
+    clips->SetAnimBank(nullptr);
     if (bytes.empty()) {
         *error = "cannot write the camera group model";
     }
@@ -818,7 +878,12 @@ PackFiles SceneFiles(std::string* error) {
     if (modelBytes.empty()) {
         return {};
     }
-    const std::string groupBytes = CameraGroupModelBytes(*objects, *models, error);
+    PackFiles introFiles;
+    Held<AnimBank> introBank(MakeCameraIntroBank(&introFiles, error));
+    if (introBank == nullptr) {
+        return {};
+    }
+    const std::string groupBytes = CameraGroupModelBytes(*objects, *models, introBank.get(), error);
     if (groupBytes.empty()) {
         return {};
     }
@@ -837,6 +902,7 @@ PackFiles SceneFiles(std::string* error) {
                        {std::string("Resources/Materials/") + kSkyDomeName + ".mat", ToBytes(domeMaterialBytes)}};
     files.insert(files.end(), colliderFiles.begin(), colliderFiles.end());
     files.insert(files.end(), terrainTextures.begin(), terrainTextures.end());
+    files.insert(files.end(), introFiles.begin(), introFiles.end());
     return files;
 }
 

@@ -103,6 +103,17 @@ constexpr const char* kSceneName = "Sample";
 constexpr const char* kBoxName = "SampleBox";
 constexpr const char* kCameraModelName = "SampleCamera";
 constexpr const char* kCameraGroupModelName = "SampleCameraGroup";
+// The camera rig's intro (its bank's clip 0, channel "Cam01_Intro"): half
+// a turn round the tower at that radius and height, looking at a point of
+// the tower's axis, in 240 key frames (4 s at 60 a second).
+constexpr const char* kCameraRigBankName = "SampleCameraRig";
+constexpr const char* kCameraIntroClipName = "Cam01_Intro";
+constexpr const char* kCameraIntroChannel = "Cam01_Intro";
+constexpr float kCameraIntroRadius = 20.0f;
+constexpr float kCameraIntroHeight = 9.0f;
+constexpr float kCameraIntroTargetHeight = 2.0f;
+constexpr u32 kCameraIntroSteps = 8;
+constexpr u32 kCameraIntroLastKeyFrame = 240;
 
 constexpr const char* kScenePath = "Scenes/Sample.scn";
 // The main user's scene, the splash's and the menu's.

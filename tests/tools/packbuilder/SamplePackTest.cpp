@@ -10,6 +10,9 @@
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/Animation/AnimBank.h"
+#include "EngineCore/HighLevel/Animation/AnimClip.h"
+#include "EngineCore/HighLevel/Animation/AnimController.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
@@ -76,7 +79,7 @@ protected:
         kernel->SetRootFolder(String(mDir.Path().string().c_str()));
         std::string error;
         const sample_pack::PackFiles files = sample_pack::SceneFiles(&error);
-        ASSERT_EQ(files.size(), 13u + 2 * std::size(sample_pack::kLevelColliders) + 1 + sample_terrain::kNodeCount)
+        ASSERT_EQ(files.size(), 13u + 2 * std::size(sample_pack::kLevelColliders) + 1 + sample_terrain::kNodeCount + 2)
             << error;
         for (const auto& [path, bytes] : files) {
             mPaths.push_back(path);
@@ -140,6 +143,9 @@ TEST_F(SamplePack, WritesTheSceneFilesAtTheirPackPaths) {
     for (u32 node = 0; node < sample_terrain::kNodeCount; ++node) {
         expected.push_back("Resources/Textures/" + sample_terrain::NodeTextureName(node) + ".etc");
     }
+    // The camera rig's intro clip and its bank.
+    expected.push_back(std::string("Resources/AnimClips/") + sample_pack::kCameraIntroClipName + ".ani");
+    expected.push_back(std::string("Resources/AnimBanks/") + sample_pack::kCameraRigBankName + ".anb");
     EXPECT_EQ(mPaths, expected);
 }
 
@@ -558,6 +564,31 @@ TEST_F(SamplePack, TheCameraGroupsFirstChildIsTheCamera) {
     ExpectNear(Turned(camera->GetTransform().GetRotation(), forward), Turned(expected, forward), 1e-5f, "view");
     made->Release();
     model->Release();
+}
+
+// The camera rig plays its bank's clip 0, "Cam01_Intro", over 240 key
+// frames: half a turn round the tower at the intro's radius and height.
+TEST_F(SamplePack, TheCameraRigCarriesTheIntroClip) {
+    ResourceFactory::RegisterClass(AnimClip::kType, &AnimClip::Create);
+    ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);
+    ObjectModel* model = mModels.GetModel(String("SampleCameraGroup"));
+    ASSERT_NE(model, nullptr);
+    Object* made = mObjects.CreateObjectFromModel(model, 0);
+    ASSERT_NE(made, nullptr);
+    const AnimController* clips = made->GetAnimController();
+    ASSERT_NE(clips, nullptr);
+    const AnimBank* bank = clips->GetAnimBank();
+    ASSERT_NE(bank, nullptr);
+    EXPECT_STREQ(bank->GetName().GetText(), sample_pack::kCameraRigBankName);
+    const AnimClip* clip = bank->GetClip(0);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetFirstKeyFrame(), 0u);
+    EXPECT_EQ(clip->GetLastKeyFrame(), sample_pack::kCameraIntroLastKeyFrame);
+    ASSERT_NE(clip->GetChannel(AnimClip::ChannelKeyOf(String(sample_pack::kCameraIntroChannel))), nullptr);
+    made->Release();
+    model->Release();
+    ResourceFactory::RegisterClass(AnimClip::kType, nullptr);
+    ResourceFactory::RegisterClass(AnimBank::kType, nullptr);
 }
 
 }  // namespace
