@@ -286,6 +286,9 @@ void M::updateFxRate(float nSpeed) {
     const float r0 = NumberAt(rates, 0);
     const AIVariable rate = N(r0 + (NumberAt(rates, 1) - r0) * f);
     const AIVariable front = GetVariable(S("hCurrentTargetFX"));
+    if (front.type == AIVariable::kTypeNil) {
+        return;
+    }
     sfx.setParticleEmitterRateFactorAt(front, N(0), rate);
     sfx.setParticleEmitterRateFactorAt(front, N(1), rate);
 }
@@ -360,8 +363,10 @@ int M::running_onEnter() {
 }
 
 int M::running_onLoop() {
-    // A launch that cannot lay ends on its first frame.
-    if (!canLay()) {
+    // The count reached, the finger up, or a launch that cannot lay: to_idle
+    // (this last on the first frame).
+    const bool done = !(Number(GetVariable(S("nNbUnitPut"))) < Number(GetVariable(S("nCurrentNbUnitPerBlizzard"))));
+    if (done || !GetVariable(S("bButtonOn")).IsTrue() || !canLay()) {
         SendStateChange(S("to_idle"));
         return 0;
     }
@@ -371,7 +376,10 @@ int M::running_onLoop() {
 int M::running_onLeave() {
     object.sendEvent(GetVariable(S("hPowerManager")), S("PowerManagerAI"), S("onEndPower"),
                      GetVariable(S("sPowerName")), GetVariable(S("nLaunchID")));
-    sfx.pauseAllParticleEmitters(GetVariable(S("hCurrentTargetFX")));
+    const AIVariable front = GetVariable(S("hCurrentTargetFX"));
+    if (front.type != AIVariable::kTypeNil) {
+        sfx.pauseAllParticleEmitters(front);
+    }
     return 0;
 }
 
@@ -448,7 +456,9 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
         OVXX::log.warning(S("PowerBlizzardAI.onLaunchPower: no blizzard unit pool for level "), nLevel);
     }
     SetVariable(S("hTargetFinder"), hTarget);
-    if (hTarget.type != AIVariable::kTypeNil) {
+    // A level without a front has nothing to show.
+    const bool shown = front.type != AIVariable::kTypeNil;
+    if (shown && hTarget.type != AIVariable::kTypeNil) {
         const Vec3 t = Position(hTarget);
         object.setTranslation(front, N(t.x), N(t.y), N(t.z), 0);
     }
@@ -457,8 +467,10 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
     const AIVariable id = SetVariable(S("nCurrentBlizzardID"), N(Number(GetVariable(S("nCurrentBlizzardID"))) + 1.0f));
     SetVariable(S("nLaunchID"), id);
     SetVariable(S("nCurrentFuryBonus"), N(0));
-    sfx.stopAllParticleEmitters(front);
-    sfx.startAllParticleEmitters(front);
+    if (shown) {
+        sfx.stopAllParticleEmitters(front);
+        sfx.startAllParticleEmitters(front);
+    }
     playBlizzardSound(kLoopSound, true);
     return 0;
 }
