@@ -63,6 +63,11 @@ int PoolIndex(const AIVariable& nLevel) {
     return level == 0.0f ? 0 : level == 1.0f ? 1 : level == 2.0f ? 2 : -1;
 }
 
+// The object's ID string; nil for anything that is not an object handle.
+AIVariable IDString(const AIVariable& h) {
+    return h.type == AIVariable::kTypeHandle ? object.getIDString(h) : OVXX::kNil;
+}
+
 bool IsModel(const AIVariable& name, const char* model) {
     return name.type == AIVariable::kTypeString && std::string_view(name.ToString()) == model;
 }
@@ -219,7 +224,7 @@ void M::putNextUnit(float nX, float nY, float nZ) {
     }
     const AIVariable unit = table.getFirst(pool);
     table.removeFirst(pool);
-    const AIVariable key = object.getIDString(unit);
+    const AIVariable key = IDString(unit);
     if (key.type != AIVariable::kTypeString) {
         return;
     }
@@ -260,7 +265,7 @@ bool M::freezeNextBuilding() {
     const int n = OVXX::ToCount(hashtable.getSize(hit));
     for (int i = 0; i < n; ++i) {
         const AIVariable building = hashtable.getAt(hit, N(static_cast<float>(i)));
-        const AIVariable key = object.getIDString(building);
+        const AIVariable key = IDString(building);
         if (key.type != AIVariable::kTypeString || hashtable.contains(frozen, key).IsTrue()) {
             continue;
         }
@@ -294,7 +299,7 @@ void M::updateFxRate(float nSpeed) {
 }
 
 void M::onCharacterFrozen(const AIVariable& hCharacter) {
-    const AIVariable key = object.getIDString(hCharacter);
+    const AIVariable key = IDString(hCharacter);
     if (key.type != AIVariable::kTypeString) {
         return;
     }
@@ -499,7 +504,7 @@ int M::onEndBlizzardUnit(int argumentCount, const AIVariable* arguments) {
 }
 
 bool M::addContact(const char* hit, const char* count, const AIVariable& h) {
-    const AIVariable key = object.getIDString(h);
+    const AIVariable key = IDString(h);
     if (key.type != AIVariable::kTypeString) {
         return false;
     }
@@ -514,7 +519,7 @@ bool M::addContact(const char* hit, const char* count, const AIVariable& h) {
 }
 
 bool M::endContact(const char* hit, const char* count, const AIVariable& h) {
-    const AIVariable key = object.getIDString(h);
+    const AIVariable key = IDString(h);
     if (key.type != AIVariable::kTypeString) {
         return false;
     }
@@ -545,7 +550,7 @@ int M::onBuildingCollisionEnd(int argumentCount, const AIVariable* arguments) {
 
 // (hBuilding)
 int M::onBuildingFrostStop(int argumentCount, const AIVariable* arguments) {
-    const AIVariable key = object.getIDString(Arg(argumentCount, arguments, 0));
+    const AIVariable key = IDString(Arg(argumentCount, arguments, 0));
     if (key.type == AIVariable::kTypeString) {
         hashtable.remove(GetVariable(S("htBuildingFrozen")), key);
     }
@@ -574,7 +579,7 @@ int M::onCharacterCollisionEnd(int argumentCount, const AIVariable* arguments) {
 // (hCharacter)
 int M::onCharacterFrostStop(int argumentCount, const AIVariable* arguments) {
     const AIVariable h = Arg(argumentCount, arguments, 0);
-    const AIVariable key = object.getIDString(h);
+    const AIVariable key = IDString(h);
     const AIVariable active = GetVariable(S("htActiveIceBlock"));
     if (key.type != AIVariable::kTypeString || !hashtable.contains(active, key).IsTrue()) {
         return 0;

@@ -31,6 +31,11 @@ constexpr int kCategoryBit = 3;
 // The three-frame collection window.
 constexpr float kWindowFrames = 3.0f;
 
+// The object's ID string; nil for anything that is not an object handle.
+AIVariable IDString(const AIVariable& h) {
+    return h.type == AIVariable::kTypeHandle ? object.getIDString(h) : OVXX::kNil;
+}
+
 // The other half of the model is not built yet.
 int NotImplemented(const char* handler) {
     static bool logged = false;
@@ -147,11 +152,11 @@ int M::onSensorCollisionBegin(int argumentCount, const AIVariable* arguments) {
         return 0;
     }
     const AIVariable h = Arg(argumentCount, arguments, 1);
-    const AIVariable key = object.getIDString(h);
+    const AIVariable key = IDString(h);
     if (key.type != AIVariable::kTypeString) {
         return 0;
     }
-    const AIVariable frozen = object.getIDString(GetVariable(S("hFrozenCharacter")));
+    const AIVariable frozen = IDString(GetVariable(S("hFrozenCharacter")));
     if (frozen.type == AIVariable::kTypeString && std::string_view(frozen.ToString()) == key.ToString()) {
         return 0;
     }
