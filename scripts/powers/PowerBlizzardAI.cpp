@@ -113,6 +113,7 @@ const OVXX::HandlerDescriptor* M::GetHandlers() {
 const OVXX::VariableDescriptor* M::GetVariables() {
     static constexpr OVXX::VariableDescriptor kVariables[] = {{"bButtonOn", kBoolean},
                                                               {"nArcaneID", kNumber},
+                                                              {"nLaunchID", kNumber},
                                                               {"nPlayerID", kNumber},
                                                               {"nTickTime", kNumber},
                                                               {"nArcaneNum", kNumber},
@@ -182,7 +183,6 @@ const OVXX::VariableDescriptor* M::GetVariables() {
                                                               {"nCamFxRandomShakeFrequency", kNumber},
                                                               {"nCamFxRandomShakeAmortizement", kNumber},
                                                               {"tBlizzardParticlesLevelModelName", kTable},
-                                                              {"nLaunchID", kNumber},
                                                               {"", 0}};
     return kVariables;
 }
