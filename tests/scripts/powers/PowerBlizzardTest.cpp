@@ -539,6 +539,23 @@ TEST(PowerBlizzardIce, AThawShattersTheBlockHitsWhenPaidAndStartsTheNextImpact) 
     }
 }
 
+TEST(PowerBlizzardIce, AThawKeepsTheLaunchThatFrozeTheCharacterUntilALaterLaunchFreezesItAgain) {
+    BlizzardRig rig;
+    Object* unit = rig.Unit(0x800, 1);
+    rig.Launch(0);
+    rig.field.flow.Tick();
+    rig.Freeze(unit);
+    rig.Thaw(unit);
+    // The tick compares this with the launch: no second freeze in launch 1.
+    EXPECT_EQ(rig.Entry("htAlreadyFrozenUnit", 0x800), "n:1");
+    EXPECT_EQ(rig.Entry("htActiveIceBlock", 0x800), "nil");
+    rig.Launch(0);
+    rig.field.flow.Tick();
+    rig.Freeze(unit);
+    EXPECT_EQ(rig.Entry("htAlreadyFrozenUnit", 0x800), "n:2");
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htAlreadyFrozenUnit"), 1);
+}
+
 TEST(PowerBlizzardIce, TheShatterTakesTheLevelOfTheLaunchInProgressAndTheImpactsInTurn) {
     BlizzardRig rig;
     Object* unit = rig.field.AddUnit(0x800, {0, 0, 0}, {0, 15, 0, 0});
