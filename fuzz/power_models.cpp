@@ -289,6 +289,47 @@ const Row kRows[] = {
       {"PowerTsunami_PuddlesAI", "nCurrentFactor", false},
       {"PowerTsunami_PuddlesAI", "bWillDrop", false}},
      {"idle", "rising", "dropping"}},
+    // The blizzard with its units, and an ice-shatter impact on its own.
+    {"blizzard",
+     "PowerBlizzardAI",
+     "PowerBlizzard_UnitAI",
+     {{"PowerBlizzardAI", "onInitPower", 8, false},
+      {"PowerBlizzardAI", "onLaunchPower", 2, false},
+      {"PowerBlizzardAI", "onStop", 0, false},
+      {"PowerBlizzardAI", "onEndBlizzardUnit", 1, false},
+      {"PowerBlizzardAI", "onBuildingCollision", 2, false},
+      {"PowerBlizzardAI", "onBuildingFrostStop", 1, false},
+      {"PowerBlizzardAI", "onCharacterCollision", 2, false},
+      {"PowerBlizzardAI", "onCharacterFrostStop", 1, false},
+      {"PowerBlizzardAI", "onBuildingCollisionEnd", 2, false},
+      {"PowerBlizzardAI", "onCharacterCollisionEnd", 2, false},
+      {"PowerBlizzardAI", "onReset", 0, false},
+      {"PowerBlizzard_UnitAI", "onLaunch", 5, true},
+      {"PowerBlizzard_UnitAI", "onRunTimeout", 2, true},
+      {"PowerBlizzard_UnitAI", "onReset", 0, true}},
+     {{"PowerBlizzardAI", "nCurrentLevel", false},
+      {"PowerBlizzardAI", "nNbIceBlockFx", false},
+      {"PowerBlizzardAI", "nIceBlockFxIndex", false},
+      {"PowerBlizzardAI", "nNbUnitPut", false},
+      {"PowerBlizzardAI", "nCurrentNbUnitPerBlizzard", false},
+      {"PowerBlizzardAI", "nCurrentUnitDuration", false},
+      {"PowerBlizzardAI", "nArcaneID", false},
+      {"PowerBlizzardAI", "hTowerIceBlock", false},
+      {"PowerBlizzard_UnitAI", "nEffectDuration", true}},
+     {"idle", "freezing"}},
+    {"blizzard impact",
+     "PowerBlizzard_ImpactAI",
+     "PowerBlizzard_ImpactAI",
+     {{"PowerBlizzard_ImpactAI", "onInit", 0, false},
+      {"PowerBlizzard_ImpactAI", "onInitByBlizzard", 6, false},
+      {"PowerBlizzard_ImpactAI", "onStart", 6, false},
+      {"PowerBlizzard_ImpactAI", "onSensorCollisionBegin", 3, false},
+      {"PowerBlizzard_ImpactAI", "onEndSensor", 0, false},
+      {"PowerBlizzard_ImpactAI", "onReset", 0, false}},
+     {{"PowerBlizzard_ImpactAI", "nArcaneID", false},
+      {"PowerBlizzard_ImpactAI", "nEnergy", false},
+      {"PowerBlizzard_ImpactAI", "hFrozenCharacter", false}},
+     {""}},
 };
 
 constexpr size_t kRowCount = sizeof(kRows) / sizeof(kRows[0]);
@@ -416,6 +457,10 @@ public:
     // them: one unit per level-1 pool slot and higher level.
     void MakePooledUnits() {
         const std::string model = mRow.model;
+        if (model == "PowerBlizzardAI") {
+            MakeBlizzardParts();
+            return;
+        }
         if (model != "PowerRainManager" && model != "PowerBoltManagerAI") {
             return;
         }
@@ -436,8 +481,45 @@ public:
         }
     }
 
+    // The blizzard's pools as its creation would leave them: two level-1
+    // units, then two and one (a unit is a group whose child 0 is its
+    // sensor), two ice blocks and the tower's, two impacts, three fronts.
+    void MakeBlizzardParts() {
+        for (int i = 0; i < 5; ++i) {
+            Object* unit = mField.Make(mField.NextId());
+            mField.SetSubObjects(unit, {mField.Make(mField.NextId())});
+            mField.AttachModel(unit, mRow.unitModel);
+            mUnits.push_back(unit);
+        }
+        for (int i = 0; i < 3; ++i) {
+            mBlizzardParts.push_back(mField.Make(mField.NextId()));
+        }
+        for (int i = 0; i < 2; ++i) {
+            mBlizzardParts.push_back(mField.MakeWithModel(mField.NextId(), "PowerBlizzard_ImpactAI"));
+        }
+        for (int i = 0; i < 3; ++i) {
+            mBlizzardParts.push_back(mField.Make(mField.NextId()));
+        }
+    }
+
+    void WriteBlizzardPools() {
+        const char* model = "PowerBlizzardAI";
+        mField.SetObjects(mMain, model, "tBlizzardUnitPoolLevel1", {mUnits[0], mUnits[1]});
+        mField.SetObjects(mMain, model, "tBlizzardUnitPoolLevel2", {mUnits[2], mUnits[3]});
+        mField.SetObjects(mMain, model, "tBlizzardUnitPoolLevel3", {mUnits[4]});
+        mField.SetObjects(mMain, model, "tIceBlockPool", {mBlizzardParts[0], mBlizzardParts[1]});
+        mField.SetVar(mMain, model, "hTowerIceBlock", Arg::ObjectRef(mBlizzardParts[2]));
+        mField.SetObjects(mMain, model, "tIceBlockFx", {mBlizzardParts[3], mBlizzardParts[4]});
+        mField.SetObjects(mMain, model, "tBlizzardParticlesLevel",
+                          {mBlizzardParts[5], mBlizzardParts[6], mBlizzardParts[7]});
+    }
+
     void WritePools() {
         const std::string model = mRow.model;
+        if (model == "PowerBlizzardAI") {
+            WriteBlizzardPools();
+            return;
+        }
         if (model == "PowerRainManager") {
             mField.SetObjects(mMain, model, "tRainPoolLevel1", {mUnits[0]});
             mField.SetObjects(mMain, model, "tRainPoolLevel2", {mUnits[1]});
@@ -577,6 +659,8 @@ private:
     // Sub-objects of the pooled rain and bolt units.
     std::vector<std::vector<Object*>> mParts;
     std::vector<std::pair<::Setting, Arg>> mPendingUnitSettings;
+    // The blizzard's ice blocks, impacts and fronts.
+    std::vector<Object*> mBlizzardParts;
     int mFrames = 0;
 };
 

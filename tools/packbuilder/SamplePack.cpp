@@ -1852,6 +1852,119 @@ PackFiles FloodPowerFiles(std::string* error) {
     return files;
 }
 
+PackFiles BlizzardPowerFiles(std::string* error) {
+    const ObjectFactories factories;
+    ObjectFactory* objects = ObjectFactory::GetCurrent();
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    if (objects == nullptr || models == nullptr) {
+        *error = "no object or model factory";
+        return {};
+    }
+    PackFiles files;
+    const auto fail = [error](const std::string& what) {
+        if (error->empty()) {
+            *error = "cannot make " + what;
+        }
+        return PackFiles{};
+    };
+    const auto child = [objects](Object* parent, u32 kinds, u32 id, const Vector3& at) {
+        return AddChildObject(*objects, parent, kinds, id, at);
+    };
+
+    Held<GFXMesh> block;
+    Held<GFXMesh> towerBlock;
+    Held<GFXMaterial> blockMaterial;
+    Held<GFXMaterial> towerBlockMaterial;
+    Held<GFXParticleSystem> frost;
+    Held<GFXParticleSystem> shards;
+    Held<GFXParticleSystem> snow;
+    Held<GFXParticleSystem> gust;
+    if (!MakeNamedMesh(kIceBlockModel, &block,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildBox(subset,
+                                                                   {kIceBlockSide, kIceBlockSide, kIceBlockSide},
+                                                                   {0.0f, kIceBlockSide / 2.0f, 0.0f});
+                       }) ||
+        !MakeNamedMesh(kTowerIceBlockModel, &towerBlock,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildBox(
+                               subset, {kTowerIceBlockSide, kTowerIceBlockSide, kTowerIceBlockSide},
+                               {0.0f, kTowerIceBlockSide / 2.0f, 0.0f});
+                       }) ||
+        !MakeColoredMaterial(kIceBlockModel, kIceColor, true, &blockMaterial) ||
+        !MakeColoredMaterial(kTowerIceBlockModel, kIceColor, true, &towerBlockMaterial) ||
+        !MakeParticles(kFrostParticlesName, false, &frost, 0xE6F5FFC0, 0xA0C8F000, false) ||
+        !MakeParticles(kShardsParticlesName, true, &shards, 0xDCF0FFFF, 0x8CB4DC00, false) ||
+        !MakeParticles(kSnowParticlesName, false, &snow, 0xFFFFFFE0, 0xC8DCF000, false) ||
+        !MakeParticles(kGustParticlesName, false, &gust, 0xC8E6FFA0, 0x96B4DC00, false)) {
+        return fail("the blizzard resources");
+    }
+
+    // The units: the sensor, then the frost.
+    for (const char* unit : kBlizzardUnits) {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup, unit));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        Object* sensor = child(root, Object::kAttributeSensor, 1, {0.0f, 0.0f, 0.0f});
+        if (!Carry(root, "PowerBlizzard_UnitAI", error) || !AddSphereSensor(sensor, kBlizzardUnitRadius) ||
+            !Carry(sensor, "PowerGeneric_ImpactSensorAI", error) ||
+            !AddEmitters(child(root, Object::kAttributeSfx, 2, {0.0f, 0.0f, 0.0f}), {frost.get()}) ||
+            !AddModelFile(&files, made.get(), unit, error)) {
+            return fail(unit);
+        }
+    }
+
+    // The ice blocks.
+    for (const auto& [name, mesh, material] :
+         {std::tuple{kIceBlockModel, block.get(), blockMaterial.get()},
+          std::tuple{kTowerIceBlockModel, towerBlock.get(), towerBlockMaterial.get()}}) {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeShape, name));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!WearsMesh(root, mesh, {material}) || !AddModelFile(&files, made.get(), name, error)) {
+            return fail(name);
+        }
+    }
+
+    // The ice-shatter impact: its sensor and shard burst on the object.
+    {
+        Held<ObjectModel> made(
+            NewModel(*models, Object::kAttributeSensor | Object::kAttributeSfx, kBlizzardImpactModel));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!Carry(root, "PowerBlizzard_ImpactAI", error) || !AddSphereSensor(root, kShatterRadius) ||
+            !AddEmitters(root, {shards.get()}) || !AddModelFile(&files, made.get(), kBlizzardImpactModel, error)) {
+            return fail(kBlizzardImpactModel);
+        }
+    }
+
+    // The fronts: snow and gust.
+    for (const char* front : kBlizzardFronts) {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeSfx, front));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!AddEmitters(root, {snow.get(), gust.get()}) || !AddModelFile(&files, made.get(), front, error)) {
+            return fail(front);
+        }
+    }
+
+    for (const auto& [name, mesh, material] :
+         {std::tuple{kIceBlockModel, block.get(), blockMaterial.get()},
+          std::tuple{kTowerIceBlockModel, towerBlock.get(), towerBlockMaterial.get()}}) {
+        const std::string meshBytes = MeshBytes(mesh);
+        const std::string materialBytes = MaterialBytes(material);
+        if (meshBytes.empty() || materialBytes.empty()) {
+            return fail(std::string("the files of ") + name);
+        }
+        files.push_back({std::string("Resources/Meshes/") + name + ".msh", ToBytes(meshBytes)});
+        files.push_back({std::string("Resources/Materials/") + name + ".mat", ToBytes(materialBytes)});
+    }
+    for (GFXParticleSystem* system : {frost.get(), shards.get(), snow.get(), gust.get()}) {
+        const std::string bytes = ParticleBytes(system);
+        if (bytes.empty()) {
+            return fail(std::string("the particle file of ") + system->GetName().GetText());
+        }
+        files.push_back({std::string("Resources/Particles/") + system->GetName().GetText() + ".par", ToBytes(bytes)});
+    }
+    return files;
+}
+
 PackFiles RiftPowerFiles(std::string* error) {
     const ObjectFactories factories;
     ObjectFactory* objects = ObjectFactory::GetCurrent();
@@ -3509,6 +3622,12 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), floodPowers.begin(), floodPowers.end());
+    // The blizzard's units, ice blocks, impact and fronts.
+    const PackFiles blizzardPowers = BlizzardPowerFiles(error);
+    if (blizzardPowers.empty()) {
+        return {};
+    }
+    files.insert(files.end(), blizzardPowers.begin(), blizzardPowers.end());
     const PackFiles sounds = SoundFiles(error);
     if (sounds.empty()) {
         return {};

@@ -292,6 +292,10 @@ inline constexpr const char* kObjectAIModels[] = {
     "PowerFloodAI",
     "PowerTsunami_WaveAI",
     "PowerTsunami_PuddlesAI",
+    // The blizzard, its units and its ice-shatter impacts.
+    "PowerBlizzardAI",
+    "PowerBlizzard_UnitAI",
+    "PowerBlizzard_ImpactAI",
 };
 // The AI models the camera of RT_L01_CameraMain carries, in order, and the
 // object model of its look-at target (an empty object).
@@ -313,7 +317,6 @@ struct PowerMarker {
     const char* model;
 };
 inline constexpr PowerMarker kPowerMarkers[] = {
-    {"Blizzard", "RT_PowerMarker_Blizzard"},
     {"Tornado", "RT_PowerMarker_Tornado"},
     {"Tempest", "RT_PowerMarker_Tempest"},
 };
@@ -381,6 +384,8 @@ inline constexpr PowerLauncher kPowerLaunchers[] = {
     // The water arcane's ultimate, its child 0 the box sensor around the
     // tower (FloodPowerFiles holds its wave and puddles).
     {"Flood", "RT_Power_Flood", "PowerFloodAI", true},
+    // The water arcane's trail (BlizzardPowerFiles holds its pooled parts).
+    {"Blizzard", "RT_Power_Blizzard", "PowerBlizzardAI", true},
 };
 constexpr float kCrushSensorRadius = 2.5f;
 // The crush's stones (PowerCrushAI's sCrushStoneModelName), kCrushStones of
@@ -551,6 +556,32 @@ constexpr u32 kPuddlesColor = 0x46708CFF;
 // The wave and the puddles (Models/<model>.mdo), their meshes and
 // materials, and the bubbles and foam particle systems.
 PackFiles FloodPowerFiles(std::string* error);
+// The blizzard's pooled parts (PowerBlizzardAI's aliases): per level a
+// unit, a group carrying PowerBlizzard_UnitAI whose child 0 is its sphere
+// sensor (carrying PowerGeneric_ImpactSensorAI) and child 1 its frost; the
+// ice block and the siege tower's, icy boxes; the ice-shatter impact, a
+// sphere sensor with the shard burst carrying PowerBlizzard_ImpactAI; per
+// level a front, an effect whose emitters 0 and 1 are the snow and the gust.
+inline constexpr const char* kBlizzardUnits[] = {"PowerBlizzard_Unit_Level1", "PowerBlizzard_Unit_Level2",
+                                                 "PowerBlizzard_Unit_Level3"};
+inline constexpr const char* kBlizzardFronts[] = {"PowerBlizzard_Front_Level1", "PowerBlizzard_Front_Level2",
+                                                  "PowerBlizzard_Front_Level3"};
+constexpr const char* kIceBlockModel = "PowerBlizzard_IceBlock";
+constexpr const char* kTowerIceBlockModel = "PowerBlizzard_TowerIceBlock";
+constexpr const char* kBlizzardImpactModel = "PowerBlizzard_Impact";
+constexpr const char* kFrostParticlesName = "PowerBlizzard_Frost";
+constexpr const char* kShardsParticlesName = "PowerBlizzard_Shards";
+constexpr const char* kSnowParticlesName = "PowerBlizzard_Snow";
+constexpr const char* kGustParticlesName = "PowerBlizzard_Gust";
+constexpr float kBlizzardUnitRadius = 1.5f;
+constexpr float kIceBlockSide = 1.2f;
+constexpr float kTowerIceBlockSide = 4.0f;
+constexpr float kShatterRadius = 2.5f;
+constexpr u32 kIceColor = 0xB4DCFFB4;
+// The units, ice blocks, impact and fronts (Models/<model>.mdo), the two
+// blocks' meshes and materials, and the frost, shards, snow and gust
+// particle systems.
+PackFiles BlizzardPowerFiles(std::string* error);
 // An atlas's bytes (uncompressed 32-bit TGA): `images` images of a
 // jagged bright line on clear, stacked (columns 1) or side by side.
 std::vector<u8> AtlasTextureBytes(u32 images, bool sideBySide);

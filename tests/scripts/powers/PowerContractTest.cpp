@@ -16,6 +16,9 @@
 #include "powers/DecalManagerAI.h"
 #include "powers/LineRenderer.h"
 #include "powers/ObjectFadeAI.h"
+#include "powers/PowerBlizzardAI.h"
+#include "powers/PowerBlizzard_ImpactAI.h"
+#include "powers/PowerBlizzard_UnitAI.h"
 #include "powers/PowerBoltAI.h"
 #include "powers/PowerBoltManagerAI.h"
 #include "powers/PowerCrushAI.h"
@@ -89,6 +92,9 @@ TEST(PowerContractDeclaration, TablesAreComplete) {
     ExpectModelTables<PowerFloodAI>({4, 7, 53});
     ExpectModelTables<PowerTsunami_WaveAI>({2, 12, 42});
     ExpectModelTables<PowerTsunami_PuddlesAI>({3, 4, 5});
+    ExpectModelTables<PowerBlizzardAI>({3, 12, 72});
+    ExpectModelTables<PowerBlizzard_UnitAI>({2, 4, 5});
+    ExpectModelTables<PowerBlizzard_ImpactAI>({0, 6, 12});
 }
 
 TEST(PowerContractDeclaration, EveryEventSentHasAReceiverHandlerOnceBuilt) {
@@ -350,6 +356,8 @@ std::vector<LauncherRow> Launchers(Object* target) {
         // half.
         {"rain", "PowerRainManager", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
         {"bolt", "PowerBoltManagerAI", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
+        // Its pools, trail and frost ticks come with the blizzard's other half.
+        {"blizzard", "PowerBlizzardAI", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
     };
 }
 

@@ -126,7 +126,6 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                "Models/RT_Fwk_Player.mdo",
                                                "Resources/Meshes/RT_Fwk_PlayerMarker.msh",
                                                "Resources/Materials/RT_Fwk_PlayerMarker.mat",
-                                               "Models/RT_PowerMarker_Blizzard.mdo",
                                                "Models/RT_PowerMarker_Tornado.mdo",
                                                "Models/RT_PowerMarker_Tempest.mdo",
                                                "Models/RT_CameraLookAtTarget.mdo",
@@ -173,7 +172,10 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                "Resources/AIModels/BoatMiniGame_StonesFeedBack.aim",
                                                "Resources/AIModels/PowerFloodAI.aim",
                                                "Resources/AIModels/PowerTsunami_WaveAI.aim",
-                                               "Resources/AIModels/PowerTsunami_PuddlesAI.aim"}));
+                                               "Resources/AIModels/PowerTsunami_PuddlesAI.aim",
+                                               "Resources/AIModels/PowerBlizzardAI.aim",
+                                               "Resources/AIModels/PowerBlizzard_UnitAI.aim",
+                                               "Resources/AIModels/PowerBlizzard_ImpactAI.aim"}));
 }
 
 // The power manager's reviewed defaults come with its file.

@@ -281,6 +281,7 @@ TEST_F(SamplePowerModels, WritesTheCrushRainAndBoltFilesAtTheirPackPaths) {
                                        "Models/RT_Power_Firewall.mdo",
                                        "Models/RT_Power_MeteorShower.mdo",
                                        "Models/RT_Power_Flood.mdo",
+                                       "Models/RT_Power_Blizzard.mdo",
                                        "Models/PowerCrush_Stone.mdo",
                                        "Models/PowerGeneric_ImpactSensor.mdo",
                                        "Models/PowerRain_Level1.mdo",

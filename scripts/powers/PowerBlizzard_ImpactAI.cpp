@@ -1,0 +1,172 @@
+// PowerBlizzard_ImpactAI: the ice shatter's collection window.
+//
+// [SECTION] Tables
+// [SECTION] Model functions
+// [SECTION] Handlers
+
+#include "powers/PowerBlizzard_ImpactAI.h"
+
+#include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
+#include "powers/PowerCommon.h"
+
+using OVXX::AIVariable;
+using OVXX::B;
+using OVXX::hashtable;
+using OVXX::N;
+using OVXX::object;
+using OVXX::S;
+using OVXX::sensor;
+using OVXX::sfx;
+using power_common::Number;
+
+namespace {
+
+using namespace model_helpers;
+using M = PowerBlizzard_ImpactAI;
+
+constexpr int kMaskBits = 16;
+constexpr int kCollisionBit = 0;
+constexpr int kCategoryBit = 3;
+// The three-frame collection window.
+constexpr float kWindowFrames = 3.0f;
+
+// The object's ID string; nil for anything that is not an object handle.
+AIVariable IDString(const AIVariable& h) {
+    return h.type == AIVariable::kTypeHandle ? object.getIDString(h) : OVXX::kNil;
+}
+
+// The other half of the model is not built yet.
+int NotImplemented(const char* handler) {
+    static bool logged = false;
+    return power_common::NotImplemented("PowerBlizzard_ImpactAI", handler, &logged);
+}
+
+}  // namespace
+
+// [SECTION] Tables
+
+const OVXX::StateDescriptor* M::GetStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+
+const OVXX::HandlerDescriptor* M::GetHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {
+        {"onInit", &OVXX::Thunk<M, &M::onInit>},
+        {"onReset", &OVXX::Thunk<M, &M::onReset>},
+        {"onStart", &OVXX::Thunk<M, &M::onStart>},
+        {"onEndSensor", &OVXX::Thunk<M, &M::onEndSensor>},
+        {"onInitByBlizzard", &OVXX::Thunk<M, &M::onInitByBlizzard>},
+        {"onSensorCollisionBegin", &OVXX::Thunk<M, &M::onSensorCollisionBegin>},
+        {"", nullptr}};
+    return kHandlers;
+}
+
+const OVXX::VariableDescriptor* M::GetVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"nEnergy", kNumber},
+                                                              {"nArcaneID", kNumber},
+                                                              {"nPlayerID", kNumber},
+                                                              {"nArcaneNum", kNumber},
+                                                              {"sPowerName", kString},
+                                                              {"hPowerManager", kObject},
+                                                              {"htCharacterHit", kHashtable},
+                                                              {"hFrozenCharacter", kObject},
+                                                              {"nFuryBonusPerHit", kNumber},
+                                                              {"nCurrentFuryBonus", kNumber},
+                                                              {"nCurrentBlizzardCount", kNumber},
+                                                              {"htCharacterHitResistTab", kHashtable},
+                                                              {"", 0}};
+    return kVariables;
+}
+
+OVXX_EXPORT_COMPILED_MODEL(PowerBlizzard_ImpactAI)
+
+// [SECTION] Model functions
+
+void M::initImpactSensorMasks() {
+    const AIVariable self = GetLinkedObject();
+    for (int bit = 0; bit < kMaskBits; ++bit) {
+        sensor.setMaskBitAt(self, N(0), N(static_cast<float>(bit)), B(bit == kCollisionBit));
+    }
+    for (int bit = 0; bit < kMaskBits; ++bit) {
+        sensor.setCategoryBitAt(self, N(0), N(static_cast<float>(bit)), B(bit == kCategoryBit));
+    }
+}
+
+// [SECTION] Handlers
+
+int M::onInit(int, const AIVariable*) {
+    const AIVariable self = GetLinkedObject();
+    sensor.setIDAt(self, N(0), korvaConstants::kPowerBlizzard);
+    sensor.setActiveAt(self, N(0), B(false));
+    sfx.stopAllParticleEmitters(self);
+    initImpactSensorMasks();
+    return 0;
+}
+
+int M::onReset(int, const AIVariable*) {
+    sfx.stopAllParticleEmitters(GetLinkedObject());
+    hashtable.empty(GetVariable(S("htCharacterHit")));
+    hashtable.empty(GetVariable(S("htCharacterHitResistTab")));
+    return 0;
+}
+
+// (nX, nY, nZ, hFrozenCharacter, nEnergy, nBlizzardID)
+int M::onStart(int argumentCount, const AIVariable* arguments) {
+    const AIVariable self = GetLinkedObject();
+    object.setTranslation(self, N(Number(Arg(argumentCount, arguments, 0))),
+                          N(Number(Arg(argumentCount, arguments, 1))), N(Number(Arg(argumentCount, arguments, 2))), 0);
+    SetVariable(S("hFrozenCharacter"), Arg(argumentCount, arguments, 3));
+    SetVariable(S("nEnergy"), N(Number(Arg(argumentCount, arguments, 4))));
+    SetVariable(S("nCurrentBlizzardCount"), N(Number(Arg(argumentCount, arguments, 5))));
+    hashtable.empty(GetVariable(S("htCharacterHit")));
+    hashtable.empty(GetVariable(S("htCharacterHitResistTab")));
+    sensor.setActiveAt(self, N(0), B(true));
+    sfx.stopAllParticleEmitters(self);
+    sfx.startAllParticleEmitters(self);
+    PostEvent(N(kWindowFrames * Number(OVXX::application.getAverageFrameTime())), S("onEndSensor"));
+    SetVariable(S("nCurrentFuryBonus"), N(0));
+    return 0;
+}
+
+int M::onEndSensor(int, const AIVariable*) {
+    return NotImplemented("onEndSensor");
+}
+
+// (sPowerName, hPowerManager, nArcaneID, nArcaneNum, nPlayerID, nFuryBonusPerHit)
+int M::onInitByBlizzard(int argumentCount, const AIVariable* arguments) {
+    static constexpr const char* kStored[6] = {"sPowerName", "hPowerManager", "nArcaneID",
+                                               "nArcaneNum", "nPlayerID",     "nFuryBonusPerHit"};
+    for (int i = 0; i < 6; ++i) {
+        SetVariable(S(kStored[i]), Arg(argumentCount, arguments, i));
+    }
+    return 0;
+}
+
+// (nSensorID, hObject, nObjectSensorID)
+int M::onSensorCollisionBegin(int argumentCount, const AIVariable* arguments) {
+    const AIVariable id = Arg(argumentCount, arguments, 2);
+    if (id.type != AIVariable::kTypeNumber || !(id.GetNumber() >= Number(korvaConstants::kSensorIDWorker)) ||
+        !(id.GetNumber() <= Number(korvaConstants::kSensorIDSuperviser))) {
+        return 0;
+    }
+    const AIVariable h = Arg(argumentCount, arguments, 1);
+    const AIVariable key = IDString(h);
+    if (key.type != AIVariable::kTypeString) {
+        return 0;
+    }
+    const AIVariable frozen = IDString(GetVariable(S("hFrozenCharacter")));
+    if (frozen.type == AIVariable::kTypeString && std::string_view(frozen.ToString()) == key.ToString()) {
+        return 0;
+    }
+    const AIVariable hit = GetVariable(S("htCharacterHit"));
+    if (hashtable.contains(hit, key).IsTrue()) {
+        return 0;
+    }
+    const AIVariable resist = object.getAIVariable(h, S("CharacterAI"), S("tCurrentResistTab"));
+    hashtable.add(hit, key, h);
+    hashtable.add(GetVariable(S("htCharacterHitResistTab")), key,
+                  N(power_common::NumberAt(resist, OVXX::ToCount(GetVariable(S("nArcaneID"))))));
+    return 0;
+}

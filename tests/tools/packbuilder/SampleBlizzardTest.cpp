@@ -1,0 +1,210 @@
+// The sample's blizzard objects read back through the engine's loaders:
+// the units with their sensor and frost, the ice blocks, the ice-shatter
+// impact, the fronts, and the names the blizzard creates them by.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIModel.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/Animation/AnimBank.h"
+#include "EngineCore/HighLevel/Animation/AnimClip.h"
+#include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
+#include "SamplePack.h"
+#include "support/LogRecorder.h"
+#include "support/ModelDefaults.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class SampleBlizzard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
+        ResourceFactory::RegisterClass(AnimClip::kType, &AnimClip::Create);
+        ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);
+        ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
+        ResourceFactory::RegisterClass(GFXMaterial::kResourceType, &GFXMaterial::Create);
+        ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, &GFXParticleSystem::Allocate);
+        Kernel* kernel = Kernel::GetInstance();
+        mPreviousRoot.Set(kernel->GetRootFolder());
+        kernel->SetRootFolder(String((mDir.Path().string() + "/").c_str()));
+        std::string error;
+        sample_pack::PackFiles files = sample_pack::BlizzardPowerFiles(&error);
+        ASSERT_FALSE(files.empty()) << error;
+        for (const auto& [path, bytes] : files) {
+            mPaths.push_back(path);
+        }
+        const sample_pack::PackFiles ai = sample_pack::ObjectAIModelFiles(&error);
+        ASSERT_FALSE(ai.empty()) << error;
+        files.insert(files.end(), ai.begin(), ai.end());
+        for (const auto& [path, bytes] : files) {
+            std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
+            mDir.Write(path, std::string(bytes.begin(), bytes.end()));
+        }
+    }
+    void TearDown() override {
+        ResourceFactory::RegisterClass(AIModel::kType, nullptr);
+        ResourceFactory::RegisterClass(AnimClip::kType, nullptr);
+        ResourceFactory::RegisterClass(AnimBank::kType, nullptr);
+        ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, nullptr);
+        Kernel::GetInstance()->SetRootFolder(mPreviousRoot);
+    }
+
+    Object* Make(const char* name) {
+        ObjectModel* model = mModels.GetModel(String(name));
+        if (model == nullptr) {
+            ADD_FAILURE() << name << " does not load";
+            return nullptr;
+        }
+        Object* object = mObjects.CreateObjectFromModel(model, 0);
+        model->Release();
+        EXPECT_NE(object, nullptr) << name;
+        return object;
+    }
+    static Strings Emitters(const Object* object) {
+        Strings names;
+        const auto* sfx = object != nullptr
+                              ? static_cast<ObjectSfxAttributes*>(object->GetAttributes(Object::kAttributeSfx))
+                              : nullptr;
+        for (u32 i = 0; sfx != nullptr && i < sfx->GetParticleSystemCount(); ++i) {
+            const GFXParticleSystem* system = sfx->GetParticleSystemAt(i)->GetParticleSystem();
+            names.push_back(system != nullptr ? system->GetName().GetText() : "?");
+        }
+        return names;
+    }
+    static std::string MeshName(const Object* object) {
+        const auto* shape = object != nullptr
+                                ? static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape))
+                                : nullptr;
+        const GFXMesh* mesh = shape != nullptr ? shape->GetMeshInstance()->GetMesh() : nullptr;
+        return mesh != nullptr ? mesh->GetName().GetText() : "";
+    }
+    static Strings Carried(const Object* object) {
+        Strings names;
+        const AIController* controller = object->GetAIController();
+        for (u32 i = 0; controller != nullptr && i < controller->GetInstanceCount(); ++i) {
+            const AIModel* model = controller->GetInstanceAt(i)->GetModel();
+            names.push_back(model != nullptr ? model->GetName().GetText() : "?");
+        }
+        return names;
+    }
+
+    TempDir mDir;
+    LogRecorder mLog;
+    ResourceFactory mResources;
+    ObjectFactory mObjects;
+    ObjectModelFactory mModels;
+    Strings mPaths;
+
+private:
+    String mPreviousRoot;
+};
+
+// The items of a default, as texts (numbers as whole numbers).
+Strings DefaultItems(const model_defaults::Defaults& defaults, const char* model, const char* variable) {
+    Strings items;
+    const model_defaults::Model* found = model_defaults::Find(defaults, model);
+    for (const model_defaults::Variable& v : found != nullptr ? found->variables : decltype(found->variables){}) {
+        if (v.name == variable) {
+            for (const model_defaults::Item& item : v.items) {
+                items.push_back(item.type == 1 ? std::to_string(static_cast<int>(item.number)) : item.text);
+            }
+        }
+    }
+    return items;
+}
+
+TEST_F(SampleBlizzard, WritesTheBlizzardFilesAtTheirPackPathsUnderTheNamesTheBlizzardUses) {
+    EXPECT_EQ(
+        mPaths,
+        (Strings{"Models/PowerBlizzard_Unit_Level1.mdo", "Models/PowerBlizzard_Unit_Level2.mdo",
+                 "Models/PowerBlizzard_Unit_Level3.mdo", "Models/PowerBlizzard_IceBlock.mdo",
+                 "Models/PowerBlizzard_TowerIceBlock.mdo", "Models/PowerBlizzard_Impact.mdo",
+                 "Models/PowerBlizzard_Front_Level1.mdo", "Models/PowerBlizzard_Front_Level2.mdo",
+                 "Models/PowerBlizzard_Front_Level3.mdo", "Resources/Meshes/PowerBlizzard_IceBlock.msh",
+                 "Resources/Materials/PowerBlizzard_IceBlock.mat", "Resources/Meshes/PowerBlizzard_TowerIceBlock.msh",
+                 "Resources/Materials/PowerBlizzard_TowerIceBlock.mat", "Resources/Particles/PowerBlizzard_Frost.par",
+                 "Resources/Particles/PowerBlizzard_Shards.par", "Resources/Particles/PowerBlizzard_Snow.par",
+                 "Resources/Particles/PowerBlizzard_Gust.par"}));
+    model_defaults::Defaults defaults;
+    std::string error;
+    ASSERT_TRUE(model_defaults::Load(&defaults, &error)) << error;
+    const char* const model = "PowerBlizzardAI";
+    EXPECT_EQ(DefaultItems(defaults, model, "tBlizzardUnitModelNames"),
+              Strings(std::begin(sample_pack::kBlizzardUnits), std::end(sample_pack::kBlizzardUnits)));
+    EXPECT_EQ(DefaultItems(defaults, model, "tBlizzardParticlesLevelModelName"),
+              Strings(std::begin(sample_pack::kBlizzardFronts), std::end(sample_pack::kBlizzardFronts)));
+    EXPECT_EQ(DefaultItems(defaults, model, "sIceBlockModelName"), Strings{sample_pack::kIceBlockModel});
+    EXPECT_EQ(DefaultItems(defaults, model, "sTowerIceBlockModelName"), Strings{sample_pack::kTowerIceBlockModel});
+    EXPECT_EQ(DefaultItems(defaults, model, "sIceBlockFXModelName"), Strings{sample_pack::kBlizzardImpactModel});
+    // 22 units for the three levels, 4 impacts.
+    EXPECT_EQ(DefaultItems(defaults, model, "nNbUnitInPool"), Strings{"12"});
+    EXPECT_EQ(DefaultItems(defaults, model, "tUnitPerBlizzardLevel"), (Strings{"8", "6", "4"}));
+    EXPECT_EQ(DefaultItems(defaults, model, "nNbIceBlockFx"), Strings{"4"});
+}
+
+TEST_F(SampleBlizzard, AUnitRunsItsModelWithItsSensorFirstAndItsFrost) {
+    for (const char* name : sample_pack::kBlizzardUnits) {
+        SCOPED_TRACE(name);
+        Object* unit = Make(name);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(Carried(unit), Strings{"PowerBlizzard_UnitAI"});
+        const ObjectGroupAttributes* group = unit->GetGroupAttributes();
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->GetChildCount(), 2u);
+        const Object* sensor = group->GetChildAt(0);
+        EXPECT_EQ(Carried(sensor), Strings{"PowerGeneric_ImpactSensorAI"});
+        const auto* sensors = static_cast<ObjectSensorAttributes*>(sensor->GetAttributes(Object::kAttributeSensor));
+        ASSERT_NE(sensors, nullptr);
+        ASSERT_EQ(sensors->GetSensorCount(), 1u);
+        EXPECT_EQ(sensors->GetSensorAt(0)->shape, SensorRecord::kShapeSphere);
+        EXPECT_EQ(Emitters(group->GetChildAt(1)), Strings{sample_pack::kFrostParticlesName});
+        unit->Release();
+    }
+}
+
+TEST_F(SampleBlizzard, TheIceBlocksImpactAndFrontsHaveTheirParts) {
+    for (const char* name : {sample_pack::kIceBlockModel, sample_pack::kTowerIceBlockModel}) {
+        Object* block = Make(name);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(MeshName(block), name);
+        block->Release();
+    }
+    Object* impact = Make(sample_pack::kBlizzardImpactModel);
+    ASSERT_NE(impact, nullptr);
+    EXPECT_EQ(Carried(impact), Strings{"PowerBlizzard_ImpactAI"});
+    const auto* sensors = static_cast<ObjectSensorAttributes*>(impact->GetAttributes(Object::kAttributeSensor));
+    ASSERT_NE(sensors, nullptr);
+    EXPECT_EQ(sensors->GetSensorCount(), 1u);
+    EXPECT_EQ(Emitters(impact), Strings{sample_pack::kShardsParticlesName});
+    impact->Release();
+    for (const char* name : sample_pack::kBlizzardFronts) {
+        Object* front = Make(name);
+        ASSERT_NE(front, nullptr);
+        EXPECT_EQ(Emitters(front), (Strings{sample_pack::kSnowParticlesName, sample_pack::kGustParticlesName}));
+        front->Release();
+    }
+}
+
+}  // namespace
