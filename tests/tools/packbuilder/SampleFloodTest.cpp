@@ -28,6 +28,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
+#include "SampleObjectModels.h"
 #include "SamplePack.h"
 #include "support/LogRecorder.h"
 #include "support/ModelDefaults.h"
@@ -37,88 +38,9 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class SampleFlood : public ::testing::Test {
+class SampleFlood : public SampleObjectModels {
 protected:
-    void SetUp() override {
-        ResourceFactory::RegisterClass(AIModel::kType, &AIModel::Create);
-        ResourceFactory::RegisterClass(AnimClip::kType, &AnimClip::Create);
-        ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);
-        ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
-        ResourceFactory::RegisterClass(GFXMaterial::kResourceType, &GFXMaterial::Create);
-        ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, &GFXParticleSystem::Allocate);
-        Kernel* kernel = Kernel::GetInstance();
-        mPreviousRoot.Set(kernel->GetRootFolder());
-        kernel->SetRootFolder(String((mDir.Path().string() + "/").c_str()));
-        std::string error;
-        sample_pack::PackFiles files = sample_pack::FloodPowerFiles(&error);
-        ASSERT_FALSE(files.empty()) << error;
-        for (const auto& [path, bytes] : files) {
-            mPaths.push_back(path);
-        }
-        const sample_pack::PackFiles ai = sample_pack::ObjectAIModelFiles(&error);
-        ASSERT_FALSE(ai.empty()) << error;
-        files.insert(files.end(), ai.begin(), ai.end());
-        for (const auto& [path, bytes] : files) {
-            std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
-            mDir.Write(path, std::string(bytes.begin(), bytes.end()));
-        }
-    }
-    void TearDown() override {
-        ResourceFactory::RegisterClass(AIModel::kType, nullptr);
-        ResourceFactory::RegisterClass(AnimClip::kType, nullptr);
-        ResourceFactory::RegisterClass(AnimBank::kType, nullptr);
-        ResourceFactory::RegisterClass(GFXParticleSystem::kResourceType, nullptr);
-        Kernel::GetInstance()->SetRootFolder(mPreviousRoot);
-    }
-
-    Object* Make(const char* name) {
-        ObjectModel* model = mModels.GetModel(String(name));
-        if (model == nullptr) {
-            ADD_FAILURE() << name << " does not load";
-            return nullptr;
-        }
-        Object* object = mObjects.CreateObjectFromModel(model, 0);
-        model->Release();
-        EXPECT_NE(object, nullptr) << name;
-        return object;
-    }
-    static Strings Emitters(const Object* object) {
-        Strings names;
-        const auto* sfx = object != nullptr
-                              ? static_cast<ObjectSfxAttributes*>(object->GetAttributes(Object::kAttributeSfx))
-                              : nullptr;
-        for (u32 i = 0; sfx != nullptr && i < sfx->GetParticleSystemCount(); ++i) {
-            const GFXParticleSystem* system = sfx->GetParticleSystemAt(i)->GetParticleSystem();
-            names.push_back(system != nullptr ? system->GetName().GetText() : "?");
-        }
-        return names;
-    }
-    static std::string MeshName(const Object* object) {
-        const auto* shape = object != nullptr
-                                ? static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape))
-                                : nullptr;
-        const GFXMesh* mesh = shape != nullptr ? shape->GetMeshInstance()->GetMesh() : nullptr;
-        return mesh != nullptr ? mesh->GetName().GetText() : "";
-    }
-    static Strings Carried(const Object* object) {
-        Strings names;
-        const AIController* controller = object->GetAIController();
-        for (u32 i = 0; controller != nullptr && i < controller->GetInstanceCount(); ++i) {
-            const AIModel* model = controller->GetInstanceAt(i)->GetModel();
-            names.push_back(model != nullptr ? model->GetName().GetText() : "?");
-        }
-        return names;
-    }
-
-    TempDir mDir;
-    LogRecorder mLog;
-    ResourceFactory mResources;
-    ObjectFactory mObjects;
-    ObjectModelFactory mModels;
-    Strings mPaths;
-
-private:
-    String mPreviousRoot;
+    void SetUp() override { WriteFiles(&sample_pack::FloodPowerFiles); }
 };
 
 std::string DefaultText(const model_defaults::Defaults& defaults, const char* model, const char* variable) {
