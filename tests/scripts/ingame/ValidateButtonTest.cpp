@@ -25,7 +25,7 @@ constexpr const char* kButton = "HUDKinectValidateButtonAI";
 constexpr float kRunning = 21.0f;
 constexpr float kDt = 0.125f;
 constexpr float kKinect = 2.0f;
-constexpr float kTouch = 4.0f;
+constexpr float kTouch = 5.0f;
 
 class ValidateButton : public ::testing::Test {
 public:
