@@ -113,6 +113,7 @@ public:
         flow.RunAs(kPopUp, [&] {
             HUDInGameMiniGameBoat_PopUp m;
             const Value t = m.GetVariable(OVXX::S("tLightDataFlash"));
+            OVXX::table.empty(t);
             for (float v : {0.25f, 0.75f, 0.5f}) {
                 OVXX::table.add(t, OVXX::N(v));
             }
