@@ -438,3 +438,32 @@ TEST_F(BoatPopUp, APSMoveClickCountsOnlyOverTheButton) {
     Click();
     EXPECT_EQ(Callbacks(), (Texts{"send o40 BoatMiniGameAI.onStartAnswer(b:1)"}));
 }
+
+TEST_F(BoatPopUp, AHandHeldOnTheButtonFreezesTheCountdownAndClicksPastTheTime) {
+    Prepare();
+    Instance("HUDCursorPlayer1", "HUDCursorPlayer1",
+             "component Cursor container\nposition 10 20\n"
+             "component Indication_Kinect_Common_Feedback container\nshape 1\n");
+    flow.SetVar(kPopUp, "nTimeBeforeValidationKinect", Arg::Number(1.0f));
+    Initialize();
+    Display(10.0f);
+    RunUntil("flashing");
+    input = 2.0f;  // the hand cursor
+    flow.ClearTrace();
+    flow.Send(kPopUp, "onMouseEnter");
+    flow.Flush();
+    EXPECT_TRUE(Logged("[HUD] : Kinect mini game Boat : true"));
+    EXPECT_EQ(flow.TraceTexts("send u1"), (Texts{"send u1 InGameCursorAI.onDisplayHover(b:1)"}));
+    const float frozen = flow.Number(kPopUp, "nTimerTime");
+    // 1.1 s of hover: the ninth frame of 0.125 s clicks.
+    for (int i = 0; i < 8; ++i) {
+        flow.Tick(kDt);
+    }
+    EXPECT_EQ(flow.Number(kPopUp, "nTimerTime"), frozen);
+    EXPECT_EQ(Callbacks(), (Texts{}));
+    flow.Tick(kDt);
+    flow.Flush();
+    EXPECT_EQ(Callbacks(), (Texts{"send o40 BoatMiniGameAI.onStartAnswer(b:1)"}));
+    EXPECT_EQ(flow.TraceTexts("send u1").back(), "send u1 InGameCursorAI.onDisplayHover(b:0)");
+    EXPECT_EQ(flow.State(kPopUp), "fade");
+}
