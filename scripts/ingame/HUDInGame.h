@@ -23,8 +23,9 @@
 // walk, the play-time handlers (power and arcane slots, the refresh
 // queue and full-mana highlight, ultimates and QTEs, score, mentions and
 // animation ends, objectives, played time, items, buttons and pause), and
-// the end of a mission: result titles, continue, reset and destroy. The four feedback models the input HUDs attach by
-// name are not among this program's models: events to them are dropped.
+// the end of a mission: result titles, continue, reset and destroy. The
+// four feedback models the input HUDs attach by name are not among this
+// program's models: events to them are dropped.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside FlowModelHost::RunAs.
