@@ -5,13 +5,15 @@
 // [SECTION] States
 // [SECTION] Set-up and mode
 // [SECTION] Camera relays
-// [SECTION] Not built yet
+// [SECTION] Cutscene mode, camera and end of game
+// [SECTION] Pop-ups and HUD relays
 
 #include "ingame/CutsceneManager.h"
 
+#include <cmath>
+
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
-#include "ingame/InGameHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::B;
@@ -19,6 +21,8 @@ using OVXX::hashtable;
 using OVXX::kNil;
 using OVXX::N;
 using OVXX::S;
+using OVXX::table;
+using OVXX::user;
 using OVXX::xml;
 
 namespace {
@@ -29,12 +33,21 @@ constexpr const char* kModel = "CutsceneManager";
 // Children read from one level element; the rest is dropped with a warning.
 constexpr int kMaxLevelChildren = 256;
 
-int NotBuilt(const char* name) {
-    return ingame_helpers::NotBuiltYet(kModel, name);
-}
-
 bool Exists(const AIVariable& value) {
     return value.type != AIVariable::kTypeNil;
+}
+
+bool IsNumber(const AIVariable& value, const AIVariable& constant) {
+    return value.type == AIVariable::kTypeNumber && value == constant;
+}
+
+AIVariable FirstUser() {
+    return OVXX::application.getUserAt(N(0.0f));
+}
+
+// A boolean entry of a session dictionary; false when either is missing.
+bool SessionFlag(const char* dictionary, const char* entry) {
+    return peltoSave::getSessionBool(peltoSave::getSessionDictionary(S(dictionary)), S(entry)).IsTrue();
 }
 
 }  // namespace
@@ -196,7 +209,8 @@ void CutsceneManager::loadLevelCutsceneData(const AIVariable& xLevelConfig) {
 // [SECTION] States
 
 int CutsceneManager::idle_onEnter() {
-    return NotBuilt("idle_onEnter");
+    setCutsceneMode(false);
+    return 0;
 }
 
 int CutsceneManager::idle_onLoop() {
@@ -208,7 +222,12 @@ int CutsceneManager::idle_onLeave() {
 }
 
 int CutsceneManager::cutSceneMode_onEnter() {
-    return NotBuilt("cutSceneMode_onEnter");
+    setCutsceneMode(true);
+    const AIVariable type = user.getAIVariable(FirstUser(), S("MainAI"), S("nGameType"));
+    if (IsNumber(type, korvaConstants::kGameTypeSingle) && SessionFlag("OptionVariables", "bDisplayTips")) {
+        user.sendEvent(FirstUser(), S("HUDTipsTutoManager"), S("onChangeGameState"), N(3.0f));
+    }
+    return 0;
 }
 
 int CutsceneManager::cutSceneMode_onLoop() {
@@ -216,7 +235,17 @@ int CutsceneManager::cutSceneMode_onLoop() {
 }
 
 int CutsceneManager::cutSceneMode_onLeave() {
-    return NotBuilt("cutSceneMode_onLeave");
+    setCutsceneMode(false);
+    if (GetVariable(S("nEndGameState")).ToNumber() == 0.0f) {
+        const AIVariable camera = user.getActiveCamera(GetLinkedUser());
+        SetVariable(S("hCamera"), camera);
+        OVXX::object.sendEvent(camera, S("CameraController"), S("onMoveToTower"), N(0.1f), N(0.1f));
+    } else {
+        SetVariable(S("nEndGameState"), N(0.0f));
+    }
+    peltoEventManager::sendEventToEventManager(S("ExitCutScene"), GetVariable(S("nPlayerID")));
+    SetVariable(S("bSkippingCutScene"), B(false));
+    return 0;
 }
 
 // [SECTION] Set-up and mode
@@ -362,76 +391,276 @@ int CutsceneManager::onAskCamHorizontalMove(int argumentCount, const AIVariable*
     return 0;
 }
 
-// [SECTION] Not built yet
+// [SECTION] Cutscene mode, camera and end of game
 
-int CutsceneManager::onDraw(int, const AIVariable*) {
-    return NotBuilt("onDraw");
+void CutsceneManager::setCutsceneMode(bool bOn) {
+    if (GetVariable(S("bInCutScene")).IsTrue() == bOn) {
+        return;
+    }
+    SetVariable(S("bInCutScene"), B(bOn));
+    const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"), kNil);
+    peltoSave::setSessionBool(running, S("bCutsceneMode"), B(bOn));
+    const bool on = peltoSave::getSessionBool(running, S("bCutsceneMode")).IsTrue();
+    OVXX::log.message(S(on ? "[CUTSCENE] Cutscene mode on" : "[CUTSCENE] Cutscene mode off"));
+    const AIVariable camera = user.getActiveCamera(GetLinkedUser());
+    SetVariable(S("hCamera"), camera);
+    OVXX::object.sendEvent(camera, S("CameraController"), S("onEnableCutScene"), B(bOn));
+    user.sendEvent(FirstUser(), S("MainAI"), S("onModeCutScene"), B(bOn));
+    user.sendEvent(GetLinkedUser(), S("PlayerAI"), S("onEnableCutSceneMode"), B(bOn));
+    if (IsNumber(GetVariable(S("nEndGameState")), N(0.0f))) {
+        SetVariable(S("bEnableCutsceneSkip"), B(true));
+        OVXX::object.sendEvent(GetVariable(S("hCharacterFactory")), S("CharacterFactoryAI"), S("onCutScene"), B(bOn));
+    } else {
+        SetVariable(S("bEnableCutsceneSkip"), B(false));
+        PostEvent(GetVariable(S("nTimeBeforeEnableEndCutsceneSkip")), S("onEnableCutsceneSkip"));
+    }
 }
 
-int CutsceneManager::onEndGame(int, const AIVariable*) {
-    return NotBuilt("onEndGame");
+void CutsceneManager::finishEndGame() {
+    const AIVariable state = GetVariable(S("nEndGameState"));
+    AIVariable result = korvaConstants::kGameResultDefeat;
+    if (IsNumber(state, N(1.0f))) {
+        result = korvaConstants::kGameResultVictory;
+    } else if (IsNumber(state, N(3.0f))) {
+        result = korvaConstants::kGameResultDraw;
+    }
+    user.sendEvent(FirstUser(), S("MainAI"), S("onEndGame"), result, GetVariable(S("nPlayerID")));
 }
 
-int CutsceneManager::onHideTips(int, const AIVariable*) {
-    return NotBuilt("onHideTips");
+int CutsceneManager::onPlayCameraAnim(int argumentCount, const AIVariable* arguments) {
+    const AIVariable name = Arg(argumentCount, arguments, 0);
+    const AIVariable clip = hashtable.get(GetVariable(S("htCameraAnimClipIndexByName")), name);
+    if (!Exists(clip)) {
+        OVXX::log.warning(S("[CUTSCENE] CutsceneManager: no camera anim found with the name "), name);
+        return 0;
+    }
+    relay(true, "onStartAnimation", clip, kNil, kNil);
+    return 0;
 }
 
-int CutsceneManager::onHidePopUp(int, const AIVariable*) {
-    return NotBuilt("onHidePopUp");
+int CutsceneManager::onMakeCameraFollowPath(int argumentCount, const AIVariable* arguments) {
+    SendStateChange(S("cutSceneMode"));
+    const AIVariable name = Arg(argumentCount, arguments, 0);
+    const AIVariable paths = GetVariable(S("htCutScenePathsByName"));
+    if (!hashtable.contains(paths, name).IsTrue()) {
+        OVXX::log.warning(S("[CUTSCENE] CutsceneManager: No path found with the name "), name, S("."));
+        return 0;
+    }
+    relay(false, "onFollowPath", hashtable.get(paths, name), B(true), Arg(argumentCount, arguments, 1));
+    return 0;
 }
 
-int CutsceneManager::onScreenFade(int, const AIVariable*) {
-    return NotBuilt("onScreenFade");
+int CutsceneManager::onMakeTargetCameraFollowPath(int argumentCount, const AIVariable* arguments) {
+    SendStateChange(S("cutSceneMode"));
+    const AIVariable name = Arg(argumentCount, arguments, 0);
+    const AIVariable paths = GetVariable(S("htCutScenePathsByName"));
+    if (!hashtable.contains(paths, name).IsTrue()) {
+        OVXX::log.warning(S("[CUTSCENE] CutsceneManager: No path found with the name "), name, S("."));
+        return 0;
+    }
+    relay(false, "onCameraTargetFollowPath", hashtable.get(paths, name), Arg(argumentCount, arguments, 1));
+    return 0;
 }
 
-int CutsceneManager::onDisplayTips(int, const AIVariable*) {
-    return NotBuilt("onDisplayTips");
+int CutsceneManager::onFocusCamera(int argumentCount, const AIVariable* arguments) {
+    SetVariable(S("hfocusobject"), Arg(argumentCount, arguments, 0));
+    SetVariable(S("ndistancefocus"), Arg(argumentCount, arguments, 1));
+    SetVariable(S("hCamera"), user.getActiveCamera(GetLinkedUser()));
+    setCutsceneMode(true);
+    return 0;
 }
 
-int CutsceneManager::onFocusCamera(int, const AIVariable*) {
-    return NotBuilt("onFocusCamera");
-}
-
-int CutsceneManager::onPointerMove(int, const AIVariable*) {
-    return NotBuilt("onPointerMove");
-}
-
-int CutsceneManager::onDisplayPopUp(int, const AIVariable*) {
-    return NotBuilt("onDisplayPopUp");
-}
-
-int CutsceneManager::onFadeHUDInGame(int, const AIVariable*) {
-    return NotBuilt("onFadeHUDInGame");
-}
-
-int CutsceneManager::onPlayCameraAnim(int, const AIVariable*) {
-    return NotBuilt("onPlayCameraAnim");
-}
-
-int CutsceneManager::onGestureDetected(int, const AIVariable*) {
-    return NotBuilt("onGestureDetected");
-}
-
-int CutsceneManager::onDisplayInterlude(int, const AIVariable*) {
-    return NotBuilt("onDisplayInterlude");
+int CutsceneManager::onGestureDetected(int argumentCount, const AIVariable* arguments) {
+    const AIVariable nPlayerIndex = Arg(argumentCount, arguments, 0);
+    const AIVariable kGesture = Arg(argumentCount, arguments, 1);
+    // The phase is read, but its test never stops the handler: every step
+    // below runs in every game phase (end-of-game sequences run while the
+    // game is over).
+    korvaGame::getGamePhase();
+    if (user.getAIVariable(FirstUser(), S("MainAI"), S("bDelayingPause")).IsTrue()) {
+        OVXX::log.warning(S("[GAME] not skipping cutscene because waiting for pause."));
+        return 0;
+    }
+    if (IsNumber(kGesture, korvaConstants::kGesturePause)) {
+        user.sendEvent(FirstUser(), S("MainAI"), S("onGamePause"), N(nPlayerIndex.ToNumber() + 1.0f));
+        return 0;
+    }
+    if (GetVariable(S("bInInterlude")).IsTrue() || !GetVariable(S("bEnableCutsceneSkip")).IsTrue()) {
+        return 0;
+    }
+    const bool skipping = GetVariable(S("bSkippingCutScene")).IsTrue();
+    if (GetVariable(S("nEndGameState")).ToNumber() != 0.0f && !skipping) {
+        OVXX::log.warning(
+            S("[GAME] CutsceneManager.onGestureDetected ( ), with gesture kGestureSkipCutscene. For end Game "
+              "cutscene."));
+        SetVariable(S("bSkippingCutScene"), B(true));
+        finishEndGame();
+        return 0;
+    }
+    if (!IsNumber(kGesture, korvaConstants::kGestureSkipCutscene) || skipping) {
+        return 0;
+    }
+    OVXX::log.warning(S("[GAME] CutsceneManager.onGestureDetected ( ), with gesture kGestureSkipCutscene."));
+    peltoEventManager::sendEventToEventManager(S("onSkippingCutscene"), GetVariable(S("nPlayerID")));
+    SetVariable(S("bSkippingCutScene"), B(true));
+    SendEvent(S("onScreenFade"), B(true), N(125.0f));
+    const AIVariable camera = user.getActiveCamera(GetLinkedUser());
+    SetVariable(S("hCamera"), camera);
+    OVXX::object.postEvent(camera, N(0.85f), S("CameraController"), S("onInstantMoveToTower"));
+    PostEvent(N(1.2f), S("onScreenFade"), B(false), N(125.0f));
+    PostStateChange(N(2.81f), S("idle"));
+    return 0;
 }
 
 int CutsceneManager::onCameraEndAnimation(int, const AIVariable*) {
-    return NotBuilt("onCameraEndAnimation");
+    if (GetVariable(S("nEndGameState")).ToNumber() != 0.0f && !GetVariable(S("bSkippingCutScene")).IsTrue()) {
+        SetVariable(S("bSkippingCutScene"), B(true));
+        finishEndGame();
+    }
+    return 0;
 }
 
-int CutsceneManager::onMakeCameraFollowPath(int, const AIVariable*) {
-    return NotBuilt("onMakeCameraFollowPath");
+int CutsceneManager::onEndGame(int argumentCount, const AIVariable* arguments) {
+    const bool victory = Arg(argumentCount, arguments, 0).IsTrue();
+    SendStateChange(S("cutSceneMode"));
+    const AIVariable player = GetVariable(S("nPlayerID"));
+    if (SessionFlag("DebugConfiguration", "bDisableCutsceneEndGame")) {
+        user.sendEvent(FirstUser(), S("MainAI"), S("onEndGame"),
+                       victory ? korvaConstants::kGameResultVictory : korvaConstants::kGameResultDefeat, player);
+        SetVariable(S("nEndGameState"), N(victory ? 1.0f : 2.0f));
+        return 0;
+    }
+    const AIVariable camera = user.getActiveCamera(GetLinkedUser());
+    SetVariable(S("hCamera"), camera);
+    const AIVariable clips = GetVariable(S("htCameraAnimClipIndexByName"));
+    AIVariable clip;
+    AIVariable result;
+    if (victory) {
+        clip = hashtable.get(clips, GetVariable(S("sCameraAnimNameVictory")));
+        user.sendEvent(FirstUser(), S("HUDInGame"), S("onEndGame"), S("title_won"), player, N(0.0f));
+        SetVariable(S("nEndGameState"), N(1.0f));
+        result = korvaConstants::kGameResultVictory;
+    } else {
+        clip = hashtable.get(clips, GetVariable(S("sCameraAnimNameDefeat")));
+        const bool campaign = user.getAIVariable(FirstUser(), S("MainAI"), S("bCampaignMission")).IsTrue();
+        const bool tablet = SessionFlag("RunningVariables", "bTabletMode");
+        user.sendEvent(FirstUser(), S("HUDInGame"), S("onEndGame"),
+                       S(tablet && !campaign ? "lbl_tower_built" : "title_lost"), player, N(1.0f));
+        SetVariable(S("nEndGameState"), N(2.0f));
+        result = korvaConstants::kGameResultDefeat;
+    }
+    user.sendEvent(FirstUser(), S("MainAI"), S("onGameOver"), result);
+    OVXX::object.sendEvent(GetVariable(S("hCharacterFactory")), S("CharacterFactoryAI"), S("onPlayEndGameAnim"),
+                           B(victory));
+    OVXX::object.sendEvent(camera, S("CameraController"), S("onStartAnimation"), clip, player, S(kModel));
+    if (!Exists(clip)) {
+        OVXX::log.warning(S("[CUTSCENE] CutsceneManager: camera anim not found"));
+    }
+    return 0;
 }
 
-int CutsceneManager::onDisplayInputSpecPopUp(int, const AIVariable*) {
-    return NotBuilt("onDisplayInputSpecPopUp");
+int CutsceneManager::onDraw(int, const AIVariable*) {
+    SendStateChange(S("cutSceneMode"));
+    SetVariable(S("nEndGameState"), N(3.0f));
+    const AIVariable player = GetVariable(S("nPlayerID"));
+    if (SessionFlag("DebugConfiguration", "bDisableCutsceneEndGame")) {
+        user.sendEvent(FirstUser(), S("MainAI"), S("onEndGame"), korvaConstants::kGameResultDraw, player);
+        return 0;
+    }
+    user.sendEvent(FirstUser(), S("MainAI"), S("onGameOver"), korvaConstants::kGameResultDraw);
+    const AIVariable camera = user.getActiveCamera(GetLinkedUser());
+    SetVariable(S("hCamera"), camera);
+    const AIVariable clip =
+        hashtable.get(GetVariable(S("htCameraAnimClipIndexByName")), GetVariable(S("sCameraAnimNameVictory")));
+    user.sendEvent(FirstUser(), S("HUDInGame"), S("onEndGame"), S("title_draw"), player, N(42.0f));
+    OVXX::object.sendEvent(GetVariable(S("hCharacterFactory")), S("CharacterFactoryAI"), S("onPlayEndGameAnim"),
+                           B(true));
+    OVXX::object.sendEvent(camera, S("CameraController"), S("onStartAnimation"), clip, player, S(kModel));
+    return 0;
 }
 
-int CutsceneManager::onSetHUDInGameVisibility(int, const AIVariable*) {
-    return NotBuilt("onSetHUDInGameVisibility");
+// [SECTION] Pop-ups and HUD relays
+
+int CutsceneManager::onSetHUDInGameVisibility(int argumentCount, const AIVariable* arguments) {
+    user.sendEvent(FirstUser(), S("HUDManagerInGameAI"), S("onSetTemplateVisible"), S("InGameSingle"),
+                   Arg(argumentCount, arguments, 0));
+    return 0;
 }
 
-int CutsceneManager::onMakeTargetCameraFollowPath(int, const AIVariable*) {
-    return NotBuilt("onMakeTargetCameraFollowPath");
+int CutsceneManager::onFadeHUDInGame(int argumentCount, const AIVariable* arguments) {
+    user.sendEvent(FirstUser(), S("HUDManagerInGameAI"), S("onFadeTemplate"), S("InGameSingle"),
+                   Arg(argumentCount, arguments, 0), N(1.0f));
+    return 0;
+}
+
+int CutsceneManager::onDisplayInterlude(int argumentCount, const AIVariable* arguments) {
+    user.sendEvent(FirstUser(), S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeInterlude,
+                   Arg(argumentCount, arguments, 0), N(0.0f), N(0.0f), S("GenericPopupAI"), S("onClickedButton"),
+                   Arg(argumentCount, arguments, 1));
+    return 0;
+}
+
+int CutsceneManager::onDisplayPopUp(int argumentCount, const AIVariable* arguments) {
+    user.sendEvent(FirstUser(), S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeText,
+                   Arg(argumentCount, arguments, 0), N(0.0f), Arg(argumentCount, arguments, 2));
+    return 0;
+}
+
+int CutsceneManager::onDisplayTips(int argumentCount, const AIVariable* arguments) {
+    user.sendEvent(FirstUser(), S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeInfo,
+                   Arg(argumentCount, arguments, 0), N(0.0f), Arg(argumentCount, arguments, 1));
+    return 0;
+}
+
+int CutsceneManager::onHidePopUp(int, const AIVariable*) {
+    user.sendEvent(FirstUser(), S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeText, N(1.0f));
+    SetVariable(S("bPopUpDisplayed"), B(false));
+    return 0;
+}
+
+int CutsceneManager::onHideTips(int, const AIVariable*) {
+    user.sendEvent(FirstUser(), S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeInfo, N(1.0f));
+    SetVariable(S("bTipsDisplayed"), B(false));
+    return 0;
+}
+
+int CutsceneManager::onDisplayInputSpecPopUp(int argumentCount, const AIVariable* arguments) {
+    const AIVariable inputs = user.getAIVariable(FirstUser(), S("HUDInGame"), S("tPlayerInputType"));
+    // A player number that is not a table index reads no kind.
+    const float index = GetVariable(S("nPlayerID")).ToNumber() - 1.0f;
+    AIVariable kind;
+    if (Exists(inputs) && std::isfinite(index) && index >= 0.0f && index < table.getSize(inputs).ToNumber()) {
+        kind = table.getAt(inputs, N(index));
+    }
+    const char* suffix = "";
+    if (IsNumber(kind, peltoInput::kInputKinect)) {
+        suffix = "_xboxkinect";
+    } else if (IsNumber(kind, peltoInput::kInputPad)) {
+        suffix = korvaGame::getOSType().ToNumber() == 13.0f ? "_ps3controller" : "_xboxcontroller";
+    } else if (IsNumber(kind, peltoInput::kInputPSMove)) {
+        suffix = "_ps3move";
+    } else if (IsNumber(kind, peltoInput::kInputMouse)) {
+        suffix = "_mouse";
+    } else if (IsNumber(kind, peltoInput::kInputTouch)) {
+        OVXX::log.warning(S("[Cutscene] Using tips for mouse. Fix that."));
+        suffix = "_touch";
+    }
+    const AIVariable key = AIVariable::Concat(Arg(argumentCount, arguments, 0), S(suffix));
+    user.sendEvent(FirstUser(), S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeText, key, N(0.0f),
+                   Arg(argumentCount, arguments, 2));
+    return 0;
+}
+
+int CutsceneManager::onScreenFade(int argumentCount, const AIVariable* arguments) {
+    const char* sTemplate = SessionFlag("RunningVariables", "bTabletMode") ? "InGameSingleTablet" : "InGameSingle";
+    user.sendEvent(FirstUser(), S("HUDManagerAI"), S("onFadeDarkMask"), S(sTemplate),
+                   N(Arg(argumentCount, arguments, 1).ToNumber() / 100.0f), Arg(argumentCount, arguments, 0));
+    return 0;
+}
+
+int CutsceneManager::onPointerMove(int argumentCount, const AIVariable* arguments) {
+    user.sendEventImmediate(OVXX::application.getUserAt(GetVariable(S("nPlayerID"))), S("InGameCursorAI"),
+                            S("onSetHUDCursorPosition"), Arg(argumentCount, arguments, 1),
+                            Arg(argumentCount, arguments, 2));
+    return 0;
 }

@@ -5,12 +5,10 @@
 // CameraController on the user's active camera, keeps the level's camera
 // paths and camera animations by name, and ends the end-game sequence.
 //
-// Built here: the set-up, reset, mode, interlude, skip and registration
-// handlers, onContinue, onLaunchCharEndGameAnim, onPlayAnimCamera,
-// onMouseButtonDown, the eight camera relays and the level data loading.
-// The state entries and the end-game, camera animation, path, popup, tips
-// and HUD handlers are not built yet: each logs "[HUD]
-// CutsceneManager.<name> is not built yet" once per run.
+// It also stages the end of a game (the result's camera sequence, the
+// titles, the hand-over of the result to MainAI, once), lets gestures skip
+// a cutscene, and relays pop-up, tips, fade and cursor requests to the HUD
+// models of user 0.
 
 #include "SDK/OVXXSDK.h"
 
@@ -75,6 +73,11 @@ public:
     int onTargetUnit(int argumentCount, const OVXX::AIVariable* arguments);
 
 private:
+    // Turns the cutscene mode on or off (nothing when already so): the
+    // session flag, the camera, MainAI, PlayerAI and the skip setting.
+    void setCutsceneMode(bool bOn);
+    // Hands the end-of-game result to MainAI on user 0.
+    void finishEndGame();
     // Set-up for a mission: level data, active camera, player and factory.
     void setUp(int argumentCount, const OVXX::AIVariable* arguments);
     // Fetches the active camera into hCamera and sends it the

@@ -13,12 +13,12 @@
 // [SECTION] Set-up
 // [SECTION] States
 // [SECTION] Handlers
-// [SECTION] Not built yet
 // [SECTION] Slots
 // [SECTION] Refresh queue
 // [SECTION] Ultimates and QTE
 // [SECTION] Score display
 // [SECTION] Objectives, items and buttons
+// [SECTION] End of game, continue, reset and destroy
 
 #include "ingame/HUDInGame.h"
 
@@ -31,7 +31,6 @@
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
-#include "ingame/InGameHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::B;
@@ -69,10 +68,6 @@ constexpr u32 kNotFiniteReload = 1u << 2;
 constexpr u32 kNotFiniteRing = 1u << 3;
 constexpr u32 kNotFiniteCombo = 1u << 4;
 constexpr u32 kNotFiniteQTE = 1u << 5;
-
-int NotBuilt(const char* name) {
-    return ingame_helpers::NotBuiltYet(kModel, name);
-}
 
 bool Exists(const AIVariable& value) {
     return value.type != AIVariable::kTypeNil;
@@ -1254,6 +1249,25 @@ void HUDInGame::initPlayerTables(const AIVariable& nPlayers) {
     }
 }
 
+// The stored best score of the running mission on the label of that tag,
+// when both exist.
+void ShowBestScore(const AIVariable& hUser, const AIVariable& sTag) {
+    const AIVariable label = hud.getComponent(hUser, sTag);
+    const AIVariable stats = peltoSave::getStoredDictionary(S("GlobalStats"));
+    const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"));
+    std::string mission = TextOf(peltoSave::getSessionString(running, S("MissionName")));
+    const bool dlc = mission.find("DLC") != std::string::npos;
+    if (dlc) {
+        const size_t at = mission.find("Mis");
+        mission = at == std::string::npos ? std::string() : mission.substr(at);
+    }
+    const std::string key = "n" + mission + "Score" + (dlc ? "_DLC" : "");
+    const AIVariable best = peltoSave::getStoredNumber(stats, Joined(key));
+    if (Exists(best) && Exists(label)) {
+        hud.setLabelText(label, OVXX::string.format(S("%d"), best));
+    }
+}
+
 void HUDInGame::initScoreAndObjectiveLabels() {
     const AIVariable prefixes = GetVariable(S("htHUDComponentPrefixByHUDPrefix"));
     const auto base = [&](const char* hudPrefix) {
@@ -1264,20 +1278,7 @@ void HUDInGame::initScoreAndObjectiveLabels() {
         const std::string b = base(GetVariable(S("bTabletMode")).IsTrue() ? "Hud" : "ScoreSingle");
         SetVariable(S("sBestScorePlayer1Component"), Joined(b + "_Label_BestScore"));
         SetVariable(S("sObjectiveLabelName"), Joined(b + "_Label_Time"));
-        const AIVariable label = hud.getComponent(GetLinkedUser(), GetVariable(S("sBestScorePlayer1Component")));
-        const AIVariable stats = peltoSave::getStoredDictionary(S("GlobalStats"));
-        const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"));
-        std::string mission = TextOf(peltoSave::getSessionString(running, S("MissionName")));
-        const bool dlc = mission.find("DLC") != std::string::npos;
-        if (dlc) {
-            const size_t at = mission.find("Mis");
-            mission = at == std::string::npos ? std::string() : mission.substr(at);
-        }
-        const std::string key = "n" + mission + "Score" + (dlc ? "_DLC" : "");
-        const AIVariable best = peltoSave::getStoredNumber(stats, Joined(key));
-        if (Exists(best) && Exists(label)) {
-            hud.setLabelText(label, OVXX::string.format(S("%d"), best));
-        }
+        ShowBestScore(GetLinkedUser(), GetVariable(S("sBestScorePlayer1Component")));
         static constexpr const char* kObjectives[][2] = {
             {"Wave", "_Container_3Workers"}, {"Score", "_Container_Angel"},   {"Boat", "_Container_Boat"},
             {"Priest", "_Container_Priest"}, {"Time", "_Container_Timer"},    {"SiegeTower", "_Container_Tower"},
@@ -1512,16 +1513,6 @@ int HUDInGame::onUpdateBoatScore(int, const AIVariable*) {
 
 int HUDInGame::onSetPassiveAndConsumable(int, const AIVariable*) {
     return 0;
-}
-
-// [SECTION] Not built yet
-
-int HUDInGame::onDestroy(int, const AIVariable*) {
-    return NotBuilt("onDestroy");
-}
-
-int HUDInGame::onEndGame(int, const AIVariable*) {
-    return NotBuilt("onEndGame");
 }
 
 int HUDInGame::onInitForPlayer(int argumentCount, const AIVariable* arguments) {
@@ -1853,14 +1844,6 @@ int HUDInGame::onInitializeHUD(int argumentCount, const AIVariable* arguments) {
         hud.setComponentActive(pause, B(false));
     }
     return 0;
-}
-
-int HUDInGame::onResetCurrentHUDInGame(int, const AIVariable*) {
-    return NotBuilt("onResetCurrentHUDInGame");
-}
-
-int HUDInGame::onContinueAfterDestructionScroll(int, const AIVariable*) {
-    return NotBuilt("onContinueAfterDestructionScroll");
 }
 
 // [SECTION] Slots
@@ -2481,5 +2464,190 @@ int HUDInGame::onSpinCamera(int, const AIVariable*) {
     if (Exists(camera)) {
         OVXX::object.sendEvent(camera, S("CameraController"), S("onSpinCamera"), N(0.2f));
     }
+    return 0;
+}
+
+// [SECTION] End of game, continue, reset and destroy
+
+namespace {
+
+// Shows or hides the component of every tag of the table that exists.
+void SetAllVisible(const AIVariable& hUser, const AIVariable& tTags, bool bVisible) {
+    const int count = static_cast<int>(table.getSize(tTags).ToNumber());
+    for (int i = 0; i < count; ++i) {
+        SetVisible(hud.getComponent(hUser, table.getAt(tTags, N(static_cast<float>(i)))), bVisible);
+    }
+}
+
+// Every entry of the table becomes the value.
+void FillAll(const AIVariable& list, const AIVariable& value) {
+    const int count = static_cast<int>(table.getSize(list).ToNumber());
+    for (int i = 0; i < count; ++i) {
+        table.setAt(list, N(static_cast<float>(i)), value);
+    }
+}
+
+// A title: visible, opaque, its localised text and the result's colour.
+void ShowTitle(const AIVariable& component, const AIVariable& sTextId,
+               const OVXX::AIResults<OVXX::kMaxRangeResults>& c) {
+    hud.setComponentVisible(component, B(true));
+    hud.setComponentOpacity(component, N(255.0f));
+    hud.setLabelText(component, peltoTools::getLocalizedText(sTextId));
+    hud.setComponentForegroundColor(component, c[0], c[1], c[2], c[3]);
+}
+
+}  // namespace
+
+void HUDInGame::resetArcaneAndObjective() {
+    FillAll(GetVariable(S("tCurrentActiveArcane")), N(2.0f));
+    SetVariable(S("sCurrentObjective"), S("Time"));
+}
+
+int HUDInGame::onEndGame(int argumentCount, const AIVariable* arguments) {
+    const AIVariable sTitle = Arg(argumentCount, arguments, 0);
+    const AIVariable nPlayer = Arg(argumentCount, arguments, 1);
+    const AIVariable nResult = Arg(argumentCount, arguments, 2);
+    const AIVariable type = GetVariable(S("nGameType"));
+    const float p0 = NumberOr(nPlayer, NAN) - 1.0f;
+    AIVariable title;
+    if (type == korvaConstants::kGameTypeMultiCoop) {
+        if (nPlayer.type == AIVariable::kTypeNumber && nPlayer == 2.0f) {
+            return 0;
+        }
+        title = GetVariable(S("sCommonVictoryLabel"));
+    } else {
+        title = At(GetVariable(S("tVictoryComponents")), p0);
+    }
+    // A player number outside the tables names no title: nothing is written.
+    if (!Exists(title)) {
+        return 0;
+    }
+    const AIVariable u = GetLinkedUser();
+    table.add(GetVariable(S("tComponentToHide")), title);
+    const AIVariable component = hud.getComponent(u, title);
+    const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"));
+    if (peltoSave::getSessionBool(running, S("bTabletMode")).IsTrue() && Exists(component)) {
+        hud.setLabelFont(component, S("TF2"));
+    }
+    float start = 8.0f;
+    if (nResult.type == AIVariable::kTypeNumber && nResult == 0.0f) {
+        start = 0.0f;
+    } else if (nResult.type == AIVariable::kTypeNumber && nResult == 1.0f) {
+        start = 4.0f;
+    }
+    const OVXX::AIResults<OVXX::kMaxRangeResults> colour =
+        table.getRangeAt(GetVariable(S("tVictoryLabelColor")), N(start), N(4.0f));
+    if (Exists(component)) {
+        ShowTitle(component, sTitle, colour);
+    }
+    const std::string next = TextOf(user.getAIVariable(u, S("MainAI"), S("sNextMissionName")));
+    const bool towerMission = next.find("Versus1") != std::string::npos || next.find("Versus5") != std::string::npos;
+    if (!(type == korvaConstants::kGameTypeMultiVersus) || !(nResult == korvaConstants::kGameResultDefeat) ||
+        !towerMission) {
+        return 0;
+    }
+    const float objective = user.getAIVariable(u, S("MissionManagerAI"), S("nObjective")).ToNumber();
+    if (objective - GetVariable(S("nTotalTimePlayed")).ToNumber() - 1.0f < 0.0f) {
+        return 0;
+    }
+    const AIVariable note = At(GetVariable(S("tTowerBuiltComponents")), p0);
+    table.add(GetVariable(S("tComponentToHide")), note);
+    const AIVariable built = hud.getComponent(u, note);
+    if (Exists(built)) {
+        ShowTitle(built, S("lbl_tower_built"), colour);
+    }
+    return 0;
+}
+
+int HUDInGame::onContinueAfterDestructionScroll(int, const AIVariable*) {
+    const AIVariable hide = GetVariable(S("tComponentToHide"));
+    SetAllVisible(GetLinkedUser(), hide, false);
+    table.empty(hide);
+    return 0;
+}
+
+int HUDInGame::onResetCurrentHUDInGame(int, const AIVariable*) {
+    const AIVariable u = GetLinkedUser();
+    resetArcaneAndObjective();
+    const AIVariable type = GetVariable(S("nGameType"));
+    const int players = type == korvaConstants::kGameTypeSingle ? 1 : 2;
+    for (int p = 1; p <= players; ++p) {
+        const AIVariable nPlayer = N(static_cast<float>(p));
+        user.postEvent(u, N(0.5f), S(kModel), S("onUpdateScore"), nPlayer, N(0.0f), kNil, B(true));
+        user.sendEvent(u, S(kModel), S("onUpdateMention"), nPlayer, S(""));
+        user.sendEvent(u, S(kModel), S("onResetMultiplier"), nPlayer, N(0.0f), B(true));
+        user.sendEvent(u, S(kModel), S("onUpdateMultiplier"), nPlayer, N(0.0f));
+    }
+    SetAllVisible(u, GetVariable(S("tComponentToHide")), false);
+    const AIVariable on = GetVariable(S("tComponentOnPower"));
+    const int onCount = static_cast<int>(table.getSize(on).ToNumber());
+    for (int i = 0; i < onCount; ++i) {
+        const AIVariable c = hud.getComponent(u, table.getAt(on, N(static_cast<float>(i))));
+        if (Exists(c)) {
+            SetAngles(c, 90.0f, -270.0f);
+            hud.setComponentVisible(c, B(true));
+        }
+    }
+    SetAllVisible(u, GetVariable(S("tComponentOffPower")), true);
+    for (const char* name :
+         {"tComponentQTELabel", "tCursedEffectComponents", "tCursedManaComponents", "tCursedPowerIcon"}) {
+        SetAllVisible(u, GetVariable(S(name)), false);
+    }
+    const AIVariable preload = GetVariable(S("tUltiPreloadComponent"));
+    const AIVariable fillersOff = GetVariable(S("tLoadFillerComponentsOff"));
+    const int slots = static_cast<int>(table.getSize(preload).ToNumber());
+    for (int i = 0; i < slots; ++i) {
+        const AIVariable c = hud.getComponent(u, table.getAt(preload, N(static_cast<float>(i))));
+        if (Exists(c)) {
+            hud.setProgressValue(c, N(0.0f));
+        }
+        const AIVariable tag = At(fillersOff, static_cast<float>(i * 3 + 2));
+        const AIVariable filler = hud.getComponent(u, tag);
+        if (Exists(filler)) {
+            user.sendEvent(u, S(kFactory), S("onStopHUDAnimation"), tag);
+            hud.setProgressValue(filler, N(0.0f));
+        }
+    }
+    FillAll(GetVariable(S("tUltiReady")), B(false));
+    if (type == korvaConstants::kGameTypeMultiVersus) {
+        SetAllVisible(u, GetVariable(S("tMalusWaveComponents")), false);
+        for (const char* tag : {"HUDInGameMulti.MalusVoyager_P1", "HUDInGameMulti.MalusVoyager_P2"}) {
+            const AIVariable c = hud.getComponent(u, S(tag));
+            if (Exists(c)) {
+                hud.destroyComponent(c);
+            }
+        }
+    }
+    FillAll(GetVariable(S("tPowerRatio")), N(0.0f));
+    for (const char* model : {"HUDInGameMiniGameBoat_PopUp", "HUDKinectValidateButtonAI", "HUDTipsTutoManager"}) {
+        user.sendEvent(u, S(model), S("onReset"));
+    }
+    user.sendEvent(u, S("HUDMinigameBoatAI"), S("onStop"));
+    const AIVariable feedback = GetVariable(S("htSpecHUDFeedbackByPlayerId"));
+    const int feedbackCount = static_cast<int>(hashtable.getSize(feedback).ToNumber());
+    for (int i = 0; i < feedbackCount; ++i) {
+        user.sendEvent(u, hashtable.getAt(feedback, N(static_cast<float>(i))), S("onReset"));
+    }
+    ShowBestScore(u, GetVariable(S("sBestScorePlayer1Component")));
+    table.empty(GetVariable(S("tComponentToHide")));
+    const AIVariable items = GetVariable(S("tPassiveConsumableComponent"));
+    SetAllVisible(u, items, false);
+    table.empty(items);
+    return 0;
+}
+
+int HUDInGame::onDestroy(int, const AIVariable*) {
+    const AIVariable u = GetLinkedUser();
+    resetArcaneAndObjective();
+    const AIVariable models = GetVariable(S("htSpecHUDFeedbackByName"));
+    const int count = static_cast<int>(hashtable.getSize(models).ToNumber());
+    for (int i = 0; i < count; ++i) {
+        user.removeAIModel(u, hashtable.getKeyAt(models, N(static_cast<float>(i))));
+    }
+    if (GetVariable(S("nGameType")) == korvaConstants::kGameTypeSingle) {
+        user.sendEventImmediate(u, S("HUDInGameMiniGameBoat_PopUp"), S("onStop"));
+        user.sendEventImmediate(u, S("HUDTipsTutoManager"), S("onStop"));
+    }
+    user.sendEvent(u, S("HUDManagerInGameAI"), S("onUnloadInGameHUDs"));
     return 0;
 }

@@ -22,11 +22,10 @@
 // (onInitForPlayer with its score and power binders) and the GUI atlas
 // walk, the play-time handlers (power and arcane slots, the refresh
 // queue and full-mana highlight, ultimates and QTEs, score, mentions and
-// animation ends, objectives, played time, items, buttons and pause). The
-// end-of-game, reset and destroy handlers are not built yet: each logs
-// "[HUD] HUDInGame.<name> is not built yet" once per run and changes
-// nothing. The four feedback models the input HUDs attach by name are not
-// among this program's models: events to them are dropped.
+// animation ends, objectives, played time, items, buttons and pause), and
+// the end of a mission: result titles, continue, reset and destroy. The
+// four feedback models the input HUDs attach by name are not among this
+// program's models: events to them are dropped.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside FlowModelHost::RunAs.
@@ -127,6 +126,10 @@ public:
     // Asks HUDManagerInGameAI, at once, to load the player's configuration.
     void loadPlayerConfig(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& sTemplate);
     void loadGUIData(const OVXX::AIVariable& sResource);
+
+    // ---- end of game ----
+    // No arcane active (2) in every slot, and the "Time" objective.
+    void resetArcaneAndObjective();
 
     // ---- set-up ----
     // Appends every per-player table's defaults for that many players.

@@ -12,7 +12,6 @@
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
-#include "ingame/InGameHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::B;
@@ -26,12 +25,6 @@ using OVXX::user;
 namespace {
 
 using namespace model_helpers;
-
-constexpr const char* kModel = "HUDManagerInGameAI";
-
-int NotBuilt(const char* name) {
-    return ingame_helpers::NotBuiltYet(kModel, name);
-}
 
 constexpr float kComponentContainer = 1.0f;
 constexpr int kMaxPlayers = 4;
@@ -68,6 +61,13 @@ float WidthFactor(float numerator, float current, bool& warned) {
         warned = true;
     }
     return 1.0f;
+}
+
+// The non-saved debug setting that hides the in-game HUD; a missing
+// dictionary or entry reads as false.
+bool DebugHidesHUD() {
+    const AIVariable debug = peltoSave::getSessionDictionary(S("DebugConfiguration"));
+    return peltoSave::getSessionBool(debug, S("bHideInGameHUD")).IsTrue();
 }
 
 // Placement and loading steps on the running instance.
@@ -178,8 +178,7 @@ struct Loader {
                                          m.GetVariable(S("nCurrentRatio")).ToNumber(), ratioWarned);
         hud.setComponentSize(root, N(size[0].ToNumber() * factor), size[1]);
         hud.setComponentOrigin(root, origin);
-        const AIVariable debug = peltoSave::getSessionDictionary(S("DebugConfiguration"));
-        if (peltoSave::getSessionBool(debug, S("bHideInGameHUD")).IsTrue()) {
+        if (DebugHidesHUD()) {
             hud.setComponentVisible(root, B(false));
         }
     }
@@ -304,6 +303,62 @@ void HUDManagerInGameAI::setHUDOpacity(const AIVariable& sHUDPrefix, const AIVar
     hud.setComponentOpacity(container, N(nFactor.ToNumber() * 255.0f));
 }
 
+void HUDManagerInGameAI::setHUDVisibility(const AIVariable& sHUDPrefix, bool bVisible) {
+    if (!hashtable.contains(GetVariable(S("htHUDComponentPrefixByHUDPrefix")), sHUDPrefix).IsTrue()) {
+        OVXX::log.warning(S("[HUD] HUDManagerInGameAI: hud "), sHUDPrefix,
+                          S(" not registered, discard setVisibility."));
+        return;
+    }
+    const AIVariable container = hud.getComponent(GetLinkedUser(), AIVariable::Concat(sHUDPrefix, S(".Container")));
+    if (container.type != AIVariable::kTypeNil) {
+        hud.setComponentVisible(container, B(bVisible));
+    }
+}
+
+bool HUDManagerInGameAI::setTemplateVisibility(const AIVariable& sTemplate, bool bVisible) {
+    const AIVariable loaded = GetVariable(S("htTemplateLoadedIndexByName"));
+    if (!hashtable.contains(loaded, sTemplate).IsTrue()) {
+        OVXX::log.warning(S("[HUD] HUDManagerInGameAI: template "), sTemplate,
+                          S(" not registered, discard setVisibility."));
+        return false;
+    }
+    const AIVariable data = GetVariable(S("tTemplateData"));
+    const float i0 = hashtable.get(loaded, sTemplate).ToNumber();
+    const float end = i0 + table.getAt(data, N(i0)).ToNumber();
+    for (float i = i0 + 4.0f; i < end; i += 1.0f) {
+        setHUDVisibility(table.getAt(data, N(i)), bVisible);
+    }
+    return true;
+}
+
+void HUDManagerInGameAI::requestHUDFade(const AIVariable& sHUDPrefix, const AIVariable& bFadeIn,
+                                        const AIVariable& nSpeed) {
+    if (!hashtable.contains(GetVariable(S("htHUDComponentPrefixByHUDPrefix")), sHUDPrefix).IsTrue()) {
+        OVXX::log.warning(S("[HUD] HUDManagerInGameAI: hud "), sHUDPrefix,
+                          S(" not registered, discard setVisibility."));
+        return;
+    }
+    const AIVariable data = GetVariable(S("tHUDFadingData"));
+    const AIVariable index = GetVariable(S("htFadingDataIndexByHudPrefix"));
+    if (!hashtable.contains(index, sHUDPrefix).IsTrue()) {
+        const AIVariable i = table.getSize(data);
+        const AIVariable start = N(bFadeIn.IsTrue() ? 0.0f : 1.0f);
+        table.add(data, sHUDPrefix);
+        table.add(data, bFadeIn);
+        table.add(data, start);
+        table.add(data, nSpeed);
+        setHUDOpacity(sHUDPrefix, start);
+        hashtable.add(index, sHUDPrefix, i);
+    } else {
+        // The current factor stays: a reversed fade goes on from where it is.
+        const float i = hashtable.get(index, sHUDPrefix).ToNumber();
+        table.setAt(data, N(i), sHUDPrefix);
+        table.setAt(data, N(i + 1.0f), bFadeIn);
+        table.setAt(data, N(i + 3.0f), nSpeed);
+    }
+    SendStateChange(S("fading"));
+}
+
 void HUDManagerInGameAI::clearHUDData() {
     for (const char* name :
          {"htComponentsName", "htFadingDataIndexByHudPrefix", "htHUDComponentPrefixByHUDPrefix", "htHUDPlacementOpened",
@@ -338,11 +393,65 @@ int HUDManagerInGameAI::fading_onEnter() {
 }
 
 int HUDManagerInGameAI::fading_onLoop() {
-    return NotBuilt("fading_onLoop");
+    const float dt = OVXX::application.getLastFrameTime().ToNumber();
+    const AIVariable data = GetVariable(S("tHUDFadingData"));
+    const float startSize = table.getSize(data).ToNumber();
+    float size = startSize;
+    float i = 0.0f;
+    while (i < size) {
+        const OVXX::AIResults<OVXX::kMaxRangeResults> r = table.getRangeAt(data, N(i), N(4.0f));
+        const AIVariable prefix = r[0];
+        const bool fadeIn = r[1].IsTrue();
+        float factor = r[2].ToNumber();
+        const float speed = r[3].ToNumber();
+        bool finished = false;
+        if (!std::isfinite(speed)) {
+            // A speed that is not a number would write NaN opacities: the
+            // fade ends where it was going.
+            OVXX::log.warning(S("[HUD] HUDManagerInGameAI: hud "), prefix, S(" fade speed "), r[3],
+                              S(" is not finite, fade ended."));
+            factor = fadeIn ? 1.0f : 0.0f;
+            finished = true;
+        } else if (fadeIn) {
+            factor += speed * dt;
+            if (factor > 1.0f) {
+                factor = 1.0f;
+                finished = true;
+            }
+        } else {
+            factor -= speed * dt;
+            if (factor < 0.0f) {
+                factor = 0.0f;
+                finished = true;
+            }
+        }
+        setHUDOpacity(prefix, N(factor));
+        if (finished) {
+            for (int k = 0; k < 4; ++k) {
+                table.removeAt(data, N(i));
+            }
+            size = table.getSize(data).ToNumber();
+        } else {
+            table.setAt(data, N(i + 2.0f), N(factor));
+            i += 4.0f;
+        }
+    }
+    const AIVariable index = GetVariable(S("htFadingDataIndexByHudPrefix"));
+    if (size == 0.0f) {
+        hashtable.empty(index);
+        SendStateChange(S("idle"));
+    } else if (size != startSize) {
+        hashtable.empty(index);
+        for (float k = 0.0f; k < size; k += 4.0f) {
+            hashtable.add(index, table.getAt(data, N(k)), N(k));
+        }
+    }
+    return 0;
 }
 
 int HUDManagerInGameAI::fading_onLeave() {
-    return NotBuilt("fading_onLeave");
+    hud.callAction(OVXX::application.getUserAt(N(0.0f)), S("Hud.ConsumableHelpAnimation"));
+    return 0;
 }
 
 // [SECTION] Handlers
@@ -353,12 +462,32 @@ int HUDManagerInGameAI::onInit(int, const AIVariable*) {
     return 0;
 }
 
-int HUDManagerInGameAI::onFadeHUD(int, const AIVariable*) {
-    return NotBuilt("onFadeHUD");
+int HUDManagerInGameAI::onFadeHUD(int argumentCount, const AIVariable* arguments) {
+    if (DebugHidesHUD()) {
+        return 0;
+    }
+    requestHUDFade(Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1),
+                   Arg(argumentCount, arguments, 2));
+    return 0;
 }
 
-int HUDManagerInGameAI::onFadeTemplate(int, const AIVariable*) {
-    return NotBuilt("onFadeTemplate");
+int HUDManagerInGameAI::onFadeTemplate(int argumentCount, const AIVariable* arguments) {
+    if (DebugHidesHUD()) {
+        return 0;
+    }
+    const AIVariable sTemplate = Arg(argumentCount, arguments, 0);
+    // Every HUD shows first, also for a fade-out.
+    if (!setTemplateVisibility(sTemplate, true)) {
+        return 0;
+    }
+    const AIVariable loaded = GetVariable(S("htTemplateLoadedIndexByName"));
+    const AIVariable data = GetVariable(S("tTemplateData"));
+    const float i0 = hashtable.get(loaded, sTemplate).ToNumber();
+    const float end = i0 + table.getAt(data, N(i0)).ToNumber();
+    for (float i = i0 + 4.0f; i < end; i += 1.0f) {
+        requestHUDFade(table.getAt(data, N(i)), Arg(argumentCount, arguments, 1), Arg(argumentCount, arguments, 2));
+    }
+    return 0;
 }
 
 int HUDManagerInGameAI::onLoadTemplate(int argumentCount, const AIVariable* arguments) {
@@ -421,8 +550,10 @@ int HUDManagerInGameAI::onSetBaseRatio(int argumentCount, const AIVariable* argu
     return 0;
 }
 
-int HUDManagerInGameAI::onSetHUDVisible(int, const AIVariable*) {
-    return NotBuilt("onSetHUDVisible");
+int HUDManagerInGameAI::onSetHUDVisible(int argumentCount, const AIVariable* arguments) {
+    const bool visible = !DebugHidesHUD() && Arg(argumentCount, arguments, 1).IsTrue();
+    setHUDVisibility(Arg(argumentCount, arguments, 0), visible);
+    return 0;
 }
 
 int HUDManagerInGameAI::onLoadPlayerConfig(int argumentCount, const AIVariable* arguments) {
@@ -516,6 +647,8 @@ int HUDManagerInGameAI::onChangeScreenRatio(int argumentCount, const AIVariable*
     return 0;
 }
 
-int HUDManagerInGameAI::onSetTemplateVisible(int, const AIVariable*) {
-    return NotBuilt("onSetTemplateVisible");
+int HUDManagerInGameAI::onSetTemplateVisible(int argumentCount, const AIVariable* arguments) {
+    const bool visible = !DebugHidesHUD() && Arg(argumentCount, arguments, 1).IsTrue();
+    setTemplateVisibility(Arg(argumentCount, arguments, 0), visible);
+    return 0;
 }

@@ -32,6 +32,16 @@ public:
     // The opacity of "<sHUDPrefix>.Container" becomes nFactor × 255, when
     // the user has that component.
     void setHUDOpacity(const OVXX::AIVariable& sHUDPrefix, const OVXX::AIVariable& nFactor);
+    // Shows or hides "<sHUDPrefix>.Container"; a HUD that is not registered
+    // is refused with a warning.
+    void setHUDVisibility(const OVXX::AIVariable& sHUDPrefix, bool bVisible);
+    // setHUDVisibility for each HUD of a loaded template; false (and a
+    // warning) when the template is not registered.
+    bool setTemplateVisibility(const OVXX::AIVariable& sTemplate, bool bVisible);
+    // Starts a fade record or redirects the HUD's record (its factor kept),
+    // then asks for the fading state.
+    void requestHUDFade(const OVXX::AIVariable& sHUDPrefix, const OVXX::AIVariable& bFadeIn,
+                        const OVXX::AIVariable& nSpeed);
     // Empties every hashtable and table of loaded templates and HUDs, the
     // configuration document and the current template name.
     void clearHUDData();

@@ -189,6 +189,8 @@ TEST_F(CutsceneManagerSetUp, InterludeSetsItsFlagAtOnceAndTheModeAfterTheFlush) 
 
 TEST_F(CutsceneManagerSetUp, ContinueEndsARunningEndGameSequenceOnly) {
     Send("onEnableCutSceneMode", {Arg::Boolean(true)});
+    flow.ClearTrace();
+    calls.clear();
     Send("onContinue");
     EXPECT_EQ(Sends(), Texts{});
     EXPECT_TRUE(calls.empty());
@@ -196,7 +198,10 @@ TEST_F(CutsceneManagerSetUp, ContinueEndsARunningEndGameSequenceOnly) {
 
     Set("nEndGameState", Arg::Number(1));
     Send("onContinue");
-    EXPECT_EQ(Sends(), Texts{"send o50 CameraController.onInstantMoveToTower()"});
+    // Leaving the mode with no end-of-game state left sends the camera back.
+    EXPECT_EQ(Sends(), (Texts{"send o50 CameraController.onInstantMoveToTower()",
+                              "send o50 CameraController.onEnableCutScene(b:0)",
+                              "send o50 CameraController.onMoveToTower(n:0.1, n:0.1)"}));
     EXPECT_EQ(Var("hCamera"), "o50");
     EXPECT_EQ(Var("nEndGameState"), "n:0");
     EXPECT_EQ(State(), "idle");
@@ -207,7 +212,9 @@ TEST_F(CutsceneManagerSetUp, EndGameAnimEntersTheModeAndTellsTheFactory) {
     flow.ClearTrace();
     Send("onLaunchCharEndGameAnim", {Arg::Number(3)});
     EXPECT_EQ(State(), "cutSceneMode");
-    EXPECT_EQ(Sends(), Texts{"send o60 CharacterFactoryAI.onPlayEndGameAnim(n:3)"});
+    EXPECT_EQ(Sends(), (Texts{"send o60 CharacterFactoryAI.onPlayEndGameAnim(n:3)",
+                              "send o50 CameraController.onEnableCutScene(b:1)",
+                              "send o60 CharacterFactoryAI.onCutScene(b:1)"}));
 
     Send("onPlayAnimCamera");
     EXPECT_EQ(Logged("Should not be called..."), 1);
@@ -255,7 +262,12 @@ TEST_F(CutsceneManagerSetUp, RelaysPassTheirArgumentsToTheCameraController) {
         Set("hCamera", Arg::Nil());
         flow.ClearTrace();
         Send(c.handler, c.arguments);
-        EXPECT_EQ(Sends(), Texts{c.sent});
+        // Entering the mode tells the camera after the relay.
+        Texts expected{c.sent};
+        if (c.mode) {
+            expected.push_back("send o50 CameraController.onEnableCutScene(b:1)");
+        }
+        EXPECT_EQ(Sends(), expected);
         EXPECT_EQ(Var("hCamera"), "o50");
         EXPECT_EQ(State(), c.mode ? "cutSceneMode" : "idle");
     }
@@ -263,5 +275,6 @@ TEST_F(CutsceneManagerSetUp, RelaysPassTheirArgumentsToTheCameraController) {
 
 TEST_F(CutsceneManagerSetUp, AFaceCommandBeforeAnyRegistrationPassesNil) {
     Send("onFaceUnit", {Arg::Number(1), Arg::Number(2), Arg::Number(3), Arg::Number(4)});
-    EXPECT_EQ(Sends(), Texts{"send o50 CameraController.onFaceCharacter(nil, n:1, n:2, n:3, n:4)"});
+    EXPECT_EQ(Sends(), (Texts{"send o50 CameraController.onFaceCharacter(nil, n:1, n:2, n:3, n:4)",
+                              "send o50 CameraController.onEnableCutScene(b:1)"}));
 }
