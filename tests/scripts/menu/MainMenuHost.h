@@ -435,4 +435,41 @@ private:
     MenuHost& mHost;
 };
 
+// Background images by component tag: the pack's textures are not loaded
+// here, so the names set are kept and answered back.
+class MenuImageNames {
+public:
+    explicit MenuImageNames(MenuHost& host) : mHost(host) {
+        host.flow.OverrideSlot(Slot::hud_setComponentBackgroundImage, [this](i32 count, const Value* a, Value* r) {
+            if (count > 1) {
+                names[TagOf(a[0])] = Text(a[1]);
+            }
+            if (r != nullptr) {
+                r[0] = B(true);
+            }
+            return r != nullptr ? 1 : 0;
+        });
+        host.flow.OverrideSlot(Slot::hud_getComponentBackgroundImageName, [this](i32 count, const Value* a, Value* r) {
+            const auto it = names.find(count > 0 ? TagOf(a[0]) : "");
+            r[0] = it != names.end() ? mHost.flow.Host().S(it->second) : OVXX::kNil;
+            return 1;
+        });
+    }
+    std::string Of(const std::string& tag) const {
+        const auto it = names.find(tag);
+        return it != names.end() ? it->second : "-";
+    }
+
+    std::map<std::string, std::string> names;
+
+private:
+    static std::string TagOf(const Value& component) {
+        Value tag[1] = {OVXX::kNil};
+        AIAPI::hud::getComponentTag(1, &component, tag);
+        return Text(tag[0]);
+    }
+
+    MenuHost& mHost;
+};
+
 }  // namespace main_menu_test
