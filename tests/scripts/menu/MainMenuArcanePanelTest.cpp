@@ -31,7 +31,7 @@ std::string PlacePower(int p, int k) {
 class MainMenuArcanePanel : public ::testing::Test {
 protected:
     MainMenuArcanePanel() : shop(host), images(host), watch(host) {
-        EXPECT_TRUE(watch.Add("HUDMenuArcanes", "TabletArcanes", ConsoleTemplate("TabletArcanes")));
+        EXPECT_TRUE(watch.Add("HUDMenuArcanes", "HUDMenuArcanesTablet", ScreenTemplate("HUDMenuArcanesTablet")));
         menu_saves::Apply(host.flow, kMenu, menu_saves::Preset::kFresh);
         host.SetTablet(true);
         images.names[Tag("CommonTablet_Button_Water_Validated")] = "ArcaneWater";

@@ -37,11 +37,11 @@ std::string Element(const char* part, int k) {
 class MainMenuCarousel : public ::testing::Test {
 protected:
     MainMenuCarousel() : shop(host), images(host), watch(host) {
-        for (const auto& [instance, name] : {std::pair{"HUDMenuConso", "TabletConso"},
+        for (const auto& [instance, name] : {std::pair{"HUDMenuConso", "HUDMenuConsoTablet"},
                                              {"HUDMenuPassif", "TabletPassif"},
-                                             {"HUDMenuArcanes", "TabletArcanes"},
-                                             {"HUDMenuSurvivalRecap", "TabletSurvivalRecap"}}) {
-            EXPECT_TRUE(watch.Add(instance, name, ConsoleTemplate(name))) << name;
+                                             {"HUDMenuArcanes", "HUDMenuArcanesTablet"},
+                                             {"HUDMenuSurvivalRecap", "HUDMenuSurvivalRecapTablet"}}) {
+            EXPECT_TRUE(watch.Add(instance, name, ScreenTemplate(name))) << name;
         }
         menu_saves::Apply(host.flow, kMenu, menu_saves::Preset::kFresh);
         host.SetTablet(true);

@@ -49,6 +49,13 @@ inline std::string PackTemplate(const std::string& name) {
     return text.str();
 }
 
+// The pack's description of the screen, or the tests' own when the pack
+// has none.
+inline std::string ScreenTemplate(const std::string& name) {
+    const std::string text = PackTemplate(name);
+    return text.empty() ? ConsoleTemplate(name) : text;
+}
+
 struct Device {
     float type = 0.0f;  // kInputNone
     float id = -1.0f;

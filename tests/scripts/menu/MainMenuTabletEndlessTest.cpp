@@ -73,9 +73,10 @@ protected:
         host.emplace();
         shop.emplace(*host);
         watch.emplace(*host);
-        for (const auto& [instance, name] :
-             {std::pair{kBase, "TabletEndless"}, {kDLC, "TabletEndlessDLC"}, {kRecap, "TabletSurvivalRecap"}}) {
-            std::string text = ConsoleTemplate(name);
+        for (const auto& [instance, name] : {std::pair{kBase, "TabletEndless"},
+                                             {kDLC, "HUDMenuEndlessDLCTablet"},
+                                             {kRecap, "HUDMenuSurvivalRecapTablet"}}) {
+            std::string text = ScreenTemplate(name);
             const size_t at = without.empty() ? std::string::npos : text.find("component " + without + " ");
             if (at != std::string::npos) {
                 text.replace(at + 10, without.size(), "Renamed_" + without);
