@@ -194,6 +194,9 @@ TEST_F(MainMenuCarousel, TheRingFollowsTheItemCount) {
     host.flow.SetVar(kMenu, "nCurrentConsumable", FlowModelHost::Arg::Number(1));
     Run([](MainMenuAI& m) { m.refreshConsumableMenu(OVXX::kNil); });
     EXPECT_EQ(Numbers("tCurrentCarouselIndex"), (std::vector<float>{1, 2, 3, 5, 0}));
+    EXPECT_EQ(Shown(), Items({1, 2, 3, 5, 0}));
+    // The pack's screen has the reset actions the redraw runs.
+    EXPECT_EQ(host.Logged("InitCarouselElement"), 0);
 
     // Three items repeat in the ring.
     const Texts three = {"Consumable_Bomb", "Consumable_Heal", "Consumable_Freeze"};
