@@ -428,6 +428,8 @@ struct HudStubs {
     AIVariable getProgressValue(const AIVariable& a0) const {
         return InvokeScriptAPI<1>(Slot::hud_getProgressValue, a0);
     }
+    // Main menu carousel.
+    void finishAllActions(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::hud_finishAllActions, a0); }
     template <class... A>
     AIVariable callAction(const A&... a) const {
         static_assert(AllValues<A...>() && VariadicCountFits<2, A...>(), "hud.callAction takes 2 to 16 values");
@@ -1247,6 +1249,8 @@ struct TableStubs {
         InvokeScriptAPI<0>(Slot::table_setRangeAt, a...);
     }
     AIVariable create() const { return InvokeScriptAPI<1>(Slot::table_create); }
+    // Main menu carousel: the table becomes a copy of the source.
+    void copy(const AIVariable& a0, const AIVariable& a1) const { InvokeScriptAPI<0>(Slot::table_copy, a0, a1); }
     void reserve(const AIVariable& a0, const AIVariable& a1) const { InvokeScriptAPI<0>(Slot::table_reserve, a0, a1); }
 };
 

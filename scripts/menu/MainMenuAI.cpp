@@ -675,7 +675,310 @@ void MainMenuAI::clickCampaignMenu(const AIVariable& sTag, const AIVariable& bPa
 
 // [SECTION] Consumables and passive items
 //
-// The carousel, item icons and the passive item menu: not built yet.
+// The carousel and the item icons; the passive item menu is not built yet.
+
+namespace {
+
+constexpr const char* kConso = "HUDMenuConso.";
+constexpr const char* kRecapEmptyButton = "HUDMenuSurvivalRecap.CommonTablet02_Button_ConsoBtn_Idle_ConsoChoice";
+
+AIVariable InApp() {
+    return peltoSave::getStoredDictionary(S("InApp"));
+}
+
+AIVariable PlayerSession() {
+    return peltoSave::getSessionDictionary(S("Player1"), peltoSave::getSessionDictionary(S("LevelVariables")));
+}
+
+AIVariable OtherModelVariable(const AIVariable& hUser, const char* model, const char* variable) {
+    return user.getAIVariable(hUser, S(model), S(variable));
+}
+
+bool IsTable(const AIVariable& value) {
+    return value.type == AIVariable::kTypeHandle;
+}
+
+// The shop's data of an item or pack; nil when it has none.
+AIVariable ItemData(const AIVariable& hUser, const AIVariable& name) {
+    user.sendEventImmediate(hUser, S("HUDPeltoShopAI"), S("onGetItemData"), name);
+    const AIVariable data = OtherModelVariable(hUser, "HUDPeltoShopAI", "tWantedItemData");
+    if (!IsTable(data) || OVXX::table.isEmpty(data).IsTrue()) {
+        return OVXX::kNil;
+    }
+    return data;
+}
+
+// Entry i of the table when i is below the limit; nil past it.
+AIVariable EntryBelow(const AIVariable& table, int i, int limit) {
+    return i < limit ? OVXX::table.getAt(table, N(static_cast<float>(i))) : OVXX::kNil;
+}
+
+// The first pack that holds the item; nil when none does.
+AIVariable FirstPack(const std::string& item) {
+    const AIVariable packs = OVXX::table.create();
+    PeltoShop::getAllPackOfItem(T(item), packs);
+    return OVXX::table.isEmpty(packs).IsTrue() ? OVXX::kNil : OVXX::table.getFirst(packs);
+}
+
+// A script number brought into 0..n-1 (math.mod keeps the sign).
+AIVariable Wrap(const AIVariable& value, float n) {
+    const float wrapped = OVXX::math.mod(value, N(n)).ToNumber();
+    return N(wrapped < 0.0f ? wrapped + n : wrapped);
+}
+
+}  // namespace
+
+AIVariable MainMenuAI::openConsumableMenu(const AIVariable& sContainerBack) {
+    const AIVariable hUser = GetLinkedUser();
+    const bool given = sContainerBack.type == AIVariable::kTypeString || sContainerBack.type == AIVariable::kTypeNumber;
+    SetVariable(S("sContainerToGetBackFromConsoMenu"), given ? T(Text(sContainerBack)) : S("HUDMenuPassif"));
+
+    const AIVariable names = OtherModelVariable(hUser, "UsableItemsManagerAI", "tUsableItemIndexPerName");
+    const AIVariable consumables = GetVariable(S("tConsumables"));
+    OVXX::table.empty(consumables);
+    if (IsTable(names)) {
+        OVXX::table.copy(consumables, names);
+    }
+    const int size = IsTable(names) ? ToCount(OVXX::table.getSize(names)) : 0;
+    const std::string chosen = Text(GetVariable(S("sChosenConsumable")));
+    if (!chosen.empty()) {
+        for (int i = 0; i < size; ++i) {
+            if (OVXX::string.contains(OVXX::table.getAt(names, N(static_cast<float>(i))), T(chosen)).IsTrue()) {
+                SetVariable(S("nCurrentConsumable"), N(static_cast<float>(i)));
+                break;
+            }
+        }
+    } else {
+        SetVariable(S("nCurrentConsumable"), N(0));
+        SetVariable(S("sChosenConsumable"), T(Text(size > 0 ? OVXX::table.getAt(names, N(0)) : OVXX::kNil)));
+    }
+    const OVXX::AIResults<5> ring = getCarouselIndices(names, GetVariable(S("nCurrentConsumable")), N(0));
+    OVXX::table.setRangeAt(GetVariable(S("tCurrentCarouselIndex")), N(0), ring[2], ring[3], ring[4], ring[0], ring[1]);
+    refreshConsumableMenu(OVXX::kNil);
+
+    const AIVariable parameters = GetVariable(S("tConsuActionsParameters"));
+    if (OVXX::table.isEmpty(parameters).IsTrue()) {
+        const AIVariable e0 = component("HUDMenuConso.MenuConsoTablet_Container_CarouselElement_00");
+        const AIVariable e1 = component("HUDMenuConso.MenuConsoTablet_Container_CarouselElement_01");
+        if (Exists(e0) && Exists(e1)) {
+            const OVXX::AIResults<2> size0 = hud.getComponentSize(e0);
+            const OVXX::AIResults<2> size1 = hud.getComponentSize(e1);
+            const OVXX::AIResults<2> at0 = hud.getComponentPosition(e0);
+            const OVXX::AIResults<2> at1 = hud.getComponentPosition(e1);
+            // A zero-sized element 01 gives a ratio of 0.
+            auto ratio = [](const AIVariable& a, const AIVariable& b) {
+                return N(b.ToNumber() != 0.0f ? a.ToNumber() / b.ToNumber() : 0.0f);
+            };
+            OVXX::table.add(parameters, ratio(size0[0], size1[0]));
+            OVXX::table.add(parameters, ratio(size0[1], size1[1]));
+            OVXX::table.add(parameters, N(at0[0].ToNumber()));
+            OVXX::table.add(parameters, N(at0[1].ToNumber()));
+            OVXX::table.add(parameters, N(at1[0].ToNumber() - at0[0].ToNumber()));
+            OVXX::table.add(parameters, N(at1[1].ToNumber() - at0[1].ToNumber()));
+        }
+    }
+    return B(true);
+}
+
+void MainMenuAI::showEmptyConsumableChoice(const std::string& s, bool campaign) {
+    const AIVariable conso = component("HUDMenuConso.MenuConso" + s + "_ButtonPct_ConsoChoice_Idle");
+    const AIVariable passif = component("HUDMenuPassif.MenuPassif" + s + "_ButtonPct_ConsoChoice_Idle");
+    const AIVariable arcanes = component("HUDMenuArcanes.MenuArcanes" + s + "_ButtonPct_ConsoChoice_Idle");
+    if (Exists(conso) && Exists(passif) && Exists(arcanes)) {
+        hud.setComponentVisible(conso, B(false));
+        hud.setComponentVisible(passif, B(false));
+        hud.setComponentVisible(arcanes, B(false));
+    }
+    const AIVariable recap = component("HUDMenuSurvivalRecap.MenuSurvivalRecap" + s + "_ButtonPct_ConsoChoice_Idle");
+    const AIVariable recapName = component("HUDMenuSurvivalRecap.MenuSurvivalRecap" + s + "_Label_ScrollName");
+    const AIVariable recapEmpty = component(kRecapEmptyButton);
+    if (!campaign && Exists(recap) && Exists(recapName) && Exists(recapEmpty)) {
+        peltoSave::setStoredString(peltoSave::getStoredDictionary(S("EndlessPreferences")), S("Consumable"), S(""));
+        hud.setLabelText(recapName, Localized("lbl_consumable_help_title"));
+        hud.setComponentVisible(recap, B(false));
+        hud.setComponentVisible(recapEmpty, B(true));
+    }
+}
+
+void MainMenuAI::refreshConsumableMenu(const AIVariable& bKeepCarousel) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string s = tablet() ? "Tablet" : "";
+    const AIVariable consumables = GetVariable(S("tConsumables"));
+    if (!OVXX::table.isEmpty(consumables).IsTrue() && !bKeepCarousel.IsTrue()) {
+        const AIVariable ring = GetVariable(S("tCurrentCarouselIndex"));
+        const OVXX::AIResults<5> r = getCarouselIndices(consumables, GetVariable(S("nCurrentConsumable")), N(0));
+        OVXX::table.setRangeAt(ring, N(0), r[2], r[3], r[4], r[0], r[1]);
+        for (int k = 0; k < 5; ++k) {
+            const std::string nn = Digits("%.2d", static_cast<float>(k));
+            const AIVariable item = OVXX::table.getAt(consumables, OVXX::table.getAt(ring, N(static_cast<float>(k))));
+            showPackIcon(T(std::string(kConso) + "MenuConsoTablet_ContainerPct_ItemIcon" + nn), item);
+            showItemStock(item, T(std::string(kConso) + "MenuConsoTablet_Label_Stock" + nn));
+            hud.finishAllActions(hUser);
+            hud.callAction(hUser, T(std::string(kConso) + "InitCarouselElement_" + nn));
+        }
+    }
+
+    const std::string iconTag = "HUDMenuConso.MenuConso" + s + "_ContainerPct_ItemIcon_SelectedConsumable";
+    const AIVariable nameLabel = component("HUDMenuConso.MenuConso" + s + "_Label_ItemName");
+    const AIVariable descriptionLabel = component("HUDMenuConso.MenuConso" + s + "_Label_ItemDescription");
+    const AIVariable priceLabel = component("HUDMenuConso.MenuConso" + s + "_Label_Price");
+    const AIVariable faith = component("HUDMenuConso.Common" + s + "_Container_Faith_ItemPrice");
+    const std::string recapChoice = "HUDMenuSurvivalRecap.MenuSurvivalRecap" + s + "_ButtonPct_ConsoChoice_Idle";
+    const AIVariable recapName = component("HUDMenuSurvivalRecap.MenuSurvivalRecap" + s + "_Label_ScrollName");
+    const bool campaign = OtherModelVariable(hUser, "MainAI", "bCampaignMission").IsTrue();
+    const AIVariable preferences = peltoSave::getStoredDictionary(S("EndlessPreferences"));
+    const AIVariable player = PlayerSession();
+
+    const std::string chosen = Text(GetVariable(S("sChosenConsumable")));
+    if (chosen.empty()) {
+        peltoSave::setSessionString(player, S("sSelectedConsumable"), S(""));
+        showEmptyConsumableChoice(s, campaign);
+        return;
+    }
+    const AIVariable stock = peltoSave::getStoredNumber(InApp(), T(chosen));
+    const AIVariable data = ItemData(hUser, T(chosen));
+    if (!Exists(data)) {
+        OVXX::log.error(S("No data for the pack named : "), T(chosen));
+        return;
+    }
+    // The entries used are among the first size - 2.
+    const int limit = ToCount(OVXX::table.getSize(data)) - 2;
+    AIVariable d[7];
+    for (int i = 0; i < 7; ++i) {
+        d[i] = EntryBelow(data, i, limit);
+    }
+    setComponentIcon(T(iconTag), d[0], d[1], d[2], d[3], d[4], B(true));
+
+    if (Exists(descriptionLabel) && Exists(nameLabel) && Exists(priceLabel) && Exists(faith)) {
+        hud.setLabelText(descriptionLabel, Localized(Text(d[6])));
+        hud.setLabelText(nameLabel, Localized(Text(d[5])));
+        const AIVariable pack = FirstPack(chosen);
+        if (!Exists(pack)) {
+            OVXX::log.warning(S("No pack for item named : "), T(chosen));
+            return;
+        }
+        const AIVariable price = PeltoShop::getPackPrice(pack)[0];
+        hud.setLabelText(priceLabel, T(Text(price)));
+        hud.setComponentVisible(priceLabel, B(true));
+        hud.setComponentVisible(faith, B(true));
+        user.sendEventImmediate(hUser, S("HUDAnimationFactory"), S("onStopHUDAnimation"), S("HUDMenuConso.Socle"));
+        user.sendEvent(hUser, S("HUDAnimationFactory"), S("onLaunchHUDSpecificShopButton"), S("HUDMenuConso.Socle"),
+                       S(kModel));
+    }
+
+    if (Has(chosen, "Consumable_Continue")) {
+        showEmptyConsumableChoice(s, campaign);
+        peltoSave::setSessionString(player, S("sSelectedConsumable"), S(""));
+    } else if (stock.ToNumber() > 0.0f) {
+        peltoSave::setSessionString(player, S("sSelectedConsumable"), T(chosen));
+        for (const char* button :
+             {"HUDMenuPassif.MenuPassif", "HUDMenuConso.MenuConso", "HUDMenuArcanes.MenuArcanes"}) {
+            setComponentIcon(T(button + s + "_ButtonPct_ConsoChoice_Idle"), d[0], d[1], d[2], d[3], d[4], B(true));
+        }
+        if (!campaign) {
+            peltoSave::setStoredString(preferences, S("Consumable"), T(chosen));
+            setComponentIcon(T(recapChoice), d[0], d[1], d[2], d[3], d[4], B(true));
+            if (Exists(recapName)) {
+                hud.setLabelText(recapName, Localized(Text(d[5])));
+            }
+            show(kRecapEmptyButton, false);
+        }
+    } else {
+        peltoSave::setSessionString(player, S("sSelectedConsumable"), S(""));
+        showEmptyConsumableChoice(s, campaign);
+    }
+}
+
+AIVariable MainMenuAI::chooseConsumableByIndex(const AIVariable& nIndex) {
+    peltoSave::setSessionString(PlayerSession(), S("sSelectedConsumable"), S(""));
+    const AIVariable names = OtherModelVariable(GetLinkedUser(), "UsableItemsManagerAI", "tUsableItemIndexPerName");
+    const AIVariable name = IsTable(names) ? OVXX::table.getAt(names, N(nIndex.ToNumber() - 1.0f)) : OVXX::kNil;
+    const AIVariable stock = peltoSave::getStoredNumber(InApp(), T(Text(name)));
+    const std::string chosen = Text(GetVariable(S("sChosenConsumable")));
+    if (name.type == AIVariable::kTypeString && Text(name) == chosen) {
+        SetVariable(S("sChosenConsumable"), S(""));
+    } else if (!Exists(stock)) {
+        OVXX::log.warning(S("Problem with nNumberOfConsumable, nil or negative value"));
+        return B(false);
+    } else {
+        SetVariable(S("sChosenConsumable"), T(Text(name)));
+    }
+    refreshConsumableMenu(OVXX::kNil);
+    return B(true);
+}
+
+OVXX::AIResults<5> MainMenuAI::getCarouselIndices(const AIVariable& hTable, const AIVariable& nIndex,
+                                                  const AIVariable& nDelta) {
+    OVXX::AIResults<5> ring;
+    const float n = IsTable(hTable) ? OVXX::table.getSize(hTable).ToNumber() : 0.0f;
+    if (n <= 0.0f) {
+        for (int i = 0; i < 5; ++i) {
+            ring[i] = N(0);
+        }
+        return ring;
+    }
+    const AIVariable c = Wrap(N(nIndex.ToNumber() + nDelta.ToNumber() + n), n);
+    const AIVariable r1 = Wrap(N(c.ToNumber() + 1.0f), n);
+    const AIVariable r2 = Wrap(N(r1.ToNumber() + 1.0f), n);
+    const AIVariable l1 = Wrap(N(c.ToNumber() - 1.0f + n), n);
+    const AIVariable l2 = Wrap(N(l1.ToNumber() - 1.0f + n), n);
+    ring[0] = l2;
+    ring[1] = l1;
+    ring[2] = c;
+    ring[3] = r1;
+    ring[4] = r2;
+    return ring;
+}
+
+AIVariable MainMenuAI::showPackIcon(const AIVariable& sTag, const AIVariable& sName) {
+    const AIVariable data = ItemData(GetLinkedUser(), sName);
+    if (!Exists(data)) {
+        OVXX::log.error(S("No data for the pack named : "), T(Text(sName)));
+        return B(false);
+    }
+    AIVariable d[5];
+    for (int i = 0; i < 5; ++i) {
+        d[i] = OVXX::table.getAt(data, N(static_cast<float>(i)));
+    }
+    setComponentIcon(sTag, d[0], d[1], d[2], d[3], d[4], B(true));
+    return B(true);
+}
+
+void MainMenuAI::setComponentIcon(const AIVariable& sTag, const AIVariable& sTexture, const AIVariable& nU,
+                                  const AIVariable& nV, const AIVariable& nScaleU, const AIVariable& nScaleV,
+                                  const AIVariable& bVisible) {
+    const AIVariable c = component(Text(sTag));
+    if (!Exists(c)) {
+        return;
+    }
+    hud.setComponentVisible(c, B(bVisible.IsTrue()));
+    hud.setComponentBackgroundImage(c, T(Text(sTexture)));
+    hud.setComponentBackgroundImageUVOffset(c, N(nU.ToNumber()), N(nV.ToNumber()));
+    hud.setComponentBackgroundImageUVScale(c, N(nScaleU.ToNumber()), N(nScaleV.ToNumber()));
+}
+
+void MainMenuAI::showItemStock(const AIVariable& sItem, const AIVariable& sLabelTag) {
+    const AIVariable stock = peltoSave::getStoredNumber(InApp(), T(Text(sItem)));
+    const AIVariable label = component(Text(sLabelTag));
+    if (!Exists(label)) {
+        return;
+    }
+    hud.setComponentForegroundColor(label, N(10), N(65), N(75), N(255));
+    if (stock.type == AIVariable::kTypeNumber && stock.ToNumber() == 0.0f) {
+        hud.setComponentForegroundColor(label, N(26), N(13), N(10), N(255));
+        hud.setLabelText(label, S("x0"));
+    } else if (stock.ToNumber() < 100.0f) {
+        hud.setLabelText(label, T("x" + Text(stock)));
+    } else {
+        hud.setLabelText(label, S("x99+"));
+    }
+}
+
+AIVariable MainMenuAI::getItemIconIndex(const AIVariable& sTag) {
+    const AIVariable tag = T(Text(sTag));
+    const float at = OVXX::string.findFirst(tag, S("ItemIcon"), N(0)).ToNumber();
+    return OVXX::string.toNumber(OVXX::string.getSubString(tag, N(at + 8.0f), N(2)));
+}
 
 // [SECTION] Endless towers
 
@@ -850,6 +1153,184 @@ void MainMenuAI::handleEndlessMenuClick(const AIVariable& sButton, const AIVaria
 void MainMenuAI::requestArcanePackPurchase(const AIVariable& sPack) {
     user.sendEvent(GetLinkedUser(), S("FreemiumGameplayManagerAI"), S("onWantToPurchasePack"), T(Text(sPack)),
                    S(kModel), S("onProductPurchased"), S("MenuArcanes"));
+}
+
+namespace {
+
+// An entry of a tablet tower list: tower n (from 1) and its difficulty.
+struct TowerEntry {
+    int n;
+    const char* difficulty;
+};
+
+TowerEntry EntryOf(int i) {
+    return {static_cast<int>(OVXX::math.trunc(N(static_cast<float>(i) * 0.5f), N(0)).ToNumber()) + 1,
+            i % 2 == 1 ? "Hard" : "Easy"};
+}
+
+std::string TowerPrefix(int n) {
+    return n <= 3 ? "CommonTablet_Button_" : "CommonTablet02_Button_";
+}
+
+std::string TowerItem(bool dlc, int n, const std::string& difficultySuffix) {
+    return "Item_Endless_Tower" + Digits("%.2d", static_cast<float>(n - 1)) + (dlc && n <= 3 ? "DLC" : "") +
+           difficultySuffix;
+}
+
+}  // namespace
+
+void MainMenuAI::refreshTabletTowerEntry(bool dlc, int i) {
+    const TowerEntry entry = EntryOf(i);
+    const std::string list = dlc ? "HUDMenuEndlessDLC" : "HUDMenuEndless";
+    const std::string d = entry.difficulty;
+    const std::string n = std::to_string(entry.n);
+    const std::string pfx = TowerPrefix(entry.n);
+
+    const std::string mission = Text(GetVariable(S("sChosenMission")));
+    const std::string level = Digits("%.2d", static_cast<float>(entry.n - 1));
+    const AIVariable highlight = component(list + "." + pfx + "Tower" + n + "_Selected_" + d);
+    if (Exists(highlight)) {
+        const bool chosen =
+            dlc ? Has(mission, ("L" + level).c_str()) && Has(mission, d.c_str()) && Has(mission, "DLC01")
+                : Has(mission, level.c_str()) && Has(mission, d.c_str()) && !Has(mission, "DLC01");
+        hud.setComponentVisible(highlight, B(chosen));
+    }
+
+    const std::string item = TowerItem(dlc, entry.n, "_" + d);
+    const bool owned = StoredTrue(InApp(), item);
+    AIVariable price = OVXX::kNil;
+    if (!owned) {
+        const AIVariable pack = FirstPack(item);
+        if (Exists(pack)) {
+            price = PeltoShop::getPackPrice(pack)[0];
+        }
+    }
+    const std::string mm = Digits("%.2d", static_cast<float>(entry.n));
+    const AIVariable label = component(list + "." + (dlc ? "MenuEndlessDLCTablet" : "MenuEndlessTablet") +
+                                       "_Label_Price_" + d + "Tower" + mm);
+    const AIVariable sign = component(list + ".CommonTablet_Container_Faith_" + d + "Tower" + mm);
+    if (!Exists(label) || !Exists(sign)) {
+        return;
+    }
+    hud.setComponentVisible(label, B(!owned));
+    hud.setComponentVisible(sign, B(!owned));
+    if (Exists(price)) {
+        hud.setLabelText(label, T(Text(price)));
+        const std::string button =
+            list + "." + pfx + (d == "Hard" ? "HardTower" + n + "_Idle_Hard" : "Tower" + n + "_Idle_Easy");
+        const float delay = static_cast<float>(dlc ? i + 1 : i) / 7.5f;
+        user.sendEvent(GetLinkedUser(), S("HUDAnimationFactory"), S("onLaunchHUDSpecificShopButton"), T(button),
+                       S(kModel), N(delay));
+    }
+}
+
+void MainMenuAI::refreshEndlessTabletTowerList() {
+    show("HUDMenuEndless.CommonTablet_Button_RightArrow_Idle", true);
+    for (int i = 0; i <= 5; ++i) {
+        refreshTabletTowerEntry(false, i);
+    }
+    user.sendEvent(GetLinkedUser(), S("HUDManagerAI"), S("onStartHUD"),
+                   S("HUDMenuEndless.CommonTablet_Button_Tower1_Idle_Easy"));
+}
+
+void MainMenuAI::refreshEndlessDLCTabletTowerList() {
+    for (int i = 0; i <= 9; ++i) {
+        refreshTabletTowerEntry(true, i);
+    }
+    user.sendEvent(GetLinkedUser(), S("HUDManagerAI"), S("onStartHUD"),
+                   S("HUDMenuEndlessDLC.CommonTablet_Button_Tower1_Idle_Easy"));
+}
+
+void MainMenuAI::touchTabletTowerEntry(const std::string& button, bool dlc) {
+    const AIVariable hUser = GetLinkedUser();
+    const size_t idle = button.find("_Idle");
+    const AIVariable digit =
+        OVXX::string.toNumber(T(idle != std::string::npos && idle > 0 ? button.substr(idle - 1, 1) : std::string()));
+    const int n = SaturateCast<i32>(digit.ToNumber());
+    const std::string suffix = button.size() > 5 ? button.substr(button.size() - 5) : button;
+    const std::string item = TowerItem(dlc, n, suffix);
+    if (!StoredTrue(InApp(), item)) {
+        const AIVariable pack = FirstPack(item);
+        if (Exists(pack)) {
+            user.sendEvent(hUser, S("FreemiumGameplayManagerAI"), S("onWantToPurchasePack"), pack, S(kModel),
+                           S("onProductPurchased"), S(dlc ? "MenuEndlessDLC" : "MenuEndless"));
+        }
+        return;
+    }
+    SetVariable(S("nChosenTower"), N(static_cast<float>(n)));
+    const std::string mission = std::string(dlc ? "DLC01/DLC01_MissionEndless_L" : "MissionEndless_L") +
+                                Digits("%.2d", static_cast<float>(n - 1)) + suffix;
+    SetVariable(S("sChosenMission"), T(mission));
+    user.sendEventImmediate(hUser, S("MainAI"), S("onLoadMissionXML"), T(mission));
+    peltoSave::setStoredString(peltoSave::getStoredDictionary(S("EndlessPreferences")), S("Tower"), T(mission));
+    refreshSurvivalRecapTower();
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"),
+                   S(dlc ? "HUDMenuEndlessDLC.Container" : "HUDMenuEndless.Container"),
+                   S("HUDMenuSurvivalRecap.Container"), N(1), N(0));
+}
+
+void MainMenuAI::handleEndlessTabletMenuClick(const AIVariable& sButton, const AIVariable&) {
+    const std::string button = Text(sButton);
+    const AIVariable hUser = GetLinkedUser();
+    if (Has(button, "CommonTablet_Button_Back_Idle")) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), S("HUDMenuEndless.Container"),
+                       S("HUDMenuSurvivalRecap.Container"), N(1), N(0));
+    } else if (Has(button, "Tower")) {
+        touchTabletTowerEntry(button, false);
+    } else if (Has(button, "RightArrow")) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), S("HUDMenuEndless.Container"),
+                       S("HUDMenuEndlessDLC.Container"), N(-1), N(1));
+        refreshEndlessDLCTabletTowerList();
+    }
+}
+
+void MainMenuAI::handleEndlessDLCTabletMenuClick(const AIVariable& sButton, const AIVariable&) {
+    const std::string button = Text(sButton);
+    const AIVariable hUser = GetLinkedUser();
+    if (Has(button, "CommonTablet_Button_Back_Idle")) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), S("HUDMenuEndlessDLC.Container"),
+                       S("HUDMenuSurvivalRecap.Container"), N(1), N(0));
+    } else if (Has(button, "Tower")) {
+        touchTabletTowerEntry(button, true);
+    } else if (Has(button, "LeftArrow")) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), S("HUDMenuEndlessDLC.Container"),
+                       S("HUDMenuEndless.Container"), N(1), N(1));
+        refreshEndlessTabletTowerList();
+    }
+}
+
+void MainMenuAI::refreshSurvivalRecapTower() {
+    const std::string sTablet = tablet() ? "Tablet" : "";
+    const std::string last = Text(GetVariable(S("sLastTowerChosen")));
+    if (!last.empty()) {
+        show(last, false);
+    }
+    const std::string mission = Text(GetVariable(S("sChosenMission")));
+    const bool dlc = Has(mission, "DLC01");
+    std::string common = "Common" + sTablet;
+    const std::string d = mission.size() > 4 ? mission.substr(mission.size() - 4) : mission;
+    const size_t at = mission.find("_L");
+    const AIVariable digits =
+        OVXX::string.toNumber(T(at != std::string::npos ? mission.substr(at + 2, 2) : std::string()));
+    const float n = digits.ToNumber() + 1.0f;
+    if (!sTablet.empty() && dlc && n > 3.0f) {
+        common = "CommonTablet02";
+    }
+    const std::string number = Text(N(n));
+    const std::string tower = Has(d, "Hard") ? "HardTower" + number : "Tower" + number;
+    const std::string tag = "HUDMenuSurvivalRecap." + common + "_Button_" + tower + "_Idle_" + d;
+    const AIVariable picture = component(tag);
+    if (Exists(picture)) {
+        hud.setComponentVisible(picture, B(true));
+        SetVariable(S("sLastTowerChosen"), T(tag));
+    }
+    const AIVariable name = component("HUDMenuSurvivalRecap.MenuSurvivalRecap" + sTablet + "_Label_TowerName");
+    const AIVariable difficulty =
+        component("HUDMenuSurvivalRecap.MenuSurvivalRecap" + sTablet + "_Label_TowerDifficulty");
+    if (Exists(name) && Exists(difficulty)) {
+        hud.setLabelText(name, Localized((dlc ? "lbl_dlc1_mission" : "lbl_endless_mission") + number + "_description"));
+        hud.setLabelText(difficulty, Localized("btn_launch_" + Text(OVXX::string.lower(T(d)))));
+    }
 }
 
 // [SECTION] Multiplayer set-up
@@ -1227,7 +1708,176 @@ void MainMenuAI::leaveArcaneMenu() {
 
 // [SECTION] Arcane details panel
 //
-// The tablet arcane screen's per-arcane panel: not built yet.
+// The tablet arcane screen's panel of one place: name, powers with their
+// levels and the shop's offer.
+
+namespace {
+
+// A stored power level floored and kept within 0..3 (nil is 0).
+float PowerLevel(const AIVariable& stored) {
+    const float level = std::floor(stored.ToNumber());
+    if (!(level > 0.0f)) {
+        return 0.0f;
+    }
+    return level > 3.0f ? 3.0f : level;
+}
+
+void StopAnimation(const AIVariable& hUser, const std::string& tag) {
+    user.sendEventImmediate(hUser, S("HUDAnimationFactory"), S("onStopHUDAnimation"), T(tag));
+}
+
+// Stops then relaunches the shop animations of the tags after the delay.
+void PostShopAnimations(const AIVariable& hUser, float delay, const std::string& a, const std::string& b) {
+    for (const std::string* tag : {&a, &b}) {
+        user.postEvent(hUser, N(delay), S("HUDAnimationFactory"), S("onStopHUDAnimation"), T(*tag));
+    }
+    for (const std::string* tag : {&a, &b}) {
+        user.postEvent(hUser, N(delay), S("HUDAnimationFactory"), S("onLaunchHUDSpecificShopButton"), T(*tag),
+                       S(kModel));
+    }
+}
+
+}  // namespace
+
+void MainMenuAI::showArcaneSpecifications(const AIVariable& sArcane, const AIVariable& nPlace) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string name = Text(sArcane);
+    const bool hasName = !name.empty();
+    const float place = nPlace.ToNumber();
+    const std::string p = Text(N(place));
+    OVXX::log.message(S("[ArcaneMenu] Show Arcane specifications for arcane name : ["), T(name),
+                      S("]; and has place number "), N(place));
+
+    const std::string prefix = kArcanes;
+    const AIVariable title = component(prefix + "MenuArcanesTablet_Label_NameArcane" + p);
+    if (Exists(title)) {
+        hud.setLabelText(title, Localized("btn_" + name));
+        hud.setComponentVisible(title, B(hasName));
+    }
+    const AIVariable inApp = InApp();
+    const bool owned = hasName && StoredTrue(inApp, "Arcane" + name);
+    const float arcane = hasName ? getArcaneIndex(T(name)).ToNumber() : -1.0f;
+    const bool showBuy = hasName && !owned;
+
+    for (int k = 1; k <= 3; ++k) {
+        const std::string pk = p + "Pow" + std::to_string(k);
+        const AIVariable button = component(prefix + "MenuArcanesTablet_ButtonPct_BackgroundPower_Idle_Arc" + pk);
+        const AIVariable powerLabel = component(prefix + "MenuArcanesTablet_Label_NameArc" + pk);
+        if (Exists(button) && Exists(powerLabel)) {
+            hud.setComponentVisible(button, B(owned));
+            hud.setLabelText(powerLabel, Localized("lbl_" + name + "_pwr" + std::to_string(k)));
+        }
+        if (!owned) {
+            continue;
+        }
+        const std::string power =
+            Text(OVXX::table.getAt(GetVariable(S("tPowerName")), N(arcane * 3.0f + static_cast<float>(k) - 1.0f)));
+        const bool bought = StoredTrue(inApp, "Power" + power);
+        const float level = PowerLevel(peltoSave::getStoredNumber(inApp, T("Power" + power + "Level")));
+        if (k <= 2) {
+            const AIVariable gauge = component(prefix + "MenuArcanesTablet_Container_" + name + "Light_Arc" + pk);
+            if (Exists(gauge)) {
+                hud.setComponentShapeEllipseStartAngle(gauge, N(90));
+                hud.setComponentShapeEllipseEndAngle(gauge, N(90.0f + level * 360.0f / 3.0f));
+            }
+        }
+        for (int star = 1; star <= 3; ++star) {
+            show(prefix + "CommonTablet_Container_StarFull_Arc" + pk + "Star" + std::to_string(star),
+                 static_cast<float>(star) <= level && bought);
+        }
+        const bool canBuy = !bought || level < 3.0f;
+        const AIVariable price =
+            level < 3.0f ? PeltoShop::getPackPrice(T("Pack_" + power + Text(N(level + 1.0f))))[0] : N(0);
+        const AIVariable priceLabel = component(prefix + "MenuArcanesTablet_Label_PriceArc" + pk);
+        if (Exists(button) && Exists(priceLabel)) {
+            hud.setComponentActive(button, B(canBuy));
+            show(prefix + "CommonTablet_Container_Faith_PriceArc" + pk, canBuy);
+            hud.setComponentVisible(priceLabel, B(canBuy));
+            if (Exists(price)) {
+                hud.setLabelText(priceLabel, T(Text(price)));
+            }
+        }
+        const std::string a = prefix + "Arc" + pk;
+        const std::string b = a + name;
+        if (!canBuy) {
+            StopAnimation(hUser, a);
+            StopAnimation(hUser, b);
+        } else {
+            PostShopAnimations(hUser, 1.5f * ((place - 1.0f) / 10.0f + static_cast<float>(k) / 10.0f), a, b);
+        }
+    }
+
+    const AIVariable ownedBlock = component(prefix + "Arc" + p);
+    const AIVariable lockedBlock = component(prefix + "LockedArc" + p);
+    const AIVariable buy = component(prefix + "MenuArcanesTablet_ButtonPct_Buy_Idle_Arc" + p);
+    if (Exists(ownedBlock) && Exists(lockedBlock) && Exists(buy)) {
+        hud.setComponentVisible(ownedBlock, B(owned));
+        hud.setComponentVisible(lockedBlock, B(showBuy));
+        hud.setComponentVisible(buy, B(showBuy));
+        hud.setComponentActive(buy, B(showBuy));
+    }
+    const std::string titleTag = prefix + "ArcaneTitle" + p;
+    const std::string lockedTag = prefix + "LockedArc" + p;
+    if (!showBuy) {
+        StopAnimation(hUser, titleTag);
+        StopAnimation(hUser, lockedTag);
+    } else {
+        PostShopAnimations(hUser, 1.5f * place / 10.0f, titleTag, lockedTag);
+    }
+
+    if (showBuy) {
+        const AIVariable source = component(prefix + "CommonTablet_Button_" + name + "_Validated");
+        if (Exists(source)) {
+            const AIVariable image = hud.getComponentBackgroundImageName(source);
+            const OVXX::AIResults<2> offset = hud.getComponentBackgroundImageUVOffset(source);
+            const OVXX::AIResults<2> scale = hud.getComponentBackgroundImageUVScale(source);
+            setComponentIcon(T(prefix + "MenuArcanesTablet_ContainerPct_Arc" + p), image, offset[0], offset[1],
+                             scale[0], scale[1], B(true));
+        }
+        const AIVariable price = PeltoShop::getPackPrice(T("Pack_Arcane" + name))[0];
+        const AIVariable description = component(prefix + "MenuArcanesTablet_Label_DescriptionArc" + p);
+        const AIVariable priceLabel = component(prefix + "MenuArcanesTablet_Label_PriceArc" + p);
+        if (Exists(description) && Exists(priceLabel) && Exists(price)) {
+            hud.setLabelText(description, Localized("lbl_shop_" + Text(OVXX::string.lower(T(name))) + "_desc"));
+            hud.setLabelText(priceLabel, T(Text(price)));
+        }
+    }
+
+    if (!owned) {
+        const AIVariable arcanes = GetVariable(S("tArcanes"));
+        const int count = ToCount(OVXX::table.getSize(arcanes));
+        for (int i = 0; i < count; ++i) {
+            show(prefix + "Arc" + p + Text(OVXX::table.getAt(arcanes, N(static_cast<float>(i)))), false);
+        }
+    } else {
+        show(prefix + "Arc" + p + name, true);
+    }
+}
+
+AIVariable MainMenuAI::getArcaneIndex(const AIVariable& sArcane) {
+    const AIVariable name = T(Text(sArcane));
+    const std::pair<const char*, AIVariable> arcanes[] = {{"Fire", korvaConstants::kArcaneFire},
+                                                          {"Air", korvaConstants::kArcaneAir},
+                                                          {"Earth", korvaConstants::kArcaneEarth},
+                                                          {"Water", korvaConstants::kArcaneWater}};
+    for (const auto& [word, index] : arcanes) {
+        if (OVXX::string.compare(name, S(word)).ToNumber() == 0.0f) {
+            return index;
+        }
+    }
+    return N(-1);
+}
+
+AIVariable MainMenuAI::isArcaneButton(const AIVariable& sTag) {
+    const AIVariable tag = T(Text(sTag));
+    const float at = OVXX::string.findFirst(tag, S("CommonTablet_Button_"), N(0)).ToNumber() + 20.0f;
+    AIVariable word = OVXX::string.getSubString(tag, N(at), N(20));
+    const float cut = OVXX::string.findFirst(word, S("_"), N(0)).ToNumber();
+    if (cut >= 0.0f) {
+        word = OVXX::string.getSubString(word, N(0), N(cut));
+    }
+    return B(OVXX::table.contains(GetVariable(S("tArcanes")), T(Text(word))).IsTrue());
+}
 
 // [SECTION] Game launch and second player
 

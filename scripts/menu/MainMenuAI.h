@@ -8,7 +8,9 @@
 //
 // Built: the loading-screen close (onCloseInterface), the mission selection
 // helpers, the campaign chapter screens, the console endless and
-// multiplayer pages, the console arcane screen, the game launch and the
+// multiplayer pages, the tablet endless lists and summary, the consumable
+// carousel and item icons, the console arcane screen, the tablet arcane
+// panel, the game launch and the
 // second player's arrival, sign-in and device loss. Every other handler logs
 // "[MENU] MainMenuAI.<handler> is not built yet" once per run and changes
 // nothing.
@@ -64,6 +66,32 @@ public:
     OVXX::AIVariable prepareEndlessMenu();
     void handleEndlessMenuClick(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
     void requestArcanePackPurchase(const OVXX::AIVariable& sPack);
+
+    // ---- endless towers (tablet lists and summary screen) ----
+    void refreshEndlessTabletTowerList();
+    void refreshEndlessDLCTabletTowerList();
+    void handleEndlessTabletMenuClick(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
+    void handleEndlessDLCTabletMenuClick(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
+    void refreshSurvivalRecapTower();
+
+    // ---- consumables and item icons ----
+    OVXX::AIVariable openConsumableMenu(const OVXX::AIVariable& sContainerBack);
+    void refreshConsumableMenu(const OVXX::AIVariable& bKeepCarousel);
+    OVXX::AIVariable chooseConsumableByIndex(const OVXX::AIVariable& nIndex);
+    // The ring around the moved centre: l2, l1, c, r1, r2, each in 0..n-1.
+    OVXX::AIResults<5> getCarouselIndices(const OVXX::AIVariable& hTable, const OVXX::AIVariable& nIndex,
+                                          const OVXX::AIVariable& nDelta);
+    OVXX::AIVariable showPackIcon(const OVXX::AIVariable& sTag, const OVXX::AIVariable& sName);
+    void setComponentIcon(const OVXX::AIVariable& sTag, const OVXX::AIVariable& sTexture, const OVXX::AIVariable& nU,
+                          const OVXX::AIVariable& nV, const OVXX::AIVariable& nScaleU, const OVXX::AIVariable& nScaleV,
+                          const OVXX::AIVariable& bVisible);
+    void showItemStock(const OVXX::AIVariable& sItem, const OVXX::AIVariable& sLabelTag);
+    OVXX::AIVariable getItemIconIndex(const OVXX::AIVariable& sTag);
+
+    // ---- arcane specification panel (tablet screen) ----
+    void showArcaneSpecifications(const OVXX::AIVariable& sArcane, const OVXX::AIVariable& nPlace);
+    OVXX::AIVariable getArcaneIndex(const OVXX::AIVariable& sArcane);
+    OVXX::AIVariable isArcaneButton(const OVXX::AIVariable& sTag);
 
     // ---- multiplayer set-up (console pages) ----
     void selectMultiMode(const OVXX::AIVariable& sMode);
@@ -124,6 +152,12 @@ private:
     void selectable(const std::string& tag, bool selectable);
     // The Validated look of a chosen pair over its Idle button, or back.
     void showChosenPair(const std::string& validated, const std::string& idle, bool chosen);
+    // One entry of a tablet tower list: highlight, price and shop animation.
+    void refreshTabletTowerEntry(bool dlc, int i);
+    // A touch on an entry of a tablet tower list.
+    void touchTabletTowerEntry(const std::string& button, bool dlc);
+    // The consumable choice buttons with nothing chosen.
+    void showEmptyConsumableChoice(const std::string& s, bool campaign);
     // The launch of a tower page of either multiplayer mode.
     void handleMultiTowerPageClick(const std::string& page, bool versus, const std::string& button);
 };

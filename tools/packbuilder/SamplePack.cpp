@@ -2392,6 +2392,20 @@ PackFiles LanguageFiles() {
         "  <touch_tip_10 txt=\"A tower block falls faster when the block under it is gone.\"/>\n"
         "  <touch_tip_11 txt=\"Swipe quickly to throw a fireball further.\"/>\n"
         "  <touch_tip_12 txt=\"Pause the game by touching the corner of the screen.\"/>\n"
+        // the consumable carousel and the arcane panel
+        "  <lbl_consumable_help_title txt=\"Choose an item to take into the game\"/>\n"
+        "  <btn_Fire txt=\"Fire\"/>\n"
+        "  <lbl_Fire_pwr3 txt=\"Meteor shower\"/>\n"
+        "  <lbl_shop_fire_desc txt=\"Burn the attackers and their machines.\"/>\n"
+        "  <btn_Water txt=\"Water\"/>\n"
+        "  <lbl_Water_pwr3 txt=\"Flood\"/>\n"
+        "  <lbl_shop_water_desc txt=\"Slow the attackers and put out the fires.\"/>\n"
+        "  <btn_Earth txt=\"Earth\"/>\n"
+        "  <lbl_Earth_pwr3 txt=\"Iron ball\"/>\n"
+        "  <lbl_shop_earth_desc txt=\"Shake the ground under the attackers.\"/>\n"
+        "  <btn_Air txt=\"Air\"/>\n"
+        "  <lbl_Air_pwr3 txt=\"Tempest\"/>\n"
+        "  <lbl_shop_air_desc txt=\"Blow the attackers away.\"/>\n"
         "</TextData>\n";
     static constexpr const char* kFrench =
         "<TextData>\n"
@@ -2529,6 +2543,20 @@ PackFiles LanguageFiles() {
         "  <touch_tip_10 txt=\"Un bloc de la tour tombe plus vite quand le bloc du dessous a disparu.\"/>\n"
         "  <touch_tip_11 txt=\"Glissez vite pour lancer une boule de feu plus loin.\"/>\n"
         "  <touch_tip_12 txt=\"Mettez le jeu en pause en touchant le coin de l'écran.\"/>\n"
+        // the consumable carousel and the arcane panel
+        "  <lbl_consumable_help_title txt=\"Choisissez un objet à emporter dans la partie\"/>\n"
+        "  <btn_Fire txt=\"Feu\"/>\n"
+        "  <lbl_Fire_pwr3 txt=\"Pluie de météores\"/>\n"
+        "  <lbl_shop_fire_desc txt=\"Brûlez les assaillants et leurs machines.\"/>\n"
+        "  <btn_Water txt=\"Eau\"/>\n"
+        "  <lbl_Water_pwr3 txt=\"Inondation\"/>\n"
+        "  <lbl_shop_water_desc txt=\"Ralentissez les assaillants et éteignez les feux.\"/>\n"
+        "  <btn_Earth txt=\"Terre\"/>\n"
+        "  <lbl_Earth_pwr3 txt=\"Boulet de fer\"/>\n"
+        "  <lbl_shop_earth_desc txt=\"Faites trembler le sol sous les assaillants.\"/>\n"
+        "  <btn_Air txt=\"Air\"/>\n"
+        "  <lbl_Air_pwr3 txt=\"Tempête\"/>\n"
+        "  <lbl_shop_air_desc txt=\"Soufflez les assaillants.\"/>\n"
         "</TextData>\n";
     // The menu screen's texts only.
     static constexpr const char* kRussian =

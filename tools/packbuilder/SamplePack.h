@@ -774,20 +774,30 @@ inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud",
 // "Resources/HUD/<name>.hud" for each of kInGameHUDs, likewise.
 PackFiles InGameHUDFiles(std::string* error);
 // The menu screens' HUD templates: the notification popup, the tablet
-// loading screens, pause, results and settings screens and the dark mask,
-// each from data/<name>.txt.
+// loading screens, pause, results and settings screens, the dark mask and
+// the tablet endless, consumable and arcane screens, each from
+// data/<name>.txt.
 inline constexpr const char* kMenuScreenHUDs[] = {
-    "HUDNotificationTablet", "HUDMenuLoadingTablet1", "HUDMenuLoadingTablet2", "HUDMenuPauseTablet",
-    "HUDMenuGOSingleTablet", "HUDMenuSettingsTablet", "HUDDarkMask",
+    "HUDNotificationTablet",
+    "HUDMenuLoadingTablet1",
+    "HUDMenuLoadingTablet2",
+    "HUDMenuPauseTablet",
+    "HUDMenuGOSingleTablet",
+    "HUDMenuSettingsTablet",
+    "HUDDarkMask",
+    // the tablet endless set-up, consumable carousel and arcane screens
+    "HUDMenuEndlessDLCTablet",
+    "HUDMenuSurvivalRecapTablet",
+    "HUDMenuConsoTablet",
+    "HUDMenuArcanesTablet",
 };
 // The tablet menu screens without a template of their own: each is the
 // least screen of data/HUDMenuLeastTablet.txt (a container and its command
 // bar).
 inline constexpr const char* kLeastTabletHUDs[] = {
-    "HUDMenuEndlessDLCTablet",  "HUDMenuSurvivalRecapTablet", "HUDMenuArcanesTablet",    "HUDMenuAchievementTablet",
-    "HUDMenuPassifTablet",      "HUDMenuConsoTablet",         "HUDMenuScoreloopTablet",  "HUDMenuHighScoreTablet",
-    "HUDMenuChallengeTablet",   "HUDMenuPuzzleTablet01",      "HUDMenuPuzzleTablet02",   "HUDMenuPuzzleTablet03",
-    "HUDMenuHelpOptionsTablet", "HUDMenuCreditsTablet",       "HUDMenuStatisticsTablet", "HUDMenuHowToPlayTablet",
+    "HUDMenuAchievementTablet", "HUDMenuPassifTablet",   "HUDMenuScoreloopTablet",  "HUDMenuHighScoreTablet",
+    "HUDMenuChallengeTablet",   "HUDMenuPuzzleTablet01", "HUDMenuPuzzleTablet02",   "HUDMenuPuzzleTablet03",
+    "HUDMenuHelpOptionsTablet", "HUDMenuCreditsTablet",  "HUDMenuStatisticsTablet", "HUDMenuHowToPlayTablet",
     "HUDMenuControlsTablet",
 };
 // The last command the notification popup's Hide and InstantHide actions

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "menu/MainMenuAI.h"
 #include "support/FlowModelHost.h"
 #include "support/PNGImage.h"
@@ -46,6 +47,13 @@ inline std::string PackTemplate(const std::string& name) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The pack's description of the screen, or the tests' own when the pack
+// has none.
+inline std::string ScreenTemplate(const std::string& name) {
+    const std::string text = PackTemplate(name);
+    return text.empty() ? ConsoleTemplate(name) : text;
 }
 
 struct Device {
@@ -339,6 +347,136 @@ public:
 private:
     MenuHost& mHost;
     Texts mTags;
+};
+
+// The shop and economy tables the tablet screens read, answered by the
+// test: the item data of a name (asked with HUDPeltoShopAI.onGetItemData),
+// the usable item list, the packs of an item and their prices, and
+// MainAI.bCampaignMission. A missing price answers nil.
+class MenuShopAnswers {
+public:
+    using Record = std::vector<Arg>;
+
+    explicit MenuShopAnswers(MenuHost& host) : mHost(host) {
+        FlowModelHost& flow = host.flow;
+        flow.OverrideSlot(Slot::user_sendEventImmediate, [this](i32 count, const Value* a, Value* r) {
+            if (count > 3 && Text(a[1]) == "HUDPeltoShopAI" && Text(a[2]) == "onGetItemData") {
+                asked = Text(a[3]);
+                return 0;
+            }
+            return AIAPI::user::sendEventImmediate(count, a, r);
+        });
+        flow.OverrideSlot(Slot::user_getAIVariable, [this](i32 count, const Value* a, Value* r) {
+            const std::string model = count > 1 ? Text(a[1]) : "";
+            const std::string variable = count > 2 ? Text(a[2]) : "";
+            if (model == "HUDPeltoShopAI" && variable == "tWantedItemData") {
+                const auto it = items.find(asked);
+                if (it == items.end()) {
+                    r[0] = OVXX::kNil;
+                    return 1;
+                }
+                return List(it->second, r);
+            }
+            if (model == "UsableItemsManagerAI" && variable == "tUsableItemIndexPerName") {
+                Record names;
+                for (const std::string& name : usable) {
+                    names.push_back(Arg::Text(name));
+                }
+                return List(names, r);
+            }
+            if (model == "MainAI" && variable == "bCampaignMission") {
+                r[0] = B(campaign);
+                return 1;
+            }
+            return AIAPI::user::getAIVariable(count, a, r);
+        });
+        flow.OverridePackage("PeltoShop", "getAllPackOfItem", [this](i32 count, const Value* a, Value*) {
+            const auto it = packsOfItem.find(count > 0 ? Text(a[0]) : "");
+            if (count > 1 && it != packsOfItem.end()) {
+                for (const std::string& pack : it->second) {
+                    const Value add[2] = {a[1], mHost.flow.Host().S(pack)};
+                    AIAPI::table::add(2, add, nullptr);
+                }
+            }
+            return 0;
+        });
+        flow.OverridePackage("PeltoShop", "getPackPrice", [this](i32 count, const Value* a, Value* r) {
+            const std::string pack = count > 0 ? Text(a[0]) : "";
+            asks.push_back(pack);
+            const auto it = prices.find(pack);
+            r[0] = it != prices.end() ? N(it->second) : OVXX::kNil;
+            r[1] = OVXX::kNil;
+            return 2;
+        });
+    }
+    // An item data record: texture, UV offset and scale, name and
+    // description keys, then two more numbers.
+    static Record Item(const std::string& texture, const std::string& key) {
+        return {Arg::Text(texture),       Arg::Number(0.25f), Arg::Number(0.5f),
+                Arg::Number(0.125f),      Arg::Number(0.75f), Arg::Text(key),
+                Arg::Text(key + "_desc"), Arg::Number(1),     Arg::Number(2)};
+    }
+    void Sell(const std::string& item, const std::string& pack, float price) {
+        packsOfItem[item].push_back(pack);
+        prices[pack] = price;
+    }
+
+    std::map<std::string, Record> items;
+    std::vector<std::string> usable;
+    std::map<std::string, std::vector<std::string>> packsOfItem;
+    std::map<std::string, float> prices;
+    std::vector<std::string> asks;  // packs whose price was asked
+    bool campaign = false;
+    std::string asked;
+
+private:
+    i32 List(const Record& values, Value* r) {
+        AIAPI::table::create(0, nullptr, r);
+        for (const Arg& v : values) {
+            const Value add[2] = {r[0], v.kind == Arg::kText ? mHost.flow.Host().S(v.text) : N(v.number)};
+            AIAPI::table::add(2, add, nullptr);
+        }
+        return 1;
+    }
+
+    MenuHost& mHost;
+};
+
+// Background images by component tag: the pack's textures are not loaded
+// here, so the names set are kept and answered back.
+class MenuImageNames {
+public:
+    explicit MenuImageNames(MenuHost& host) : mHost(host) {
+        host.flow.OverrideSlot(Slot::hud_setComponentBackgroundImage, [this](i32 count, const Value* a, Value* r) {
+            if (count > 1) {
+                names[TagOf(a[0])] = Text(a[1]);
+            }
+            if (r != nullptr) {
+                r[0] = B(true);
+            }
+            return r != nullptr ? 1 : 0;
+        });
+        host.flow.OverrideSlot(Slot::hud_getComponentBackgroundImageName, [this](i32 count, const Value* a, Value* r) {
+            const auto it = names.find(count > 0 ? TagOf(a[0]) : "");
+            r[0] = it != names.end() ? mHost.flow.Host().S(it->second) : OVXX::kNil;
+            return 1;
+        });
+    }
+    std::string Of(const std::string& tag) const {
+        const auto it = names.find(tag);
+        return it != names.end() ? it->second : "-";
+    }
+
+    std::map<std::string, std::string> names;
+
+private:
+    static std::string TagOf(const Value& component) {
+        Value tag[1] = {OVXX::kNil};
+        AIAPI::hud::getComponentTag(1, &component, tag);
+        return Text(tag[0]);
+    }
+
+    MenuHost& mHost;
 };
 
 }  // namespace main_menu_test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -164,6 +165,15 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     for (const char* arcane : {"Fire", "Water", "Earth", "Air"}) {
         ids.push_back(std::string("lbl_") + arcane + "_pwr1");
         ids.push_back(std::string("lbl_") + arcane + "_pwr2");
+    }
+    // The consumable carousel and the tablet arcane panel.
+    ids.push_back("lbl_consumable_help_title");
+    for (const char* arcane : {"Fire", "Water", "Earth", "Air"}) {
+        ids.push_back(std::string("btn_") + arcane);
+        ids.push_back(std::string("lbl_") + arcane + "_pwr3");
+        std::string lower = arcane;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        ids.push_back("lbl_shop_" + lower + "_desc");
     }
     // The main menu's campaign chapters and endless towers.
     for (int n = 1; n <= 5; ++n) {
