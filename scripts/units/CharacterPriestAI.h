@@ -95,6 +95,11 @@ public:
     void PlaySound(const OVXX::AIVariable& nSound, const OVXX::AIVariable& bLoop);
     // Hands the unit back to CharacterAI, resets its look and goes idle.
     void Destroy();
+    // Walking again: toWalkingAnim without a resistance, else code 1 and
+    // resistWalking.
+    void ReturnToWalking();
+    // Waiting: code 2; toWaitingAnim without a resistance, else toResistWait.
+    void EnterWaitingState();
 
     // ---- shared playback ----
     // Layer 0 speed of the character and its carried objects: nFactor x 60.

@@ -573,7 +573,12 @@ int CharacterSuperWorkerAI::toWalking_onEnter() {
 }
 
 int CharacterSuperWorkerAI::toWalking_onLoop() {
-    return NotImplemented(kModel, "toWalking.onLoop");
+    if (WalkTransitionDone(*this)) {
+        SendStateChange(S("workerWalking"));
+        StartWalking();
+        Set("bInTransitionToWalk", B(false));
+    }
+    return 0;
 }
 
 int CharacterSuperWorkerAI::toWaitingAnim_onEnter() {
@@ -620,7 +625,8 @@ int CharacterSuperWorkerAI::toResist_onLoop() {
 }
 
 int CharacterSuperWorkerAI::resist_onLoop() {
-    return NotImplemented(kModel, "resist.onLoop");
+    ResistCountdown(*this);
+    return 0;
 }
 
 int CharacterSuperWorkerAI::Building_onEnter() {

@@ -593,12 +593,31 @@ int CharacterSupervisorAI::onExitTsunami(int, const AIVariable*) {
     return 0;
 }
 
-int CharacterSupervisorAI::onPlayResistAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onPlayResistAnim");
+int CharacterSupervisorAI::onPlayResistAnim(int count, const AIVariable* arguments) {
+    const AIVariable nPowerId = Arg(count, arguments, 0);
+    const AIVariable code = Var("nCharacterState");
+    if (code == 4.0f || code == 2.0f || code == 3.0f || !AcceptPowerId(kModel, "onPlayResistAnim", nPowerId)) {
+        return 0;
+    }
+    Set("nPowerResistanceId", nPowerId);
+    if (code == 1.0f) {
+        SendStateChange(S("resistWalking"));
+    }
+    StartResistance(*this, nPowerId, Arg(count, arguments, 1));
+    return 0;
 }
 
 int CharacterSupervisorAI::onResumeWalking(int, const AIVariable*) {
-    return NotImplemented(kModel, "onResumeWalking");
+    const AIVariable code = Var("nCharacterState");
+    if (code == 4.0f || code == 2.0f) {
+        return 0;
+    }
+    if (CharacterFrozen(*this)) {
+        Set("nCharacterState", N(1.0f));
+        return 0;
+    }
+    ReturnToWalking();
+    return 0;
 }
 
 int CharacterSupervisorAI::onSensorCollisionBegin(int, const AIVariable*) {
@@ -642,7 +661,15 @@ int CharacterSupervisorAI::onStopAnim(int, const AIVariable*) {
 }
 
 int CharacterSupervisorAI::onStopResistAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopResistAnim");
+    Set("nPowerResistanceId", N(-1.0f));
+    const AIVariable code = Var("nCharacterState");
+    if (code == 4.0f || code == 2.0f || code == 3.0f || CharacterFrozen(*this)) {
+        return 0;
+    }
+    if (code == 1.0f) {
+        ReturnToWalking();
+    }
+    return 0;
 }
 
 int CharacterSupervisorAI::onStopWet(int, const AIVariable*) {
@@ -656,4 +683,9 @@ int CharacterSupervisorAI::onVictory(int, const AIVariable*) {
     }
     EndOfGame(*this, true, true);
     return 0;
+}
+
+void CharacterSupervisorAI::ReturnToWalking() {
+    Set("nCharacterState", N(1.0f));
+    SendStateChange(S(Var("nPowerResistanceId") == -1.0f ? "supervisorWalking" : "resistWalking"));
 }

@@ -90,6 +90,8 @@ public:
                    const OVXX::AIVariable& nVolumeFactor);
     // Hands the unit back to CharacterAI, resets its look and goes idle.
     void Destroy();
+    // Code 1; supervisorWalking without a resistance, else resistWalking.
+    void ReturnToWalking();
 
     // ---- shared playback ----
     // Layer 0 speed of the character and its carried objects: nFactor x 60.

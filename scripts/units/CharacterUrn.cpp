@@ -581,7 +581,12 @@ int CharacterUrn::toWalking_onEnter() {
 }
 
 int CharacterUrn::toWalking_onLoop() {
-    return NotImplemented(kModel, "toWalking.onLoop");
+    if (WalkTransitionDone(*this)) {
+        Set("bInTransitionToWalk", B(false));
+        SendStateChange(S("walking"));
+        object.sendEventImmediate(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
+    }
+    return 0;
 }
 
 int CharacterUrn::toWaitingAnim_onEnter() {
@@ -628,7 +633,8 @@ int CharacterUrn::toResist_onLoop() {
 }
 
 int CharacterUrn::resist_onLoop() {
-    return NotImplemented(kModel, "resist.onLoop");
+    ResistCountdown(*this);
+    return 0;
 }
 
 int CharacterUrn::toTsunamiResist_onEnter() {

@@ -562,7 +562,12 @@ int CharacterWorkerAI::toWalking_onEnter() {
 }
 
 int CharacterWorkerAI::toWalking_onLoop() {
-    return NotImplemented(kModel, "toWalking.onLoop");
+    if (WalkTransitionDone(*this)) {
+        SendStateChange(S("workerWalking"));
+        StartWalking();
+        Set("bInTransitionToWalk", B(false));
+    }
+    return 0;
 }
 
 int CharacterWorkerAI::toWaitingAnim_onEnter() {
@@ -609,7 +614,8 @@ int CharacterWorkerAI::toResist_onLoop() {
 }
 
 int CharacterWorkerAI::resist_onLoop() {
-    return NotImplemented(kModel, "resist.onLoop");
+    ResistCountdown(*this);
+    return 0;
 }
 
 int CharacterWorkerAI::Building_onEnter() {
