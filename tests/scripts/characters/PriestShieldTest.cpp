@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/HighLevel/AI/AIController.h"
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/OVXX/AIModel.h"
 #include "characters/PriestProtectionAI.h"
 #include "scripts/characters/SpawnerLevel.h"
 #include "support/ModelTables.h"
@@ -77,6 +80,18 @@ struct ShieldWorld {
         return flow.SetVarOf(shield, "PriestProtectionAI", name, value);
     }
     std::string State() { return flow.StateOf(shield, "PriestProtectionAI"); }
+    // The model asks for the state as its own handlers do.
+    void Enter(const char* state) {
+        ScriptTestHost& host = flow.Host();
+        AIModelInstance* instance = shield->GetAIController()->FindInstance(host.GetModel("PriestProtectionAI"));
+        ASSERT_NE(instance, nullptr);
+        ScriptTestHost::Scope scope(host);
+        host.RunAs(instance, [state] {
+            OVXX::AIModel self;
+            self.SendStateChange(OVXX::S(state));
+        });
+        flow.Tick();
+    }
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
         flow.SendTo(shield, "PriestProtectionAI", handler, arguments);
     }
@@ -356,5 +371,20 @@ TEST(PriestShieldContacts, WorkersAndUrnCarriersOnly) {
         EXPECT_EQ(w.flow.TraceTexts("now " + u + " CharacterAI.onRemoveShieldProtection(" + s + ")").size(),
                   protects ? 1u : 0u)
             << id;
+    }
+}
+
+// Every handler takes hostile arguments, in both versions, in each state.
+TEST(PriestShieldModel, HandlerSweep) {
+    for (const bool low : {false, true}) {
+        for (const char* state : {"idle", "fadeOut", "resistEffect"}) {
+            ShieldWorld w(low);
+            w.Start();
+            w.Enter(state);
+            EXPECT_EQ(w.State(), state);
+            w.flow.SweepHandlers("PriestProtectionAI", PriestProtectionAI::GetHandlers(), w.shield);
+            w.flow.Tick();
+            w.flow.Tick();
+        }
     }
 }
