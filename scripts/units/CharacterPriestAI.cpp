@@ -647,8 +647,9 @@ int CharacterPriestAI::onEndFrozen(int, const AIVariable*) {
     return 0;
 }
 
+// Priests stay at the path's end.
 int CharacterPriestAI::onEndPath(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEndPath");
+    return 0;
 }
 
 int CharacterPriestAI::onEnterTsunami(int, const AIVariable*) {

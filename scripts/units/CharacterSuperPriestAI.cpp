@@ -652,8 +652,9 @@ int CharacterSuperPriestAI::onEndFrozen(int, const AIVariable*) {
     return 0;
 }
 
+// Priests stay at the path's end.
 int CharacterSuperPriestAI::onEndPath(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEndPath");
+    return 0;
 }
 
 int CharacterSuperPriestAI::onEnterTsunami(int, const AIVariable*) {

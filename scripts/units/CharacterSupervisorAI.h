@@ -92,6 +92,11 @@ public:
     void Destroy();
     // Code 1; supervisorWalking without a resistance, else resistWalking.
     void ReturnToWalking();
+    // One stroke: a random unit of the flog zone driven berserk (sound 3
+    // into an empty zone).
+    void Flog();
+    // Drops the zone's units that build or are berserk already.
+    void PurgeFlogZone();
 
     // ---- shared playback ----
     // Layer 0 speed of the character and its carried objects: nFactor x 60.
@@ -102,6 +107,10 @@ public:
     void animateSecondaryObject();
 
 private:
+    // The sensor event is the whip area touching a worker while flogging.
+    bool InWhipArea(int count, const OVXX::AIVariable* arguments);
+    // nFlogCooldown, 0.1 s when it is not a positive finite number.
+    float FlogCooldown();
     OVXX::AIVariable Var(const char* name);
     void Set(const char* name, const OVXX::AIVariable& value);
 };

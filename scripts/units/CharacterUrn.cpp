@@ -739,8 +739,13 @@ int CharacterUrn::onDefeat(int, const AIVariable*) {
     return 0;
 }
 
+// The urn is put down at the path's end.
 int CharacterUrn::onEndPath(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEndPath");
+    SendStateChange(S("dyingForPuttingUrn"));
+    const AIVariable self = GetLinkedObject();
+    object.sendEvent(object.getAIVariable(self, S("CharacterAI"), S("hCurrentPath")), S("PathQueueManagerAI"),
+                     S("onUnregisterCharacter"), self);
+    return 0;
 }
 
 int CharacterUrn::onEnterFrame(int, const AIVariable*) {
