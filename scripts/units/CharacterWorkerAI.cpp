@@ -869,7 +869,7 @@ int CharacterWorkerAI::onStartBuilding(int count, const AIVariable* arguments) {
     const AIVariable self = GetLinkedObject();
     object.sendEvent(object.getAIVariable(self, S("CharacterAI"), S("hCurrentPath")), S("PathQueueManagerAI"),
                      S("onUnregisterCharacter"), self);
-    Set("bBlockWithAddionalWorker", Arg(count, arguments, 0));
+    Set("bBlockWithAddionalWorker", B(Arg(count, arguments, 0).IsTrue()));
     SendStateChange(S("Building"));
     return 0;
 }
