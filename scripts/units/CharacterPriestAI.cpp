@@ -5,7 +5,7 @@
 // [SECTION] Initialisation, reset and presentation
 // [SECTION] Death, fade-out and removal
 // [SECTION] Playback, hits and freezing
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 #include "units/CharacterPriestAI.h"
 
@@ -446,7 +446,7 @@ int CharacterPriestAI::Dying_onLoop() {
     return 0;
 }
 
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 int CharacterPriestAI::PriestWalking_onEnter() {
     Set("nCurrentClipIndex", N(0.0f));

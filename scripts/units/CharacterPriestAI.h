@@ -4,7 +4,8 @@
 // its tables, its pooled look, its death fade and its removal.
 //
 // onEnableAnimation honours its argument: always disabling would freeze
-// priests when the debug switch turns animation on.
+// priests when the debug switch turns animation on. A power id or a stop
+// delay that is not finite is refused with a warning.
 
 #include "SDK/OVXXSDK.h"
 

@@ -2,6 +2,9 @@
 
 // CharacterSuperPriestAI: the super priest, with a staff and a sequence of shields. This file gives
 // its tables, its pooled look, its death fade and its removal.
+//
+// Guards: a power id or a stop delay that is not finite is refused with a
+// warning; a shield change whose generation is not a finite number is stale.
 
 #include "SDK/OVXXSDK.h"
 

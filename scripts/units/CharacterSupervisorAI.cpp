@@ -5,7 +5,7 @@
 // [SECTION] Initialisation, reset and presentation
 // [SECTION] Death, fade-out and removal
 // [SECTION] Playback, hits and freezing
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 #include "units/CharacterSupervisorAI.h"
 
@@ -430,7 +430,7 @@ int CharacterSupervisorAI::onFrozen(int, const AIVariable*) {
     return 0;
 }
 
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 int CharacterSupervisorAI::supervisorWalking_onEnter() {
     Set("nCurrentClipIndex", N(0.0f));

@@ -2,6 +2,9 @@
 
 // CharacterSupervisorAI: the supervisor, who flogs the workers around him with his whip. This file gives
 // its tables, its pooled look, its death fade and its removal.
+//
+// Guards: an nFlogCooldown that is not a positive finite number counts as
+// 0.1 s (one warning); a power id that is not finite is refused.
 
 #include "SDK/OVXXSDK.h"
 

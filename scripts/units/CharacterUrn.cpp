@@ -5,7 +5,7 @@
 // [SECTION] Initialisation, reset and presentation
 // [SECTION] Death, fade-out and removal
 // [SECTION] Playback, hits and freezing
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 #include "units/CharacterUrn.h"
 
@@ -539,7 +539,7 @@ int CharacterUrn::dying_onEnter() {
     return 0;
 }
 
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 int CharacterUrn::walking_onEnter() {
     Set("nCurrentAnimClipLastFrame", N(0.0f));

@@ -5,7 +5,7 @@
 // [SECTION] Initialisation, reset and presentation
 // [SECTION] Death, fade-out and removal
 // [SECTION] Playback, hits and freezing
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 #include "units/CharacterWorkerAI.h"
 
@@ -519,7 +519,7 @@ int CharacterWorkerAI::Dying_onEnter() {
     return 0;
 }
 
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 int CharacterWorkerAI::workerWalking_onEnter() {
     Set("nCurrentAnimClipLastFrame", N(0.0f));
