@@ -14,7 +14,9 @@
 // choose the handler, the receiver
 // and up to four arguments among nil, numbers (NaN and +-inf among them),
 // short texts and the level's objects. The priests' shield aliases make
-// scene objects. Nothing may crash or hang, and every typed variable of
+// shields (a sphere and a resist effect under the object) carrying
+// PriestProtectionAI, which the effect byte reaches when its low two bits
+// are both set. Nothing may crash or hang, and every typed variable of
 // the models keeps its type.
 //
 // Each input runs on a level of its own.
@@ -35,6 +37,7 @@
 #include "characters/CharacterUnPopFxAI.h"
 #include "characters/PathAI.h"
 #include "characters/PathQueueManagerAI.h"
+#include "characters/PriestProtectionAI.h"
 #include "support/FuzzKernel.h"
 #include "units/CharacterPriestAI.h"
 #include "units/CharacterSuperPriestAI.h"
@@ -153,10 +156,17 @@ public:
             }
             mKindUnits.push_back(unit);
         }
-        // The priests' shields: scene objects made by their aliases.
+        // The priests' shields, made by their aliases.
         for (const char* suffix : {"Fire", "Water", "Earth", "Air", "All"}) {
-            flow.DefineAlias(std::string("PriestProtection") + suffix,
-                             [this] { return mWorld.flow.AddSceneObject(mWorld.level.NextId()); });
+            flow.DefineAlias(std::string("PriestProtection") + suffix, [this] {
+                FlowModelHost& host = mWorld.flow;
+                Object* shield = host.AddSceneObject(mWorld.level.NextId());
+                host.AddChild(shield, host.AddSceneObject(mWorld.level.NextId()));
+                host.AddChild(shield, host.AddSceneObject(mWorld.level.NextId()));
+                host.Attach("PriestProtectionAI", shield);
+                mShields.push_back(shield);
+                return shield;
+            });
         }
         mRagdoll = flow.AddSceneObject(mWorld.level.NextId());
         flow.Attach("CharacterRagdollAI", mRagdoll);
@@ -229,7 +239,11 @@ public:
         if (op % 4 == 1 && (op & 0xE0) == 0x60) {
             const std::vector<Object*>& effects = mWorld.flow.Made("RT_Depop_Charac");
             const uint8_t pick = in.Byte();
-            if ((pick & 1) != 0 && !effects.empty()) {
+            if ((pick & 3) == 3 && !mShields.empty()) {
+                to = mShields[(pick / 4) % mShields.size()];
+                model = "PriestProtectionAI";
+                handlers = PriestProtectionAI::GetHandlers();
+            } else if ((pick & 1) != 0 && !effects.empty()) {
                 to = effects[(pick / 2) % effects.size()];
                 model = "CharacterUnPopFxAI";
                 handlers = CharacterUnPopFxAI::GetHandlers();
@@ -275,6 +289,9 @@ public:
         for (Object* effect : flow.Made("RT_Depop_Charac")) {
             CheckTypes(flow, effect, "CharacterUnPopFxAI", CharacterUnPopFxAI::GetVariables());
         }
+        for (Object* shield : mShields) {
+            CheckTypes(flow, shield, "PriestProtectionAI", PriestProtectionAI::GetVariables());
+        }
         for (Object* unit : mUnits) {
             CheckTypes(flow, unit, "CharacterAI", CharacterAI::GetVariables());
         }
@@ -307,6 +324,7 @@ private:
     std::vector<Object*> mUnits;
     std::vector<Object*> mPaths;
     std::vector<Object*> mKindUnits;
+    std::vector<Object*> mShields;
     Object* mRagdoll = nullptr;
     int mFrames = 0;
 };

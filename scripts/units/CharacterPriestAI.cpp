@@ -5,7 +5,7 @@
 // [SECTION] Initialisation, reset and presentation
 // [SECTION] Death, fade-out and removal
 // [SECTION] Playback, hits and freezing
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 #include "units/CharacterPriestAI.h"
 
@@ -446,7 +446,7 @@ int CharacterPriestAI::Dying_onLoop() {
     return 0;
 }
 
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 int CharacterPriestAI::PriestWalking_onEnter() {
     Set("nCurrentClipIndex", N(0.0f));
@@ -502,7 +502,8 @@ int CharacterPriestAI::toWalkingAnim_onEnter() {
 }
 
 int CharacterPriestAI::toWalkingAnim_onLoop() {
-    return NotImplemented(kModel, "toWalkingAnim.onLoop");
+    PriestWalkingAnimLoop(*this);
+    return 0;
 }
 
 int CharacterPriestAI::resistWalking_onEnter() {
@@ -638,7 +639,7 @@ int CharacterPriestAI::onEndFrozen(int, const AIVariable*) {
         return 0;
     }
     if (state == 1.0f || state == 2.0f) {
-        PriestReturnToWalking(*this);
+        ReturnToWalking();
         object.sendEventImmediate(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
     } else {
         SendStateChange(S("toProtectAnim"));
@@ -646,8 +647,9 @@ int CharacterPriestAI::onEndFrozen(int, const AIVariable*) {
     return 0;
 }
 
+// Priests stay at the path's end.
 int CharacterPriestAI::onEndPath(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEndPath");
+    return 0;
 }
 
 int CharacterPriestAI::onEnterTsunami(int, const AIVariable*) {
@@ -665,9 +667,9 @@ int CharacterPriestAI::onExitTsunami(int, const AIVariable*) {
                       S(") Previous State in Tsunami: "), previous);
     if (previous == 1.0f) {
         Set("bHasToRestart", B(true));
-        PriestReturnToWalking(*this);
+        ReturnToWalking();
     } else if (previous == 2.0f) {
-        PriestEnterWaitingState(*this);
+        EnterWaitingState();
     } else {
         Set("nCharacterState", N(3.0f));
         SendStateChange(S("toProtectAnim"));
@@ -675,20 +677,29 @@ int CharacterPriestAI::onExitTsunami(int, const AIVariable*) {
     return 0;
 }
 
-int CharacterPriestAI::onPlayResistAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onPlayResistAnim");
+int CharacterPriestAI::onPlayResistAnim(int count, const AIVariable* arguments) {
+    const AIVariable nPowerId = Arg(count, arguments, 0);
+    if (AcceptPowerId(kModel, "onPlayResistAnim", nPowerId)) {
+        PriestPlayResistAnim(*this, nPowerId, Arg(count, arguments, 1));
+    }
+    return 0;
 }
 
 int CharacterPriestAI::onPlayResistSound(int, const AIVariable*) {
-    return NotImplemented(kModel, "onPlayResistSound");
+    if (!(Var("nCharacterState") == 5.0f)) {
+        PlaySound(N(2.0f), B(false));
+    }
+    return 0;
 }
 
 int CharacterPriestAI::onProtectAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onProtectAnim");
+    PriestProtectAnim(*this);
+    return 0;
 }
 
 int CharacterPriestAI::onResumeWalking(int, const AIVariable*) {
-    return NotImplemented(kModel, "onResumeWalking");
+    PriestResumeWalking(*this);
+    return 0;
 }
 
 int CharacterPriestAI::onSetCharacterVisible(int count, const AIVariable* arguments) {
@@ -758,7 +769,8 @@ int CharacterPriestAI::onStopAnim(int, const AIVariable*) {
 }
 
 int CharacterPriestAI::onStopResistAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopResistAnim");
+    PriestStopResistAnim(*this);
+    return 0;
 }
 
 int CharacterPriestAI::onStopWet(int, const AIVariable*) {
@@ -766,8 +778,9 @@ int CharacterPriestAI::onStopWet(int, const AIVariable*) {
     return 0;
 }
 
-int CharacterPriestAI::onTriggerProtectionStop(int, const AIVariable*) {
-    return NotImplemented(kModel, "onTriggerProtectionStop");
+int CharacterPriestAI::onTriggerProtectionStop(int count, const AIVariable* arguments) {
+    PriestTriggerProtectionStop(*this, kModel, Var("hProtectionShield"), Arg(count, arguments, 0));
+    return 0;
 }
 
 int CharacterPriestAI::onVictory(int, const AIVariable*) {
@@ -779,5 +792,14 @@ int CharacterPriestAI::onVictory(int, const AIVariable*) {
 }
 
 int CharacterPriestAI::onWaitingAnimation(int, const AIVariable*) {
-    return NotImplemented(kModel, "onWaitingAnimation");
+    PriestWaitingAnimation(*this);
+    return 0;
+}
+
+void CharacterPriestAI::ReturnToWalking() {
+    PriestReturnToWalking(*this);
+}
+
+void CharacterPriestAI::EnterWaitingState() {
+    PriestEnterWaitingState(*this);
 }

@@ -4,7 +4,8 @@
 // its tables, its pooled look, its death fade and its removal.
 //
 // onEnableAnimation honours its argument: always disabling would freeze
-// priests when the debug switch turns animation on.
+// priests when the debug switch turns animation on. A power id or a stop
+// delay that is not finite is refused with a warning.
 
 #include "SDK/OVXXSDK.h"
 
@@ -95,6 +96,11 @@ public:
     void PlaySound(const OVXX::AIVariable& nSound, const OVXX::AIVariable& bLoop);
     // Hands the unit back to CharacterAI, resets its look and goes idle.
     void Destroy();
+    // Walking again: toWalkingAnim without a resistance, else code 1 and
+    // resistWalking.
+    void ReturnToWalking();
+    // Waiting: code 2; toWaitingAnim without a resistance, else toResistWait.
+    void EnterWaitingState();
 
     // ---- shared playback ----
     // Layer 0 speed of the character and its carried objects: nFactor x 60.

@@ -5,7 +5,7 @@
 // [SECTION] Initialisation, reset and presentation
 // [SECTION] Death, fade-out and removal
 // [SECTION] Playback, hits and freezing
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 #include "units/CharacterSuperPriestAI.h"
 
@@ -451,7 +451,7 @@ int CharacterSuperPriestAI::Dying_onLoop() {
     return 0;
 }
 
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 int CharacterSuperPriestAI::PriestWalking_onEnter() {
     Set("nCurrentClipIndex", N(0.0f));
@@ -507,7 +507,8 @@ int CharacterSuperPriestAI::toWalkingAnim_onEnter() {
 }
 
 int CharacterSuperPriestAI::toWalkingAnim_onLoop() {
-    return NotImplemented(kModel, "toWalkingAnim.onLoop");
+    PriestWalkingAnimLoop(*this);
+    return 0;
 }
 
 int CharacterSuperPriestAI::resistWalking_onEnter() {
@@ -643,7 +644,7 @@ int CharacterSuperPriestAI::onEndFrozen(int, const AIVariable*) {
         return 0;
     }
     if (state == 1.0f || state == 2.0f) {
-        PriestReturnToWalking(*this);
+        ReturnToWalking();
         object.sendEventImmediate(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
     } else {
         SendStateChange(S("toProtectAnim"));
@@ -651,8 +652,9 @@ int CharacterSuperPriestAI::onEndFrozen(int, const AIVariable*) {
     return 0;
 }
 
+// Priests stay at the path's end.
 int CharacterSuperPriestAI::onEndPath(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEndPath");
+    return 0;
 }
 
 int CharacterSuperPriestAI::onEnterTsunami(int, const AIVariable*) {
@@ -670,9 +672,9 @@ int CharacterSuperPriestAI::onExitTsunami(int, const AIVariable*) {
                       S(") Previous State in Tsunami: "), previous);
     if (previous == 1.0f) {
         Set("bHasToRestart", B(true));
-        PriestReturnToWalking(*this);
+        ReturnToWalking();
     } else if (previous == 2.0f) {
-        PriestEnterWaitingState(*this);
+        EnterWaitingState();
     } else {
         Set("nCharacterState", N(3.0f));
         SendStateChange(S("toProtectAnim"));
@@ -680,24 +682,44 @@ int CharacterSuperPriestAI::onExitTsunami(int, const AIVariable*) {
     return 0;
 }
 
-int CharacterSuperPriestAI::onNextShieldProtection(int, const AIVariable*) {
-    return NotImplemented(kModel, "onNextShieldProtection");
+// One change of the rotation; a change of an earlier chain is stale.
+int CharacterSuperPriestAI::onNextShieldProtection(int count, const AIVariable* arguments) {
+    if (Var("nCharacterState") == 5.0f || !(Arg(count, arguments, 0) == Var("nNbChangeShield")) ||
+        !IsFiniteNumber(Arg(count, arguments, 0))) {
+        return 0;
+    }
+    SwitchProtectionShield();
+    const AIVariable next = N(Var("nNbChangeShield").ToNumber() + 1.0f);
+    Set("nNbChangeShield", next);
+    const AIVariable between = Var("nTimeBetweenShieldChange");
+    PostEvent(N(Delay(between.type == AIVariable::kTypeNumber ? between.GetNumber() : 0.0f)),
+              S("onNextShieldProtection"), next);
+    return 0;
 }
 
-int CharacterSuperPriestAI::onPlayResistAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onPlayResistAnim");
+int CharacterSuperPriestAI::onPlayResistAnim(int count, const AIVariable* arguments) {
+    const AIVariable nPowerId = Arg(count, arguments, 0);
+    if (AcceptPowerId(kModel, "onPlayResistAnim", nPowerId)) {
+        PriestPlayResistAnim(*this, nPowerId, Arg(count, arguments, 1));
+    }
+    return 0;
 }
 
 int CharacterSuperPriestAI::onPlayResistSound(int, const AIVariable*) {
-    return NotImplemented(kModel, "onPlayResistSound");
+    if (!(Var("nCharacterState") == 5.0f)) {
+        PlaySound(N(2.0f), B(false));
+    }
+    return 0;
 }
 
 int CharacterSuperPriestAI::onProtectAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onProtectAnim");
+    PriestProtectAnim(*this);
+    return 0;
 }
 
 int CharacterSuperPriestAI::onResumeWalking(int, const AIVariable*) {
-    return NotImplemented(kModel, "onResumeWalking");
+    PriestResumeWalking(*this);
+    return 0;
 }
 
 int CharacterSuperPriestAI::onSetWalkingSpeed(int count, const AIVariable* arguments) {
@@ -766,7 +788,8 @@ int CharacterSuperPriestAI::onStopAnim(int, const AIVariable*) {
 }
 
 int CharacterSuperPriestAI::onStopResistAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopResistAnim");
+    PriestStopResistAnim(*this);
+    return 0;
 }
 
 int CharacterSuperPriestAI::onStopWet(int, const AIVariable*) {
@@ -774,8 +797,9 @@ int CharacterSuperPriestAI::onStopWet(int, const AIVariable*) {
     return 0;
 }
 
-int CharacterSuperPriestAI::onTriggerProtectionStop(int, const AIVariable*) {
-    return NotImplemented(kModel, "onTriggerProtectionStop");
+int CharacterSuperPriestAI::onTriggerProtectionStop(int count, const AIVariable* arguments) {
+    PriestTriggerProtectionStop(*this, kModel, Var("hCurrentProtectionShield"), Arg(count, arguments, 0));
+    return 0;
 }
 
 int CharacterSuperPriestAI::onVictory(int, const AIVariable*) {
@@ -787,7 +811,8 @@ int CharacterSuperPriestAI::onVictory(int, const AIVariable*) {
 }
 
 int CharacterSuperPriestAI::onWaitingAnimation(int, const AIVariable*) {
-    return NotImplemented(kModel, "onWaitingAnimation");
+    PriestWaitingAnimation(*this);
+    return 0;
 }
 
 AIVariable CharacterSuperPriestAI::CreateProtectionShield(const AIVariable& nArcaneId) {
@@ -797,4 +822,49 @@ AIVariable CharacterSuperPriestAI::CreateProtectionShield(const AIVariable& nArc
     }
     return peltoResource::createObjectWithAlias(object.getScene(GetLinkedObject()),
                                                 AIVariable::Concat(Var("sProtectionNamePrefix"), S(suffix)));
+}
+
+void CharacterSuperPriestAI::SwitchProtectionShield() {
+    const AIVariable self = GetLinkedObject();
+    if (object.getAIVariable(self, S("CharacterAI"), S("bDying")).IsTrue()) {
+        return;
+    }
+    const AIVariable current = Var("hCurrentProtectionShield");
+    if (!IsNil(current)) {
+        object.sendEventImmediate(current, S("PriestProtectionAI"), S("onDisable"));
+    }
+    const AIVariable arcanes = Var("tShieldProtectionArcaneID");
+    const float size = OVXX::table.getSize(arcanes).ToNumber();
+    float index = Var("nNextProtectionIndex").ToNumber();
+    if (!std::isfinite(index) || index < 0.0f || index >= size) {
+        index = 0.0f;
+    }
+    const AIVariable shield = OVXX::table.getAt(Var("tShieldProtectionsTable"), N(index));
+    const AIVariable arcane = OVXX::table.getAt(arcanes, N(index));
+    const bool all = arcane == korvaConstants::kArcaneAll;
+    const AIVariable kinds[4] = {korvaConstants::kArcaneFire, korvaConstants::kArcaneWater,
+                                 korvaConstants::kArcaneEarth, korvaConstants::kArcaneAir};
+    float values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 4; ++i) {
+        if (all || arcane == kinds[i]) {
+            values[i] = 999.0f;
+        }
+    }
+    object.setVisible(shield, B(true));
+    object.postEvent(shield, N(0.0f), S("PriestProtectionAI"), S("onStart"), N(values[0]), N(values[1]), N(values[2]),
+                     N(values[3]), Var("nShieldRadius"), arcane);
+    object.setAIVariable(self, S("CharacterAI"), S("hProtectionShield"), shield);
+    Set("hCurrentProtectionShield", shield);
+    object.sendEvent(self, S("CharacterAI"), S("onSetBaseResistance"), N(values[0] + 1.0f), N(values[1] + 1.0f),
+                     N(values[2] + 1.0f), N(values[3] + 1.0f));
+    Set("nNextProtectionIndex", N(index + 1.0f >= size ? 0.0f : index + 1.0f));
+    PlaySound(N(4.0f), B(false));
+}
+
+void CharacterSuperPriestAI::ReturnToWalking() {
+    PriestReturnToWalking(*this);
+}
+
+void CharacterSuperPriestAI::EnterWaitingState() {
+    PriestEnterWaitingState(*this);
 }

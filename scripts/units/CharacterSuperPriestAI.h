@@ -2,6 +2,9 @@
 
 // CharacterSuperPriestAI: the super priest, with a staff and a sequence of shields. This file gives
 // its tables, its pooled look, its death fade and its removal.
+//
+// Guards: a power id or a stop delay that is not finite is refused with a
+// warning; a shield change whose generation is not a finite number is stale.
 
 #include "SDK/OVXXSDK.h"
 
@@ -91,9 +94,17 @@ public:
     void PlaySound(const OVXX::AIVariable& nSound, const OVXX::AIVariable& bLoop);
     // Hands the unit back to CharacterAI, resets its look and goes idle.
     void Destroy();
+    // Walking again: toWalkingAnim without a resistance, else code 1 and
+    // resistWalking.
+    void ReturnToWalking();
+    // Waiting: code 2; toWaitingAnim without a resistance, else toResistWait.
+    void EnterWaitingState();
     // A shield of the arcane (prefix and element name), nil for any other
     // arcane.
     OVXX::AIVariable CreateProtectionShield(const OVXX::AIVariable& nArcaneId);
+    // Shows the next shield of the rotation with its arcane's bonuses and
+    // base resistances (nothing while dying).
+    void SwitchProtectionShield();
 
     // ---- shared playback ----
     // Layer 0 speed of the character and its carried objects: nFactor x 60.

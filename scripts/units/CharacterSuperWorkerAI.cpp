@@ -5,7 +5,7 @@
 // [SECTION] Initialisation, reset and presentation
 // [SECTION] Death, fade-out and removal
 // [SECTION] Playback, hits and freezing
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 #include "units/CharacterSuperWorkerAI.h"
 
@@ -530,7 +530,7 @@ int CharacterSuperWorkerAI::Dying_onEnter() {
     return 0;
 }
 
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 int CharacterSuperWorkerAI::workerWalking_onEnter() {
     Set("nCurrentAnimClipLastFrame", N(0.0f));
@@ -573,7 +573,12 @@ int CharacterSuperWorkerAI::toWalking_onEnter() {
 }
 
 int CharacterSuperWorkerAI::toWalking_onLoop() {
-    return NotImplemented(kModel, "toWalking.onLoop");
+    if (WalkTransitionDone(*this)) {
+        SendStateChange(S("workerWalking"));
+        StartWalking();
+        Set("bInTransitionToWalk", B(false));
+    }
+    return 0;
 }
 
 int CharacterSuperWorkerAI::toWaitingAnim_onEnter() {
@@ -620,19 +625,56 @@ int CharacterSuperWorkerAI::toResist_onLoop() {
 }
 
 int CharacterSuperWorkerAI::resist_onLoop() {
-    return NotImplemented(kModel, "resist.onLoop");
+    ResistCountdown(*this);
+    return 0;
 }
 
 int CharacterSuperWorkerAI::Building_onEnter() {
     return NotImplemented(kModel, "Building.onEnter");
 }
 
+// A hammer stroke every nBuildCooldown of game time; a frozen frame delays
+// the next one by its own length; a destroyed step cancels the building.
 int CharacterSuperWorkerAI::Building_onLoop() {
-    return NotImplemented(kModel, "Building.onLoop");
+    const AIVariable self = GetLinkedObject();
+    const float now = GameNow().ToNumber();
+    if (CharacterFrozen(*this)) {
+        const AIVariable dt = OVXX::application.getLastFrameTime();
+        const float step = IsFiniteNumber(dt) ? dt.GetNumber() : 0.0f;
+        Set("nNextBuildingTime", N(Var("nNextBuildingTime").ToNumber() + step));
+    }
+    if (!(now > Var("nNextBuildingTime").ToNumber())) {
+        return 0;
+    }
+    const AIVariable step = Var("hCurrentBuildingSensor");
+    if (object.getAIVariable(step, S("BuildingStepAI"), S("bHasBeenDestroyed")).IsTrue()) {
+        SendEvent(S("onCancelBuilding"));
+        return 0;
+    }
+    object.sendEvent(step, S("BuildingStepAI"), S("onCharacterEnter"), self);
+    const AIVariable cooldown = Var("nBuildCooldown");
+    Set("nNextBuildingTime", N(now + (IsFiniteNumber(cooldown) ? cooldown.GetNumber() : 0.0f)));
+    return 0;
 }
 
+// Back into the path queue unless berserk or dying; stone back, hammer away.
 int CharacterSuperWorkerAI::Building_onLeave() {
-    return NotImplemented(kModel, "Building.onLeave");
+    const AIVariable self = GetLinkedObject();
+    const AIVariable path = object.getAIVariable(self, S("CharacterAI"), S("hCurrentPath"));
+    const bool berserk = object.getAIVariable(self, S("CharacterAI"), S("bBerserkerMode")).IsTrue();
+    const bool dying = object.getAIVariable(self, S("CharacterAI"), S("bDying")).IsTrue();
+    if (!berserk && !dying) {
+        object.sendEventImmediate(path, S("PathQueueManagerAI"), S("onRegisterCharacter"), self,
+                                  korvaConstants::kSensorIDSuperWorker);
+    }
+    if (!IsNil(Var("hStone"))) {
+        object.setVisible(Var("hStone"), B(true));
+    }
+    if (!IsNil(Var("hHammer"))) {
+        object.setVisible(Var("hHammer"), B(false));
+    }
+    object.setAIVariable(self, S("CharacterAI"), S("bConstruct"), B(false));
+    return 0;
 }
 
 int CharacterSuperWorkerAI::jumpOutOfTower_onEnter() {
@@ -745,7 +787,11 @@ int CharacterSuperWorkerAI::onDefeat(int, const AIVariable*) {
 }
 
 int CharacterSuperWorkerAI::onEndPath(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEndPath");
+    const AIVariable self = GetLinkedObject();
+    object.sendEvent(object.getAIVariable(self, S("CharacterAI"), S("hCurrentPath")), S("PathQueueManagerAI"),
+                     S("onUnregisterCharacter"), self);
+    Destroy();
+    return 0;
 }
 
 int CharacterSuperWorkerAI::onEnterTsunami(int, const AIVariable*) {
@@ -770,7 +816,8 @@ int CharacterSuperWorkerAI::onExitTsunami(int, const AIVariable*) {
 }
 
 int CharacterSuperWorkerAI::onIdle(int, const AIVariable*) {
-    return NotImplemented(kModel, "onIdle");
+    SendStateChange(S("Idle"));
+    return 0;
 }
 
 int CharacterSuperWorkerAI::onLogHistory(int, const AIVariable*) {
@@ -832,8 +879,19 @@ int CharacterSuperWorkerAI::onStart(int count, const AIVariable* arguments) {
     return 0;
 }
 
+// Building at once, or after the wave's release when caught by one.
 int CharacterSuperWorkerAI::onStartBuilding(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStartBuilding");
+    const AIVariable code = Var("nCharacterState");
+    if (code == 4.0f) {
+        return 0;
+    }
+    if (code == 3.0f) {
+        Set("nPreviousStateInTsunami", N(5.0f));
+        return 0;
+    }
+    TriggerUnPopFx();
+    SendStateChange(S("Building"));
+    return 0;
 }
 
 int CharacterSuperWorkerAI::onStartWet(int, const AIVariable*) {

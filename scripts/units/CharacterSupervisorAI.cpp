@@ -5,7 +5,7 @@
 // [SECTION] Initialisation, reset and presentation
 // [SECTION] Death, fade-out and removal
 // [SECTION] Playback, hits and freezing
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 #include "units/CharacterSupervisorAI.h"
 
@@ -35,6 +35,9 @@ using namespace model_helpers;
 using namespace unit_kind;
 
 constexpr const char* kModel = "CharacterSupervisorAI";
+// The flogging cycle used for an nFlogCooldown that is not a positive
+// finite number.
+constexpr float kMinimumFlogCooldown = 0.1f;
 // The bolt death's flicker factor of the supervisor.
 constexpr float kBoltFlickerFactor = 2000.0f;
 constexpr int kCollisionBits = 16;
@@ -427,7 +430,7 @@ int CharacterSupervisorAI::onFrozen(int, const AIVariable*) {
     return 0;
 }
 
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 int CharacterSupervisorAI::supervisorWalking_onEnter() {
     Set("nCurrentClipIndex", N(0.0f));
@@ -455,12 +458,48 @@ int CharacterSupervisorAI::flogging_onEnter() {
     return NotImplemented(kModel, "flogging.onEnter");
 }
 
+// A stroke per cycle of the flogging clip (two at once per cycle of
+// nFlogCooldown with animation disabled), the whip swung as a cycle starts.
 int CharacterSupervisorAI::flogging_onLoop() {
-    return NotImplemented(kModel, "flogging.onLoop");
+    const bool flogged = Var("bHasFlogged").IsTrue();
+    if (!DebugSwitch("bAnimationDisable")) {
+        const AIVariable k = animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f));
+        const AIVariable action = Var("nAnimFrameFlogAction");
+        if (!flogged && k > action) {
+            Flog();
+            Set("bHasFlogged", B(true));
+        } else if (flogged && k < action) {
+            PlaySound(N(0.0f), B(false), Var("nWhipVolume"));
+            Set("bHasFlogged", B(false));
+        }
+        return 0;
+    }
+    const float cooldown = FlogCooldown();
+    const AIVariable dt = OVXX::application.getLastFrameTime();
+    float t = Var("nFlogTime").ToNumber() + (IsFiniteNumber(dt) ? dt.GetNumber() : 0.0f);
+    if (!std::isfinite(t)) {
+        t = 0.0f;
+    }
+    if (!flogged && t > cooldown * Var("nAnimFlogRatio").ToNumber()) {
+        Flog();
+        Flog();
+        Set("bHasFlogged", B(true));
+    }
+    if (t > cooldown) {
+        t -= cooldown;
+        PlaySound(N(0.0f), B(false), Var("nWhipVolume"));
+        Set("bHasFlogged", B(false));
+    }
+    Set("nFlogTime", N(t));
+    return 0;
 }
 
 int CharacterSupervisorAI::flogging_onLeave() {
-    return NotImplemented(kModel, "flogging.onLeave");
+    sensor.setActiveAt(GetLinkedObject(), N(1.0f), B(false));
+    if (DebugSwitch("bAnimationDisable")) {
+        object.setVisible(Var("hStaticFx"), B(false));
+    }
+    return 0;
 }
 
 int CharacterSupervisorAI::toTsunamiResist_onEnter() {
@@ -564,7 +603,8 @@ int CharacterSupervisorAI::onEndFrozen(int, const AIVariable*) {
 }
 
 int CharacterSupervisorAI::onEndPath(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEndPath");
+    SendStateChange(S("toFlogging"));
+    return 0;
 }
 
 // The entry rotation is kept for the recovery after the wave.
@@ -593,20 +633,57 @@ int CharacterSupervisorAI::onExitTsunami(int, const AIVariable*) {
     return 0;
 }
 
-int CharacterSupervisorAI::onPlayResistAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onPlayResistAnim");
+int CharacterSupervisorAI::onPlayResistAnim(int count, const AIVariable* arguments) {
+    const AIVariable nPowerId = Arg(count, arguments, 0);
+    const AIVariable code = Var("nCharacterState");
+    if (code == 4.0f || code == 2.0f || code == 3.0f || !AcceptPowerId(kModel, "onPlayResistAnim", nPowerId)) {
+        return 0;
+    }
+    Set("nPowerResistanceId", nPowerId);
+    if (code == 1.0f) {
+        SendStateChange(S("resistWalking"));
+    }
+    StartResistance(*this, nPowerId, Arg(count, arguments, 1));
+    return 0;
 }
 
 int CharacterSupervisorAI::onResumeWalking(int, const AIVariable*) {
-    return NotImplemented(kModel, "onResumeWalking");
+    const AIVariable code = Var("nCharacterState");
+    if (code == 4.0f || code == 2.0f) {
+        return 0;
+    }
+    if (CharacterFrozen(*this)) {
+        Set("nCharacterState", N(1.0f));
+        return 0;
+    }
+    ReturnToWalking();
+    return 0;
 }
 
-int CharacterSupervisorAI::onSensorCollisionBegin(int, const AIVariable*) {
-    return NotImplemented(kModel, "onSensorCollisionBegin");
+// (nSensorID, hTarget, nTargetSensorID) A worker in the whip area while
+// flogging joins the zone.
+int CharacterSupervisorAI::onSensorCollisionBegin(int count, const AIVariable* arguments) {
+    if (!InWhipArea(count, arguments)) {
+        return 0;
+    }
+    const AIVariable zone = Var("htCharactersInFlogZone");
+    const AIVariable key = object.getIDString(Arg(count, arguments, 1));
+    if (!OVXX::hashtable.contains(zone, key).IsTrue()) {
+        OVXX::hashtable.add(zone, key, Arg(count, arguments, 1));
+    }
+    return 0;
 }
 
-int CharacterSupervisorAI::onSensorCollisionEnd(int, const AIVariable*) {
-    return NotImplemented(kModel, "onSensorCollisionEnd");
+int CharacterSupervisorAI::onSensorCollisionEnd(int count, const AIVariable* arguments) {
+    if (!InWhipArea(count, arguments)) {
+        return 0;
+    }
+    const AIVariable zone = Var("htCharactersInFlogZone");
+    const AIVariable key = object.getIDString(Arg(count, arguments, 1));
+    if (OVXX::hashtable.contains(zone, key).IsTrue()) {
+        OVXX::hashtable.remove(zone, key);
+    }
+    return 0;
 }
 
 int CharacterSupervisorAI::onSetWalkingSpeed(int count, const AIVariable* arguments) {
@@ -642,7 +719,15 @@ int CharacterSupervisorAI::onStopAnim(int, const AIVariable*) {
 }
 
 int CharacterSupervisorAI::onStopResistAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopResistAnim");
+    Set("nPowerResistanceId", N(-1.0f));
+    const AIVariable code = Var("nCharacterState");
+    if (code == 4.0f || code == 2.0f || code == 3.0f || CharacterFrozen(*this)) {
+        return 0;
+    }
+    if (code == 1.0f) {
+        ReturnToWalking();
+    }
+    return 0;
 }
 
 int CharacterSupervisorAI::onStopWet(int, const AIVariable*) {
@@ -656,4 +741,69 @@ int CharacterSupervisorAI::onVictory(int, const AIVariable*) {
     }
     EndOfGame(*this, true, true);
     return 0;
+}
+
+void CharacterSupervisorAI::ReturnToWalking() {
+    Set("nCharacterState", N(1.0f));
+    SendStateChange(S(Var("nPowerResistanceId") == -1.0f ? "supervisorWalking" : "resistWalking"));
+}
+
+bool CharacterSupervisorAI::InWhipArea(int count, const AIVariable* arguments) {
+    return Var("nCharacterState") == 2.0f && Arg(count, arguments, 0) == korvaConstants::kSensorIDSupervisorWhipArea &&
+           Arg(count, arguments, 2) == korvaConstants::kSensorIDWorker;
+}
+
+float CharacterSupervisorAI::FlogCooldown() {
+    const AIVariable cooldown = Var("nFlogCooldown");
+    if (IsFiniteNumber(cooldown) && cooldown.GetNumber() > 0.0f) {
+        return cooldown.GetNumber();
+    }
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        OVXX::log.warning(S("[CHARACTER] CharacterSupervisorAI: nFlogCooldown is not a positive number, 0.1 s used"));
+    }
+    return kMinimumFlogCooldown;
+}
+
+void CharacterSupervisorAI::Flog() {
+    PurgeFlogZone();
+    const AIVariable zone = Var("htCharactersInFlogZone");
+    const float n = OVXX::hashtable.getSize(zone).ToNumber();
+    if (!(n > 0.0f)) {
+        PlaySound(N(3.0f), B(false), AIVariable());
+        return;
+    }
+    for (const char* fx : {"hFlogFx", "hComicHitFx"}) {
+        const AIVariable h = Var(fx);
+        if (!IsNil(h)) {
+            sfx.stopAllParticleEmitters(h);
+            sfx.startAllParticleEmitters(h);
+        }
+    }
+    const AIVariable index = math.floor(math.random(N(0.0f), N(n - 0.000001f)));
+    const AIVariable key = OVXX::hashtable.getKeyAt(zone, index);
+    const AIVariable unit = OVXX::hashtable.get(zone, key);
+    object.sendEvent(unit, S("CharacterAI"), S("onBerserkerMode"), Var("nSpeedIncreaseRatio"));
+    OVXX::hashtable.remove(zone, key);
+    PlaySound(N(1.0f), B(false), AIVariable());
+}
+
+void CharacterSupervisorAI::PurgeFlogZone() {
+    const AIVariable zone = Var("htCharactersInFlogZone");
+    const float size = OVXX::hashtable.getSize(zone).ToNumber();
+    float at = 0.0f;
+    while (at < size) {
+        const AIVariable unit = OVXX::hashtable.getAt(zone, N(at));
+        if (IsNil(unit)) {
+            at += 1.0f;
+            continue;
+        }
+        if (object.getAIVariable(unit, S("CharacterAI"), S("bConstruct")).IsTrue() ||
+            object.getAIVariable(unit, S("CharacterAI"), S("bBerserkerMode")).IsTrue()) {
+            OVXX::hashtable.remove(zone, OVXX::hashtable.getKeyAt(zone, N(at)));
+        } else {
+            at += 1.0f;
+        }
+    }
 }

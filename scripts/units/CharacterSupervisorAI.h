@@ -2,6 +2,9 @@
 
 // CharacterSupervisorAI: the supervisor, who flogs the workers around him with his whip. This file gives
 // its tables, its pooled look, its death fade and its removal.
+//
+// Guards: an nFlogCooldown that is not a positive finite number counts as
+// 0.1 s (one warning); a power id that is not finite is refused.
 
 #include "SDK/OVXXSDK.h"
 
@@ -90,6 +93,13 @@ public:
                    const OVXX::AIVariable& nVolumeFactor);
     // Hands the unit back to CharacterAI, resets its look and goes idle.
     void Destroy();
+    // Code 1; supervisorWalking without a resistance, else resistWalking.
+    void ReturnToWalking();
+    // One stroke: a random unit of the flog zone driven berserk (sound 3
+    // into an empty zone).
+    void Flog();
+    // Drops the zone's units that build or are berserk already.
+    void PurgeFlogZone();
 
     // ---- shared playback ----
     // Layer 0 speed of the character and its carried objects: nFactor x 60.
@@ -100,6 +110,10 @@ public:
     void animateSecondaryObject();
 
 private:
+    // The sensor event is the whip area touching a worker while flogging.
+    bool InWhipArea(int count, const OVXX::AIVariable* arguments);
+    // nFlogCooldown, 0.1 s when it is not a positive finite number.
+    float FlogCooldown();
     OVXX::AIVariable Var(const char* name);
     void Set(const char* name, const OVXX::AIVariable& value);
 };

@@ -5,7 +5,7 @@
 // [SECTION] Initialisation, reset and presentation
 // [SECTION] Death, fade-out and removal
 // [SECTION] Playback, hits and freezing
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 #include "units/CharacterUrn.h"
 
@@ -539,7 +539,7 @@ int CharacterUrn::dying_onEnter() {
     return 0;
 }
 
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 int CharacterUrn::walking_onEnter() {
     Set("nCurrentAnimClipLastFrame", N(0.0f));
@@ -581,7 +581,12 @@ int CharacterUrn::toWalking_onEnter() {
 }
 
 int CharacterUrn::toWalking_onLoop() {
-    return NotImplemented(kModel, "toWalking.onLoop");
+    if (WalkTransitionDone(*this)) {
+        Set("bInTransitionToWalk", B(false));
+        SendStateChange(S("walking"));
+        object.sendEventImmediate(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
+    }
+    return 0;
 }
 
 int CharacterUrn::toWaitingAnim_onEnter() {
@@ -628,7 +633,8 @@ int CharacterUrn::toResist_onLoop() {
 }
 
 int CharacterUrn::resist_onLoop() {
-    return NotImplemented(kModel, "resist.onLoop");
+    ResistCountdown(*this);
+    return 0;
 }
 
 int CharacterUrn::toTsunamiResist_onEnter() {
@@ -733,8 +739,13 @@ int CharacterUrn::onDefeat(int, const AIVariable*) {
     return 0;
 }
 
+// The urn is put down at the path's end.
 int CharacterUrn::onEndPath(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEndPath");
+    SendStateChange(S("dyingForPuttingUrn"));
+    const AIVariable self = GetLinkedObject();
+    object.sendEvent(object.getAIVariable(self, S("CharacterAI"), S("hCurrentPath")), S("PathQueueManagerAI"),
+                     S("onUnregisterCharacter"), self);
+    return 0;
 }
 
 int CharacterUrn::onEnterFrame(int, const AIVariable*) {

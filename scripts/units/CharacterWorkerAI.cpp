@@ -5,7 +5,7 @@
 // [SECTION] Initialisation, reset and presentation
 // [SECTION] Death, fade-out and removal
 // [SECTION] Playback, hits and freezing
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 #include "units/CharacterWorkerAI.h"
 
@@ -519,7 +519,7 @@ int CharacterWorkerAI::Dying_onEnter() {
     return 0;
 }
 
-// [SECTION] Not implemented yet
+// [SECTION] Other states and handlers
 
 int CharacterWorkerAI::workerWalking_onEnter() {
     Set("nCurrentAnimClipLastFrame", N(0.0f));
@@ -562,7 +562,12 @@ int CharacterWorkerAI::toWalking_onEnter() {
 }
 
 int CharacterWorkerAI::toWalking_onLoop() {
-    return NotImplemented(kModel, "toWalking.onLoop");
+    if (WalkTransitionDone(*this)) {
+        SendStateChange(S("workerWalking"));
+        StartWalking();
+        Set("bInTransitionToWalk", B(false));
+    }
+    return 0;
 }
 
 int CharacterWorkerAI::toWaitingAnim_onEnter() {
@@ -609,19 +614,33 @@ int CharacterWorkerAI::toResist_onLoop() {
 }
 
 int CharacterWorkerAI::resist_onLoop() {
-    return NotImplemented(kModel, "resist.onLoop");
+    ResistCountdown(*this);
+    return 0;
 }
 
 int CharacterWorkerAI::Building_onEnter() {
     return NotImplemented(kModel, "Building.onEnter");
 }
 
+// The fade-out on the in-game clock, stone and body alike.
 int CharacterWorkerAI::Building_onLoop() {
-    return NotImplemented(kModel, "Building.onLoop");
+    const float ratio = FadeRatio(Now().ToNumber() - Var("nStartFadingTime").ToNumber(), Var("nTimeToFade").ToNumber());
+    if (!(ratio < 1.0f)) {
+        SendStateChange(S("Idle"));
+        return 0;
+    }
+    const AIVariable opacity = N(1.0f - ratio);
+    const AIVariable hStone = Var("hStone");
+    if (!Var("bSecondaryObjectDisable").IsTrue() && !IsNil(hStone)) {
+        shape.setMeshOpacity(hStone, opacity);
+    }
+    shape.setMeshOpacity(Var("hCharacter"), opacity);
+    return 0;
 }
 
 int CharacterWorkerAI::Building_onLeave() {
-    return NotImplemented(kModel, "Building.onLeave");
+    Destroy();
+    return 0;
 }
 
 int CharacterWorkerAI::jumpOutOfTower_onEnter() {
@@ -730,7 +749,11 @@ int CharacterWorkerAI::onDefeat(int, const AIVariable*) {
 }
 
 int CharacterWorkerAI::onEndPath(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEndPath");
+    const AIVariable self = GetLinkedObject();
+    object.sendEvent(object.getAIVariable(self, S("CharacterAI"), S("hCurrentPath")), S("PathQueueManagerAI"),
+                     S("onUnregisterCharacter"), self);
+    Destroy();
+    return 0;
 }
 
 int CharacterWorkerAI::onEnterTsunami(int, const AIVariable*) {
@@ -837,8 +860,18 @@ int CharacterWorkerAI::onStart(int count, const AIVariable* arguments) {
     return 0;
 }
 
-int CharacterWorkerAI::onStartBuilding(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStartBuilding");
+// (bBlockWithAdditionalWorker) The unit leaves its queue and fades out.
+int CharacterWorkerAI::onStartBuilding(int count, const AIVariable* arguments) {
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    PlaySound(N(1.0f), B(false));
+    const AIVariable self = GetLinkedObject();
+    object.sendEvent(object.getAIVariable(self, S("CharacterAI"), S("hCurrentPath")), S("PathQueueManagerAI"),
+                     S("onUnregisterCharacter"), self);
+    Set("bBlockWithAddionalWorker", B(Arg(count, arguments, 0).IsTrue()));
+    SendStateChange(S("Building"));
+    return 0;
 }
 
 int CharacterWorkerAI::onStartWet(int, const AIVariable*) {

@@ -228,6 +228,126 @@ void PriestEnterWaitingState(OVXX::AIModel& model) {
     model.SendStateChange(S(resisting ? "toResistWait" : "toWaitingAnim"));
 }
 
+bool AcceptPowerId(const char* modelName, const char* handler, const AIVariable& nPowerId) {
+    if (nPowerId.type == AIVariable::kTypeNumber && !std::isfinite(nPowerId.GetNumber())) {
+        OVXX::log.warning(S("[CHARACTER] "), S(modelName), S("."), S(handler), S(": the power id is not finite"));
+        return false;
+    }
+    return true;
+}
+
+void StartResistance(OVXX::AIModel& model, const AIVariable& nPowerId, const AIVariable& bOnce) {
+    model.SetVariable(S("nPowerResistanceId"), nPowerId);
+    if (!bOnce.IsTrue()) {
+        model.SetVariable(S("nResistTime"), N(-1.0f));
+        return;
+    }
+    model.SetVariable(S("nResistTime"), N(0.0f));
+    const AIVariable duration = model.GetVariable(S("nResistOnceDuration"));
+    model.PostEvent(N(Delay(duration.type == AIVariable::kTypeNumber ? duration.GetNumber() : 0.0f)),
+                    S("onStopResistAnim"), nPowerId);
+}
+
+bool CharacterFrozen(OVXX::AIModel& model) {
+    return OVXX::object.getAIState(model.GetLinkedObject(), S("CharacterAI")) == "frozen";
+}
+
+void PriestPlayResistAnim(OVXX::AIModel& model, const AIVariable& nPowerId, const AIVariable& bOnce) {
+    const AIVariable code = model.GetVariable(S("nCharacterState"));
+    if (code == 5.0f || code == 4.0f) {
+        return;
+    }
+    model.SetVariable(S("nPowerResistanceId"), nPowerId);
+    model.SendStateChange(S(code == 1.0f ? "resistWalking" : "toResistWait"));
+    StartResistance(model, nPowerId, bOnce);
+}
+
+void PriestStopResistAnim(OVXX::AIModel& model) {
+    model.SetVariable(S("nPowerResistanceId"), N(-1.0f));
+    const AIVariable code = model.GetVariable(S("nCharacterState"));
+    if (code == 5.0f || code == 4.0f || CharacterFrozen(model)) {
+        return;
+    }
+    if (code == 1.0f) {
+        PriestReturnToWalking(model);
+    } else if (code == 2.0f) {
+        PriestEnterWaitingState(model);
+    } else {
+        model.SendStateChange(S("toProtectAnim"));
+    }
+}
+
+void PriestResumeWalking(OVXX::AIModel& model) {
+    const AIVariable code = model.GetVariable(S("nCharacterState"));
+    if (code == 5.0f) {
+        return;
+    }
+    model.SetVariable(S("bHasToRestart"), OVXX::B(true));
+    if (CharacterFrozen(model)) {
+        model.SetVariable(S("nCharacterState"), N(1.0f));
+        return;
+    }
+    if (code == 4.0f) {
+        model.SetVariable(S("nPreviousStateInTsunami"), N(1.0f));
+        return;
+    }
+    PriestReturnToWalking(model);
+}
+
+void PriestProtectAnim(OVXX::AIModel& model) {
+    if (model.GetVariable(S("nCharacterState")) == 5.0f) {
+        return;
+    }
+    model.SetVariable(S("nCharacterState"), N(3.0f));
+    model.SendStateChange(S("toProtectAnim"));
+}
+
+void PriestWaitingAnimation(OVXX::AIModel& model) {
+    if (model.GetVariable(S("nCharacterState")) == 5.0f) {
+        return;
+    }
+    PriestEnterWaitingState(model);
+}
+
+void PriestTriggerProtectionStop(OVXX::AIModel& model, const char* modelName, const AIVariable& hShield,
+                                 const AIVariable& nDelay) {
+    (void)model;
+    if (IsNil(hShield) || IsNil(nDelay) || (nDelay.type == AIVariable::kTypeBoolean && !nDelay.GetBoolean())) {
+        return;
+    }
+    if (nDelay.type == AIVariable::kTypeNumber && !std::isfinite(nDelay.GetNumber())) {
+        OVXX::log.warning(S("[CHARACTER] "), S(modelName), S(".onTriggerProtectionStop: the delay is not finite"));
+        return;
+    }
+    OVXX::object.sendEvent(hShield, S("PriestProtectionAI"), S("onStopWithDelay"), nDelay);
+}
+
+bool WalkTransitionDone(OVXX::AIModel& model) {
+    return !(OVXX::animation.getPlaybackKeyFrame(model.GetVariable(S("hCharacter")), N(0.0f)) <
+             model.GetVariable(S("nCurrentAnimClipLastFrame")));
+}
+
+void PriestWalkingAnimLoop(OVXX::AIModel& model) {
+    if (!WalkTransitionDone(model)) {
+        return;
+    }
+    model.SendStateChange(S("PriestWalking"));
+    if (model.GetVariable(S("bHasToRestart")).IsTrue()) {
+        OVXX::object.sendEventImmediate(model.GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
+        model.SetVariable(S("bHasToRestart"), OVXX::B(false));
+    }
+}
+
+void ResistCountdown(OVXX::AIModel& model) {
+    const AIVariable dt = OVXX::application.getLastFrameTime();
+    const float step = dt.type == AIVariable::kTypeNumber && std::isfinite(dt.GetNumber()) ? dt.GetNumber() : 0.0f;
+    const float left = model.GetVariable(S("nResistTime")).ToNumber() - step;
+    model.SetVariable(S("nResistTime"), N(left));
+    if (left < 0.0f) {
+        model.SendEvent(S("onStopResistAnim"), model.GetVariable(S("nPowerResistanceId")));
+    }
+}
+
 bool StepTsunamiRecovery(OVXX::AIModel& model) {
     const AIVariable hCharacter = model.GetVariable(S("hCharacter"));
     float current = 0.0f;

@@ -139,6 +139,34 @@ void ChangeMaterial(OVXX::AIModel& model, const OVXX::AIVariable& sMaterial);
 // resistance, else toResistWait).
 void PriestReturnToWalking(OVXX::AIModel& model);
 void PriestEnterWaitingState(OVXX::AIModel& model);
+// ---- resistance and the priests' protection ----
+// A power id that is a number must be finite; false, with a warning, for
+// one that is not.
+bool AcceptPowerId(const char* modelName, const char* handler, const OVXX::AIVariable& nPowerId);
+// The start of a resistance after the model's guard: the power kept, the
+// countdown marked (0 once, -1 lasting) and, once, onStopResistAnim posted
+// after nResistOnceDuration.
+void StartResistance(OVXX::AIModel& model, const OVXX::AIVariable& nPowerId, const OVXX::AIVariable& bOnce);
+// CharacterAI's state is "frozen".
+bool CharacterFrozen(OVXX::AIModel& model);
+// The priests' handlers (guard code 5 for a hit, 4 in the wave).
+void PriestPlayResistAnim(OVXX::AIModel& model, const OVXX::AIVariable& nPowerId, const OVXX::AIVariable& bOnce);
+void PriestStopResistAnim(OVXX::AIModel& model);
+void PriestResumeWalking(OVXX::AIModel& model);
+void PriestProtectAnim(OVXX::AIModel& model);
+void PriestWaitingAnimation(OVXX::AIModel& model);
+// onStopWithDelay(nDelay) queued on the shield when it is set and nDelay is
+// neither nil nor false (a number that is not finite is refused).
+void PriestTriggerProtectionStop(OVXX::AIModel& model, const char* modelName, const OVXX::AIVariable& hShield,
+                                 const OVXX::AIVariable& nDelay);
+// toWalkingAnim's end at nCurrentAnimClipLastFrame: PriestWalking, and the
+// walk restarted at once when bHasToRestart.
+void PriestWalkingAnimLoop(OVXX::AIModel& model);
+// The workers' and urn carrier's resist countdown: onStopResistAnim to
+// itself once nResistTime falls below 0.
+void ResistCountdown(OVXX::AIModel& model);
+// The walk-resuming clip has reached nCurrentAnimClipLastFrame.
+bool WalkTransitionDone(OVXX::AIModel& model);
 // One frame of the supervisor's turn back after the wave, from the
 // release rotation (tOrientationTsunami 3-5) to the entry one (0-2) by the
 // recovery clip's progress (the clock's under "bAnimationDisable"). True

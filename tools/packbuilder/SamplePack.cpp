@@ -3505,12 +3505,18 @@ PackFiles UnitModelFiles(std::string* error) {
     }
 
     // ---- the priests' protection shields ----
-    // One additive, unlit sphere per suffix (its material written with the
-    // units'), sensor 0 the shield's.
+    // Per suffix a shield carrying PriestProtectionAI: sensor 0 the
+    // shield's, child 0 an additive, unlit sphere, child 1 the same sphere
+    // with the resist flash's effect map (materials written with the
+    // units').
     {
         static constexpr u32 kShieldColors[] = {0x80301CFF, 0x1C4C80FF, 0x5A4020FF, 0x707070FF, 0x806A1CFF};
         static_assert(std::size(kShieldColors) == std::size(kShieldSuffixes));
         Held<GFXMesh> shieldMesh;
+        Held<GFXTexture> resistMap(static_cast<GFXTexture*>(GFXTexture::Allocate()));
+        if (resistMap != nullptr) {
+            resistMap->SetName(String(kUnPopRingMapName));
+        }
         if (!MakeNamedMesh("UnitShield", &shieldMesh, [](GFXMeshSubset* subset) {
                 return GFXMeshGenerator::Get().BuildSphere(subset, {0.0f, 0.9f, 0.0f}, kShieldRadius, 12);
             })) {
@@ -3525,11 +3531,25 @@ PackFiles UnitModelFiles(std::string* error) {
                 return {};
             }
             materials.back()->SetAdditiveBlending(true);
-            Held<ObjectModel> made(NewModel(*models, Object::kAttributeShape | Object::kAttributeSensor, name.c_str()));
+            GFXMaterial* sphereMaterial = materials.back().get();
+            // The resist flash: the same sphere, its effect map scrolled by
+            // the shield's model.
+            materials.emplace_back();
+            if (!MakeColoredMaterial(("MAT_" + name + "_Resist").c_str(), kShieldColors[i], false, &materials.back()) ||
+                resistMap == nullptr) {
+                *error = "cannot make the resist material of " + name;
+                return {};
+            }
+            materials.back()->SetAdditiveBlending(true);
+            materials.back()->SetEffectMap0Texture(resistMap.get());
+            Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup | Object::kAttributeSensor, name.c_str()));
             Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
-            if (!WearsMesh(root, shieldMesh.get(), {materials.back().get()}) ||
-                !AddSphereSensor(root, kShieldRadius, kShieldSensorID)) {
-                *error = "cannot make the shield " + name;
+            Object* sphere = AddChildObject(*objects, root, Object::kAttributeShape, 1, {0.0f, 0.0f, 0.0f});
+            Object* resist = AddChildObject(*objects, root, Object::kAttributeShape, 2, {0.0f, 0.0f, 0.0f});
+            if (!WearsMesh(sphere, shieldMesh.get(), {sphereMaterial}) ||
+                !WearsMesh(resist, shieldMesh.get(), {materials.back().get()}) ||
+                !AddSphereSensor(root, kShieldRadius, kShieldSensorID) || !Carry(root, "PriestProtectionAI", error)) {
+                *error = "cannot make the shield " + name + (error->empty() ? "" : ": " + *error);
                 return {};
             }
             if (!add(made.get(), name)) {

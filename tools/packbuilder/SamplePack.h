@@ -273,6 +273,8 @@ inline constexpr const char* kObjectAIModels[] = {
     // The units' effect pools and the pooled un-pop effect.
     "CharacterFxManager",
     "CharacterUnPopFxAI",
+    // The priests' protection shield.
+    "PriestProtectionAI",
     // The tower, its blocks and steps, and the level's merged group.
     "TowerAI",
     "TowerBlockAI",
@@ -957,8 +959,10 @@ inline constexpr u32 kUnitKindClips[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9, 
                                          17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
 // The priests' protection shields: kShieldModelPrefix (the priests'
 // sProtectionNamePrefix) followed by each suffix names a model (no alias is
-// configured, so the alias is the name): a glowing sphere of kShieldRadius
-// around the priest whose sensor 0 carries kShieldSensorID.
+// configured, so the alias is the name) carrying PriestProtectionAI: a
+// glowing sphere of kShieldRadius around the priest (child 0), its resist
+// flash (child 1, effect map kUnPopRingMapName), sensor 0 with
+// kShieldSensorID.
 constexpr const char* kShieldModelPrefix = "PriestProtection";
 inline constexpr const char* kShieldSuffixes[] = {"Fire", "Water", "Earth", "Air", "All"};
 constexpr float kShieldRadius = 1.1f;

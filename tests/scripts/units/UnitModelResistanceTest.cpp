@@ -209,7 +209,8 @@ TEST(UnitModelResistanceTrace, OneTimeDurations) {
         const std::string entry = w.flow.AtOf(unit, w.KindOf(unit), "htResistanceDuration", key);
         EXPECT_EQ(entry.empty(), !c.fromTable) << what;
         const float expected = c.fromTable ? std::stof(entry.substr(2)) : 0.75f;
-        EXPECT_NEAR(w.Number(unit, "nResistTime"), expected, 1e-3) << what;
+        // One frame of the countdown has run.
+        EXPECT_NEAR(w.Number(unit, "nResistTime"), expected - FlowModelHost::kFrame, 1e-3) << what;
         EXPECT_GT(expected, 0.5f) << what;
     }
 }

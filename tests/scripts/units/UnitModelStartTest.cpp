@@ -355,7 +355,7 @@ TEST(UnitModelStartShields, PriestBestArcane) {
 }
 
 // The super priest: the second arcane's shield, the first's, then "All",
-// all parented and hidden, none current, the first change queued; shields
+// all parented and hidden, the first change queued (it shows the first); shields
 // of a previous life are destroyed first; an unknown arcane gives none.
 TEST(UnitModelStartShields, SuperPriestThreeShields) {
     KindWorld w;
@@ -379,10 +379,12 @@ TEST(UnitModelStartShields, SuperPriestThreeShields) {
     EXPECT_EQ(first[0], w.O(w.flow.Made("PriestProtectionWater").at(0)));
     EXPECT_EQ(first[1], w.O(w.flow.Made("PriestProtectionFire").at(0)));
     EXPECT_EQ(first[2], w.O(w.flow.Made("PriestProtectionAll").at(0)));
-    for (const char* alias : {"PriestProtectionWater", "PriestProtectionFire", "PriestProtectionAll"}) {
+    // The first change, delivered in the same tick, shows the first shield.
+    EXPECT_TRUE(w.Visible(w.flow.Made("PriestProtectionWater").at(0)));
+    for (const char* alias : {"PriestProtectionFire", "PriestProtectionAll"}) {
         EXPECT_FALSE(w.Visible(w.flow.Made(alias).at(0))) << alias;
     }
-    EXPECT_EQ(w.Var(unit, "hCurrentProtectionShield"), "nil");
+    EXPECT_EQ(w.Var(unit, "hCurrentProtectionShield"), first[0]);
 
     // The next life: the three shields go, an unknown arcane gives none.
     w.flow.TraceSlots({Slot::scene_destroyRuntimeObject});

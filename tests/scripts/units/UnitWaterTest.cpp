@@ -123,8 +123,9 @@ TEST(UnitWaterWet, LookPerKind) {
 }
 
 // The wave's codes per kind, each kind's guard, the worker's sound 10, the
-// supervisor's entry rotation; a second entry of a worker keeps the first
-// saved code; an urn carrier with only the urn left is not caught.
+// supervisor's entry rotation; an urn carrier with only the urn left is not
+// caught. The worker and the urn carrier write 4, then their bracing state
+// writes 3 on entry, so a second entry saves 3.
 TEST(UnitWaterTsunami, EntryCodesAndGuards) {
     struct Case {
         const char* type;
@@ -132,7 +133,7 @@ TEST(UnitWaterTsunami, EntryCodesAndGuards) {
         float guard;
     };
     const Case cases[] = {{"Supervisor", 3, 4}, {"Priest", 4, 5},      {"SuperPriest", 4, 5},
-                          {"Worker", 4, 4},     {"SuperWorker", 3, 4}, {"Urn", 4, 4}};
+                          {"Worker", 3, 4},     {"SuperWorker", 3, 4}, {"Urn", 3, 4}};
     for (const Case& c : cases) {
         for (const bool guarded : {false, true}) {
             KindWorld w;
@@ -160,7 +161,8 @@ TEST(UnitWaterTsunami, EntryCodesAndGuards) {
             if (!guarded && (worker || std::string(c.type) == "Urn")) {
                 w.flow.SendTo(unit, w.KindOf(unit), "onEnterTsunami");
                 w.flow.Tick();
-                EXPECT_EQ(w.Number(unit, "nPreviousStateInTsunami"), 1.0f) << what;
+                EXPECT_EQ(w.Number(unit, "nPreviousStateInTsunami"), 3.0f) << what;
+                EXPECT_EQ(w.State(unit), "toTsunamiResist") << what;
             }
         }
     }
@@ -309,9 +311,10 @@ TEST(UnitWaterTsunami, PriestsExit) {
         float code;
         bool restart;
     };
-    // code -1: left to the state's own onEnter.
+    // code -1: left to the state's own onEnter. The resist walk restarts the
+    // walk on entry, so its flag is already cleared.
     const Case cases[] = {{1, -1, "toWalkingAnim", -1, true},
-                          {1, 3, "resistWalking", 1, true},
+                          {1, 3, "resistWalking", 1, false},
                           {2, -1, "toWaitingAnim", 2, false},
                           {2, 3, "toResistWait", 2, false},
                           {6, -1, "toProtectAnim", -1, false}};
@@ -352,21 +355,23 @@ TEST(UnitWaterTsunami, PriestsExit) {
 
 // The thaw: priests walk again (CharacterAI.onStartWalking at once) from
 // codes 1 and 2, protect otherwise, ignore it at 5; the supervisor's does
-// nothing.
+// nothing. At code 1 the walk-resuming state goes straight on to walking and
+// tells CharacterAI itself too.
 TEST(UnitWaterThaw, PriestsAndSupervisor) {
     struct Case {
         const char* type;
         float code;
         const char* state;  // "" stays
-        bool walks;
+        size_t walks;
     };
-    const Case cases[] = {{"Priest", 1, "toWalkingAnim", true},
-                          {"Priest", 2, "toWalkingAnim", true},
-                          {"SuperPriest", 3, "toProtectAnim", false},
-                          {"Priest", 0, "toProtectAnim", false},
-                          {"SuperPriest", 5, "", false},
-                          {"Supervisor", 1, "", false},
-                          {"Supervisor", 2, "", false}};
+    const Case cases[] = {{"Priest", 1, "PriestWalking", 2},
+                          {"Priest", 2, "toWalkingAnim", 1},
+                          {"SuperPriest", 1, "PriestWalking", 2},
+                          {"SuperPriest", 3, "toProtectAnim", 0},
+                          {"Priest", 0, "toProtectAnim", 0},
+                          {"SuperPriest", 5, "", 0},
+                          {"Supervisor", 1, "", 0},
+                          {"Supervisor", 2, "", 0}};
     for (const Case& c : cases) {
         KindWorld w;
         Object* unit = w.Make(c.type);
@@ -377,8 +382,7 @@ TEST(UnitWaterThaw, PriestsAndSupervisor) {
         w.flow.SendTo(unit, w.KindOf(unit), "onEndFrozen");
         w.flow.Tick();
         EXPECT_EQ(w.State(unit), c.state[0] != '\0' ? c.state : idle) << what;
-        EXPECT_EQ(w.flow.TraceTexts("now " + w.O(unit) + " CharacterAI.onStartWalking()").size(), c.walks ? 1u : 0u)
-            << what;
+        EXPECT_EQ(w.flow.TraceTexts("now " + w.O(unit) + " CharacterAI.onStartWalking()").size(), c.walks) << what;
         if (std::string(c.type) == "Supervisor") {
             EXPECT_EQ(w.Number(unit, "nCharacterState"), c.code);
         }

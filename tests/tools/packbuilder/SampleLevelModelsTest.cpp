@@ -159,6 +159,7 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                "Resources/AIModels/CharacterAI.aim",
                                                "Resources/AIModels/CharacterFxManager.aim",
                                                "Resources/AIModels/CharacterUnPopFxAI.aim",
+                                               "Resources/AIModels/PriestProtectionAI.aim",
                                                "Resources/AIModels/TowerAI.aim",
                                                "Resources/AIModels/TowerBlockAI.aim",
                                                "Resources/AIModels/BuildingStepAI.aim",

@@ -517,7 +517,8 @@ TEST_F(SampleUnitModels, KindsCarryClipsSoundsEmittersAndTheBoltMaterial) {
 }
 
 // The priests' shields: a model per element name and "All" under the
-// priests' prefix, each a glowing sphere whose sensor 0 is the shield's.
+// priests' prefix carrying PriestProtectionAI, sensor 0 the shield's, child
+// 0 a glowing sphere, child 1 its resist flash with an effect map.
 TEST_F(SampleUnitModels, PriestShieldsLoadUnderThePriestsPrefix) {
     model_defaults::Defaults defaults;
     std::string error;
@@ -537,12 +538,24 @@ TEST_F(SampleUnitModels, PriestShieldsLoadUnderThePriestsPrefix) {
         const std::string name = std::string(sample_pack::kShieldModelPrefix) + suffix;
         Object* shield = Make(name);
         ASSERT_NE(shield, nullptr) << name;
-        EXPECT_EQ(Look(shield), "UnitShield/MAT_" + name);
         EXPECT_EQ(Sensors(shield), Strings{"26:sphere"}) << name;
-        const auto* shape = static_cast<ObjectShapeAttributes*>(shield->GetAttributes(Object::kAttributeShape));
-        const GFXMaterial* material = shape->GetMeshInstance()->GetSubsetMaterial(0);
-        ASSERT_NE(material, nullptr) << name;
-        EXPECT_NE(material->GetMaterialFlags() & GFXMaterial::kFlagAdditiveBlending, 0u) << name;
+        const ObjectGroupAttributes* group = shield->GetGroupAttributes();
+        ASSERT_NE(group, nullptr) << name;
+        const Object* sphere = group->GetChildAt(0);
+        const Object* resist = group->GetChildAt(1);
+        EXPECT_EQ(Look(sphere), "UnitShield/MAT_" + name);
+        EXPECT_EQ(Look(resist), "UnitShield/MAT_" + name + "_Resist");
+        for (const Object* part : {sphere, resist}) {
+            const auto* shape = static_cast<ObjectShapeAttributes*>(part->GetAttributes(Object::kAttributeShape));
+            const GFXMaterial* material = shape->GetMeshInstance()->GetSubsetMaterial(0);
+            ASSERT_NE(material, nullptr) << name;
+            EXPECT_NE(material->GetMaterialFlags() & GFXMaterial::kFlagAdditiveBlending, 0u) << name;
+        }
+        // The resist material names its effect map (the texture loads on a
+        // device).
+        const std::string bytes = TempDir::Read(mDir.File("Resources/Materials/MAT_" + name + "_Resist.mat"));
+        EXPECT_NE(bytes.find(sample_pack::kUnPopRingMapName), std::string::npos) << name;
+        EXPECT_EQ(Carried(shield), Strings{"PriestProtectionAI"}) << name;
         shield->Release();
     }
     for (const LogRecorder::Line& line : mLog.Lines()) {
