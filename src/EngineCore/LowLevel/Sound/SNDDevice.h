@@ -14,8 +14,11 @@
 class Buffer;
 class SNDAudioBackend;
 class SNDCapture;
+class SNDConverterThread;
 class SNDMusic;
 class SNDSound;
+class SNDStream;
+struct SNDPCMBlock;
 
 // What a back-end offers; all 0 until one opens.
 struct SNDCapabilities {
@@ -39,7 +42,11 @@ struct SNDCapabilities {
 
 class SNDDevice {
 public:
-    virtual ~SNDDevice() = default;
+    SNDDevice() = default;
+    // Stops the converter thread first.
+    virtual ~SNDDevice();
+    SNDDevice(const SNDDevice&) = delete;
+    SNDDevice& operator=(const SNDDevice&) = delete;
     // Opens the back-end of its type.
     virtual bool Init() { return false; }
     virtual bool IsInitialized() const { return false; }
@@ -238,8 +245,27 @@ public:
     // The microphone's capture, level, spectrum and recording; null when
     // the back-end has none.
     virtual SNDCapture* GetCapture() { return nullptr; }
+    // The capture feeds an encoding stream.
+    virtual bool IsStreamingCapture() const { return false; }
+
+    // ---- sound streams, converted on the converter thread (made on first
+    // use). AddStream opens the stream's codec; false when it does not open
+    // or the converter is full.
+    bool AddStream(SNDStream* stream);
+    // Unlists and resets it; nothing when not listed.
+    void RemoveStream(SNDStream* stream);
+    SNDConverterThread* GetConverter() { return mConverter; }
+    // Ends the converter thread; the streams stay their owners'.
+    void DestroyConverter();
+    // A stream channel fed by the block; the base has none.
+    virtual bool OpenStreamChannel(SNDPCMBlock* block) {
+        (void)block;
+        return false;
+    }
+    virtual void CloseStreamChannel(SNDPCMBlock* block) { (void)block; }
 
 private:
     SNDAudioBackend* mBackends[kAudioBackendSlots] = {};
     SNDAudioBackend* mCurrentBackend = nullptr;
+    SNDConverterThread* mConverter = nullptr;
 };

@@ -107,6 +107,7 @@ SNDDeviceOpenAL::SNDDeviceOpenAL() {
 }
 
 SNDDeviceOpenAL::~SNDDeviceOpenAL() {
+    DestroyConverter();
     Shutdown();
     FreeAllSlots();
     MEM_DELETE(mCapture);
@@ -267,6 +268,8 @@ void SNDDeviceOpenAL::Shutdown() {
     if (!mInitialized) {
         return;
     }
+    // The converter thread opens and closes stream channels: it ends first.
+    DestroyConverter();
     if (mType != kTypeOpenAL) {
         mInitialized = false;
         mSuspended = false;
