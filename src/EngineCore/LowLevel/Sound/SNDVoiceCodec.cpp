@@ -119,8 +119,8 @@ bool SNDVoiceCodec::OpenDecoder(SNDStream& stream) {
     if (stream.mChannels == 0 || stream.mSampleRate == 0) {
         return false;
     }
+    // Other formats fall back to raw PCM.
     if (stream.mChannels != 1 || !IsCaptureRate(stream.mSampleRate)) {
-        Log::WarningF(7, "Voice decoder: %u channels at %u Hz refused", stream.mChannels, stream.mSampleRate);
         return false;
     }
     stream.mInputOffset = 0;
