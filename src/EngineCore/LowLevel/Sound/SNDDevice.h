@@ -233,20 +233,22 @@ public:
         (void)distance;
     }
 
-    // Microphone capture. The capture thread fills the buffer under its
-    // lock; readers lock, copy and clear it. Null buffer: no capture.
+    // Microphone capture, handed on as the capture has it: the encoded
+    // output of its stream while there is one, else the recorded samples.
+    // Readers lock, copy, clear and unlock. Null buffer: no capture.
     virtual bool IsCapturing() const { return false; }
-    virtual void LockCaptureBuffer() {}
-    virtual void UnlockCaptureBuffer() {}
-    virtual Buffer* GetCaptureBuffer() { return nullptr; }
-    virtual void ClearCaptureBuffer() {}
+    virtual void LockCaptureBuffer();
+    virtual void UnlockCaptureBuffer();
+    virtual Buffer* GetCaptureBuffer();
+    virtual void ClearCaptureBuffer();
+    // Channel count of captured sound.
     virtual u8 GetCaptureFormat() const { return 1; }
-    virtual u16 GetCaptureRate() const { return 0; }
+    virtual u16 GetCaptureRate() const;
     // The microphone's capture, level, spectrum and recording; null when
     // the back-end has none.
     virtual SNDCapture* GetCapture() { return nullptr; }
     // The capture feeds an encoding stream.
-    virtual bool IsStreamingCapture() const { return false; }
+    virtual bool IsStreamingCapture() const;
 
     // ---- sound streams, converted on the converter thread (made on first
     // use). AddStream opens the stream's codec; false when it does not open

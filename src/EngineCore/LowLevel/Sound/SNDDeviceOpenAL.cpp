@@ -276,6 +276,8 @@ void SNDDeviceOpenAL::Shutdown() {
         mCaps = SNDCapabilities{};
         return;
     }
+    // A suspended device cannot switch its capture off: it stays open.
+    const bool wasSuspended = mSuspended;
     if (mSuspended) {
         alcMakeContextCurrent(AsContext(mContext));
         alcProcessContext(AsContext(mContext));
@@ -285,7 +287,10 @@ void SNDDeviceOpenAL::Shutdown() {
         mSuspended = false;
     }
     if (mCapture != nullptr) {
-        mCapture->EnableCapture(false);
+        if (!wasSuspended) {
+            mCapture->EnableCapture(false);
+        }
+        mCapture->DestroyStream();
     }
     StopAllChannels();
     // The slots' buffers go while the context is still there.
