@@ -40,8 +40,8 @@ std::vector<u8> EncodedTone(double frequency) {
         pcm[i] = static_cast<i16>(9000.0 * std::sin(2.0 * M_PI * frequency * i / kVoiceRate));
     }
     std::vector<u8> coded;
-    for (size_t at = 0; at + 4097 <= pcm.size() * 2; at += 4096) {
-        encoder.AppendInput(reinterpret_cast<const u8*>(pcm.data()) + at, 4097);
+    for (size_t at = 0; at + 4096 <= pcm.size() * 2; at += 4096) {
+        encoder.AppendInput(reinterpret_cast<const u8*>(pcm.data()) + at, 4096);
         encoder.EncodeStep();
         encoder.LockOutput();
         Buffer& out = encoder.GetOutputBlock()->data;

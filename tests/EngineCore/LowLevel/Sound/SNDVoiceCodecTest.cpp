@@ -211,48 +211,52 @@ TEST(SNDVoiceCodecDecoder, InputBeyondTwoSecondsIsDropped) {
 }
 
 TEST(SNDVoiceCodecRoundTrip, ToneSurvivesWithTheFixedGain) {
-    const u16 rate = 8000;
-    std::vector<i16> tone(rate);
-    for (u32 k = 0; k < tone.size(); ++k) {
-        tone[k] = static_cast<i16>(10000.0 * std::sin(2.0 * M_PI * 440.0 * k / rate));
-    }
-    SNDStream encoder;
-    OpenEncoder(encoder, rate);
-    std::vector<u8> coded;
-    const std::vector<u8> pcm = ToBytes(tone);
-    for (u32 at = 0; at + 2049 <= pcm.size(); at += 2048) {
-        const u32 count = at + 2048 + 2049 <= pcm.size() ? 2048u : static_cast<u32>(pcm.size() - at);
-        ASSERT_TRUE(encoder.AppendInput(pcm.data() + at, count));
-        ASSERT_TRUE(encoder.EncodeStep());
-        const std::vector<u8> out = TakeOutput(encoder);
-        coded.insert(coded.end(), out.begin(), out.end());
-    }
-    const u32 encodedSamples = encoder.GetInputOffset() / 2;
-    ASSERT_GE(encodedSamples, 2048u);
+    for (u16 rate : {8000, 22050}) {
+        SCOPED_TRACE(rate);
+        std::vector<i16> tone(rate);
+        for (u32 k = 0; k < tone.size(); ++k) {
+            tone[k] = static_cast<i16>(10000.0 * std::sin(2.0 * M_PI * 440.0 * k / rate));
+        }
+        SNDStream encoder;
+        OpenEncoder(encoder, rate);
+        std::vector<u8> coded;
+        const std::vector<u8> pcm = ToBytes(tone);
+        const u32 piece = rate / 4 * 2 > 4096 ? 4096u : 2048u;
+        for (u32 at = 0; at + piece + 1 <= pcm.size(); at += piece) {
+            const u32 count = at + 2 * piece + 1 <= pcm.size() ? piece : static_cast<u32>(pcm.size() - at);
+            ASSERT_TRUE(encoder.AppendInput(pcm.data() + at, count));
+            ASSERT_TRUE(encoder.EncodeStep());
+            const std::vector<u8> out = TakeOutput(encoder);
+            coded.insert(coded.end(), out.begin(), out.end());
+        }
+        // Two samples a byte, a 4-byte header before every 256.
+        const u32 encodedSamples = static_cast<u32>(coded.size() - (coded.size() / 260 + 1) * 4) * 2;
+        ASSERT_GE(encodedSamples, rate / 2u);
 
-    SNDStream decoder;
-    OpenDecoder(decoder, rate);
-    ASSERT_TRUE(decoder.AppendInput(coded.data(), static_cast<u32>(coded.size())));
-    ASSERT_TRUE(decoder.DecodeStep());
-    std::vector<i16> decoded;
-    for (int i = 0; i < 2000 && decoded.size() < encodedSamples - 256; ++i) {
-        decoder.AdvanceClock(0.01);
+        SNDStream decoder;
+        OpenDecoder(decoder, rate);
+        ASSERT_TRUE(decoder.AppendInput(coded.data(), static_cast<u32>(coded.size())));
         ASSERT_TRUE(decoder.DecodeStep());
-        const std::vector<u8> out = TakeOutput(decoder);
-        const size_t at = decoded.size();
-        decoded.resize(at + out.size() / 2);
-        std::memcpy(decoded.data() + at, out.data(), out.size());
+        std::vector<i16> decoded;
+        for (int i = 0; i < 2000 && decoded.size() < encodedSamples - 256; ++i) {
+            decoder.AdvanceClock(0.01);
+            ASSERT_TRUE(decoder.DecodeStep());
+            const std::vector<u8> out = TakeOutput(decoder);
+            const size_t at = decoded.size();
+            decoded.resize(at + out.size() / 2);
+            std::memcpy(decoded.data() + at, out.data(), out.size());
+        }
+        ASSERT_GE(decoded.size(), encodedSamples - 512);
+        double signal = 0.0;
+        double noise = 0.0;
+        for (size_t k = 64; k < decoded.size(); ++k) {
+            const double expected = tone[k] * 43086.0 / 65536.0;
+            signal += expected * expected;
+            noise += (decoded[k] - expected) * (decoded[k] - expected);
+        }
+        const double snr = 10.0 * std::log10(signal / (noise > 1.0 ? noise : 1.0));
+        EXPECT_GE(snr, 15.0);
     }
-    ASSERT_GE(decoded.size(), 1024u);
-    double signal = 0.0;
-    double noise = 0.0;
-    for (size_t k = 64; k < decoded.size(); ++k) {
-        const double expected = tone[k] * 43086.0 / 65536.0;
-        signal += expected * expected;
-        noise += (decoded[k] - expected) * (decoded[k] - expected);
-    }
-    const double snr = 10.0 * std::log10(signal / (noise > 1.0 ? noise : 1.0));
-    EXPECT_GE(snr, 15.0);
 }
 
 TEST(SNDVoiceCodecFFT, MatchesADirectTransformAndInverts) {
