@@ -111,6 +111,13 @@ void SNDCapture::Update() {
             mRecordingCapped = true;
             Log::Warning(kLogSound, "Microphone recording: 64 MiB reached, later samples dropped");
         }
+        // Buffer growth is exact: double the block so long recordings stay linear.
+        const u32 need = mRecording.GetSize() + bytes;
+        if (need > mRecording.GetCapacity()) {
+            const u32 doubled = mRecording.GetCapacity() <= kMaxRecordedBytes / 2 ? mRecording.GetCapacity() * 2 : 0;
+            const u32 target = doubled > need ? (doubled < kMaxRecordedBytes ? doubled : kMaxRecordedBytes) : need;
+            mRecording.Reserve(target);
+        }
         if (bytes > 0 && !mRecording.Append(bytes, mBlock)) {
             Log::Warning(kLogSound, "Microphone recording: out of memory, samples dropped");
         }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Sound/SNDCapture.h"
 #include "EngineCore/LowLevel/Sound/SNDConverterThread.h"
@@ -310,6 +311,23 @@ TEST_F(SNDCaptureRecording, StreamingFeedsTheEncoderAndHandsOnItsBytes) {
     capture->StopRecording();
     capture->DestroyStream();
     EXPECT_EQ(capture->GetStream(), nullptr);
+}
+
+int gWarnings = 0;
+
+TEST_F(SNDCaptureRecording, RecordedSamplesStopAt64MiBWithOneWarning) {
+    ASSERT_TRUE(capture->StartRecording("long"));
+    const std::vector<i16> block(SNDCapture::kBufferSamples, 300);
+    gWarnings = 0;
+    Log::SetWarningHook([](u32, const char*) { ++gWarnings; });
+    const u32 blocks = SNDCapture::kMaxRecordedBytes / (SNDCapture::kBufferSamples * 2) + 3;
+    for (u32 i = 0; i < blocks; ++i) {
+        backend->QueueBlock(block);
+        capture->Update();
+    }
+    Log::SetWarningHook(nullptr);
+    EXPECT_EQ(capture->GetRecordedSampleCount(), SNDCapture::kMaxRecordedBytes / 2);
+    EXPECT_EQ(gWarnings, 1);
 }
 
 }  // namespace

@@ -234,4 +234,95 @@ TEST(SNDStreamConverter, ThreadEndsWithTheLastStreamAndRestartsWithTheNext) {
     EXPECT_EQ(device.closed.load(), 2);
 }
 
+TEST(SNDStreamConverterBuffers, ConsumeOutputCountsOvershootAndTrimDropsTheFront) {
+    struct Case {
+        u32 size;
+        bool started;
+        u32 overshoot;
+        u32 n;
+        u32 left;
+        u32 overshootAfter;
+    };
+    const Case cases[] = {
+        {100, true, 0, 40, 60, 0},    // part taken
+        {0, true, 0, 40, 0, 40},      // nothing there: all of it is owed
+        {100, true, 30, 150, 0, 20},  // 150 - 30 - 100
+        {100, true, 60, 150, 0, 0},   // not positive: 0
+        {0, false, 0, 40, 0, 0},      // before any output
+    };
+    for (const Case& c : cases) {
+        SNDStream stream;
+        SetUpRaw(stream, 1, 16000);
+        ASSERT_TRUE(stream.OpenDecoder());
+        if (c.started || c.overshoot > 0) {
+            // Output produced once, then taken: started, with the overshoot.
+            Feed(stream, 1000, 2);
+            ASSERT_TRUE(stream.DecodeStep());
+            stream.LockOutput();
+            stream.ConsumeOutput(4 + c.overshoot);
+            stream.UnlockOutput();
+            ASSERT_EQ(stream.GetOvershoot(), c.overshoot);
+        }
+        if (c.size > 0) {
+            Feed(stream, 1000, c.size / 2);
+            ASSERT_TRUE(stream.DecodeStep());
+        }
+        stream.LockOutput();
+        ASSERT_EQ(stream.GetOutputBlock()->data.GetSize(), c.size);
+        stream.ConsumeOutput(c.n);
+        EXPECT_EQ(stream.GetOutputBlock()->data.GetSize(), c.left) << c.size << " " << c.n;
+        EXPECT_EQ(stream.GetOvershoot(), c.overshootAfter) << c.size << " " << c.n;
+        stream.UnlockOutput();
+    }
+
+    SNDStream stream;
+    SetUpRaw(stream, 1, 16000);
+    ASSERT_TRUE(stream.OpenDecoder());
+    Feed(stream, 7, 50);
+    ASSERT_TRUE(stream.DecodeStep());
+    EXPECT_EQ(stream.GetInputOffset(), 100u);
+    stream.LockInput();
+    stream.TrimInput();
+    EXPECT_EQ(stream.GetInput().GetSize(), 0u);
+    EXPECT_EQ(stream.GetInputOffset(), 0u);
+    stream.UnlockInput();
+}
+
+TEST(SNDStreamConverterBuffers, ControlBitsAreTestedAndCleared) {
+    SNDStream raw;
+    SetUpRaw(raw, 1, 16000);
+    ASSERT_TRUE(raw.OpenDecoder());
+    Feed(raw, 1000, 10);
+    raw.SetControl(SNDStream::kControlHold);
+    EXPECT_TRUE(raw.DecodeStep()) << "held: the copy waits";
+    EXPECT_EQ(raw.GetInputOffset(), 0u);
+    raw.SetControl(SNDStream::kControlStopped | SNDStream::kControlRestart);
+    EXPECT_FALSE(raw.DecodeStep());
+    raw.AdvanceClock(1.0);
+    raw.Reset();
+    EXPECT_EQ(raw.GetControl(), SNDStream::kControlStopped) << "stopped: only the restart bit goes";
+    EXPECT_EQ(raw.GetClock(), 1.0);
+    raw.SetControl(SNDStream::kControlRestart);
+    raw.Reset();
+    EXPECT_EQ(raw.GetControl(), 0u);
+    EXPECT_EQ(raw.GetClock(), 0.0);
+
+    SNDStream encoder;
+    encoder.SetChannels(1);
+    encoder.SetSampleRate(8000);
+    encoder.SetQuality(0.1f);
+    ASSERT_TRUE(encoder.OpenEncoder());
+    Feed(encoder, 100, 1000);
+    encoder.SetControl(SNDStream::kControlStopped);
+    EXPECT_FALSE(encoder.EncodeStep());
+    EXPECT_EQ(encoder.GetInputOffset(), 0u);
+    // A decoder's open clears the stopped bit.
+    SNDStream voice;
+    voice.SetChannels(1);
+    voice.SetSampleRate(8000);
+    voice.SetControl(SNDStream::kControlStopped);
+    ASSERT_TRUE(voice.OpenDecoder());
+    EXPECT_EQ(voice.GetControl(), 0u);
+}
+
 }  // namespace
