@@ -37,7 +37,10 @@ public:
     CaptureDevice()
         : backend(MEM_NEW(kMemoryTagSounds, FakeCaptureBackend)),
           capture(MEM_NEW(kMemoryTagSounds, SNDCapture, this, backend)) {}
-    ~CaptureDevice() override { MEM_DELETE(capture); }
+    ~CaptureDevice() override {
+        MEM_DELETE(capture);
+        DestroyConverter();
+    }
     bool IsInitialized() const override { return true; }
     bool IsSuspended() const override { return suspended; }
     SNDCapture* GetCapture() override { return capture; }

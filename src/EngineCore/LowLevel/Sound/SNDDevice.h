@@ -257,7 +257,9 @@ public:
     // Unlists and resets it; nothing when not listed.
     void RemoveStream(SNDStream* stream);
     SNDConverterThread* GetConverter() { return mConverter; }
-    // Ends the converter thread; the streams stay their owners'.
+    // Ends the converter thread; the streams stay their owners'. A derived
+    // device calls it in its own destructor, since the thread calls the
+    // device's stream channel operations until it has ended.
     void DestroyConverter();
     // A stream channel fed by the block; the base has none.
     virtual bool OpenStreamChannel(SNDPCMBlock* block) {
