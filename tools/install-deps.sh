@@ -20,6 +20,8 @@ packages=(
   # tests and benchmarks (with the peers the benchmarks compare against)
   googletest libgtest-dev libgmock-dev libbenchmark-dev sox locales
   libpugixml-dev libtinyxml2-dev libssl-dev libdeflate-dev libglm-dev
+  # FFTW: the peer of the Fourier transform benchmark only
+  libfftw3-dev
   # HTTP client: verified TLS; header parser peer of the HTTP benchmark
   libhttp-parser-dev
 )

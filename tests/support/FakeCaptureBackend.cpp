@@ -41,3 +41,11 @@ void FakeCaptureBackend::QueueFullScale(u32 count) {
     }
     blocks.push_back(block);
 }
+
+void FakeCaptureBackend::QueueCosine(u32 count, float amplitude, float period) {
+    std::vector<i16> block(count);
+    for (u32 i = 0; i < count; ++i) {
+        block[i] = static_cast<i16>(std::lround(amplitude * std::cos(6.283185307179586 * i / period)));
+    }
+    blocks.push_back(block);
+}

@@ -23,6 +23,9 @@ public:
     void QueueSine(u32 count, float amplitude, float period);
     void QueueSilence(u32 count);
     void QueueFullScale(u32 count);
+    // A cosine of amplitude and period in samples.
+    void QueueCosine(u32 count, float amplitude, float period);
+    void QueueBlock(const std::vector<i16>& block) { blocks.push_back(block); }
 
     bool supported = true;
     std::set<u32> openRates;  // empty: every rate opens

@@ -37,7 +37,10 @@ public:
     CaptureDevice()
         : backend(MEM_NEW(kMemoryTagSounds, FakeCaptureBackend)),
           capture(MEM_NEW(kMemoryTagSounds, SNDCapture, this, backend)) {}
-    ~CaptureDevice() override { MEM_DELETE(capture); }
+    ~CaptureDevice() override {
+        MEM_DELETE(capture);
+        DestroyConverter();
+    }
     bool IsInitialized() const override { return true; }
     bool IsSuspended() const override { return suspended; }
     SNDCapture* GetCapture() override { return capture; }
@@ -235,18 +238,19 @@ TEST_F(ScriptAPIMicrophone, SpectrumLevelsAreAppendedToATable) {
     ASSERT_TRUE(Call(Slot::microphone_enableSpectrumAnalyzer, {Host::B(true)}).IsTrue());
     EXPECT_TRUE(Call(Slot::microphone_enableSpectrumAnalyzer, {Host::B(true)}).IsTrue());
     Call(Slot::microphone_setSpectrumAnalyzerLevelCount, {Host::N(16)});
-    // A period of 16 samples is bin 128 of 1024, the third of 16 bands.
-    backend->QueueSine(2048, 10000, 16);
+    // The first 1024 samples: a period of 16 is bin 64 of 512, in the
+    // group of bins 62-92, which is level 1 of 16 (group 0 is dropped).
+    backend->QueueCosine(2048, 10000, 16);
     Pump();
     EXPECT_TRUE(Call(Slot::microphone_getSpectrumAnalyzerLevels, {handle}).IsTrue());
     ASSERT_EQ(table.GetCount(), 19u);
     EXPECT_EQ(table[2].GetNumber(), 2.0f);
     for (u32 band = 0; band < 16; ++band) {
-        if (band != 2) {
-            EXPECT_LT(table[3 + band].GetNumber(), table[3 + 2].GetNumber()) << band;
+        if (band != 1) {
+            EXPECT_LT(table[3 + band].GetNumber(), table[3 + 1].GetNumber()) << band;
         }
     }
-    EXPECT_GT(table[3 + 2].GetNumber(), 1.0f) << "levels are not clamped";
+    EXPECT_GT(table[3 + 1].GetNumber(), 1.0f) << "levels are not clamped";
 
     // Not a table: nothing appended, false.
     EXPECT_FALSE(
@@ -379,8 +383,8 @@ TEST(ScriptAPIMicrophoneEncoding, EveryCaptureRateEncodesAtBothEndsOfTheQualityR
         for (float quality : {0.0f, 1.0f}) {
             SCOPED_TRACE(testing::Message() << rate << " Hz, quality " << quality);
             Buffer encoded;
-            ASSERT_TRUE(SNDCapture::EncodeRecording(samples.data(), static_cast<u32>(samples.size()), rate, quality,
-                                                    encoded));
+            ASSERT_TRUE(
+                SNDCapture::EncodeRecording(samples.data(), static_cast<u32>(samples.size()), rate, quality, encoded));
             Decoded decoded;
             ASSERT_TRUE(Decode(std::vector<u8>(encoded.GetData(), encoded.GetData() + encoded.GetSize()), decoded));
             EXPECT_EQ(decoded.channels, 1);

@@ -413,7 +413,7 @@ void GamePlayer::ClearStreamRecipients() {
 
 bool GamePlayer::ReadMicrophoneStream(Buffer& out, u8* format, u16* rate) {
     SNDDevice* sound = SoundDevice();
-    if (sound == nullptr || !sound->IsCapturing()) {
+    if (sound == nullptr || !sound->IsStreamingCapture()) {
         return false;
     }
     sound->LockCaptureBuffer();

@@ -1,9 +1,10 @@
 #include "EngineCore/LowLevel/Sound/SNDCapture.h"
 
 #include <cmath>
-#include <complex>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <random>
 
 #include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>
@@ -11,49 +12,29 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Math/FFTransform.h"
+#include "EngineCore/LowLevel/Core/Threads/LockGuard.h"
 #include "EngineCore/LowLevel/Sound/SNDCaptureBackend.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
+#include "EngineCore/LowLevel/Sound/SNDStream.h"
 
 namespace {
 
 constexpr u32 kLogSound = 7;
 constexpr u32 kStandardRates[] = {44100, 22050, 11025, 8000, 5000};
 
-// In-place radix-2 FFT of n (a power of two) values.
-void Transform(std::complex<float>* values, u32 n) {
-    for (u32 i = 1, j = 0; i < n; ++i) {
-        u32 bit = n >> 1;
-        for (; (j & bit) != 0; bit >>= 1) {
-            j ^= bit;
-        }
-        j ^= bit;
-        if (i < j) {
-            std::swap(values[i], values[j]);
-        }
-    }
-    for (u32 length = 2; length <= n; length <<= 1) {
-        const float angle = -2.0f * 3.14159265358979f / static_cast<float>(length);
-        const std::complex<float> step(std::cos(angle), std::sin(angle));
-        for (u32 start = 0; start < n; start += length) {
-            std::complex<float> w(1.0f, 0.0f);
-            for (u32 k = 0; k < length / 2; ++k) {
-                const std::complex<float> a = values[start + k];
-                const std::complex<float> b = values[start + k + length / 2] * w;
-                values[start + k] = a + b;
-                values[start + k + length / 2] = a - b;
-                w *= step;
-            }
-        }
-    }
-}
-
 }  // namespace
 
-SNDCapture::SNDCapture(const SNDDevice* device, SNDCaptureBackend* backend) : mDevice(device), mBackend(backend) {}
+SNDCapture::SNDCapture(SNDDevice* device, SNDCaptureBackend* backend) : mDevice(device), mBackend(backend) {
+    mRecordingMutex.Init();
+}
 
 SNDCapture::~SNDCapture() {
+    DestroyStream();
     CloseCapture();
+    MEM_DELETE(mAnalyzer);
     MEM_DELETE(mBackend);
+    mRecordingMutex.Destroy();
 }
 
 // [CAPTURE] ------------------------------------------------------------
@@ -115,9 +96,31 @@ void SNDCapture::Update() {
     if (!mRunning || mBackend == nullptr) {
         return;
     }
-    const u32 count = mBackend->Read(mBlock, kBufferSamples);
+    u32 count = mBackend->Read(mBlock, kBufferSamples);
+    count = count < kBufferSamples ? count : kBufferSamples;
     if (count == 0) {
         return;
+    }
+    if (mState == State::kStreaming && mStream != nullptr) {
+        mStream->AppendInput(reinterpret_cast<const u8*>(mBlock), count * 2);
+    } else if (mState == State::kRecording) {
+        LockGuard guard(mRecordingMutex);
+        const u32 room = kMaxRecordedBytes - mRecording.GetSize();
+        const u32 bytes = count * 2 <= room ? count * 2 : room & ~1u;
+        if (bytes < count * 2 && !mRecordingCapped) {
+            mRecordingCapped = true;
+            Log::Warning(kLogSound, "Microphone recording: 64 MiB reached, later samples dropped");
+        }
+        // Buffer growth is exact: double the block so long recordings stay linear.
+        const u32 need = mRecording.GetSize() + bytes;
+        if (need > mRecording.GetCapacity()) {
+            const u32 doubled = mRecording.GetCapacity() <= kMaxRecordedBytes / 2 ? mRecording.GetCapacity() * 2 : 0;
+            const u32 target = doubled > need ? (doubled < kMaxRecordedBytes ? doubled : kMaxRecordedBytes) : need;
+            mRecording.Reserve(target);
+        }
+        if (bytes > 0 && !mRecording.Append(bytes, mBlock)) {
+            Log::Warning(kLogSound, "Microphone recording: out of memory, samples dropped");
+        }
     }
     i32 peak = 0;
     for (u32 i = 0; i < count; ++i) {
@@ -128,9 +131,6 @@ void SNDCapture::Update() {
     if (mSpectrumOn && count >= kMinSpectrumBlock) {
         Analyse(mBlock, count);
     }
-    if (mState == State::kRecording && !mRecording.Append(count * 2, mBlock)) {
-        Log::Warning(kLogSound, "Microphone recording: out of memory, samples dropped");
-    }
 }
 
 // [SPECTRUM] -----------------------------------------------------------
@@ -138,40 +138,58 @@ void SNDCapture::Update() {
 bool SNDCapture::EnableSpectrumAnalyzer(bool enable) {
     if (!enable) {
         mSpectrumOn = false;
+        MEM_DELETE(mAnalyzer);
+        mAnalyzer = nullptr;
         return true;
     }
     if (!IsSupported()) {
         return false;
     }
-    if (!mSpectrumOn) {
-        mSpectrumOn = true;
-        std::memset(mLevels, 0, sizeof(mLevels));
+    if (mSpectrumOn) {
+        return true;
     }
+    mAnalyzer = MEM_NEW(kMemoryTagSounds, FFTransform);
+    if (mAnalyzer == nullptr || !mAnalyzer->Create(mRate, static_cast<i32>(kAnalyzerSize))) {
+        Log::Error(0, "Not enough memory to allocate sound");
+        MEM_DELETE(mAnalyzer);
+        mAnalyzer = nullptr;
+        return false;
+    }
+    mSpectrumOn = true;
     return true;
 }
 
 void SNDCapture::Analyse(const i16* samples, u32 count) {
-    // The latest kAnalyzerSize samples, zero-padded.
-    static_assert((kAnalyzerSize & (kAnalyzerSize - 1)) == 0, "FFT size is a power of two");
-    std::complex<float> values[kAnalyzerSize];
-    const u32 used = count < kAnalyzerSize ? count : kAnalyzerSize;
-    const i16* from = samples + (count - used);
-    for (u32 i = 0; i < kAnalyzerSize; ++i) {
-        values[i] = std::complex<float>(i < used ? static_cast<float>(from[i]) : 0.0f, 0.0f);
+    if (mAnalyzer == nullptr) {
+        return;
     }
-    Transform(values, kAnalyzerSize);
-    const u32 bins = kAnalyzerSize / 2;
-    const u32 bands = mSpectrumSize;
-    for (u32 band = 0; band < bands; ++band) {
-        const u32 first = band * bins / bands;
-        u32 last = (band + 1) * bins / bands;
-        last = last > first ? last : first + 1;
-        float largest = 0.0f;
-        for (u32 bin = first; bin < last && bin < bins; ++bin) {
-            const float magnitude = std::abs(values[bin]);
-            largest = magnitude > largest ? magnitude : largest;
+    u32 n = kMinSpectrumBlock;
+    while (n * 2 <= count && n < kMaxSpectrumBlock) {
+        n *= 2;
+    }
+    FFTransformInput input;
+    input.data = reinterpret_cast<const u8*>(samples);
+    input.byteLength = static_cast<i32>(n * 2);
+    input.bytesPerSample = 2;
+    if (!mAnalyzer->Compute(input, true)) {
+        return;
+    }
+    const u32 size = mSpectrumSize;
+    if (size == 0) {
+        return;
+    }
+    const float* bins = mAnalyzer->GetOutput();
+    const u32 binCount = n / 2;
+    const u32 group = binCount / (size + 1) + 1;
+    // Group 0 is dropped; level j is group j + 1.
+    for (u32 j = 0; j < size; ++j) {
+        const u32 first = (j + 1) * group;
+        float value = 0.0f;
+        for (u32 b = first; b < first + group && b < binCount; ++b) {
+            const float v = std::trunc(bins[b]);
+            value = v > value ? v : value;
         }
-        mLevels[band] = std::floor(largest) / 255.0f;
+        mLevels[j] = value / 255.0f;
     }
 }
 
@@ -187,13 +205,50 @@ bool SNDCapture::StartRecording(const char* name) {
     }
     mFileName.SetText(name != nullptr ? name : "");
     mFileName.AppendText(".mus");
-    mRecording.Reset(true);
+    {
+        LockGuard guard(mRecordingMutex);
+        mRecording.Reset(true);
+        mRecordingCapped = false;
+    }
     mState = State::kRecording;
     return true;
 }
 
+void SNDCapture::DestroyStream() {
+    if (mStream != nullptr) {
+        if (mDevice != nullptr) {
+            mDevice->RemoveStream(mStream);
+        }
+        MEM_DELETE(mStream);
+        mStream = nullptr;
+    }
+    if (mState == State::kStreaming) {
+        mState = State::kIdle;
+    }
+}
+
 bool SNDCapture::StartStreaming() {
-    if (!IsUsable() || mState != State::kIdle) {
+    if (!IsUsable() || mState != State::kIdle || mDevice == nullptr) {
+        return false;
+    }
+    mFileName.Clear();
+    {
+        LockGuard guard(mRecordingMutex);
+        mRecording.Reset(true);
+    }
+    DestroyStream();
+    mStream = MEM_NEW(kMemoryTagSounds, SNDStream, mDevice);
+    if (mStream == nullptr) {
+        Log::Error(0, "Not enough memory to allocate sound");
+        return false;
+    }
+    mStream->SetMode(SNDStream::kModeEncode);
+    mStream->SetChannels(1);
+    mStream->SetSampleRate(static_cast<u16>(mRate));
+    mStream->SetQuality(mQuality);
+    if (!mDevice->AddStream(mStream)) {
+        Log::Warning(kLogSound, "Microphone streaming: the stream encoder did not open");
+        DestroyStream();
         return false;
     }
     mState = State::kStreaming;
@@ -206,12 +261,21 @@ void SNDCapture::StopRecording() {
     }
     const bool recording = mState == State::kRecording;
     mState = State::kIdle;
+    if (!recording) {
+        // The stream stays until the next start or its destruction.
+        if (mStream != nullptr) {
+            mDevice->RemoveStream(mStream);
+        }
+        return;
+    }
+    LockGuard guard(mRecordingMutex);
     const u32 count = mRecording.GetSize() / 2;
-    if (recording && mFileName.GetTextLength() != 0 && count != 0) {
+    if (mFileName.GetTextLength() != 0 && count != 0) {
         i16* samples = reinterpret_cast<i16*>(mRecording.GetData());
         NormalizeRecording(samples, count);
         Buffer encoded;
-        if (EncodeRecording(samples, count, mRate, mQuality, encoded)) {
+        if (EncodeRecording(mRecording.GetData(), mRecording.GetSize(), mRate, mQuality, encoded)) {
+            mRecording.Reset(true);
             Kernel::GetInstance()->CacheCreateFileFromBuffer(mFileName, &encoded);
         } else {
             Log::Warning(kLogSound, "Microphone recording could not be encoded");
@@ -219,6 +283,34 @@ void SNDCapture::StopRecording() {
     }
     mFileName.Clear();
     mRecording.Reset(true);
+}
+
+void SNDCapture::LockCapturedData() {
+    if (mStream != nullptr) {
+        mStream->LockOutput();
+    } else {
+        mRecordingMutex.Lock();
+    }
+}
+
+void SNDCapture::UnlockCapturedData() {
+    if (mStream != nullptr) {
+        mStream->UnlockOutput();
+    } else {
+        mRecordingMutex.Unlock();
+    }
+}
+
+Buffer* SNDCapture::GetCapturedData() {
+    return mStream != nullptr ? &mStream->GetOutputBlock()->data : &mRecording;
+}
+
+void SNDCapture::ClearCapturedData() {
+    if (mStream != nullptr) {
+        mStream->ConsumeOutput(mStream->GetOutputBlock()->data.GetSize());
+    } else {
+        mRecording.SetSize(0);
+    }
 }
 
 // [ENCODING] -----------------------------------------------------------
@@ -233,20 +325,32 @@ void SNDCapture::NormalizeRecording(i16* samples, u32 count) {
         return;
     }
     for (u32 i = 0; i < count; ++i) {
-        samples[i] = static_cast<i16>(static_cast<i32>(samples[i]) * 32767 / peak);
+        const double v = static_cast<double>(samples[i]) * 32767.0 / peak;
+        samples[i] =
+            v <= -32767.0 ? static_cast<i16>(-32767) : (v >= 32768.0 ? static_cast<i16>(32767) : static_cast<i16>(v));
     }
+}
+
+i32 SNDCapture::RecordingSerial() {
+    std::minstd_rand generator(static_cast<u32>(std::time(nullptr)));
+    return static_cast<i32>(generator() & 0x7FFFFFFFu);
 }
 
 namespace {
 
-// Appends the pages the stream has ready (all of them when flush).
-bool WritePages(ogg_stream_state& stream, Buffer& out, bool flush) {
+// Appends the page's header, then its body; false past the output cap.
+bool AppendPage(const ogg_page& page, Buffer& out) {
+    const u64 total =
+        static_cast<u64>(out.GetSize()) + static_cast<u64>(page.header_len) + static_cast<u64>(page.body_len);
+    return total <= SNDCapture::kMaxEncodedBytes && out.Append(static_cast<u32>(page.header_len), page.header) &&
+           out.Append(static_cast<u32>(page.body_len), page.body);
+}
+
+// Appends every page ogg_stream_flush gives, so what follows starts a page.
+bool WritePages(ogg_stream_state& stream, Buffer& out) {
     ogg_page page;
-    while ((flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) != 0) {
-        const u64 total =
-            static_cast<u64>(out.GetSize()) + static_cast<u64>(page.header_len) + static_cast<u64>(page.body_len);
-        if (total > SNDCapture::kMaxEncodedBytes || !out.Append(static_cast<u32>(page.header_len), page.header) ||
-            !out.Append(static_cast<u32>(page.body_len), page.body)) {
+    while (ogg_stream_flush(&stream, &page) != 0) {
+        if (!AppendPage(page, out)) {
             return false;
         }
     }
@@ -255,7 +359,11 @@ bool WritePages(ogg_stream_state& stream, Buffer& out, bool flush) {
 
 }  // namespace
 
-bool SNDCapture::EncodeRecording(const i16* samples, u32 count, u32 rate, float quality, Buffer& out) {
+bool SNDCapture::EncodeRecording(const u8* bytes, u32 byteCount, u32 rate, float quality, Buffer& out) {
+    out.Reset(false);
+    byteCount &= ~1u;
+    const double hint = static_cast<double>(byteCount) * quality;
+    out.Reserve(hint < kMaxEncodedBytes ? static_cast<u32>(hint) : kMaxEncodedBytes);
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, 1, static_cast<long>(rate), quality) != 0) {
@@ -270,7 +378,7 @@ bool SNDCapture::EncodeRecording(const i16* samples, u32 count, u32 rate, float 
     vorbis_analysis_init(&dsp, &info);
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
+    ogg_stream_init(&stream, RecordingSerial());
 
     ogg_packet header;
     ogg_packet headerComment;
@@ -279,40 +387,93 @@ bool SNDCapture::EncodeRecording(const i16* samples, u32 count, u32 rate, float 
     ogg_stream_packetin(&stream, &header);
     ogg_stream_packetin(&stream, &headerComment);
     ogg_stream_packetin(&stream, &headerCode);
-    bool ok = WritePages(stream, out, true);
+    bool ok = WritePages(stream, out);
 
-    constexpr u32 kChunk = 1024;
     u32 done = 0;
     bool ended = false;
+    bool inputEnded = false;
     while (ok && !ended) {
-        const u32 n = count - done < kChunk ? count - done : kChunk;
-        if (n == 0) {
-            vorbis_analysis_wrote(&dsp, 0);
-            ended = true;
-        } else {
-            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
-            for (u32 i = 0; i < n; ++i) {
-                buffer[0][i] = static_cast<float>(samples[done + i]) / 32768.0f;
+        if (!inputEnded) {
+            const u32 n = byteCount - done < kEncodePieceBytes ? byteCount - done : kEncodePieceBytes;
+            if (n == 0) {
+                vorbis_analysis_wrote(&dsp, 0);
+                inputEnded = true;
+            } else {
+                const u32 samples = n / 2;
+                float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(samples));
+                for (u32 i = 0; i < samples; ++i) {
+                    const i16 v =
+                        static_cast<i16>(static_cast<u16>(bytes[done + 2 * i] | (bytes[done + 2 * i + 1] << 8)));
+                    buffer[0][i] = static_cast<float>(v) * 3.0517578e-05f;
+                }
+                vorbis_analysis_wrote(&dsp, static_cast<int>(samples));
+                done += n;
             }
-            vorbis_analysis_wrote(&dsp, static_cast<int>(n));
-            done += n;
         }
-        while (ok && vorbis_analysis_blockout(&dsp, &block) == 1) {
+        bool any = false;
+        while (ok && !ended && vorbis_analysis_blockout(&dsp, &block) == 1) {
+            any = true;
             vorbis_analysis(&block, nullptr);
             vorbis_bitrate_addblock(&block);
             ogg_packet packet;
-            while (ok && vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
+            while (ok && !ended && vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
                 ogg_stream_packetin(&stream, &packet);
-                ok = WritePages(stream, out, packet.e_o_s != 0);
+                ogg_page page;
+                while (ok && !ended && ogg_stream_pageout(&stream, &page) != 0) {
+                    ok = AppendPage(page, out);
+                    ended = ogg_page_eos(&page) != 0;
+                }
             }
         }
+        if (inputEnded && !any && !ended) {
+            // The encoder has nothing more: flush what is left.
+            ok = ok && WritePages(stream, out);
+            ended = true;
+        }
     }
-    ok = ok && WritePages(stream, out, true);
 
     ogg_stream_clear(&stream);
     vorbis_block_clear(&block);
     vorbis_dsp_clear(&dsp);
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
+    if (!ok) {
+        out.Reset(false);
+    }
     return ok;
+}
+
+// ---- the device's hand-off of captured data
+
+bool SNDDevice::IsStreamingCapture() const {
+    const SNDCapture* capture = const_cast<SNDDevice*>(this)->GetCapture();
+    return capture != nullptr && capture->IsStreaming() && capture->GetStream() != nullptr;
+}
+
+void SNDDevice::LockCaptureBuffer() {
+    if (SNDCapture* capture = GetCapture()) {
+        capture->LockCapturedData();
+    }
+}
+
+void SNDDevice::UnlockCaptureBuffer() {
+    if (SNDCapture* capture = GetCapture()) {
+        capture->UnlockCapturedData();
+    }
+}
+
+Buffer* SNDDevice::GetCaptureBuffer() {
+    SNDCapture* capture = GetCapture();
+    return capture != nullptr ? capture->GetCapturedData() : nullptr;
+}
+
+void SNDDevice::ClearCaptureBuffer() {
+    if (SNDCapture* capture = GetCapture()) {
+        capture->ClearCapturedData();
+    }
+}
+
+u16 SNDDevice::GetCaptureRate() const {
+    const SNDCapture* capture = const_cast<SNDDevice*>(this)->GetCapture();
+    return capture != nullptr ? static_cast<u16>(capture->GetCaptureRate()) : 0;
 }

@@ -8,14 +8,19 @@
 // Sections: [CAPTURE] [SPECTRUM] [RECORDING] [ENCODING]
 //
 // Main thread only. Operations that start or stop something do nothing
-// (false) while the device is not initialised or is suspended.
+// (false) while the device is not initialised or is suspended. While
+// streaming, captured samples go to an encoding sound stream that the
+// device's converter thread encodes; its output is read under its lock.
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 
+class FFTransform;
 class SNDCaptureBackend;
 class SNDDevice;
+class SNDStream;
 
 class SNDCapture {
 public:
@@ -27,10 +32,15 @@ public:
     static constexpr u32 kMinSpectrumBlock = 128;
     static constexpr float kDefaultQuality = 0.1f;
     static constexpr u32 kMaxEncodedBytes = 67108864;
+    // Recorded samples stop at this many bytes.
+    static constexpr u32 kMaxRecordedBytes = 67108864;
+    // Bytes handed to the Vorbis encoder at a time.
+    static constexpr u32 kEncodePieceBytes = 16384;
+    static constexpr u32 kMaxSpectrumBlock = 1024;
     enum class State : u8 { kIdle, kRecording, kStreaming };
 
     // Takes the backend; null means the host cannot capture.
-    SNDCapture(const SNDDevice* device, SNDCaptureBackend* backend);
+    SNDCapture(SNDDevice* device, SNDCaptureBackend* backend);
     ~SNDCapture();
     SNDCapture(const SNDCapture&) = delete;
     SNDCapture& operator=(const SNDCapture&) = delete;
@@ -69,25 +79,45 @@ public:
     // Ends a recording or stream; a recording with samples is normalised,
     // encoded and handed to the kernel's cache under its file name.
     void StopRecording();
+    // An encoding stream (one channel, the capture rate, the recording
+    // quality) handed to the device's converter; false when it refuses it.
     bool StartStreaming();
+    bool IsStreaming() const { return mState == State::kStreaming; }
+    // The stream of the last StartStreaming; kept after the stop until the
+    // next start or DestroyStream.
+    SNDStream* GetStream() const { return mStream; }
+    void DestroyStream();
+    // The captured data as the device hands it on: the stream's encoded
+    // output while there is a stream, else the recorded samples.
+    void LockCapturedData();
+    void UnlockCapturedData();
+    Buffer* GetCapturedData();
+    void ClearCapturedData();
     const String& GetRecordingName() const { return mFileName; }
     u32 GetRecordedSampleCount() const { return mRecording.GetSize() / 2; }
 
     // [ENCODING]
     // Scales the samples so the largest magnitude becomes 32767, unless
-    // they are silent or at full scale already.
+    // they are silent or at full scale already (s x 32767 / p in double,
+    // clamped to [-32767, 32767], truncated).
     static void NormalizeRecording(i16* samples, u32 count);
-    // Mono Ogg Vorbis at rate and VBR quality; false (out untouched past
-    // what was written) when the encoder refuses or the output would pass
-    // kMaxEncodedBytes.
-    static bool EncodeRecording(const i16* samples, u32 count, u32 rate, float quality, Buffer& out);
+    // Mono Ogg Vorbis at rate and VBR quality from 16-bit samples (an odd
+    // last byte is dropped), fed in kEncodePieceBytes pieces; the stream
+    // serial comes from the current second. False (out emptied) when the
+    // encoder refuses or the output would pass kMaxEncodedBytes.
+    static bool EncodeRecording(const u8* bytes, u32 byteCount, u32 rate, float quality, Buffer& out);
+    static bool EncodeRecording(const i16* samples, u32 count, u32 rate, float quality, Buffer& out) {
+        return EncodeRecording(reinterpret_cast<const u8*>(samples), count * 2u, rate, quality, out);
+    }
+    // The serial a recording made now gets.
+    static i32 RecordingSerial();
 
 private:
     bool IsUsable() const;
     void CloseCapture();
     void Analyse(const i16* samples, u32 count);
 
-    const SNDDevice* mDevice;
+    SNDDevice* mDevice;
     SNDCaptureBackend* mBackend;
     u32 mRate = kDefaultRate;
     bool mRunning = false;
@@ -98,6 +128,10 @@ private:
     float mQuality = kDefaultQuality;
     State mState = State::kIdle;
     String mFileName;
-    Buffer mRecording;  // 16-bit samples
+    Buffer mRecording;  // 16-bit samples, under mRecordingMutex
+    Mutex mRecordingMutex;
+    bool mRecordingCapped = false;
+    FFTransform* mAnalyzer = nullptr;
+    SNDStream* mStream = nullptr;
     i16 mBlock[kBufferSamples] = {};
 };

@@ -14,8 +14,11 @@
 class Buffer;
 class SNDAudioBackend;
 class SNDCapture;
+class SNDConverterThread;
 class SNDMusic;
 class SNDSound;
+class SNDStream;
+struct SNDPCMBlock;
 
 // What a back-end offers; all 0 until one opens.
 struct SNDCapabilities {
@@ -39,7 +42,11 @@ struct SNDCapabilities {
 
 class SNDDevice {
 public:
-    virtual ~SNDDevice() = default;
+    SNDDevice() = default;
+    // Stops the converter thread first.
+    virtual ~SNDDevice();
+    SNDDevice(const SNDDevice&) = delete;
+    SNDDevice& operator=(const SNDDevice&) = delete;
     // Opens the back-end of its type.
     virtual bool Init() { return false; }
     virtual bool IsInitialized() const { return false; }
@@ -226,20 +233,43 @@ public:
         (void)distance;
     }
 
-    // Microphone capture. The capture thread fills the buffer under its
-    // lock; readers lock, copy and clear it. Null buffer: no capture.
+    // Microphone capture, handed on as the capture has it: the encoded
+    // output of its stream while there is one, else the recorded samples.
+    // Readers lock, copy, clear and unlock. Null buffer: no capture.
     virtual bool IsCapturing() const { return false; }
-    virtual void LockCaptureBuffer() {}
-    virtual void UnlockCaptureBuffer() {}
-    virtual Buffer* GetCaptureBuffer() { return nullptr; }
-    virtual void ClearCaptureBuffer() {}
+    virtual void LockCaptureBuffer();
+    virtual void UnlockCaptureBuffer();
+    virtual Buffer* GetCaptureBuffer();
+    virtual void ClearCaptureBuffer();
+    // Channel count of captured sound.
     virtual u8 GetCaptureFormat() const { return 1; }
-    virtual u16 GetCaptureRate() const { return 0; }
+    virtual u16 GetCaptureRate() const;
     // The microphone's capture, level, spectrum and recording; null when
     // the back-end has none.
     virtual SNDCapture* GetCapture() { return nullptr; }
+    // The capture feeds an encoding stream.
+    virtual bool IsStreamingCapture() const;
+
+    // ---- sound streams, converted on the converter thread (made on first
+    // use). AddStream opens the stream's codec; false when it does not open
+    // or the converter is full.
+    bool AddStream(SNDStream* stream);
+    // Unlists and resets it; nothing when not listed.
+    void RemoveStream(SNDStream* stream);
+    SNDConverterThread* GetConverter() { return mConverter; }
+    // Ends the converter thread; the streams stay their owners'. A derived
+    // device calls it in its own destructor, since the thread calls the
+    // device's stream channel operations until it has ended.
+    void DestroyConverter();
+    // A stream channel fed by the block; the base has none.
+    virtual bool OpenStreamChannel(SNDPCMBlock* block) {
+        (void)block;
+        return false;
+    }
+    virtual void CloseStreamChannel(SNDPCMBlock* block) { (void)block; }
 
 private:
     SNDAudioBackend* mBackends[kAudioBackendSlots] = {};
     SNDAudioBackend* mCurrentBackend = nullptr;
+    SNDConverterThread* mConverter = nullptr;
 };

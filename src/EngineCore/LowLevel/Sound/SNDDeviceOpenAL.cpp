@@ -107,6 +107,7 @@ SNDDeviceOpenAL::SNDDeviceOpenAL() {
 }
 
 SNDDeviceOpenAL::~SNDDeviceOpenAL() {
+    DestroyConverter();
     Shutdown();
     FreeAllSlots();
     MEM_DELETE(mCapture);
@@ -267,12 +268,16 @@ void SNDDeviceOpenAL::Shutdown() {
     if (!mInitialized) {
         return;
     }
+    // The converter thread opens and closes stream channels: it ends first.
+    DestroyConverter();
     if (mType != kTypeOpenAL) {
         mInitialized = false;
         mSuspended = false;
         mCaps = SNDCapabilities{};
         return;
     }
+    // A suspended device cannot switch its capture off: it stays open.
+    const bool wasSuspended = mSuspended;
     if (mSuspended) {
         alcMakeContextCurrent(AsContext(mContext));
         alcProcessContext(AsContext(mContext));
@@ -282,7 +287,10 @@ void SNDDeviceOpenAL::Shutdown() {
         mSuspended = false;
     }
     if (mCapture != nullptr) {
-        mCapture->EnableCapture(false);
+        if (!wasSuspended) {
+            mCapture->EnableCapture(false);
+        }
+        mCapture->DestroyStream();
     }
     StopAllChannels();
     // The slots' buffers go while the context is still there.

@@ -87,8 +87,8 @@ public:
     void SetMusicChannelVolume(i32 channel, float volume) override;
     // A stream channel fed by the block: its pending bytes at its rate and
     // channel count (more than 2 channels are not played).
-    bool OpenStreamChannel(SNDPCMBlock* block);
-    void CloseStreamChannel(SNDPCMBlock* block);
+    bool OpenStreamChannel(SNDPCMBlock* block) override;
+    void CloseStreamChannel(SNDPCMBlock* block) override;
     // A stream channel playing the movie's decoded sound; false for a movie
     // without a Vorbis stream.
     bool AddMovie(MOVMovie* movie);

@@ -61,6 +61,7 @@ public:
 class CaptureSound : public kernel_doubles::Sound {
 public:
     bool IsCapturing() const override { return capturing; }
+    bool IsStreamingCapture() const override { return capturing; }
     void LockCaptureBuffer() override { ++locks; }
     void UnlockCaptureBuffer() override { --locks; }
     Buffer* GetCaptureBuffer() override { return &captured; }
