@@ -276,7 +276,7 @@ TEST_F(InGameCursor, ArcaneColoursPaintBothTabletFramesOnceInitialised) {
     const Texts painted = Sends("call hud.setComponentBackgroundColor");
     ASSERT_EQ(painted.size(), 6u);
     for (const std::string& line : painted) {
-        EXPECT_NE(line.find("n:48, n:128, n:255, n:255)"), std::string::npos) << line;
+        EXPECT_NE(line.find("n:24, n:64, n:127, n:255)"), std::string::npos) << line;
     }
 }
 
@@ -291,7 +291,7 @@ TEST_F(InGameCursor, PointLaunchEchoesInTheArcaneColour) {
     Send("onChangeArcane", {Arg::Number(9)});
     Send("onPonctualEffect", {Arg::Number(0.1f), Arg::Number(0.2f)});
     EXPECT_EQ(Sends("now u0 TouchFXManagerAI"),
-              (Texts{"now u0 TouchFXManagerAI.onTouchFX(n:0.1, n:0.2, n:48, n:128, n:255)",
+              (Texts{"now u0 TouchFXManagerAI.onTouchFX(n:0.1, n:0.2, n:24, n:64, n:127)",
                      "now u0 TouchFXManagerAI.onTouchFX(n:0.1, n:0.2, nil, nil, nil)",
                      "now u0 TouchFXManagerAI.onTouchFX(n:0.1, n:0.2, nil, nil, nil)"}));
 }
