@@ -296,6 +296,27 @@ TEST_F(InGameCursor, PointLaunchEchoesInTheArcaneColour) {
                      "now u0 TouchFXManagerAI.onTouchFX(n:0.1, n:0.2, nil, nil, nil)"}));
 }
 
+TEST_F(InGameCursor, TrailSpriteResetAndDestroy) {
+    Initialize(false);
+    Send("onChangeArcane", {Arg::Number(1)});
+    flow.ClearTrace();
+    Send("onStartTrail", {Arg::Number(90)});
+    EXPECT_EQ(Sends("send o300"), (Texts{"send o300 SpriteAI.onChangeBackgroundColor(n:24, n:64, n:127)",
+                                         "send o300 SpriteAI.onPlayAnimation(s:GUI_Cursor_Trail, n:1)"}));
+    flow.ClearTrace();
+    Send("onReset");
+    EXPECT_EQ(State(), "idle");
+    EXPECT_FALSE(Visible("Cursor"));
+    EXPECT_EQ(Sends("send o300"), (Texts{"send o300 SpriteAI.onStopAnimation()", "send o300 SpriteAI.onSetVisible(b:0)",
+                                         "send o300 SpriteAI.onStopAnimation()"}));
+    flow.ClearTrace();
+    Send("onStartTrail", {Arg::Number(90)});
+    Send("onStopTrail");
+    EXPECT_EQ(Sends("post "), (Texts{"post 0.01 o300 SpriteAI.onSetVisible(b:0)"}));
+    Send("onDestroy");
+    EXPECT_EQ(flow.Component(std::string(kPrefix) + ".Cursor"), nullptr);
+}
+
 TEST_F(InGameCursor, HandlerSweep) {
     Initialize(false);
     flow.SweepHandlers(kModel, InGameCursorAI::GetHandlers());
