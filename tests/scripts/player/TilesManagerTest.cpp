@@ -345,6 +345,28 @@ TEST_F(TilesManager, AtlasCapRefusesTheRestOnce) {
     EXPECT_EQ(Logged("Too many atlases"), 1);
 }
 
+TEST_F(TilesManager, TileCapRefusesTheRestOnce) {
+    TileBankText bank = OneAtlas();
+    for (int i = 0; i < 1030; ++i) {
+        bank.Tile({{"Name", "T" + std::to_string(i)}, {"AtlasIdentifier", "A"}});
+    }
+    Load("Bank", bank.Text());
+    EXPECT_EQ(flow.KeysOf(manager, kModel, "htTiles").size(), 1024u);
+    EXPECT_EQ(Logged("Too many tiles"), 1);
+}
+
+TEST_F(TilesManager, FrameCapRefusesTheRestOnce) {
+    TileBankText bank = OneAtlas();
+    bank.Tile({{"Name", "T"}, {"AtlasIdentifier", "A"}});
+    for (int i = 0; i < 4100; ++i) {
+        bank.Frame(0, 0, 8, 8);
+    }
+    Load("Bank", bank.Text());
+    EXPECT_EQ(flow.ItemsOf(TileOf("T"), "TilesAI", "tTilesEntries").size(), 4096u);
+    EXPECT_EQ(Logged("Too many frames"), 1);
+    EXPECT_EQ(Number(AnimationOf(TileOf("T"), "DefaultAnimation"), "TilesAnimationAI", "nFrameCount"), 4096.0f);
+}
+
 TEST_F(TilesManager, HandlerSweep) {
     flow.SweepHandlers(kModel, TilesManagerAI::GetHandlers(), manager);
 }
