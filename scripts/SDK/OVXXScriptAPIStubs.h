@@ -200,6 +200,11 @@ struct ApplicationStubs {
     AIVariable createUser() const { return InvokeScriptAPI<1>(Slot::application_createUser); }
     AIVariable getUserCount() const { return InvokeScriptAPI<1>(Slot::application_getUserCount); }
     AIVariable getUserAt(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::application_getUserAt, a0); }
+    // Tile banks: the scene without a user and the atlases held loaded.
+    AIVariable getCurrentUserScene() const { return InvokeScriptAPI<1>(Slot::application_getCurrentUserScene); }
+    void keepResourceLoaded(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::application_keepResourceLoaded, a0, a1, a2);
+    }
     // By identifier (end of loading and play).
     AIVariable getUser(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::application_getUser, a0); }
     AIVariable getCurrentUserAIVariable(const AIVariable& a0, const AIVariable& a1) const {
@@ -639,6 +644,13 @@ struct ObjectStubs {
     AIVariable getScene(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::object_getScene, a0); }
     void setParent(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         InvokeScriptAPI<0>(Slot::object_setParent, a0, a1, a2);
+    }
+    // Tile banks: the tile objects stay out of the render-map passes.
+    void setCanBeReflected(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::object_setCanBeReflected, a0, a1);
+    }
+    void setCanBeRefracted(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::object_setCanBeRefracted, a0, a1);
     }
     template <class... A>
     void sendEvent(const A&... a) const {
@@ -1288,6 +1300,8 @@ struct UserStubs {
         return InvokeScriptAPI<1>(Slot::user_hasAIModel, a0, a1);
     }
     AIVariable getScene(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::user_getScene, a0); }
+    // The in-game cursor names its user to the tile manager.
+    AIVariable getID(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::user_getID, a0); }
     AIVariable setScene(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::user_setScene, a0, a1);
     }

@@ -929,8 +929,15 @@ PackFiles LevelModelFiles(std::string* error) {
     if (!CarryModels(controller, kSceneManagerModels, error) || !add(manager.get(), kSceneManagerModel)) {
         return {};
     }
+    // The tile banks' manager, carrying its model.
+    static constexpr const char* kTilesManagerModels[] = {"TilesManagerAI"};
     Held<ObjectModel> tiles(NewModel(*models, 0, kTilesManagerModel));
-    if (!add(tiles.get(), kTilesManagerModel)) {
+    AIController* tilesModels = tiles != nullptr ? tiles->GetDefaultObject()->CreateAIController() : nullptr;
+    if (tilesModels == nullptr || !CarryModels(tilesModels, kTilesManagerModels, error) ||
+        !add(tiles.get(), kTilesManagerModel)) {
+        if (error->empty()) {
+            *error = "cannot make the tiles manager model";
+        }
         return {};
     }
     const PackFiles tower = TowerModelFiles(error);
@@ -938,6 +945,19 @@ PackFiles LevelModelFiles(std::string* error) {
         return {};
     }
     files.insert(files.end(), tower.begin(), tower.end());
+    // The objects the tile manager and the in-game cursor make by alias,
+    // each carrying its model.
+    for (const TileObjectModel& made : kTileObjectModels) {
+        const char* const carried[] = {made.ai};
+        Held<ObjectModel> model(NewModel(*models, 0, made.model));
+        AIController* ai = model != nullptr ? model->GetDefaultObject()->CreateAIController() : nullptr;
+        if (ai == nullptr || !CarryModels(ai, carried, error) || !add(model.get(), made.model)) {
+            if (error->empty()) {
+                *error = std::string("cannot make the model ") + made.model;
+            }
+            return {};
+        }
+    }
 
     // The tower base: a box standing on the ground.
     Held<GFXMesh> box;
@@ -2576,6 +2596,20 @@ PackFiles LanguageFiles() {
             {folder + "rus.xml", ToBytes(kRussian)}};
 }
 
+PackFiles CursorFeedbacksAtlasFiles() {
+    // The in-game cursor's tile bank atlas: frame i of the trail is a ring
+    // whose lit arc grows to the full circle over the eight frames.
+    return {{std::string("Resources/Textures/") + kCursorFeedbacksAtlas + ".tga", TgaBytes(256, 32, [](u16 x, u16 y) {
+                 const int frame = x / 32;
+                 const float dx = static_cast<float>(x % 32) + 0.5f - 16.0f;
+                 const float dy = static_cast<float>(y) + 0.5f - 16.0f;
+                 const float r = std::sqrt(dx * dx + dy * dy);
+                 const float turn = (std::atan2(dy, dx) + 3.14159265f) / (2.0f * 3.14159265f);
+                 const bool lit = r >= 11.0f && r <= 15.0f && turn <= static_cast<float>(frame + 1) / 8.0f;
+                 return std::array<u8, 4>{255, 255, 255, static_cast<u8>(lit ? 255 : 0)};
+             })}};
+}
+
 PackFiles AliasConfigFiles() {
     const auto entry = [](const char* alias, const char* name) {
         return std::string("    <Resource Alias=\"") + alias + "\" ResourceName=\"" + name + "\"/>\n";
@@ -2593,6 +2627,10 @@ PackFiles AliasConfigFiles() {
         text += entry(effect, effect);
     }
     text += entry(kBerserkerFxModel, kBerserkerFxModel);
+    // The tile banks' objects and the HUD sprite, each under its own name.
+    for (const TileObjectModel& made : kTileObjectModels) {
+        text += entry(made.model, made.model);
+    }
     // Mission01 last, so that the sample mission's alias reads back as it.
     for (int mission = kCampaignMissionCount; mission >= 1; --mission) {
         char alias[32];
@@ -3623,6 +3661,8 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     files.insert(files.end(), languages.begin(), languages.end());
     const PackFiles aliases = AliasConfigFiles();
     files.insert(files.end(), aliases.begin(), aliases.end());
+    const PackFiles cursorAtlas = CursorFeedbacksAtlasFiles();
+    files.insert(files.end(), cursorAtlas.begin(), cursorAtlas.end());
     const PackFiles triggers = TriggerSettingsFiles();
     files.insert(files.end(), triggers.begin(), triggers.end());
     const PackFiles powers = sample_powers::Files(error);

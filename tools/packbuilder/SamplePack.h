@@ -28,7 +28,7 @@
 // and the level's object models, which MainAI and the scene manager create:
 //   Models/RT_Fwk_SceneManager.mdo    an empty object carrying the models of
 //                                     kSceneManagerModels
-//   Models/RT_Fwk_TilesManager.mdo    an empty object
+//   Models/RT_Fwk_TilesManager.mdo    an empty object carrying TilesManagerAI
 //   Models/RT_L01_Tower.mdo and the   the sample tower (TowerModelFiles)
 //                                     files it needs
 //   Models/RT_L01_Tower_Base.mdo      a box under the tower, its mesh and
@@ -298,7 +298,27 @@ inline constexpr const char* kObjectAIModels[] = {
     "PowerBlizzardAI",
     "PowerBlizzard_UnitAI",
     "PowerBlizzard_ImpactAI",
+    // The tile banks' manager, its tile, frame and animation objects, and
+    // the HUD sprite that draws a tile.
+    "TilesManagerAI",
+    "TilesAI",
+    "TilesEntryAI",
+    "TilesAnimationAI",
+    "SpriteAI",
 };
+// The tile bank objects made by alias: (alias and model name, its model).
+struct TileObjectModel {
+    const char* model;
+    const char* ai;
+};
+inline constexpr TileObjectModel kTileObjectModels[] = {
+    {"RT_Fwk_Tiles", "TilesAI"},
+    {"RT_Fwk_TilesEntry", "TilesEntryAI"},
+    {"RT_Fwk_TilesAnimation", "TilesAnimationAI"},
+    {"RT_Fwk_HUDSprite", "SpriteAI"},
+};
+// The in-game cursor's tile bank atlas: eight 32-pixel frames in a row.
+constexpr const char* kCursorFeedbacksAtlas = "CursorFeedbacksAtlas";
 // The AI models the camera of RT_L01_CameraMain carries, in order, and the
 // object model of its look-at target (an empty object).
 inline constexpr const char* kCameraModels[] = {
@@ -632,6 +652,9 @@ constexpr const char* kMenuFontNames[] = {"Dalek_Stroke", "Basic_Comical_NC", "B
 
 // The alias configuration file (pack path, bytes).
 PackFiles AliasConfigFiles();
+// "Resources/Textures/CursorFeedbacksAtlas.tga": the in-game cursor's tile
+// bank atlas, 256 x 32, the trail's eight frames side by side.
+PackFiles CursorFeedbacksAtlasFiles();
 
 // The events document of the missions: conditions "Always" (true) and
 // "ObjectiveReached" (waits for the event "onObjectiveReached"), actions
@@ -710,6 +733,9 @@ inline constexpr const char* kUserAIModels[] = {
     "HUDInGame",
     // the main user's music and interface sounds
     "MusicAI",
+    // the players' in-game cursors and the main user's touch echoes
+    "InGameCursorAI",
+    "TouchFXManagerAI",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";
@@ -742,6 +768,10 @@ inline constexpr const char* kMenuHUDs[] = {
     "HUDMenuGOMulti",
     // the second loading menu
     "HUDMenuLoading2",
+    // the touch echoes' circles, the in-game cursor and the tablet frames
+    "HUDTabletCursor",
+    "HUDInGameCursor",
+    "HUDInGameFeedback",
 };
 // clang-format on
 // The ratio band templates HUDManagerAI picks by mode and screen shape.
@@ -863,6 +893,8 @@ inline constexpr const char* kFlowDocuments[] = {
     "InGameTabletCenter",
     // the stored settings the first save creates, named by the version file
     "DefaultStoredUserSettingsKVRX_Low",
+    // the in-game cursor's tile bank (TilesManagerAI)
+    "CursorFeedbacks",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.

@@ -45,7 +45,9 @@ protected:
             mTowerPaths.push_back(path);
         }
         // The camera's look-at target comes last.
-        ASSERT_EQ(files.size(), 10u + tower.size() + std::size(sample_pack::kPowerMarkers)) << error;
+        ASSERT_EQ(files.size(), 10u + tower.size() + std::size(sample_pack::kPowerMarkers) +
+                                    std::size(sample_pack::kTileObjectModels))
+            << error;
         const sample_pack::PackFiles ai = sample_pack::ObjectAIModelFiles(&error);
         ASSERT_EQ(ai.size(), std::size(sample_pack::kObjectAIModels)) << error;
         files.insert(files.end(), ai.begin(), ai.end());
@@ -119,6 +121,10 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
     paths.erase(tower, tower + static_cast<std::ptrdiff_t>(mTowerPaths.size()));
     EXPECT_EQ(paths, (std::vector<std::string>{"Models/RT_Fwk_SceneManager.mdo",
                                                "Models/RT_Fwk_TilesManager.mdo",
+                                               "Models/RT_Fwk_Tiles.mdo",
+                                               "Models/RT_Fwk_TilesEntry.mdo",
+                                               "Models/RT_Fwk_TilesAnimation.mdo",
+                                               "Models/RT_Fwk_HUDSprite.mdo",
                                                "Models/RT_L01_Tower_Base.mdo",
                                                "Resources/Meshes/RT_L01_Tower_Base.msh",
                                                "Resources/Materials/RT_L01_Tower_Base.mat",
@@ -176,7 +182,12 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                "Resources/AIModels/PowerTsunami_PuddlesAI.aim",
                                                "Resources/AIModels/PowerBlizzardAI.aim",
                                                "Resources/AIModels/PowerBlizzard_UnitAI.aim",
-                                               "Resources/AIModels/PowerBlizzard_ImpactAI.aim"}));
+                                               "Resources/AIModels/PowerBlizzard_ImpactAI.aim",
+                                               "Resources/AIModels/TilesManagerAI.aim",
+                                               "Resources/AIModels/TilesAI.aim",
+                                               "Resources/AIModels/TilesEntryAI.aim",
+                                               "Resources/AIModels/TilesAnimationAI.aim",
+                                               "Resources/AIModels/SpriteAI.aim"}));
 }
 
 // The power manager's reviewed defaults come with its file.
@@ -285,12 +296,30 @@ TEST_F(SampleLevelModels, TheCameraLookAtTargetRunsItsModel) {
     target->Release();
 }
 
-TEST_F(SampleLevelModels, TheTilesManagerIsEmpty) {
+// The names of the compiled models the controller runs, in order.
+std::vector<std::string> Models(const AIController* controller) {
+    std::vector<std::string> names;
+    for (u32 i = 0; i < controller->GetInstanceCount(); ++i) {
+        const AIModel* model = controller->GetInstanceAt(i)->GetModel();
+        names.push_back(model != nullptr && model->GetCompiledFactory() != nullptr ? model->GetName().GetText() : "?");
+    }
+    return names;
+}
+
+TEST_F(SampleLevelModels, TheTilesManagerAndTheTileObjectsRunTheirModels) {
     Object* tiles = Make(sample_pack::kTilesManagerModel);
     ASSERT_NE(tiles, nullptr);
     EXPECT_EQ(tiles->GetAttributeKinds(), 0u);
-    EXPECT_EQ(tiles->GetAIController(), nullptr);
+    ASSERT_NE(tiles->GetAIController(), nullptr);
+    EXPECT_EQ(Models(tiles->GetAIController()), (std::vector<std::string>{"TilesManagerAI"}));
     tiles->Release();
+    for (const sample_pack::TileObjectModel& made : sample_pack::kTileObjectModels) {
+        Object* o = Make(made.model);
+        ASSERT_NE(o, nullptr) << made.model;
+        ASSERT_NE(o->GetAIController(), nullptr) << made.model;
+        EXPECT_EQ(Models(o->GetAIController()), (std::vector<std::string>{made.ai})) << made.model;
+        o->Release();
+    }
 }
 
 // The base stands on the ground under the tower, centred on the origin.

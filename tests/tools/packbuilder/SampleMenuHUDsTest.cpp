@@ -94,7 +94,7 @@ protected:
 TEST_F(SampleMenuHUDs, FilesAreWrittenForEachMenu) {
     std::string error;
     const sample_pack::PackFiles files = sample_pack::MenuHUDFiles(&error);
-    ASSERT_EQ(files.size(), 14u) << error;
+    ASSERT_EQ(files.size(), 17u) << error;
     EXPECT_EQ(files[0].first, "Resources/HUD/HUDMenuPause.hud");
     EXPECT_EQ(files[1].first, "Resources/HUD/HUDMenuGOSingle.hud");
     EXPECT_EQ(files[2].first, "Resources/HUD/HUDMenuLoading1.hud");
@@ -109,6 +109,9 @@ TEST_F(SampleMenuHUDs, FilesAreWrittenForEachMenu) {
     EXPECT_EQ(files[11].first, "Resources/HUD/BoatMiniGameTablet.hud");
     EXPECT_EQ(files[12].first, "Resources/HUD/HUDMenuGOMulti.hud");
     EXPECT_EQ(files[13].first, "Resources/HUD/HUDMenuLoading2.hud");
+    EXPECT_EQ(files[14].first, "Resources/HUD/HUDTabletCursor.hud");
+    EXPECT_EQ(files[15].first, "Resources/HUD/HUDInGameCursor.hud");
+    EXPECT_EQ(files[16].first, "Resources/HUD/HUDInGameFeedback.hud");
 }
 
 TEST_F(SampleMenuHUDs, StartScreenHasEveryTagStartMenuAILooksUp) {

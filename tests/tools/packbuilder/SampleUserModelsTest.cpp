@@ -101,6 +101,8 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/HUDManagerInGameAI.aim",
                                                 "Resources/AIModels/HUDInGame.aim",
                                                 "Resources/AIModels/MusicAI.aim",
+                                                "Resources/AIModels/InGameCursorAI.aim",
+                                                "Resources/AIModels/TouchFXManagerAI.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
