@@ -338,6 +338,12 @@ bool MOVMovie::Open(const String* path) {
         return false;
     }
     if (HeldLength() == 0) {
+        // Nothing yet: retried at the next frame request while bytes may
+        // still come; an empty complete file is no movie.
+        if (!IsReceiving() && (mSource.GetStreamFlags() & File::kStreamMoreToCome) == 0) {
+            mSource.Close();
+            return false;
+        }
         mMovieFlags |= kFlagSourceUnavailable;
         return true;
     }
