@@ -87,6 +87,12 @@ TEST(MoviePlayerStress, TheThreadTicksWhileTheMainThreadPlaysRewindsAndReleases)
                     case 29:
                         movie->Stop();
                         break;
+                    case 33:
+                        movie->SetTransparentColor(0x3C6496FFu);
+                        break;
+                    case 51:
+                        movie->ClearTransparency();
+                        break;
                     default:
                         if (movie->GetPlaybackProgress() >= 1.0f) {
                             movie->Stop();

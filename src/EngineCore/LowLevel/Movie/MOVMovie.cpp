@@ -267,6 +267,8 @@ void MOVMovie::SetTransparentColor(u32 key) {
 
 void MOVMovie::ClearTransparency() {
     mMovieFlags &= ~kFlagKeyed;
+    // The player thread writes the pixels while no upload is pending.
+    LockGuard guard(mDecoderMutex);
     if (mPixels != nullptr) {
         MakeOpaque(mPixels, mPixelBytes, mLayout);
     }

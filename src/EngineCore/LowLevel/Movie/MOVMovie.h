@@ -195,7 +195,7 @@ private:
     MOVPixelLayout mLayout = MOVPixelLayout::kRGBA;
     u8 mFrameReady = 0;
     std::atomic<u8> mUploadPending{0};
-    u32 mColorKey = 0;
+    std::atomic<u32> mColorKey{0};
     i32 mSourceKind = 0;
     i16* mPcm = nullptr;
     std::atomic<u32> mPcmCount{0};
