@@ -47,7 +47,9 @@ const MOVGraphicsLink kLink{&Create, &Update, &Release, &MaxSize, &ClearWindow};
 
 }  // namespace
 
-Scope::Scope(MOVPlayer* player) {
+Scope::Scope(MOVPlayer* player)
+    : mPreviousDevice(Kernel::GetInstance()->GetGraphicsDevice()),
+      mPreviousPlayer(Kernel::GetInstance()->GetMoviePlayer()) {
     Kernel::GetInstance()->SetGraphicsDeviceForTests(&mDevice);
     Kernel::GetInstance()->SetMoviePlayerForTests(player);
     ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Allocate);
@@ -61,8 +63,8 @@ Scope::~Scope() {
     MOVSetGraphicsLink(nullptr);
     ResourceFactory::RegisterClass(MOVMovie::kType, nullptr);
     ResourceFactory::RegisterClass(GFXTexture::kType, nullptr);
-    Kernel::GetInstance()->SetMoviePlayerForTests(nullptr);
-    Kernel::GetInstance()->SetGraphicsDeviceForTests(nullptr);
+    Kernel::GetInstance()->SetMoviePlayerForTests(mPreviousPlayer);
+    Kernel::GetInstance()->SetGraphicsDeviceForTests(mPreviousDevice);
 }
 
 }  // namespace movie_test

@@ -14,7 +14,8 @@ namespace movie_test {
 
 // Installs a texture device, a resource factory with textures and movies,
 // the graphics link and the kernel's movie player (the given one, or none:
-// then nothing ticks the movies but the test) while it lives.
+// then nothing ticks the movies but the test) while it lives; the kernel's
+// device and player are put back after.
 class Scope {
 public:
     explicit Scope(MOVPlayer* player = nullptr);
@@ -31,6 +32,8 @@ public:
 
 private:
     TextureMakingDevice mDevice;
+    GFXDevice* mPreviousDevice;
+    MOVPlayer* mPreviousPlayer;
     ResourceFactory mFactory;
 };
 

@@ -163,6 +163,39 @@ TEST_F(MOVMovieOpen, SoundStreamsAndPixelFormats) {
     }
 }
 
+TEST_F(MOVMovieOpen, HostileSizesAndSoundAreRefused) {
+    // Frames wider than the largest texture do not open.
+    theora_clip::Options wide = Frames({Solid(90, 128, 128)}, 4112, 16);
+    theora_clip::Options widest = Frames({Solid(90, 128, 128)}, 4096, 16);
+    EXPECT_EQ(Open(Clip("wide.ogg", wide)), nullptr);
+    MOVMovie* fits = Open(Clip("widest.ogg", widest));
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(fits->GetTextureWidth(), 4096);
+
+    // Nine channels: the movie plays silent, with a warning.
+    theora_clip::Options nine = Frames({Solid(90, 128, 128), Solid(91, 128, 128)});
+    nine.audioChannels = 9;
+    nine.audioRate = 8000;
+    LogRecorder log;
+    MOVMovie* silent = Open(Clip("nine.ogg", nine));
+    ASSERT_NE(silent, nullptr);
+    EXPECT_FALSE(silent->HasVorbisStream());
+    EXPECT_EQ(silent->GetAudioChannelCount(), 0u);
+    EXPECT_EQ(log.CountPrefix("Movie sound with 9 channels"), 1);
+
+    // A clip cut short plays what it holds, then ends.
+    theora_clip::Options whole = Frames(theora_clip::Repeat({Solid(90, 128, 128)}, 20));
+    std::vector<uint8_t> bytes = theora_clip::Write(whole);
+    bytes.resize(bytes.size() - bytes.size() / 8);
+    ASSERT_TRUE(theora_clip::WriteFile(mDir.File("cut.ogg"), bytes));
+    MOVMovie* cut = Open("file://" + mDir.File("cut.ogg"));
+    ASSERT_NE(cut, nullptr);
+    cut->GetFrameTexture();
+    Run(cut, 60, 0.04f);
+    EXPECT_TRUE(cut->IsPaused());
+    EXPECT_EQ(cut->GetPlaybackProgress(), 1.0f);
+}
+
 TEST_F(MOVMovieOpen, TextureSizesArePowersOfTwo) {
     struct Case {
         u32 width, height;
