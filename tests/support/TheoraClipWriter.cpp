@@ -40,7 +40,7 @@ struct Planes {
     th_ycbcr_buffer buffer;
 };
 
-void Fill(Planes& p, const th_info& info, const Frame& frame) {
+void Fill(Planes& p, const th_info& info, const Frame& frame, int noise, uint32_t* seed) {
     const uint32_t fw = info.frame_width;
     const uint32_t fh = info.frame_height;
     const bool full = info.pixel_fmt == TH_PF_444;
@@ -53,6 +53,11 @@ void Fill(Planes& p, const th_info& info, const Frame& frame) {
     for (uint32_t row = 0; row < fh; ++row) {
         const Colour& c = row < half ? frame.top : frame.bottom;
         std::memset(&p.y[row * fw], c.y, fw);
+        for (uint32_t x = 0; noise > 0 && x < fw; ++x) {
+            *seed = *seed * 1664525u + 1013904223u;
+            const int offset = static_cast<int>((*seed >> 16) % static_cast<uint32_t>(2 * noise + 1)) - noise;
+            p.y[row * fw + x] = static_cast<uint8_t>(Clamp(c.y + offset));
+        }
     }
     for (uint32_t row = 0; row < ch; ++row) {
         const uint32_t lumaRow = full ? row : row * 2;
@@ -166,11 +171,12 @@ std::vector<uint8_t> Write(const Options& o) {
     const double seconds = o.audioSeconds >= 0.0 ? o.audioSeconds : static_cast<double>(o.frames.size()) / fps;
     const long totalSamples = audio ? static_cast<long>(seconds * o.audioRate) : 0;
     long written = 0;
+    uint32_t seed = 12345;
     const size_t steps = video ? o.frames.size() : static_cast<size_t>(std::ceil(seconds * 25.0));
     for (size_t i = 0; i < steps; ++i) {
         if (video) {
             Planes planes;
-            Fill(planes, info, o.frames[i]);
+            Fill(planes, info, o.frames[i], o.lumaNoise, &seed);
             th_encode_ycbcr_in(enc, planes.buffer);
             ogg_packet packet;
             while (th_encode_packetout(enc, i + 1 == o.frames.size() ? 1 : 0, &packet) > 0) {

@@ -35,6 +35,7 @@ struct Options {
     float toneLevel = 0.5f;
     double audioSeconds = -1.0;  // < 0: as long as the frames
     bool vorbisFirst = false;    // the Vorbis stream's first page leads
+    int lumaNoise = 0;           // +- this much pseudo-random luma: big packets
 };
 
 // One frame of a solid colour.
