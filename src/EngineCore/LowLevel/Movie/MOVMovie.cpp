@@ -197,6 +197,8 @@ bool MOVMovie::Load() {
 bool MOVMovie::Reload() {
     TearDown();
     mMovieFlags = kFlagPaused | kFlagNotStarted;
+    mFrameReady = 0;
+    mUploadPending = 0;
     mClock = 0.0;
     mFps = 0.0f;
     mFrameDuration = 0.0f;

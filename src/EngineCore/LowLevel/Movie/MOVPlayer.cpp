@@ -51,7 +51,8 @@ void MOVPlayerThread::StopAndWait() {
 }
 
 i32 MOVPlayerThread::Run() {
-    mStop.store(0, std::memory_order_release);
+    // The stop byte was cleared by AddMovie before the start, so a stop
+    // asked for at once is not lost.
     Timer timer;
     timer.Reset();
     while (mStop.load(std::memory_order_acquire) == 0) {
