@@ -27,6 +27,8 @@ GFXTexture* MakeSizedTexture(u16 width, u16 height, u32 format = 3);
 
 class FakeMovie : public MOVMovie {
 public:
+    // Plays from the start, as if its first frame had been asked for.
+    FakeMovie() { Play(); }
     GFXTexture* GetFrameTexture() override {
         ++frameRequests;
         return frame;

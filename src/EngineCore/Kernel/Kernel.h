@@ -103,6 +103,7 @@ public:
     // null puts back none.
     void SetGraphicsDeviceForTests(GFXDevice* device) { mGraphicsDevice = device; }
     void SetVideoDeviceForTests(VIDDevice* device) { mVideoDevice = device; }
+    void SetMoviePlayerForTests(MOVPlayer* player) { mMoviePlayer = player; }
     void SetParticleUpdaterForTests(GFXParticleSystemUpdaterThread* updater) { mParticleUpdater = updater; }
     void SetInputDeviceForTests(INPDevice* device) { mInputDevice = device; }
     void SetLocationDeviceForTests(LocationDevice* device) { mLocationDevice = device; }

@@ -38,6 +38,60 @@
 #include "EngineCore/LowLevel/Sound/SNDMusic.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 #include "EngineCore/LowLevel/Video/VIDDevice.h"
+// Movies: the player and its link to the sound device.
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Movie/MOVGraphicsLink.h"
+#include "EngineCore/LowLevel/Movie/MOVMovie.h"
+#include "EngineCore/LowLevel/Movie/MOVPlayer.h"
+
+// Movies: the textures and the overlay's window clear come from the
+// graphics side.
+namespace {
+GFXTexture* CreateMovieTexture(u16 width, u16 height, const u8* pixels) {
+    ResourceFactory* factory = ResourceFactory::GetInstance();
+    Resource* made = factory != nullptr ? factory->CreateTemporaryResource(GFXTexture::kType) : nullptr;
+    GFXTexture* texture = dynamic_cast<GFXTexture*>(made);
+    if (texture == nullptr || !texture->CreateRGBA(width, height, 1, GFXTexture::kUsageUpdatable, 0, 0, pixels,
+                                                   GFXTexture::kPixelFormatRGBA, 1)) {
+        if (made != nullptr) {
+            made->Release();
+        }
+        return nullptr;
+    }
+    return texture;
+}
+void UpdateMovieTexture(GFXTexture* texture, const u8* pixels, u16 width, u16 height) {
+    texture->UpdateImage(pixels, 0, 0, width, height, 1);
+}
+void ReleaseMovieTexture(GFXTexture* texture) {
+    texture->Release();
+}
+u32 MovieTextureLimit() {
+    Kernel* kernel = Kernel::GetInstance();
+    const GFXDevice* device = kernel != nullptr ? kernel->GetGraphicsDevice() : nullptr;
+    return device != nullptr ? device->GetMaxTextureSize() : 0;
+}
+void ClearWindowForOverlay() {
+    Kernel* kernel = Kernel::GetInstance();
+    GFXDevice* device = kernel != nullptr ? kernel->GetGraphicsDevice() : nullptr;
+    if (device != nullptr) {
+        device->SetColorWrite(true);
+        device->ClearColor = 0;
+        device->Clear(true, true, true, false, 0, true, true, true, true);
+        device->EndFrame();
+    }
+}
+MOVGraphicsLink MakeMovieGraphicsLink() {
+    MOVGraphicsLink link;
+    link.createTexture = &CreateMovieTexture;
+    link.updateTexture = &UpdateMovieTexture;
+    link.releaseTexture = &ReleaseMovieTexture;
+    link.maxTextureSize = &MovieTextureLimit;
+    link.clearWindow = &ClearWindowForOverlay;
+    return link;
+}
+const MOVGraphicsLink sMovieGraphicsLink = MakeMovieGraphicsLink();
+}  // namespace
 
 ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     // The resource classes built so far.
@@ -64,6 +118,8 @@ ResourceFactory* KernelServiceMaker::MakeResourceFactory() {
     ResourceFactory::RegisterClass(HUDTemplate::kType, &HUDTemplate::Create);
     ResourceFactory::RegisterClass(HUDCursor::kType, &HUDCursor::Create);
     ResourceFactory::RegisterClass(TerrainHeightMap::kType, &TerrainHeightMap::CreateResource);
+    ResourceFactory::RegisterClass(MOVMovie::kType, &MOVMovie::Create);
+    MOVSetGraphicsLink(&sMovieGraphicsLink);
     return MEM_NEW(kMemoryTagResources, ResourceFactory);
 }
 
@@ -73,6 +129,33 @@ GFXParticleSystemUpdaterThread* KernelServiceMaker::MakeParticleUpdater() {
         updater->Install();
     }
     return updater;
+}
+
+// Movies: the OpenAL back-end's stream channels carry movie sound.
+namespace {
+SNDDeviceOpenAL* MovieSoundDevice() {
+    Kernel* kernel = Kernel::GetInstance();
+    return kernel != nullptr ? dynamic_cast<SNDDeviceOpenAL*>(kernel->GetSoundDevice()) : nullptr;
+}
+bool AddMovieSound(MOVMovie* movie) {
+    SNDDeviceOpenAL* device = MovieSoundDevice();
+    return device != nullptr && device->AddMovie(movie);
+}
+void RemoveMovieSound(MOVMovie* movie) {
+    if (SNDDeviceOpenAL* device = MovieSoundDevice()) {
+        device->RemoveMovie(movie);
+    }
+}
+}  // namespace
+
+// No overlay player on this platform: full-screen movies play as movie
+// resources (overlayMode 0).
+MOVPlayer* KernelServiceMaker::MakeMoviePlayer() {
+    MOVPlayer* player = MEM_NEW(kMemoryTagMovies, MOVPlayer, nullptr, static_cast<u8>(0));
+    if (player != nullptr) {
+        player->SetSoundLink(&AddMovieSound, &RemoveMovieSound);
+    }
+    return player;
 }
 
 SNDDevice* KernelServiceMaker::MakeSoundDevice() {

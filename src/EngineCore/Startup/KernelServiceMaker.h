@@ -39,7 +39,7 @@ public:
     virtual GFXDevice* MakeGraphicsDevice();
     virtual INPDevice* MakeInputDevice();
     virtual SNDDevice* MakeSoundDevice();
-    virtual MOVPlayer* MakeMoviePlayer() { return nullptr; }
+    virtual MOVPlayer* MakeMoviePlayer();
     virtual VIDDevice* MakeVideoDevice();
     virtual GFXParticleSystemUpdaterThread* MakeParticleUpdater();
     // Made, not started: the first step posted starts it.

@@ -41,11 +41,14 @@ Value N(float value) {
 class CountingMovie : public MOVMovie {
 public:
     GFXTexture* GetFrameTexture() override {
-        if (mRewindRequested != 0) {
-            mRewindRequested = 0;
+        if ((GetMovieFlags() & kFlagNotStarted) != 0) {
+            Play();
+        }
+        if (IsRewindRequested()) {
+            ClearMovieFlags(kFlagRewind);
             frame = 0;
         }
-        if (mPaused == 0) {
+        if (!IsPaused()) {
             ++frame;
         }
         return nullptr;
@@ -53,7 +56,6 @@ public:
     float GetPlaybackProgress() const override { return progress; }
     float GetBufferingProgress() const override { return buffering; }
     float GetPlaybackCursor() const override { return cursor; }
-    void SetFinished() { mFinished = 1; }
 
     int frame = 0;
     float progress = 0.0f;
@@ -197,10 +199,10 @@ TEST_F(ScriptAPIHUDMedia, PlayPauseStopAndProgress) {
     EXPECT_EQ(movie->frame, 3);
 
     // Stop then play restarts at the next frame request.
-    movie->SetFinished();
+    movie->progress = 1.0f;
     host.Call(Slot::hud_stopMovie, {m});
     EXPECT_TRUE(movie->IsPaused());
-    EXPECT_FALSE(movie->IsFinished());
+    EXPECT_TRUE(movie->IsRewindRequested());
     host.Call(Slot::hud_playMovie, {m});
     EXPECT_EQ(movie->frame, 3) << "nothing until a frame is asked for";
     movie->GetFrameTexture();
@@ -217,6 +219,7 @@ TEST_F(ScriptAPIHUDMedia, PlayPauseStopAndProgress) {
     ASSERT_TRUE(One(Slot::hud_setMovieClip, {l, host.S("clip")}).GetBoolean());
     CountingMovie* other = AttachedMovie(label);
     other->progress = 0.5f;
+    other->GetFrameTexture();  // started
     host.Call(Slot::hud_pauseMovie, {l});
     host.Call(Slot::hud_setMovieTransparentColor, {l, N(1), N(2), N(3), N(4)});
     EXPECT_FALSE(other->IsPaused());

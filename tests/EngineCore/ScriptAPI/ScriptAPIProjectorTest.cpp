@@ -28,9 +28,12 @@ public:
     bool Load() override { return map_doubles::MapResourceScope::present.count(GetName().GetText()) > 0; }
     // One frame of playback.
     void Advance() {
+        if ((GetMovieFlags() & kFlagNotStarted) != 0) {
+            Play();
+        }
         if (IsRewindRequested() && !IsPaused()) {
             frame = 0;
-            mRewindRequested = 0;
+            ClearMovieFlags(kFlagRewind);
         }
         if (!IsPaused()) {
             ++frame;

@@ -33,6 +33,7 @@ constexpr u32 kObject = AIModelManager::kHandleObject;
 // A movie with fixed progress figures.
 class Movie : public MOVMovie {
 public:
+    Movie() { Play(); }
     float GetPlaybackProgress() const override { return progress; }
     float GetBufferingProgress() const override { return 0.5f; }
     float GetPlaybackCursor() const override { return 2.0f; }

@@ -1292,8 +1292,8 @@ i32 Game::PlayMovie(const String& name) {
         }
     } else if (player != nullptr && player->UsesOverlay()) {
         if (player->PlayOverlay(name)) {
-            // An overlay movie already running is left to the player.
-            if (player->IsOverlayRunning()) {
+            // An untracked overlay movie keeps no name.
+            if (player->IsOverlayUntracked()) {
                 return 1;
             }
             mMovieName.Set(name);

@@ -42,11 +42,11 @@ public:
             movie->Release();
         }
     }
-    void SetFlags(bool overlay, bool running) {
+    void SetFlags(bool overlay, bool untracked) {
         mFlags[kFlagUsesOverlay] = overlay ? 1 : 0;
-        mFlags[kFlagOverlayRunning] = running ? 1 : 0;
+        mFlags[kFlagOverlayUntracked] = untracked ? 1 : 0;
     }
-    bool IsOverlayPlaying() const override { return overlayPlaying; }
+    bool IsOverlayPlaying() override { return overlayPlaying; }
     bool PlayOverlay(const String& name) override {
         Calls().push_back(std::string("overlay ") + name.GetText());
         overlayPlaying = overlayStarts;

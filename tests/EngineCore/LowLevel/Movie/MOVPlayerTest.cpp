@@ -10,7 +10,7 @@ namespace {
 TEST(MOVPlayerDefaults, NeutralWithoutAPlatformPlayer) {
     MOVPlayer player;
     EXPECT_FALSE(player.UsesOverlay());
-    EXPECT_FALSE(player.IsOverlayRunning());
+    EXPECT_FALSE(player.IsOverlayUntracked());
     EXPECT_FALSE(player.IsOverlayPlaying());
     EXPECT_FALSE(player.PlayOverlay(String("x")));
     EXPECT_EQ(player.OpenMovie(String("x")), nullptr);
