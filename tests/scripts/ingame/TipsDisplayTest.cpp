@@ -107,6 +107,11 @@ TEST_F(TipsDisplay, FadeInShowsTheQueuedTipAtOpacityZero) {
                                   "call hud.setComponentOpacity(s:Tips.Back, n:0)",
                                   "call hud.setComponentOpacity(s:Tips.Label, n:0)",
                                   "call hud.setComponentOpacity(s:Tips.Main, n:0)",
+                                  "call hud.setComponentOpacity(s:Tips.Light, n:0)",
+                                  // The first frame of the fade-in, 0 s long.
+                                  "call hud.setComponentOpacity(s:Tips.Back, n:0)",
+                                  "call hud.setComponentOpacity(s:Tips.Label, n:0)",
+                                  "call hud.setComponentOpacity(s:Tips.Main, n:0)",
                                   "call hud.setComponentOpacity(s:Tips.Light, n:0)"}));
         EXPECT_EQ(Var("nCurrentDisplayedTipsIndex"), "n:0");
         EXPECT_EQ(Var("nNextTipsIndexToDisplay"), "n:-1");
