@@ -39,7 +39,10 @@ public:
         flow.Attach(kModel);
         flow.Tick();
         SetInput("kInputTouch");
-        flow.OverrideSlot(Slot::hud_getComponent, [](i32 count, const Value* a, Value* r) {
+        flow.OverrideSlot(Slot::hud_getComponent, [this](i32 count, const Value* a, Value* r) {
+            if (realHUD) {
+                return flow.CallOriginal(Slot::hud_getComponent, count, a, r);
+            }
             r[0] = count > 1 ? a[1] : OVXX::kNil;
             return 1;
         });
@@ -172,6 +175,8 @@ public:
     float miniGameTime = 0.0f;
     float osType = 23.0f;
     std::string language = "eng";
+    // hud.getComponent finds the user's real components.
+    bool realHUD = false;
     std::map<std::string, bool> stored = {{"bHelpInGame", true}};
     std::map<std::string, bool> session;
 
