@@ -8,6 +8,8 @@
 
 #include "ingame/ItemFeedbackAI.h"
 
+#include <algorithm>
+
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
 #include "ingame/InGameHelpers.h"
@@ -32,8 +34,15 @@ int NotBuilt(const char* name) {
     return ingame_helpers::NotBuiltYet(kModel, name);
 }
 
+constexpr const char* kTemplate = "FreemiumFeedback";
+constexpr const char* kEffect = "FreemiumFeedback.PowerFeedbackFX";
+
 bool Exists(const AIVariable& value) {
     return value.type != AIVariable::kTypeNil;
+}
+
+bool IsName(const AIVariable& value) {
+    return value.type == AIVariable::kTypeString && value.ToString()[0] != '\0';
 }
 
 }  // namespace
@@ -163,6 +172,122 @@ void ItemFeedbackAI::rotateComponent(const AIVariable& sTag) {
     hud.setComponentRotation(component, N(hud.getComponentRotation(component).ToNumber() + step));
 }
 
+void ItemFeedbackAI::initItemSlotFeedback(const AIVariable& bPassive) {
+    const bool passive = bPassive.IsTrue();
+    const char* word = passive ? "Passive" : "Scroll";
+    AIVariable tag;
+    AIVariable component;
+    createItemFeedback(AIVariable::Concat(S("PassifConso.InGamePassifConso_ContainerPct_"), S(word)),
+                       AIVariable::Concat(S("Feedback"), S(word)), tag, component);
+    SetVariable(S(passive ? "sPassiveFeedbackName" : "sConsumableFeedbackName"), tag);
+}
+
+void ItemFeedbackAI::createItemFeedback(const AIVariable& sComponentName, const AIVariable& sFeedbackName,
+                                        AIVariable& sTag, AIVariable& hComponent) {
+    createFeedback(sComponentName, sFeedbackName,
+                   S("HUDInGameSingleTablet.InGameSingleTablet_ContainerPct_PassifConso"), 10.0f, sTag, hComponent);
+}
+
+void ItemFeedbackAI::createArcaneFeedback(const AIVariable& sComponentName, const AIVariable& sFeedbackName,
+                                          const AIVariable& nArcane, AIVariable& sTag, AIVariable& hComponent) {
+    const AIVariable key = AIVariable::Concat(S("HUDInGameSingleTablet.InGameSingleTablet_ContainerPct_Arcane"),
+                                              nArcane.type == AIVariable::kTypeNil ? S("") : nArcane);
+    createFeedback(sComponentName, sFeedbackName, key, -10.0f, sTag, hComponent);
+}
+
+void ItemFeedbackAI::createFeedback(const AIVariable& sComponentName, const AIVariable& sFeedbackName,
+                                    const AIVariable& sPlacementKey, float zOffset, AIVariable& sTag,
+                                    AIVariable& hComponent) {
+    sTag = kNil;
+    hComponent = kNil;
+    const AIVariable u = GetLinkedUser();
+    const AIVariable source = hud.getComponent(u, sComponentName);
+    const AIVariable templates = GetVariable(S("htHUDTemplateLoaded"));
+    if (!hashtable.contains(templates, S(kTemplate)).IsTrue()) {
+        hud.newTemplateInstance(u, S(kTemplate), S(kTemplate));
+        hashtable.add(templates, S(kTemplate), S(kTemplate));
+    }
+    const AIVariable components = GetVariable(S("htComponents"));
+    if (hashtable.contains(components, sFeedbackName).IsTrue()) {
+        sTag = hashtable.get(components, sFeedbackName);
+        hComponent = hud.getComponent(u, sTag);
+        return;
+    }
+    const AIVariable placements = OVXX::user.getAIVariable(u, S("HUDManagerInGameAI"), S("htComponentsName"));
+    const AIVariable referenceTag = hashtable.get(placements, sPlacementKey);
+    const AIVariable reference =
+        referenceTag.type == AIVariable::kTypeString ? hud.getComponent(u, referenceTag) : kNil;
+    float cw = 0.0f;
+    float ch = 0.0f;
+    if (Exists(reference)) {
+        const auto size = hud.getComponentSize(reference);
+        cw = size[0].ToNumber();
+        ch = size[1].ToNumber();
+    }
+    const AIVariable effect = hud.getComponent(u, S(kEffect));
+    if (Exists(effect)) {
+        hud.setComponentVisible(effect, B(false));
+    }
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+    AIVariable container = kNil;
+    float z = 0.0f;
+    if (Exists(source)) {
+        const auto position = hud.getComponentPosition(source);
+        const auto size = hud.getComponentSize(source);
+        x = position[0].ToNumber();
+        y = position[1].ToNumber();
+        w = size[0].ToNumber();
+        h = size[1].ToNumber();
+        container = hud.getComponentContainer(source);
+        z = hud.getComponentZOrder(source).ToNumber();
+    }
+    const AIVariable component = hud.newComponent(u, N(1.0f), sFeedbackName);
+    if (!Exists(component)) {
+        OVXX::log.warning(S("[FEEDBACK] Could not create the feedback component "), sFeedbackName);
+        return;
+    }
+    if (Exists(container)) {
+        hud.setComponentContainer(component, container);
+    }
+    hud.setComponentPosition(component, N(x + w * 0.5f), N(y - h * 0.5f));
+    hud.setComponentVisible(component, B(false));
+    hud.setComponentIgnoredByPointer(component, B(false));
+    if (Exists(effect)) {
+        const auto size = hud.getComponentSize(effect);
+        const float fw = size[0].ToNumber();
+        const float fh = size[1].ToNumber();
+        // Outside tablet mode the placement container is missing: keep the
+        // effect's own size rather than divide by zero.
+        if (cw > 0.0f && ch > 0.0f) {
+            hud.setComponentSize(component, N(fw * 100.0f / cw), N(fh * 100.0f / ch));
+        } else {
+            OVXX::log.warning(S("[FEEDBACK] No reference container for "), sPlacementKey);
+            hud.setComponentSize(component, N(fw), N(fh));
+        }
+        const auto border = hud.getComponentBorderColor(effect);
+        hud.setComponentBorderColor(component, border[0], border[1], border[2], border[3]);
+        const AIVariable image = hud.getComponentBackgroundImageName(effect);
+        if (image.type == AIVariable::kTypeString) {
+            hud.setComponentBackgroundImage(component, image);
+        }
+        const auto background = hud.getComponentBackgroundColor(effect);
+        hud.setComponentBackgroundColor(component, background[0], background[1], background[2], background[3]);
+        const auto offset = hud.getComponentBackgroundImageUVOffset(effect);
+        hud.setComponentBackgroundImageUVOffset(component, offset[0], offset[1]);
+        const auto scale = hud.getComponentBackgroundImageUVScale(effect);
+        hud.setComponentBackgroundImageUVScale(component, scale[0], scale[1]);
+        hud.setComponentShapeType(component, hud.getComponentShapeType(effect));
+    }
+    hud.setComponentOpacity(component, N(255.0f));
+    hud.setComponentZOrder(component, N(std::clamp(z + zOffset, 0.0f, 255.0f)));
+    sTag = sFeedbackName;
+    hComponent = component;
+    hashtable.add(components, sFeedbackName, sTag);
+}
+
 void ItemFeedbackAI::getFeedbackColor(const AIVariable& bBackground, AIVariable& nRed, AIVariable& nGreen,
                                       AIVariable& nBlue) {
     const AIVariable colour = GetVariable(S(bBackground.IsTrue() ? "tComponentBackgroundColor" : "tFeedbackColor"));
@@ -191,7 +316,21 @@ int ItemFeedbackAI::running_onEnter() {
 }
 
 int ItemFeedbackAI::running_onLoop() {
-    return NotBuilt("running_onLoop");
+    const AIVariable u = GetLinkedUser();
+    const AIVariable items = GetVariable(S("tItemToUpdate"));
+    const int count = static_cast<int>(OVXX::table.getSize(items).ToNumber());
+    for (int i = 0; i < count; ++i) {
+        const AIVariable item = OVXX::table.getAt(items, N(static_cast<float>(i)));
+        if (item.type == AIVariable::kTypeString) {
+            OVXX::user.sendEvent(u, S(kModel), AIVariable::Concat(S("onUpdate"), item));
+        }
+    }
+    const AIVariable rotations = GetVariable(S("htComponentToRotate"));
+    const int spinning = static_cast<int>(hashtable.getSize(rotations).ToNumber());
+    for (int i = 0; i < spinning; ++i) {
+        rotateComponent(hashtable.getAt(rotations, N(static_cast<float>(i))));
+    }
+    return 0;
 }
 
 int ItemFeedbackAI::running_onLeave() {
@@ -284,15 +423,67 @@ int ItemFeedbackAI::onInitConsumable_BonusKorvas(int, const AIVariable*) {
 // [SECTION] Not built yet
 
 int ItemFeedbackAI::onReset(int, const AIVariable*) {
-    return NotBuilt("onReset");
+    OVXX::table.empty(GetVariable(S("tData")));
+    OVXX::table.empty(GetVariable(S("tItemToUpdate")));
+    hashtable.empty(GetVariable(S("htDataIndexPerItem")));
+    hashtable.empty(GetVariable(S("htComponentToRotate")));
+    SetVariable(S("sConsumableName"), S(""));
+    SetVariable(S("sPassiveName"), S(""));
+    SetVariable(S("nPassiveFXNbCall"), N(0.0f));
+    SetVariable(S("nConsumableFXNbCall"), N(0.0f));
+    const AIVariable u = GetLinkedUser();
+    const AIVariable components = GetVariable(S("htComponents"));
+    const int count = static_cast<int>(hashtable.getSize(components).ToNumber());
+    for (int i = 0; i < count; ++i) {
+        const AIVariable component = hud.getComponent(u, hashtable.getAt(components, N(static_cast<float>(i))));
+        if (Exists(component)) {
+            hud.setComponentVisible(component, B(false));
+        }
+    }
+    SetVariable(S("sPassiveFeedbackName"), S(""));
+    SetVariable(S("sConsumableFeedbackName"), S(""));
+    SendStateChange(S("idle"));
+    return 0;
 }
 
-int ItemFeedbackAI::onStart(int, const AIVariable*) {
-    return NotBuilt("onStart");
+int ItemFeedbackAI::onStart(int argumentCount, const AIVariable* arguments) {
+    const AIVariable consumable = Arg(argumentCount, arguments, 3);
+    const AIVariable passive = Arg(argumentCount, arguments, 2);
+    SetVariable(S("sConsumableName"), consumable);
+    SetVariable(S("sPassiveName"), passive);
+    SetVariable(S("hPowerManager"), Arg(argumentCount, arguments, 0));
+    SetVariable(S("hSceneManager"), Arg(argumentCount, arguments, 1));
+    const AIVariable u = GetLinkedUser();
+    if (IsName(consumable)) {
+        OVXX::user.postEvent(u, N(0.0f), S(kModel), AIVariable::Concat(S("onInit"), consumable));
+        initItemSlotFeedback(B(false));
+    }
+    if (IsName(passive)) {
+        OVXX::user.postEvent(u, N(0.0f), S(kModel), AIVariable::Concat(S("onInit"), passive));
+        initItemSlotFeedback(B(true));
+    }
+    SendStateChange(S("running"));
+    return 0;
 }
 
 int ItemFeedbackAI::onEndGame(int, const AIVariable*) {
-    return NotBuilt("onEndGame");
+    const AIVariable u = GetLinkedUser();
+    const AIVariable components = GetVariable(S("htComponents"));
+    const int count = static_cast<int>(hashtable.getSize(components).ToNumber());
+    for (int i = 0; i < count; ++i) {
+        const AIVariable component = hud.getComponent(u, hashtable.getAt(components, N(static_cast<float>(i))));
+        if (Exists(component)) {
+            hud.destroyComponent(component);
+        }
+    }
+    hashtable.empty(components);
+    const AIVariable templates = GetVariable(S("htHUDTemplateLoaded"));
+    const int loaded = static_cast<int>(hashtable.getSize(templates).ToNumber());
+    for (int i = 0; i < loaded; ++i) {
+        hud.destroyTemplateInstance(u, hashtable.getKeyAt(templates, N(static_cast<float>(i))));
+    }
+    hashtable.empty(templates);
+    return 0;
 }
 
 int ItemFeedbackAI::onComboReset(int, const AIVariable*) {

@@ -5,12 +5,11 @@
 // the item's effect is on; overlapping effects are counted so the icon
 // stays lit until the last ends.
 //
-// Built here: the two enable routines, rotateComponent, getFeedbackColor,
-// onEnableEffect, onConstructionSlowed, the four consumable set-ups that
-// register listeners or pass the colour on, and the handlers and state
-// entries that do nothing. The rest (start, reset, end of game, the
-// per-item set-ups and updates, the running loop) is not built yet: each
-// logs "[HUD] ItemFeedbackAI.<name> is not built yet" once per run.
+// Overlays are containers made once per feedback name over a source
+// component, with the look of "FreemiumFeedback.PowerFeedbackFX"; onReset
+// hides them, onEndGame destroys them. The per-item set-ups and updates of
+// the power-slot and combo items are not built yet: each logs
+// "[HUD] ItemFeedbackAI.<name> is not built yet" once per run.
 
 #include "SDK/OVXXSDK.h"
 
@@ -29,6 +28,15 @@ public:
     // tFeedbackColor.
     void getFeedbackColor(const OVXX::AIVariable& bBackground, OVXX::AIVariable& nRed, OVXX::AIVariable& nGreen,
                           OVXX::AIVariable& nBlue);
+
+    // The overlay of the passive (true) or consumable item slot.
+    void initItemSlotFeedback(const OVXX::AIVariable& bPassive);
+    // The overlay named sFeedbackName over an item-slot component, or over
+    // a power component of arcane slot nArcane; made once, then returned.
+    void createItemFeedback(const OVXX::AIVariable& sComponentName, const OVXX::AIVariable& sFeedbackName,
+                            OVXX::AIVariable& sTag, OVXX::AIVariable& hComponent);
+    void createArcaneFeedback(const OVXX::AIVariable& sComponentName, const OVXX::AIVariable& sFeedbackName,
+                              const OVXX::AIVariable& nArcane, OVXX::AIVariable& sTag, OVXX::AIVariable& hComponent);
 
     // ---- states ----
     int idle_onEnter();
@@ -74,6 +82,9 @@ public:
     int onUpdateConsumable_CurseReduction(int argumentCount, const OVXX::AIVariable* arguments);
 
 private:
+    void createFeedback(const OVXX::AIVariable& sComponentName, const OVXX::AIVariable& sFeedbackName,
+                        const OVXX::AIVariable& sPlacementKey, float zOffset, OVXX::AIVariable& sTag,
+                        OVXX::AIVariable& hComponent);
     // The shared step of both enable routines.
     void enableFeedback(const OVXX::AIVariable& bOn, const char* counter, const char* iconTag, const char* itemName,
                         const char* rotateKey);
