@@ -1,0 +1,267 @@
+// ItemFeedbackAI: the start of a mission, the item and arcane overlays, the
+// running loop, reset and end of game, on real HUD components.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "SDK/OVXXSDK.h"
+#include "ingame/ItemFeedbackAI.h"
+#include "support/FlowModelHost.h"
+
+namespace {
+
+using Arg = ScriptTestHost::Arg;
+using Texts = std::vector<std::string>;
+using Value = OVXX::AIVariable;
+using ScriptAPI::Slot;
+
+constexpr const char* kModel = "ItemFeedbackAI";
+constexpr const char* kItemKey = "HUDInGameSingleTablet.InGameSingleTablet_ContainerPct_PassifConso";
+
+std::string Describe(const Value& v) {
+    if (v.type == Value::kTypeBoolean) {
+        return v.GetBoolean() ? "true" : "false";
+    }
+    return v.type == Value::kTypeNil ? "nil" : Value::Concat(OVXX::S(""), v).ToString();
+}
+
+// The model on user 0 with the HUD instances "PassifConso" (the two item
+// slots in "PassifConso.Panel", z-orders 250 and 5), "Place" (the item
+// placement container "Place.Ref", 40 x 50, which HUDManagerInGameAI's
+// htComponentsName names) and the template "FreemiumFeedback" (its effect
+// 20 x 10, shape 2, image "Ring").
+class ItemFeedbackModel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EXPECT_TRUE(flow.AddHUDTemplate("FreemiumFeedback",
+                                        "component PowerFeedbackFX container\n"
+                                        "size 20 10\nshape 2\nimage Ring\n"
+                                        "background FF800040\nborder 11223344\n"
+                                        "uvoffset 0.25 0.5\nuvscale 0.5 0.75\n"));
+        EXPECT_TRUE(flow.AddHUDTemplate("PassifConsoTest",
+                                        "component Panel container\nposition 50 50\nsize 100 100\n"
+                                        "component InGamePassifConso_ContainerPct_Scroll container\nparent Panel\n"
+                                        "position 30 40\nsize 10 20\nzorder 250\n"
+                                        "component InGamePassifConso_ContainerPct_Passive container\nparent Panel\n"
+                                        "position 60 40\nsize 10 20\nzorder 5\n"));
+        EXPECT_TRUE(flow.AddHUDTemplate("PlaceTest", "component Ref container\nsize 40 50\n"));
+        Instance("PassifConsoTest", "PassifConso");
+        Instance("PlaceTest", "Place");
+        flow.Attach("HUDManagerInGameAI");
+        flow.Attach(kModel);
+        flow.Tick();
+        Run([](ItemFeedbackAI&) {
+            const Value names = OVXX::user.getAIVariable(OVXX::application.getUserAt(OVXX::N(0)),
+                                                         OVXX::S("HUDManagerInGameAI"), OVXX::S("htComponentsName"));
+            OVXX::hashtable.add(names, OVXX::S(kItemKey), OVXX::S("Place.Ref"));
+        });
+        manager = flow.AddSceneObject(7);
+        scene = flow.AddSceneObject(8);
+        flow.ClearTrace();
+    }
+    void Instance(const char* name, const char* prefix) {
+        ScriptTestHost::Scope scope(flow.Host());
+        flow.Host().Call(Slot::hud_newTemplateInstance,
+                         {flow.Host().H(AIModelManager::kHandleUser, flow.MainUser()), OVXX::S(name), OVXX::S(prefix)},
+                         true);
+    }
+    void Start(const std::string& passive, const std::string& consumable) {
+        flow.Send(kModel, "onStart",
+                  {Arg::ObjectRef(manager), Arg::ObjectRef(scene), Arg::Text(passive), Arg::Text(consumable)});
+        flow.Flush();
+    }
+    void Send(const std::string& handler) {
+        flow.Send(kModel, handler);
+        flow.Flush();
+    }
+    template <class Body>
+    void Run(const Body& body) {
+        flow.RunAs(kModel, [&] {
+            ItemFeedbackAI model;
+            body(model);
+        });
+    }
+    // Type, position, size, visibility, opacity, z-order, shape, background and border colours, UV offset and scale of
+    // a component.
+    Texts Look(const std::string& tag) {
+        Texts look;
+        Run([&](ItemFeedbackAI&) {
+            const Value c = OVXX::hud.getComponent(OVXX::application.getUserAt(OVXX::N(0)), OVXX::S(tag.c_str()));
+            if (c.type == Value::kTypeNil) {
+                return;
+            }
+            auto add = [&](const std::string& name, std::initializer_list<Value> values) {
+                std::string text = name;
+                for (const Value& v : values) {
+                    text += " " + Describe(v);
+                }
+                look.push_back(text);
+            };
+            const auto position = OVXX::hud.getComponentPosition(c);
+            const auto size = OVXX::hud.getComponentSize(c);
+            const auto background = OVXX::hud.getComponentBackgroundColor(c);
+            const auto border = OVXX::hud.getComponentBorderColor(c);
+            const auto offset = OVXX::hud.getComponentBackgroundImageUVOffset(c);
+            const auto scale = OVXX::hud.getComponentBackgroundImageUVScale(c);
+            add("type", {OVXX::hud.getComponentType(c)});
+            add("position", {position[0], position[1]});
+            add("size", {size[0], size[1]});
+            add("visible", {OVXX::hud.isComponentVisible(c)});
+            add("opacity", {OVXX::hud.getComponentOpacity(c)});
+            add("zorder", {OVXX::hud.getComponentZOrder(c)});
+            add("shape", {OVXX::hud.getComponentShapeType(c)});
+            add("background", {background[0], background[1], background[2], background[3]});
+            add("border", {border[0], border[1], border[2], border[3]});
+            add("uv", {offset[0], offset[1], scale[0], scale[1]});
+            add("container", {OVXX::hud.getComponentTag(OVXX::hud.getComponentContainer(c))});
+        });
+        return look;
+    }
+    Texts Posts() { return flow.TraceTexts("post "); }
+    std::string Var(const std::string& variable) { return flow.Var(kModel, variable); }
+    int Logged(const std::string& text) {
+        int count = 0;
+        for (const std::string& line : flow.Host().LogTexts()) {
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
+    FlowModelHost flow;
+    Object* manager = nullptr;
+    Object* scene = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ItemFeedbackModel, StartWithoutItemsStoresTheHandlesAndMakesNothing) {
+    Start("", "");
+    flow.Tick(0.0f);
+    EXPECT_EQ(flow.State(kModel), "running");
+    EXPECT_EQ(Var("hPowerManager"), "o7");
+    EXPECT_EQ(Var("hSceneManager"), "o8");
+    EXPECT_EQ(Var("sPassiveName"), "s:");
+    EXPECT_EQ(Posts(), Texts{});
+    EXPECT_EQ(Var("htComponents"), "ht:0");
+    EXPECT_EQ(Var("htHUDTemplateLoaded"), "ht:0");
+}
+
+TEST_F(ItemFeedbackModel, AConsumableAloneGetsTheScrollOverlayOverItsSlot) {
+    Start("", "Consumable_BonusKorvas");
+    EXPECT_EQ(Posts(), Texts{"post 0 u0 ItemFeedbackAI.onInitConsumable_BonusKorvas()"});
+    EXPECT_EQ(flow.Keys(kModel, "htComponents"), Texts{"FeedbackScroll"});
+    EXPECT_EQ(Var("sConsumableFeedbackName"), "s:FeedbackScroll");
+    EXPECT_EQ(Var("sPassiveFeedbackName"), "s:");
+    // The slot reads back at (1550, 2050), 500 x 1000, z-order 250; the
+    // effect 1000 x 500 and the placement container 2000 x 2500. The
+    // overlay: at (x + w / 2, y - h / 2), sized for the placement
+    // container, z-order + 10 clamped, with the effect's look; the effect
+    // itself is hidden.
+    EXPECT_EQ(Look("FeedbackScroll"),
+              (Texts{"type 1", "position 1800 1550", "size 50 20", "visible false", "opacity 255", "zorder 255",
+                     "shape 2", "background 255 128 0 64", "border 17 34 51 68", "uv 0.25 0.5 0.5 0.75",
+                     "container PassifConso.Panel"}));
+    const Texts effect = Look("FreemiumFeedback.PowerFeedbackFX");
+    ASSERT_FALSE(effect.empty());
+    EXPECT_EQ(effect[3], "visible false");
+    EXPECT_EQ(flow.Keys(kModel, "htHUDTemplateLoaded"), Texts{"FreemiumFeedback"});
+}
+
+TEST_F(ItemFeedbackModel, OverlaysAreMadeOnceAndArcaneOnesSitBelowTheirSource) {
+    Start("Passive_KorvasPerTime", "");
+    std::string first;
+    std::string second;
+    std::string arcane;
+    Run([&](ItemFeedbackAI& model) {
+        Value tag;
+        Value component;
+        model.createItemFeedback(OVXX::S("PassifConso.InGamePassifConso_ContainerPct_Scroll"),
+                                 OVXX::S("FeedbackPassive"), tag, component);
+        first = Describe(tag);
+        model.createItemFeedback(OVXX::S("PassifConso.InGamePassifConso_ContainerPct_Scroll"), OVXX::S("Other"), tag,
+                                 component);
+        second = Describe(tag);
+        model.createArcaneFeedback(OVXX::S("PassifConso.InGamePassifConso_ContainerPct_Passive"),
+                                   OVXX::S("FeedBackA1P1"), OVXX::N(1), tag, component);
+        arcane = Describe(tag);
+    });
+    // The existing passive overlay comes back where it was made.
+    EXPECT_EQ(first, "FeedbackPassive");
+    EXPECT_EQ(Look("FeedbackPassive")[1], "position 3300 1550");
+    EXPECT_EQ(second, "Other");
+    // No arcane placement container: the effect's size, one warning.
+    EXPECT_EQ(arcane, "FeedBackA1P1");
+    const Texts look = Look("FeedBackA1P1");
+    ASSERT_GE(look.size(), 6u);
+    EXPECT_EQ(look[2], "size 1000 500");
+    EXPECT_EQ(look[5], "zorder 0");
+    EXPECT_EQ(Logged("[FEEDBACK] No reference container for "
+                     "HUDInGameSingleTablet.InGameSingleTablet_ContainerPct_Arcane1"),
+              1);
+    EXPECT_EQ(flow.Keys(kModel, "htComponents").size(), 3u);
+}
+
+TEST_F(ItemFeedbackModel, ResetHidesAndKeepsTheOverlaysEndGameDestroysThem) {
+    Start("Passive_KorvasPerTime", "");
+    flow.SetVar(kModel, "nPassiveFXNbCall", Arg::Number(2));
+    Run([](ItemFeedbackAI& model) {
+        OVXX::table.add(model.GetVariable(OVXX::S("tItemToUpdate")), OVXX::S("Passive_KorvasPerTime"));
+        OVXX::hud.setComponentVisible(
+            OVXX::hud.getComponent(OVXX::application.getUserAt(OVXX::N(0)), OVXX::S("FeedbackPassive")), OVXX::B(true));
+    });
+    Send("onReset");
+    flow.Tick(0.0f);
+    EXPECT_EQ(flow.State(kModel), "idle");
+    EXPECT_EQ(Look("FeedbackPassive")[3], "visible false");
+    EXPECT_EQ(Var("sPassiveName"), "s:");
+    EXPECT_EQ(Var("sPassiveFeedbackName"), "s:");
+    EXPECT_EQ(Var("nPassiveFXNbCall"), "n:0");
+    EXPECT_EQ(Var("tItemToUpdate"), "t:0");
+    EXPECT_EQ(Var("htComponents"), "ht:1");
+
+    // A second mission reuses the hidden overlay.
+    Start("Passive_KorvasPerTime", "");
+    EXPECT_EQ(Var("sPassiveFeedbackName"), "s:FeedbackPassive");
+    EXPECT_EQ(Var("htComponents"), "ht:1");
+    EXPECT_EQ(Logged("hud.newComponent"), 0);
+
+    Send("onEndGame");
+    EXPECT_EQ(flow.Component("FeedbackPassive"), nullptr);
+    EXPECT_EQ(flow.Component("FreemiumFeedback.PowerFeedbackFX"), nullptr);
+    EXPECT_EQ(Var("htComponents"), "ht:0");
+    EXPECT_EQ(Var("htHUDTemplateLoaded"), "ht:0");
+    EXPECT_EQ(flow.State(kModel), "running");
+
+    // The next start makes them again.
+    Start("Passive_KorvasPerTime", "");
+    EXPECT_NE(flow.Component("FeedbackPassive"), nullptr);
+    EXPECT_NE(flow.Component("FreemiumFeedback.PowerFeedbackFX"), nullptr);
+}
+
+TEST_F(ItemFeedbackModel, RunningUpdatesEveryStartedItemAndSpinsTheRegisteredOverlays) {
+    Start("Passive_KorvasPerTime", "");
+    Run([](ItemFeedbackAI& model) {
+        const Value items = model.GetVariable(OVXX::S("tItemToUpdate"));
+        OVXX::table.add(items, OVXX::S("Passive_A"));
+        OVXX::table.add(items, OVXX::S("Consumable_B"));
+        OVXX::hashtable.add(model.GetVariable(OVXX::S("htComponentToRotate")), OVXX::S("Passive"),
+                            OVXX::S("FeedbackPassive"));
+    });
+    flow.Tick(0.0f);
+    flow.ClearTrace();
+    flow.Tick(0.5f);
+    EXPECT_EQ(flow.TraceTexts("send u0 ItemFeedbackAI"),
+              (Texts{"send u0 ItemFeedbackAI.onUpdatePassive_A()", "send u0 ItemFeedbackAI.onUpdateConsumable_B()"}));
+    float rotation = 0;
+    Run([&](ItemFeedbackAI&) {
+        rotation = OVXX::hud
+                       .getComponentRotation(
+                           OVXX::hud.getComponent(OVXX::application.getUserAt(OVXX::N(0)), OVXX::S("FeedbackPassive")))
+                       .ToNumber();
+    });
+    // 90 degrees a second over the two frames.
+    EXPECT_NEAR(rotation, 45.0f, 0.01f);
+}
