@@ -5,10 +5,14 @@
 // [SECTION] States
 // [SECTION] Handlers
 // [SECTION] Not built yet
+// [SECTION] Power-slot handlers
+// [SECTION] Power-slot items
 
 #include "ingame/ItemFeedbackAI.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
@@ -39,6 +43,55 @@ constexpr const char* kEffect = "FreemiumFeedback.PowerFeedbackFX";
 
 bool Exists(const AIVariable& value) {
     return value.type != AIVariable::kTypeNil;
+}
+
+bool IsOn(const AIVariable& value) {
+    return value.type == AIVariable::kTypeBoolean && value.GetBoolean();
+}
+
+// Same type and value.
+bool SameValue(const AIVariable& a, const AIVariable& b) {
+    if (a.type != b.type) {
+        return false;
+    }
+    switch (a.type) {
+        case AIVariable::kTypeNil:
+            return true;
+        case AIVariable::kTypeBoolean:
+            return a.GetBoolean() == b.GetBoolean();
+        case AIVariable::kTypeNumber:
+            return a.GetNumber() == b.GetNumber();
+        case AIVariable::kTypeString:
+            return std::strcmp(a.ToString(), b.ToString()) == 0;
+        default:
+            return false;
+    }
+}
+
+// Adds the key or replaces its value.
+void Put(const AIVariable& table, const AIVariable& key, const AIVariable& value) {
+    if (hashtable.contains(table, key).IsTrue()) {
+        hashtable.set(table, key, value);
+    } else {
+        hashtable.add(table, key, value);
+    }
+}
+
+// "Arcane<k>.InGameArcane<k>" followed by the rest: a power component of
+// arcane slot k.
+AIVariable SlotName(int k, const std::string& rest) {
+    const std::string n = std::to_string(k);
+    return S(("Arcane" + n + ".InGameArcane" + n + rest).c_str());
+}
+
+AIVariable FeedbackName(int k, const char* part) {
+    return S(("FeedBackA" + std::to_string(k) + part).c_str());
+}
+
+void AppendTriple(const AIVariable& data, const AIVariable& index, const AIVariable& tag) {
+    OVXX::table.add(data, index);
+    OVXX::table.add(data, tag);
+    OVXX::table.add(data, B(false));
 }
 
 bool IsName(const AIVariable& value) {
@@ -498,66 +551,248 @@ int ItemFeedbackAI::onNewCharacterKilled(int, const AIVariable*) {
     return NotBuilt("onNewCharacterKilled");
 }
 
-int ItemFeedbackAI::onInitPassive_AirRegen(int, const AIVariable*) {
-    return NotBuilt("onInitPassive_AirRegen");
-}
-
 int ItemFeedbackAI::onInitPassive_ComboTime(int, const AIVariable*) {
     return NotBuilt("onInitPassive_ComboTime");
-}
-
-int ItemFeedbackAI::onInitPassive_FireRegen(int, const AIVariable*) {
-    return NotBuilt("onInitPassive_FireRegen");
-}
-
-int ItemFeedbackAI::onInitPassive_FuryRegen(int, const AIVariable*) {
-    return NotBuilt("onInitPassive_FuryRegen");
-}
-
-int ItemFeedbackAI::onInitPassive_EarthRegen(int, const AIVariable*) {
-    return NotBuilt("onInitPassive_EarthRegen");
-}
-
-int ItemFeedbackAI::onInitPassive_WaterRegen(int, const AIVariable*) {
-    return NotBuilt("onInitPassive_WaterRegen");
-}
-
-int ItemFeedbackAI::onUpdatePassive_AirRegen(int, const AIVariable*) {
-    return NotBuilt("onUpdatePassive_AirRegen");
 }
 
 int ItemFeedbackAI::onUpdatePassive_ComboTime(int, const AIVariable*) {
     return NotBuilt("onUpdatePassive_ComboTime");
 }
 
-int ItemFeedbackAI::onUpdatePassive_FireRegen(int, const AIVariable*) {
-    return NotBuilt("onUpdatePassive_FireRegen");
+// [SECTION] Power-slot handlers
+
+int ItemFeedbackAI::onInitPassive_AirRegen(int, const AIVariable*) {
+    initElementRegenPassive(S("Passive_AirRegen"), S("Air"));
+    return 0;
 }
 
-int ItemFeedbackAI::onUpdatePassive_FuryRegen(int, const AIVariable*) {
-    return NotBuilt("onUpdatePassive_FuryRegen");
+int ItemFeedbackAI::onInitPassive_FireRegen(int, const AIVariable*) {
+    initElementRegenPassive(S("Passive_FireRegen"), S("Fire"));
+    return 0;
 }
 
-int ItemFeedbackAI::onUpdatePassive_EarthRegen(int, const AIVariable*) {
-    return NotBuilt("onUpdatePassive_EarthRegen");
+int ItemFeedbackAI::onInitPassive_EarthRegen(int, const AIVariable*) {
+    initElementRegenPassive(S("Passive_EarthRegen"), S("Earth"));
+    return 0;
 }
 
-int ItemFeedbackAI::onUpdatePassive_WaterRegen(int, const AIVariable*) {
-    return NotBuilt("onUpdatePassive_WaterRegen");
+int ItemFeedbackAI::onInitPassive_WaterRegen(int, const AIVariable*) {
+    initElementRegenPassive(S("Passive_WaterRegen"), S("Water"));
+    return 0;
 }
 
 int ItemFeedbackAI::onInitPassive_AllElementsRegen(int, const AIVariable*) {
-    return NotBuilt("onInitPassive_AllElementsRegen");
+    initElementRegenPassive(S("Passive_AllElementsRegen"), kNil);
+    return 0;
+}
+
+int ItemFeedbackAI::onInitPassive_FuryRegen(int, const AIVariable*) {
+    const AIVariable data = GetVariable(S("tData"));
+    Put(GetVariable(S("htDataIndexPerItem")), S("Passive_FuryRegen"), OVXX::table.getSize(data));
+    for (int k = 1; k <= 2; ++k) {
+        AIVariable tag;
+        AIVariable component;
+        createArcaneFeedback(SlotName(k, "_ContainerPct_SP" + std::to_string(k) + "ArmatureDown"),
+                             FeedbackName(k, "SP"), N(static_cast<float>(k)), tag, component);
+        AppendTriple(data, N(static_cast<float>(k - 1)), tag);
+    }
+    OVXX::table.add(GetVariable(S("tItemToUpdate")), S("Passive_FuryRegen"));
+    return 0;
 }
 
 int ItemFeedbackAI::onInitConsumable_CurseReduction(int, const AIVariable*) {
-    return NotBuilt("onInitConsumable_CurseReduction");
+    const AIVariable data = GetVariable(S("tData"));
+    Put(GetVariable(S("htDataIndexPerItem")), S("Consumable_CurseReduction"), OVXX::table.getSize(data));
+    const AIVariable first = OVXX::application.getUserAt(N(0.0f));
+    for (int k = 1; k <= 2; ++k) {
+        const std::string n = std::to_string(k);
+        AIVariable tags[3];
+        AIVariable components[3];
+        createArcaneFeedback(SlotName(k, "_Container_A" + n + "P1Highlight"), FeedbackName(k, "P1"),
+                             N(static_cast<float>(k)), tags[0], components[0]);
+        createArcaneFeedback(SlotName(k, "_Container_A" + n + "P2Highlight"), FeedbackName(k, "P2"),
+                             N(static_cast<float>(k)), tags[1], components[1]);
+        createArcaneFeedback(SlotName(k, "_ContainerPct_SP" + n + "ArmatureDown"), FeedbackName(k, "SP"),
+                             N(static_cast<float>(k)), tags[2], components[2]);
+        const AIVariable p1 = hud.getComponent(first, tags[0]);
+        const AIVariable p2 = hud.getComponent(first, tags[1]);
+        if (Exists(p1) && Exists(p2)) {
+            hud.setComponentZOrder(p1, N(200.0f));
+            hud.setComponentZOrder(p2, N(200.0f));
+        }
+        for (int j = 0; j < 3; ++j) {
+            AppendTriple(data, N(static_cast<float>(3 * (k - 1) + j)), tags[j]);
+        }
+    }
+    OVXX::table.add(GetVariable(S("tItemToUpdate")), S("Consumable_CurseReduction"));
+    return 0;
+}
+
+int ItemFeedbackAI::onUpdatePassive_AirRegen(int, const AIVariable*) {
+    updateItem("Passive_AirRegen", powerTable("tPowersManaHasUpdated"), true, 2);
+    return 0;
+}
+
+int ItemFeedbackAI::onUpdatePassive_FireRegen(int, const AIVariable*) {
+    updateItem("Passive_FireRegen", powerTable("tPowersManaHasUpdated"), true, 2);
+    return 0;
+}
+
+int ItemFeedbackAI::onUpdatePassive_EarthRegen(int, const AIVariable*) {
+    updateItem("Passive_EarthRegen", powerTable("tPowersManaHasUpdated"), true, 2);
+    return 0;
+}
+
+int ItemFeedbackAI::onUpdatePassive_WaterRegen(int, const AIVariable*) {
+    updateItem("Passive_WaterRegen", powerTable("tPowersManaHasUpdated"), true, 2);
+    return 0;
 }
 
 int ItemFeedbackAI::onUpdatePassive_AllElementsRegen(int, const AIVariable*) {
-    return NotBuilt("onUpdatePassive_AllElementsRegen");
+    updateItem("Passive_AllElementsRegen", powerTable("tPowersManaHasUpdated"), true, 4);
+    return 0;
+}
+
+int ItemFeedbackAI::onUpdatePassive_FuryRegen(int, const AIVariable*) {
+    const AIVariable watched =
+        OVXX::user.getAIVariable(OVXX::application.getUserAt(N(0.0f)), S("HUDInGame"), S("tUltiPreloading"));
+    updateItem("Passive_FuryRegen", watched, true, 2);
+    return 0;
 }
 
 int ItemFeedbackAI::onUpdateConsumable_CurseReduction(int, const AIVariable*) {
-    return NotBuilt("onUpdateConsumable_CurseReduction");
+    updateItem("Consumable_CurseReduction", powerTable("tPowersCursed"), false, 6);
+    return 0;
+}
+
+// [SECTION] Power-slot items
+
+void ItemFeedbackAI::initElementRegenPassive(const AIVariable& sItemName, const AIVariable& sElement) {
+    const AIVariable data = GetVariable(S("tData"));
+    Put(GetVariable(S("htDataIndexPerItem")), sItemName, OVXX::table.getSize(data));
+    auto add = [&](const AIVariable& element) {
+        AIVariable indexes[2];
+        AIVariable tags[2];
+        createElementFeedbacks(element, indexes[0], indexes[1], tags[0], tags[1]);
+        AppendTriple(data, indexes[0], tags[0]);
+        AppendTriple(data, indexes[1], tags[1]);
+    };
+    if (sElement.type == AIVariable::kTypeNil) {
+        const AIVariable level = peltoSave::getSessionDictionary(S("LevelVariables"));
+        const AIVariable player = peltoSave::getSessionDictionary(S("Player1"), level);
+        for (int k = 1; k <= 2; ++k) {
+            add(peltoSave::getSessionString(player, S(("nSelectedArcane" + std::to_string(k)).c_str())));
+        }
+    } else {
+        add(sElement);
+    }
+    OVXX::table.add(GetVariable(S("tItemToUpdate")), sItemName);
+}
+
+void ItemFeedbackAI::createElementFeedbacks(const AIVariable& sElement, AIVariable& nIndex1, AIVariable& nIndex2,
+                                            AIVariable& sTag1, AIVariable& sTag2) {
+    nIndex1 = kNil;
+    nIndex2 = kNil;
+    sTag1 = kNil;
+    sTag2 = kNil;
+    const AIVariable arcane = getArcaneIndex(sElement);
+    if (arcane.type != AIVariable::kTypeNumber) {
+        return;
+    }
+    const float n = arcane.GetNumber();
+    const int k = static_cast<int>(n) + 1;
+    const std::string slot = std::to_string(k);
+    AIVariable c1;
+    AIVariable c2;
+    createArcaneFeedback(SlotName(k, "_Container_A" + slot + "P1ArmatureUp"), FeedbackName(k, "P1"),
+                         N(static_cast<float>(k)), sTag1, c1);
+    createArcaneFeedback(SlotName(k, "_Container_A" + slot + "P2ArmatureUp"), FeedbackName(k, "P2"),
+                         N(static_cast<float>(k)), sTag2, c2);
+    if (Exists(c1) && Exists(c2)) {
+        hud.setComponentZOrder(c1, N(200.0f));
+        hud.setComponentZOrder(c2, N(200.0f));
+    }
+    nIndex1 = N(3.0f * n);
+    nIndex2 = N(3.0f * n + 1.0f);
+}
+
+AIVariable ItemFeedbackAI::getArcaneIndex(const AIVariable& sElement) {
+    const AIVariable manager = GetVariable(S("hPowerManager"));
+    if (!Exists(manager) || sElement.type != AIVariable::kTypeString) {
+        return kNil;
+    }
+    const AIVariable names = OVXX::object.getAIVariable(manager, S("PowerManagerAI"), S("htArcaneNumByName"));
+    if (!Exists(names)) {
+        return kNil;
+    }
+    return hashtable.get(names, sElement);
+}
+
+AIVariable ItemFeedbackAI::updatePowerFeedback(const AIVariable& nIndex, const AIVariable& sTag,
+                                               const AIVariable& vLast, const AIVariable& bPassive,
+                                               const AIVariable& hWatchedTable) {
+    // A triple without a power (element not among the arcanes) never
+    // switches anything.
+    if (nIndex.type != AIVariable::kTypeNumber) {
+        return vLast;
+    }
+    AIVariable value = kNil;
+    const float index = nIndex.GetNumber();
+    if (Exists(hWatchedTable) && index >= 0.0f && index < OVXX::table.getSize(hWatchedTable).ToNumber()) {
+        value = OVXX::table.getAt(hWatchedTable, nIndex);
+    }
+    if (SameValue(value, vLast)) {
+        return value;
+    }
+    const AIVariable on = B(IsOn(value));
+    if (bPassive.IsTrue()) {
+        enablePassiveFeedback(on);
+    } else {
+        enableConsumableFeedback(on);
+    }
+    showPowerFeedback(sTag, value, nIndex);
+    return value;
+}
+
+void ItemFeedbackAI::showPowerFeedback(const AIVariable& sTag, const AIVariable& vOn, const AIVariable& nIndex) {
+    if (sTag.type != AIVariable::kTypeString) {
+        return;
+    }
+    const AIVariable component = hud.getComponent(OVXX::application.getUserAt(N(0.0f)), sTag);
+    if (!Exists(component) || hud.getComponentType(component).ToNumber() != 1.0f) {
+        return;
+    }
+    const AIVariable key = AIVariable::Concat(S("Power"), nIndex);
+    const AIVariable rotations = GetVariable(S("htComponentToRotate"));
+    if (IsOn(vOn)) {
+        hud.setComponentVisible(component, B(true));
+        Put(rotations, key, sTag);
+    } else {
+        hud.setComponentVisible(component, B(false));
+        hashtable.remove(rotations, key);
+    }
+}
+
+AIVariable ItemFeedbackAI::powerTable(const char* variable) {
+    const AIVariable manager = GetVariable(S("hPowerManager"));
+    return Exists(manager) ? OVXX::object.getAIVariable(manager, S("PowerManagerAI"), S(variable)) : kNil;
+}
+
+void ItemFeedbackAI::updateItem(const char* item, const AIVariable& watched, bool passive, int triples) {
+    const AIVariable start = hashtable.get(GetVariable(S("htDataIndexPerItem")), S(item));
+    if (start.type != AIVariable::kTypeNumber) {
+        return;
+    }
+    const AIVariable data = GetVariable(S("tData"));
+    const float size = OVXX::table.getSize(data).ToNumber();
+    for (int j = 0; j < triples; ++j) {
+        const float base = start.GetNumber() + 3.0f * static_cast<float>(j);
+        if (base + 2.0f >= size) {
+            return;
+        }
+        const AIVariable value =
+            updatePowerFeedback(OVXX::table.getAt(data, N(base)), OVXX::table.getAt(data, N(base + 1.0f)),
+                                OVXX::table.getAt(data, N(base + 2.0f)), B(passive), watched);
+        OVXX::table.setAt(data, N(base + 2.0f), value);
+    }
 }

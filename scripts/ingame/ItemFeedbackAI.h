@@ -7,9 +7,11 @@
 //
 // Overlays are containers made once per feedback name over a source
 // component, with the look of "FreemiumFeedback.PowerFeedbackFX"; onReset
-// hides them, onEndGame destroys them. The per-item set-ups and updates of
-// the power-slot and combo items are not built yet: each logs
-// "[HUD] ItemFeedbackAI.<name> is not built yet" once per run.
+// hides them, onEndGame destroys them. Power-slot items record one triple
+// (power index, overlay tag, last state) per watched power and switch the
+// overlay when the watched flag changes. The combo items are not built
+// yet: each logs "[HUD] ItemFeedbackAI.<name> is not built yet" once per
+// run.
 
 #include "SDK/OVXXSDK.h"
 
@@ -37,6 +39,20 @@ public:
                             OVXX::AIVariable& sTag, OVXX::AIVariable& hComponent);
     void createArcaneFeedback(const OVXX::AIVariable& sComponentName, const OVXX::AIVariable& sFeedbackName,
                               const OVXX::AIVariable& nArcane, OVXX::AIVariable& sTag, OVXX::AIVariable& hComponent);
+
+    // Power-slot items.
+    void initElementRegenPassive(const OVXX::AIVariable& sItemName, const OVXX::AIVariable& sElement);
+    void createElementFeedbacks(const OVXX::AIVariable& sElement, OVXX::AIVariable& nIndex1, OVXX::AIVariable& nIndex2,
+                                OVXX::AIVariable& sTag1, OVXX::AIVariable& sTag2);
+    // The element's arcane slot (0 or 1) in the power manager; nil when
+    // none.
+    OVXX::AIVariable getArcaneIndex(const OVXX::AIVariable& sElement);
+    // The flag now; on a change it switches the slot overlay and the power
+    // overlay.
+    OVXX::AIVariable updatePowerFeedback(const OVXX::AIVariable& nIndex, const OVXX::AIVariable& sTag,
+                                         const OVXX::AIVariable& vLast, const OVXX::AIVariable& bPassive,
+                                         const OVXX::AIVariable& hWatchedTable);
+    void showPowerFeedback(const OVXX::AIVariable& sTag, const OVXX::AIVariable& vOn, const OVXX::AIVariable& nIndex);
 
     // ---- states ----
     int idle_onEnter();
@@ -82,6 +98,8 @@ public:
     int onUpdateConsumable_CurseReduction(int argumentCount, const OVXX::AIVariable* arguments);
 
 private:
+    OVXX::AIVariable powerTable(const char* variable);
+    void updateItem(const char* item, const OVXX::AIVariable& watched, bool passive, int triples);
     void createFeedback(const OVXX::AIVariable& sComponentName, const OVXX::AIVariable& sFeedbackName,
                         const OVXX::AIVariable& sPlacementKey, float zOffset, OVXX::AIVariable& sTag,
                         OVXX::AIVariable& hComponent);
