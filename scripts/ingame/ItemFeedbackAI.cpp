@@ -77,15 +77,23 @@ void Put(const AIVariable& table, const AIVariable& key, const AIVariable& value
     }
 }
 
-// "Arcane<k>.InGameArcane<k>" followed by the rest: a power component of
+AIVariable Join(std::initializer_list<AIVariable> parts) {
+    AIVariable text = S("");
+    for (const AIVariable& part : parts) {
+        text = AIVariable::Concat(text, part);
+    }
+    return text;
+}
+
+// "Arcane<k>.InGameArcane<k><prefix><k><suffix>": a power component of
 // arcane slot k.
-AIVariable SlotName(int k, const std::string& rest) {
-    const std::string n = std::to_string(k);
-    return S(("Arcane" + n + ".InGameArcane" + n + rest).c_str());
+AIVariable SlotName(int k, const char* prefix, const char* suffix) {
+    const AIVariable n = N(static_cast<float>(k));
+    return Join({S("Arcane"), n, S(".InGameArcane"), n, S(prefix), n, S(suffix)});
 }
 
 AIVariable FeedbackName(int k, const char* part) {
-    return S(("FeedBackA" + std::to_string(k) + part).c_str());
+    return Join({S("FeedBackA"), N(static_cast<float>(k)), S(part)});
 }
 
 void AppendTriple(const AIVariable& data, const AIVariable& index, const AIVariable& tag) {
@@ -592,8 +600,8 @@ int ItemFeedbackAI::onInitPassive_FuryRegen(int, const AIVariable*) {
     for (int k = 1; k <= 2; ++k) {
         AIVariable tag;
         AIVariable component;
-        createArcaneFeedback(SlotName(k, "_ContainerPct_SP" + std::to_string(k) + "ArmatureDown"),
-                             FeedbackName(k, "SP"), N(static_cast<float>(k)), tag, component);
+        createArcaneFeedback(SlotName(k, "_ContainerPct_SP", "ArmatureDown"), FeedbackName(k, "SP"),
+                             N(static_cast<float>(k)), tag, component);
         AppendTriple(data, N(static_cast<float>(k - 1)), tag);
     }
     OVXX::table.add(GetVariable(S("tItemToUpdate")), S("Passive_FuryRegen"));
@@ -605,14 +613,13 @@ int ItemFeedbackAI::onInitConsumable_CurseReduction(int, const AIVariable*) {
     Put(GetVariable(S("htDataIndexPerItem")), S("Consumable_CurseReduction"), OVXX::table.getSize(data));
     const AIVariable first = OVXX::application.getUserAt(N(0.0f));
     for (int k = 1; k <= 2; ++k) {
-        const std::string n = std::to_string(k);
         AIVariable tags[3];
         AIVariable components[3];
-        createArcaneFeedback(SlotName(k, "_Container_A" + n + "P1Highlight"), FeedbackName(k, "P1"),
+        createArcaneFeedback(SlotName(k, "_Container_A", "P1Highlight"), FeedbackName(k, "P1"),
                              N(static_cast<float>(k)), tags[0], components[0]);
-        createArcaneFeedback(SlotName(k, "_Container_A" + n + "P2Highlight"), FeedbackName(k, "P2"),
+        createArcaneFeedback(SlotName(k, "_Container_A", "P2Highlight"), FeedbackName(k, "P2"),
                              N(static_cast<float>(k)), tags[1], components[1]);
-        createArcaneFeedback(SlotName(k, "_ContainerPct_SP" + n + "ArmatureDown"), FeedbackName(k, "SP"),
+        createArcaneFeedback(SlotName(k, "_ContainerPct_SP", "ArmatureDown"), FeedbackName(k, "SP"),
                              N(static_cast<float>(k)), tags[2], components[2]);
         const AIVariable p1 = hud.getComponent(first, tags[0]);
         const AIVariable p2 = hud.getComponent(first, tags[1]);
@@ -681,7 +688,8 @@ void ItemFeedbackAI::initElementRegenPassive(const AIVariable& sItemName, const 
         const AIVariable level = peltoSave::getSessionDictionary(S("LevelVariables"));
         const AIVariable player = peltoSave::getSessionDictionary(S("Player1"), level);
         for (int k = 1; k <= 2; ++k) {
-            add(peltoSave::getSessionString(player, S(("nSelectedArcane" + std::to_string(k)).c_str())));
+            add(peltoSave::getSessionString(player,
+                                            AIVariable::Concat(S("nSelectedArcane"), N(static_cast<float>(k)))));
         }
     } else {
         add(sElement);
@@ -701,13 +709,12 @@ void ItemFeedbackAI::createElementFeedbacks(const AIVariable& sElement, AIVariab
     }
     const float n = arcane.GetNumber();
     const int k = static_cast<int>(n) + 1;
-    const std::string slot = std::to_string(k);
     AIVariable c1;
     AIVariable c2;
-    createArcaneFeedback(SlotName(k, "_Container_A" + slot + "P1ArmatureUp"), FeedbackName(k, "P1"),
-                         N(static_cast<float>(k)), sTag1, c1);
-    createArcaneFeedback(SlotName(k, "_Container_A" + slot + "P2ArmatureUp"), FeedbackName(k, "P2"),
-                         N(static_cast<float>(k)), sTag2, c2);
+    createArcaneFeedback(SlotName(k, "_Container_A", "P1ArmatureUp"), FeedbackName(k, "P1"), N(static_cast<float>(k)),
+                         sTag1, c1);
+    createArcaneFeedback(SlotName(k, "_Container_A", "P2ArmatureUp"), FeedbackName(k, "P2"), N(static_cast<float>(k)),
+                         sTag2, c2);
     if (Exists(c1) && Exists(c2)) {
         hud.setComponentZOrder(c1, N(200.0f));
         hud.setComponentZOrder(c2, N(200.0f));

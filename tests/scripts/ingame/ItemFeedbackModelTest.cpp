@@ -265,3 +265,196 @@ TEST_F(ItemFeedbackModel, RunningUpdatesEveryStartedItemAndSpinsTheRegisteredOve
     // 90 degrees a second over the two frames.
     EXPECT_NEAR(rotation, 45.0f, 0.01f);
 }
+
+namespace {
+
+std::string ArcaneTemplate(int k) {
+    const std::string n = std::to_string(k);
+    std::string text = "component Buttons container\nsize 100 100\n";
+    for (const std::string& part :
+         {"_Container_A" + n + "P1ArmatureUp", "_Container_A" + n + "P2ArmatureUp", "_Container_A" + n + "P1Highlight",
+          "_Container_A" + n + "P2Highlight", "_ContainerPct_SP" + n + "ArmatureDown"}) {
+        text += "component InGameArcane" + n + part + " container\nparent Buttons\nposition 10 10\nsize 10 10\n";
+    }
+    return text;
+}
+
+// The fixture above with the arcane slot HUDs "Arcane1" and "Arcane2",
+// PowerManagerAI on the power manager object (fire in arcane slot 2,
+// earth in slot 1; six powers, none updated or cursed) and HUDInGame on
+// user 0 (no ultimate preloading).
+class ItemFeedbackPower : public ItemFeedbackModel {
+protected:
+    void SetUp() override {
+        ItemFeedbackModel::SetUp();
+        for (int k = 1; k <= 2; ++k) {
+            const std::string name = "ArcaneTest" + std::to_string(k);
+            EXPECT_TRUE(flow.AddHUDTemplate(name, ArcaneTemplate(k)));
+            Instance(name.c_str(), ("Arcane" + std::to_string(k)).c_str());
+        }
+        flow.Attach("PowerManagerAI", manager);
+        flow.Attach("HUDInGame");
+        flow.Tick();
+        flow.SetVar(kModel, "hPowerManager", Arg::ObjectRef(manager));
+        Run([](ItemFeedbackAI& model) {
+            const Value pm = model.GetVariable(OVXX::S("hPowerManager"));
+            const Value names = OVXX::object.getAIVariable(pm, OVXX::S("PowerManagerAI"), OVXX::S("htArcaneNumByName"));
+            OVXX::hashtable.empty(names);
+            OVXX::hashtable.add(names, OVXX::S("Fire"), OVXX::N(1));
+            OVXX::hashtable.add(names, OVXX::S("Earth"), OVXX::N(0));
+        });
+        for (const char* table : {"tPowersManaHasUpdated", "tPowersCursed"}) {
+            for (int i = 0; i < 6; ++i) {
+                Power(table, i, false);
+            }
+        }
+        Preload(0, false);
+        Preload(1, false);
+        flow.OverridePackage("peltoSave", "getSessionString", [](i32 count, const Value* a, Value* r) {
+            const std::string entry = count > 1 && a[1].type == Value::kTypeString ? a[1].ToString() : "";
+            r[0] = entry == "nSelectedArcane1" ? OVXX::S("Earth")
+                                               : (entry == "nSelectedArcane2" ? OVXX::S("Fire") : OVXX::kNil);
+            return 1;
+        });
+        flow.ClearTrace();
+    }
+    // Entry i of a PowerManagerAI table, appended as needed.
+    void Power(const char* table, int i, bool on) {
+        Run([&](ItemFeedbackAI& model) {
+            const Value t = OVXX::object.getAIVariable(model.GetVariable(OVXX::S("hPowerManager")),
+                                                       OVXX::S("PowerManagerAI"), OVXX::S(table));
+            while (OVXX::table.getSize(t).ToNumber() <= static_cast<float>(i)) {
+                OVXX::table.add(t, OVXX::B(false));
+            }
+            OVXX::table.setAt(t, OVXX::N(static_cast<float>(i)), OVXX::B(on));
+        });
+    }
+    void Preload(int i, bool on) {
+        Run([&](ItemFeedbackAI&) {
+            const Value t = OVXX::user.getAIVariable(OVXX::application.getUserAt(OVXX::N(0)), OVXX::S("HUDInGame"),
+                                                     OVXX::S("tUltiPreloading"));
+            while (OVXX::table.getSize(t).ToNumber() <= static_cast<float>(i)) {
+                OVXX::table.add(t, OVXX::B(false));
+            }
+            OVXX::table.setAt(t, OVXX::N(static_cast<float>(i)), OVXX::B(on));
+        });
+    }
+    Texts Data() {
+        Texts items;
+        Run([&](ItemFeedbackAI& model) {
+            const Value t = model.GetVariable(OVXX::S("tData"));
+            const int size = static_cast<int>(OVXX::table.getSize(t).ToNumber());
+            for (int i = 0; i < size; ++i) {
+                items.push_back(Describe(OVXX::table.getAt(t, OVXX::N(static_cast<float>(i)))));
+            }
+        });
+        return items;
+    }
+    bool Visible(const std::string& tag) {
+        const Texts look = Look(tag);
+        return look.size() > 3 && look[3] == "visible true";
+    }
+    std::string Spinning(const std::string& key) {
+        std::string tag = "-";
+        Run([&](ItemFeedbackAI& model) {
+            const Value rotations = model.GetVariable(OVXX::S("htComponentToRotate"));
+            if (OVXX::hashtable.contains(rotations, OVXX::S(key.c_str())).IsTrue()) {
+                tag = Describe(OVXX::hashtable.get(rotations, OVXX::S(key.c_str())));
+            }
+        });
+        return tag;
+    }
+    void Frames(int count = 2) {
+        for (int i = 0; i < count; ++i) {
+            flow.Tick();
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(ItemFeedbackPower, AnElementPassiveShowsItsPowersAndTheSlotWhileAnyIsOn) {
+    Start("Passive_FireRegen", "");
+    Frames();
+    EXPECT_EQ(Data(), (Texts{"3", "FeedBackA2P1", "false", "4", "FeedBackA2P2", "false"}));
+    EXPECT_EQ(Look("FeedBackA2P1")[5], "zorder 200");
+    EXPECT_EQ(Look("FeedBackA2P2")[5], "zorder 200");
+    EXPECT_FALSE(Visible("FeedBackA2P1"));
+
+    Power("tPowersManaHasUpdated", 3, true);
+    Frames();
+    EXPECT_TRUE(Visible("FeedBackA2P1"));
+    EXPECT_EQ(Spinning("Power3"), "FeedBackA2P1");
+    EXPECT_TRUE(Visible("FeedbackPassive"));
+    EXPECT_EQ(Logged("[FEEDBACK] Passive_FireRegen: On"), 1);
+    EXPECT_EQ(Data()[2], "true");
+
+    // Two on count two: the slot stays lit until both are off.
+    Power("tPowersManaHasUpdated", 4, true);
+    Frames();
+    Power("tPowersManaHasUpdated", 3, false);
+    Frames();
+    EXPECT_FALSE(Visible("FeedBackA2P1"));
+    EXPECT_EQ(Spinning("Power3"), "-");
+    EXPECT_TRUE(Visible("FeedbackPassive"));
+    Power("tPowersManaHasUpdated", 4, false);
+    Frames();
+    EXPECT_FALSE(Visible("FeedbackPassive"));
+    EXPECT_EQ(Var("nPassiveFXNbCall"), "n:0");
+    EXPECT_EQ(Logged("[FEEDBACK] Passive_FireRegen: Off"), 1);
+}
+
+TEST_F(ItemFeedbackPower, AllElementsRecordsBothSlotsAndAMissingElementNeverShows) {
+    Start("Passive_AllElementsRegen", "");
+    Frames();
+    EXPECT_EQ(Data(), (Texts{"0", "FeedBackA1P1", "false", "1", "FeedBackA1P2", "false", "3", "FeedBackA2P1", "false",
+                             "4", "FeedBackA2P2", "false"}));
+    EXPECT_EQ(Var("tItemToUpdate"), "t:1");
+
+    // A fresh mission with an element the player has not taken.
+    Send("onReset");
+    Start("Passive_WaterRegen", "");
+    Frames();
+    EXPECT_EQ(Data(), (Texts{"nil", "nil", "false", "nil", "nil", "false"}));
+    for (int i = 0; i < 6; ++i) {
+        Power("tPowersManaHasUpdated", i, true);
+    }
+    Frames();
+    EXPECT_EQ(Var("nPassiveFXNbCall"), "n:0");
+    EXPECT_FALSE(Visible("FeedbackPassive"));
+}
+
+TEST_F(ItemFeedbackPower, FuryAndCurseShareKeysAndOverlays) {
+    Start("Passive_FuryRegen", "Consumable_CurseReduction");
+    Frames();
+    // The curse reduction made its overlays first (the consumable's init
+    // is posted first); the fury item reuses the SP ones.
+    EXPECT_EQ(Data(), (Texts{"0", "FeedBackA1P1", "false", "1", "FeedBackA1P2", "false", "2", "FeedBackA1SP", "false",
+                             "3", "FeedBackA2P1", "false", "4", "FeedBackA2P2", "false", "5", "FeedBackA2SP", "false",
+                             "0", "FeedBackA1SP", "false", "1", "FeedBackA2SP", "false"}));
+    Preload(0, true);
+    Frames();
+    EXPECT_EQ(Spinning("Power0"), "FeedBackA1SP");
+    EXPECT_TRUE(Visible("FeedbackPassive"));
+    Power("tPowersCursed", 0, true);
+    Frames();
+    // Only the last registered spins; either switching off stops both.
+    EXPECT_EQ(Spinning("Power0"), "FeedBackA1P1");
+    EXPECT_TRUE(Visible("FeedbackScroll"));
+    Preload(0, false);
+    Frames();
+    EXPECT_EQ(Spinning("Power0"), "-");
+    EXPECT_TRUE(Visible("FeedBackA1P1"));
+    EXPECT_FALSE(Visible("FeedBackA1SP"));
+}
+
+TEST_F(ItemFeedbackPower, AfterEndGameTheUpdatesRunOnAndFindNoOverlay) {
+    Start("Passive_FireRegen", "");
+    Frames();
+    Send("onEndGame");
+    Power("tPowersManaHasUpdated", 3, true);
+    Frames();
+    EXPECT_EQ(Data()[2], "true");
+    EXPECT_EQ(Var("nPassiveFXNbCall"), "n:1");
+    EXPECT_EQ(Spinning("Power3"), "-");
+}
