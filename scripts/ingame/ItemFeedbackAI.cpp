@@ -4,7 +4,8 @@
 // [SECTION] Feedback icons
 // [SECTION] States
 // [SECTION] Handlers
-// [SECTION] Not built yet
+// [SECTION] Mission
+// [SECTION] Combo items
 // [SECTION] Power-slot handlers
 // [SECTION] Power-slot items
 
@@ -16,7 +17,6 @@
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
-#include "ingame/InGameHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::B;
@@ -34,11 +34,9 @@ constexpr const char* kModel = "ItemFeedbackAI";
 // Seconds a slowing event keeps the consumable icon lit.
 constexpr float kSlowedFlash = 1.5f;
 
-int NotBuilt(const char* name) {
-    return ingame_helpers::NotBuiltYet(kModel, name);
-}
-
 constexpr const char* kTemplate = "FreemiumFeedback";
+constexpr const char* kComboTime = "Passive_ComboTime";
+constexpr const char* kMultiplier = "Hud.InGameHud_Container_Multiplier";
 constexpr const char* kEffect = "FreemiumFeedback.PowerFeedbackFX";
 
 bool Exists(const AIVariable& value) {
@@ -481,7 +479,7 @@ int ItemFeedbackAI::onInitConsumable_BonusKorvas(int, const AIVariable*) {
     return 0;
 }
 
-// [SECTION] Not built yet
+// [SECTION] Mission
 
 int ItemFeedbackAI::onReset(int, const AIVariable*) {
     OVXX::table.empty(GetVariable(S("tData")));
@@ -547,24 +545,172 @@ int ItemFeedbackAI::onEndGame(int, const AIVariable*) {
     return 0;
 }
 
-int ItemFeedbackAI::onComboReset(int, const AIVariable*) {
-    return NotBuilt("onComboReset");
-}
-
-int ItemFeedbackAI::onMultiplierIncrease(int, const AIVariable*) {
-    return NotBuilt("onMultiplierIncrease");
-}
-
-int ItemFeedbackAI::onNewCharacterKilled(int, const AIVariable*) {
-    return NotBuilt("onNewCharacterKilled");
-}
+// [SECTION] Combo items
 
 int ItemFeedbackAI::onInitPassive_ComboTime(int, const AIVariable*) {
-    return NotBuilt("onInitPassive_ComboTime");
+    const AIVariable data = GetVariable(S("tData"));
+    Put(GetVariable(S("htDataIndexPerItem")), S(kComboTime), OVXX::table.getSize(data));
+    AIVariable name;
+    AIVariable copy;
+    createComponentFeedbackCopy(S(kMultiplier), S("ComboTime"), name, copy);
+    OVXX::table.add(data, name);
+    const AIVariable manager = GetVariable(S("hPowerManager"));
+    AIVariable duration = kNil;
+    if (Exists(manager)) {
+        duration = OVXX::object.getAIVariable(manager, S("ScoreManagerAI"), S("nComboBonusDuration"));
+        OVXX::object.sendEvent(manager, S("ScoreManagerAI"), S("onRegisterUpdateScoreListener"), S(kModel),
+                               S("onComboReset"));
+    }
+    OVXX::table.add(data, duration);
+    OVXX::table.add(data, N(-2.0f));
+    OVXX::table.add(GetVariable(S("tItemToUpdate")), S(kComboTime));
+    return 0;
+}
+
+bool ItemFeedbackAI::comboRecord(float& index, AIVariable& arc, float& duration) {
+    const AIVariable start = hashtable.get(GetVariable(S("htDataIndexPerItem")), S(kComboTime));
+    const AIVariable data = GetVariable(S("tData"));
+    if (start.type != AIVariable::kTypeNumber || start.GetNumber() + 2.0f >= OVXX::table.getSize(data).ToNumber()) {
+        return false;
+    }
+    index = start.GetNumber();
+    const AIVariable name = OVXX::table.getAt(data, N(index));
+    arc = name.type == AIVariable::kTypeString ? hud.getComponent(OVXX::application.getUserAt(N(0.0f)), name) : kNil;
+    duration = OVXX::table.getAt(data, N(index + 1.0f)).ToNumber();
+    return true;
+}
+
+int ItemFeedbackAI::onComboReset(int, const AIVariable*) {
+    if (!Exists(GetVariable(S("hPowerManager")))) {
+        return 0;
+    }
+    const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"));
+    if (IsOn(peltoSave::getSessionBool(running, S("bBoatMiniGame")))) {
+        return 0;
+    }
+    float index = 0.0f;
+    AIVariable arc;
+    float duration = 0.0f;
+    if (!comboRecord(index, arc, duration)) {
+        return 0;
+    }
+    enablePassiveFeedback(B(true));
+    if (Exists(arc)) {
+        hud.setComponentVisible(arc, B(true));
+        hud.setComponentShapeEllipseStartAngle(arc, N(-275.0f));
+        hud.setComponentShapeEllipseEndAngle(arc, N(90.0f));
+    }
+    OVXX::table.setAt(GetVariable(S("tData")), N(index + 2.0f), N(duration));
+    return 0;
 }
 
 int ItemFeedbackAI::onUpdatePassive_ComboTime(int, const AIVariable*) {
-    return NotBuilt("onUpdatePassive_ComboTime");
+    const AIVariable manager = GetVariable(S("hPowerManager"));
+    float index = 0.0f;
+    AIVariable arc;
+    float duration = 0.0f;
+    if (!Exists(manager) || !comboRecord(index, arc, duration)) {
+        return 0;
+    }
+    const AIVariable data = GetVariable(S("tData"));
+    const AIVariable remaining = OVXX::table.getAt(data, N(index + 2.0f));
+    const AIVariable state = OVXX::object.getAIState(manager, S("ScoreManagerAI"));
+    if (state.type == AIVariable::kTypeString && std::strcmp(state.ToString(), "inComboMode") == 0) {
+        if (!(remaining.ToNumber() > 0.0f)) {
+            return 0;
+        }
+        float left = remaining.ToNumber() - OVXX::application.getLastFrameTime().ToNumber();
+        if (left < 0.0f) {
+            left = -1.0f;
+            if (Exists(arc)) {
+                hud.setComponentVisible(arc, B(false));
+            }
+            enablePassiveFeedback(B(false));
+        } else if (Exists(arc)) {
+            const float angle = left / duration * 360.0f;
+            hud.setComponentShapeEllipseStartAngle(arc, N(83.0f - angle));
+            hud.setComponentShapeEllipseEndAngle(arc, N(83.0f));
+        }
+        OVXX::table.setAt(data, N(index + 2.0f), N(left));
+    } else if (!(remaining.type == AIVariable::kTypeNumber && remaining.GetNumber() == -2.0f)) {
+        OVXX::table.setAt(data, N(index + 2.0f), N(-2.0f));
+    }
+    return 0;
+}
+
+void ItemFeedbackAI::flashConsumable(const char* label) {
+    enableConsumableFeedback(B(true));
+    const AIVariable first = OVXX::application.getUserAt(N(0.0f));
+    OVXX::user.postEvent(GetLinkedUser(), N(kSlowedFlash), S(kModel), S("onEnableEffect"), B(false), B(false));
+    AIVariable colour[3];
+    getFeedbackColor(B(false), colour[0], colour[1], colour[2]);
+    OVXX::user.sendEvent(first, S("HUDAnimationFactory"), S("onLaunchHUDAnimationSinusoidalColorChange"), S(label),
+                         kNil, N(0.85f), B(false), N(2.0f), N(0.425f), B(true), N(0.0f), N(1.0f), colour[0], colour[1],
+                         colour[2], B(true));
+}
+
+int ItemFeedbackAI::onMultiplierIncrease(int, const AIVariable*) {
+    flashConsumable("Hud.InGameHud_Label_Multiplier");
+    return 0;
+}
+
+int ItemFeedbackAI::onNewCharacterKilled(int, const AIVariable*) {
+    flashConsumable("Hud.InGameHud_Label_ScoreMultiplier");
+    return 0;
+}
+
+void ItemFeedbackAI::createComponentFeedbackCopy(const AIVariable& sComponentName, const AIVariable& sSuffix,
+                                                 AIVariable& sCopyName, AIVariable& hCopy) {
+    const AIVariable first = OVXX::application.getUserAt(N(0.0f));
+    const AIVariable name = Join({sComponentName, S("_FB"), sSuffix});
+    const AIVariable source = hud.getComponent(first, sComponentName);
+    const AIVariable existing = hud.getComponent(first, name);
+    if (Exists(existing)) {
+        sCopyName = name;
+        hCopy = existing;
+        return;
+    }
+    sCopyName = kNil;
+    hCopy = kNil;
+    if (!Exists(source)) {
+        OVXX::log.error(S("[FEEDBACK] Could not create a copy of component "), sComponentName);
+        return;
+    }
+    const AIVariable copy = hud.newComponent(first, N(1.0f), name);
+    if (!Exists(copy)) {
+        OVXX::log.error(S("[FEEDBACK] Could not create a copy of component "), sComponentName);
+        return;
+    }
+    const AIVariable container = hud.getComponentContainer(source);
+    if (Exists(container)) {
+        hud.setComponentContainer(copy, container);
+    }
+    hud.setComponentVisible(copy, B(false));
+    hud.setComponentIgnoredByPointer(copy, B(false));
+    hud.setComponentOpacity(copy, N(255.0f));
+    const auto border = hud.getComponentBorderColor(source);
+    hud.setComponentBorderColor(copy, border[0], border[1], border[2], border[3]);
+    hud.setComponentOrigin(copy, hud.getComponentOrigin(source));
+    const AIVariable image = hud.getComponentBackgroundImageName(source);
+    if (image.type == AIVariable::kTypeString && image.ToString()[0] != '\0') {
+        hud.setComponentBackgroundImage(copy, image);
+    }
+    const auto offset = hud.getComponentBackgroundImageUVOffset(source);
+    hud.setComponentBackgroundImageUVOffset(copy, offset[0], offset[1]);
+    const auto scale = hud.getComponentBackgroundImageUVScale(source);
+    hud.setComponentBackgroundImageUVScale(copy, scale[0], scale[1]);
+    const auto position = hud.getComponentPosition(source);
+    hud.setComponentPosition(copy, position[0], position[1]);
+    const auto size = hud.getComponentSize(source);
+    hud.setComponentSize(copy, size[0], size[1]);
+    hud.setComponentShapeType(copy, hud.getComponentShapeType(source));
+    AIVariable colour[3];
+    getFeedbackColor(B(true), colour[0], colour[1], colour[2]);
+    hud.setComponentBackgroundColor(copy, colour[0], colour[1], colour[2], N(255.0f));
+    hud.setComponentZOrder(copy, N(std::min(hud.getComponentZOrder(source).ToNumber() + 1.0f, 255.0f)));
+    Put(GetVariable(S("htComponents")), sComponentName, name);
+    sCopyName = name;
+    hCopy = copy;
 }
 
 // [SECTION] Power-slot handlers

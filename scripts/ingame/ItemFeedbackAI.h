@@ -9,9 +9,9 @@
 // component, with the look of "FreemiumFeedback.PowerFeedbackFX"; onReset
 // hides them, onEndGame destroys them. Power-slot items record one triple
 // (power index, overlay tag, last state) per watched power and switch the
-// overlay when the watched flag changes. The combo items are not built
-// yet: each logs "[HUD] ItemFeedbackAI.<name> is not built yet" once per
-// run.
+// overlay when the watched flag changes. The combo time passive draws a
+// copy of the multiplier as an arc emptying with the combo's bonus time;
+// the combo consumables flash their slot and pulse a multiplier label.
 
 #include "SDK/OVXXSDK.h"
 
@@ -53,6 +53,11 @@ public:
                                          const OVXX::AIVariable& vLast, const OVXX::AIVariable& bPassive,
                                          const OVXX::AIVariable& hWatchedTable);
     void showPowerFeedback(const OVXX::AIVariable& sTag, const OVXX::AIVariable& vOn, const OVXX::AIVariable& nIndex);
+
+    // A hidden copy of a component drawn just above it, named
+    // <sComponentName>_FB<sSuffix>; nil when the source is missing.
+    void createComponentFeedbackCopy(const OVXX::AIVariable& sComponentName, const OVXX::AIVariable& sSuffix,
+                                     OVXX::AIVariable& sCopyName, OVXX::AIVariable& hCopy);
 
     // ---- states ----
     int idle_onEnter();
@@ -98,6 +103,9 @@ public:
     int onUpdateConsumable_CurseReduction(int argumentCount, const OVXX::AIVariable* arguments);
 
 private:
+    // The combo time record: its index, arc component and bonus duration.
+    bool comboRecord(float& index, OVXX::AIVariable& arc, float& duration);
+    void flashConsumable(const char* label);
     OVXX::AIVariable powerTable(const char* variable);
     void updateItem(const char* item, const OVXX::AIVariable& watched, bool passive, int triples);
     void createFeedback(const OVXX::AIVariable& sComponentName, const OVXX::AIVariable& sFeedbackName,
