@@ -1,8 +1,10 @@
 // ItemFeedbackAI: the start of a mission, the item and arcane overlays, the
-// running loop, reset and end of game, on real HUD components.
+// running loop, reset and end of game, the power-slot items and the combo
+// items, on real HUD components.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -457,4 +459,198 @@ TEST_F(ItemFeedbackPower, AfterEndGameTheUpdatesRunOnAndFindNoOverlay) {
     EXPECT_EQ(Data()[2], "true");
     EXPECT_EQ(Var("nPassiveFXNbCall"), "n:1");
     EXPECT_EQ(Spinning("Power3"), "-");
+}
+
+namespace {
+
+// The fixture above with the in-game HUD "Hud" (the multiplier container,
+// an ellipse at z-order 30, and its labels), a score manager answering
+// nComboBonusDuration 4 and a state the test sets, and a game in play.
+class ItemFeedbackCombo : public ItemFeedbackModel {
+protected:
+    void SetUp() override {
+        ItemFeedbackModel::SetUp();
+        EXPECT_TRUE(flow.AddHUDTemplate("ComboHud",
+                                        "component Panel container\nsize 100 100\n"
+                                        "component InGameHud_Container_Multiplier container\n"
+                                        "parent Panel\nposition 20 20\nsize 10 10\nshape 2\nzorder 30\n"
+                                        "component InGameHud_Label_Multiplier label\nparent Panel\n"));
+        Instance("ComboHud", "Hud");
+        flow.AnswerVariable("ScoreManagerAI", "nComboBonusDuration", Arg::Number(4), manager);
+        flow.OverrideSlot(Slot::object_getAIState, [this](i32 count, const Value* a, Value* r) {
+            if (count > 1 && a[1].type == Value::kTypeString && std::string(a[1].ToString()) == "ScoreManagerAI") {
+                r[0] = OVXX::S(comboMode ? "inComboMode" : "idle");
+                return 1;
+            }
+            return flow.CallOriginal(Slot::object_getAIState, count, a, r);
+        });
+        flow.OverridePackage("korvaGame", "isInGame", [](i32, const Value*, Value* r) {
+            r[0] = OVXX::B(true);
+            return 1;
+        });
+        flow.OverridePackage("peltoSave", "getSessionBool", [this](i32 count, const Value* a, Value* r) {
+            const bool asked =
+                count > 1 && a[1].type == Value::kTypeString && std::string(a[1].ToString()) == "bBoatMiniGame";
+            r[0] = asked ? OVXX::B(boat) : OVXX::kNil;
+            return 1;
+        });
+    }
+    Texts Data() {
+        Texts items;
+        Run([&](ItemFeedbackAI& model) {
+            const Value t = model.GetVariable(OVXX::S("tData"));
+            const int size = static_cast<int>(OVXX::table.getSize(t).ToNumber());
+            for (int i = 0; i < size; ++i) {
+                items.push_back(Describe(OVXX::table.getAt(t, OVXX::N(static_cast<float>(i)))));
+            }
+        });
+        return items;
+    }
+    // Visibility, start and end angles of the arc.
+    std::string Arc() {
+        std::string text;
+        Run([&](ItemFeedbackAI&) {
+            const Value arc = OVXX::hud.getComponent(OVXX::application.getUserAt(OVXX::N(0)), OVXX::S(kArc));
+            text = Describe(OVXX::hud.isComponentVisible(arc)) + " " +
+                   Describe(OVXX::hud.getComponentShapeEllipseStartAngle(arc)) + " " +
+                   Describe(OVXX::hud.getComponentShapeEllipseEndAngle(arc));
+        });
+        return text;
+    }
+    std::string Remaining() {
+        const Texts data = Data();
+        return data.size() == 3 ? data[2] : "?";
+    }
+    void StartCombo() {
+        Start("Passive_ComboTime", "");
+        flow.Tick();
+        flow.Tick();
+    }
+    // Ticks of dt until the remaining time reads `value` (at most 40).
+    bool RunUntil(float dt, const std::string& value) {
+        for (int i = 0; i < 40 && Remaining() != value; ++i) {
+            flow.Tick(dt);
+        }
+        return Remaining() == value;
+    }
+
+    static constexpr const char* kArc = "Hud.InGameHud_Container_Multiplier_FBComboTime";
+    bool comboMode = false;
+    bool boat = false;
+};
+
+}  // namespace
+
+TEST_F(ItemFeedbackCombo, TheArcEmptiesWithTheBonusTimeAndHidesBelowZero) {
+    StartCombo();
+    EXPECT_EQ(Data(), (Texts{kArc, "4", "-2"}));
+    EXPECT_EQ(flow.TraceTexts("send o7"),
+              Texts{"send o7 ScoreManagerAI.onRegisterUpdateScoreListener(s:ItemFeedbackAI, s:onComboReset)"});
+    // A hidden copy just above the multiplier, in the background colour,
+    // stored under the source name.
+    const Texts look = Look(kArc);
+    ASSERT_EQ(look.size(), 11u);
+    EXPECT_EQ(look[3], "visible false");
+    EXPECT_EQ(look[5], "zorder 31");
+    EXPECT_EQ(look[6], "shape 2");
+    EXPECT_EQ(look[7], "background 40 40 40 255");
+    EXPECT_EQ(look[10], "container Hud.Panel");
+    EXPECT_EQ(Look("Hud.InGameHud_Container_Multiplier")[1], look[1]);
+    Texts owned = flow.Keys(kModel, "htComponents");
+    std::sort(owned.begin(), owned.end());
+    EXPECT_EQ(owned, (Texts{"FeedbackPassive", "Hud.InGameHud_Container_Multiplier"}));
+
+    Send("onComboReset");
+    EXPECT_EQ(Arc(), "true -275 90");
+    EXPECT_EQ(Remaining(), "4");
+    EXPECT_EQ(Var("nPassiveFXNbCall"), "n:1");
+
+    comboMode = true;
+    ASSERT_TRUE(RunUntil(0.25f, "3"));
+    EXPECT_EQ(Arc(), "true -187 83");
+    ASSERT_TRUE(RunUntil(0.3f, "-1"));
+    EXPECT_EQ(Arc().substr(0, 5), "false");
+    EXPECT_EQ(Var("nPassiveFXNbCall"), "n:0");
+
+    // Out of combo mode the countdown is cleared, once.
+    comboMode = false;
+    flow.Tick();
+    flow.Tick();
+    EXPECT_EQ(Remaining(), "-2");
+}
+
+TEST_F(ItemFeedbackCombo, ExactlyZeroStaysShownAndAnEndedComboFreezesTheArc) {
+    StartCombo();
+    Send("onComboReset");
+    comboMode = true;
+    ASSERT_TRUE(RunUntil(0.5f, "0"));
+    flow.Tick(0.5f);
+    flow.Tick(0.5f);
+    EXPECT_EQ(Remaining(), "0");
+    EXPECT_EQ(Arc(), "true 83 83");
+    EXPECT_EQ(Var("nPassiveFXNbCall"), "n:1");
+
+    Send("onComboReset");
+    ASSERT_TRUE(RunUntil(0.5f, "2"));
+    comboMode = false;
+    flow.Tick(0.5f);
+    flow.Tick(0.5f);
+    EXPECT_EQ(Remaining(), "-2");
+    EXPECT_EQ(Arc(), "true -97 83");
+    EXPECT_EQ(Var("nPassiveFXNbCall"), "n:2");
+}
+
+TEST_F(ItemFeedbackCombo, TheBoatMiniGameOrNoPowerManagerIgnoreTheReset) {
+    StartCombo();
+    boat = true;
+    Send("onComboReset");
+    EXPECT_EQ(Remaining(), "-2");
+    EXPECT_EQ(Var("nPassiveFXNbCall"), "n:0");
+    boat = false;
+    flow.SetVar(kModel, "hPowerManager", Arg::Nil());
+    Send("onComboReset");
+    EXPECT_EQ(Remaining(), "-2");
+}
+
+TEST_F(ItemFeedbackCombo, AMissingMultiplierLogsAndLeavesNoArc) {
+    Run([](ItemFeedbackAI&) {
+        OVXX::hud.destroyComponent(OVXX::hud.getComponent(OVXX::application.getUserAt(OVXX::N(0)),
+                                                          OVXX::S("Hud.InGameHud_Container_Multiplier")));
+    });
+    StartCombo();
+    EXPECT_EQ(Logged("[FEEDBACK] Could not create a copy of component Hud.InGameHud_Container_Multiplier"), 1);
+    EXPECT_EQ(Data(), (Texts{"nil", "4", "-2"}));
+    Send("onComboReset");
+    EXPECT_EQ(Remaining(), "4");
+}
+
+TEST_F(ItemFeedbackCombo, TheComboConsumablesFlashTheSlotAndPulseALabel) {
+    Start("", "Consumable_ComboMultiplier");
+    flow.Tick(0.0f);
+    flow.ClearTrace();
+    Send("onMultiplierIncrease");
+    EXPECT_EQ(Posts(), Texts{"post 1.5 u0 ItemFeedbackAI.onEnableEffect(b:0, b:0)"});
+    EXPECT_EQ(flow.TraceTexts("send u0 HUDAnimationFactory"),
+              Texts{"send u0 HUDAnimationFactory.onLaunchHUDAnimationSinusoidalColorChange("
+                    "s:Hud.InGameHud_Label_Multiplier, nil, n:0.85, b:0, n:2, n:0.425, b:1, n:0, n:1, n:255, n:200, "
+                    "n:60, b:1)"});
+    flow.ClearTrace();
+    Send("onNewCharacterKilled");
+    EXPECT_EQ(flow.TraceTexts("send u0 HUDAnimationFactory").size(), 1u);
+    EXPECT_NE(flow.TraceTexts("send u0 HUDAnimationFactory")[0].find("s:Hud.InGameHud_Label_ScoreMultiplier"),
+              std::string::npos);
+    EXPECT_EQ(Var("nConsumableFXNbCall"), "n:2");
+    // Lit until the second delayed off.
+    flow.RunFor(1.6f);
+    EXPECT_EQ(Var("nConsumableFXNbCall"), "n:0");
+    EXPECT_EQ(Look("FeedbackScroll")[3], "visible false");
+
+    Send("onMultiplierIncrease");
+    flow.RunFor(1.0f);
+    Send("onMultiplierIncrease");
+    flow.RunFor(0.7f);
+    EXPECT_EQ(Var("nConsumableFXNbCall"), "n:1");
+    EXPECT_EQ(Look("FeedbackScroll")[3], "visible true");
+    flow.RunFor(1.0f);
+    EXPECT_EQ(Var("nConsumableFXNbCall"), "n:0");
 }
