@@ -728,7 +728,10 @@ inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud",
                                               "HUDInGameArcane2",
                                               "HUDInGameTabletCenter",
                                               "HUDInGamePassifConso",
-                                              "HUDMiniGameTablet"};
+                                              "HUDMiniGameTablet",
+                                              // the tips HUD and the item feedback overlays' look
+                                              "HUDTipsTuto",
+                                              "FreemiumFeedback"};
 // "Resources/HUD/<name>.hud" for each of kInGameHUDs, likewise.
 PackFiles InGameHUDFiles(std::string* error);
 // The menu screens' HUD templates: the notification popup, the tablet
@@ -800,6 +803,8 @@ inline constexpr const char* kFlowDocuments[] = {
     "InGameTabletCenter",
     // the stored settings the first save creates, named by the version file
     "DefaultStoredUserSettingsKVRX_Low",
+    // the tips and tutorial messages HUDTipsTutoManager loads
+    "TipsTuto",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.

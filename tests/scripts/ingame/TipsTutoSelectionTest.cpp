@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "TipsTutoHost.h"
+#include "support/PNGImage.h"
 
 namespace {
 
@@ -471,4 +474,22 @@ TEST_F(TipsTutoSelection, EnteringTheMiniGameRestartsEachWatchedTimeOnce) {
     EXPECT_EQ(h.flow.TraceTexts(), (Texts{"send o7 PowerManagerAI.onResetMiniGameTime(s:nStamp)",
                                           "send u1 PlayerAI.onResetMiniGameTime(s:nStamp)",
                                           "post 5 u0 HUDTipsTutoManager.onCheckMiniGameCondition()"}));
+}
+
+TEST_F(TipsTutoSelection, TheSampleDocumentLoadsItsThreeTips) {
+    std::ifstream in(ReferencePath("../tools/packbuilder/data/TipsTuto.xml"), std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    h.flow.AddXMLResource("TipsTuto", text);
+    h.Send("onInit");
+    EXPECT_EQ(h.Var("bTipsTutoLoaded"), "b:1");
+    EXPECT_EQ(h.Var("sHUDName"), "s:TipsTuto");
+    EXPECT_EQ(h.Var("sTipsBackGroundName"), "s:TipsBackground");
+    EXPECT_EQ(h.Var("sTipsLabelName"), "s:TipsLabel");
+    EXPECT_EQ(h.Numbers("tInGameTipsTutoIndex"), (Texts{"0", "8"}));
+    EXPECT_EQ(h.Numbers("tMiniGameTipsTutoIndex"), Texts{"24"});
+    EXPECT_EQ(h.Items(0, 8), (Texts{"n:8", "s:tip_ingame_welcome", "n:6", "n:5", "s:TipsMainImage", "s:TipsLightImage",
+                                    "n:0", "n:0"}));
+    EXPECT_EQ(h.Items(8 + 8, 8),
+              (Texts{"false", "s:1", "s:PlayerAI", "s:nLastInputReceivedTime", "s:Time", "n:60", "n:20", "false"}));
 }
