@@ -666,6 +666,9 @@ inline constexpr const char* kUserAIModels[] = {
     "HUDInGame",
     // the main user's music and interface sounds
     "MusicAI",
+    // the in-game tips and the item feedback overlays
+    "HUDTipsTutoManager",
+    "ItemFeedbackAI",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";

@@ -356,11 +356,11 @@ TEST_F(TipsTutoSelectionChoice, WithNothingOnScreenTheChosenTipFadesIn) {
 TEST_F(TipsTutoSelectionChoice, PollsRunOneChainPerStateAndRepostThemselves) {
     // onStart's queued state 0 posted the first in-game poll.
     EXPECT_EQ(h.Var("nCurrentGameState"), "n:0");
-    EXPECT_EQ(Posts(), Texts{"post 10 u0 HUDTipsTutoManager.onCheckInGameCondition()"});
+    EXPECT_EQ(Posts(), Texts{"post 4 u0 HUDTipsTutoManager.onCheckInGameCondition()"});
     h.flow.ClearTrace();
     Flag("bC", true);
-    h.flow.RunFor(10.05f);
-    EXPECT_EQ(Posts(), Texts{"post 10 u0 HUDTipsTutoManager.onCheckInGameCondition()"});
+    h.flow.RunFor(4.05f);
+    EXPECT_EQ(Posts(), Texts{"post 4 u0 HUDTipsTutoManager.onCheckInGameCondition()"});
     EXPECT_EQ(h.State(), "tipsFadeIn");
     EXPECT_EQ(Shown(), "C4");
 
