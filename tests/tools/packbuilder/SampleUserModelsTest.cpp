@@ -101,6 +101,9 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/HUDManagerInGameAI.aim",
                                                 "Resources/AIModels/HUDInGame.aim",
                                                 "Resources/AIModels/MusicAI.aim",
+                                                // the in-game tips and the item feedback overlays
+                                                "Resources/AIModels/HUDTipsTutoManager.aim",
+                                                "Resources/AIModels/ItemFeedbackAI.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
