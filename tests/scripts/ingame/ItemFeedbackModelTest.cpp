@@ -654,3 +654,25 @@ TEST_F(ItemFeedbackCombo, TheComboConsumablesFlashTheSlotAndPulseALabel) {
     flow.RunFor(1.0f);
     EXPECT_EQ(Var("nConsumableFXNbCall"), "n:0");
 }
+
+TEST_F(ItemFeedbackPower, AFlagOfAnotherTypeNeverShowsAndSwitchesOncePerChange) {
+    Start("Passive_FireRegen", "");
+    Frames();
+    Run([](ItemFeedbackAI& model) {
+        const Value t = OVXX::object.getAIVariable(model.GetVariable(OVXX::S("hPowerManager")),
+                                                   OVXX::S("PowerManagerAI"), OVXX::S("tPowersManaHasUpdated"));
+        OVXX::table.setAt(t, OVXX::N(3), OVXX::N(1));
+    });
+    Frames(4);
+    EXPECT_EQ(Data()[2], "1");
+    EXPECT_FALSE(Visible("FeedBackA2P1"));
+    EXPECT_EQ(Spinning("Power3"), "-");
+    const std::string count = Var("nPassiveFXNbCall");
+    Frames(4);
+    EXPECT_EQ(Var("nPassiveFXNbCall"), count);
+    // Back to a flag: it switches on from there.
+    Power("tPowersManaHasUpdated", 3, true);
+    Frames();
+    EXPECT_TRUE(Visible("FeedBackA2P1"));
+    EXPECT_EQ(Spinning("Power3"), "FeedBackA2P1");
+}
