@@ -471,6 +471,10 @@ struct HudStubs {
     AIVariable getLabelTextLineCount(const AIVariable& a0) const {
         return InvokeScriptAPI<1>(Slot::hud_getLabelTextLineCount, a0);
     }
+    // The item feedback overlays copy the shape of their effect component.
+    AIVariable getComponentShapeType(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getComponentShapeType, a0);
+    }
     // The in-game HUD's atlas walk shapes the multiplier arcs.
     void setComponentShapeType(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::hud_setComponentShapeType, a0, a1);

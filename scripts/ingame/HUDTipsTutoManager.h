@@ -5,12 +5,10 @@
 // of the tips HUD; its record is a run of items of tTipsTutoData from its
 // base index (1 text key, 4 main image tag, 5 light image tag, ...).
 //
-// Built here: the tipsFadeIn and tipsDisplayed entries, setTipsOpacity,
-// updateLightPulse, hideTipsComponents, getElapsedTime, onReset,
-// onHideTips, onDisplayTipsTutoWithDelay, onSetPause, onStop and
-// onDestroyTipsTuto. The settings loading, the condition checks, the state
-// loops, tipsFadeOut's exit and the other handlers are not built yet: each
-// logs "[HUD] HUDTipsTutoManager.<name> is not built yet" once per run.
+// Tips come from the XML resource "TipsTuto" (one element per input kind);
+// each record holds 8 fixed items then its conditions (5 items, or 8 for a
+// "Time" condition). Polls choose the most urgent tip of the current tips
+// game state whose conditions hold; a tip fades in, stays, and fades out.
 
 #include "SDK/OVXXSDK.h"
 
@@ -31,6 +29,25 @@ public:
     // game state 1, otherwise the in-game time without mini-game and
     // cutscene.
     OVXX::AIVariable getElapsedTime(const OVXX::AIVariable& nGameState);
+
+    // ---- tips data and selection ----
+    OVXX::AIVariable loadTipsTuto();
+    // Appends the record of a "Tips" element at index nIndex; its length.
+    OVXX::AIVariable addTipsTuto(const OVXX::AIVariable& hTipsElement, const OVXX::AIVariable& nIndex);
+    // 8 for a "Time" condition entry, else 5.
+    OVXX::AIVariable getConditionSize(const OVXX::AIVariable& nConditionIndex);
+    OVXX::AIVariable checkTipsConditions(const OVXX::AIVariable& nTipIndex);
+    OVXX::AIVariable checkObjectCondition(const OVXX::AIVariable& nConditionIndex);
+    OVXX::AIVariable checkUserCondition(const OVXX::AIVariable& nConditionIndex);
+    void selectTipsToDisplay(const OVXX::AIVariable& tIndexTable);
+    void displayNextTips();
+    // True when tips must not run now (help option off or demo mode).
+    OVXX::AIVariable checkHelpOption();
+    void cacheConditionTargets();
+    void resetConditionTimes(const OVXX::AIVariable& tIndexTable, const OVXX::AIVariable& sEventName);
+    void rebuildTipsIndexTables();
+    void resetCurrentConditionTime();
+    void checkCurrentTipsConditions();
 
     // ---- states ----
     int idle_onEnter();
@@ -76,4 +93,12 @@ private:
     OVXX::AIVariable recordComponent(int offset, bool& logged);
     OVXX::AIVariable namedComponent(const char* variable);
     OVXX::AIVariable recordItem(int offset);
+    // Item of tTipsTutoData at an absolute index; nil outside the table.
+    OVXX::AIVariable itemAt(float index);
+    // The watched handle of the condition entry at k: an object or a user.
+    OVXX::AIVariable conditionHandle(float k);
+    OVXX::AIVariable checkCondition(float k, bool onObject);
+    // One polling step for tips game state `state`.
+    void poll(float state, const char* table, const char* period, const char* handler);
+    OVXX::AIVariable ownState();
 };

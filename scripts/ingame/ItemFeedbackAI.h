@@ -5,12 +5,13 @@
 // the item's effect is on; overlapping effects are counted so the icon
 // stays lit until the last ends.
 //
-// Built here: the two enable routines, rotateComponent, getFeedbackColor,
-// onEnableEffect, onConstructionSlowed, the four consumable set-ups that
-// register listeners or pass the colour on, and the handlers and state
-// entries that do nothing. The rest (start, reset, end of game, the
-// per-item set-ups and updates, the running loop) is not built yet: each
-// logs "[HUD] ItemFeedbackAI.<name> is not built yet" once per run.
+// Overlays are containers made once per feedback name over a source
+// component, with the look of "FreemiumFeedback.PowerFeedbackFX"; onReset
+// hides them, onEndGame destroys them. Power-slot items record one triple
+// (power index, overlay tag, last state) per watched power and switch the
+// overlay when the watched flag changes. The combo time passive draws a
+// copy of the multiplier as an arc emptying with the combo's bonus time;
+// the combo consumables flash their slot and pulse a multiplier label.
 
 #include "SDK/OVXXSDK.h"
 
@@ -29,6 +30,34 @@ public:
     // tFeedbackColor.
     void getFeedbackColor(const OVXX::AIVariable& bBackground, OVXX::AIVariable& nRed, OVXX::AIVariable& nGreen,
                           OVXX::AIVariable& nBlue);
+
+    // The overlay of the passive (true) or consumable item slot.
+    void initItemSlotFeedback(const OVXX::AIVariable& bPassive);
+    // The overlay named sFeedbackName over an item-slot component, or over
+    // a power component of arcane slot nArcane; made once, then returned.
+    void createItemFeedback(const OVXX::AIVariable& sComponentName, const OVXX::AIVariable& sFeedbackName,
+                            OVXX::AIVariable& sTag, OVXX::AIVariable& hComponent);
+    void createArcaneFeedback(const OVXX::AIVariable& sComponentName, const OVXX::AIVariable& sFeedbackName,
+                              const OVXX::AIVariable& nArcane, OVXX::AIVariable& sTag, OVXX::AIVariable& hComponent);
+
+    // Power-slot items.
+    void initElementRegenPassive(const OVXX::AIVariable& sItemName, const OVXX::AIVariable& sElement);
+    void createElementFeedbacks(const OVXX::AIVariable& sElement, OVXX::AIVariable& nIndex1, OVXX::AIVariable& nIndex2,
+                                OVXX::AIVariable& sTag1, OVXX::AIVariable& sTag2);
+    // The element's arcane slot (0 or 1) in the power manager; nil when
+    // none.
+    OVXX::AIVariable getArcaneIndex(const OVXX::AIVariable& sElement);
+    // The flag now; on a change it switches the slot overlay and the power
+    // overlay.
+    OVXX::AIVariable updatePowerFeedback(const OVXX::AIVariable& nIndex, const OVXX::AIVariable& sTag,
+                                         const OVXX::AIVariable& vLast, const OVXX::AIVariable& bPassive,
+                                         const OVXX::AIVariable& hWatchedTable);
+    void showPowerFeedback(const OVXX::AIVariable& sTag, const OVXX::AIVariable& vOn, const OVXX::AIVariable& nIndex);
+
+    // A hidden copy of a component drawn just above it, named
+    // <sComponentName>_FB<sSuffix>; nil when the source is missing.
+    void createComponentFeedbackCopy(const OVXX::AIVariable& sComponentName, const OVXX::AIVariable& sSuffix,
+                                     OVXX::AIVariable& sCopyName, OVXX::AIVariable& hCopy);
 
     // ---- states ----
     int idle_onEnter();
@@ -74,6 +103,14 @@ public:
     int onUpdateConsumable_CurseReduction(int argumentCount, const OVXX::AIVariable* arguments);
 
 private:
+    // The combo time record: its index, arc component and bonus duration.
+    bool comboRecord(float& index, OVXX::AIVariable& arc, float& duration);
+    void flashConsumable(const char* label);
+    OVXX::AIVariable powerTable(const char* variable);
+    void updateItem(const char* item, const OVXX::AIVariable& watched, bool passive, int triples);
+    void createFeedback(const OVXX::AIVariable& sComponentName, const OVXX::AIVariable& sFeedbackName,
+                        const OVXX::AIVariable& sPlacementKey, float zOffset, OVXX::AIVariable& sTag,
+                        OVXX::AIVariable& hComponent);
     // The shared step of both enable routines.
     void enableFeedback(const OVXX::AIVariable& bOn, const char* counter, const char* iconTag, const char* itemName,
                         const char* rotateKey);

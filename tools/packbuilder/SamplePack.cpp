@@ -2290,6 +2290,10 @@ PackFiles LanguageFiles() {
         "  <23_tip_03 txt=\"Rain puts out the fires the enemies light.\"/>\n"
         "  <23_tip_04 txt=\"Tap a power twice to cast it where you touched last.\"/>\n"
         "  <23_tip_05 txt=\"Each mission saves your progress when it ends.\"/>\n"
+        // the in-game tips
+        "  <tip_ingame_welcome txt=\"Draw on the enemies to strike them with your powers.\"/>\n"
+        "  <tip_ingame_use_power txt=\"Your powers are ready: touch an arcane to use it.\"/>\n"
+        "  <tip_minigame_boat txt=\"Sink the boats before they reach the harbour.\"/>\n"
         "  <lbl_save_description_ps3 txt=\"Korva Siege saved data\"/>\n"
         "  <lbl_save_description_xbox txt=\"Korva Siege saved data\"/>\n"
         "  <popup_user_warning_not_owner_save txt=\"This saved data belongs to another player. Progress will not be "
@@ -2438,6 +2442,10 @@ PackFiles LanguageFiles() {
         "  <23_tip_03 txt=\"La pluie éteint les feux allumés par les ennemis.\"/>\n"
         "  <23_tip_04 txt=\"Touchez deux fois un pouvoir pour le lancer là où vous avez touché.\"/>\n"
         "  <23_tip_05 txt=\"Chaque mission sauvegarde votre progression à la fin.\"/>\n"
+        // the in-game tips
+        "  <tip_ingame_welcome txt=\"Dessinez sur les ennemis pour les frapper de vos pouvoirs.\"/>\n"
+        "  <tip_ingame_use_power txt=\"Vos pouvoirs sont prêts : touchez un arcane pour l'utiliser.\"/>\n"
+        "  <tip_minigame_boat txt=\"Coulez les bateaux avant qu'ils n'atteignent le port.\"/>\n"
         "  <lbl_save_description_ps3 txt=\"Sauvegarde de Korva Siege\"/>\n"
         "  <lbl_save_description_xbox txt=\"Sauvegarde de Korva Siege\"/>\n"
         "  <popup_user_warning_not_owner_save txt=\"Cette sauvegarde appartient à un autre joueur. La progression ne "

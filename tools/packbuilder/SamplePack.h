@@ -736,6 +736,9 @@ inline constexpr const char* kUserAIModels[] = {
     // the players' in-game cursors and the main user's touch echoes
     "InGameCursorAI",
     "TouchFXManagerAI",
+    // the in-game tips and the item feedback overlays
+    "HUDTipsTutoManager",
+    "ItemFeedbackAI",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";
@@ -802,7 +805,10 @@ inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud",
                                               "HUDInGameArcane2",
                                               "HUDInGameTabletCenter",
                                               "HUDInGamePassifConso",
-                                              "HUDMiniGameTablet"};
+                                              "HUDMiniGameTablet",
+                                              // the tips HUD and the item feedback overlays' look
+                                              "HUDTipsTuto",
+                                              "FreemiumFeedback"};
 // "Resources/HUD/<name>.hud" for each of kInGameHUDs, likewise.
 PackFiles InGameHUDFiles(std::string* error);
 // The menu screens' HUD templates: the notification popup, the tablet
@@ -895,6 +901,8 @@ inline constexpr const char* kFlowDocuments[] = {
     "DefaultStoredUserSettingsKVRX_Low",
     // the in-game cursor's tile bank (TilesManagerAI)
     "CursorFeedbacks",
+    // the tips and tutorial messages HUDTipsTutoManager loads
+    "TipsTuto",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.

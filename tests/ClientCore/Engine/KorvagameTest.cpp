@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -693,6 +694,52 @@ TEST_F(KorvagameTest, TheSampleTouchesRunToTheEndWithoutAnError) {
     EXPECT_EQ(log.find("touches file"), std::string::npos) << log;
     EXPECT_EQ(log.find("non-finite value dropped"), std::string::npos) << log;
     EXPECT_EQ(log.find("Cannot link a player to input"), std::string::npos) << log;
+}
+
+// The sample mission's first in-game poll (4 s after the mission starts,
+// about a second into the run) fades the first tip in over the tablet
+// HUD: fully shown from about 6 to 9 s, so the frame captured at 420 has
+// its dark blue background over the strip where the frame captured at 180
+// shows the green field.
+TEST_F(KorvagameTest, TheFirstTipShowsOverTheTabletHUD) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(), {"--data", Dir(), "--frames", "420", "--fps", "60", "--capture", "frames", "--mission",
+                        "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string log = Log();
+    EXPECT_EQ(CountOf(log, "Has correctly loaded hud HUDTipsTuto with prefix TipsTuto"), 1) << log;
+    EXPECT_EQ(log.find("HUDTipsTutoManager: "), std::string::npos) << log;
+    // The mean colour of the background's strip (rows 350-430, columns
+    // 320-840).
+    auto strip = [&](const char* frame, std::array<double, 3>* mean) {
+        PNGImage image;
+        std::string error;
+        ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/" + frame, &image, &error)) << error;
+        ASSERT_EQ(image.width, 1024u);
+        ASSERT_EQ(image.height, 600u);
+        *mean = {0, 0, 0};
+        int count = 0;
+        for (u32 y = 350; y < 430; y += 2) {
+            for (u32 x = 320; x < 840; x += 4) {
+                const u8* p = image.Pixel(x, y);
+                for (int k = 0; k < 3; ++k) {
+                    (*mean)[k] += p[k];
+                }
+                ++count;
+            }
+        }
+        for (double& channel : *mean) {
+            channel /= count;
+        }
+    };
+    std::array<double, 3> before{};
+    std::array<double, 3> shown{};
+    strip("frame-0180.png", &before);
+    strip("frame-0420.png", &shown);
+    EXPECT_LT(shown[0], before[0] - 25) << shown[0] << " " << shown[1] << " " << shown[2];
+    EXPECT_GT(shown[2], shown[0]) << shown[0] << " " << shown[1] << " " << shown[2];
 }
 
 // The sample mission's positioned sounds (tower blocks, power impacts) go

@@ -99,15 +99,19 @@ TEST_F(TipsDisplay, FadeInShowsTheQueuedTipAtOpacityZero) {
         flow.ClearTrace();
         Enter("tipsFadeIn");
         const std::string shown = hide ? "b:0" : "b:1";
-        EXPECT_EQ(Calls(), (Texts{"call hud.setComponentVisible(s:Tips.Back, " + shown + ")",
-                                  "call hud.setComponentVisible(s:Tips.Label, " + shown + ")",
-                                  "call hud.setLabelText(s:Tips.Label, s:loc:TIP_1)",
-                                  "call hud.setComponentVisible(s:Tips.Main, " + shown + ")",
-                                  "call hud.setComponentVisible(s:Tips.Light, " + shown + ")",
-                                  "call hud.setComponentOpacity(s:Tips.Back, n:0)",
-                                  "call hud.setComponentOpacity(s:Tips.Label, n:0)",
-                                  "call hud.setComponentOpacity(s:Tips.Main, n:0)",
-                                  "call hud.setComponentOpacity(s:Tips.Light, n:0)"}));
+        EXPECT_EQ(
+            Calls(),
+            (Texts{"call hud.setComponentVisible(s:Tips.Back, " + shown + ")",
+                   "call hud.setComponentVisible(s:Tips.Label, " + shown + ")",
+                   "call hud.setLabelText(s:Tips.Label, s:loc:TIP_1)",
+                   "call hud.setComponentVisible(s:Tips.Main, " + shown + ")",
+                   "call hud.setComponentVisible(s:Tips.Light, " + shown + ")",
+                   "call hud.setComponentOpacity(s:Tips.Back, n:0)", "call hud.setComponentOpacity(s:Tips.Label, n:0)",
+                   "call hud.setComponentOpacity(s:Tips.Main, n:0)", "call hud.setComponentOpacity(s:Tips.Light, n:0)",
+                   // The first frame of the fade-in, 0 s long.
+                   "call hud.setComponentOpacity(s:Tips.Back, n:0)", "call hud.setComponentOpacity(s:Tips.Label, n:0)",
+                   "call hud.setComponentOpacity(s:Tips.Main, n:0)",
+                   "call hud.setComponentOpacity(s:Tips.Light, n:0)"}));
         EXPECT_EQ(Var("nCurrentDisplayedTipsIndex"), "n:0");
         EXPECT_EQ(Var("nNextTipsIndexToDisplay"), "n:-1");
         EXPECT_EQ(Var("nCurrentFadeTime"), "n:0");

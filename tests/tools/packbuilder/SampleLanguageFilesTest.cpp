@@ -81,6 +81,10 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                                     "menu_quit",
                                     "lbl_save_description_ps3",
                                     "lbl_save_description_xbox"};
+    // the in-game tips
+    for (const char* tip : {"tip_ingame_welcome", "tip_ingame_use_power", "tip_minigame_boat"}) {
+        ids.push_back(tip);
+    }
     for (int tip = 1; tip <= 5; ++tip) {
         ids.push_back("23_tip_0" + std::to_string(tip));
     }

@@ -103,6 +103,9 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/MusicAI.aim",
                                                 "Resources/AIModels/InGameCursorAI.aim",
                                                 "Resources/AIModels/TouchFXManagerAI.aim",
+                                                // the in-game tips and the item feedback overlays
+                                                "Resources/AIModels/HUDTipsTutoManager.aim",
+                                                "Resources/AIModels/ItemFeedbackAI.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
