@@ -16,6 +16,7 @@
 #include "characters/CharacterAI.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "EngineCore/OVXX/CompiledModels.h"
@@ -360,7 +361,16 @@ int CharacterAI::onStart(int count, const AIVariable* arguments) {
     if (DebugSwitch("bRagdollDisable")) {
         Set("bRagdollOn", B(false));
     }
-    if (nPathFactor.type == AIVariable::kTypeNumber && nPathFactor.ToNumber() == 0.0f) {
+    // At the path's start the unit joins the queue and walks. Out of a siege
+    // tower (a factor past the start) the workers jump and join when they
+    // land; the kinds that do not jump walk on from that factor at once.
+    const bool atStart = nPathFactor.type == AIVariable::kTypeNumber && nPathFactor.ToNumber() == 0.0f;
+    const bool fromTower = nPathFactor.type == AIVariable::kTypeNumber && nPathFactor.ToNumber() != 0.0f;
+    const AIVariable kind = Var("sSpecCharAIModelName");
+    const char* kindName = kind.type == AIVariable::kTypeString ? kind.ToString() : nullptr;
+    const bool jumps = kindName != nullptr && (std::strcmp(kindName, "CharacterWorkerAI") == 0 ||
+                                               std::strcmp(kindName, "CharacterSuperWorkerAI") == 0);
+    if (atStart || (fromTower && !jumps)) {
         object.sendEventImmediate(hPath, S("PathQueueManagerAI"), S("onRegisterCharacter"), self,
                                   sensor.getIDAt(self, N(0.0f)));
         SendStateChange(S("Walking"));

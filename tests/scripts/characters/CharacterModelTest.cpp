@@ -241,10 +241,13 @@ std::vector<Arg> StartArguments(Object* path, const Arg& factor, float speed = 2
 
 }  // namespace
 
-// Only a unit started at the very start of its path joins the queue and
-// walks.
+// A unit started at the very start of its path joins the queue and walks;
+// past the start (out of a siege tower) a worker waits for its jump to
+// land, while a kind that does not jump walks on from there at once.
 TEST(CharacterModelStart, PathFactorDecidesRegistrationAndWalking) {
     struct Case {
+        const char* kind;
+        const char* sensor;  // the unit's sensor 0 id
         Arg factor;
         const char* stored;
         bool registered;
@@ -252,14 +255,16 @@ TEST(CharacterModelStart, PathFactorDecidesRegistrationAndWalking) {
         std::array<float, 3> at;
     };
     const Case cases[] = {
-        {Arg::Number(0), "n:0.01", true, "Walking", {0.2f, 0, 0}},
-        {Arg::Number(0.5f), "n:0.51", false, "Idle", {10.2f, 0, 0}},
-        {Arg::Text("0"), "n:0.01", false, "Idle", {0.2f, 0, 0}},
+        {"Worker", "n:20", Arg::Number(0), "n:0.01", true, "Walking", {0.2f, 0, 0}},
+        {"Worker", "n:20", Arg::Number(0.5f), "n:0.51", false, "Idle", {10.2f, 0, 0}},
+        {"Worker", "n:20", Arg::Text("0"), "n:0.01", false, "Idle", {0.2f, 0, 0}},
+        {"Priest", "n:21", Arg::Number(0.25f), "n:0.26", true, "Walking", {5.2f, 0, 0}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
         UnitWorld world;
-        world.LoadLevel({{"Worker", 1}});
-        Object* unit = world.PoolUnit("htWorkerPool", 0);
+        world.LoadLevel({{c.kind, 1}});
+        Object* unit = world.PoolUnit(std::string("ht") + c.kind + "Pool", 0);
         ASSERT_NE(unit, nullptr);
         Object* path = world.Path(0);
         world.flow.TraceSlots({Slot::sensor_setActiveAt});
@@ -269,9 +274,9 @@ TEST(CharacterModelStart, PathFactorDecidesRegistrationAndWalking) {
         const std::string u = world.O(unit);
         EXPECT_EQ(world.Var(unit, "nPathFactor"), c.stored);
         EXPECT_EQ(world.flow.TraceTexts("now " + world.O(path) + " PathQueueManagerAI.onRegisterCharacter"),
-                  c.registered
-                      ? Texts{"now " + world.O(path) + " PathQueueManagerAI.onRegisterCharacter(" + u + ", n:20)"}
-                      : Texts{});
+                  c.registered ? Texts{"now " + world.O(path) + " PathQueueManagerAI.onRegisterCharacter(" + u + ", " +
+                                       c.sensor + ")"}
+                               : Texts{});
         EXPECT_EQ(world.State(unit), c.state);
         EXPECT_EQ(world.flow.TraceTexts("call sensor.setActiveAt(" + u + ", n:0, b:1)").size(), c.registered ? 1u : 0u);
         const std::array<float, 3> at = world.flow.PositionOf(unit);
