@@ -94,6 +94,33 @@ TEST(UnitModelWalkingTransition, ClipPerCodeAndLastClip) {
     }
 }
 
+// The transition into walking ends only when its clip (28 after resist
+// clip 21) reaches its last key frame: CharacterAI is told then, once.
+TEST(UnitModelWalkingTransition, CharacterIsToldWhenTheClipEnds) {
+    for (const char* type : {"Worker", "SuperWorker"}) {
+        KindWorld w;
+        Object* unit = w.Make(type);
+        Object* mesh = KindWorld::Part(unit, {0, 0});
+        w.Set(unit, "nCharacterState", Arg::Number(0));
+        w.Set(unit, "nCurrentClipIndex", Arg::Number(21));
+        w.flow.ClearTrace();
+        w.Enter(unit, "toWalking");
+        w.flow.Tick();
+        const std::string told = NoticeOf(type) + w.O(unit) + " CharacterAI.onStartWalking";
+        ASSERT_EQ(w.State(unit), "toWalking") << type;
+        ASSERT_EQ(w.Number(unit, "nCurrentClipIndex"), 28.0f) << type;
+        w.flow.SetPlaybackKeyFrame(mesh, LastKeyFrame(28) - 1.0f);
+        w.flow.Tick();
+        EXPECT_TRUE(w.flow.TraceTexts(told).empty()) << type;
+        EXPECT_EQ(w.State(unit), "toWalking") << type;
+        w.flow.SetPlaybackKeyFrame(mesh, LastKeyFrame(28));
+        w.flow.Tick();
+        w.flow.Flush();
+        EXPECT_EQ(w.flow.TraceTexts(told).size(), 1u) << type;
+        EXPECT_EQ(w.State(unit), WalkingStateOf(type)) << type;
+    }
+}
+
 // With "bAnimationDisable" the code is reset to 0 and a clip chosen after a
 // resist clip is not waited for: the unit walks at once.
 TEST(UnitModelWalkingTransition, AnimationDisabledWalksAtOnce) {
