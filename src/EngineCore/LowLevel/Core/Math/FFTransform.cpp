@@ -135,23 +135,25 @@ bool FFTransform::Compute(FFTransformInput& input, bool realOutput) {
     for (u32 s = 0; s < bits; ++s) {
         const i32 half = n >> (s + 1);
         for (i32 b = 0; b < n; b += 2 * half) {
+            // Every butterfly of a block shares one twiddle: i >> (bits - 1 - s)
+            // is b / half for each i of the block, so it is found once here.
+            const u32 p = ReverseBits(static_cast<u32>(b) >> (bits - 1 - s), bits);
+            // theta = 2 pi p / n; its table index truncate(theta / (pi / 2) x 2048)
+            // in exact integers: 8192 p / n, less 2048 past the quarter.
+            const u64 scaled = (static_cast<u64>(p) * 4u * kTableSize) / static_cast<u64>(n);
+            float c;
+            float sn;
+            if (scaled < kTableSize) {
+                c = gCosTable[scaled];
+                sn = gSinTable[scaled];
+            } else {
+                u64 q = scaled - kTableSize;
+                q = q < kTableSize ? q : kTableSize - 1;
+                c = -gSinTable[q];
+                sn = gCosTable[q];
+            }
             for (i32 i = b; i < b + half; ++i) {
                 const i32 j = i + half;
-                const u32 p = ReverseBits(static_cast<u32>(i) >> (bits - 1 - s), bits);
-                // theta = 2 pi p / n; its table index truncate(theta / (pi / 2) x 2048)
-                // in exact integers: 8192 p / n, less 2048 past the quarter.
-                const u64 scaled = (static_cast<u64>(p) * 4u * kTableSize) / static_cast<u64>(n);
-                float c;
-                float sn;
-                if (scaled < kTableSize) {
-                    c = gCosTable[scaled];
-                    sn = gSinTable[scaled];
-                } else {
-                    u64 q = scaled - kTableSize;
-                    q = q < kTableSize ? q : kTableSize - 1;
-                    c = -gSinTable[q];
-                    sn = gCosTable[q];
-                }
                 const float tr = mRe[j] * c + mIm[j] * sn;
                 const float ti = mIm[j] * c - mRe[j] * sn;
                 mRe[j] = mRe[i] - tr;
