@@ -738,10 +738,13 @@ TEST_F(KorvagameTest, TheFirstTipShowsOverTheTabletHUD) {
     std::array<double, 3> shown{};
     strip("frame-0180.png", &before);
     strip("frame-0420.png", &shown);
-    // The tip's dark blue panel takes some 20 levels of red off the ground
-    // behind it; the run's timing moves the effects behind it a little.
-    EXPECT_LT(shown[0], before[0] - 15) << shown[0] << " " << shown[1] << " " << shown[2];
-    EXPECT_GT(shown[2], shown[0]) << shown[0] << " " << shown[1] << " " << shown[2];
+    // The tip's dark blue panel turns the strip from the ground's yellow-green
+    // (blue well under red) to blue over red; the run's timing moves the
+    // effects behind it, so the shift is what is checked.
+    const double shift = (shown[2] - shown[0]) - (before[2] - before[0]);
+    EXPECT_GT(shift, 20.0) << "before " << before[0] << " " << before[1] << " " << before[2] << ", shown " << shown[0]
+                           << " " << shown[1] << " " << shown[2];
+    EXPECT_GT(shown[2], shown[0] + 10) << shown[0] << " " << shown[1] << " " << shown[2];
 }
 
 // The sample mission's positioned sounds (tower blocks, power impacts) go
