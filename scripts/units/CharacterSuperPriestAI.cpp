@@ -357,27 +357,12 @@ int CharacterSuperPriestAI::toVictory_onLeave() {
 // [SECTION] Playback, hits and freezing
 
 void CharacterSuperPriestAI::applyAnimationSpeed(const AIVariable& nFactor) {
-    if (DebugSwitch("bAnimationDisable")) {
-        return;
-    }
-    SetLayerSpeed(Var("hCharacter"), nFactor);
-    const AIVariable hStaff = Var("hStaff");
-    if (!IsNil(hStaff)) {
-        SetLayerSpeed(hStaff, nFactor);
-    }
+    PriestAnimationSpeed(*this, nFactor);
 }
 
 void CharacterSuperPriestAI::playClip(const AIVariable& nClipIndex, const AIVariable& nPlaybackMode,
                                       const AIVariable& bCharacterOnly) {
-    if (DebugSwitch("bAnimationDisable")) {
-        return;
-    }
-    // No keyframe on the body: the clip already playing goes on where it is.
-    PlayOnLayer(Var("hCharacter"), nClipIndex, nPlaybackMode, false);
-    const AIVariable hStaff = Var("hStaff");
-    if (!bCharacterOnly.IsTrue() && !IsNil(hStaff)) {
-        PlayOnLayer(hStaff, nClipIndex, nPlaybackMode, true);
-    }
+    PriestPlayClip(*this, nClipIndex, nPlaybackMode, bCharacterOnly);
 }
 
 void CharacterSuperPriestAI::setCurrentClipIndex(const AIVariable& nIndex) {
@@ -477,32 +462,7 @@ int CharacterSuperPriestAI::PriestWalking_onLoop() {
 }
 
 int CharacterSuperPriestAI::toWalkingAnim_onEnter() {
-    if (DebugSwitch("bAnimationDisable")) {
-        Set("nCharacterState", N(0.0f));
-    }
-    const AIVariable self = GetLinkedObject();
-    const AIVariable code = Var("nCharacterState");
-    if (code == 0.0f || code == 1.0f) {
-        SendStateChange(S("PriestWalking"));
-        Set("nCharacterState", N(1.0f));
-        applyAnimationSpeed(Var("nWalkingAnimSpeed"));
-        object.sendEventImmediate(self, S("CharacterAI"), S("onStartWalking"));
-        return 0;
-    }
-    if (code == 2.0f) {
-        Set("nCurrentClipIndex", N(4.0f));
-    } else if (code == 3.0f) {
-        Set("nCurrentClipIndex", N(7.0f));
-        object.sendEventImmediate(self, S("CharacterAI"), S("onStartWalking"));
-        Set("bHasToRestart", B(false));
-    } else if (code == 4.0f) {
-        Set("nCurrentClipIndex", N(26.0f));
-    }
-    const AIVariable clip = Var("nCurrentClipIndex");
-    Set("nCharacterState", N(1.0f));
-    applyAnimationSpeed(Var("nWalkingAnimSpeed"));
-    Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), clip));
-    playClip(clip, N(0.0f), AIVariable());
+    PriestToWalkingAnimEnter(*this);
     return 0;
 }
 
@@ -512,51 +472,22 @@ int CharacterSuperPriestAI::toWalkingAnim_onLoop() {
 }
 
 int CharacterSuperPriestAI::resistWalking_onEnter() {
-    if (!DebugSwitch("bAnimationDisable") && Var("nCharacterState") == 2.0f) {
-        Set("nCurrentClipIndex", N(25.0f));
-        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(25.0f)));
-        playClip(N(25.0f), N(0.0f), AIVariable());
-    } else {
-        Set("nCurrentAnimClipLastFrame", N(-1.0f));
-        if (Var("bHasToRestart").IsTrue()) {
-            object.sendEventImmediate(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
-            Set("bHasToRestart", B(false));
-        }
-    }
-    applyAnimationSpeed(Var("nWalkingAnimSpeed"));
+    PriestResistWalkingEnter(*this);
     return 0;
 }
 
 int CharacterSuperPriestAI::resistWalking_onLoop() {
-    const AIVariable last = Var("nCurrentAnimClipLastFrame");
-    if (!DebugSwitch("bAnimationDisable") && !(last == -1.0f) &&
-        animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) < last) {
-        return 0;
-    }
-    Set("nCurrentClipIndex", N(19.0f));
-    playClip(N(19.0f), N(2.0f), AIVariable());
-    SendStateChange(S("PriestIdle"));
+    PriestResistWalkingLoop(*this);
     return 0;
 }
 
 int CharacterSuperPriestAI::toResistWait_onEnter() {
-    applyAnimationSpeed(N(1.0f));
-    Set("nCurrentClipIndex", N(22.0f));
-    if (!DebugSwitch("bAnimationDisable")) {
-        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(22.0f)));
-    }
-    playClip(N(22.0f), N(0.0f), AIVariable());
+    PriestToResistWaitEnter(*this);
     return 0;
 }
 
 int CharacterSuperPriestAI::toResistWait_onLoop() {
-    if (!DebugSwitch("bAnimationDisable") &&
-        animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) < Var("nCurrentAnimClipLastFrame")) {
-        return 0;
-    }
-    Set("nCurrentClipIndex", N(23.0f));
-    playClip(N(23.0f), N(2.0f), AIVariable());
-    SendStateChange(S("PriestIdle"));
+    PriestToResistWaitLoop(*this);
     return 0;
 }
 

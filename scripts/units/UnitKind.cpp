@@ -338,6 +338,108 @@ void PriestWalkingAnimLoop(OVXX::AIModel& model) {
     }
 }
 
+void PriestAnimationSpeed(OVXX::AIModel& model, const AIVariable& nFactor) {
+    if (DebugSwitch("bAnimationDisable")) {
+        return;
+    }
+    SetLayerSpeed(model.GetVariable(S("hCharacter")), nFactor);
+    const AIVariable hStaff = model.GetVariable(S("hStaff"));
+    if (!IsNil(hStaff)) {
+        SetLayerSpeed(hStaff, nFactor);
+    }
+}
+
+void PriestPlayClip(OVXX::AIModel& model, const AIVariable& nClipIndex, const AIVariable& nPlaybackMode,
+                    const AIVariable& bCharacterOnly) {
+    if (DebugSwitch("bAnimationDisable")) {
+        return;
+    }
+    // No keyframe on the body: the clip already playing goes on where it is.
+    PlayOnLayer(model.GetVariable(S("hCharacter")), nClipIndex, nPlaybackMode, false);
+    const AIVariable hStaff = model.GetVariable(S("hStaff"));
+    if (!bCharacterOnly.IsTrue() && !IsNil(hStaff)) {
+        PlayOnLayer(hStaff, nClipIndex, nPlaybackMode, true);
+    }
+}
+
+void PriestToWalkingAnimEnter(OVXX::AIModel& model) {
+    if (DebugSwitch("bAnimationDisable")) {
+        model.SetVariable(S("nCharacterState"), N(0.0f));
+    }
+    const AIVariable self = model.GetLinkedObject();
+    const AIVariable code = model.GetVariable(S("nCharacterState"));
+    if (code == 0.0f || code == 1.0f) {
+        model.SendStateChange(S("PriestWalking"));
+        model.SetVariable(S("nCharacterState"), N(1.0f));
+        PriestAnimationSpeed(model, model.GetVariable(S("nWalkingAnimSpeed")));
+        OVXX::object.sendEventImmediate(self, S("CharacterAI"), S("onStartWalking"));
+        return;
+    }
+    if (code == 2.0f) {
+        model.SetVariable(S("nCurrentClipIndex"), N(4.0f));
+    } else if (code == 3.0f) {
+        model.SetVariable(S("nCurrentClipIndex"), N(7.0f));
+        OVXX::object.sendEventImmediate(self, S("CharacterAI"), S("onStartWalking"));
+        model.SetVariable(S("bHasToRestart"), B(false));
+    } else if (code == 4.0f) {
+        model.SetVariable(S("nCurrentClipIndex"), N(26.0f));
+    }
+    const AIVariable clip = model.GetVariable(S("nCurrentClipIndex"));
+    model.SetVariable(S("nCharacterState"), N(1.0f));
+    PriestAnimationSpeed(model, model.GetVariable(S("nWalkingAnimSpeed")));
+    model.SetVariable(S("nCurrentAnimClipLastFrame"),
+                      OVXX::animation.getClipKeyFrameRangeMax(model.GetVariable(S("hCharacter")), clip));
+    PriestPlayClip(model, clip, N(0.0f), AIVariable());
+}
+
+void PriestResistWalkingEnter(OVXX::AIModel& model) {
+    if (!DebugSwitch("bAnimationDisable") && model.GetVariable(S("nCharacterState")) == 2.0f) {
+        model.SetVariable(S("nCurrentClipIndex"), N(25.0f));
+        model.SetVariable(S("nCurrentAnimClipLastFrame"),
+                          OVXX::animation.getClipKeyFrameRangeMax(model.GetVariable(S("hCharacter")), N(25.0f)));
+        PriestPlayClip(model, N(25.0f), N(0.0f), AIVariable());
+    } else {
+        model.SetVariable(S("nCurrentAnimClipLastFrame"), N(-1.0f));
+        if (model.GetVariable(S("bHasToRestart")).IsTrue()) {
+            OVXX::object.sendEventImmediate(model.GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
+            model.SetVariable(S("bHasToRestart"), B(false));
+        }
+    }
+    PriestAnimationSpeed(model, model.GetVariable(S("nWalkingAnimSpeed")));
+}
+
+void PriestResistWalkingLoop(OVXX::AIModel& model) {
+    const AIVariable last = model.GetVariable(S("nCurrentAnimClipLastFrame"));
+    if (!DebugSwitch("bAnimationDisable") && !(last == -1.0f) &&
+        OVXX::animation.getPlaybackKeyFrame(model.GetVariable(S("hCharacter")), N(0.0f)) < last) {
+        return;
+    }
+    model.SetVariable(S("nCurrentClipIndex"), N(19.0f));
+    PriestPlayClip(model, N(19.0f), N(2.0f), AIVariable());
+    model.SendStateChange(S("PriestIdle"));
+}
+
+void PriestToResistWaitEnter(OVXX::AIModel& model) {
+    PriestAnimationSpeed(model, N(1.0f));
+    model.SetVariable(S("nCurrentClipIndex"), N(22.0f));
+    if (!DebugSwitch("bAnimationDisable")) {
+        model.SetVariable(S("nCurrentAnimClipLastFrame"),
+                          OVXX::animation.getClipKeyFrameRangeMax(model.GetVariable(S("hCharacter")), N(22.0f)));
+    }
+    PriestPlayClip(model, N(22.0f), N(0.0f), AIVariable());
+}
+
+void PriestToResistWaitLoop(OVXX::AIModel& model) {
+    if (!DebugSwitch("bAnimationDisable") &&
+        OVXX::animation.getPlaybackKeyFrame(model.GetVariable(S("hCharacter")), N(0.0f)) <
+            model.GetVariable(S("nCurrentAnimClipLastFrame"))) {
+        return;
+    }
+    model.SetVariable(S("nCurrentClipIndex"), N(23.0f));
+    PriestPlayClip(model, N(23.0f), N(2.0f), AIVariable());
+    model.SendStateChange(S("PriestIdle"));
+}
+
 void ResistCountdown(OVXX::AIModel& model) {
     const AIVariable dt = OVXX::application.getLastFrameTime();
     const float step = dt.type == AIVariable::kTypeNumber && std::isfinite(dt.GetNumber()) ? dt.GetNumber() : 0.0f;

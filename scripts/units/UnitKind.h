@@ -162,6 +162,19 @@ void PriestTriggerProtectionStop(OVXX::AIModel& model, const char* modelName, co
 // toWalkingAnim's end at nCurrentAnimClipLastFrame: PriestWalking, and the
 // walk restarted at once when bHasToRestart.
 void PriestWalkingAnimLoop(OVXX::AIModel& model);
+// The priests' body and staff (hCharacter, hStaff): layer 0's speed, and a
+// clip on both (the staff left out with bCharacterOnly), nothing under
+// "bAnimationDisable".
+void PriestAnimationSpeed(OVXX::AIModel& model, const OVXX::AIVariable& nFactor);
+void PriestPlayClip(OVXX::AIModel& model, const OVXX::AIVariable& nClipIndex, const OVXX::AIVariable& nPlaybackMode,
+                    const OVXX::AIVariable& bCharacterOnly);
+// The priests' transition states into walking and into waiting under a
+// resistance, the same for priest and super priest.
+void PriestToWalkingAnimEnter(OVXX::AIModel& model);
+void PriestResistWalkingEnter(OVXX::AIModel& model);
+void PriestResistWalkingLoop(OVXX::AIModel& model);
+void PriestToResistWaitEnter(OVXX::AIModel& model);
+void PriestToResistWaitLoop(OVXX::AIModel& model);
 // The workers' and urn carrier's resist countdown: onStopResistAnim to
 // itself once nResistTime falls below 0.
 void ResistCountdown(OVXX::AIModel& model);
