@@ -88,7 +88,7 @@ public:
     void showItemStock(const OVXX::AIVariable& sItem, const OVXX::AIVariable& sLabelTag);
     OVXX::AIVariable getItemIconIndex(const OVXX::AIVariable& sTag);
 
-    // ---- arcane specification panel (tablet screen) ----
+    // ---- arcane details panel (tablet screen) ----
     void showArcaneSpecifications(const OVXX::AIVariable& sArcane, const OVXX::AIVariable& nPlace);
     OVXX::AIVariable getArcaneIndex(const OVXX::AIVariable& sArcane);
     OVXX::AIVariable isArcaneButton(const OVXX::AIVariable& sTag);
