@@ -265,3 +265,32 @@ TEST(UnitModelTsunamiExit, ByPreviousState) {
             << what;
     }
 }
+
+// A unit caught by the wave while it jumped out of a siege tower (previous
+// state 0) stays idle after the release; CharacterAI's overdue restart then
+// walks it again through the kind's onResumeWalking.
+TEST(UnitModelTsunamiRelease, AJumperWalksAgainOnTheOverdueRestart) {
+    for (const char* type : {"Worker", "SuperWorker"}) {
+        KindWorld w;
+        Object* unit = w.Make(type);
+        w.level.SetSessionBool("DebugConfiguration", "bAnimationDisable", true);
+        w.Set(unit, "nCharacterState", Arg::Number(0));
+        w.flow.SendTo(unit, w.KindOf(unit), "onEnterTsunami");
+        w.flow.Tick();
+        w.flow.Tick();
+        ASSERT_EQ(w.Number(unit, "nPreviousStateInTsunami"), 0.0f) << type;
+        const std::string idle = w.State(unit);
+        const std::string told = NoticeOf(type) + w.O(unit) + " CharacterAI.onStartWalking";
+        w.flow.ClearTrace();
+        w.flow.SendTo(unit, w.KindOf(unit), "onExitTsunami");
+        w.flow.Tick();
+        EXPECT_EQ(w.State(unit), idle) << type;
+        EXPECT_TRUE(w.flow.TraceTexts(told).empty()) << type;
+        w.flow.SendTo(unit, "CharacterAI", "onAskToRestart");
+        w.flow.Tick();
+        w.flow.Flush();
+        w.flow.Tick();
+        EXPECT_EQ(w.State(unit), WalkingStateOf(type)) << type;
+        EXPECT_EQ(w.flow.TraceTexts(told).size(), 1u) << type;
+    }
+}
