@@ -12,10 +12,14 @@
 # split an ENVIRONMENT list.
 
 # Settings every test process runs with: headless graphics, silent sound.
+# LeakSanitizer's own record of dynamic TLS blocks can hold a corrupt entry
+# (a block at a small bogus address, seen in one scripts shard), and its
+# exit-time scan then crashes reading it; intercept_tls_get_addr=0 keeps
+# that record empty (static TLS and every thread's stack are still scanned).
 set(KORVA_TEST_ENVIRONMENT
     "EGL_PLATFORM=surfaceless"
     "ALSOFT_DRIVERS=null"
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
     "KORVA_FPS=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 

@@ -698,12 +698,13 @@ TEST_F(KorvagameTest, TheSampleTouchesRunToTheEndWithoutAnError) {
 
 // The sample mission's first in-game poll (4 s after the mission starts,
 // about a second into the run) fades the first tip in over the tablet
-// HUD: fully shown from about 6 to 9 s, so the frame captured at 420 has
-// its dark blue background over the strip where the frame captured at 180
-// shows the green field.
+// HUD: fully shown from about 6 to 9 s, so among the frames captured from
+// 120 to 600 some have its dark blue background over the strip where the
+// others show the green field. The game clock is real time and a loaded
+// machine draws fewer frames a second, so which frames show it varies.
 TEST_F(KorvagameTest, TheFirstTipShowsOverTheTabletHUD) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "420", "--fps", "60", "--capture", "frames", "--mission",
+    Child child(Dir(), {"--data", Dir(), "--frames", "600", "--fps", "60", "--capture", "frames", "--mission",
                         "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
@@ -713,7 +714,7 @@ TEST_F(KorvagameTest, TheFirstTipShowsOverTheTabletHUD) {
     EXPECT_EQ(log.find("HUDTipsTutoManager: "), std::string::npos) << log;
     // The mean colour of the background's strip (rows 350-430, columns
     // 320-840).
-    auto strip = [&](const char* frame, std::array<double, 3>* mean) {
+    auto strip = [&](const std::string& frame, std::array<double, 3>* mean) {
         PNGImage image;
         std::string error;
         ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/" + frame, &image, &error)) << error;
@@ -734,17 +735,28 @@ TEST_F(KorvagameTest, TheFirstTipShowsOverTheTabletHUD) {
             channel /= count;
         }
     };
-    std::array<double, 3> before{};
-    std::array<double, 3> shown{};
-    strip("frame-0180.png", &before);
-    strip("frame-0420.png", &shown);
-    // The tip's dark blue panel turns the strip from the ground's yellow-green
-    // (blue well under red) to blue over red; the run's timing moves the
-    // effects behind it, so the shift is what is checked.
-    const double shift = (shown[2] - shown[0]) - (before[2] - before[0]);
-    EXPECT_GT(shift, 20.0) << "before " << before[0] << " " << before[1] << " " << before[2] << ", shown " << shown[0]
-                           << " " << shown[1] << " " << shown[2];
-    EXPECT_GT(shown[2], shown[0] + 10) << shown[0] << " " << shown[1] << " " << shown[2];
+    // The tip's dark blue panel shifts the strip from the ground's green
+    // towards blue: the bluest frame against the least blue one.
+    std::array<double, 3> most{};
+    double leastBlue = 1e9;
+    double mostBlue = -1e9;
+    std::string seen;
+    for (int frame = 120; frame <= 600; frame += 60) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%04d.png", frame);
+        std::array<double, 3> mean{};
+        strip(name, &mean);
+        const double blue = mean[2] - mean[0];
+        seen += std::string(name) + " " + std::to_string(mean[0]) + " " + std::to_string(mean[1]) + " " +
+                std::to_string(mean[2]) + "\n";
+        leastBlue = std::min(leastBlue, blue);
+        if (blue > mostBlue) {
+            mostBlue = blue;
+            most = mean;
+        }
+    }
+    EXPECT_GT(mostBlue - leastBlue, 20.0) << seen;
+    EXPECT_GT(most[2], most[0] + 10) << seen;
 }
 
 // The sample mission's positioned sounds (tower blocks, power impacts) go
