@@ -60,6 +60,7 @@
 #include "support/SampleHUD.h"
 #include "support/SampleTerrain.h"
 #include "support/TempDir.h"
+#include "support/TheoraClipWriter.h"
 #include "support/UnitSettingsCheck.h"
 
 namespace sample_pack {
@@ -2886,6 +2887,28 @@ PackFiles SplashHUDFiles(std::string* error) {
     return files;
 }
 
+PackFiles SampleClipFiles(std::string* error) {
+    theora_clip::Options options;
+    options.width = 64;
+    options.height = 64;
+    options.fpsNumerator = kSampleClipRate;
+    options.fpsDenominator = 1;
+    for (const auto& bar : kSampleClipBars) {
+        const std::vector<theora_clip::Frame> second =
+            theora_clip::Repeat({theora_clip::Solid(bar[0], bar[1], bar[2])}, kSampleClipRate);
+        options.frames.insert(options.frames.end(), second.begin(), second.end());
+    }
+    options.audioChannels = 1;
+    options.audioRate = 44100;
+    options.toneHz = kSampleClipToneHz;
+    const std::vector<uint8_t> bytes = theora_clip::Write(options);
+    if (bytes.empty()) {
+        *error = "cannot encode the sample movie";
+        return {};
+    }
+    return {{kSampleClipPath, std::vector<u8>(bytes.begin(), bytes.end())}};
+}
+
 // data/<relative>.xml as it stands; false (with the reason) when it cannot
 // be read.
 static bool ReadDataDocument(const std::string& relative, std::vector<u8>* bytes, std::string* error) {
@@ -3799,6 +3822,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), splash.begin(), splash.end());
+    const PackFiles clip = SampleClipFiles(error);
+    if (clip.empty()) {
+        return {};
+    }
+    files.insert(files.end(), clip.begin(), clip.end());
     const PackFiles flow = FlowDocumentFiles(error);
     if (flow.empty()) {
         return {};
@@ -3812,7 +3840,10 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     PackWriter pack(5);
     pack.AddFile("Games/" + game + ".gam", GameFile(identifier));
     for (const auto& [name, bytes] : files) {
-        pack.AddFile(name, bytes);
+        // Movies are read in pieces as they play, straight from the stored
+        // bytes: they go in uncompressed.
+        const bool movie = name.rfind("Resources/Movies/", 0) == 0;
+        pack.AddFile(name, bytes, movie ? PackWriter::Storage::kRaw : PackWriter::Storage::kCompressed);
     }
     if (made || !pack.WriteTo(path)) {
         *error = "cannot write the pack under " + folder;

@@ -71,6 +71,7 @@
 // and the splash HUDs:
 //   Resources/HUD/<name>.hud          from data/<name>.txt, for the names of
 //                                     kSplashHUDs
+//   Resources/Movies/SampleClip.ogg   the splash screen's movie
 // and the game's user AI models, from their compiled tables and
 // ModelDefaults.txt, with the HUDs they show:
 //   Resources/AIModels/<model>.aim    MainAI, DebugConsoleAI, FakePlatformAI,
@@ -792,23 +793,14 @@ PackFiles PopupHUDFiles(std::string* error);
 // malus containers, score groups and QTE labels; the boat mini-game's
 // tablet score, power reload and pop-up result text; the change-arcane
 // button with its two looks.
-inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud",
-                                              "HUDInGameMulti",
-                                              "HUDMiniGameScoreTablet",
-                                              "HUDMiniGamePowerTablet",
-                                              "HUDMiniGameBoatPopUpTablet",
-                                              "HUDChangeArcane",
+inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud", "HUDInGameMulti", "HUDMiniGameScoreTablet",
+                                              "HUDMiniGamePowerTablet", "HUDMiniGameBoatPopUpTablet", "HUDChangeArcane",
                                               // the in-game HUD's placements and the
                                               // single-player tablet HUDs they place
-                                              "HUDInGameSingleTablet",
-                                              "HUDInGameArcane1",
-                                              "HUDInGameArcane2",
-                                              "HUDInGameTabletCenter",
-                                              "HUDInGamePassifConso",
-                                              "HUDMiniGameTablet",
+                                              "HUDInGameSingleTablet", "HUDInGameArcane1", "HUDInGameArcane2",
+                                              "HUDInGameTabletCenter", "HUDInGamePassifConso", "HUDMiniGameTablet",
                                               // the tips HUD and the item feedback overlays' look
-                                              "HUDTipsTuto",
-                                              "FreemiumFeedback"};
+                                              "HUDTipsTuto", "FreemiumFeedback"};
 // "Resources/HUD/<name>.hud" for each of kInGameHUDs, likewise.
 PackFiles InGameHUDFiles(std::string* error);
 // The menu screens' HUD templates: the notification popup, the tablet
@@ -854,6 +846,20 @@ inline constexpr const char* kSplashHUDs[] = {"HUDSplashScreenTablet", "HUDPelto
 // "Resources/HUD/<name>.hud" for each of kSplashHUDs; empty, with *error
 // set, when a text cannot be read or is refused.
 PackFiles SplashHUDFiles(std::string* error);
+
+// The splash screen's movie: 64 x 64 colour bars, one colour a second for
+// kSampleClipSeconds, with a 440 Hz mono tone.
+inline constexpr const char* kSampleClipName = "SampleClip";
+inline constexpr const char* kSampleClipPath = "Resources/Movies/SampleClip.ogg";
+inline constexpr int kSampleClipSeconds = 4;
+inline constexpr int kSampleClipRate = 25;  // frames a second
+inline constexpr double kSampleClipToneHz = 440.0;
+// The bars' Y'CbCr colours, in the order they show: red, green, blue,
+// yellow.
+inline constexpr unsigned char kSampleClipBars[kSampleClipSeconds][3] = {
+    {81, 90, 240}, {145, 54, 34}, {41, 240, 110}, {210, 16, 146}};
+// kSampleClipPath; empty, with *error set, when the encoders fail.
+PackFiles SampleClipFiles(std::string* error);
 
 // The downloadable content's button navigation graphs, under its folder
 // (DLC01/Resources/XML/), which MainAI loads once the content settings are.

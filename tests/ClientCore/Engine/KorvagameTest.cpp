@@ -20,10 +20,12 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/Startup/KernelServiceMaker.h"
+#include "SamplePack.h"
 #include "support/AudioProbe.h"
 #include "support/GameFixtures.h"
 #include "support/PNGImage.h"
 #include "support/TempDir.h"
+#include "support/TheoraClipWriter.h"
 
 namespace {
 
@@ -902,6 +904,74 @@ TEST_F(KorvagameTest, TheSampleRunPlaysTheMenuOrTheMissionMusic) {
     // note gives about 0.02 (0.5 for a full-scale sine); silence nothing.
     EXPECT_GT(best, 0.002) << "loudest of the tones: " << bestFrequency << " Hz\n" << log;
     EXPECT_EQ(log.find("Error user 0 hasn't any scene -> MusicAI"), std::string::npos) << log;
+}
+
+// The splash screen's movie: a captured splash frame shows one of the
+// clip's colour bars at the movie component's centre, and the wave file
+// carries its 440 Hz tone while the splash is up (the menu's arpeggio,
+// which also holds 440 Hz, starts after the splash and brings 554 Hz).
+TEST_F(KorvagameTest, TheSplashScreenPlaysTheSampleMovie) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(),
+                {"--data", Dir(), "--frames", "60", "--fps", "60", "--capture", "frames", "--audio-out", "audio.wav"});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string log = Log();
+    EXPECT_EQ(log.find("Error while opening movie"), std::string::npos) << log;
+    // The component sits at (0.5, -0.85) of the full-screen container.
+    std::string seen;
+    bool bar = false;
+    for (const char* frame : {"frame-0001.png", "frame-0002.png", "frame-0003.png"}) {
+        PNGImage image;
+        std::string error;
+        ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/" + frame, &image, &error)) << error;
+        const u8* p = image.Pixel(768, 555);
+        seen += std::string(frame) + " " + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," +
+                std::to_string(p[2]) + "\n";
+        for (const auto& yuv : sample_pack::kSampleClipBars) {
+            u8 rgb[3];
+            theora_clip::ExpectedRGB({yuv[0], yuv[1], yuv[2]}, rgb);
+            bool near = true;
+            for (int k = 0; k < 3; ++k) {
+                near = near && std::abs(static_cast<int>(p[k]) - static_cast<int>(rgb[k])) <= 8;
+            }
+            bar = bar || near;
+        }
+    }
+    EXPECT_TRUE(bar) << seen;
+
+    const std::string wav = TempDir::Read(Dir() + "/audio.wav");
+    ASSERT_GT(wav.size(), 44u) << "no wave file";
+    audio_probe::Signal all;
+    all.channels = 2;
+    all.rate = 44100;
+    all.samples.resize((wav.size() - 44) / 2);
+    for (size_t i = 0; i < all.samples.size(); ++i) {
+        const u32 low = static_cast<u8>(wav[44 + 2 * i]);
+        const u32 high = static_cast<u8>(wav[45 + 2 * i]);
+        all.samples[i] = static_cast<int16_t>(static_cast<u16>(low | high << 8));
+    }
+    // Quarter seconds within the splash's first second.
+    const u32 window = all.rate / 4;
+    double best = 0.0;
+    double otherNote = 0.0;
+    for (u32 start = 0; start + window <= std::min<u32>(all.Frames(), all.rate); start += window / 2) {
+        audio_probe::Signal part;
+        part.channels = all.channels;
+        part.rate = all.rate;
+        part.samples.assign(all.samples.begin() + static_cast<std::ptrdiff_t>(start) * all.channels,
+                            all.samples.begin() + static_cast<std::ptrdiff_t>(start + window) * all.channels);
+        const double tone = audio_probe::ToneEnergy(part, sample_pack::kSampleClipToneHz);
+        if (tone > best) {
+            best = tone;
+            otherNote = audio_probe::ToneEnergy(part, 554.0);
+        }
+    }
+    // The clip's tone as mixed gives about 0.01 (0.5 for a full-scale
+    // sine).
+    EXPECT_GT(best, 0.005) << log;
+    EXPECT_LT(otherNote, best / 10) << best;
 }
 
 // The main menu's start of the sample mission, sent by the host once
