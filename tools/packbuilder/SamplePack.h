@@ -793,14 +793,23 @@ PackFiles PopupHUDFiles(std::string* error);
 // malus containers, score groups and QTE labels; the boat mini-game's
 // tablet score, power reload and pop-up result text; the change-arcane
 // button with its two looks.
-inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud", "HUDInGameMulti", "HUDMiniGameScoreTablet",
-                                              "HUDMiniGamePowerTablet", "HUDMiniGameBoatPopUpTablet", "HUDChangeArcane",
+inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud",
+                                              "HUDInGameMulti",
+                                              "HUDMiniGameScoreTablet",
+                                              "HUDMiniGamePowerTablet",
+                                              "HUDMiniGameBoatPopUpTablet",
+                                              "HUDChangeArcane",
                                               // the in-game HUD's placements and the
                                               // single-player tablet HUDs they place
-                                              "HUDInGameSingleTablet", "HUDInGameArcane1", "HUDInGameArcane2",
-                                              "HUDInGameTabletCenter", "HUDInGamePassifConso", "HUDMiniGameTablet",
+                                              "HUDInGameSingleTablet",
+                                              "HUDInGameArcane1",
+                                              "HUDInGameArcane2",
+                                              "HUDInGameTabletCenter",
+                                              "HUDInGamePassifConso",
+                                              "HUDMiniGameTablet",
                                               // the tips HUD and the item feedback overlays' look
-                                              "HUDTipsTuto", "FreemiumFeedback"};
+                                              "HUDTipsTuto",
+                                              "FreemiumFeedback"};
 // "Resources/HUD/<name>.hud" for each of kInGameHUDs, likewise.
 PackFiles InGameHUDFiles(std::string* error);
 // The menu screens' HUD templates: the notification popup, the tablet
