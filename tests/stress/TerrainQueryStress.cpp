@@ -1,7 +1,8 @@
 // The terrain's height queries from the particle updater's thread while
 // the main thread saves, copies into and reloads the terrain, each of which
-// waits for the updater to be idle first. Run under ThreadSanitizer (label
-// "tsan").
+// waits for the updater to be idle first, and while it runs the terrain's
+// per-frame step (chunk tree and vegetation) for a moving camera. Run under
+// ThreadSanitizer (label "tsan").
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,20 @@
 #include <cmath>
 #include <string>
 
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Terrain/Terrain.h"
+#include "EngineCore/HighLevel/Terrain/TerrainChunkTree.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Math/Quaternion.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemUpdaterThread.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "support/MemoryFile.h"
 
 namespace {
@@ -121,6 +129,78 @@ TEST(TerrainQueryStress, QueriesOnTheUpdaterWhileTheMainThreadRewritesTheTerrain
     gQueried = nullptr;
     EXPECT_EQ(system->GetRefCount(), 1);
     system->Release();
+}
+
+// The frame step between the queries: it writes nothing the queries read.
+// Every 40 frames the terrain is replaced (a structural change, which
+// waits for the updater), so the step's bounds copy runs again.
+TEST(TerrainQueryStress, QueriesOnTheUpdaterWhileTheMainThreadRunsTheTerrainsFrames) {
+    ObjectFactory objects;
+    ResourceFactory resources;
+    ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
+    ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Allocate);
+    GFXParticleSystem* system = MEM_NEW(kMemoryTagResources, GFXParticleSystem);
+    system->SetUsesUpdaterThread(true);
+    auto* worker = MEM_NEW(kMemoryTagParticles, GFXParticleSystemUpdaterThread);
+    worker->Install();
+    Kernel::GetInstance()->SetParticleUpdaterForTests(worker);
+
+    Terrain terrain;
+    Fill(terrain, 0.1f);
+    ASSERT_TRUE(terrain.BuildChunkTree());
+    Terrain steeper;
+    Fill(steeper, 0.2f);
+    ASSERT_TRUE(steeper.BuildChunkTree());
+    Terrain gentler;
+    Fill(gentler, 0.05f);
+    ASSERT_TRUE(gentler.BuildChunkTree());
+    gQueried = &terrain;
+    gReads = 0;
+    constexpr u32 kEmitters = 16;
+    GFXParticleSystemInstance* emitters[kEmitters] = {};
+    for (GFXParticleSystemInstance*& e : emitters) {
+        e = MEM_NEW(kMemoryTagParticles, TerrainReadingEmitter);
+        e->SetParticleSystem(system);
+        e->Start();
+    }
+    // A camera looking down, flying over the terrain.
+    Object* camera = objects.CreateObject(Object::kAttributeCamera, 0);
+    Quaternion down = Quaternion::Identity();
+    Quaternion::SetFromEulerAngles(down, 1.57079633f, 0.0f, 0.0f);
+    camera->GetTransform().SetRotation(down, Transform::kSpaceGlobal);
+    auto* lens = static_cast<ObjectCameraAttributes*>(camera->GetAttributes(Object::kAttributeCamera));
+    lens->SetFarClipDistance(5000.0f);
+
+    u32 drawn = 0;
+    for (u32 frame = 0; frame < 200; ++frame) {
+        for (GFXParticleSystemInstance* e : emitters) {
+            e->Update(1.0f / 60.0f, nullptr);
+        }
+        const float t = static_cast<float>(frame);
+        camera->GetTransform().SetTranslation({48.0f + 40.0f * std::sin(t * 0.05f), 20.0f + t, 48.0f},
+                                              Transform::kSpaceGlobal);
+        camera->UpdateTransformHierarchy(true);
+        lens->UpdateProjection(1.0f, 0);
+        terrain.UpdateVegetation(&camera, 1);
+        drawn += terrain.GetChunkTree().GetDrawEntryCount();
+        if (frame % 40 == 39) {
+            ASSERT_TRUE(terrain.CopyFrom(frame % 80 == 39 ? steeper : gentler));
+        }
+    }
+    EXPECT_TRUE(worker->WaitIdle());
+    EXPECT_GT(gReads.load(), 0u);
+    EXPECT_GT(drawn, 0u) << "the frames selected nothing to draw";
+    camera->Release();
+    for (GFXParticleSystemInstance* e : emitters) {
+        GFXParticleSystemInstance::Destroy(e);
+    }
+    Kernel::GetInstance()->SetParticleUpdaterForTests(nullptr);
+    MEM_DELETE(worker);
+    gQueried = nullptr;
+    EXPECT_EQ(system->GetRefCount(), 1);
+    system->Release();
+    ResourceFactory::RegisterClass(GFXMesh::kResourceType, nullptr);
+    ResourceFactory::RegisterClass(GFXTexture::kType, nullptr);
 }
 
 }  // namespace
