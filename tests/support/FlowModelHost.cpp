@@ -43,6 +43,8 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Rendering/RendererHUD.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Scene/SceneMusicPlayer.h"
 #include "EngineCore/HighLevel/Sound/SoundBank.h"
@@ -50,7 +52,9 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
@@ -61,6 +65,8 @@
 #include "support/FontFileWriter.h"
 #include "support/GLHeadless.h"
 #include "support/HudTemplateText.h"
+#include "support/OverlayProgramTexts.h"
+#include "support/PNGImage.h"
 #include "support/ScriptAPIThunks.h"
 
 using Value = OVXX::AIVariable;
@@ -756,6 +762,12 @@ bool FlowModelHost::AddHUDTemplate(const std::string& name, const std::string& t
     return true;
 }
 
+FlowModelHost::TextureClass::~TextureClass() {
+    if (registered) {
+        ResourceFactory::RegisterClass(GFXTexture::kType, nullptr);
+    }
+}
+
 FlowModelHost::FontClass::~FontClass() {
     if (registered) {
         ResourceFactory::RegisterClass(GFXFont::kType, nullptr);
@@ -811,6 +823,49 @@ bool FlowModelHost::SetViewport(u16 width, u16 height) {
     }
     kernel->SetGraphicsDeviceForTests(mView.device);
     return true;
+}
+
+bool FlowModelHost::DrawHUD(PNGImage* image) {
+    Kernel* kernel = Kernel::GetInstance();
+    GFXDevice* device = kernel->GetGraphicsDevice();
+    HUDTree* tree = mMainUser != nullptr ? mMainUser->hudTree : nullptr;
+    if (device == nullptr || tree == nullptr) {
+        ADD_FAILURE() << "DrawHUD needs SetViewport and a main user";
+        return false;
+    }
+    // The overlay's programs, and the resource class its white texture is
+    // made of.
+    InstallOverlayProgramTexts();
+    if (!mTextureClass.registered) {
+        ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Allocate);
+        mTextureClass.registered = true;
+    }
+    // The device makes its white texture through the kernel's resource
+    // factory, which the host's kernel lacks: it is made here through the
+    // host's, as the device would (no pixels: opaque white).
+    if (device->WhiteTexture == nullptr) {
+        ResourceFactory* factory = ResourceFactory::GetInstance();
+        Resource* made = factory != nullptr ? factory->CreateTemporaryResource(GFXTexture::kType) : nullptr;
+        if (made == nullptr) {
+            ADD_FAILURE() << "DrawHUD cannot make the white texture";
+            return false;
+        }
+        device->WhiteTexture = static_cast<GFXTexture*>(made);
+        device->WhiteTexture->CreateRGBA(4, 4, 1, 0, 0, 0, nullptr, 3, 1);
+    }
+    Renderer* renderer = MEM_NEW(kMemoryTagNone, Renderer);
+    renderer->device = device;
+    bool drawn = device->BeginFrame(true, true, true) &&
+                 device->Clear(true, false, false, true, 0x000000FF, true, true, true, true);
+    if (drawn) {
+        renderer->hud->QueueTree(tree);
+        drawn = renderer->hud->Draw(true) && ReadWindow(device, image);
+        device->EndFrame();
+    }
+    device->ResetRenderState();
+    MEM_DELETE(renderer);
+    EXPECT_TRUE(drawn) << "the HUD could not be drawn and read back";
+    return drawn;
 }
 
 HUDElement* FlowModelHost::Component(const std::string& tag) {

@@ -54,6 +54,7 @@ class AIModelInstance;
 class GFXDevice;
 class GamePlayer;
 class HUDElement;
+struct PNGImage;
 class Object;
 class String;
 namespace OVXX {
@@ -173,6 +174,10 @@ public:
     bool SetViewport(u16 width, u16 height);
     // User 0's HUD component of that tag, or null.
     HUDElement* Component(const std::string& tag);
+    // User 0's HUD tree drawn on the headless device SetViewport brought up,
+    // over a black clear, and read back; false (and a failure) without a
+    // device or when the draw or the read fails.
+    bool DrawHUD(PNGImage* image);
     // Writes an XML resource ("Folder/Name" or "Name").
     void AddXMLResource(const std::string& name, const std::string& text) { Host().AddXMLResource(name, text); }
 
@@ -399,6 +404,13 @@ private:
         ~FontClass();
     };
     FontClass mFontClass;
+    // The texture class, registered by the first DrawHUD (the overlay's
+    // white texture is made of it) and unregistered with the host.
+    struct TextureClass {
+        bool registered = false;
+        ~TextureClass();
+    };
+    TextureClass mTextureClass;
 
     // The headless device SetViewport made and gave the kernel; taken back
     // and shut down with the host.

@@ -1,4 +1,5 @@
-// The flow host's HUD helpers: fixed-advance fonts and components by tag.
+// The flow host's HUD helpers: fixed-advance fonts, components by tag and
+// the tree drawn headless.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "SDK/OVXXSDK.h"
 #include "support/FlowModelHost.h"
+#include "support/PNGImage.h"
 
 using OVXX::S;
 using ScriptAPI::Slot;
@@ -88,4 +90,35 @@ TEST(FlowHostHUD, ACalledActionRunsOverTicks) {
     flow.Tick(0.06f);
     flow.Tick(0.01f);
     EXPECT_EQ(tree->input.cursorVisible, 1);
+}
+
+// The tree drawn on the headless device: a red half and a green corner
+// (the overlay doubles colours: 0x80 is full) over the black clear.
+TEST(FlowHostHUD, TheHUDTreeIsDrawnAndReadBack) {
+    FlowModelHost flow;
+    ASSERT_TRUE(flow.SetViewport(128, 128));
+    ASSERT_TRUE(flow.AddHUDTemplate("HUDDraw",
+                                    "component Left container\nposition -0.5 0\nsize 1 2\nbackground 800000FF\n"
+                                    "border 00000000\n"
+                                    "component Corner container\nposition 0.75 0.75\nsize 0.5 0.5\n"
+                                    "background 008000FF\nborder 00000000\n"));
+    {
+        ScriptTestHost::Scope scope(flow.Host());
+        const OVXX::AIVariable user = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
+        flow.Host().Call(Slot::hud_newTemplateInstance, {user, S("HUDDraw"), S("D")}, true);
+    }
+    ASSERT_NE(flow.Component("D.Left"), nullptr);
+    PNGImage image;
+    ASSERT_TRUE(flow.DrawHUD(&image));
+    ASSERT_EQ(image.width, 128u);
+    ASSERT_EQ(image.height, 128u);
+    // Rows from the top.
+    const u8* left = image.Pixel(10, 64);
+    EXPECT_GE(left[0], 250);
+    EXPECT_LE(left[1], 5);
+    const u8* corner = image.Pixel(120, 8);
+    EXPECT_GE(corner[1], 250);
+    EXPECT_LE(corner[0], 5);
+    const u8* clear = image.Pixel(80, 100);
+    EXPECT_LE(clear[0] + clear[1] + clear[2], 10);
 }
