@@ -3,15 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/HUD/HUDElement.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "SDK/OVXXSDK.h"
 #include "support/FlowModelHost.h"
 #include "support/PNGImage.h"
+#include "support/SampleHUD.h"
 
 using OVXX::S;
 using ScriptAPI::Slot;
@@ -121,4 +127,35 @@ TEST(FlowHostHUD, TheHUDTreeIsDrawnAndReadBack) {
     EXPECT_LE(corner[0], 5);
     const u8* clear = image.Pixel(80, 100);
     EXPECT_LE(clear[0] + clear[1] + clear[2], 10);
+}
+
+// The sample HUD drawn by the host matches the reference the renderer's
+// own headless test draws it to.
+TEST(FlowHostHUD, TheSampleHUDDrawsAsItsReference) {
+    FlowModelHost flow;
+    ASSERT_TRUE(flow.SetViewport(128, 128));
+    std::string error;
+    const sample_hud::PackFiles files = sample_hud::Files(&error);
+    ASSERT_EQ(files.size(), 2u) << error;
+    const std::filesystem::path root(Kernel::GetInstance()->GetRootFolder().GetText());
+    for (const auto& [path, bytes] : files) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ResourceFactory::RegisterClass(GFXFont::kType, &GFXFont::Create);
+    {
+        ScriptTestHost::Scope scope(flow.Host());
+        const OVXX::AIVariable user = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
+        flow.Host().Call(Slot::hud_newTemplateInstance,
+                         {user, S(sample_hud::kTemplateName), S(sample_hud::kTemplateName)}, true);
+    }
+    PNGImage image;
+    for (int frame = 0; frame < 3; ++frame) {
+        flow.Tick();
+        ASSERT_TRUE(flow.DrawHUD(&image));
+    }
+    std::string why;
+    EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/sample-hud.png", image, &why)) << why;
+    ResourceFactory::RegisterClass(GFXFont::kType, nullptr);
 }
