@@ -2630,6 +2630,9 @@ PackFiles AliasConfigFiles() {
     }
     text += entry(kRiftLauncherAlias, kRiftLauncherModel);
     text += entry(kAngelPlaneAlias, kAngelPlaneModel);
+    for (const SamplePathModel& path : kCutScenePaths) {
+        text += entry(path.model, path.model);
+    }
     text += entry(kPlayerModel, kPlayerModel);
     // The units' effects, each under its own name.
     for (const char* effect : kUnPopFxModels) {
@@ -3441,7 +3444,9 @@ PackFiles UnitModelFiles(std::string* error) {
     };
 
     // The paths: way points under an empty group.
-    for (const SamplePathModel& path : kSamplePaths) {
+    std::vector<SamplePathModel> paths(std::begin(kSamplePaths), std::end(kSamplePaths));
+    paths.insert(paths.end(), std::begin(kCutScenePaths), std::end(kCutScenePaths));
+    for (const SamplePathModel& path : paths) {
         Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup, path.model));
         Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
         AIController* ai = root != nullptr ? root->CreateAIController() : nullptr;

@@ -740,6 +740,9 @@ inline constexpr const char* kUserAIModels[] = {
     // the in-game tips and the item feedback overlays
     "HUDTipsTutoManager",
     "ItemFeedbackAI",
+    // each player's cut-scenes and the full-screen videos
+    "CutsceneManager",
+    "VideoManagerAI",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";
@@ -934,7 +937,8 @@ PackFiles MenuHUDFiles(std::string* error);
 // document gives (no alias needed):
 //   Models/RT_Path_<name>.mdo         a path: an empty group carrying
 //                                     kPathModels whose children, in order,
-//                                     are its way points
+//                                     are its way points (kSamplePaths, and
+//                                     kCutScenePaths under their aliases)
 //   Models/RT_<type>_A.mdo, _B.mdo    the two looks of each of kUnitKinds: a
 //                                     stick figure (below) carrying the
 //                                     kind's model, then CharacterAI
@@ -978,6 +982,16 @@ inline constexpr SamplePathModel kSamplePaths[] = {
      5,
      {{7.5f, 0.0f, 6.0f}, {6.0f, 0.0f, 4.0f}, {5.0f, 0.0f, 2.0f}, {4.0f, 0.0f, 0.5f}, {2.5f, 0.0f, 0.5f}}},
     {"T1", "RT_Path_T1", 4, {{0.0f, 0.0f, 7.5f}, {2.0f, 0.0f, 7.0f}, {4.0f, 0.0f, 6.0f}, {6.0f, 0.0f, 4.5f}}},
+};
+// The level's cut-scene paths, which the cut-scene manager creates by
+// alias (each model's name is its alias) when the mission loads: a swing
+// round the tower and a run down to its foot.
+inline constexpr SamplePathModel kCutScenePaths[] = {
+    {"TowerSwing",
+     "RT_Path_CutTowerSwing",
+     5,
+     {{-12.0f, 8.0f, 12.0f}, {-6.0f, 9.0f, 15.0f}, {0.0f, 10.0f, 16.0f}, {6.0f, 9.0f, 15.0f}, {12.0f, 8.0f, 12.0f}}},
+    {"TowerFoot", "RT_Path_CutTowerFoot", 3, {{0.0f, 12.0f, 20.0f}, {0.0f, 6.0f, 12.0f}, {0.0f, 2.0f, 6.0f}}},
 };
 inline constexpr const char* kPathModels[] = {"PathAI", "PathQueueManagerAI"};
 struct UnitKind {

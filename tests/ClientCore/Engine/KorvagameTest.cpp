@@ -714,6 +714,10 @@ TEST_F(KorvagameTest, TheFirstTipShowsOverTheTabletHUD) {
     const std::string log = Log();
     EXPECT_EQ(CountOf(log, "Has correctly loaded hud HUDTipsTuto with prefix TipsTuto"), 1) << log;
     EXPECT_EQ(log.find("HUDTipsTutoManager: "), std::string::npos) << log;
+    // The mission's set-up also gave the player's cut-scene manager the
+    // level's two camera paths.
+    EXPECT_EQ(CountOf(log, "[CUTSCENE] CutsceneManager: 2 path loaded for cutscene"), 1) << log;
+    EXPECT_EQ(log.find("Could not find path"), std::string::npos) << log;
     // The mean colour of the background's strip (rows 350-430, columns
     // 320-840).
     auto strip = [&](const std::string& frame, std::array<double, 3>* mean) {

@@ -182,10 +182,14 @@ const sample_pack::UnitKind& KindOf(const std::string& type) {
 }  // namespace
 
 // The level document's path and unit models and the main materials are the
-// pack's: the factory creates them by these names.
+// pack's: the factory creates them by these names (the cut-scene paths
+// after the units' paths).
 TEST_F(SampleUnitModels, TheLevelDocumentNamesThePacksModelsAndMaterials) {
     Strings paths;
     for (const sample_pack::SamplePathModel& path : sample_pack::kSamplePaths) {
+        paths.push_back(path.model);
+    }
+    for (const sample_pack::SamplePathModel& path : sample_pack::kCutScenePaths) {
         paths.push_back(path.model);
     }
     EXPECT_EQ(LevelNames("ModelName"), paths);

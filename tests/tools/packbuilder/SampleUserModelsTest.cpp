@@ -106,6 +106,8 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 // the in-game tips and the item feedback overlays
                                                 "Resources/AIModels/HUDTipsTutoManager.aim",
                                                 "Resources/AIModels/ItemFeedbackAI.aim",
+                                                "Resources/AIModels/CutsceneManager.aim",
+                                                "Resources/AIModels/VideoManagerAI.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
