@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -286,4 +287,56 @@ TEST(UnitModelFloggingEntry, BadCooldownOrEmptyClip) {
         EXPECT_EQ(w.Calls("animation.setPlaybackSpeed", mesh), Texts{Speed(w, mesh, 60)}) << what;
         EXPECT_FALSE(std::isnan(w.Number(unit, "nAnimFrameFlogAction"))) << what;
     }
+}
+
+// A priest registered on its path's queue walks up to the stand (a path
+// factor of 0.5, tied to no block): the queue stops it there at once, and
+// its own model (the first on the object) takes code 3 and the pose.
+TEST(PriestProtectionStand, WalkedToItsStand) {
+    KindWorld w;
+    Object* path = w.flow.AddSceneObject(w.level.NextId());
+    w.flow.Attach("PathQueueManagerAI", path);
+    w.flow.Tick();
+    Object* priest = w.Make("Priest");
+    const auto inScript = [&](const std::function<void(const Value& hPath)>& body) {
+        w.RunAsKind(priest, [&] { body(w.flow.Host().H(AIModelManager::kHandleObject, path)); });
+    };
+    inScript([](const Value& hPath) {
+        const auto fill = [&hPath](const char* table, float value) {
+            OVXX::table.add(OVXX::object.getAIVariable(hPath, OVXX::S("PathQueueManagerAI"), OVXX::S(table)),
+                            OVXX::N(value));
+        };
+        fill("tPriestPathFactorStandPosition", 0.5f);
+        fill("tPriestBlockIndexStandPosition", -1.0f);
+        fill("tPathBlocksIndex", 0.0f);
+    });
+    w.flow.SendTo(path, "PathQueueManagerAI", "onSetPathDistance", {Arg::Number(20)});
+    w.flow.Tick();
+    w.flow.SetVarOf(priest, "CharacterAI", "hCurrentPath", Arg::ObjectRef(path));
+    w.flow.SetVarOf(priest, "CharacterAI", "nPathFactor", Arg::Number(0.1f));
+    w.Enter(priest, "PriestWalking");
+    w.Set(priest, "nCharacterState", Arg::Number(1));
+    w.flow.SendTo(path, "PathQueueManagerAI", "onRegisterCharacter", {Arg::ObjectRef(priest), Arg::Number(21)});
+    w.flow.Tick();
+    w.flow.ClearTrace();
+    const auto sent = [&](const std::string& event) { return w.flow.TraceTexts("now " + w.O(priest) + " " + event); };
+    const auto frame = [&](float factor) {
+        w.flow.SetVarOf(priest, "CharacterAI", "nPathFactor", Arg::Number(factor));
+        inScript([](const Value&) { korvaPath::updateQueueManager(); });
+        w.flow.Tick();
+        w.flow.Tick();
+    };
+    for (const float factor : {0.2f, 0.3f, 0.45f}) {
+        frame(factor);
+        EXPECT_EQ(w.State(priest), "PriestWalking") << factor;
+    }
+    EXPECT_TRUE(sent("CharacterPriestAI.onProtectAnim(").empty());
+    frame(0.52f);
+    EXPECT_EQ(sent("CharacterAI.onWait("), Texts{"now " + w.O(priest) + " CharacterAI.onWait(b:0)"});
+    EXPECT_EQ(sent("CharacterPriestAI.onProtectAnim("),
+              Texts{"now " + w.O(priest) + " CharacterPriestAI.onProtectAnim()"});
+    EXPECT_EQ(w.Number(priest, "nCharacterState"), 3.0f);
+    EXPECT_EQ(w.State(priest), "toProtectAnim");
+    // The path system is the plug-in's own: emptied for the next tests.
+    inScript([](const Value&) { korvaPath::clearPathSystem(); });
 }
