@@ -52,6 +52,10 @@ struct AnimationStubs {
     void setIgnoreScaleChannels(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::animation_setIgnoreScaleChannels, a0, a1);
     }
+    // The worker's stone taking up the body's playback.
+    AIVariable getPlaybackMode(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::animation_getPlaybackMode, a0, a1);
+    }
 };
 
 struct CameraStubs {

@@ -487,19 +487,23 @@ int CharacterPriestAI::toResistWait_onLoop() {
 }
 
 int CharacterPriestAI::toWaitingAnim_onEnter() {
-    return NotImplemented(kModel, "toWaitingAnim.onEnter");
+    PriestToWaitingAnimEnter(*this);
+    return 0;
 }
 
 int CharacterPriestAI::toWaitingAnim_onLoop() {
-    return NotImplemented(kModel, "toWaitingAnim.onLoop");
+    PriestToWaitingAnimLoop(*this);
+    return 0;
 }
 
 int CharacterPriestAI::toProtectAnim_onEnter() {
-    return NotImplemented(kModel, "toProtectAnim.onEnter");
+    PriestToProtectAnimEnter(*this);
+    return 0;
 }
 
 int CharacterPriestAI::toProtectAnim_onLoop() {
-    return NotImplemented(kModel, "toProtectAnim.onLoop");
+    PriestToProtectAnimLoop(*this);
+    return 0;
 }
 
 int CharacterPriestAI::toTsunamiResist_onEnter() {
@@ -532,19 +536,23 @@ int CharacterPriestAI::tsunamiDying_onLoop() {
 }
 
 int CharacterPriestAI::toDefeat_onEnter() {
-    return NotImplemented(kModel, "toDefeat.onEnter");
+    PriestEnterEndOfGame(*this, false);
+    return 0;
 }
 
 int CharacterPriestAI::toDefeat_onLoop() {
-    return NotImplemented(kModel, "toDefeat.onLoop");
+    PriestLoopEndOfGame(*this, false);
+    return 0;
 }
 
 int CharacterPriestAI::toVictory_onEnter() {
-    return NotImplemented(kModel, "toVictory.onEnter");
+    PriestEnterEndOfGame(*this, true);
+    return 0;
 }
 
 int CharacterPriestAI::toVictory_onLoop() {
-    return NotImplemented(kModel, "toVictory.onLoop");
+    PriestLoopEndOfGame(*this, true);
+    return 0;
 }
 
 int CharacterPriestAI::onChangeMaterial(int count, const AIVariable* arguments) {
@@ -552,8 +560,10 @@ int CharacterPriestAI::onChangeMaterial(int count, const AIVariable* arguments) 
     return 0;
 }
 
+// (bCutSceneOn) The same at the start and at the end.
 int CharacterPriestAI::onCutScene(int, const AIVariable*) {
-    return NotImplemented(kModel, "onCutScene");
+    PriestCutScene(*this, kModel);
+    return 0;
 }
 
 int CharacterPriestAI::onDefeat(int, const AIVariable*) {
@@ -695,8 +705,10 @@ int CharacterPriestAI::onStartWet(int, const AIVariable*) {
     return 0;
 }
 
+// No guard: the unit stands still on its key frames whatever it does.
 int CharacterPriestAI::onStopAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopAnim");
+    applyAnimationSpeed(N(0.0f));
+    return 0;
 }
 
 int CharacterPriestAI::onStopResistAnim(int, const AIVariable*) {

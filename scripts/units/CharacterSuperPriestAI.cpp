@@ -492,19 +492,23 @@ int CharacterSuperPriestAI::toResistWait_onLoop() {
 }
 
 int CharacterSuperPriestAI::toWaitingAnim_onEnter() {
-    return NotImplemented(kModel, "toWaitingAnim.onEnter");
+    PriestToWaitingAnimEnter(*this);
+    return 0;
 }
 
 int CharacterSuperPriestAI::toWaitingAnim_onLoop() {
-    return NotImplemented(kModel, "toWaitingAnim.onLoop");
+    PriestToWaitingAnimLoop(*this);
+    return 0;
 }
 
 int CharacterSuperPriestAI::toProtectAnim_onEnter() {
-    return NotImplemented(kModel, "toProtectAnim.onEnter");
+    PriestToProtectAnimEnter(*this);
+    return 0;
 }
 
 int CharacterSuperPriestAI::toProtectAnim_onLoop() {
-    return NotImplemented(kModel, "toProtectAnim.onLoop");
+    PriestToProtectAnimLoop(*this);
+    return 0;
 }
 
 int CharacterSuperPriestAI::toTsunamiResist_onEnter() {
@@ -537,19 +541,23 @@ int CharacterSuperPriestAI::tsunamiDying_onLoop() {
 }
 
 int CharacterSuperPriestAI::toDefeat_onEnter() {
-    return NotImplemented(kModel, "toDefeat.onEnter");
+    PriestEnterEndOfGame(*this, false);
+    return 0;
 }
 
 int CharacterSuperPriestAI::toDefeat_onLoop() {
-    return NotImplemented(kModel, "toDefeat.onLoop");
+    PriestLoopEndOfGame(*this, false);
+    return 0;
 }
 
 int CharacterSuperPriestAI::toVictory_onEnter() {
-    return NotImplemented(kModel, "toVictory.onEnter");
+    PriestEnterEndOfGame(*this, true);
+    return 0;
 }
 
 int CharacterSuperPriestAI::toVictory_onLoop() {
-    return NotImplemented(kModel, "toVictory.onLoop");
+    PriestLoopEndOfGame(*this, true);
+    return 0;
 }
 
 int CharacterSuperPriestAI::onChangeMaterial(int count, const AIVariable* arguments) {
@@ -557,8 +565,10 @@ int CharacterSuperPriestAI::onChangeMaterial(int count, const AIVariable* argume
     return 0;
 }
 
+// (bCutSceneOn) The same at the start and at the end.
 int CharacterSuperPriestAI::onCutScene(int, const AIVariable*) {
-    return NotImplemented(kModel, "onCutScene");
+    PriestCutScene(*this, kModel);
+    return 0;
 }
 
 int CharacterSuperPriestAI::onDefeat(int, const AIVariable*) {
@@ -714,8 +724,10 @@ int CharacterSuperPriestAI::onStartWet(int, const AIVariable*) {
     return 0;
 }
 
+// No guard: the unit stands still on its key frames whatever it does.
 int CharacterSuperPriestAI::onStopAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopAnim");
+    applyAnimationSpeed(N(0.0f));
+    return 0;
 }
 
 int CharacterSuperPriestAI::onStopResistAnim(int, const AIVariable*) {

@@ -582,11 +582,26 @@ int CharacterSuperWorkerAI::toWalking_onLoop() {
 }
 
 int CharacterSuperWorkerAI::toWaitingAnim_onEnter() {
-    return NotImplemented(kModel, "toWaitingAnim.onEnter");
+    Set("nPowerResistanceId", N(-1.0f));
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(13.0f));
+    if (!DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(13.0f)));
+    }
+    playClip(N(13.0f), N(0.0f), AIVariable(), AIVariable());
+    return 0;
 }
 
+// The waiting loop keeps the entry's speed.
 int CharacterSuperWorkerAI::toWaitingAnim_onLoop() {
-    return NotImplemented(kModel, "toWaitingAnim.onLoop");
+    if (!DebugSwitch("bAnimationDisable") &&
+        animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) < Var("nCurrentAnimClipLastFrame")) {
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(4.0f));
+    SendStateChange(S("Idle"));
+    playClip(N(4.0f), N(2.0f), AIVariable(), AIVariable());
+    return 0;
 }
 
 int CharacterSuperWorkerAI::toResist_onEnter() {
@@ -629,8 +644,27 @@ int CharacterSuperWorkerAI::resist_onLoop() {
     return 0;
 }
 
+// The unit leaves its queue and stands hammering, the hammer in the
+// stone's place; strikes on the in-game clock without mini-games and
+// cut-scenes.
 int CharacterSuperWorkerAI::Building_onEnter() {
-    return NotImplemented(kModel, "Building.onEnter");
+    const AIVariable self = GetLinkedObject();
+    object.sendEvent(object.getAIVariable(self, S("CharacterAI"), S("hCurrentPath")), S("PathQueueManagerAI"),
+                     S("onUnregisterCharacter"), self);
+    object.sendEvent(self, S("CharacterAI"), S("onIdle"), B(true));
+    applyAnimationSpeed(N(1.0f));
+    playClip(N(18.0f), N(2.0f), B(false), B(true));
+    const AIVariable cooldown = Var("nBuildCooldown");
+    Set("nNextBuildingTime", N(GameNow().ToNumber() + (IsFiniteNumber(cooldown) ? cooldown.GetNumber() : 0.0f)));
+    if (!IsNil(Var("hStone"))) {
+        object.setVisible(Var("hStone"), B(false));
+    }
+    if (!IsNil(Var("hHammer"))) {
+        object.setVisible(Var("hHammer"), B(true));
+    }
+    Set("nCharacterState", N(5.0f));
+    object.setAIVariable(self, S("CharacterAI"), S("bConstruct"), B(true));
+    return 0;
 }
 
 // A hammer stroke every nBuildCooldown of game time; a frozen frame delays
@@ -677,12 +711,47 @@ int CharacterSuperWorkerAI::Building_onLeave() {
     return 0;
 }
 
+// Without animation the jump lasts 90 key frames of the in-game clock.
 int CharacterSuperWorkerAI::jumpOutOfTower_onEnter() {
-    return NotImplemented(kModel, "jumpOutOfTower.onEnter");
+    Set("nCurrentClipIndex", N(17.0f));
+    if (DebugSwitch("bAnimationDisable")) {
+        Set("nStartFadingTime", Now());
+        Set("nCurrentAnimClipLastFrame", N(90.0f));
+    } else {
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(17.0f)));
+        playClip(N(17.0f), N(0.0f), B(false), AIVariable());
+    }
+    Set("nCharacterState", N(0.0f));
+    return 0;
 }
 
+// From the pushed-out start along the unit's Z axis to the landing point;
+// walking once the key frame reaches the clip's last (at least, as the
+// worker: a time-computed frame need not hit it exactly).
 int CharacterSuperWorkerAI::jumpOutOfTower_onLoop() {
-    return NotImplemented(kModel, "jumpOutOfTower.onLoop");
+    const AIVariable self = GetLinkedObject();
+    const AIVariable hCharacter = Var("hCharacter");
+    const AIVariable k = DebugSwitch("bAnimationDisable")
+                             ? N((Now().ToNumber() - Var("nStartFadingTime").ToNumber()) * 60.0f)
+                             : animation.getPlaybackKeyFrame(hCharacter, N(0.0f));
+    const AIVariable h = jumpOutOfTowerHeight(k);
+    const auto aim = OVXX::table.getRangeAt(Var("tJumpAimingPoint"), N(0.0f), N(3.0f));
+    const AIVariable clip = Var("nCurrentClipIndex");
+    const float progress = ClipProgress(k, animation.getClipKeyFrameRangeMin(hCharacter, clip),
+                                        animation.getClipKeyFrameRangeMax(hCharacter, clip));
+    const float d = math.interpolate(Var("nSiegeTowerHorizontalDisaplacement"), N(0.0f), N(progress)).ToNumber();
+    const OVXX::AIResults<3> z = object.getZAxis(self, 0);
+    object.setTranslation(self, N(aim[0].ToNumber() + z[0].ToNumber() * d), h,
+                          N(aim[2].ToNumber() + z[2].ToNumber() * d), 0);
+    if (!(k < Var("nCurrentAnimClipLastFrame"))) {
+        object.sendEvent(self, S("CharacterAI"), S("onStartWalkingAfterJump"));
+        goToWalking();
+    }
+    return 0;
+}
+
+AIVariable CharacterSuperWorkerAI::jumpOutOfTowerHeight(const AIVariable& k) {
+    return JumpHeight(k, Var("nAimingHeightForJump"));
 }
 
 int CharacterSuperWorkerAI::toTsunamiResist_onEnter() {
@@ -746,27 +815,68 @@ int CharacterSuperWorkerAI::tsunamiDying_onLoop() {
 }
 
 int CharacterSuperWorkerAI::toDefeat_onEnter() {
-    return NotImplemented(kModel, "toDefeat.onEnter");
+    EnterEndOfGameClip(19.0f);
+    return 0;
 }
 
 int CharacterSuperWorkerAI::toDefeat_onLoop() {
-    return NotImplemented(kModel, "toDefeat.onLoop");
+    LoopEndOfGameClip(20.0f);
+    return 0;
 }
 
 int CharacterSuperWorkerAI::toVictory_onEnter() {
-    return NotImplemented(kModel, "toVictory.onEnter");
+    EnterEndOfGameClip(10.0f);
+    return 0;
 }
 
 int CharacterSuperWorkerAI::toVictory_onLoop() {
-    return NotImplemented(kModel, "toVictory.onLoop");
+    LoopEndOfGameClip(11.0f);
+    return 0;
 }
 
+// The stone, not the hammer, follows.
+void CharacterSuperWorkerAI::EnterEndOfGameClip(float clip) {
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(clip));
+    if (!DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(clip)));
+        playClip(N(clip), N(0.0f), B(false), AIVariable());
+    }
+    Set("nCharacterState", N(0.0f));
+}
+
+// The first clip has ended on exactly its last key frame; the loop plays at
+// a random speed.
+void CharacterSuperWorkerAI::LoopEndOfGameClip(float loop) {
+    const bool off = DebugSwitch("bAnimationDisable");
+    if (!off && !(animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) == Var("nCurrentAnimClipLastFrame"))) {
+        return;
+    }
+    Set("nCurrentClipIndex", N(loop));
+    if (!off) {
+        applyAnimationSpeed(math.random(N(0.8f), N(1.2f)));
+        playClip(N(loop), N(2.0f), B(false), AIVariable());
+    }
+    SendStateChange(S("Idle"));
+}
+
+// The berserker run becomes the walking clip for the rest of the life.
 int CharacterSuperWorkerAI::onBerserkerMode(int, const AIVariable*) {
-    return NotImplemented(kModel, "onBerserkerMode");
+    Set("nCurrentWalkingClipIndex", N(34.0f));
+    Set("nCurrentClipIndex", N(34.0f));
+    playClip(N(34.0f), N(2.0f), B(false), AIVariable());
+    SendStateChange(S("Idle"));
+    return 0;
 }
 
+// In the flood wave the unit walks, not builds, once released.
 int CharacterSuperWorkerAI::onCancelBuilding(int, const AIVariable*) {
-    return NotImplemented(kModel, "onCancelBuilding");
+    if (Var("nCharacterState") == 3.0f) {
+        Set("nPreviousStateInTsunami", N(1.0f));
+        return 0;
+    }
+    goToWalking();
+    return 0;
 }
 
 int CharacterSuperWorkerAI::onChangeMaterial(int count, const AIVariable* arguments) {
@@ -774,8 +884,25 @@ int CharacterSuperWorkerAI::onChangeMaterial(int count, const AIVariable* argume
     return 0;
 }
 
-int CharacterSuperWorkerAI::onCutScene(int, const AIVariable*) {
-    return NotImplemented(kModel, "onCutScene");
+// (bCutSceneOn) Waiting through the cut-scene; after it, back to building
+// (code 5) or walking.
+int CharacterSuperWorkerAI::onCutScene(int count, const AIVariable* arguments) {
+    const AIVariable code = Var("nCharacterState");
+    if (code == 4.0f) {
+        return 0;
+    }
+    if (Arg(count, arguments, 0).IsTrue()) {
+        applyAnimationSpeed(N(1.0f));
+        goToWaitingAnimation();
+        return 0;
+    }
+    if (code == 5.0f) {
+        TriggerUnPopFx();
+        SendStateChange(S("Building"));
+        return 0;
+    }
+    goToWalking();
+    return 0;
 }
 
 int CharacterSuperWorkerAI::onDefeat(int, const AIVariable*) {
@@ -821,7 +948,8 @@ int CharacterSuperWorkerAI::onIdle(int, const AIVariable*) {
 }
 
 int CharacterSuperWorkerAI::onLogHistory(int, const AIVariable*) {
-    return NotImplemented(kModel, "onLogHistory");
+    LogHistory(*this);
+    return 0;
 }
 
 int CharacterSuperWorkerAI::onPlayResistAnim(int count, const AIVariable* arguments) {
@@ -902,8 +1030,10 @@ int CharacterSuperWorkerAI::onStartWet(int, const AIVariable*) {
     return 0;
 }
 
+// No guard: the unit stands still on its key frames whatever it does.
 int CharacterSuperWorkerAI::onStopAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopAnim");
+    applyAnimationSpeed(N(0.0f));
+    return 0;
 }
 
 int CharacterSuperWorkerAI::onStopResistAnim(int, const AIVariable*) {
@@ -940,7 +1070,11 @@ int CharacterSuperWorkerAI::onVictory(int, const AIVariable*) {
 }
 
 int CharacterSuperWorkerAI::onWaitingAnimation(int, const AIVariable*) {
-    return NotImplemented(kModel, "onWaitingAnimation");
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    goToWaitingAnimation();
+    return 0;
 }
 
 void CharacterSuperWorkerAI::TriggerUnPopFx() {

@@ -121,6 +121,11 @@ public:
 
 private:
     void HideHammer();
+    // The end-of-game clip once, then its loop and Idle.
+    void EnterEndOfGameClip(float clip);
+    void LoopEndOfGameClip(float loop);
+    // The jump's height at key frame K.
+    OVXX::AIVariable jumpOutOfTowerHeight(const OVXX::AIVariable& k);
     OVXX::AIVariable Var(const char* name);
     void Set(const char* name, const OVXX::AIVariable& value);
 };

@@ -447,15 +447,75 @@ int CharacterSupervisorAI::resistWalking_onEnter() {
 }
 
 int CharacterSupervisorAI::toFlogging_onEnter() {
-    return NotImplemented(kModel, "toFlogging.onEnter");
+    EnterTransitionClip(1.0f);
+    return 0;
 }
 
 int CharacterSupervisorAI::toFlogging_onLoop() {
-    return NotImplemented(kModel, "toFlogging.onLoop");
+    AIVariable k;
+    if (DebugSwitch("bAnimationDisable")) {
+        const AIVariable dt = OVXX::application.getLastFrameTime();
+        const float t = Var("nFlogTime").ToNumber() + (IsFiniteNumber(dt) ? dt.GetNumber() : 0.0f);
+        Set("nFlogTime", N(t));
+        k = N(t * 60.0f);
+    } else {
+        k = animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f));
+    }
+    if (!(k < Var("nCurrentAnimClipLastFrame"))) {
+        SendStateChange(S("flogging"));
+    }
+    return 0;
 }
 
+// One turn of the looped clip lasts nFlogCooldown; the strike falls at
+// nAnimFlogRatio of it. The playback starts at the clip's first key frame;
+// a cooldown that is not a positive number (one error) or an empty clip
+// plays at normal speed.
 int CharacterSupervisorAI::flogging_onEnter() {
-    return NotImplemented(kModel, "flogging.onEnter");
+    Set("nCurrentClipIndex", N(2.0f));
+    if (DebugSwitch("bAnimationDisable")) {
+        Set("nFlogTime", N(0.0f));
+        object.setVisible(Var("hStaticFx"), B(true));
+    } else {
+        const AIVariable hCharacter = Var("hCharacter");
+        const AIVariable max = animation.getClipKeyFrameRangeMax(hCharacter, N(2.0f));
+        const AIVariable min = animation.getClipKeyFrameRangeMin(hCharacter, N(2.0f));
+        const float length = max.ToNumber() - min.ToNumber();
+        Set("nCurrentAnimClipLastFrame", max);
+        playClip(N(2.0f), N(2.0f));
+        animation.setPlaybackKeyFrame(hCharacter, N(0.0f), min);
+        const AIVariable cooldown = Var("nFlogCooldown");
+        float factor = 1.0f;
+        if (!IsFiniteNumber(cooldown) || !(cooldown.GetNumber() > 0.0f)) {
+            OVXX::log.error(
+                S("[CHARACTER] CharacterSupervisorAI.flogging: nFlogCooldown is not a positive number, "
+                  "the clip plays at normal speed"));
+        } else if (length > 0.0f && std::isfinite(length)) {
+            factor = (length / 60.0f) / cooldown.GetNumber();
+        }
+        applyAnimationSpeed(N(factor));
+        Set("nAnimFrameFlogAction", N(length * Var("nAnimFlogRatio").ToNumber() + min.ToNumber()));
+    }
+    Set("bHasFlogged", B(false));
+    PlaySound(N(0.0f), B(false), Var("nWhipVolume"));
+    return 0;
+}
+
+// The raised whip (clip 1) and the recoveries from the wave (clip 11): code
+// 2 and the whip area on, also on the way back to walking; one second of
+// frame time without animation.
+void CharacterSupervisorAI::EnterTransitionClip(float clip) {
+    Set("nCharacterState", N(2.0f));
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(clip));
+    if (DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", N(60.0f));
+        Set("nFlogTime", N(0.0f));
+    } else {
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(clip)));
+        playClip(N(clip), N(0.0f));
+    }
+    sensor.setActiveAt(GetLinkedObject(), N(1.0f), B(true));
 }
 
 // A stroke per cycle of the flogging clip (two at once per cycle of
@@ -526,7 +586,8 @@ int CharacterSupervisorAI::toTsunamiResist_onLoop() {
 }
 
 int CharacterSupervisorAI::fromTsunamiToWalking_onEnter() {
-    return NotImplemented(kModel, "fromTsunamiToWalking.onEnter");
+    EnterTransitionClip(11.0f);
+    return 0;
 }
 
 int CharacterSupervisorAI::fromTsunamiToWalking_onLoop() {
@@ -542,7 +603,8 @@ int CharacterSupervisorAI::fromTsunamiToWalking_onLeave() {
 }
 
 int CharacterSupervisorAI::fromTsunamiToFlogging_onEnter() {
-    return NotImplemented(kModel, "fromTsunamiToFlogging.onEnter");
+    EnterTransitionClip(11.0f);
+    return 0;
 }
 
 int CharacterSupervisorAI::fromTsunamiToFlogging_onLoop() {
@@ -565,19 +627,49 @@ int CharacterSupervisorAI::tsunamiDying_onLoop() {
 }
 
 int CharacterSupervisorAI::toDefeat_onEnter() {
-    return NotImplemented(kModel, "toDefeat.onEnter");
+    EnterEndOfGameClip(15.0f);
+    return 0;
 }
 
 int CharacterSupervisorAI::toDefeat_onLoop() {
-    return NotImplemented(kModel, "toDefeat.onLoop");
+    LoopEndOfGameClip(13.0f, false);
+    return 0;
 }
 
 int CharacterSupervisorAI::toVictory_onEnter() {
-    return NotImplemented(kModel, "toVictory.onEnter");
+    EnterEndOfGameClip(14.0f);
+    return 0;
 }
 
 int CharacterSupervisorAI::toVictory_onLoop() {
-    return NotImplemented(kModel, "toVictory.onLoop");
+    LoopEndOfGameClip(12.0f, true);
+    return 0;
+}
+
+// Whip and strap follow the body.
+void CharacterSupervisorAI::EnterEndOfGameClip(float clip) {
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(clip));
+    if (!DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(clip)));
+        playClip(N(clip), N(0.0f));
+    }
+    Set("nCharacterState", N(0.0f));
+}
+
+// Once the first clip has reached its last key frame: the loop, at a
+// random speed in victory only.
+void CharacterSupervisorAI::LoopEndOfGameClip(float loop, bool randomSpeed) {
+    if (!DebugSwitch("bAnimationDisable") &&
+        animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) < Var("nCurrentAnimClipLastFrame")) {
+        return;
+    }
+    Set("nCurrentClipIndex", N(loop));
+    if (randomSpeed) {
+        applyAnimationSpeed(math.random(N(0.8f), N(1.2f)));
+    }
+    playClip(N(loop), N(2.0f));
+    SendStateChange(S("supervisorIdle"));
 }
 
 int CharacterSupervisorAI::onChangeMaterial(int count, const AIVariable* arguments) {
@@ -585,8 +677,10 @@ int CharacterSupervisorAI::onChangeMaterial(int count, const AIVariable* argumen
     return 0;
 }
 
+// (bCutSceneOn) A supervisor carries no priest model, so the priests'
+// idle test never passes: cut-scenes change nothing.
 int CharacterSupervisorAI::onCutScene(int, const AIVariable*) {
-    return NotImplemented(kModel, "onCutScene");
+    return 0;
 }
 
 int CharacterSupervisorAI::onDefeat(int, const AIVariable*) {
@@ -714,8 +808,10 @@ int CharacterSupervisorAI::onStartWet(int, const AIVariable*) {
     return 0;
 }
 
+// No guard: the unit stands still on its key frames whatever it does.
 int CharacterSupervisorAI::onStopAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopAnim");
+    applyAnimationSpeed(N(0.0f));
+    return 0;
 }
 
 int CharacterSupervisorAI::onStopResistAnim(int, const AIVariable*) {

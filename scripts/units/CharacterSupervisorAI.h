@@ -4,7 +4,9 @@
 // its tables, its pooled look, its death fade and its removal.
 //
 // Guards: an nFlogCooldown that is not a positive finite number counts as
-// 0.1 s (one warning); a power id that is not finite is refused.
+// 0.1 s (one warning) without animation, and plays the flogging clip at
+// normal speed (an error each entry) with it; a power id that is not
+// finite is refused.
 
 #include "SDK/OVXXSDK.h"
 
@@ -110,6 +112,11 @@ public:
     void animateSecondaryObject();
 
 private:
+    // The whip raised or the recovery after the wave, once.
+    void EnterTransitionClip(float clip);
+    // The end-of-game clip once, then its loop and supervisorIdle.
+    void EnterEndOfGameClip(float clip);
+    void LoopEndOfGameClip(float loop, bool randomSpeed);
     // The sensor event is the whip area touching a worker while flogging.
     bool InWhipArea(int count, const OVXX::AIVariable* arguments);
     // nFlogCooldown, 0.1 s when it is not a positive finite number.

@@ -571,11 +571,26 @@ int CharacterWorkerAI::toWalking_onLoop() {
 }
 
 int CharacterWorkerAI::toWaitingAnim_onEnter() {
-    return NotImplemented(kModel, "toWaitingAnim.onEnter");
+    Set("nPowerResistanceId", N(-1.0f));
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(13.0f));
+    if (!DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(13.0f)));
+    }
+    playClip(N(13.0f), N(0.0f), AIVariable());
+    return 0;
 }
 
+// The waiting loop keeps the entry's speed.
 int CharacterWorkerAI::toWaitingAnim_onLoop() {
-    return NotImplemented(kModel, "toWaitingAnim.onLoop");
+    if (!DebugSwitch("bAnimationDisable") &&
+        animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) < Var("nCurrentAnimClipLastFrame")) {
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(4.0f));
+    SendStateChange(S("Idle"));
+    playClip(N(4.0f), N(2.0f), AIVariable());
+    return 0;
 }
 
 int CharacterWorkerAI::toResist_onEnter() {
@@ -618,8 +633,21 @@ int CharacterWorkerAI::resist_onLoop() {
     return 0;
 }
 
+// The unit sinks into the block: the un-pop effect where it stands, a stop
+// on its path, the building clip and, after nTimeToFade, Idle.
 int CharacterWorkerAI::Building_onEnter() {
-    return NotImplemented(kModel, "Building.onEnter");
+    const AIVariable self = GetLinkedObject();
+    const OVXX::AIResults<3> at = object.getTranslation(self, N(0.0f));
+    const AIVariable factory = object.getAIVariable(self, S("CharacterAI"), S("hCharacterFactory"));
+    object.sendEvent(factory, S("CharacterFxManager"), S("onTriggerUnPopFx"), at[0], at[1], at[2], N(1.0f),
+                     Var("bBlockWithAddionalWorker"));
+    object.sendEvent(self, S("CharacterAI"), S("onIdle"));
+    playClip(N(18.0f), N(2.0f), B(false));
+    sensor.setAllActive(self, B(false));
+    const AIVariable fade = Var("nTimeToFade");
+    PostStateChange(N(Delay(fade.type == AIVariable::kTypeNumber ? fade.GetNumber() : 0.0f)), S("Idle"));
+    Set("nStartFadingTime", Now());
+    return 0;
 }
 
 // The fade-out on the in-game clock, stone and body alike.
@@ -643,12 +671,37 @@ int CharacterWorkerAI::Building_onLeave() {
     return 0;
 }
 
+// Without animation the jump lasts 90 key frames of the in-game clock.
 int CharacterWorkerAI::jumpOutOfTower_onEnter() {
-    return NotImplemented(kModel, "jumpOutOfTower.onEnter");
+    Set("nCurrentClipIndex", N(17.0f));
+    if (DebugSwitch("bAnimationDisable")) {
+        Set("nStartFadingTime", Now());
+        Set("nCurrentAnimClipLastFrame", N(90.0f));
+    } else {
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(17.0f)));
+        playClip(N(17.0f), N(0.0f), B(false));
+    }
+    Set("nCharacterState", N(0.0f));
+    return 0;
 }
 
+// Straight down over the spawn point; walking once the clip has ended.
 int CharacterWorkerAI::jumpOutOfTower_onLoop() {
-    return NotImplemented(kModel, "jumpOutOfTower.onLoop");
+    const AIVariable self = GetLinkedObject();
+    const AIVariable k = DebugSwitch("bAnimationDisable")
+                             ? N((Now().ToNumber() - Var("nStartFadingTime").ToNumber()) * 60.0f)
+                             : animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f));
+    const OVXX::AIResults<3> at = object.getTranslation(self, N(0.0f));
+    object.setTranslation(self, at[0], jumpOutOfTowerHeight(k), at[2], 0);
+    if (!(k < Var("nCurrentAnimClipLastFrame"))) {
+        object.sendEvent(self, S("CharacterAI"), S("onStartWalkingAfterJump"));
+        goToWalking();
+    }
+    return 0;
+}
+
+AIVariable CharacterWorkerAI::jumpOutOfTowerHeight(const AIVariable& k) {
+    return JumpHeight(k, Var("nAimingHeightForJump"));
 }
 
 int CharacterWorkerAI::toTsunamiResist_onEnter() {
@@ -712,23 +765,57 @@ int CharacterWorkerAI::tsunamiDying_onLoop() {
 }
 
 int CharacterWorkerAI::toDefeat_onEnter() {
-    return NotImplemented(kModel, "toDefeat.onEnter");
+    EnterEndOfGameClip(19.0f);
+    return 0;
 }
 
 int CharacterWorkerAI::toDefeat_onLoop() {
-    return NotImplemented(kModel, "toDefeat.onLoop");
+    LoopEndOfGameClip(20.0f);
+    return 0;
 }
 
 int CharacterWorkerAI::toVictory_onEnter() {
-    return NotImplemented(kModel, "toVictory.onEnter");
+    EnterEndOfGameClip(10.0f);
+    return 0;
 }
 
 int CharacterWorkerAI::toVictory_onLoop() {
-    return NotImplemented(kModel, "toVictory.onLoop");
+    LoopEndOfGameClip(11.0f);
+    return 0;
 }
 
+void CharacterWorkerAI::EnterEndOfGameClip(float clip) {
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(clip));
+    if (!DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(clip)));
+        playClip(N(clip), N(0.0f), B(false));
+    }
+    Set("nCharacterState", N(0.0f));
+}
+
+// The first clip has ended on exactly its last key frame; the loop plays at
+// a random speed.
+void CharacterWorkerAI::LoopEndOfGameClip(float loop) {
+    const bool off = DebugSwitch("bAnimationDisable");
+    if (!off && !(animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) == Var("nCurrentAnimClipLastFrame"))) {
+        return;
+    }
+    Set("nCurrentClipIndex", N(loop));
+    if (!off) {
+        applyAnimationSpeed(math.random(N(0.8f), N(1.2f)));
+        playClip(N(loop), N(2.0f), B(false));
+    }
+    SendStateChange(S("Idle"));
+}
+
+// The berserker run becomes the walking clip for the rest of the life.
 int CharacterWorkerAI::onBerserkerMode(int, const AIVariable*) {
-    return NotImplemented(kModel, "onBerserkerMode");
+    Set("nCurrentWalkingClipIndex", N(34.0f));
+    Set("nCurrentClipIndex", N(34.0f));
+    playClip(N(34.0f), N(2.0f), B(false));
+    SendStateChange(S("Idle"));
+    return 0;
 }
 
 int CharacterWorkerAI::onChangeMaterial(int count, const AIVariable* arguments) {
@@ -736,8 +823,18 @@ int CharacterWorkerAI::onChangeMaterial(int count, const AIVariable* arguments) 
     return 0;
 }
 
-int CharacterWorkerAI::onCutScene(int, const AIVariable*) {
-    return NotImplemented(kModel, "onCutScene");
+// (bCutSceneOn) Waiting through the cut-scene, walking after it.
+int CharacterWorkerAI::onCutScene(int count, const AIVariable* arguments) {
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    if (Arg(count, arguments, 0).IsTrue()) {
+        applyAnimationSpeed(N(1.0f));
+        goToWaitingAnimation();
+        return 0;
+    }
+    goToWalking();
+    return 0;
 }
 
 int CharacterWorkerAI::onDefeat(int, const AIVariable*) {
@@ -777,7 +874,8 @@ int CharacterWorkerAI::onExitTsunami(int, const AIVariable*) {
 }
 
 int CharacterWorkerAI::onLogHistory(int, const AIVariable*) {
-    return NotImplemented(kModel, "onLogHistory");
+    LogHistory(*this);
+    return 0;
 }
 
 int CharacterWorkerAI::onPlayResistAnim(int count, const AIVariable* arguments) {
@@ -818,8 +916,29 @@ int CharacterWorkerAI::onSetWalkingSpeed(int count, const AIVariable* arguments)
     return 0;
 }
 
-int CharacterWorkerAI::onShowSecondaryObject(int, const AIVariable*) {
-    return NotImplemented(kModel, "onShowSecondaryObject");
+// (bShow) A shown stone takes up the body's clip, key frame and mode.
+int CharacterWorkerAI::onShowSecondaryObject(int count, const AIVariable* arguments) {
+    const AIVariable hStone = Var("hStone");
+    if (IsNil(hStone)) {
+        return 0;
+    }
+    const bool show = Arg(count, arguments, 0).IsTrue();
+    Set("bSecondaryObjectDisable", B(!show));
+    object.setVisible(hStone, B(show));
+    if (DebugSwitch("bAnimationDisable")) {
+        return 0;
+    }
+    animation.setEnabled(hStone, B(show));
+    if (!show) {
+        return 0;
+    }
+    const AIVariable hCharacter = Var("hCharacter");
+    const AIVariable k = animation.getPlaybackKeyFrame(hCharacter, N(0.0f));
+    const AIVariable mode = animation.getPlaybackMode(hCharacter, N(0.0f));
+    animation.setPlaybackMode(hStone, N(0.0f), mode);
+    animation.setCurrentClip(hStone, N(0.0f), Var("nCurrentClipIndex"));
+    animation.setPlaybackKeyFrame(hStone, N(0.0f), k);
+    return 0;
 }
 
 int CharacterWorkerAI::onStart(int count, const AIVariable* arguments) {
@@ -882,8 +1001,10 @@ int CharacterWorkerAI::onStartWet(int, const AIVariable*) {
     return 0;
 }
 
+// No guard: the unit stands still on its key frames whatever it does.
 int CharacterWorkerAI::onStopAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopAnim");
+    applyAnimationSpeed(N(0.0f));
+    return 0;
 }
 
 int CharacterWorkerAI::onStopResistAnim(int, const AIVariable*) {
@@ -920,5 +1041,9 @@ int CharacterWorkerAI::onVictory(int, const AIVariable*) {
 }
 
 int CharacterWorkerAI::onWaitingAnimation(int, const AIVariable*) {
-    return NotImplemented(kModel, "onWaitingAnimation");
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    goToWaitingAnimation();
+    return 0;
 }

@@ -686,3 +686,130 @@ const char* ArcaneSuffix(const AIVariable& nArcane) {
 }
 
 }  // namespace unit_kind
+
+// ---- end of game, waiting, cut-scenes, tower work, protection ----
+
+namespace unit_kind {
+
+namespace {
+
+// The clip once from the entry, its last key frame kept unless the
+// animations are off.
+void PriestEnterOnce(OVXX::AIModel& model, float clip) {
+    PriestAnimationSpeed(model, N(1.0f));
+    model.SetVariable(S("nCurrentClipIndex"), N(clip));
+    if (!DebugSwitch("bAnimationDisable")) {
+        model.SetVariable(S("nCurrentAnimClipLastFrame"),
+                          OVXX::animation.getClipKeyFrameRangeMax(model.GetVariable(S("hCharacter")), N(clip)));
+    }
+    PriestPlayClip(model, N(clip), N(0.0f), AIVariable());
+}
+
+// The clip once has reached at least its last key frame (at once without
+// animation).
+bool OnceClipOver(OVXX::AIModel& model) {
+    return DebugSwitch("bAnimationDisable") ||
+           !(OVXX::animation.getPlaybackKeyFrame(model.GetVariable(S("hCharacter")), N(0.0f)) <
+             model.GetVariable(S("nCurrentAnimClipLastFrame")));
+}
+
+}  // namespace
+
+AIVariable JumpHeight(const AIVariable& k, const AIVariable& nAimingHeight) {
+    const AIVariable top = korvaConstants::kSiegeTowerHeight;
+    const bool down = top > nAimingHeight;
+    const float k0 = down ? 40.0f : 20.0f;
+    const float k1 = down ? 68.0f : 45.0f;
+    const AIVariable t = OVXX::math.clamp(N((k.ToNumber() - k0) / (k1 - k0)), N(0.0f), N(1.0f));
+    return OVXX::math.interpolate(top, nAimingHeight, t);
+}
+
+float ClipProgress(const AIVariable& k, const AIVariable& kMin, const AIVariable& kMax) {
+    const float low = kMin.ToNumber();
+    const float span = kMax.ToNumber() - low;
+    if (span == 0.0f || !std::isfinite(span)) {
+        return 1.0f;
+    }
+    return (k.ToNumber() - low) / span;
+}
+
+void LogHistory(OVXX::AIModel& model) {
+    OVXX::log.message(S("Character "), OVXX::object.getIDString(model.GetLinkedObject()), S(" history: "));
+    const AIVariable history = model.GetVariable(S("tCharacterHistory"));
+    const float size = OVXX::table.getSize(history).ToNumber();
+    for (float i = 0.0f; i < size; i += 1.0f) {
+        OVXX::log.message(OVXX::table.getAt(history, N(i)));
+    }
+}
+
+// Victory: clip 17 on a draw at or above 0.5, else 27; defeat 10.
+void PriestEnterEndOfGame(OVXX::AIModel& model, bool victory) {
+    PriestAnimationSpeed(model, N(1.0f));
+    float clip = 10.0f;
+    if (victory) {
+        clip = OVXX::math.random(N(0.0f), N(1.0f)).ToNumber() >= 0.5f ? 17.0f : 27.0f;
+    }
+    model.SetVariable(S("nCurrentClipIndex"), N(clip));
+    if (!DebugSwitch("bAnimationDisable")) {
+        model.SetVariable(S("nCurrentAnimClipLastFrame"),
+                          OVXX::animation.getClipKeyFrameRangeMax(model.GetVariable(S("hCharacter")), N(clip)));
+    }
+    PriestPlayClip(model, N(clip), N(0.0f), AIVariable());
+    model.SetVariable(S("nCharacterState"), N(0.0f));
+}
+
+// The loop after 27 plays at a random speed, the others at the entry's.
+void PriestLoopEndOfGame(OVXX::AIModel& model, bool victory) {
+    if (!OnceClipOver(model)) {
+        return;
+    }
+    float loop = 11.0f;
+    if (victory) {
+        const bool second = model.GetVariable(S("nCurrentClipIndex")) == 27.0f;
+        loop = second ? 28.0f : 18.0f;
+        if (second) {
+            PriestAnimationSpeed(model, OVXX::math.random(N(0.8f), N(1.2f)));
+        }
+    }
+    model.SetVariable(S("nCurrentClipIndex"), N(loop));
+    PriestPlayClip(model, N(loop), N(2.0f), B(false));
+    model.SendStateChange(S("PriestIdle"));
+}
+
+void PriestToWaitingAnimEnter(OVXX::AIModel& model) {
+    PriestEnterOnce(model, 2.0f);
+}
+
+void PriestToWaitingAnimLoop(OVXX::AIModel& model) {
+    if (!OnceClipOver(model)) {
+        return;
+    }
+    model.SetVariable(S("nCurrentClipIndex"), N(3.0f));
+    model.SendStateChange(S("PriestIdle"));
+    PriestPlayClip(model, N(3.0f), N(2.0f), AIVariable());
+}
+
+// Only a priest idling at its stand walks on the spot through a cut-scene.
+void PriestCutScene(OVXX::AIModel& model, const char* modelName) {
+    if (model.GetVariable(S("nCharacterState")) == 5.0f) {
+        return;
+    }
+    if (InOwnState(model, modelName, "PriestIdle")) {
+        PriestPlayClip(model, N(0.0f), N(2.0f), AIVariable());
+    }
+}
+
+void PriestToProtectAnimEnter(OVXX::AIModel& model) {
+    PriestEnterOnce(model, 5.0f);
+}
+
+void PriestToProtectAnimLoop(OVXX::AIModel& model) {
+    if (!OnceClipOver(model)) {
+        return;
+    }
+    model.SetVariable(S("nCurrentClipIndex"), N(6.0f));
+    PriestPlayClip(model, N(6.0f), N(2.0f), AIVariable());
+    model.SendStateChange(S("PriestIdle"));
+}
+
+}  // namespace unit_kind

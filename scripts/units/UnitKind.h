@@ -188,4 +188,23 @@ bool WalkTransitionDone(OVXX::AIModel& model);
 // ratio that is not finite changes nothing, with an error.
 bool StepTsunamiRecovery(OVXX::AIModel& model);
 
+// ---- end of game, waiting, cut-scenes, tower work, protection ----
+// The jump out of a siege tower: the tower height until K0, the landing
+// height at K1, interpolated between; the window [40, 68] when the unit
+// jumps down, else [20, 45].
+OVXX::AIVariable JumpHeight(const OVXX::AIVariable& k, const OVXX::AIVariable& nAimingHeight);
+// (K - KMin) / (KMax - KMin) of the clip; 1 when the range is empty.
+float ClipProgress(const OVXX::AIVariable& k, const OVXX::AIVariable& kMin, const OVXX::AIVariable& kMax);
+// "Character <id> history: ", then one line per item of tCharacterHistory.
+void LogHistory(OVXX::AIModel& model);
+// The priests' end-of-game, waiting, cut-scene and protection states
+// (modelName: the model whose state the cut-scene reads).
+void PriestEnterEndOfGame(OVXX::AIModel& model, bool victory);
+void PriestLoopEndOfGame(OVXX::AIModel& model, bool victory);
+void PriestToWaitingAnimEnter(OVXX::AIModel& model);
+void PriestToWaitingAnimLoop(OVXX::AIModel& model);
+void PriestCutScene(OVXX::AIModel& model, const char* modelName);
+void PriestToProtectAnimEnter(OVXX::AIModel& model);
+void PriestToProtectAnimLoop(OVXX::AIModel& model);
+
 }  // namespace unit_kind

@@ -1022,10 +1022,10 @@ constexpr const char* kUnitClipBankName = "UnitClips";
 constexpr u32 kUnitClipCount = 35;
 // The clip indices the unit kinds play on their figures and carried parts
 // (walking, waiting, victory, defeat, flood, resistance, protection,
-// flogging, tower work, the urn, the deaths and the carried objects' falls):
-// the builder refuses a bank that misses one.
-inline constexpr u32 kUnitKindClips[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
-                                         17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33};
+// flogging, tower work and the berserker run, the urn, the deaths and the
+// carried objects' falls): the builder refuses a bank that misses one.
+inline constexpr u32 kUnitKindClips[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                         18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34};
 // The priests' protection shields: kShieldModelPrefix (the priests'
 // sProtectionNamePrefix) followed by each suffix names a model (no alias is
 // configured, so the alias is the name) carrying PriestProtectionAI: a

@@ -205,7 +205,8 @@ TEST(UnitModelStartDisplay, SecondaryObjectAndCharacters) {
 // Out of a siege tower: at the tower height with the orientation as
 // heading, the spawn height kept as the aim; the super worker also keeps
 // its spawn point and is pushed along its own Z. Without a usable
-// orientation: logged, nothing moved, and still the jump.
+// orientation: logged, not turned, and still the jump. Without animation
+// the jump holds the tower height for its first frames.
 TEST(UnitModelStartSiegeTower, Arrival) {
     struct Case {
         const char* type;
@@ -219,6 +220,7 @@ TEST(UnitModelStartSiegeTower, Arrival) {
                           {"Worker", Arg::Number(std::nanf("")), false}};
     for (const Case& c : cases) {
         KindWorld w;
+        w.level.SetSessionBool("DebugConfiguration", "bAnimationDisable", true);
         Object* unit = w.Make(c.type);
         Object* mesh = KindWorld::Part(unit, {0, 0});
         const bool super = std::string(c.type) == "SuperWorker";
@@ -238,14 +240,18 @@ TEST(UnitModelStartSiegeTower, Arrival) {
         const std::array<float, 3> turn = RotationOf(w, unit);
         if (!c.placed) {
             EXPECT_TRUE(w.level.Logged("[CHARACTER] No orientation when they come from siege tower !")) << what;
-            EXPECT_EQ(at, (std::array<float, 3>{3, 2, 4})) << what;
+            if (!super) {
+                EXPECT_EQ(at, (std::array<float, 3>{3, 8.1f, 4})) << what;
+            }
+            EXPECT_NEAR(turn[1], 0.0f, 1e-3) << what;
             EXPECT_EQ(w.Number(unit, "nAimingHeightForJump"), 77.0f) << what;
             continue;
         }
         EXPECT_TRUE(w.level.Log(LogRecorder::kError).empty()) << what;
-        EXPECT_NEAR(at[0], 3.0f, 1e-4) << what;
+        // The super worker's jump then starts pushed along its turned Z.
+        EXPECT_NEAR(at[0], super ? 4.5f : 3.0f, 1e-4) << what;
         EXPECT_NEAR(at[1], 8.1f, 1e-4) << what;
-        EXPECT_NEAR(at[2], super ? 5.5f : 4.0f, 1e-4) << what;
+        EXPECT_NEAR(at[2], 4.0f, 1e-4) << what;
         EXPECT_NEAR(turn[1], 90.0f, 1e-3) << what;
         EXPECT_EQ(w.Number(unit, "nAimingHeightForJump"), 2.0f) << what;
         if (super) {

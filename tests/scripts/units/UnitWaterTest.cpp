@@ -219,10 +219,11 @@ struct Recovery {
         unit = w.Make("Supervisor");
         mesh = KindWorld::Part(unit, {0, 0});
         Orientations(w, unit, {0, 30, 60, 0, 90, 0});
+        w.Enter(unit, state);
+        // The recovery clip's entry replaced by clip 3 at its first frame.
         w.Set(unit, "nCurrentClipIndex", Arg::Number(3));
         w.Set(unit, "nCurrentAnimClipLastFrame", Arg::Number(323));
         w.flow.SetPlaybackKeyFrame(mesh, 300);
-        w.Enter(unit, state);
     }
 };
 
