@@ -74,11 +74,11 @@ float Num(const AIVariable& value) {
     return value.ToNumber();
 }
 
-// The power id as its "%g" text.
+// The power id as its "%g" text, in the frame's string pool.
 AIVariable PowerKey(const AIVariable& nPowerId) {
     char key[32];
     std::snprintf(key, sizeof key, "%g", static_cast<double>(Num(nPowerId)));
-    return S(key);
+    return S(AIVariable::StringPoolCopy(key));
 }
 
 // Parts 2, 3 and 18 break off at the first intermediate hit.
@@ -216,9 +216,13 @@ int CharacterWoodTowerAI::toRotate_onLeave() {
     return 0;
 }
 
+// A tower without a factory asks for no wave.
 int CharacterWoodTowerAI::popCharacter_onEnter() {
-    object.sendEvent(Var("hCharacterFactory"), S("CharacterFactoryAI"), S("onLaunchNewTowerWave"), GetLinkedObject(),
-                     Var("nTowerWaveDifficulty"));
+    const AIVariable factory = Var("hCharacterFactory");
+    if (!unit_kind::IsNil(factory)) {
+        object.sendEvent(factory, S("CharacterFactoryAI"), S("onLaunchNewTowerWave"), GetLinkedObject(),
+                         Var("nTowerWaveDifficulty"));
+    }
     PlaySound(N(1.0f), B(false));
     const AIVariable now = korvaGame::getElapsedInGameTime(B(false), B(false));
     Set("nStartPopTime", now);
