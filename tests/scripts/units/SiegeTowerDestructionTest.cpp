@@ -344,7 +344,7 @@ TEST(SiegeTowerDestructionFade, NilFadesTheTowersChildren) {
 // parts are skipped, with one warning.
 TEST(SiegeTowerDestructionStart, FewerPartsAndChannelsAreSkipped) {
     TowerBody t({10, -1, {{"nNbState", Arg::Number(2)}}});
-    EXPECT_TRUE(t.LogHas("[CHARACTERS] Siege tower: 10 parts and 21 channel names, at least 19 of each expected"));
+    EXPECT_TRUE(t.LogHas("[CHARACTERS] Siege tower: 10 parts and 19 channel names, at least 19 of each expected"));
     EXPECT_EQ(t.Items("tPositionAtInit").size(), 30u);
     Object* blast = t.flow.AddSceneObject(0x700);
     t.Start();
