@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/HighLevel/Dynamics/DYNController.h"
+#include "EngineCore/HighLevel/Object/Object.h"
 #include "TowerBody.h"
 #include "scripts/characters/UnitWorld.h"
 
@@ -373,4 +375,33 @@ TEST(SiegeTowerDestructionHits, NoFactoryDropsItsEvent) {
     t.Send("onHit", {Arg::Number(1), Arg::Nil()});
     EXPECT_EQ(t.Detached().size(), 16u);
     EXPECT_EQ(Count(t.flow.TraceTexts("send "), "onRemoveCharactersInSiegeTower"), 0u);
+}
+
+// On the engine's own bodies: a broken part becomes a live body with
+// gravity, thrown away from the blast and no longer following the tower;
+// its last fade step switches the body off.
+TEST(SiegeTowerDestructionHits, BrokenPartsAreLiveBodies) {
+    TowerBody::Options options;
+    options.bodies = true;
+    options.variables = {{"nDistanceMax", Arg::Number(100)}};
+    TowerBody t(options);
+    Object* blast = t.flow.AddSceneObject(0x700);
+    t.flow.PlaceObject(blast, 2, 0, -2);
+    t.Start();
+    const DYNController* broken = t.parts[3]->GetDynamicsController();
+    const DYNController* whole = t.parts[5]->GetDynamicsController();
+    ASSERT_NE(broken, nullptr);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_FALSE(broken->HasState(DYNController::kStateEnabled));
+    t.Send("onHit", {Arg::Number(1), Arg::ObjectRef(blast), Arg::Number(5)});
+    EXPECT_TRUE(broken->HasState(DYNController::kStateEnabled));
+    EXPECT_TRUE(broken->HasState(DYNController::kStateGravity));
+    EXPECT_FALSE(whole->HasState(DYNController::kStateEnabled));
+    EXPECT_GT(broken->GetLinearVelocity().x, 0.0f);
+    EXPECT_GT(broken->GetLinearVelocity().y, 0.0f);
+    EXPECT_EQ(t.parts[3]->GetTransform().GetFlags() & Transform::kFollowPosition, 0u);
+    EXPECT_NE(t.parts[5]->GetTransform().GetFlags() & Transform::kFollowPosition, 0u);
+    t.flow.RunFor(3.5f);
+    EXPECT_FALSE(broken->HasState(DYNController::kStateEnabled));
+    EXPECT_EQ(t.On(t.parts[3], "object.setVisible").back(), "object.setVisible(b:0)");
 }

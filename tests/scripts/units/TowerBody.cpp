@@ -4,6 +4,7 @@
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
+#include "EngineCore/HighLevel/Dynamics/DYNController.h"
 #include "SDK/OVXXSDK.h"
 #include "scripts/characters/UnitWorld.h"
 
@@ -22,6 +23,14 @@ TowerBody::TowerBody(const Options& options) : flow(level.flow) {
         const float x = static_cast<float>(i);
         flow.PlaceObject(part, x, 2 * x, 0.0f - x);
         flow.AddClipBank(part, 3);
+        if (options.bodies) {
+            DYNController* dynamics = part->CreateDynamicsController();
+            EXPECT_TRUE(dynamics != nullptr && dynamics->CreateBoxBody({0.25f, 0.25f, 0.25f}));
+            if (dynamics != nullptr) {
+                dynamics->SetEnabled(false);
+                dynamics->SetGravityEnabled(false);
+            }
+        }
     }
     flow.AddClipBank(body, 3);
     flow.AddSoundBank(unit, {"Move", "Pop", "Gate", "Hit", "FireHit", "Stage", "Start"});
@@ -50,19 +59,9 @@ TowerBody::TowerBody(const Options& options) : flow(level.flow) {
         results[0] = Value::MakeNumber(now);
         return 1;
     });
-    flow.OverrideSlot(Slot::dynamics_setLinearVelocity, [this, objectOf](i32 count, const Value* arguments, Value*) {
-        std::vector<float> v;
-        for (i32 i = 1; i < count && i < 4; ++i) {
-            v.push_back(arguments[i].ToNumber());
-        }
-        velocities.emplace_back(objectOf(count, arguments), v);
-        return 0;
-    });
-    flow.OverrideSlot(Slot::object_hasController, [this, objectOf](i32 count, const Value* arguments, Value* results) {
-        const bool dynamics = count >= 2 && arguments[1].type == Value::kTypeNumber && arguments[1].ToNumber() == 3;
-        results[0] = Value::MakeBoolean(dynamics && bodies.count(objectOf(count, arguments)) != 0);
-        return 1;
-    });
+    if (!options.bodies) {
+        OverrideBodies();
+    }
     flow.OverrideSlot(Slot::shape_getMeshOpacity, [this, objectOf](i32 count, const Value* arguments, Value* results) {
         const auto found = opacity.find(objectOf(count, arguments));
         results[0] = Value::MakeNumber(found != opacity.end() ? found->second : 1.0f);
@@ -99,6 +98,26 @@ TowerBody::TowerBody(const Options& options) : flow(level.flow) {
                      Slot::sound_stop,
                      Slot::sensor_setIDAt});
     flow.Tick();
+}
+
+void TowerBody::OverrideBodies() {
+    const auto objectOf = [this](i32 count, const Value* arguments) -> const Object* {
+        const HandleEntry* entry = count >= 1 ? flow.Host().GetManager()->ResolveHandle(arguments[0]) : nullptr;
+        return entry != nullptr ? static_cast<const Object*>(entry->object) : nullptr;
+    };
+    flow.OverrideSlot(Slot::dynamics_setLinearVelocity, [this, objectOf](i32 count, const Value* arguments, Value*) {
+        std::vector<float> v;
+        for (i32 i = 1; i < count && i < 4; ++i) {
+            v.push_back(arguments[i].ToNumber());
+        }
+        velocities.emplace_back(objectOf(count, arguments), v);
+        return 0;
+    });
+    flow.OverrideSlot(Slot::object_hasController, [this, objectOf](i32 count, const Value* arguments, Value* results) {
+        const bool dynamics = count >= 2 && arguments[1].type == Value::kTypeNumber && arguments[1].ToNumber() == 3;
+        results[0] = Value::MakeBoolean(dynamics && bodies.count(objectOf(count, arguments)) != 0);
+        return 1;
+    });
 }
 
 bool TowerBody::LogHas(const std::string& text) {

@@ -7,7 +7,8 @@
 // the gate, spans key frames 200 to 222); the tower plays seven sounds.
 // onInit has run. In-game time is `now`; mesh opacities live in `opacity`
 // (1 until set), thrown parts' velocities in `velocities`, and
-// object.hasController(part, 3) answers true for the parts in `bodies`.
+// object.hasController(part, 3) answers true for the parts in `bodies`
+// (unless the parts carry the engine's bodies).
 // The calls the tower makes on its parts and itself are traced.
 
 #include <functional>
@@ -32,6 +33,9 @@ public:
         int channels = -1;
         // Written to the model before its onInit.
         std::vector<std::pair<std::string, Arg>> variables;
+        // The parts carry the engine's box bodies, and velocities and
+        // controller tests are the engine's own.
+        bool bodies = false;
     };
     TowerBody() : TowerBody(Options{}) {}
     explicit TowerBody(const Options& options);
@@ -68,4 +72,7 @@ public:
     std::vector<int> Detached() const;
     // The items of tCurPartsDestroyed as part indexes (-1: not a part).
     std::vector<int> Destroyed();
+
+private:
+    void OverrideBodies();
 };
