@@ -144,6 +144,16 @@ public:
         FlowModelHost& flow = mWorld.flow;
         for (const Kind& kind : kKinds) {
             Object* unit = flow.AddKindUnit(mWorld.level.NextId(), kind.type);
+            // The siege tower's body (child 0 of child 0) holds the 19 parts
+            // its hits name, each playing the tower's clips.
+            if (std::string(kind.type) == "SiegeTower") {
+                Object* body = UnitWorld::Part(unit, {0, 0});
+                for (int i = 0; i < 19 && body != nullptr; ++i) {
+                    Object* part = flow.AddSceneObject(mWorld.level.NextId());
+                    flow.AddChild(body, part);
+                    flow.AddClipBank(part, 3);
+                }
+            }
             flow.Attach(kind.model, unit);
             flow.Attach("CharacterAI", unit);
             flow.SetVarOf(unit, "CharacterAI", "hCharacterFactory", Arg::ObjectRef(mWorld.level.factory));

@@ -643,6 +643,10 @@ struct MathStubs {
 };
 
 struct ObjectStubs {
+    // The siege tower's broken parts leave their parent's transform.
+    AIVariable setTransformOption(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<1>(Slot::object_setTransformOption, a0, a1, a2);
+    }
     // Ragdolls: the carried object's visibility.
     AIVariable isVisible(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::object_isVisible, a0); }
     AIVariable getIDString(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::object_getIDString, a0); }
@@ -1190,6 +1194,15 @@ struct SfxStubs {
     void setParticleEmitterRateFactorAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         InvokeScriptAPI<0>(Slot::sfx_setParticleEmitterRateFactorAt, a0, a1, a2);
     }
+    // The urn carrier: its emitters follow the urn's joint.
+    void setParticleEmitterTranslationAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                         const AIVariable& a3, const AIVariable& a4, const AIVariable& a5) const {
+        InvokeScriptAPI<0>(Slot::sfx_setParticleEmitterTranslationAt, a0, a1, a2, a3, a4, a5);
+    }
+    void setParticleEmitterRotationAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                                      const AIVariable& a3, const AIVariable& a4, const AIVariable& a5) const {
+        InvokeScriptAPI<0>(Slot::sfx_setParticleEmitterRotationAt, a0, a1, a2, a3, a4, a5);
+    }
 };
 
 struct StringStubs {
@@ -1275,6 +1288,8 @@ struct TableStubs {
 };
 
 struct UserStubs {
+    // The urn carrier: users in the urn's scene.
+    AIVariable getSceneName(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::user_getSceneName, a0); }
     template <class... A>
     void sendEvent(const A&... a) const {
         static_assert(AllValues<A...>() && VariadicCountFits<3, A...>(), "user.sendEvent takes 3 to 16 values");

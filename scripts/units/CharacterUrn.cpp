@@ -17,6 +17,7 @@
 
 using OVXX::AIVariable;
 using OVXX::animation;
+using OVXX::application;
 using OVXX::B;
 using OVXX::group;
 using OVXX::math;
@@ -28,6 +29,7 @@ using OVXX::sensor;
 using OVXX::sfx;
 using OVXX::shape;
 using OVXX::sound;
+using OVXX::user;
 
 namespace {
 
@@ -38,6 +40,10 @@ constexpr const char* kModel = "CharacterUrn";
 constexpr ResistanceClip kResistanceClips[] = {{20, "20"}, {21, "22"}, {24, "25"}, {9, "9"}};
 // Seconds of the fade of the urn left on the ground.
 constexpr float kUrnFadeSeconds = 5.0f;
+// The put-down clip.
+constexpr float kPutDownClip = 15.0f;
+// The urn's own axes, for its joint and its emitters.
+const AIVariable kOwnSpace = N(2.0f);
 
 void DryLook(const AIVariable& hMesh) {
     shape.overrideMeshMaterialSpecular(hMesh, N(0.0f), N(0.0f), N(0.0f), N(1.0f));
@@ -463,8 +469,13 @@ int CharacterUrn::onHit(int count, const AIVariable* arguments) {
     Set("nCharacterState", N(4.0f));
     PlaySound(N(2.0f), B(false));
     if (Var("bOnlyUrnActive").IsTrue()) {
-        // The urn lying on the ground breaks.
-        return NotImplemented(kModel, "onHit (urn on the ground)");
+        // The urn being put down or lying on the ground breaks.
+        const AIVariable hUrn = Var("hUrn");
+        sfx.stopAllParticleEmitters(hUrn);
+        sfx.startParticleEmitterAt(hUrn, N(2.0f));
+        sfx.startParticleEmitterAt(hUrn, N(3.0f));
+        SendStateChange(S("fadingOut"));
+        return 0;
     }
     if (DebugSwitch("bSimpleAnim")) {
         EnableAnimation(false);
@@ -695,15 +706,51 @@ int CharacterUrn::tsunamiDying_onLoop() {
 }
 
 int CharacterUrn::dyingForPuttingUrn_onEnter() {
-    return NotImplemented(kModel, "dyingForPuttingUrn.onEnter");
+    Set("bOnlyUrnActive", B(true));
+    Set("nCurrentClipIndex", N(kPutDownClip));
+    if (!DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(kPutDownClip)));
+    }
+    playClip(N(kPutDownClip), N(0.0f), OVXX::kNil);
+    peltoEventManager::sendEventToEventManager(S("onUrnPutDown"), N(1.0f));
+    user.sendEvent(application.getUserAt(N(1.0f)), S("CutsceneManager"), S("onRegisterCharacter"), GetLinkedObject());
+    return 0;
 }
 
+// The put-down ends on the clip's last key frame exactly.
 int CharacterUrn::dyingForPuttingUrn_onLoop() {
-    return NotImplemented(kModel, "dyingForPuttingUrn.onLoop");
+    if (!DebugSwitch("bAnimationDisable") &&
+        !(animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) == Var("nCurrentAnimClipLastFrame"))) {
+        return 0;
+    }
+    SendStateChange(S("urnActive"));
+    if (DebugSwitch("bSimpleAnim")) {
+        EnableAnimation(false);
+    }
+    return 0;
 }
 
+// Spared once the time on the ground is strictly past nActiveTimeOnGround:
+// the players of the urn's scene but user 0 are told, then the challenge.
 int CharacterUrn::urnActive_onLoop() {
-    return NotImplemented(kModel, "urnActive.onLoop");
+    const AIVariable spent = Var("nTimeSpentInUrnActive") + application.getLastFrameTime();
+    if (spent > Var("nActiveTimeOnGround")) {
+        const int users = OVXX::ToCount(application.getUserCount());
+        const AIVariable hScene = object.getScene(GetLinkedObject());
+        const AIVariable sScene = scene.getName(hScene);
+        for (int i = 1; i < users; ++i) {
+            const AIVariable index = N(static_cast<float>(i));
+            if (user.getSceneName(application.getUserAt(index)) == sScene) {
+                const AIVariable tag = AIVariable::Concat(S("Player"), index);
+                object.sendEvent(scene.getTaggedObject(hScene, tag), S("ScoreManagerAI"), S("onUrnSpared"));
+            }
+        }
+        user.sendEvent(application.getUserAt(N(0.0f)), S("ChallengeAI"), S("onUpdateChallenge"), S("scentedCandle"),
+                       N(1.0f));
+        SendStateChange(S("fadingOut"));
+    }
+    Set("nTimeSpentInUrnActive", spent);
+    return 0;
 }
 
 int CharacterUrn::toDefeat_onEnter() {
@@ -748,8 +795,25 @@ int CharacterUrn::onEndPath(int, const AIVariable*) {
     return 0;
 }
 
+// Every emitter of the urn sits on the urn's joint, raised by
+// nUrnHeightDisplacement, in the urn's own space.
 int CharacterUrn::onEnterFrame(int, const AIVariable*) {
-    return NotImplemented(kModel, "onEnterFrame");
+    if (!Var("bStarted").IsTrue() || Var("bObjectMerged").IsTrue()) {
+        return 0;
+    }
+    const AIVariable hUrn = Var("hUrn");
+    const AIVariable sBone = Var("sUrnBonesName");
+    const OVXX::AIResults<3> p = shape.getSkeletonJointTranslation(hUrn, sBone, kOwnSpace);
+    const OVXX::AIResults<3> r = shape.getSkeletonJointRotation(hUrn, sBone, kOwnSpace);
+    const AIVariable y = p[1] + Var("nUrnHeightDisplacement");
+    const AIVariable rx = r[0] - 90.0f;
+    const int count = OVXX::ToCount(sfx.getParticleEmitterCount(hUrn));
+    for (int i = 0; i < count; ++i) {
+        const AIVariable index = N(static_cast<float>(i));
+        sfx.setParticleEmitterTranslationAt(hUrn, index, p[0], y, p[2], kOwnSpace);
+        sfx.setParticleEmitterRotationAt(hUrn, index, rx, r[1], r[2], kOwnSpace);
+    }
+    return 0;
 }
 
 int CharacterUrn::onEnterTsunami(int, const AIVariable*) {
@@ -785,7 +849,14 @@ int CharacterUrn::onPlayResistAnim(int count, const AIVariable* arguments) {
 }
 
 int CharacterUrn::onPutUrn(int, const AIVariable*) {
-    return NotImplemented(kModel, "onPutUrn");
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    if (!DebugSwitch("bAnimationDisable")) {
+        animation.setIgnoreScaleChannels(Var("hCharacter"), B(false));
+    }
+    SendStateChange(S("dyingForPuttingUrn"));
+    return 0;
 }
 
 int CharacterUrn::onResumeWalking(int, const AIVariable*) {

@@ -2,7 +2,9 @@
 
 // CharacterUrn: the urn carrier. This file gives
 // its tables, its pooled look (its meshes hidden, not the object), its
-// death fade, the fade of the urn left on the ground and its removal.
+// death fade, the urn put down at the path's end, its time on the ground
+// until it is spared or broken, the fade of the urn left on the ground,
+// its removal, and the urn's emitters following the urn's joint.
 
 #include "SDK/OVXXSDK.h"
 

@@ -3,10 +3,12 @@
 // CharacterWoodTowerAI: the siege tower. It walks its path with
 // CharacterAI; at the path's end it turns on the spot to nFinalAngle, opens
 // its gate and asks its factory for tower waves, reporting the release
-// time to the challenges every 5 seconds. This file gives its tables, the
-// turn, the release, the thrown parts, its collision bits and sounds; the
-// start, hits, gate, fade-out and reactions to powers and to the end of
-// the game are still to come.
+// time to the challenges every 5 seconds. Its body (hWoodtower) is made of
+// parts, each following one object channel of the body's clips: an
+// intermediate hit knocks parts 2, 3 and 18 off, the last hit (the
+// nNbState-th) breaks it apart; broken parts become physics bodies, are
+// thrown from the blast, may be carried off by the tempest, the tornado or
+// the flood wave, and fade out.
 
 #include "SDK/OVXXSDK.h"
 
@@ -65,7 +67,39 @@ public:
     // 4 for the fire powers, else 3.
     void PlayHitSound(const OVXX::AIVariable& nPower);
 
+    // ---- the tower's body ----
+    // The body and every part, in group order.
+    void setTowerAnimationEnabled(bool bEnabled);
+    void playTowerClip(float nClip, float nMode);
+    // Sound 0 stopped, the body still, back to Idle.
+    void stopTower();
+    void ignoreTowerScaleChannels();
+    // Each part's pose in parent space appended to tPositionAtInit and
+    // tRotationAtInit, and its collision bits.
+    void recordTowerParts();
+    // Every part back on its channel at its recorded pose, shown, opaque,
+    // its dynamics off.
+    void resetTowerParts();
+    // Intermediate hit: parts 2, 3 and 18 at the first one.
+    void breakTowerParts(const OVXX::AIVariable& hPowerObject, const OVXX::AIVariable& nExplosionForce,
+                         const OVXX::AIVariable& nPowerId);
+    // Last hit: every other part, the factory told, onDestroy in 4 s.
+    void destroyTower(const OVXX::AIVariable& hPowerObject, const OVXX::AIVariable& nExplosionForce,
+                      const OVXX::AIVariable& nPowerId);
+    // One 0.1 opacity step, the next one posted; hidden at 0.
+    void fadeTowerPart(const OVXX::AIVariable& hPart);
+
 private:
+    struct Blast {
+        bool taken = false;
+        OVXX::AIVariable x, y, z;
+    };
+    Blast TakeBlastPoint(const OVXX::AIVariable& hPowerObject);
+    void DetachPart(const OVXX::AIVariable& hPart, bool bDestroy, const Blast& blast,
+                    const OVXX::AIVariable& hPowerObject, const OVXX::AIVariable& nExplosionForce,
+                    const OVXX::AIVariable& nPowerId);
+    int PartCount();
+    OVXX::AIVariable PartAt(int i);
     OVXX::AIVariable Var(const char* name);
     void Set(const char* name, const OVXX::AIVariable& value);
 };

@@ -3087,6 +3087,9 @@ struct UnitMeshes {
     Held<SoundBank> sounds;
     Held<GFXParticleSystem> urnGlow;
     Held<GFXParticleSystem> urnSparks;
+    // The broken urn's shards and dust.
+    Held<GFXParticleSystem> urnShards;
+    Held<GFXParticleSystem> urnDust;
     // The boat's wake.
     Held<GFXPolygonTrail> wake;
 };
@@ -3179,10 +3182,13 @@ bool MakeUnitSounds(Held<SoundBank>* out, PackFiles* files) {
 
 bool MakeUrnEmitters(UnitMeshes* meshes, PackFiles* files) {
     if (!MakeParticles(kUrnParticleNames[0], false, &meshes->urnGlow, 0x8C64DCC0, 0x3C1E6400) ||
-        !MakeParticles(kUrnParticleNames[1], false, &meshes->urnSparks, 0xE6D2FFC0, 0x6E50A000)) {
+        !MakeParticles(kUrnParticleNames[1], false, &meshes->urnSparks, 0xE6D2FFC0, 0x6E50A000) ||
+        !MakeParticles(kUrnParticleNames[2], true, &meshes->urnShards, 0x6E5AA0FF, 0x3C2D5000, false) ||
+        !MakeParticles(kUrnParticleNames[3], true, &meshes->urnDust, 0xB4A08CA0, 0x786E6400, false)) {
         return false;
     }
-    for (GFXParticleSystem* system : {meshes->urnGlow.get(), meshes->urnSparks.get()}) {
+    for (GFXParticleSystem* system :
+         {meshes->urnGlow.get(), meshes->urnSparks.get(), meshes->urnShards.get(), meshes->urnDust.get()}) {
         const std::string bytes = ParticleBytes(system);
         if (bytes.empty()) {
             return false;
@@ -3271,7 +3277,7 @@ Object* AddPart(ObjectFactory& objects, Object* parent, u32* id, u32 kinds, GFXM
 // ---- the siege tower (one block) ----
 // The siege tower's body (hWoodtower, the hull group holding the tower's
 // core and roof post) plays the unit clips, clip 2 opening the gate; it
-// gains parts up to kSiegeTowerParts in three stages and a roof, each
+// gains parts up to kSiegeTowerParts in two stages and a roof, each
 // playing the clips and carrying a box body that stays off, without
 // gravity, until the tower breaks. The tower object plays the unit sounds.
 bool AddSiegeTowerParts(ObjectFactory& objects, Object* root, Object* hull, u32* id, const UnitMeshes& meshes,
@@ -3282,7 +3288,7 @@ bool AddSiegeTowerParts(ObjectFactory& objects, Object* root, Object* hull, u32*
         return false;
     }
     sounds->SetSoundBank(meshes.sounds.get());
-    constexpr u32 kPerStage = 6;
+    constexpr u32 kPerStage = 8;
     for (u32 i = parts->GetChildCount(); i < kSiegeTowerParts; ++i) {
         const u32 stage = (i - 2) / kPerStage;
         const float a = static_cast<float>((i - 2) % kPerStage) * 6.2831853f / kPerStage;
@@ -3307,6 +3313,29 @@ bool AddSiegeTowerParts(ObjectFactory& objects, Object* root, Object* hull, u32*
         body->SetGravityEnabled(false);
     }
     return parts->GetChildCount() == kSiegeTowerParts;
+}
+
+// CharacterWoodTowerAI's tAllChannelName in ModelDefaults.txt names
+// exactly kSiegeTowerParts channels, one per part.
+bool SiegeTowerChannelsFit(std::string* error) {
+    model_defaults::Defaults defaults;
+    if (!model_defaults::Load(&defaults, error)) {
+        *error = "ModelDefaults.txt: " + *error;
+        return false;
+    }
+    const model_defaults::Model* model = model_defaults::Find(defaults, "CharacterWoodTowerAI");
+    size_t channels = 0;
+    for (size_t i = 0; model != nullptr && i < model->variables.size(); ++i) {
+        if (model->variables[i].name == "tAllChannelName") {
+            channels = model->variables[i].items.size();
+        }
+    }
+    if (channels != kSiegeTowerParts) {
+        *error = "CharacterWoodTowerAI's tAllChannelName names " + std::to_string(channels) + " channels for " +
+                 std::to_string(kSiegeTowerParts) + " siege tower parts";
+        return false;
+    }
+    return true;
 }
 
 // The unit object's parts by the kind's layout (see the header).
@@ -3366,7 +3395,8 @@ bool AddUnitParts(ObjectFactory& objects, Object* root, const UnitKind& kind, co
         Object* carried = AddPart(objects, body, &id, kinds, nullptr, nullptr, hand);
         if (!Animate(carried, clips) ||
             AddPart(objects, carried, &id, 0, meshes.prop.get(), material, {0.0f, 0.0f, 0.0f}) == nullptr ||
-            (urn && !AddEmitters(carried, {meshes.urnGlow.get(), meshes.urnSparks.get()}))) {
+            (urn && !AddEmitters(carried, {meshes.urnGlow.get(), meshes.urnSparks.get(), meshes.urnShards.get(),
+                                           meshes.urnDust.get()}))) {
             return false;
         }
     }
@@ -3486,6 +3516,11 @@ PackFiles UnitModelFiles(std::string* error) {
                        }) ||
         !MakeColoredMaterial(kStandPositionModel, 0xFFE628FF, false, &meshes.markerMaterial)) {
         *error = "cannot make the units' meshes";
+        return {};
+    }
+
+    // The siege tower's model names one object channel per part.
+    if (!SiegeTowerChannelsFit(error)) {
         return {};
     }
 

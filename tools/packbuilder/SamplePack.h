@@ -963,9 +963,11 @@ PackFiles MenuHUDFiles(std::string* error);
 // flogging effect. A boat's and siege tower's child 0 holds a group of its
 // hull parts (a boat's: the hull, then two oars), which a boat's sail
 // follows in that child. The siege tower's group is its animated body, whose
-// kSiegeTowerParts parts (the core, the roof post, three stages of six and
-// the roof) carry box bodies, switched off until the tower breaks.
-inline constexpr u32 kSiegeTowerParts = 21;
+// kSiegeTowerParts parts (the core, the roof post, two stages of eight and
+// the roof) carry box bodies, switched off until the tower breaks; the
+// builder refuses a CharacterWoodTowerAI whose tAllChannelName does not
+// name one channel per part.
+inline constexpr u32 kSiegeTowerParts = 19;
 struct SamplePathModel {
     const char* name;
     const char* model;
@@ -1015,7 +1017,8 @@ inline constexpr const char* kUnitLooks[] = {"_A", "_B"};
 // clip bank kUnitClipBankName (clip k spans [100k, 100k + 20 + k], no
 // movement); each unit object's sound bank kUnitSoundBankName holds
 // kUnitSoundCount tones, a semitone apart from kFirstUnitToneFrequency; the
-// urn (the carried group) has two emitters kUrnParticleNames; the bolt
+// urn (the carried group) has the emitters kUrnParticleNames (glow and
+// sparks while carried, shards and dust when broken); the bolt
 // death wears kUnitElectrifyMaterial (ModelDefaults.txt's
 // sWorkmanEletrifyMat).
 constexpr const char* kUnitClipBankName = "UnitClips";
@@ -1045,7 +1048,7 @@ constexpr u32 UnitClipLastKeyFrame(u32 k) {
 constexpr const char* kUnitSoundBankName = "SoundBank_Units";
 constexpr u32 kUnitSoundCount = 14;
 constexpr float kFirstUnitToneFrequency = 330.0f;
-inline constexpr const char* kUrnParticleNames[] = {"UrnGlow", "UrnSparks"};
+inline constexpr const char* kUrnParticleNames[] = {"UrnGlow", "UrnSparks", "UrnShards", "UrnDust"};
 // The boat: its object plays the units' sound bank (sound 0 when struck, 1
 // when moored) and carries the wake trail kBoatWakeTrailName across its
 // stern, started by the boat when it sets off.

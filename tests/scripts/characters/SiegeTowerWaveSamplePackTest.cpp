@@ -59,9 +59,8 @@ TEST(SiegeTowerWaveSamplePack, TheSampleTowerTurnsAndReleasesWorkersOntoP2) {
     // The second wave of difficulty 1 brings the tower up T1.
     EXPECT_NE(waves.find(R"(UnitType="SiegeTower" WayId="T1")"), std::string::npos);
 
-    // The tower as the launcher leaves it at the end of T1; its start
-    // (final angle, factory, difficulty) is written here until the tower's
-    // own start is built.
+    // The tower as the launcher leaves it at the end of T1, started as the
+    // launcher starts it (final angle, factory, difficulty).
     // Either look may have been drawn for the pool's one tower.
     std::vector<Object*> towers = flow.Made("RT_SiegeTower_A");
     for (Object* made : flow.Made("RT_SiegeTower_B")) {
@@ -74,14 +73,8 @@ TEST(SiegeTowerWaveSamplePack, TheSampleTowerTurnsAndReleasesWorkersOntoP2) {
     level.Activate(tower, "SiegeTower", "htSiegeTowerPool");
     flow.AnswerVariable("CharacterAI", "hCurrentPath", Arg::ObjectRef(t1), tower);
     ASSERT_NE(flow.Attach("CharacterWoodTowerAI", tower), nullptr);
-    for (const auto& [name, value] :
-         std::vector<std::pair<std::string, Arg>>{{"hWoodtower", Arg::ObjectRef(UnitWorld::Part(tower, {0, 0, 0}))},
-                                                  {"nFinalAngle", Arg::Number(90)},
-                                                  {"nTowerWaveDifficulty", Arg::Number(1)},
-                                                  {"hCharacterFactory", Arg::ObjectRef(level.factory)},
-                                                  {"bIsWalking", Arg::Boolean(true)}}) {
-        EXPECT_TRUE(flow.SetVarOf(tower, "CharacterWoodTowerAI", name, value)) << name;
-    }
+    flow.SendTo(tower, "CharacterWoodTowerAI", "onStart",
+                {Arg::Number(2), Arg::Number(1), Arg::Number(90), Arg::ObjectRef(level.factory)});
     level.Set("bPauseCharacter", Arg::Boolean(false));
     level.Send("onStart");
     flow.Tick();
@@ -90,25 +83,18 @@ TEST(SiegeTowerWaveSamplePack, TheSampleTowerTurnsAndReleasesWorkersOntoP2) {
     flow.SendTo(tower, "CharacterWoodTowerAI", "onEndPath");
     flow.RunFor(1.0f);
     EXPECT_EQ(flow.StateOf(tower, "CharacterWoodTowerAI"), "toRotate");
-    flow.RunFor(1.5f);
-    EXPECT_EQ(flow.StateOf(tower, "CharacterWoodTowerAI"), "openGate");
+    // The turn, then the gate clip played to its last key frame: the
+    // release starts.
+    flow.ClearTrace();
+    for (int i = 0; i < 1200 && flow.StateOf(tower, "CharacterWoodTowerAI") != "popCharacter"; ++i) {
+        flow.Tick();
+    }
+    EXPECT_EQ(flow.StateOf(tower, "CharacterWoodTowerAI"), "popCharacter");
     {
         ScriptTestHost::Scope scope(flow.Host());
         const Value o = flow.Host().H(AIModelManager::kHandleObject, tower);
         EXPECT_NEAR(flow.Host().Call(Slot::object_getRotation, {o, Value::MakeNumber(0)}).Numbers().at(1), 90.0f, 1.0f);
     }
-
-    // The gate's answer: the release starts.
-    AIModelInstance* instance = tower->GetAIController()->FindInstance(flow.Host().GetModel("CharacterWoodTowerAI"));
-    ASSERT_NE(instance, nullptr);
-    {
-        ScriptTestHost::Scope scope(flow.Host());
-        flow.Host().RunAs(instance, [&flow] {
-            OVXX::AIModel self;
-            self.SendStateChange(flow.Host().S("popCharacter"));
-        });
-    }
-    flow.ClearTrace();
     flow.RunFor(5.5f);
     EXPECT_EQ(flow.StateOf(tower, "CharacterWoodTowerAI"), "popCharacter");
     EXPECT_EQ(level.At("htActiveTowersPaths", FlowModelHost::IDString(tower->GetID())), level.O(p2));

@@ -25,16 +25,16 @@ namespace {
 
 constexpr const char* kModel = "CharacterWoodTowerAI";
 
-// A tower on the level scene carrying its model, its mesh the first child;
+// A tower on the level scene carrying its model, its body (hWoodtower, as
+// onInit finds it) the first child of the first child;
 // in-game time is `now`, and the playback, sound, velocity and collision
 // calls are traced.
 struct TowerUnit {
     TowerUnit() : flow(level.flow) {
         unit = flow.AddUnit(0x500, "SiegeTower");
-        mesh = UnitWorld::Part(unit, {0});
+        mesh = UnitWorld::Part(unit, {0, 0});
         flow.AddSoundBank(unit, {"Move", "Pop", "Gate", "Hit", "FireHit", "Stage", "Start"});
         flow.Attach(kModel, unit);
-        Set("hWoodtower", Arg::ObjectRef(mesh));
         Set("hCharacterFactory", Arg::ObjectRef(level.factory));
         flow.OverridePackage("korvaGame", "getElapsedInGameTime", [this](i32, const Value*, Value* results) {
             results[0] = Value::MakeNumber(now);
@@ -142,7 +142,9 @@ TEST(SiegeTowerModelTurn, TurnsTowardsTheFinalAngle) {
         const std::string mesh = t.O(t.mesh);
         EXPECT_EQ(t.Calls("animation"), (Texts{"call animation.setPlaybackSpeed(" + mesh + ", n:0, n:0)",
                                                "call animation.setPlaybackSpeed(" + mesh + ", n:0, n:60)"}));
-        EXPECT_EQ(t.Calls("sound.stop"), Texts{"call sound.stop(" + t.O(t.unit) + ", n:0)"});
+        // Sound 0 stopped by the end of the turn, then by the gate.
+        EXPECT_EQ(t.Calls("sound.stop"),
+                  (Texts{"call sound.stop(" + t.O(t.unit) + ", n:0)", "call sound.stop(" + t.O(t.unit) + ", n:0)"}));
     }
 }
 

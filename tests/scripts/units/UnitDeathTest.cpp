@@ -288,7 +288,8 @@ TEST(UnitDeathUrn, UrnActiveAndFadingOut) {
     w.Set(unit, "bStarted", Arg::Boolean(true));
     w.Enter(unit, "urnActive");
     EXPECT_EQ(w.Var(unit, "bOnlyUrnActive"), "b:1");
-    EXPECT_EQ(w.Var(unit, "nTimeSpentInUrnActive"), "n:0");
+    // Zeroed on entry, then the entry frame's time.
+    EXPECT_NEAR(w.Number(unit, "nTimeSpentInUrnActive"), FlowModelHost::kFrame, 1e-6f);
     w.flow.TraceSlots({Slot::sensor_setAllActive, Slot::sfx_pauseParticleEmitterAt, Slot::sfx_stopAllParticleEmitters,
                        Slot::shape_setMeshOpacity});
     w.Enter(unit, "fadingOut");

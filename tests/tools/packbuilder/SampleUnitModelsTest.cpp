@@ -504,7 +504,7 @@ TEST_F(SampleUnitModels, KindsCarryClipsSoundsEmittersAndTheBoltMaterial) {
         const auto* sfx = carried != nullptr
                               ? static_cast<ObjectSfxAttributes*>(carried->GetAttributes(Object::kAttributeSfx))
                               : nullptr;
-        EXPECT_EQ(sfx != nullptr ? sfx->GetParticleSystemCount() : 0u, std::string(c.type) == "Urn" ? 2u : 0u);
+        EXPECT_EQ(sfx != nullptr ? sfx->GetParticleSystemCount() : 0u, std::string(c.type) == "Urn" ? 4u : 0u);
         unit->Release();
     }
     for (u32 i = 0; i < sample_pack::kUnitSoundCount; ++i) {
