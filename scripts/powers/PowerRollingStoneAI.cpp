@@ -111,6 +111,7 @@ const OVXX::VariableDescriptor* M::GetVariables() {
                                                               {"nNbPath", kNumber},
                                                               {"tPathTab", kTable},
                                                               {"nArcaneID", kNumber},
+                                                              {"nRunToken", kNumber},
                                                               {"sPowerName", kString},
                                                               {"nNbPathStep", kNumber},
                                                               {"nPowerCount", kNumber},
@@ -141,7 +142,6 @@ const OVXX::VariableDescriptor* M::GetVariables() {
                                                               {"nCamFxRandomShakeFrequency", kNumber},
                                                               {"nCamFxSpringMoveAmortizement", kNumber},
                                                               {"nCamFxRandomShakeAmortizement", kNumber},
-                                                              {"nRunToken", kNumber},
                                                               {"", 0}};
     return kVariables;
 }
@@ -295,8 +295,10 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
     bool found = true;
     if (willCrash) {
         const AIVariable normal = OVXX::user.getAIVariable(hUser, S("PlayerAI"), S("vObjectHitNormal"));
-        WriteVector(GetVariable(S("vNormalSelectedPosition")), NumberAt(normal, 0), NumberAt(normal, 1),
-                    NumberAt(normal, 2));
+        // Without the cursor's normal the crater lies flat.
+        const bool given = normal.type == AIVariable::kTypeHandle;
+        WriteVector(GetVariable(S("vNormalSelectedPosition")), given ? NumberAt(normal, 0) : 0.0f,
+                    given ? NumberAt(normal, 1) : 1.0f, given ? NumberAt(normal, 2) : 0.0f);
     } else {
         const iron_ball_paths::Found path = iron_ball_paths::FindPathOnTower(
             GetVariable(S("hTower")), GetVariable(S("tPathTab")), GetVariable(S("tGroundPathFactors")),

@@ -131,6 +131,7 @@ const OVXX::VariableDescriptor* M::GetVariables() {
                                                               {"hFXTrail", kObject},
                                                               {"nArcaneID", kNumber},
                                                               {"nPlayerId", kNumber},
+                                                              {"nRunToken", kNumber},
                                                               {"bWillCrash", kBoolean},
                                                               {"vDirection", kTable},
                                                               {"nPathFactor", kNumber},
@@ -138,6 +139,7 @@ const OVXX::VariableDescriptor* M::GetVariables() {
                                                               {"nPowerCount", kNumber},
                                                               {"bOnTheGround", kBoolean},
                                                               {"bPathThrough", kBoolean},
+                                                              {"bRollSoundOn", kBoolean},
                                                               {"bVibrationOn", kBoolean},
                                                               {"hStoneObject", kObject},
                                                               {"nEnergySpent", kNumber},
@@ -176,8 +178,6 @@ const OVXX::VariableDescriptor* M::GetVariables() {
                                                               {"nCamFxRandomShakeMaxFrequency", kNumber},
                                                               {"nCamFxRandomShakeMinAmplitude", kNumber},
                                                               {"nCamFxRandomShakeMinFrequency", kNumber},
-                                                              {"nRunToken", kNumber},
-                                                              {"bRollSoundOn", kBoolean},
                                                               {"", 0}};
     return kVariables;
 }
