@@ -120,6 +120,7 @@ public:
              Slot::sensor_setSphereCenterAt, Slot::object_rotate, Slot::animation_setCurrentClip,
              Slot::animation_setPlaybackMode, Slot::animation_setPlaybackSpeed, Slot::animation_setPlaybackKeyFrame});
         field.flow.TracePackage("peltoEventManager");
+        field.flow.TracePackage("peltoTools", "createUniformGuardBox");
         field.AttachModel(stone, kStone);
         field.SetVar(stone, kStone, "hPower", Arg::ObjectRef(launcher));
         field.flow.Tick();
@@ -220,6 +221,7 @@ TEST(PowerRollingStoneBallInit, InitSetsTheSensorsTheBodyAndAHugeMass) {
         EXPECT_EQ(Count(init, "call dynamics.setMass(" + b + ", n:3.40282e+38)"), body ? 1u : 0u);
         EXPECT_EQ(rig.Var("nMass"), body ? 7.0f : 0.0f);
         EXPECT_EQ(Count(init, "call sensor.setIDAt(" + o + ", n:0, n:4)"), 1u);
+        EXPECT_EQ(Count(init, "pkg peltoTools.createUniformGuardBox(" + o + ")"), 1u);
         EXPECT_EQ(Count(init, "call animation.setObjectChannel(" + b + ", s:none)"), 1u);
         EXPECT_EQ(rig.field.Var(rig.stone, kStone, "hStoneObject"), "o:" + b.substr(1));
         EXPECT_EQ(rig.field.Var(rig.stone, kStone, "hFXTrail"), "o:" + rig.field.O(rig.trail).substr(1));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "SDK/OVXXSDK.h"
 #include "support/PowerPlayfield.h"
+#include "support/ScriptTestHost.h"
 
 namespace {
 
@@ -400,6 +402,33 @@ TEST(PowerRollingStoneLauncher, ImpactStartsTheImpactObjectShakesTheCameraAndSho
     ASSERT_EQ(look.size(), 1u);
     // T = N x normalize(-I) = (-0.9045, 0, 0.3015).
     ExpectNear(Numbers(look[0]), {0.095466f, 1, 3.301511f, 0, 1, 0, 0, 1}, 1e-4f);
+}
+
+TEST(PowerRollingStoneLauncher, ACraterWhoseNormalPointsAtTheOriginKeepsItsTurn) {
+    LauncherRig rig;
+    PowerPlayfield& field = rig.field;
+    rig.Launch(3, 2, 1);
+    // A first impact turns the crater.
+    field.SetTable(rig.power, kPower, "vNormalSelectedPosition", {0, 1, 0});
+    field.Place(rig.stone, 1, 2, 3);
+    field.SendNow(rig.power, kPower, "onImpact",
+                  {Arg::ObjectRef(rig.stone), Arg::Number(0), Arg::Number(-2), Arg::Number(0)});
+    // I = (0, 0, 4): N along I makes T zero, a look-at of the crater's own
+    // place.
+    field.SetTable(rig.power, kPower, "vNormalSelectedPosition", {0, 0, 1});
+    field.Place(rig.stone, 0, 1, 4);
+    std::vector<float> before;
+    {
+        ScriptTestHost::Scope scope(field.flow.Host());
+        const OVXX::AIResults<3> r = OVXX::object.getRotation(field.Handle(rig.crater), OVXX::N(0));
+        before = {r[0].ToNumber(), r[1].ToNumber(), r[2].ToNumber()};
+    }
+    field.SendNow(rig.power, kPower, "onImpact",
+                  {Arg::ObjectRef(rig.stone), Arg::Number(0), Arg::Number(-2), Arg::Number(0)});
+    ScriptTestHost::Scope scope(field.flow.Host());
+    const OVXX::AIResults<3> r = OVXX::object.getRotation(field.Handle(rig.crater), OVXX::N(0));
+    EXPECT_GT(std::abs(before[1]), 1.0f) << "the first impact turned it";
+    ExpectNear({r[0].ToNumber(), r[1].ToNumber(), r[2].ToNumber()}, before);
 }
 
 TEST(PowerRollingStoneLauncher, KillReportsSendTheRunningTotalAndAnUrnCurses) {
