@@ -329,7 +329,7 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
 int M::onSetPowerRatio(int argumentCount, const AIVariable* arguments) {
     const AIVariable ratio = Arg(argumentCount, arguments, 0);
     object.sendEvent(GetVariable(S("hRollingStone")), S(kStone), S("onSetPowerRatio"), ratio);
-    SetVariable(S("nCurrentQTERatio"), ratio);
+    SetVariable(S("nCurrentQTERatio"), N(Number(ratio)));
     return 0;
 }
 
