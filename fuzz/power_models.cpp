@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "SDK/OVXXSDK.h"
 #include "support/FuzzKernel.h"
 #include "support/PowerPlayfield.h"
 
@@ -330,6 +331,60 @@ const Row kRows[] = {
       {"PowerBlizzard_ImpactAI", "nEnergy", false},
       {"PowerBlizzard_ImpactAI", "hFrozenCharacter", false}},
      {""}},
+    // The iron ball with its ball (the impact object and crater it makes
+    // run too), and the impact object and a fading object on their own.
+    {"iron ball",
+     "PowerRollingStoneAI",
+     "PowerRollingStone_StoneAI",
+     {{"PowerRollingStoneAI", "onInitPower", 7, false},
+      {"PowerRollingStoneAI", "onLaunchPower", 6, false},
+      {"PowerRollingStoneAI", "onSetPowerRatio", 1, false},
+      {"PowerRollingStoneAI", "onImpact", 4, false},
+      {"PowerRollingStoneAI", "onStopRollingStone", 1, false},
+      {"PowerRollingStoneAI", "onAddCharacterKilled", 1, false},
+      {"PowerRollingStoneAI", "onKillAnUrn", 0, false},
+      {"PowerRollingStoneAI", "onComputeTowerDependance", 0, false},
+      {"PowerRollingStoneAI", "onRunTimeout", 2, false},
+      {"PowerRollingStoneAI", "onReset", 0, false},
+      {"PowerRollingStone_StoneAI", "onInitStone", 5, true},
+      {"PowerRollingStone_StoneAI", "onLaunch", 12, true},
+      {"PowerRollingStone_StoneAI", "onSetPowerRatio", 1, true},
+      {"PowerRollingStone_StoneAI", "onSensorCollisionBegin", 3, true},
+      {"PowerRollingStone_StoneAI", "onRunTimeout", 2, true},
+      {"PowerRollingStone_StoneAI", "onReset", 0, true}},
+     {{"PowerRollingStoneAI", "nNbPathStep", false},
+      {"PowerRollingStoneAI", "nMinimumBlockState", false},
+      {"PowerRollingStoneAI", "nAngleFromHorizontal", false},
+      {"PowerRollingStoneAI", "nCurrentQTERatio", false},
+      {"PowerRollingStone_StoneAI", "nFallingDistance", true},
+      {"PowerRollingStone_StoneAI", "nFadeOutSpeed", true},
+      {"PowerRollingStone_StoneAI", "nSphereRadius", true},
+      {"PowerRollingStone_StoneAI", "nFallingVelocityMax", true},
+      {"PowerRollingStone_StoneAI", "nFallingAcceleration", true},
+      {"PowerRollingStone_StoneAI", "nVibrationTimeToFade", true},
+      {"PowerRollingStone_StoneAI", "nCurrentQTERatio", true}},
+     {"free", "fadeout", "falling", "running", "hitGround", "dynamicCollision"}},
+    {"iron ball impact",
+     "PowerRollingStone_SensorImpact",
+     "PowerRollingStone_SensorImpact",
+     {{"PowerRollingStone_SensorImpact", "onInitPower", 2, false},
+      {"PowerRollingStone_SensorImpact", "onLaunch", 11, false},
+      {"PowerRollingStone_SensorImpact", "onSensorCollisionBegin", 3, false},
+      {"PowerRollingStone_SensorImpact", "onRunTimeout", 2, false},
+      {"PowerRollingStone_SensorImpact", "onReset", 0, false}},
+     {{"PowerRollingStone_SensorImpact", "nImpactTime", false},
+      {"PowerRollingStone_SensorImpact", "nArcaneID", false},
+      {"PowerRollingStone_SensorImpact", "nCurrentEnergy", false}},
+     {"idle", "impact"}},
+    {"object fade",
+     "ObjectFadeAI",
+     "ObjectFadeAI",
+     {{"ObjectFadeAI", "onInit", 0, false},
+      {"ObjectFadeAI", "onReset", 0, false},
+      {"ObjectFadeAI", "onSetVisible", 1, false},
+      {"ObjectFadeAI", "onStartFading", 0, false}},
+     {{"ObjectFadeAI", "nFadeDuration", false}, {"ObjectFadeAI", "nFadeFactor", false}},
+     {"idle", "fading"}},
 };
 
 constexpr size_t kRowCount = sizeof(kRows) / sizeof(kRows[0]);
@@ -442,6 +497,42 @@ public:
         });
         mField.DefineAlias("PowerTsunami_Puddles",
                            [this] { return mField.MakeWithModel(mField.NextId(), "PowerTsunami_PuddlesAI"); });
+        // The iron ball's ball (ball and trail), impact object and crater;
+        // one tower path over one standing block.
+        mField.DefineAlias("PowerRollingStone_Stone", [this] {
+            Object* stone = mField.Make(mField.NextId());
+            mField.SetSubObjects(stone, {mField.Make(mField.NextId()), mField.Make(mField.NextId())});
+            mField.AttachModel(stone, "PowerRollingStone_StoneAI");
+            mUnits.push_back(stone);
+            return stone;
+        });
+        mField.DefineAlias("PowerRollingStone_Impact",
+                           [this] { return mField.MakeWithModel(mField.NextId(), "PowerRollingStone_SensorImpact"); });
+        mField.DefineAlias("PowerRollingStone_Crater",
+                           [this] { return mField.MakeWithModel(mField.NextId(), "ObjectFadeAI"); });
+        if (std::string(row.model) == "PowerRollingStoneAI") {
+            // The cursor of player 0 (no power manager object among the
+            // values): on the tower, or on the ground with session bit 8.
+            mField.flow.AnswerVariable("PlayerAI", "nObjectHitID", Arg::Number((session & 8) != 0 ? 0.0f : 2.0f),
+                                       mField.users[0]);
+            mIronBallPath = mField.MakeWithModel(mField.NextId(), "RollingStonePathAI");
+            mIronBallBlocks = mField.MakeWithModel(mField.NextId(), "RollingStonePathAI");
+            Object* block = mField.Make(mField.NextId());
+            mIronBallBlock = block;
+            mField.answerVariable = [this, block](Object* object, const std::string& model, const std::string& variable,
+                                                  OVXX::AIVariable* result) {
+                if (object == mTower && model == "TowerAI" && variable == "tBlocks") {
+                    *result = OVXX::object.getAIVariable(mField.Handle(mIronBallBlocks), OVXX::S("RollingStonePathAI"),
+                                                         OVXX::S("tBlockDependance"));
+                    return true;
+                }
+                if (object == block && model == "TowerBlockAI" && variable == "nCurrentState") {
+                    *result = OVXX::AIVariable::MakeNumber(3);
+                    return true;
+                }
+                return false;
+            };
+        }
         mField.Tag("StaticBoats", mField.Make(0x303));
         mField.Tag("OceanPlane", mField.Make(0x304));
         mField.flow.AnswerVariable("SceneManagerAI", "bDisableOcean", Arg::Boolean((session & 16) != 0), sceneManager);
@@ -516,6 +607,16 @@ public:
 
     void WritePools() {
         const std::string model = mRow.model;
+        if (model == "PowerRollingStoneAI") {
+            const char* path = "RollingStonePathAI";
+            mField.SetObjects(mIronBallBlocks, path, "tBlockDependance", {mIronBallBlock});
+            mField.SetTable(mIronBallPath, path, "tBlockDependance", {-1, 0});
+            mField.SetTable(mIronBallPath, path, "tMaxPathFactorPerBlock", {0.1f, 0.7f});
+            mField.SetObjects(mMain, model, "tPathTab", {mIronBallPath});
+            mField.SetTable(mMain, model, "tGroundPathFactors", {0.2f});
+            mField.SetVar(mMain, model, "nNbPath", Arg::Number(1));
+            return;
+        }
         if (model == "PowerBlizzardAI") {
             WriteBlizzardPools();
             return;
@@ -661,6 +762,10 @@ private:
     std::vector<std::pair<::Setting, Arg>> mPendingUnitSettings;
     // The blizzard's ice blocks, impacts and fronts.
     std::vector<Object*> mBlizzardParts;
+    // The iron ball's tower path, the tower's block table and its block.
+    Object* mIronBallPath = nullptr;
+    Object* mIronBallBlocks = nullptr;
+    Object* mIronBallBlock = nullptr;
     int mFrames = 0;
 };
 

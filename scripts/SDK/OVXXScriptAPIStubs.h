@@ -56,6 +56,10 @@ struct AnimationStubs {
     AIVariable getPlaybackMode(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::animation_getPlaybackMode, a0, a1);
     }
+    // The iron ball's landing clip.
+    AIVariable getPlaybackKeyFrameEnd(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::animation_getPlaybackKeyFrameEnd, a0, a1);
+    }
 };
 
 struct CameraStubs {
@@ -198,6 +202,8 @@ struct DynamicsStubs {
         InvokeScriptAPI<0>(Slot::dynamics_addLinearImpulse, a0, a1, a2, a3,
                            AIVariable::MakeNumber(static_cast<float>(space)));
     }
+    // The iron ball's body mass.
+    AIVariable getMass(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::dynamics_getMass, a0); }
 };
 
 struct ApplicationStubs {
@@ -640,6 +646,11 @@ struct MathStubs {
                                     const AIVariable& a3, const AIVariable& a4, const AIVariable& a5) const {
         return InvokeScriptAPI<3>(Slot::math_vectorCrossProduct, a0, a1, a2, a3, a4, a5);
     }
+    // Iron ball: the camera spring along the fall.
+    AIResults<3> vectorScale(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2,
+                             const AIVariable& a3) const {
+        return InvokeScriptAPI<3>(Slot::math_vectorScale, a0, a1, a2, a3);
+    }
 };
 
 struct ObjectStubs {
@@ -817,6 +828,12 @@ struct ObjectStubs {
     AIResults<3> getScale(const AIVariable& a0) const { return InvokeScriptAPI<3>(Slot::object_getScale, a0); }
     AIVariable addAIModel(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::object_addAIModel, a0, a1);
+    }
+    // Iron ball: the stone group's relative move. The space travels as a
+    // number.
+    void translate(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                   u8 space) const {
+        InvokeScriptAPI<0>(Slot::object_translate, a0, a1, a2, a3, AIVariable::MakeNumber(static_cast<float>(space)));
     }
 };
 
@@ -1472,6 +1489,12 @@ struct SensorStubs {
     // Flood: the box sensors of the flood and its wave.
     AIResults<3> getBoxSizeAt(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<3>(Slot::sensor_getBoxSizeAt, a0, a1);
+    }
+    // Iron ball: the look-ahead sphere. The space travels as a number.
+    void setSphereCenterAt(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3,
+                           const AIVariable& a4, u8 space) const {
+        InvokeScriptAPI<0>(Slot::sensor_setSphereCenterAt, a0, a1, a2, a3, a4,
+                           AIVariable::MakeNumber(static_cast<float>(space)));
     }
 };
 

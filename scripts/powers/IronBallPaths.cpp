@@ -140,6 +140,10 @@ Found FindPathOnTower(const AIVariable& hTower, const AIVariable& tPathTab, cons
 int LoadIronBallPaths(const AIVariable& hTower, const AIVariable& hScene, const AIVariable& tPathTab,
                       const AIVariable& tGroundPathFactors) {
     const AIVariable x = OVXX::object.getAIVariable(hTower, S("TowerAI"), S("xDependancies"));
+    if (x.type == AIVariable::kTypeNil) {
+        // No tower model: no paths.
+        return power_common::TableSize(tPathTab);
+    }
     const AIVariable list = OVXX::xml.getElementFirstChildWithName(OVXX::xml.getRootElement(x), S("IronBallPaths"));
     if (list.type != AIVariable::kTypeNil) {
         const int n = std::min(OVXX::ToCount(OVXX::xml.getElementChildCount(list)), kMaxReservedPaths);

@@ -1986,6 +1986,157 @@ PackFiles BlizzardPowerFiles(std::string* error) {
     return files;
 }
 
+PackFiles IronBallPowerFiles(std::string* error) {
+    const ObjectFactories factories;
+    ObjectFactory* objects = ObjectFactory::GetCurrent();
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    if (objects == nullptr || models == nullptr) {
+        *error = "no object or model factory";
+        return {};
+    }
+    PackFiles files;
+    const auto fail = [error](const std::string& what) {
+        if (error->empty()) {
+            *error = "cannot make " + what;
+        }
+        return PackFiles{};
+    };
+    const auto child = [objects](Object* parent, u32 kinds, u32 id, const Vector3& at) {
+        return AddChildObject(*objects, parent, kinds, id, at);
+    };
+
+    Held<GFXMesh> ball;
+    Held<GFXMesh> crater;
+    Held<GFXMaterial> ballMaterial;
+    Held<GFXMaterial> craterMaterial;
+    Held<GFXParticleSystem> trail;
+    Held<GFXParticleSystem> burst;
+    if (!MakeNamedMesh(kIronBallMeshName, &ball,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildSphere(subset, {0.0f, 0.0f, 0.0f}, kIronBallRadius, 12);
+                       }) ||
+        !MakeNamedMesh(kIronBallCraterMeshName, &crater,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildPlane(subset, {0.0f, 0.02f, 0.0f}, {1.0f, 0.0f, 0.0f},
+                                                                     {0.0f, 0.0f, -1.0f}, kIronBallCraterSide,
+                                                                     kIronBallCraterSide, kIronBallCraterSide);
+                       }) ||
+        !MakeColoredMaterial(kIronBallMeshName, kIronBallColor, true, &ballMaterial) ||
+        !MakeColoredMaterial(kIronBallCraterMeshName, kIronBallCraterColor, false, &craterMaterial) ||
+        !MakeParticles(kIronBallTrailParticlesName, false, &trail, 0xB4A894C0, 0x6E645000, false) ||
+        !MakeParticles(kIronBallBurstParticlesName, true, &burst, 0x8C7C64FF, 0x6E645000, false)) {
+        return fail("the iron ball resources");
+    }
+
+    // The landing clip: the ball settles from half a radius above its
+    // place within the group.
+    Held<AnimBank> bank(static_cast<AnimBank*>(AnimBank::Create()));
+    Held<AnimClip> clip(static_cast<AnimClip*>(AnimClip::Create()));
+    if (bank == nullptr || clip == nullptr) {
+        return fail("the iron ball's landing clip");
+    }
+    bank->SetName(String(kIronBallBankName));
+    const String channel(kIronBallChannel);
+    AnimChannel* moved = clip->AddChannelByName(channel) ? clip->GetChannel(AnimClip::ChannelKeyOf(channel)) : nullptr;
+    AnimTrack* track = nullptr;
+    if (moved != nullptr && moved->AddTrack(AnimChannel::kKindTranslation)) {
+        track = moved->GetSourceTrack(AnimChannel::kKindTranslation);
+    }
+    if (track != nullptr) {
+        track->SetKeyType(AnimTrack::kKeyVector3);
+    }
+    if (track == nullptr || !track->InsertVector3Key(0, {0.0f, kIronBallRadius / 2.0f, 0.0f}) ||
+        !track->InsertVector3Key(kIronBallClipLastKey, {0.0f, 0.0f, 0.0f})) {
+        return fail(kIronBallClipName);
+    }
+    clip->SetName(String(kIronBallClipName));
+    const std::string clipBytes = WriteToMemory([&](File& file) { return clip->SaveToFile(file); });
+    if (clipBytes.empty() || !bank->SetClip(0, clip.get())) {
+        return fail(kIronBallClipName);
+    }
+    files.push_back({std::string("Resources/AnimClips/") + kIronBallClipName + ".ani", ToBytes(clipBytes)});
+    const std::string bankBytes = WriteToMemory([&](File& file) { return bank->SaveToFile(file); });
+    if (bankBytes.empty()) {
+        return fail("the iron ball's animation bank");
+    }
+    files.push_back({std::string("Resources/AnimBanks/") + kIronBallBankName + ".anb", ToBytes(bankBytes)});
+
+    // The launcher.
+    {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup, kIronBallLauncherModel));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!Carry(root, "PowerRollingStoneAI", error) ||
+            !AddModelFile(&files, made.get(), kIronBallLauncherModel, error)) {
+            return fail(kIronBallLauncherModel);
+        }
+    }
+
+    // The ball group: its three sensors, the ball and the trail.
+    {
+        Held<ObjectModel> made(
+            NewModel(*models, Object::kAttributeGroup | Object::kAttributeSensor, kIronBallStoneModel));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!Carry(root, "PowerRollingStone_StoneAI", error) || !AddSphereSensor(root, kIronBallRadius) ||
+            !AddSphereSensor(root, kIronBallLookAheadRadius, 200) ||
+            !AddSphereSensor(root, kIronBallObstacleRadius, 201)) {
+            return fail(kIronBallStoneModel);
+        }
+        Object* stone = child(root, Object::kAttributeShape, 1, {0.0f, 0.0f, 0.0f});
+        AnimController* animation = stone != nullptr ? stone->CreateAnimController() : nullptr;
+        DYNController* body = stone != nullptr ? stone->CreateDynamicsController() : nullptr;
+        if (animation == nullptr || body == nullptr || !WearsMesh(stone, ball.get(), {ballMaterial.get()}) ||
+            !body->CreateSphereBody(kIronBallRadius) ||
+            !AddEmitters(child(root, Object::kAttributeSfx, 2, {0.0f, 0.0f, 0.0f}), {trail.get()})) {
+            return fail(std::string("the ball of ") + kIronBallStoneModel);
+        }
+        animation->SetAnimBank(bank.get());
+        const bool written = AddModelFile(&files, made.get(), kIronBallStoneModel, error);
+        animation->SetAnimBank(nullptr);
+        if (!written) {
+            return {};
+        }
+    }
+
+    // The impact object and the crater.
+    {
+        Held<ObjectModel> made(
+            NewModel(*models, Object::kAttributeSensor | Object::kAttributeSfx, kIronBallImpactModel));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!Carry(root, "PowerRollingStone_SensorImpact", error) || !AddSphereSensor(root, kIronBallImpactRadius) ||
+            !AddEmitters(root, {burst.get()}) || !AddModelFile(&files, made.get(), kIronBallImpactModel, error)) {
+            return fail(kIronBallImpactModel);
+        }
+    }
+    {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeShape, kIronBallCraterModel));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!Carry(root, "ObjectFadeAI", error) || !WearsMesh(root, crater.get(), {craterMaterial.get()}) ||
+            !AddModelFile(&files, made.get(), kIronBallCraterModel, error)) {
+            return fail(kIronBallCraterModel);
+        }
+    }
+
+    for (const auto& [mesh, material] :
+         {std::pair{ball.get(), ballMaterial.get()}, std::pair{crater.get(), craterMaterial.get()}}) {
+        const std::string meshBytes = MeshBytes(mesh);
+        const std::string materialBytes = MaterialBytes(material);
+        if (meshBytes.empty() || materialBytes.empty()) {
+            return fail(std::string("the files of ") + mesh->GetName().GetText());
+        }
+        files.push_back({std::string("Resources/Meshes/") + mesh->GetName().GetText() + ".msh", ToBytes(meshBytes)});
+        files.push_back(
+            {std::string("Resources/Materials/") + mesh->GetName().GetText() + ".mat", ToBytes(materialBytes)});
+    }
+    for (GFXParticleSystem* system : {trail.get(), burst.get()}) {
+        const std::string bytes = ParticleBytes(system);
+        if (bytes.empty()) {
+            return fail(std::string("the particle file of ") + system->GetName().GetText());
+        }
+        files.push_back({std::string("Resources/Particles/") + system->GetName().GetText() + ".par", ToBytes(bytes)});
+    }
+    return files;
+}
+
 PackFiles RiftPowerFiles(std::string* error) {
     const ObjectFactories factories;
     ObjectFactory* objects = ObjectFactory::GetCurrent();
@@ -2629,6 +2780,7 @@ PackFiles AliasConfigFiles() {
         text += entry(launcher.alias, launcher.model);
     }
     text += entry(kRiftLauncherAlias, kRiftLauncherModel);
+    text += entry(kIronBallLauncherAlias, kIronBallLauncherModel);
     text += entry(kAngelPlaneAlias, kAngelPlaneModel);
     for (const SamplePathModel& path : kCutScenePaths) {
         text += entry(path.model, path.model);
@@ -3787,6 +3939,12 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), blizzardPowers.begin(), blizzardPowers.end());
+    // The iron ball's launcher, ball, impact object and crater.
+    const PackFiles ironBallPowers = IronBallPowerFiles(error);
+    if (ironBallPowers.empty()) {
+        return {};
+    }
+    files.insert(files.end(), ironBallPowers.begin(), ironBallPowers.end());
     const PackFiles sounds = SoundFiles(error);
     if (sounds.empty()) {
         return {};

@@ -299,6 +299,12 @@ inline constexpr const char* kObjectAIModels[] = {
     "PowerBlizzardAI",
     "PowerBlizzard_UnitAI",
     "PowerBlizzard_ImpactAI",
+    // The iron ball, its ball, impact object and crater, and its paths.
+    "PowerRollingStoneAI",
+    "PowerRollingStone_StoneAI",
+    "PowerRollingStone_SensorImpact",
+    "ObjectFadeAI",
+    "RollingStonePathAI",
     // The tile banks' manager, its tile, frame and animation objects, and
     // the HUD sprite that draws a tile.
     "TilesManagerAI",
@@ -605,6 +611,42 @@ constexpr u32 kIceColor = 0xB4DCFFB4;
 // blocks' meshes and materials, and the frost, shards, snow and gust
 // particle systems.
 PackFiles BlizzardPowerFiles(std::string* error);
+// The iron ball, the earth arcane's ultimate (cast only in tests): its
+// launcher under kIronBallLauncherAlias, a group carrying
+// PowerRollingStoneAI; the ball group (PowerRollingStoneAI's
+// sStoneModelName) carrying PowerRollingStone_StoneAI with three sphere
+// sensors (the contact sensor 0, the look-ahead 200 and the obstacle 201),
+// whose child 0 is the ball (sphere mesh, body, landing clip 0 of
+// kIronBallBankName moving its kIronBallChannel) and child 1 the trail;
+// the impact object (sImpactModelName), a sphere sensor with the burst
+// carrying PowerRollingStone_SensorImpact; the crater (sCraterModelName),
+// a flat decal mesh carrying ObjectFadeAI.
+constexpr const char* kIronBallLauncherAlias = "IronBall";
+constexpr const char* kIronBallLauncherModel = "RT_Power_IronBall";
+constexpr const char* kIronBallStoneModel = "PowerRollingStone_Stone";
+constexpr const char* kIronBallImpactModel = "PowerRollingStone_Impact";
+constexpr const char* kIronBallCraterModel = "PowerRollingStone_Crater";
+constexpr const char* kIronBallMeshName = "PowerRollingStone_Ball";
+constexpr const char* kIronBallCraterMeshName = "PowerRollingStone_CraterMesh";
+constexpr const char* kIronBallTrailParticlesName = "PowerRollingStone_Trail";
+constexpr const char* kIronBallBurstParticlesName = "PowerRollingStone_Burst";
+constexpr const char* kIronBallBankName = "PowerRollingStone_Landing";
+constexpr const char* kIronBallClipName = "PowerRollingStone_Landing";
+constexpr const char* kIronBallChannel = "Dummy01";
+// The landing clip's last key frame (60 a second): a 0.5 s settle.
+constexpr u32 kIronBallClipLastKey = 30;
+// The ball's radius (PowerRollingStone_StoneAI's nSphereRadius).
+constexpr float kIronBallRadius = 0.5f;
+constexpr float kIronBallLookAheadRadius = 1.0f;
+constexpr float kIronBallObstacleRadius = 0.8f;
+constexpr float kIronBallImpactRadius = 3.0f;
+constexpr float kIronBallCraterSide = 3.0f;
+constexpr u32 kIronBallColor = 0x505860FF;
+constexpr u32 kIronBallCraterColor = 0x3C3228C0;
+// The launcher, ball, impact object and crater (Models/<model>.mdo), the
+// landing clip and its bank, the ball's and the crater's meshes and
+// materials, and the trail and burst particle systems.
+PackFiles IronBallPowerFiles(std::string* error);
 // An atlas's bytes (uncompressed 32-bit TGA): `images` images of a
 // jagged bright line on clear, stacked (columns 1) or side by side.
 std::vector<u8> AtlasTextureBytes(u32 images, bool sideBySide);

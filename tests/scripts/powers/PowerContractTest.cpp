@@ -34,7 +34,9 @@
 #include "powers/PowerRainManager.h"
 #include "powers/PowerRiftAI.h"
 #include "powers/PowerRift_UnitAI.h"
+#include "powers/PowerRollingStoneAI.h"
 #include "powers/PowerRollingStone_SensorImpact.h"
+#include "powers/PowerRollingStone_StoneAI.h"
 #include "powers/PowerTsunami_PuddlesAI.h"
 #include "powers/PowerTsunami_WaveAI.h"
 #include "powers/RollingStonePathAI.h"
@@ -89,6 +91,8 @@ TEST(PowerContractDeclaration, TablesAreComplete) {
     ExpectModelTables<ObjectFadeAI>({2, 4, 2});
     ExpectModelTables<RollingStonePathAI>({0, 0, 2});
     ExpectModelTables<PowerRollingStone_SensorImpact>({2, 5, 14});
+    ExpectModelTables<PowerRollingStoneAI>({2, 11, 37});
+    ExpectModelTables<PowerRollingStone_StoneAI>({6, 7, 55});
     ExpectModelTables<PowerFloodAI>({4, 7, 53});
     ExpectModelTables<PowerTsunami_WaveAI>({2, 12, 42});
     ExpectModelTables<PowerTsunami_PuddlesAI>({3, 4, 5});
@@ -352,6 +356,45 @@ std::vector<LauncherRow> Launchers(Object* target) {
          false,
          "send o2304 PowerManagerAI.onEndPower",
          false},
+        // The iron ball aimed at the ground (no cursor surface): it falls 30
+        // in about 1.2 s, lands (the object has no clip, so the clip has
+        // ended) and fades out in 1 s. Its counter is not reset.
+        {"iron ball",
+         "PowerRollingStoneAI",
+         [](PowerPlayfield& field) {
+             Object* camera = field.Make(0x311);
+             field.Place(camera, 0, 10, -20);
+             field.flow.OverrideSlot(ScriptAPI::Slot::user_getActiveCamera,
+                                     [&field, camera](i32, const OVXX::AIVariable*, OVXX::AIVariable* r) {
+                                         r[0] = field.Handle(camera);
+                                         return 1;
+                                     });
+             field.DefineAlias("PowerRollingStone_Stone", [&field] {
+                 Object* stone = field.Make(field.NextId());
+                 field.SetSubObjects(stone, {field.Make(field.NextId()), field.Make(field.NextId())});
+                 field.AttachModel(stone, "PowerRollingStone_StoneAI");
+                 return stone;
+             });
+             field.DefineAlias("PowerRollingStone_Impact", [&field] {
+                 Object* impact = field.Make(field.NextId());
+                 field.AttachModel(impact, "PowerRollingStone_SensorImpact");
+                 return impact;
+             });
+             field.DefineAlias("PowerRollingStone_Crater", [&field] {
+                 Object* crater = field.Make(field.NextId());
+                 field.AttachModel(crater, "ObjectFadeAI");
+                 return crater;
+             });
+         },
+         {Arg::Text("IronBall"), Arg::Nil(), Arg::Number(2), Arg::Number(1), Arg::Number(1), Arg::Number(400),
+          Arg::Number(800)},
+         {Arg::Number(3), Arg::Number(0), Arg::Number(4), Arg::Number(1), Arg::Number(0), Arg::Boolean(false)},
+         {},
+         nullptr,
+         4.0f,
+         {"send o2304 PowerManagerAI.onEndPower(s:IronBall, n:1)",
+          "send o2304 PowerManagerAI.onEndPower(s:IronBall, n:2)",
+          "send o2304 PowerManagerAI.onEndPower(s:IronBall, n:3)"}},
         // Their pools and the strike's frames come with the managers' other
         // half.
         {"rain", "PowerRainManager", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},

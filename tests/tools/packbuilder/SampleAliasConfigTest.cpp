@@ -40,13 +40,14 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
     ASSERT_NE(manager, nullptr);
     // The units' three effects and the cut-scene paths included.
     EXPECT_EQ(manager->GetAliasToName().size(),
-              5u + std::size(sample_pack::kPowerMarkers) + std::size(sample_pack::kPowerLaunchers) +
+              6u + std::size(sample_pack::kPowerMarkers) + std::size(sample_pack::kPowerLaunchers) +
                   sample_pack::kCampaignMissionCount + std::size(sample_pack::kUnPopFxModels) + 1u +
                   std::size(sample_pack::kTileObjectModels) + std::size(sample_pack::kCutScenePaths));
     for (const sample_pack::SamplePathModel& path : sample_pack::kCutScenePaths) {
         EXPECT_STREQ(manager->FindResourceName(path.model), path.model);
     }
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kRiftLauncherAlias), sample_pack::kRiftLauncherModel);
+    EXPECT_STREQ(manager->FindResourceName(sample_pack::kIronBallLauncherAlias), sample_pack::kIronBallLauncherModel);
     EXPECT_STREQ(manager->FindResourceName("Mission01"), sample_pack::kCampaignMissionName);
     EXPECT_STREQ(manager->FindResourceName("Mission15"), sample_pack::kCampaignMissionName);
     EXPECT_EQ(manager->FindResourceName("Mission16"), nullptr);
