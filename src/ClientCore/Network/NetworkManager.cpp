@@ -3,7 +3,7 @@
 #include "ClientCore/Network/GameManager.h"
 #include "ClientCore/Network/HTTP/HTTPConnectionManager.h"
 #include "ClientCore/Network/NetworkAddress.h"
-#include "ClientCore/Network/VDBINConnectionManager.h"
+#include "ClientCore/Network/VDBIN/VDBINConnectionManager.h"
 #include "ClientCore/Platform/ClientPlatform.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/NetworkInfo.h"
@@ -110,6 +110,7 @@ bool NetworkManager::Init(Kernel* kernel, GameManager* manager) {
         }
         mOwnsVDBIN = true;
     }
+    mVDBIN->SetOwner(this);
     // A client kernel frames with "QRN7", any other with "QRL7".
     mVDBIN->SetFrameTag(kernel != nullptr && kernel->GetStartMode() == 1 ? "QRN7" : "QRL7");
     String proxyHost;
@@ -168,6 +169,9 @@ void NetworkManager::Stop(bool restart) {
 }
 
 NetworkInfo* NetworkManager::Info() const {
+    if (mInfo != nullptr) {
+        return mInfo;
+    }
     return mKernel != nullptr ? mKernel->GetNetworkInfo() : nullptr;
 }
 
@@ -416,6 +420,9 @@ void NetworkManager::SetVDBINConnectionManager(VDBINConnectionManager* manager) 
     }
     mVDBIN = manager;
     mOwnsVDBIN = false;
+    if (mVDBIN != nullptr) {
+        mVDBIN->SetOwner(this);
+    }
 }
 
 void NetworkManager::SetHTTPConnectionManager(HTTPConnectionManager* manager) {

@@ -76,6 +76,11 @@ public:
     void SetSocketTimeout(i32 seconds) { mSocketTimeout = seconds > 0 ? seconds : kDefaultSocketTimeout; }
     bool IsStopping() const { return mStopping; }
     HostTable* GetHostTable() { return &mEnvironment; }
+    // The network state this manager keeps in step: the kernel's unless
+    // one is set (null restores the kernel's), so two managers can run in
+    // one process.
+    void SetNetworkInfo(NetworkInfo* info) { mInfo = info; }
+    NetworkInfo* GetNetworkInfo() const { return Info(); }
     // A message from a worker thread; the next Update logs it once
     // (warning, 116). Any thread.
     void SetPendingError(const char* text);
@@ -125,6 +130,7 @@ private:
     HostTable mEnvironment;
     i32 mClientMode = 0;
     Kernel* mKernel = nullptr;
+    NetworkInfo* mInfo = nullptr;
     GameManager* mGameManager = nullptr;
     ConnectionFunction mConnection = nullptr;
     void* mConnectionUser = nullptr;
