@@ -288,8 +288,8 @@ void NetworkManager::SyncEnvironment() {
         }
     }
     if (h.serverState == 2 && current != nullptr) {
-        n->serverInfo[0] = static_cast<float>(current->infoA);
-        n->serverInfo[1] = static_cast<float>(current->infoB);
+        n->serverInfo[0] = current->infoA;
+        n->serverInfo[1] = current->infoB;
     }
     // Current server.
     if (n->currentServerStatus == 1 && n->currentServer != h.currentServerKey) {

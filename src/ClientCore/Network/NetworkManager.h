@@ -71,6 +71,9 @@ public:
     i32 GetProxyPort() const { return mProxyPort; }
     void SetProxy(const String& host, i32 port);
     const String& GetReferer() const { return mReferer; }
+    // The VDBIN listener's IPv4 address; empty: any address.
+    void SetVDBINBindAddress(const String& address) { mVDBINBind = address; }
+    const String& GetVDBINBindAddress() const { return mVDBINBind; }
     // Seconds a connection may take to open (engine option 56).
     i32 GetSocketTimeout() const { return mSocketTimeout; }
     void SetSocketTimeout(i32 seconds) { mSocketTimeout = seconds > 0 ? seconds : kDefaultSocketTimeout; }
@@ -122,6 +125,7 @@ private:
 
     String mReferer;
     String mProxyHost;
+    String mVDBINBind;
     i32 mProxyPort = kDefaultSOCKSPort;
     i32 mSocketTimeout = kDefaultSocketTimeout;
     bool mStopping = false;

@@ -3,15 +3,23 @@
 #include <cstdint>
 #include <cstring>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "ClientCore/Network/GameManager.h"
+#include "ClientCore/Network/HostTable.h"
 #include "ClientCore/Network/NetworkManager.h"
 #include "ClientCore/Network/VDBIN/VDBINRequest.h"
 #include "ClientCore/Network/VDBINMessage.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/Kernel/NetworkInfo.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Files/CRC32.h"
 #include "EngineCore/LowLevel/Core/Threads/LockGuard.h"
 
 namespace {
@@ -27,10 +35,27 @@ constexpr i32 kNetworkWarnings = 116;
 
 VDBINConnectionManager::VDBINConnectionManager() {
     SetFrameTag("QRL7");
+    SetName("VDBIN");
     mConnectionsLock.Init();
+    mPendingLock.Init();
+    if (pipe2(mWake, O_NONBLOCK | O_CLOEXEC) != 0) {
+        mWake[0] = mWake[1] = -1;
+    }
+    mPingTimer.Reset();
 }
 
 VDBINConnectionManager::~VDBINConnectionManager() {
+    StopAndWait();
+    if (mListener != nullptr) {
+        MEM_DELETE(mListener);
+        mListener = nullptr;
+    }
+    mSessionMessage = nullptr;
+    mSessionStream = nullptr;
+    for (u32 i = 0; i < mPendingSockets.GetCount(); ++i) {
+        close(mPendingSockets[i]);
+    }
+    mPendingSockets.Free();
     // Each connection leaves the list while it is destroyed; one that did
     // not would still be freed once.
     while (mConnections.GetCount() > 0) {
@@ -44,6 +69,13 @@ VDBINConnectionManager::~VDBINConnectionManager() {
     mMessageRoutes.Clear(true);
     mStreamRoutes.Clear(true);
     mConnectionsLock.Destroy();
+    mPendingLock.Destroy();
+    for (int& fd : mWake) {
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
 }
 
 VDBINRequest* VDBINConnectionManager::AdoptSocket(i32 socket) {
@@ -274,4 +306,495 @@ i32 VDBINConnectionManager::BuildRelayMessage(VDBINMessage* message, u32 senderI
     }
     message->cursor += messageSize;
     return 1;
+}
+
+// [SECTION] the transport
+
+namespace {
+
+constexpr u32 kSessionFlagsMessage = VDBINRequest::kFlagKeepAlive | VDBINRequest::kFlagBroadcast;
+constexpr u32 kAnyUser = 0xFFFFFFFFu;
+constexpr float kKeepAliveSeconds = 5.0f;
+constexpr float kClientPingSeconds = 20.0f;
+constexpr int kIdlePollMs = 10;
+
+void SleepMilliseconds(u32 ms) {
+    usleep(ms * 1000);
+}
+
+}  // namespace
+
+void VDBINConnectionManager::WakeWorker() {
+    if (mWake[1] >= 0) {
+        const u8 byte = 1;
+        [[maybe_unused]] const ssize_t written = write(mWake[1], &byte, 1);
+    }
+}
+
+void VDBINConnectionManager::StopAndWait() {
+    mStop = 1;
+    WakeWorker();
+    while (IsRunning()) {
+        SleepMilliseconds(10);
+    }
+}
+
+void VDBINConnectionManager::StartWorker() {
+    mStop = 0;
+    if (!IsRunning()) {
+        Start();
+    }
+}
+
+void VDBINConnectionManager::ClearStates() {
+    if (mOwner == nullptr) {
+        return;
+    }
+    HostTable* hosts = mOwner->GetHostTable();
+    hosts->serverState = 0;
+    hosts->sessionState = 0;
+    hosts->currentServerKey = 0;
+    hosts->sessionKey = 0;
+    if (NetworkInfo* info = mOwner->GetNetworkInfo()) {
+        info->currentServer = 0;
+        info->currentServerStatus = 0;
+        info->sessionId = 0;
+        info->sessionState = 0;
+    }
+}
+
+void VDBINConnectionManager::DestroyConnections() {
+    while (mConnections.GetCount() > 0) {
+        VDBINRequest* connection = mConnections[mConnections.GetCount() - 1];
+        MEM_DELETE(connection);
+        if (mConnections.GetCount() > 0 && mConnections[mConnections.GetCount() - 1] == connection) {
+            LockGuard guard(mConnectionsLock);
+            mConnections.RemoveAt(mConnections.GetCount() - 1);
+        }
+    }
+    LockGuard guard(mConnectionsLock);
+    mConnections.Free();
+    mMessageRoutes.Clear(true);
+    mStreamRoutes.Clear(true);
+    mSessionMessage = nullptr;
+    mSessionStream = nullptr;
+}
+
+void VDBINConnectionManager::ResetSessionConnections() {
+    VDBINRequest** sessions[2] = {&mSessionMessage, &mSessionStream};
+    for (VDBINRequest** session : sessions) {
+        if (*session != nullptr) {
+            VDBINRequest* old = *session;
+            *session = nullptr;
+            MEM_DELETE(old);
+        }
+    }
+    if (mOwner == nullptr) {
+        return;
+    }
+    const u8 flags[2] = {kSessionFlagsMessage, VDBINRequest::kFlagStream};
+    for (u32 i = 0; i < 2; ++i) {
+        VDBINRequest* connection = MEM_NEW(kMemoryTagNetwork, VDBINRequest, this, 1u);
+        if (connection == nullptr) {
+            continue;
+        }
+        connection->SetFlags(flags[i]);
+        {
+            LockGuard guard(mConnectionsLock);
+            if (mConnections.Add(connection) < 0) {
+                MEM_DELETE(connection);
+                continue;
+            }
+        }
+        *sessions[i] = connection;
+    }
+}
+
+void VDBINConnectionManager::Update() {
+    if (mSessionEnded.exchange(0) != 0) {
+        ClearStates();
+    }
+    if (mSearchFinished.exchange(0) != 0 && mOwner != nullptr) {
+        mOwner->GetHostTable()->requestState = 3;
+    }
+    if (mStop.load() != 0) {
+        return;
+    }
+    if (mPendingSockets.GetCount() > 0 && mPendingLock.TryLock()) {
+        while (mPendingSockets.GetCount() > 0) {
+            const i32 socket = mPendingSockets[0];
+            mPendingSockets.RemoveAt(0);
+            AdoptSocket(socket);
+        }
+        mPendingLock.Unlock();
+    }
+    for (u32 i = 0; i < mConnections.GetCount() && mDisconnectRequested == 0;) {
+        VDBINRequest* connection = mConnections[i];
+        if (connection == nullptr) {
+            ++i;
+            continue;
+        }
+        if (connection->IsClosing()) {
+            if (connection->IsBusy()) {
+                ++i;
+                continue;
+            }
+            if (connection == mSessionMessage) {
+                mSessionMessage = nullptr;
+            }
+            if (connection == mSessionStream) {
+                mSessionStream = nullptr;
+            }
+            MEM_DELETE(connection);
+            if (i < mConnections.GetCount() && mConnections[i] == connection) {
+                LockGuard guard(mConnectionsLock);
+                mConnections.RemoveAt(i);
+            }
+            continue;
+        }
+        if (connection->TakeSystemMessages()) {
+            connection->ProcessSystemMessages();
+        }
+        if (mDisconnectRequested != 0) {
+            break;
+        }
+        if (connection->TakeCalls()) {
+            connection->ProcessCalls();
+        }
+        if (connection->TakeStreams()) {
+            connection->ProcessStreams();
+        }
+        ++i;
+    }
+    if (mDisconnectRequested != 0) {
+        mDisconnectRequested = 0;
+        Connect(String(), 65535);
+    }
+}
+
+void VDBINConnectionManager::Host(u16 port) {
+    if (port == 0) {
+        StopAndWait();
+        mStop = 0;
+        port = 65535;
+    }
+    if (port == 65535) {
+        mHosting = 0;
+        if (mListener != nullptr) {
+            mListener->Close();
+            mListener->CloseSocket();
+        }
+        ClearStates();
+        return;
+    }
+    if (mListener != nullptr) {
+        mListener->Close();
+        mListener->CloseSocket();
+    } else {
+        mListener = MEM_NEW(kMemoryTagNetwork, VDBINRequest, this, 1u);
+        if (mListener == nullptr) {
+            return;
+        }
+    }
+    if (!mListener->Listen(port)) {
+        return;
+    }
+    if (mOwner != nullptr) {
+        mHosting = 1;
+        char name[300];
+        std::snprintf(name, sizeof(name), "%s:%u", mListener->GetHost().GetText(), static_cast<unsigned>(port));
+        const u32 key = CRC32::ComputeText(name, 0);
+        const u32 sessionKey = CRC32::ComputeText("Default", 0);
+        HostTable* hosts = mOwner->GetHostTable();
+        if (NetworkRecord* record = hosts->FindOrAddServer(key)) {
+            record->name = String(name);
+            record->extra = String("Default");
+            record->key = key;
+            if (sessionKey != 0) {
+                u32 index = 0;
+                if (!record->sessions.Find(sessionKey, &index)) {
+                    record->sessions.Add(sessionKey, NetworkSession());
+                    record->sessions.Find(sessionKey, &index);
+                }
+                if (index < record->sessions.GetCount()) {
+                    record->sessions.GetValueAt(index).name = String("Default");
+                }
+            }
+        }
+        hosts->serverState = 2;
+        hosts->sessionState = 2;
+        hosts->currentServerKey = key;
+        hosts->sessionKey = sessionKey;
+        if (NetworkInfo* info = mOwner->GetNetworkInfo()) {
+            if (NetworkServer* server = info->AddServer(key, name)) {
+                server->name = String(name);
+                server->AddSession(sessionKey, "Default");
+            }
+            info->sessionState = 2;
+            info->currentServerStatus = 2;
+            info->currentServer = key;
+            info->sessionId = sessionKey;
+        }
+        if (mSessionMessage == nullptr) {
+            ResetSessionConnections();
+            if (mSessionMessage != nullptr) {
+                mSessionMessage->SetPeerLevels(2, 2);
+                GameManager* games = mOwner->GetGameManager();
+                if (games != nullptr && games->GetGame() != nullptr) {
+                    mSessionMessage->SendSystemMessage(4096, games->GetGame()->GetCurrentUserId(), 0, false);
+                }
+            }
+            if (mSessionStream != nullptr) {
+                mSessionStream->SetPeerLevels(2, 2);
+            }
+        }
+    }
+    StartWorker();
+}
+
+void VDBINConnectionManager::Connect(const String& host, i32 port) {
+    StopAndWait();
+    DestroyConnections();
+    ResetSessionConnections();
+    const u16 target = port >= 0 && port <= 65535 ? static_cast<u16>(port) : 65535;
+    if (mSessionMessage != nullptr) {
+        mSessionMessage->SetHost(host, target);
+    }
+    if (mSessionStream != nullptr) {
+        mSessionStream->SetHost(host, target);
+    }
+    if (host.GetLength() <= 1 || target == 65535) {
+        if (mListener != nullptr) {
+            mHosting = 0;
+            MEM_DELETE(mListener);
+            mListener = nullptr;
+        }
+        ClearStates();
+        return;
+    }
+    StartWorker();
+}
+
+void VDBINConnectionManager::SearchForServers(u16 port) {
+    mSearchRequested = mOwner != nullptr && mOwner->GetHostTable()->requestState == 1 ? 1 : 0;
+    mSearchPort = port;
+    mScanIndex = 1;
+    if (port == 0) {
+        StopAndWait();
+    }
+    StartWorker();
+}
+
+void VDBINConnectionManager::Stop() {
+    const bool wasRunning = IsRunning();
+    StopAndWait();
+    if (mListener != nullptr) {
+        MEM_DELETE(mListener);
+        mListener = nullptr;
+        mHosting = 0;
+    }
+    ClearStates();
+    DestroyConnections();
+    ResetSessionConnections();
+    if (wasRunning) {
+        StartWorker();
+    }
+}
+
+void VDBINConnectionManager::SendSessionRequest(i32 code) {
+    if (mSessionMessage != nullptr) {
+        mSessionMessage->SendSystemMessage(static_cast<u32>(code), kAnyUser, 0, false);
+    }
+}
+
+i32 VDBINConnectionManager::Run() {
+    u32 idleMs = 0;
+    while (mStop.load() == 0 && Turn(&idleMs)) {
+    }
+    if (mStop.load() == 0 || mSessionEndedByWorker) {
+        mSessionEnded = 1;
+    }
+    mSessionEndedByWorker = false;
+    return 0;
+}
+
+void VDBINConnectionManager::KeepAlive(VDBINRequest* connection, bool* skip) {
+    if (!connection->IsPingOutstanding()) {
+        connection->ResetReceiveTimer();
+        connection->SendSystemMessage(256, kAnyUser, 0, false);
+        connection->SetPingOutstanding();
+        return;
+    }
+    connection->AddFailure();
+    Timer& reconnect = connection->GetReconnectTimer();
+    reconnect.Update();
+    if (reconnect.GetElapsed() < kKeepAliveSeconds) {
+        *skip = true;
+        return;
+    }
+    if (connection->GetFailureCount() > 2) {
+        connection->SetDead();
+        if (mHosting.load() == 0) {
+            mStop = 1;
+            mSessionEndedByWorker = true;
+        }
+        *skip = true;
+    } else if (connection->IsCreatedHere()) {
+        if (connection->Reconnect()) {
+            const u32 codes[4] = {4096, 4, 1, 16};
+            for (u32 code : codes) {
+                connection->SendSystemMessage(code, kAnyUser, 0, false);
+            }
+            reconnect.Reset();
+            connection->ResetReceiveTimer();
+        }
+    }
+}
+
+bool VDBINConnectionManager::Turn(u32* idleMs) {
+    if (mSearchPort.load() != -1) {
+        ScanLocalNetwork();
+        if (mStop.load() != 0) {
+            return false;
+        }
+    }
+    std::vector<pollfd> waits;
+    if (mWake[0] >= 0) {
+        waits.push_back({mWake[0], POLLIN, 0});
+    }
+    if (mListener != nullptr) {
+        if (!mListener->IsOpen()) {
+            mStop = 1;
+            mSessionEndedByWorker = true;
+            return false;
+        }
+        pollfd entry = {mListener->GetSocket(), POLLIN, 0};
+        if (poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN) != 0 && (entry.revents & (POLLERR | POLLNVAL)) == 0) {
+            const i32 socket = mListener->Accept();
+            if (socket >= 0) {
+                LockGuard guard(mPendingLock);
+                if (mPendingSockets.Add(socket) < 0) {
+                    close(socket);
+                }
+            }
+        }
+        waits.push_back({mListener->GetSocket(), POLLIN, 0});
+    }
+    // Connects, outside the connections lock: the main thread destroys no
+    // busy connection.
+    std::vector<VDBINRequest*> toConnect;
+    {
+        LockGuard guard(mConnectionsLock);
+        for (u32 i = 0; i < mConnections.GetCount(); ++i) {
+            VDBINRequest* c = mConnections[i];
+            if (c == nullptr || c->IsClosing() || !c->IsCreatedHere() || !c->HasRemoteHost() || mHosting.load() != 0 ||
+                c->IsOpen()) {
+                continue;
+            }
+            if ((c->GetFlags() & VDBINRequest::kFlagStream) != 0 && !c->HasOutgoing()) {
+                continue;
+            }
+            c->SetBusy(true);
+            toConnect.push_back(c);
+        }
+    }
+    for (VDBINRequest* c : toConnect) {
+        if (mStop.load() == 0 && c->Connect() && (c->GetFlags() & VDBINRequest::kFlagKeepAlive) != 0 &&
+            !c->IsClosing()) {
+            c->SendSystemMessage(4096, kAnyUser, 0, false);
+            c->SendSystemMessage(4, kAnyUser, 0, false);
+        }
+        c->SetBusy(false);
+    }
+
+    bool pending = false;
+    {
+        LockGuard guard(mPendingLock);
+        pending = mPendingSockets.GetCount() > 0;
+    }
+    bool served = false;
+    u32 added = 0;
+    if (!pending && mConnections.GetCount() > 0) {
+        LockGuard guard(mConnectionsLock);
+        std::vector<pollfd> sockets;
+        std::vector<VDBINRequest*> owners;
+        mPingTimer.Update();
+        const bool clientPing = mHosting.load() == 0 && mPingTimer.GetElapsed() > kClientPingSeconds;
+        for (u32 i = 0; i < mConnections.GetCount() && mStop.load() == 0; ++i) {
+            VDBINRequest* c = mConnections[i];
+            if (c == nullptr || c->IsClosing()) {
+                continue;
+            }
+            if (c->IsCreatedHere() && (!c->HasRemoteHost() || mHosting.load() != 0)) {
+                continue;
+            }
+            bool skip = false;
+            if ((c->GetFlags() & VDBINRequest::kFlagKeepAlive) != 0 && c->IsOpen() && c->IsReceiveTimedOut()) {
+                KeepAlive(c, &skip);
+            }
+            if (skip || !c->IsOpen() || c->IsClosing()) {
+                continue;
+            }
+            if (clientPing && c->IsCreatedHere()) {
+                c->SendSystemMessage(256, kAnyUser, 0, false);
+            }
+            sockets.push_back({c->GetSocket(), static_cast<short>(POLLIN | (c->HasOutgoing() ? POLLOUT : 0)), 0});
+            owners.push_back(c);
+        }
+        added = static_cast<u32>(sockets.size());
+        if (added > 0 && poll(sockets.data(), sockets.size(), 0) > 0) {
+            for (size_t i = 0; i < sockets.size() && mStop.load() == 0; ++i) {
+                VDBINRequest* c = owners[i];
+                const short events = sockets[i].revents;
+                if (events == 0) {
+                    continue;
+                }
+                served = true;
+                if ((events & POLLNVAL) != 0) {
+                    continue;
+                }
+                bool ok = true;
+                if ((events & (POLLIN | POLLERR | POLLHUP)) != 0) {
+                    ok = c->Receive() && ok;
+                }
+                ok = c->Send() && ok;
+                if (!ok) {
+                    c->GetReconnectTimer().Reset();
+                    c->AddFailure();
+                }
+            }
+        }
+        for (size_t i = 0; i < owners.size(); ++i) {
+            waits.push_back(
+                {owners[i]->GetSocket(), static_cast<short>(POLLIN | (owners[i]->HasOutgoing() ? POLLOUT : 0)), 0});
+        }
+    }
+    if (!pending && added == 0 && mHosting.load() == 0 && mSearchPort.load() == -1) {
+        mStop = 1;
+        mSessionEndedByWorker = true;
+        return false;
+    }
+    if (served) {
+        *idleMs = 0;
+        return true;
+    }
+    *idleMs = *idleMs < 10 ? *idleMs + 1 : 10;
+    // Idle: wait for a socket, the listener or a wake-up.
+    if (!pending && !waits.empty()) {
+        if (poll(waits.data(), waits.size(), kIdlePollMs) > 0 && mWake[0] >= 0 && (waits[0].revents & POLLIN) != 0) {
+            u8 drain[64];
+            while (read(mWake[0], drain, sizeof(drain)) > 0) {
+            }
+        }
+    }
+    return true;
+}
+
+void VDBINConnectionManager::ScanLocalNetwork() {
+    // The local network search is not built: a requested search ends at
+    // once, as after its last host.
+    mSearchPort = -1;
+    if (mSearchRequested.exchange(0) != 0) {
+        mSearchFinished = 1;
+    }
 }

@@ -11,19 +11,22 @@
 //   relay 'M' (kind 17) or 'B' (kind 34): u32 message size, u32 sender,
 //               u32 target, the message with its length field
 
+#include <atomic>
+
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Containers/HashTable.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/LowLevel/Core/Threads/Mutex.h"
+#include "EngineCore/LowLevel/Core/Threads/Thread.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
 
 class NetworkManager;
 class VDBINMessage;
 class VDBINRequest;
 
-class VDBINConnectionManager {
+class VDBINConnectionManager : public Thread {
 public:
     static constexpr u32 kFrameTagSize = 4;
     static constexpr u32 kStreamHeaderSize = kFrameTagSize + 1 + 5 * 4;
@@ -42,24 +45,42 @@ public:
     VDBINConnectionManager(const VDBINConnectionManager&) = delete;
     VDBINConnectionManager& operator=(const VDBINConnectionManager&) = delete;
 
-    // The transport's operations; this class frames only, so they do
-    // nothing yet. An empty host with port 65535 closes every connection.
-    virtual void Update() {}
-    virtual void Host(u16 port) { (void)port; }
-    virtual void Connect(const String& host, i32 port) {
-        (void)host;
-        (void)port;
-    }
-    virtual void SearchForServers(u16 port) { (void)port; }
-    virtual void Stop() {}
-    virtual void SendSessionRequest(i32 code) { (void)code; }
+    // [SECTION] the transport (main thread)
+    // Adopts accepted sockets, destroys closing connections and processes
+    // what each connection received; nothing while stopped.
+    virtual void Update();
+    // 65535 ends hosting; another port listens (0 first stops the worker)
+    // and enters this server and its "Default" session.
+    virtual void Host(u16 port);
+    // Rebuilds the connections for that server; an empty host or port
+    // 65535 disconnects and leaves the worker stopped.
+    virtual void Connect(const String& host, i32 port);
+    virtual void SearchForServers(u16 port);
+    // Ends hosting and every connection; the worker restarts only when it
+    // ran.
+    virtual void Stop();
+    // Join (1) or leave (2) for the current user on the session message
+    // connection.
+    virtual void SendSessionRequest(i32 code);
+    // New idle session connections ("LocalHost", 65535), the old ones
+    // destroyed.
+    void ResetSessionConnections();
+    VDBINRequest* GetSessionMessage() const { return mSessionMessage; }
+    VDBINRequest* GetSessionStream() const { return mSessionStream; }
+    VDBINRequest* GetListener() const { return mListener; }
+    bool IsStopped() const { return mStop.load() != 0 || !IsRunning(); }
+    // The worker's poll wakes at once (queued data, stop).
+    void WakeWorker();
+
+    // The worker thread's body.
+    i32 Run() override;
 
     // The network manager that owns this manager (host table, client game
     // manager, proxy and time-out settings).
     void SetOwner(NetworkManager* owner) { mOwner = owner; }
     NetworkManager* GetOwner() const { return mOwner; }
     // 1 while the listener is up.
-    bool IsHosting() const { return mHosting != 0; }
+    bool IsHosting() const { return mHosting.load() != 0; }
     void SetHosting(bool hosting) { mHosting = hosting ? 1 : 0; }
 
     // [SECTION] connections and routes (main thread unless said)
@@ -90,6 +111,10 @@ public:
     // Sends a system frame in server form on every routed connection that
     // was accepted, is not closing and has flag 1 or 2.
     void BroadcastSystemMessage(u32 code, u32 userId, u32 argument);
+    // A connection's handler ends this process's session: the next step of
+    // Update disconnects (Connect with no host), after the handler returns.
+    void RequestDisconnect() { mDisconnectRequested = 1; }
+    bool IsDisconnectRequested() const { return mDisconnectRequested != 0; }
     // Restarted whenever a ping is built for a local user.
     Timer& GetPingTimer() { return mPingTimer; }
 
@@ -111,6 +136,15 @@ private:
 
     void WriteTag(u8* at, u8 kind) const;
     VDBINRequest* LookUp(const RouteTable& table, u32 userId) const;
+    void StopAndWait();
+    void StartWorker();
+    void DestroyConnections();
+    void ClearStates();
+    // One turn of the worker; false when it ends.
+    bool Turn(u32* idleMs);
+    void KeepAlive(VDBINRequest* connection, bool* skip);
+    // One step of the local network search (worker).
+    void ScanLocalNetwork();
     i32 SetRoute(RouteTable* table, VDBINRequest* connection, u32 userId, u8 flags);
 
     char mFrameTag[kFrameTagSize + 1];
@@ -121,5 +155,21 @@ private:
     // Guards the connection list and the route tables.
     Mutex mConnectionsLock;
     Timer mPingTimer;
-    u8 mHosting = 0;
+    std::atomic<u8> mHosting{0};
+    u8 mDisconnectRequested = 0;
+    std::atomic<u8> mStop{0};
+    // The worker ended by itself: the next Update clears the states.
+    std::atomic<u8> mSessionEnded{0};
+    // Worker only: it stops itself because the session is over.
+    bool mSessionEndedByWorker = false;
+    std::atomic<u8> mSearchFinished{0};
+    std::atomic<u8> mSearchRequested{0};
+    std::atomic<i32> mSearchPort{-1};
+    u32 mScanIndex = 0;
+    VDBINRequest* mListener = nullptr;
+    VDBINRequest* mSessionMessage = nullptr;
+    VDBINRequest* mSessionStream = nullptr;
+    Array<i32, kMemoryTagNetwork> mPendingSockets;
+    Mutex mPendingLock;
+    int mWake[2] = {-1, -1};
 };

@@ -18,7 +18,10 @@
 #include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
 
+class GamePlayer;
 class NetworkManager;
+class SNDStream;
+struct Vector3;
 class VDBINConnectionManager;
 class GameManager;
 class Game;
@@ -70,6 +73,24 @@ public:
     // buffers of an in-process connection). Always 1.
     i32 SendSystemMessage(u32 code, u32 userId, u32 argument, bool relay);
 
+    // Main thread: handle the ready system frames (server form for 'S' and
+    // 'T' frames while the manager hosts, else client form) and remove
+    // them; false without a manager, a game manager or a network manager.
+    bool ProcessSystemMessages();
+    // Appends the ready calls to the game's AI message queue; without one
+    // they wait (false).
+    bool ProcessCalls();
+
+    // Relays (hosting) and plays the ready voice frames; the connection
+    // becomes the stream route of the last sender. True when a frame was
+    // seen.
+    bool ProcessStreams();
+    // The two 16.16 gains of a voice at source heard at listener (X its
+    // global X axis), with roll-off A and reference distance B.
+    static void ComputeVoiceGains(const Vector3& source, const Vector3& listener, const Vector3& xAxis, float rolloff,
+                                  float reference, i32* first, i32* second);
+    SNDStream* GetVoiceStream() const { return mVoiceStream; }
+
     // Main thread: moves staged data to the ready buffer of its kind; true
     // when that ready buffer holds data.
     bool TakeSystemMessages();
@@ -80,10 +101,41 @@ public:
     // received into the staging set the selector names, under its lock.
     u32 ParseIntoStaging();
 
+    // [SECTION] sockets
+    // Logs the change; a different host or port closes the connection
+    // first. Failures and the closed flag are cleared either way.
+    void SetHost(const String& host, u16 port);
+    // An open connection made here queues a leave (code 2) for each local
+    // user, leaves the manager, sends what is queued once and closes.
+    void Close();
+    // Worker: reads what arrived and parses it into the staging set; sends
+    // what waits. False when the socket failed (sticky) or is not open.
+    bool Receive();
+    bool Send();
+    // Worker: a non-blocking connect bounded by the socket time-out, then
+    // through the SOCKS 4 proxy when one is set; false flags it closed.
+    bool Connect();
+    bool Reconnect();
+    void CloseSocket();
+    // The listening socket on the network manager's bind address.
+    bool Listen(u16 port);
+    // One accepted socket of the listener, or -1.
+    i32 Accept();
+    // More than 5 seconds since something was received.
+    bool IsReceiveTimedOut();
+    bool HasOutgoing() const { return mHasOutgoing.load(); }
+    bool IsBusy() const { return mBusy.load(); }
+    void SetBusy(bool busy) { mBusy.store(busy); }
+    bool IsPingOutstanding() const { return mPingOutstanding != 0; }
+    void SetPingOutstanding() { mPingOutstanding = 1; }
+    void AddFailure() { ++mFailureCount; }
+    Timer& GetReconnectTimer() { return mReconnectTimer; }
+    Timer& GetReceiveTimer() { return mReceiveTimer; }
+
     // Takes the descriptor (-1: none); the connection closes it.
     void AdoptSocket(i32 socket);
-    bool IsOpen() const { return mSocket >= 0; }
-    bool IsClosing() const { return mDead.load(std::memory_order_relaxed) != 0 || mClosed != 0; }
+    bool IsOpen() const { return mSocket.load() >= 0; }
+    bool IsClosing() const { return mDead.load(std::memory_order_relaxed) != 0 || mClosed.load() != 0; }
     // False for "LocalHost" or port 65535.
     bool HasRemoteHost() const;
     // True when the connection delivers inside the process (made here while
@@ -104,11 +156,11 @@ public:
     }
     bool IsDead() const { return mDead.load(std::memory_order_relaxed) != 0; }
     void SetDead() { mDead.store(1, std::memory_order_relaxed); }
-    bool IsClosed() const { return mClosed != 0; }
+    bool IsClosed() const { return mClosed.load() != 0; }
     u32 GetFailureCount() const { return mFailureCount; }
     const String& GetHost() const { return mHost; }
     u16 GetPort() const { return mPort; }
-    i32 GetSocket() const { return mSocket; }
+    i32 GetSocket() const { return mSocket.load(); }
     u8 GetSelector() const { return mSelector.load(std::memory_order_acquire); }
 
     Buffer& GetReceived() { return mReceived; }
@@ -129,6 +181,16 @@ private:
         bool IsEmpty() const { return calls.GetSize() == 0 && system.GetSize() == 0 && streams.GetSize() == 0; }
     };
     enum class Kind { kSystem, kCalls, kStreams };
+    // Reads a peer's payload, never past its end.
+    class PayloadReader;
+
+    void HandleSystemMessage(u8 kind, u32 userId, u32 code, const u8* payload, u32 length);
+    void HandleIntroduction(u32 code, u8 kind, u32 userId, bool server, PayloadReader& in);
+    void ReadSessionList(PayloadReader& in);
+    bool IsRoutedHere(u32 userId) const;
+    // This process was dropped or refused: states 0, disconnect after the
+    // frame's processing.
+    void EndOwnSession();
 
     VDBINConnectionManager* Manager() const { return mManager; }
     NetworkManager* Owner() const;
@@ -139,6 +201,12 @@ private:
     i64 FindTag(const Buffer& buffer, u32 start) const;
     void DeliverToLocalUsers(Buffer* received, u32 at, u32 length, u32 sceneKey, bool sceneTest, Buffer* calls);
     void ForwardToBroadcastPeers(u32 length, const u8* frame);
+    void WakeWorker();
+    void PlayVoice(GamePlayer* sender, u32 format, const u8* data, u32 size);
+    void SetVoiceGains(GamePlayer* sender);
+    i32 SocketSend(Buffer* buffer);
+    i32 SocketReceive(Buffer* buffer);
+    bool SocksConnect(int fd, u32 address, u16 port, i64 deadline);
     bool Take(Kind kind);
     static Buffer& Pick(StagingSet& set, Kind kind);
     static void AppendTo(Buffer* out, u32 length, const u8* bytes);
@@ -167,8 +235,14 @@ private:
     String mHost;
     u16 mPort = kNoPort;
     u32 mTransportKind = 1;
-    i32 mSocket = -1;
-    u8 mSocketFailed = 0;
+    SNDStream* mVoiceStream = nullptr;
+    std::atomic<i32> mSocket{-1};
+    // Sticky: every later receive and send fails.
+    std::atomic<u8> mSocketFailed{0};
     std::atomic<u8> mDead{0};
-    u8 mClosed = 0;
+    std::atomic<u8> mClosed{0};
+    // Outgoing bytes wait (set under the send lock).
+    std::atomic<bool> mHasOutgoing{false};
+    // The worker connects it outside the connections lock.
+    std::atomic<bool> mBusy{false};
 };
