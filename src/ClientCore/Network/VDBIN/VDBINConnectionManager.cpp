@@ -364,6 +364,19 @@ void VDBINConnectionManager::ClearStates() {
 }
 
 void VDBINConnectionManager::DestroyConnections() {
+    // A session connection that closed has left the list already.
+    VDBINRequest** sessions[2] = {&mSessionMessage, &mSessionStream};
+    for (VDBINRequest** session : sessions) {
+        bool listed = false;
+        for (u32 i = 0; i < mConnections.GetCount() && *session != nullptr; ++i) {
+            listed = listed || mConnections[i] == *session;
+        }
+        if (*session != nullptr && !listed) {
+            VDBINRequest* orphan = *session;
+            *session = nullptr;
+            MEM_DELETE(orphan);
+        }
+    }
     while (mConnections.GetCount() > 0) {
         VDBINRequest* connection = mConnections[mConnections.GetCount() - 1];
         MEM_DELETE(connection);
@@ -557,13 +570,15 @@ void VDBINConnectionManager::Connect(const String& host, i32 port) {
     DestroyConnections();
     ResetSessionConnections();
     const u16 target = port >= 0 && port <= 65535 ? static_cast<u16>(port) : 65535;
-    if (mSessionMessage != nullptr) {
+    const bool disconnect = host.GetLength() <= 1 || target == 65535;
+    // A disconnect leaves the new session connections idle.
+    if (!disconnect && mSessionMessage != nullptr) {
         mSessionMessage->SetHost(host, target);
     }
-    if (mSessionStream != nullptr) {
+    if (!disconnect && mSessionStream != nullptr) {
         mSessionStream->SetHost(host, target);
     }
-    if (host.GetLength() <= 1 || target == 65535) {
+    if (disconnect) {
         if (mListener != nullptr) {
             mHosting = 0;
             MEM_DELETE(mListener);

@@ -68,6 +68,7 @@ public:
     VDBINRequest* GetSessionMessage() const { return mSessionMessage; }
     VDBINRequest* GetSessionStream() const { return mSessionStream; }
     VDBINRequest* GetListener() const { return mListener; }
+    bool IsStopRequested() const { return mStop.load() != 0; }
     bool IsStopped() const { return mStop.load() != 0 || !IsRunning(); }
     // The worker's poll wakes at once (queued data, stop).
     void WakeWorker();

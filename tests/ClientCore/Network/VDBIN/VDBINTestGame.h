@@ -4,6 +4,7 @@
 // local users 1 and 2 and remote user 9, for the VDBIN connection tests;
 // frame builders.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,7 @@ public:
         network.SetGameManager(&games);
         games.SetNetworkManager(&network);
         network.SetVDBINConnectionManager(&vdbin);
+        network.SetVDBINBindAddress(String("127.0.0.1"));
         game.reset(MEM_NEW(kMemoryTagObjects, Game));
         game->SetName(String("Main"));
         game->SetIdentifier(0x1234);
@@ -81,6 +83,7 @@ public:
         games.AttachGame(game.get(), String(""));
     }
     ~Side() {
+        vdbin.Connect(String(), 65535);
         games.AttachGame(nullptr, String(""));
         network.SetVDBINConnectionManager(nullptr);
     }
@@ -107,5 +110,11 @@ public:
     VDBINConnectionManager vdbin;
     std::unique_ptr<Game, GameDeleter> game;
 };
+
+// A port free on 127.0.0.1 a moment ago.
+u16 FreePort();
+
+// Polls until the condition holds or 5 s pass.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 
 }  // namespace vdbin_test
