@@ -747,6 +747,14 @@ bool VDBINConnectionManager::Turn(u32* idleMs) {
             if ((c->GetFlags() & VDBINRequest::kFlagKeepAlive) != 0 && c->IsOpen() && c->IsReceiveTimedOut()) {
                 KeepAlive(c, &skip);
             }
+            // A peer that went away cannot come back on an accepted socket;
+            // a failed socket of ours waits for the keep-alive's reconnect.
+            if (c->HasSocketFailed()) {
+                if (!c->IsCreatedHere()) {
+                    c->SetDead();
+                }
+                continue;
+            }
             if (skip || !c->IsOpen() || c->IsClosing()) {
                 continue;
             }
@@ -776,6 +784,9 @@ bool VDBINConnectionManager::Turn(u32* idleMs) {
                 if (!ok) {
                     c->GetReconnectTimer().Reset();
                     c->AddFailure();
+                    if (!c->IsCreatedHere() && c->HasSocketFailed()) {
+                        c->SetDead();
+                    }
                 }
             }
         }

@@ -123,6 +123,7 @@ public:
     i32 Accept();
     // More than 5 seconds since something was received.
     bool IsReceiveTimedOut();
+    bool HasSocketFailed() const { return mSocketFailed.load() != 0; }
     bool HasOutgoing() const { return mHasOutgoing.load(); }
     bool IsBusy() const { return mBusy.load(); }
     void SetBusy(bool busy) { mBusy.store(busy); }
