@@ -7,6 +7,7 @@
 
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "VDBINTestGame.h"
+#include "support/AIMessageBytes.h"
 #include "support/FakeClock.h"
 #include "support/VdbinTestPeer.h"
 
@@ -326,6 +327,73 @@ TEST_F(VDBINSessionDirect, CallsWaitForAGameAndReachItsQueue) {
     side.games.AttachGame(side.game.get(), String(""));
     EXPECT_TRUE(connection->ProcessCalls());
     EXPECT_EQ(connection->GetReadyCalls().GetSize(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A hosting manager and a client manager in one process, over 127.0.0.1.
+TEST(VDBINSessionLoopback, AServerAndAClientJoinAndTalk) {
+    vdbin_test::Side server;
+    vdbin_test::Side client;
+    server.SetUsers({1}, {});
+    client.SetUsers({1}, {});
+    const u16 port = vdbin_test::FreePort();
+    server.vdbin.Host(port);
+    ASSERT_TRUE(server.vdbin.IsHosting());
+    // The client's kernel names the server's session.
+    const std::string name = "127.0.0.1:" + std::to_string(port);
+    const u32 key = NetworkInfo::KeyOf(name.c_str());
+    client.info.AddServer(key, name.c_str())->AddSession(NetworkInfo::KeyOf("Default"), "Default");
+    client.info.currentServer = key;
+    client.info.sessionId = NetworkInfo::KeyOf("Default");
+    client.network.GetHostTable()->currentServerKey = key;
+    client.network.GetHostTable()->sessionKey = NetworkInfo::KeyOf("Default");
+    ASSERT_NE(client.network.GetHostTable()->FindOrAddServer(key), nullptr);
+    client.vdbin.Connect(String("127.0.0.1"), port);
+    auto pump = [&](const std::function<bool()>& condition) {
+        return WaitUntil([&] {
+            server.vdbin.Update();
+            client.vdbin.Update();
+            return condition();
+        });
+    };
+    // Introduced: the client's user is 7, the server's 6.
+    ASSERT_TRUE(pump([&] { return client.game->GetCurrentUserId() == 7; }));
+    EXPECT_EQ(server.game->GetCurrentUserId(), 6u);
+    EXPECT_EQ(client.network.GetHostTable()->serverState, 2);
+    // Joined: each side knows the other's user.
+    client.vdbin.SendSessionRequest(1);
+    ASSERT_TRUE(pump([&] {
+        return client.network.GetHostTable()->sessionState == 2 && client.game->GetPlayer(6) != nullptr &&
+               server.game->GetPlayer(7) != nullptr;
+    }));
+    EXPECT_FALSE(client.game->GetPlayer(6)->IsLocal());
+    EXPECT_FALSE(server.game->GetPlayer(7)->IsLocal());
+    // A scene change of the client's user reaches the server.
+    client.game->GetPlayer(7)->SetSceneKey(0x99);
+    client.vdbin.GetSessionMessage()->SendSystemMessage(16, 7, 0, false);
+    ASSERT_TRUE(pump([&] { return server.game->GetPlayer(7)->GetSceneKey() == 0x99; }));
+    // A call from the server's user to the client's reaches its AI queue.
+    const std::vector<u8> call = ai_messages::Builder().Kind(17).Ids(7).Model("PlayerAI").String("onHello").Bytes();
+    const std::vector<u8> frame = VdbinTestPeer::BuildFrame("QRN7", 'M', 6, 7, call);
+    VDBINRequest* route = server.vdbin.GetMessageConnection(7);
+    ASSERT_NE(route, nullptr);
+    route->AppendMessage(static_cast<u32>(frame.size()), frame.data());
+    AIMessageQueue* queue = client.game->GetAIMessageQueue();
+    ASSERT_NE(queue, nullptr);
+    const u32 before = queue->GetMainQueue().GetSize();
+    ASSERT_TRUE(pump([&] { return queue->GetMainQueue().GetSize() > before; }));
+    const ai_messages::Decoded decoded = ai_messages::Decode(queue->GetMainQueue().GetData() + before);
+    EXPECT_EQ(decoded.kind, 17);
+    EXPECT_EQ(decoded.id1, 7u);
+    EXPECT_EQ(decoded.model, "PlayerAI");
+    // Leaving: the server forgets the client's user.
+    client.vdbin.SendSessionRequest(2);
+    ASSERT_TRUE(pump([&] { return server.game->GetPlayer(7) == nullptr; }));
+    client.vdbin.Connect(String(), 65535);
+    server.vdbin.Connect(String(), 65535);
 }
 
 }  // namespace
