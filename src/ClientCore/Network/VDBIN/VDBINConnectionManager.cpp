@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -427,8 +429,27 @@ void VDBINConnectionManager::Update() {
     if (mSessionEnded.exchange(0) != 0) {
         ClearStates();
     }
-    if (mSearchFinished.exchange(0) != 0 && mOwner != nullptr) {
-        mOwner->GetHostTable()->requestState = 3;
+    if (mOwner != nullptr) {
+        HostTable* hosts = mOwner->GetHostTable();
+        const u32 found = mFoundAddress.exchange(0);
+        if (found != 0) {
+            char name[INET_ADDRSTRLEN] = {};
+            in_addr address;
+            address.s_addr = found;
+            inet_ntop(AF_INET, &address, name, sizeof(name));
+            const u32 key = CRC32::ComputeText(name, 0);
+            if (NetworkRecord* record = hosts->FindOrAddServer(key)) {
+                record->host = String(name);
+                record->port = mFoundPort.load();
+                record->name = String(name);
+                record->extra = String("Default");
+                record->key = key;
+            }
+        }
+        if (mSearchFinished.exchange(0) != 0) {
+            hosts->requestState = 3;
+        }
+        mRequestState = hosts->requestState;
     }
     if (mStop.load() != 0) {
         return;
@@ -591,7 +612,7 @@ void VDBINConnectionManager::Connect(const String& host, i32 port) {
 }
 
 void VDBINConnectionManager::SearchForServers(u16 port) {
-    mSearchRequested = mOwner != nullptr && mOwner->GetHostTable()->requestState == 1 ? 1 : 0;
+    mRequestState = mOwner != nullptr ? mOwner->GetHostTable()->requestState : 0;
     mSearchPort = port;
     mScanIndex = 1;
     if (port == 0) {
@@ -816,11 +837,55 @@ bool VDBINConnectionManager::Turn(u32* idleMs) {
     return true;
 }
 
+void VDBINConnectionManager::SetSearchProbe(VDBINSearch::Probe* probe) {
+    mProbe = probe != nullptr ? probe : &mDefaultProbe;
+}
+
 void VDBINConnectionManager::ScanLocalNetwork() {
-    // The local network search is not built: a requested search ends at
-    // once, as after its last host.
-    mSearchPort = -1;
-    if (mSearchRequested.exchange(0) != 0) {
-        mSearchFinished = 1;
+    if (mRequestState.load() != 1) {
+        mScanIndex = 1;
+        mSearchPort = -1;
+        return;
     }
+    const i32 port = mSearchPort.load();
+    if (port == -1) {
+        mSearchFinished = 1;
+        return;
+    }
+    if (mScanIndex > 246) {
+        mSearchPort = -1;
+        mSearchFinished = 1;
+        return;
+    }
+    u32 local = mProbe->LocalAddress();
+    if (local == 0) {
+        local = htonl(0x7F000001u);
+    }
+    if (local != 0xFFFFFFFFu && VDBINSearch::IsPrivate(local)) {
+        if (mScanIndex == 127) {
+            mScanIndex = 128;
+        }
+        const u32 target = htonl((ntohl(local) & 0xFFFFFF00u) | mScanIndex);
+        const u16 tcpPort = static_cast<u16>(port);
+        if (mProbe->Echo(local, target, 250, &mStop) >= 0.0f && mProbe->Reachable(target, tcpPort)) {
+            // A ping in client form (the session connection's levels).
+            Buffer ping;
+            bool built =
+                mSessionMessage != nullptr && mSessionMessage->BuildSystemMessage(256, kAnyUser, 0, &ping, false);
+            if (!built) {
+                u8 header[VDBINRequest::kHeaderSize] = {};
+                std::memcpy(header, mFrameTag, kFrameTagSize);
+                header[kFrameTagSize] = 'S';
+                WriteU32LE(header + 13, 256);
+                ping.Append(sizeof(header), header);
+            }
+            if (mProbe->Exchange(target, tcpPort, ping.GetData(), ping.GetSize())) {
+                mFoundAddress = target;
+                mFoundPort = port;
+                mSearchPort = -1;
+                mSearchFinished = 1;
+            }
+        }
+    }
+    ++mScanIndex;
 }

@@ -13,6 +13,7 @@
 
 #include <atomic>
 
+#include "ClientCore/Network/VDBIN/VDBINSearch.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Containers/HashTable.h"
@@ -72,6 +73,19 @@ public:
     bool IsStopped() const { return mStop.load() != 0 || !IsRunning(); }
     // The worker's poll wakes at once (queued data, stop).
     void WakeWorker();
+
+    // [SECTION] the local network search
+    // One step: probes the next host of the local /24 (worker; tests call
+    // it directly). A found server is entered by the next Update.
+    void ScanLocalNetwork();
+    // Null restores the real probes.
+    void SetSearchProbe(VDBINSearch::Probe* probe);
+    // The search state the worker reads (tests drive steps without it).
+    void SetSearchPort(i32 port) { mSearchPort = port; }
+    i32 GetSearchPort() const { return mSearchPort.load(); }
+    u32 GetScanIndex() const { return mScanIndex; }
+    void SetScanIndex(u32 index) { mScanIndex = index; }
+    void SetSearchRequestState(i32 state) { mRequestState = state; }
 
     // The worker thread's body.
     i32 Run() override;
@@ -144,8 +158,6 @@ private:
     // One turn of the worker; false when it ends.
     bool Turn(u32* idleMs);
     void KeepAlive(VDBINRequest* connection, bool* skip);
-    // One step of the local network search (worker).
-    void ScanLocalNetwork();
     i32 SetRoute(RouteTable* table, VDBINRequest* connection, u32 userId, u8 flags);
 
     char mFrameTag[kFrameTagSize + 1];
@@ -164,7 +176,15 @@ private:
     // Worker only: it stops itself because the session is over.
     bool mSessionEndedByWorker = false;
     std::atomic<u8> mSearchFinished{0};
-    std::atomic<u8> mSearchRequested{0};
+    // The host table's request state as of the last frame (the worker's
+    // copy).
+    std::atomic<i32> mRequestState{0};
+    // A server the search found (address in network order, port), entered
+    // by the next Update.
+    std::atomic<u32> mFoundAddress{0};
+    std::atomic<i32> mFoundPort{0};
+    VDBINSearch::Probe mDefaultProbe;
+    VDBINSearch::Probe* mProbe = &mDefaultProbe;
     std::atomic<i32> mSearchPort{-1};
     u32 mScanIndex = 0;
     VDBINRequest* mListener = nullptr;

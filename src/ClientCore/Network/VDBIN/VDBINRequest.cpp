@@ -831,17 +831,19 @@ bool VDBINRequest::ProcessSystemMessages() {
     }
     u32 position = 0;
     // Handlers may queue answers into this buffer (in-process): the frames
-    // are copied out one at a time.
+    // are copied out one at a time, and those queued now wait for the next
+    // call.
+    const u32 limit = mReadySystem.GetSize();
     Buffer frame;
-    while (mReadySystem.GetSize() - position > 4) {
+    while (limit - position > 4) {
         const i64 found = FindTag(mReadySystem, position);
-        if (found < 0 || static_cast<u64>(found) + 16 >= mReadySystem.GetSize()) {
+        if (found < 0 || static_cast<u64>(found) + 16 >= limit) {
             break;
         }
         const u8* header = mReadySystem.GetData() + found;
         const u32 length = ReadU32LE(header + 5);
         const u64 end = static_cast<u64>(found) + kHeaderSize + length;
-        if (length > kMaxFrameLength || end > mReadySystem.GetSize()) {
+        if (length > kMaxFrameLength || end > limit) {
             break;
         }
         const u8 kind = header[kTagSize];

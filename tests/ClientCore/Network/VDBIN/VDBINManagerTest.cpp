@@ -80,7 +80,10 @@ TEST_F(VDBINManager, HostingStates) {
     EXPECT_EQ(side.info.currentServerStatus, 2u);
     ASSERT_NE(side.info.FindServer(key), nullptr);
     EXPECT_NE(side.info.FindServer(key)->FindSession(session), nullptr);
-    // The local user's id comes from the server role inside the process.
+    // The local user's id comes from the server role inside the process:
+    // the answer is handled in the next frame.
+    side.vdbin.Update();
+    EXPECT_EQ(side.game->GetCurrentUserId(), 1u);
     side.vdbin.Update();
     EXPECT_EQ(side.game->GetCurrentUserId(), 6u);
     EXPECT_EQ(side.vdbin.GetMessageConnection(6), side.vdbin.GetSessionMessage());
