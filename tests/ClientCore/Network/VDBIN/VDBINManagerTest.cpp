@@ -6,6 +6,7 @@
 
 #include "EngineCore/LowLevel/Core/Files/CRC32.h"
 #include "VDBINTestGame.h"
+#include "support/FakeClock.h"
 #include "support/LogRecorder.h"
 #include "support/VdbinTestPeer.h"
 
@@ -178,6 +179,96 @@ TEST_F(VDBINManager, AcceptedSocketsAreAdoptedByTheNextUpdate) {
         return side.vdbin.GetConnectionCount() == 2;
     }));
     EXPECT_FALSE(side.vdbin.HasMessageRoute(7));
+}
+
+}  // namespace
+
+namespace {
+
+size_t CountCode(const VdbinTestPeer& peer, u32 code) {
+    size_t count = 0;
+    for (const VdbinTestPeer::Frame& frame : peer.Received()) {
+        count += frame.word == code ? 1 : 0;
+    }
+    return count;
+}
+
+// A client against a server peer that never answers, on a fake clock.
+TEST(VDBINManagerKeepAlive, PingsReconnectsThenGivesUp) {
+    FakeClock clock;
+    vdbin_test::Side side;
+    side.SetUsers({1}, {});
+    VdbinTestPeer peer(VdbinTestPeer::Role::kServer, 2);
+    ASSERT_TRUE(peer.Listen());
+    side.network.GetHostTable()->serverState = 2;
+    side.network.GetHostTable()->currentServerKey = 5;
+    side.vdbin.Connect(String("127.0.0.1"), peer.Port());
+    ASSERT_TRUE(peer.Accept());
+    ASSERT_EQ(peer.ReadFrames(2).size(), 2u);
+    VDBINRequest* connection = side.vdbin.GetSessionMessage();
+    for (u32 failures = 1; failures <= 2; ++failures) {
+        SCOPED_TRACE(failures);
+        // 5 s without data: one ping.
+        clock.Advance(5.5);
+        ASSERT_TRUE(WaitUntil([&] {
+            peer.ReadFrames(1, 5);
+            return CountCode(peer, 256) == failures;
+        }));
+        peer.ReadFrames(10, 50);
+        EXPECT_EQ(CountCode(peer, 256), failures);
+        // Unanswered: a failure, and the connection made here reconnects
+        // and introduces itself again (no session name: no 1).
+        const size_t before = peer.Received().size();
+        clock.Advance(5.5);
+        peer.Close();
+        ASSERT_TRUE(peer.Accept());
+        ASSERT_TRUE(WaitUntil([&] {
+            peer.ReadFrames(1, 5);
+            return peer.Received().size() >= before + 3;
+        }));
+        std::vector<u32> codes;
+        for (size_t i = before; i < peer.Received().size(); ++i) {
+            codes.push_back(peer.Received()[i].word);
+        }
+        EXPECT_EQ(codes, (std::vector<u32>{4096, 4, 16}));
+        EXPECT_EQ(connection->GetFailureCount(), failures);
+    }
+    // A third unanswered ping: dead, and the client's worker ends.
+    clock.Advance(5.5);
+    ASSERT_TRUE(WaitUntil([&] {
+        peer.ReadFrames(1, 5);
+        return CountCode(peer, 256) == 3;
+    }));
+    clock.Advance(5.5);
+    ASSERT_TRUE(WaitUntil([&] { return !side.vdbin.IsRunning(); }));
+    EXPECT_TRUE(connection->IsDead());
+    side.vdbin.Update();
+    EXPECT_EQ(side.network.GetHostTable()->serverState, 0);
+    EXPECT_EQ(side.network.GetHostTable()->currentServerKey, 0u);
+}
+
+TEST(VDBINManagerKeepAlive, AClientPingsItsServerEveryTwentySeconds) {
+    FakeClock clock;
+    vdbin_test::Side side;
+    side.SetUsers({1}, {});
+    VdbinTestPeer peer(VdbinTestPeer::Role::kServer, 2);
+    ASSERT_TRUE(peer.Listen());
+    side.vdbin.Connect(String("127.0.0.1"), peer.Port());
+    ASSERT_TRUE(peer.Accept());
+    ASSERT_EQ(peer.ReadFrames(2).size(), 2u);
+    // The server keeps talking: no keep-alive ping is due.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(peer.SendRaw(peer.SystemFrame(512, 1, {})));
+        peer.ReadFrames(10, 50);
+        EXPECT_EQ(CountCode(peer, 256), 0u);
+        clock.Advance(4.1);
+    }
+    ASSERT_TRUE(WaitUntil([&] {
+        peer.ReadFrames(1, 5);
+        return CountCode(peer, 256) == 1;
+    }));
+    peer.ReadFrames(10, 50);
+    EXPECT_EQ(CountCode(peer, 256), 1u);
 }
 
 }  // namespace
