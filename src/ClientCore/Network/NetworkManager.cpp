@@ -111,6 +111,7 @@ bool NetworkManager::Init(Kernel* kernel, GameManager* manager) {
         mOwnsVDBIN = true;
     }
     mVDBIN->SetOwner(this);
+    mVDBINBind.Set(ClientPlatform::GetVDBINBindAddress());
     // A client kernel frames with "QRN7", any other with "QRL7".
     mVDBIN->SetFrameTag(kernel != nullptr && kernel->GetStartMode() == 1 ? "QRN7" : "QRL7");
     String proxyHost;
