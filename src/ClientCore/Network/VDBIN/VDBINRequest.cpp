@@ -496,16 +496,18 @@ bool VDBINRequest::BuildSystemMessage(u32 code, u32 userId, u32 argument, Buffer
 }
 
 i32 VDBINRequest::SendSystemMessage(u32 code, u32 userId, u32 argument, bool relay) {
-    mBuild.SetSize(0);
-    if (!BuildSystemMessage(code, userId, argument, &mBuild, relay)) {
+    // The worker builds its keep-alive and introduction frames too: each
+    // call has its own scratch.
+    Buffer build;
+    if (!BuildSystemMessage(code, userId, argument, &build, relay)) {
         return 1;
     }
     if (IsInProcess()) {
-        ParseFrames(&mBuild, &mReadyCalls, &mReadySystem, &mReadyStreams);
+        ParseFrames(&build, &mReadyCalls, &mReadySystem, &mReadyStreams);
     } else {
         {
             LockGuard guard(mSendLock);
-            AppendTo(&mOutMessages, mBuild.GetSize(), mBuild.GetData());
+            AppendTo(&mOutMessages, build.GetSize(), build.GetData());
             mHasOutgoing = true;
         }
         WakeWorker();

@@ -224,7 +224,6 @@ private:
     Buffer mReadySystem;
     Buffer mReadyCalls;
     Buffer mReadyStreams;
-    Buffer mBuild;
     StagingSet mStagingA;
     StagingSet mStagingB;
     // 1: the worker writes set A, 0: set B.
