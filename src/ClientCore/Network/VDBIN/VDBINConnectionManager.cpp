@@ -676,14 +676,10 @@ void VDBINConnectionManager::KeepAlive(VDBINRequest* connection, bool* skip) {
         }
         *skip = true;
     } else if (connection->IsCreatedHere()) {
-        if (connection->Reconnect()) {
-            const u32 codes[4] = {4096, 4, 1, 16};
-            for (u32 code : codes) {
-                connection->SendSystemMessage(code, kAnyUser, 0, false);
-            }
-            reconnect.Reset();
-            connection->ResetReceiveTimer();
-        }
+        // Reconnected by the next connect pass, outside the lock.
+        connection->CloseSocket();
+        connection->SetReconnecting(true);
+        *skip = true;
     }
 }
 
@@ -735,10 +731,20 @@ bool VDBINConnectionManager::Turn(u32* idleMs) {
         }
     }
     for (VDBINRequest* c : toConnect) {
+        const bool reconnecting = c->IsReconnecting();
+        c->SetReconnecting(false);
         if (mStop.load() == 0 && c->Connect() && (c->GetFlags() & VDBINRequest::kFlagKeepAlive) != 0 &&
             !c->IsClosing()) {
+            // A new connection introduces the client; a reconnection also
+            // rejoins and reports the scene.
             c->SendSystemMessage(4096, kAnyUser, 0, false);
             c->SendSystemMessage(4, kAnyUser, 0, false);
+            if (reconnecting) {
+                c->SendSystemMessage(1, kAnyUser, 0, false);
+                c->SendSystemMessage(16, kAnyUser, 0, false);
+                c->GetReconnectTimer().Reset();
+                c->ResetReceiveTimer();
+            }
         }
         c->SetBusy(false);
     }
@@ -749,6 +755,7 @@ bool VDBINConnectionManager::Turn(u32* idleMs) {
         pending = mPendingSockets.GetCount() > 0;
     }
     bool served = false;
+    bool reconnecting = false;
     u32 added = 0;
     if (!pending && mConnections.GetCount() > 0) {
         LockGuard guard(mConnectionsLock);
@@ -767,6 +774,8 @@ bool VDBINConnectionManager::Turn(u32* idleMs) {
             bool skip = false;
             if ((c->GetFlags() & VDBINRequest::kFlagKeepAlive) != 0 && c->IsOpen() && c->IsReceiveTimedOut()) {
                 KeepAlive(c, &skip);
+                // Its socket comes back in the next turn.
+                reconnecting = reconnecting || c->IsReconnecting();
             }
             // A peer that went away cannot come back on an accepted socket;
             // a failed socket of ours waits for the keep-alive's reconnect.
@@ -816,7 +825,7 @@ bool VDBINConnectionManager::Turn(u32* idleMs) {
                 {owners[i]->GetSocket(), static_cast<short>(POLLIN | (owners[i]->HasOutgoing() ? POLLOUT : 0)), 0});
         }
     }
-    if (!pending && added == 0 && mHosting.load() == 0 && mSearchPort.load() == -1) {
+    if (!pending && !reconnecting && added == 0 && mHosting.load() == 0 && mSearchPort.load() == -1) {
         mStop = 1;
         mSessionEndedByWorker = true;
         return false;

@@ -126,6 +126,9 @@ public:
     bool HasSocketFailed() const { return mSocketFailed.load() != 0; }
     bool HasOutgoing() const { return mHasOutgoing.load(); }
     bool IsBusy() const { return mBusy.load(); }
+    // The keep-alive closed it to connect it again (worker only).
+    bool IsReconnecting() const { return mReconnecting; }
+    void SetReconnecting(bool reconnecting) { mReconnecting = reconnecting; }
     void SetBusy(bool busy) { mBusy.store(busy); }
     bool IsPingOutstanding() const { return mPingOutstanding != 0; }
     void SetPingOutstanding() { mPingOutstanding = 1; }
@@ -245,4 +248,5 @@ private:
     std::atomic<bool> mHasOutgoing{false};
     // The worker connects it outside the connections lock.
     std::atomic<bool> mBusy{false};
+    bool mReconnecting = false;
 };
