@@ -70,6 +70,8 @@ public:
     VDBINRequest* GetSessionStream() const { return mSessionStream; }
     VDBINRequest* GetListener() const { return mListener; }
     bool IsStopRequested() const { return mStop.load() != 0; }
+    // Long waits of the worker end when it is set.
+    const std::atomic<u8>* GetStopFlag() const { return &mStop; }
     bool IsStopped() const { return mStop.load() != 0 || !IsRunning(); }
     // The worker's poll wakes at once (queued data, stop).
     void WakeWorker();

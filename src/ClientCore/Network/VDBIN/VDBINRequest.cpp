@@ -919,16 +919,16 @@ i64 NowMilliseconds() {
     return static_cast<i64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// Waits for events on fd until the deadline; the returned events, 0 on
-// time-out.
-short WaitFor(int fd, short events, i64 deadline) {
+// Waits for events on fd until the deadline or a stop request; the
+// returned events, 0 on time-out.
+short WaitFor(int fd, short events, i64 deadline, const std::atomic<u8>* stop = nullptr) {
     while (true) {
         const i64 left = deadline - NowMilliseconds();
-        if (left <= 0) {
+        if (left <= 0 || (stop != nullptr && stop->load() != 0)) {
             return 0;
         }
         pollfd entry = {fd, events, 0};
-        const int ready = poll(&entry, 1, static_cast<int>(left));
+        const int ready = poll(&entry, 1, static_cast<int>(left < 50 ? left : 50));
         if (ready > 0) {
             return entry.revents;
         }
@@ -939,7 +939,7 @@ short WaitFor(int fd, short events, i64 deadline) {
 }
 
 // A non-blocking TCP connect bounded by the deadline; the socket or -1.
-int ConnectSocket(const sockaddr_in& address, i32 timeoutSeconds, i64 deadline) {
+int ConnectSocket(const sockaddr_in& address, i32 timeoutSeconds, i64 deadline, const std::atomic<u8>* stop) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
     if (fd < 0) {
         return -1;
@@ -949,7 +949,7 @@ int ConnectSocket(const sockaddr_in& address, i32 timeoutSeconds, i64 deadline) 
         return fd;
     }
     if (errno == EINPROGRESS || errno == EALREADY) {
-        const short events = WaitFor(fd, POLLOUT, deadline);
+        const short events = WaitFor(fd, POLLOUT, deadline, stop);
         int error = 0;
         socklen_t size = sizeof(error);
         // A refused connect is writable too: its pending error tells.
@@ -1088,6 +1088,7 @@ bool VDBINRequest::Send() {
 }
 
 bool VDBINRequest::Connect() {
+    const std::atomic<u8>* stop = mManager != nullptr ? mManager->GetStopFlag() : nullptr;
     NetworkManager* network = Owner();
     const i32 timeout = network != nullptr ? network->GetSocketTimeout() : NetworkManager::kDefaultSocketTimeout;
     const i64 deadline = NowMilliseconds() + static_cast<i64>(timeout) * 1000;
@@ -1098,7 +1099,7 @@ bool VDBINRequest::Connect() {
             return false;
         }
     } else {
-        const int fd = ConnectSocket(address, timeout, deadline);
+        const int fd = ConnectSocket(address, timeout, deadline, stop);
         if (fd >= 0) {
             mSocketFailed = 0;
             mSocket = fd;
@@ -1110,7 +1111,7 @@ bool VDBINRequest::Connect() {
     if (network != nullptr && network->GetProxyHost().GetLength() > 1 &&
         ResolveAddress(network->GetProxyHost(), static_cast<u32>(network->GetProxyPort()), &proxy) &&
         address.sin_addr.s_addr != 0) {
-        const int fd = ConnectSocket(proxy, timeout, deadline);
+        const int fd = ConnectSocket(proxy, timeout, deadline, stop);
         if (fd >= 0 && SocksConnect(fd, ntohl(address.sin_addr.s_addr), mPort, deadline)) {
             mSocketFailed = 0;
             mSocket = fd;
