@@ -694,6 +694,10 @@ void VDBINRequest::HandleSystemMessage(u8 kind, u32 userId, u32 code, const u8* 
     const bool server = manager->IsHosting() && (kind == 'S' || kind == 'T');
     PayloadReader in(payload, length);
 
+    // No user is made or routed under the id that means "any user".
+    if (userId == kAnyUser && (code == 1 || code == 16 || code == 32)) {
+        return;
+    }
     // A client speaks only for the users routed to its connection.
     if (server && mCreatedHere == 0 && (code == 1 || code == 2 || code == 16 || code == 32 || code == 64) &&
         !IsRoutedHere(userId)) {
@@ -749,7 +753,7 @@ void VDBINRequest::HandleSystemMessage(u8 kind, u32 userId, u32 code, const u8* 
                     if (userId <= 4 && mClientLevel <= 1) {
                         userId = games->NextUserId();
                         manager->SetMessageRoute(this, userId);
-                    } else if (mCreatedHere == 0 && !manager->HasMessageRoute(userId)) {
+                    } else if (mCreatedHere == 0 && userId != kAnyUser && !manager->HasMessageRoute(userId)) {
                         // The id the client keeps is the one it speaks for.
                         manager->SetMessageRoute(this, userId);
                     }

@@ -318,6 +318,15 @@ TEST_F(VDBINSessionDirect, TheSessionListIsBoundedByItsPayload) {
     }
 }
 
+TEST_F(VDBINSessionDirect, NoUserIsMadeForTheAnyUserId) {
+    const u32 users = side.game->GetUserCount();
+    Deliver('Y', 0xFFFFFFFFu, 1, JoinPayload());
+    Deliver('Y', 0xFFFFFFFFu, 16, Words({5}));
+    Deliver('Y', 0xFFFFFFFFu, 32, {});
+    EXPECT_EQ(side.game->GetUserCount(), users);
+    EXPECT_FALSE(side.vdbin.HasMessageRoute(0xFFFFFFFFu));
+}
+
 TEST_F(VDBINSessionDirect, CallsWaitForAGameAndReachItsQueue) {
     const Bytes_t call = vdbin_test::Call(17, 1, "x");
     connection->GetReadyCalls().Append(static_cast<u32>(call.size()), call.data());
