@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ClientCore/Network/HostTable.h"
-#include "ClientCore/Network/VDBINConnectionManager.h"
+#include "ClientCore/Network/VDBIN/VDBINConnectionManager.h"
 #include "support/BenchSize.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ClientCore/Network/VDBINConnectionManager.h"
+#include "ClientCore/Network/VDBIN/VDBINConnectionManager.h"
 #include "ClientCore/Network/VDBINMessage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

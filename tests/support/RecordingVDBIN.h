@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ClientCore/Network/VDBINConnectionManager.h"
+#include "ClientCore/Network/VDBIN/VDBINConnectionManager.h"
 
 class RecordingVDBIN : public VDBINConnectionManager {
 public:

@@ -1,5 +1,6 @@
 #include "ClientCore/Engine/Program.h"
 
+#include <arpa/inet.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -58,7 +59,7 @@ bool sWindowed = false;
 constexpr const char* kUsage =
     "usage: korvagame [--app DIR] [--data DIR] [--windowed] [--size WxH] [--frames N] [--fps N] [--capture DIR] "
     "[--hud NAME] [--scene NAME] [--mission NAME] [--touches FILE] [--no-pvrtc-decode] [--stencil] "
-    "[--socks HOST:PORT] [--ca-file FILE] [--audio-out FILE] [--help]";
+    "[--socks HOST:PORT] [--ca-file FILE] [--vdbin-bind ADDR] [--audio-out FILE] [--help]";
 
 // One line per host setting, for --help.
 struct SettingHelp {
@@ -95,6 +96,8 @@ constexpr SettingHelp kSettingHelp[] = {
     {"--socks HOST:PORT", "KORVA_SOCKS_PROXY", "send plain http requests through this SOCKS 4 proxy (default: none)"},
     {"--ca-file FILE", "KORVA_CA_FILE",
      "trust the certificates of FILE (PEM) for https, beside the system store (default: the system store)"},
+    {"--vdbin-bind ADDR", "KORVA_VDBIN_BIND",
+     "the IPv4 address a hosted multiplayer server listens on (default: any address)"},
     {"--audio-out FILE", "KORVA_AUDIO_OUT",
      "write the game's sound as a stereo 16-bit 44100 Hz wave file FILE, each frame's time of it (written under a "
      "temporary name beside FILE, renamed at exit; relative: in the data folder; exit 2 when it cannot be written)"},
@@ -141,9 +144,9 @@ bool ParseSize(const char* text, i32* width, i32* height) {
 }
 
 // The options that take a value, so a scan for an option skips values.
-constexpr const char* kValueOptions[] = {"--app",     "--data",    "--size",     "--frames",  "--fps",
-                                         "--capture", "--hud",     "--scene",    "--mission", "--touches",
-                                         "--socks",   "--ca-file", "--audio-out"};
+constexpr const char* kValueOptions[] = {"--app",     "--data",    "--size",      "--frames",    "--fps",
+                                         "--capture", "--hud",     "--scene",     "--mission",   "--touches",
+                                         "--socks",   "--ca-file", "--audio-out", "--vdbin-bind"};
 
 bool TakesValue(const char* option) {
     for (const char* name : kValueOptions) {
@@ -229,6 +232,17 @@ bool SetCAFile(ProgramSettings* settings, const char* text) {
         return false;
     }
     std::strcpy(settings->caFile, text);
+    return true;
+}
+
+bool SetVDBINBind(ProgramSettings* settings, const char* text) {
+    in_addr address;
+    if (text == nullptr || std::strlen(text) >= sizeof(settings->vdbinBind) ||
+        inet_pton(AF_INET, text, &address) != 1) {
+        std::fprintf(stderr, "korvagame: the VDBIN bind address must be a dotted IPv4 address\n");
+        return false;
+    }
+    std::strcpy(settings->vdbinBind, text);
     return true;
 }
 
@@ -715,6 +729,11 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             return false;
         }
     }
+    if (const char* bind = Variable("KORVA_VDBIN_BIND", "--vdbin-bind", argc, argv)) {
+        if (!SetVDBINBind(settings, bind)) {
+            return false;
+        }
+    }
     settings->windowed = IsTrueText(Variable("KORVA_WINDOWED", "--windowed", argc, argv));
     if (const char* size = Variable("KORVA_SIZE", "--size", argc, argv)) {
         if (!ParseSize(size, &settings->width, &settings->height)) {
@@ -792,6 +811,11 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
         } else if (std::strcmp(option, "--socks") == 0) {
             if (!SetSocks(settings, value)) {
                 std::fprintf(stderr, "korvagame: --socks needs HOST:PORT\n");
+                return false;
+            }
+            ++i;
+        } else if (std::strcmp(option, "--vdbin-bind") == 0) {
+            if (!SetVDBINBind(settings, value)) {
                 return false;
             }
             ++i;
@@ -922,6 +946,7 @@ int RunProgram(int argc, char** argv) {
     GFXDeviceGLES2::SetStencilRequired(settings.stencil);
     ClientPlatform::SetSystemProxy(String(settings.socksHost), settings.socksPort);
     ClientPlatform::SetTrustedCertificates(String(settings.caFile));
+    ClientPlatform::SetVDBINBindAddress(String(settings.vdbinBind));
     sCapture = FrameCapture();
     if (settings.capture[0] != '\0') {
         if (!ResolveCaptureFolder(settings, sCapture.folder, sizeof(sCapture.folder)) ||

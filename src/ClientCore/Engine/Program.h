@@ -64,6 +64,7 @@ struct ProgramSettings {
     char socksHost[256] = {};          // empty: no proxy
     u16 socksPort = 0;
     char caFile[kDataCapacity] = {};    // empty: the system store only
+    char vdbinBind[16] = {};            // empty: any address
     char audioOut[kDataCapacity] = {};  // empty: sound to the output device
     bool windowed = false;
     i32 width = 1024;

@@ -177,6 +177,21 @@ void GameManager::AddNewGamePlayer(u32 id, u32 sceneKey) {
     }
 }
 
+bool GameManager::IsRemoteGame() const {
+    if (mSessionId == 0x4E4EAF6Au) {
+        return true;
+    }
+    return mGame != nullptr && std::strcmp(mGame->GetName().GetText(), "OrvexRemote") == 0;
+}
+
+u32 GameManager::NextUserId() {
+    ++mUserCounter;
+    if (mUserCounter == 0xFFFFFFFFu) {
+        ++mUserCounter;
+    }
+    return mUserCounter;
+}
+
 void GameManager::RemoveUser(u32 id) {
     GamePlayer* user = mGame != nullptr ? mGame->GetPlayer(id) : nullptr;
     if (user != nullptr && !user->IsLocal()) {

@@ -62,6 +62,13 @@ public:
     // Renumbers a user of the attached game; the save folder is made again
     // before the next local access.
     void ChangeUserId(u32 oldId, u32 newId);
+    // True for the session id 0x4E4EAF6A or a game named "OrvexRemote":
+    // such a game accepts clients of any session id.
+    bool IsRemoteGame() const;
+    // The next user id a server hands out: 6, 7, ... (0xFFFFFFFF skipped
+    // when the counter wraps).
+    u32 NextUserId();
+    u32 GetUserCounter() const { return mUserCounter; }
     // Applies, then empties, a pending environment document.
     void Update();
     // Ends the session: drops the game's players, stops the network
@@ -137,6 +144,7 @@ private:
     NetworkManager* mNetworkManager = nullptr;
     Game* mGame = nullptr;
     u32 mSessionId = 0;
+    u32 mUserCounter = 5;
     String mSessionIdText;
     String mCustomSaveFolder;
     String mSaveFolder;

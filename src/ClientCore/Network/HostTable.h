@@ -23,8 +23,8 @@ public:
     String extra;  // a server's session attribute, or a web host's cookies
     String name;   // display name of a game server
     NetworkSessionTable sessions;
-    u32 infoA = 0;
-    u32 infoB = 0;
+    float infoA = 0.0f;  // last round-trip time, seconds
+    float infoB = 0.0f;  // its running mean
 };
 
 using NetworkRecordTable = SortedHashTable<u32, NetworkRecord, kMemoryTagNetwork>;

@@ -3,7 +3,7 @@
 #include "ClientCore/Network/GameManager.h"
 #include "ClientCore/Network/HTTP/HTTPConnectionManager.h"
 #include "ClientCore/Network/NetworkAddress.h"
-#include "ClientCore/Network/VDBINConnectionManager.h"
+#include "ClientCore/Network/VDBIN/VDBINConnectionManager.h"
 #include "ClientCore/Platform/ClientPlatform.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/NetworkInfo.h"
@@ -110,6 +110,8 @@ bool NetworkManager::Init(Kernel* kernel, GameManager* manager) {
         }
         mOwnsVDBIN = true;
     }
+    mVDBIN->SetOwner(this);
+    mVDBINBind.Set(ClientPlatform::GetVDBINBindAddress());
     // A client kernel frames with "QRN7", any other with "QRL7".
     mVDBIN->SetFrameTag(kernel != nullptr && kernel->GetStartMode() == 1 ? "QRN7" : "QRL7");
     String proxyHost;
@@ -168,6 +170,9 @@ void NetworkManager::Stop(bool restart) {
 }
 
 NetworkInfo* NetworkManager::Info() const {
+    if (mInfo != nullptr) {
+        return mInfo;
+    }
     return mKernel != nullptr ? mKernel->GetNetworkInfo() : nullptr;
 }
 
@@ -284,8 +289,8 @@ void NetworkManager::SyncEnvironment() {
         }
     }
     if (h.serverState == 2 && current != nullptr) {
-        n->serverInfo[0] = static_cast<float>(current->infoA);
-        n->serverInfo[1] = static_cast<float>(current->infoB);
+        n->serverInfo[0] = current->infoA;
+        n->serverInfo[1] = current->infoB;
     }
     // Current server.
     if (n->currentServerStatus == 1 && n->currentServer != h.currentServerKey) {
@@ -416,6 +421,9 @@ void NetworkManager::SetVDBINConnectionManager(VDBINConnectionManager* manager) 
     }
     mVDBIN = manager;
     mOwnsVDBIN = false;
+    if (mVDBIN != nullptr) {
+        mVDBIN->SetOwner(this);
+    }
 }
 
 void NetworkManager::SetHTTPConnectionManager(HTTPConnectionManager* manager) {

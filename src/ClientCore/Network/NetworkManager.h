@@ -71,11 +71,19 @@ public:
     i32 GetProxyPort() const { return mProxyPort; }
     void SetProxy(const String& host, i32 port);
     const String& GetReferer() const { return mReferer; }
+    // The VDBIN listener's IPv4 address; empty: any address.
+    void SetVDBINBindAddress(const String& address) { mVDBINBind = address; }
+    const String& GetVDBINBindAddress() const { return mVDBINBind; }
     // Seconds a connection may take to open (engine option 56).
     i32 GetSocketTimeout() const { return mSocketTimeout; }
     void SetSocketTimeout(i32 seconds) { mSocketTimeout = seconds > 0 ? seconds : kDefaultSocketTimeout; }
     bool IsStopping() const { return mStopping; }
     HostTable* GetHostTable() { return &mEnvironment; }
+    // The network state this manager keeps in step: the kernel's unless
+    // one is set (null restores the kernel's), so two managers can run in
+    // one process.
+    void SetNetworkInfo(NetworkInfo* info) { mInfo = info; }
+    NetworkInfo* GetNetworkInfo() const { return Info(); }
     // A message from a worker thread; the next Update logs it once
     // (warning, 116). Any thread.
     void SetPendingError(const char* text);
@@ -117,6 +125,7 @@ private:
 
     String mReferer;
     String mProxyHost;
+    String mVDBINBind;
     i32 mProxyPort = kDefaultSOCKSPort;
     i32 mSocketTimeout = kDefaultSocketTimeout;
     bool mStopping = false;
@@ -125,6 +134,7 @@ private:
     HostTable mEnvironment;
     i32 mClientMode = 0;
     Kernel* mKernel = nullptr;
+    NetworkInfo* mInfo = nullptr;
     GameManager* mGameManager = nullptr;
     ConnectionFunction mConnection = nullptr;
     void* mConnectionUser = nullptr;

@@ -82,6 +82,10 @@ String& TrustedCertificates() {
     static String path;
     return path;
 }
+String& VDBINBindAddress() {
+    static String address;
+    return address;
+}
 
 }  // namespace
 
@@ -105,6 +109,14 @@ void ClientPlatform::SetTrustedCertificates(const String& path) {
 
 String ClientPlatform::GetTrustedCertificates() {
     return TrustedCertificates();
+}
+
+void ClientPlatform::SetVDBINBindAddress(const String& address) {
+    VDBINBindAddress().Set(address);
+}
+
+String ClientPlatform::GetVDBINBindAddress() {
+    return VDBINBindAddress();
 }
 
 void ClientPlatform::SetApplicationFolderName(const String& name) {

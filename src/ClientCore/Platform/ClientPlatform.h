@@ -26,6 +26,9 @@ public:
     // Extra trusted certificates for https (a PEM file); "" for none.
     static void SetTrustedCertificates(const String& path);
     static String GetTrustedCertificates();
+    // The IPv4 address the VDBIN listener binds; empty: any address.
+    static void SetVDBINBindAddress(const String& address);
+    static String GetVDBINBindAddress();
 
     // Keeps a heap copy of the name (none for an empty name).
     static void SetApplicationFolderName(const String& name);

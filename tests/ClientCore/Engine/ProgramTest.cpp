@@ -75,6 +75,16 @@ TEST(ProgramTest, NetworkSettings) {
         EXPECT_FALSE(Parse({"--socks", bad}, &settings)) << bad;
     }
     ::testing::internal::GetCapturedStderr();
+    ProgramSettings bound;
+    ASSERT_TRUE(Parse({"--vdbin-bind", "127.0.0.1"}, &bound));
+    EXPECT_STREQ(bound.vdbinBind, "127.0.0.1");
+    EXPECT_STREQ(given.vdbinBind, "");
+    ::testing::internal::CaptureStderr();
+    for (const char* bad : {"", "localhost", "127.0.0", "300.1.1.1", "127.0.0.1:80"}) {
+        ProgramSettings settings;
+        EXPECT_FALSE(Parse({"--vdbin-bind", bad}, &settings)) << bad;
+    }
+    ::testing::internal::GetCapturedStderr();
     setenv("KORVA_SOCKS_PROXY", "proxy.local:1080", 1);
     std::vector<std::string> args = {"korvagame"};
     std::vector<char*> argv = {args[0].data()};

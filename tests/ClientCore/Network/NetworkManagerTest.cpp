@@ -7,7 +7,7 @@
 
 #include "ClientCore/Network/GameManager.h"
 #include "ClientCore/Network/HTTP/HTTPConnectionManager.h"
-#include "ClientCore/Network/VDBINConnectionManager.h"
+#include "ClientCore/Network/VDBIN/VDBINConnectionManager.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "support/FakeHTTP.h"
 #include "support/LogRecorder.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ClientCore/Network/VDBINConnectionManager.h"
+#include "ClientCore/Network/VDBIN/VDBINConnectionManager.h"
 #include "ClientCore/Network/VDBINMessage.h"
 #include "support/ByteHelpers.h"
 #include "support/LogRecorder.h"
