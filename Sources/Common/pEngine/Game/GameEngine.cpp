@@ -6,6 +6,7 @@
 #include "Common/pEngine/Core/EngineCall.h"
 #include "Common/pEngine/Core/FrameworkLog.h"
 #include "Common/pEngine/Game/AbstractSocialDriver.h"
+#include "Common/pEngine/Game/AdvertiserCollection.h"
 #include "Common/pEngine/Game/EventManager.h"
 #include "Common/pEngine/Game/GameContext.h"
 #include "Common/pEngine/Game/GestureManager.h"
@@ -129,6 +130,11 @@ pEngine::Result GameEngine::Initialize() {
         ENGINE_LOG(pEngine::kLogProfiler, "GameEngine::Initialize(). SocialLayer initialized. Time=%lld \n",
                    SecondsSince(start));
     }
+
+    m_pNotificationService = nullptr;
+    m_pStatisticsLogger = nullptr;
+    m_pAdvertiserCollection = std::make_unique<AdvertiserCollection>();
+    m_pAdvertiserCollection->Initialize();
     return pEngine::M_OK;
 }
 
@@ -176,6 +182,7 @@ pEngine::Result GameEngine::Finalize() {
         ENGINE_LOG(pEngine::kLogGeneral, "[Plugin] Exiting CoreServices::Finalized");
         m_pCoreServices.reset();
     }
+    m_pAdvertiserCollection.reset();
     return pEngine::M_OK;
 }
 
