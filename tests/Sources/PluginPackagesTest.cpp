@@ -122,11 +122,25 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         u32 constants;
     };
     const Row rows[] = {
-        {"peltoLog", 33, 13},    {"peltoSystem", 6, 4},        {"peltoTools", 12, 0},      {"peltoKinect", 20, 38},
-        {"peltoResource", 5, 0}, {"peltoHud", 3, 0},           {"korvaConstants", 3, 183}, {"peltoInput", 13, 51},
-        {"peltoSave", 24, 0},    {"korvaGame", 12, 17},        {"korvaPowerBolt", 6, 0},   {"korvaPath", 11, 0},
-        {"korvaOptim", 4, 0},    {"peltoEventManager", 10, 0}, {"peltoContent", 11, 0},    {"peltoSocial", 37, 15},
-        {"peltoUser", 8, 6},     {"PeltoShop", 16, 17},        {"peltoBusiness", 30, 3},
+        {"peltoLog", 33, 13},
+        {"peltoSystem", 6, 4},
+        {"peltoTools", 12, 0},
+        {"peltoKinect", 20, 38},
+        {"peltoResource", 5, 0},
+        {"peltoHud", 3, 0},
+        {"korvaConstants", 3, 183},
+        {"peltoInput", 13, 51},
+        {"peltoSave", 24, 0},
+        {"korvaGame", 12, 17},
+        {"korvaPowerBolt", 6, 0},
+        {"korvaPath", 11, 0},
+        {"korvaOptim", 4, 0},
+        {"peltoEventManager", 10, 0},
+        {"peltoContent", 11, 0},
+        {"peltoSocial", 37, 15},
+        {"peltoUser", 8, 6},
+        {"PeltoShop", 16, 17},
+        {"peltoBusiness", 30, 3},
     };
     for (const Row& row : rows) {
         const ScriptPackage* package = package_calls::FindPackage(row.package);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include "Common/pEngine/Core/TimeCounter.h"
 #include "Common/pEngine/Game/AdvertiserCollection.h"
 #include "Common/pEngine/Game/ConfigurationFlags.h"
@@ -146,8 +147,10 @@ TEST(PEngineGameEngine, TheGameNameIsAStringOrANumberOfTheEngine) {
         const char* expected;
     };
     const Case cases[] = {
-        {Value::MakeString("KVRX"), "KVRX"}, {Value::MakeString(nullptr), ""},
-        {Value::MakeNumber(2.5f), "2.5"},    {Value::MakeNil(), ""},
+        {Value::MakeString("KVRX"), "KVRX"},
+        {Value::MakeString(nullptr), ""},
+        {Value::MakeNumber(2.5f), "2.5"},
+        {Value::MakeNil(), ""},
         {Value::MakeBoolean(true), ""},
     };
     for (const Case& c : cases) {
@@ -267,7 +270,8 @@ TEST(PEngineGameEngine, VersionStringJoinsTheNumbers) {
         std::vector<u32> numbers;
         const char* expected;
     };
-    const Case cases[] = {{{2, 0, 0, 9982}, "2.0.0.9982"}, {{7}, "7"}, {{}, ""}, {{4294967295u, 0}, "4294967295.0"}};
+    const Case cases[] = {
+        {{2, 0, 0, 9982}, "2.0.0.9982"}, {{7}, "7"}, {{}, ""}, {{4294967295u, 0}, "4294967295.0"}};
     for (const Case& c : cases) {
         TestEngine engine;
         engine.version = c.numbers;
@@ -279,9 +283,9 @@ TEST(PEngineGameContext, LogsItsCreationAndStoresThePlayerCountUnchecked) {
     FrameworkTestBed bed(FrameworkTestBed::kWithLog);
     TestEngine engine;
     TestContext context(&engine, 2);
-    EXPECT_EQ(bed.Lines(),
-              std::vector<std::string>{"info: [GAME] Creating GameContext. m_pGameEngine=" + PointerText(&engine) +
-                                       ", m_iMaxPlayerCount=2, m_iCurrentPlayerCount=0"});
+    EXPECT_EQ(bed.Lines(), std::vector<std::string>{"info: [GAME] Creating GameContext. m_pGameEngine=" +
+                                                    PointerText(&engine) +
+                                                    ", m_iMaxPlayerCount=2, m_iCurrentPlayerCount=0"});
     EXPECT_EQ(context.GetGameEngine(), &engine);
     EXPECT_EQ(context.GetMaxPlayerCount(), 2u);
     context.SetCurrentPlayerCount(7);
@@ -306,8 +310,8 @@ TEST(PEngineConfigurationFlags, OnlyTheExactValueTrueEnablesAFlag) {
         const char* value;
         bool enabled;
     };
-    for (const Case c :
-         {Case{"true", true}, Case{"True", false}, Case{"true ", false}, Case{"", false}, Case{"1", false}}) {
+    for (const Case c : {Case{"true", true}, Case{"True", false}, Case{"true ", false}, Case{"", false},
+                         Case{"1", false}}) {
         ConfigurationFlags::SetValue("bDisableOfferWall", c.value);
         EXPECT_EQ(ConfigurationFlags::IsEnabled("bDisableOfferWall"), c.enabled) << '"' << c.value << '"';
         EXPECT_STREQ(ConfigurationFlags::GetValue("bDisableOfferWall"), c.value);
