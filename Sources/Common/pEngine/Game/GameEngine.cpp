@@ -10,6 +10,7 @@
 #include "Common/pEngine/Game/EventManager.h"
 #include "Common/pEngine/Game/GameContext.h"
 #include "Common/pEngine/Game/GestureManager.h"
+#include "Common/pEngine/Game/OVXFacebookListener.h"
 #include "Common/pEngine/Input/InputLayer.h"
 #include "Common/pEngine/Input/UserInput.h"
 
@@ -146,6 +147,7 @@ pEngine::Result GameEngine::Update() {
     if (m_pSocialDriver != nullptr) {
         m_pSocialDriver->Update();
     }
+    OVXFacebookListener::FlushEvents();
     return pEngine::M_OK;
 }
 

@@ -5,7 +5,9 @@
 // frame, renders after the scene is drawn and finalises and destroys it
 // when the game stops. Initialize brings the framework up in order (core
 // services, game context, input layer and user input, one gesture manager
-// per player, the social driver); Finalize takes it down in reverse. One at a time: the newest
+// per player, the social driver, the offer-wall advertisers); Update runs
+// them and then delivers the queued social-network answers; Finalize takes
+// it down in reverse, the advertisers last. One at a time: the newest
 // is the instance.
 //
 //   class MyEngine : public GameEngine {

@@ -11,6 +11,7 @@
 #include "Common/pEngine/Game/GameContext.h"
 #include "Common/pEngine/Game/GameEngine.h"
 #include "Common/pEngine/Game/GestureManager.h"
+#include "Common/pEngine/Game/OVXFacebookListener.h"
 #include "Common/pEngine/Input/UserInput.h"
 #include "Sources/support/FrameworkTestBed.h"
 #include "Sources/support/RecordingSocialDriver.h"
@@ -337,4 +338,17 @@ TEST(PEngineGameEngine, TheAdvertiserCollectionLivesFromInitializeToFinalize) {
     EXPECT_EQ(engine.GetNotificationService(), nullptr);
     EXPECT_EQ(engine.Finalize(), pEngine::M_OK);
     EXPECT_EQ(engine.GetAdvertiserCollection(), nullptr);
+}
+
+// Each frame ends by delivering the queued social-network answers.
+TEST(PEngineGameEngine, UpdateDeliversTheQueuedSocialNetworkAnswers) {
+    EngineTestBed bed;
+    TestEngine engine;
+    engine.Initialize();
+    OVXFacebookListener::QueueEvent("MainAI", "onLiked", 0, "");
+    EXPECT_EQ(OVXFacebookListener::GetQueuedCountForTests(), 1u);
+    EXPECT_EQ(engine.Update(), pEngine::M_OK);
+    EXPECT_EQ(OVXFacebookListener::GetQueuedCountForTests(), 0u);
+    EXPECT_TRUE(bed.Recorder().Contains("info: [GENERAL] Send event MainAI.onLiked"));
+    engine.Finalize();
 }
