@@ -141,6 +141,7 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         {"peltoUser", 8, 6},
         {"PeltoShop", 16, 17},
         {"peltoBusiness", 30, 3},
+        {"peltoFacebook", 16, 9},
     };
     for (const Row& row : rows) {
         const ScriptPackage* package = package_calls::FindPackage(row.package);

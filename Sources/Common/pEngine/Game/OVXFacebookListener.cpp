@@ -100,3 +100,9 @@ size_t OVXFacebookListener::GetQueuedCountForTests() {
     std::lock_guard<std::mutex> guard(queue.lock);
     return queue.events.size();
 }
+
+void OVXFacebookListener::DiscardForTests() {
+    EventQueue& queue = Queue();
+    std::lock_guard<std::mutex> guard(queue.lock);
+    queue.events.clear();
+}

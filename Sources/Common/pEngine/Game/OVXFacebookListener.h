@@ -27,8 +27,9 @@ public:
     static void QueueEvent(const std::string& model, const std::string& handler, i32 code, const std::string& response);
     // Sends and forgets every queued event, oldest first; main thread.
     static void FlushEvents();
-    // Queued events waiting for a flush. For tests.
+    // Queued events waiting for a flush, and dropping them. For tests.
     static size_t GetQueuedCountForTests();
+    static void DiscardForTests();
 
 private:
     std::string mModelName;

@@ -23,12 +23,12 @@ public:
         ScriptTestHost& host = mBed.Engine().Host();
         mRunning = host.Attach(host.AddUser(0), stand_in::kFakePlatform);
         host.RunAs(mRunning, [] {});
-        OVXFacebookListener::FlushEvents();
+        OVXFacebookListener::DiscardForTests();
         mBed.Engine().Record(Slot::user_sendEvent);
         mBed.Engine().ClearCalls();
         mBed.ClearLines();
     }
-    ~ListenerBed() { OVXFacebookListener::FlushEvents(); }
+    ~ListenerBed() { OVXFacebookListener::DiscardForTests(); }
     void Flush() {
         ScriptTestHost& host = mBed.Engine().Host();
         ScriptTestHost::Scope scope(host);
