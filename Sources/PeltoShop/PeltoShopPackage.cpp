@@ -7,6 +7,7 @@
 #include "Common/pEngine/Core/ScriptArgs.h"
 #include "Common/pEngine/Core/ScriptResults.h"
 #include "PeltoShop/AbstractShop.h"
+#include "PeltoShop/RemoteCatalogue.h"
 
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
@@ -169,39 +170,31 @@ i32 LaunchBuyItemRequest(i32 argc, const Value* args, Value* results) {
 
 // ---- the remote catalogue ----
 
-// Not built yet: each says so once and answers what its descriptor names.
-template <int kIndex>
-void NotBuiltYet(const char* name) {
-    static bool said = false;
-    if (!said) {
-        said = true;
-        const Value message[] = {Value::MakeString("[PeltoShop] "), Value::MakeString(name),
-                                 Value::MakeString(": not built yet")};
-        pEngine::CallEngine(Slot::log_warning, 3, message, nullptr);
-    }
-}
-
 i32 OnSaveHasBeenInitialized(i32, const Value*, Value*) {
-    NotBuiltYet<12>("onSaveHasBeenInitialized");
+    RemoteCatalogue::onSaveHasBeenInitialized();
     return 0;
 }
 
 i32 OnRefresh(i32, const Value*, Value*) {
-    NotBuiltYet<13>("onRefresh");
+    RemoteCatalogue::onRefresh();
     return 0;
 }
 
-i32 GetDownloadedXml(i32, const Value*, Value* results) {
-    NotBuiltYet<14>("GetDownloadedXml");
+i32 GetDownloadedXml(i32 argc, const Value* args, Value* results) {
+    const pEngine::ScriptArgs in(argc, args);
+    const std::string model = TextOf(in, 0);
+    const std::string variable = TextOf(in, 1);
+    const std::string version = TextOf(in, 3);
+    const bool ok = RemoteCatalogue::GetDownloadedXml(model.c_str(), variable.c_str(), in.At(2), version.c_str());
     pEngine::ScriptResults out(results);
-    out.Boolean(false);
+    out.Boolean(ok);
     return out.Done();
 }
 
 i32 ShouldRefresh(i32, const Value*, Value* results) {
-    NotBuiltYet<15>("shouldRefresh");
+    const bool refresh = RemoteCatalogue::shouldRefresh();
     pEngine::ScriptResults out(results);
-    out.Boolean(false);
+    out.Boolean(refresh);
     return out.Done();
 }
 

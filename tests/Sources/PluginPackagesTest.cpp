@@ -22,6 +22,7 @@
 #include "Common/pEngine/Input/UserInput.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "PeltoShop/AbstractShop.h"
+#include "PeltoShop/RemoteCatalogue.h"
 #include "Sources/support/PackageCalls.h"
 #include "korvaConstants/KorvaConstantsPackage.h"
 #include "support/PluginEngineFixture.h"
@@ -174,8 +175,10 @@ TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
             pEngine::OrvexResourceNameManager::DestroyInstance();
             pEngine::ContentSettings::GetInstance().Reset();
             pEngine::ContentSettings::GetInstance().SetResourceCheck(true);
-            // The shop keeps the listener names the calls give it.
+            // The shop keeps the listener names the calls give it, the
+            // remote catalogue whether the save is ready.
             AbstractShop::ResetForTests();
+            RemoteCatalogue::ResetForTests();
         }
         std::string versionFileName;
     } packageState;

@@ -288,19 +288,3 @@ TEST(PeltoShopPackage, InitShopPassesNumbersAsTheirText) {
     EXPECT_EQ(bed.Shop().GetListenerModel(), "2.5");
     EXPECT_EQ(bed.LinesWith("[PeltoShop] invalid xml ressource "), 1) << "a missing variable name reads no document";
 }
-
-TEST(PeltoShopPackage, RemoteCatalogueFunctionsAnswerWhatTheirDescriptorsName) {
-    ShopBed bed;
-    ScriptTestHost& host = bed.Host();
-    for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(bed.Call("onSaveHasBeenInitialized", {}).count, 0);
-        EXPECT_EQ(bed.Call("onRefresh", {}).count, 0);
-        EXPECT_EQ(Described(bed.Call("GetDownloadedXml", {host.S("MainAI"), host.S("xEco"), host.N(0), host.S("1.0")})),
-                  std::vector<std::string>{"b:0"});
-        EXPECT_EQ(Described(bed.Call("shouldRefresh", {})), std::vector<std::string>{"b:0"});
-    }
-    // Said once a run at most (another test may have said it first).
-    for (const char* name : {"onSaveHasBeenInitialized", "onRefresh", "GetDownloadedXml", "shouldRefresh"}) {
-        EXPECT_LE(bed.LinesWith(std::string("[PeltoShop] ") + name + ": not built yet"), 1) << name;
-    }
-}
