@@ -13,6 +13,7 @@
 #include "Common/pEngine/Core/UserSettings.h"
 #include "PeltoShop/RemoteCatalogue.h"
 #include "Platform/PlatformConfiguration.h"
+#include "Sources/support/FakeFileManipulator.h"
 #include "Sources/support/FrameworkTestBed.h"
 #include "Sources/support/PackageCalls.h"
 #include "Sources/support/ShopStandIns.h"
@@ -280,4 +281,104 @@ TEST(RemoteCatalogue, TheBaseAddressIsAnHttpsOneEndingInXmlDistant) {
     EXPECT_EQ(RemoteCatalogue::GetBaseUrl(), "https://shop.example/bucket/XmlDistant/Test/");
     CatalogueBed::SetSessionString("GameSettings", "sEndTestUrl", "qa");
     EXPECT_EQ(RemoteCatalogue::GetBaseUrl(), "https://shop.example/bucket/XmlDistant/Test/qa/");
+}
+
+// ---- with a file service ----
+
+namespace {
+
+constexpr const char* kBase = "https://shop.example/XmlDistant/";
+const std::string kVersionUrl = std::string(kBase) + "KVRX/X.X/version.txt";
+const std::string kPackUrl = std::string(kBase) + "KVRX/X.X/XmlDistant_KVRX.vdk";
+
+}  // namespace
+
+TEST(RemoteCatalogue, AChangedVersionDownloadsThePackOnceADay) {
+    CatalogueBed bed;
+    FakeFileManipulator files;
+    Platform::PlatformConfiguration::SetValue("CatalogueBaseUrl", kBase);
+    files.WriteLocal("currentVersionX.X.txt", "2\n");
+    files.Publish(kVersionUrl, "3");
+    files.Publish(kPackUrl, "not a pack");
+    CatalogueBed::SetSessionBool("Version", "bShouldMakeAnAttemptAtCopy", false);
+    RemoteCatalogue::onSaveHasBeenInitialized();
+    EXPECT_EQ(files.downloads, std::vector<std::string>{kVersionUrl + " -> versionX.X.txt"});
+    EXPECT_TRUE(RemoteCatalogue::IsDownloadInProgressForTests());
+    bed.ClearLines();
+    RemoteCatalogue::downloadIfNecessary();
+    EXPECT_EQ(bed.LinesWith("because already downloading..."), 1);
+    EXPECT_EQ(files.Pump(), 1);
+    EXPECT_EQ(files.downloads.back(), kPackUrl + " -> tempX.X.vdk");
+    EXPECT_EQ(files.Pump(), 1);
+    EXPECT_FALSE(RemoteCatalogue::IsDownloadInProgressForTests());
+    EXPECT_EQ(files.ReadLocal("currentVersionX.X.txt"), "3") << "the downloaded version is current";
+    EXPECT_EQ(files.released, 3);
+    // The new pack waits: a refresh is due; the same day tries no other download.
+    bed.ClearLines();
+    EXPECT_TRUE(RemoteCatalogue::shouldRefresh());
+    EXPECT_EQ(bed.LinesWith("because a download attempt has already been made today."), 1);
+    EXPECT_EQ(bed.LinesWith("Should refresh because there is a newly downloaded xml."), 1);
+    EXPECT_EQ(files.downloads.size(), 2u);
+    // The pack is no engine pack: it is not installed, and not tried again.
+    bed.AddMainCatalogue();
+    bed.ClearLines();
+    std::string root;
+    EXPECT_TRUE(bed.Read(bed.Host().N(0), &root));
+    EXPECT_EQ(root, "EcoModelDoc");
+    EXPECT_EQ(bed.LinesWith("[XML DISTANT] GetDownloadedXml() : Attempting a copy of the vdk."), 1);
+    EXPECT_EQ(bed.LinesWith("temp.vdk found. status : "), 1);
+    EXPECT_EQ(bed.LinesWith("Successfully copy"), 0);
+    CatalogueBed::SetSessionBool("Version", "bWillReloadAllXmls", true);
+    bed.ClearLines();
+    EXPECT_TRUE(bed.Read(bed.Host().N(0), &root));
+    EXPECT_EQ(bed.LinesWith("Attempting a copy"), 0);
+}
+
+TEST(RemoteCatalogue, TheSameVersionDownloadsNothingMore) {
+    CatalogueBed bed;
+    FakeFileManipulator files;
+    Platform::PlatformConfiguration::SetValue("CatalogueBaseUrl", kBase);
+    files.WriteLocal("currentVersionX.X.txt", "3");
+    files.Publish(kVersionUrl, "3 \r\n");
+    RemoteCatalogue::onSaveHasBeenInitialized();
+    files.Pump();
+    EXPECT_EQ(files.downloads.size(), 1u);
+    EXPECT_FALSE(RemoteCatalogue::IsDownloadInProgressForTests());
+    // A failed version download leaves everything as it was.
+    CatalogueBed::SetStoredString("Version", "sLastDownloadAttempt", "4:3:2013");
+    files.Withdraw(kVersionUrl);
+    RemoteCatalogue::downloadIfNecessary();
+    EXPECT_EQ(files.Pump(), 1);
+    EXPECT_FALSE(RemoteCatalogue::IsDownloadInProgressForTests());
+}
+
+TEST(RemoteCatalogue, ANegativeCurrentVersionSwitchesTheCatalogueOff) {
+    CatalogueBed bed;
+    FakeFileManipulator files;
+    Platform::PlatformConfiguration::SetValue("CatalogueBaseUrl", kBase);
+    files.WriteLocal("currentVersionX.X.txt", "4");
+    files.Publish(kVersionUrl, "-1");
+    // Without a pack beside it, -1 never becomes current.
+    RemoteCatalogue::onSaveHasBeenInitialized();
+    files.Pump();
+    files.Pump();
+    EXPECT_EQ(files.ReadLocal("currentVersionX.X.txt"), "4");
+    EXPECT_FALSE(RemoteCatalogue::checkRemoteDisable());
+    // With its pack, it does: the catalogue is off.
+    CatalogueBed::SetStoredString("Version", "sLastDownloadAttempt", "4:3:2013");
+    files.Publish(kPackUrl, "pack");
+    RemoteCatalogue::downloadIfNecessary();
+    files.Pump();
+    files.Pump();
+    EXPECT_EQ(files.ReadLocal("currentVersionX.X.txt"), "-1");
+    bed.ClearLines();
+    EXPECT_TRUE(RemoteCatalogue::checkRemoteDisable());
+    EXPECT_FALSE(RemoteCatalogue::shouldRefresh());
+    EXPECT_EQ(bed.LinesWith("Should NOT refresh because The feature has been remotely disabled!"), 1);
+    bed.AddMainCatalogue();
+    bed.ClearLines();
+    std::string root;
+    EXPECT_TRUE(bed.Read(bed.Host().N(1), &root));
+    EXPECT_EQ(bed.LinesWith("No copy attempt because Distant Xml disabled with distant version file."), 1);
+    EXPECT_EQ(bed.LinesWith("Distant xml disabled, Do not try to get it from the business vdk."), 1);
 }
