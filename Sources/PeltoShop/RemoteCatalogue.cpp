@@ -597,16 +597,21 @@ bool GetDownloadedXml(const char* model, const char* variable, const Value& kind
         Message({S(prefix), S("could not find "), S(resource.c_str())});
         return false;
     }
+    return DecodeDocument(target, resource.c_str(), element);
+}
+
+bool DecodeDocument(const Value& target, const char* resource, const char* element) {
+    const char* prefix = "[XML DISTANT] GetDownloadedXml() : ";
     Message(
         {S("[XML DISTANT] The required version of the xml within business.vdk is "), S(GetMinVersion(target).c_str())});
     const Value root = Call1(Slot::xml_getRootElement, {target});
     if (root.type != Value::kTypeHandle) {
-        Message({S(prefix), S(resource.c_str()), S(" has no root element!!!!")});
+        Message({S(prefix), S(resource), S(" has no root element!!!!")});
         return false;
     }
     const Value child = Call1(Slot::xml_getElementFirstChildWithName, {root, S(element)});
     if (child.type != Value::kTypeHandle) {
-        Message({S(prefix), S(resource.c_str()), S(" has no "), S(element), S(" element!!!!")});
+        Message({S(prefix), S(resource), S(" has no "), S(element), S(" element!!!!")});
         return false;
     }
     const Value scrambled = Call1(Slot::xml_getElementValue, {child});

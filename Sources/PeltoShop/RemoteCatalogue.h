@@ -31,6 +31,8 @@ bool IsDateBeforeToday(const OVXX::AIVariable& date);
 std::string GetMinVersion(const OVXX::AIVariable& document);
 bool IsCurrentVersionAtLeast(const char* required, const char* current);
 void onVersionFileDownloaded(bool success);
+// The loaded catalogue's child element, decoded and parsed into the target.
+bool DecodeDocument(const OVXX::AIVariable& target, const char* resource, const char* element);
 void onXmlPackDownloaded(bool success);
 
 // Today as these numbers instead of the clock (0: the clock); the module
