@@ -1,7 +1,9 @@
 #pragma once
 
-// The script package "peltoBusiness": statistics and the store front. For
-// now it holds isQrtEnable, which answers that QRT is off here.
+// The script package "peltoBusiness": statistics events for the game
+// engine's statistics logger, the offer-wall advertisers of its collection,
+// the system notifications' switch, and isQrtEnable, which answers that QRT
+// is off here.
 
 #include "Common/pEngine/Core/PluginPackage.h"
 

@@ -2,8 +2,8 @@
 
 // PlatformConfiguration: named text values of the device's build
 // configuration. The host's settings module sets them at start; the plug-in
-// reads them. Keys in use: "SocialGameId", "SocialGameSecret". Values are
-// never logged.
+// reads them. Keys in use: "SocialGameId", "SocialGameSecret",
+// "CatalogueBaseUrl", "AppAccessToken". Values are never logged.
 
 #include <string>
 

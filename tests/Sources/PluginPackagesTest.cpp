@@ -21,6 +21,8 @@
 #include "Common/pEngine/Game/EventManager.h"
 #include "Common/pEngine/Input/UserInput.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "PeltoShop/AbstractShop.h"
+#include "PeltoShop/RemoteCatalogue.h"
 #include "Sources/support/PackageCalls.h"
 #include "korvaConstants/KorvaConstantsPackage.h"
 #include "support/PluginEngineFixture.h"
@@ -138,6 +140,9 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         {"peltoContent", 11, 0},
         {"peltoSocial", 37, 15},
         {"peltoUser", 8, 6},
+        {"PeltoShop", 16, 17},
+        {"peltoBusiness", 30, 3},
+        {"peltoFacebook", 16, 9},
     };
     for (const Row& row : rows) {
         const ScriptPackage* package = package_calls::FindPackage(row.package);
@@ -170,6 +175,10 @@ TEST(PluginPackages, HostileArgumentsReachEveryDescriptorSafely) {
             pEngine::OrvexResourceNameManager::DestroyInstance();
             pEngine::ContentSettings::GetInstance().Reset();
             pEngine::ContentSettings::GetInstance().SetResourceCheck(true);
+            // The shop keeps the listener names the calls give it, the
+            // remote catalogue whether the save is ready.
+            AbstractShop::ResetForTests();
+            RemoteCatalogue::ResetForTests();
         }
         std::string versionFileName;
     } packageState;

@@ -609,7 +609,8 @@ bool ProgramOpenURL(const char* url, bool windowed) {
 namespace {
 
 // ---- social service settings ----
-// The game's identifier and secret for the social service: environment
+// The game's identifier and secret for the social service, the shop
+// catalogue's address and the social network's app token: environment
 // only (options are visible to other users of the machine), never printed.
 struct SocialSetting {
     const char* variable;
@@ -619,6 +620,9 @@ struct SocialSetting {
 constexpr SocialSetting kSocialSettings[] = {
     {"KORVA_SOCIAL_GAME_ID", "SocialGameId", "the social service's game identifier"},
     {"KORVA_SOCIAL_GAME_SECRET", "SocialGameSecret", "the social service's game secret"},
+    // The shop's remote catalogue: an https base ending in "XmlDistant/".
+    {"KORVA_CATALOGUE_URL", "CatalogueBaseUrl", "the shop catalogue's https address"},
+    {"KORVA_APP_ACCESS_TOKEN", "AppAccessToken", "the social network's app access token"},
 };
 
 bool IsSet(const char* variable) {

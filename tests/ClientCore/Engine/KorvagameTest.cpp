@@ -319,7 +319,8 @@ TEST_F(KorvagameTest, HelpListsEverySettingWithItsVariable) {
 // only; --help says whether each is set and never shows a value.
 TEST_F(KorvagameTest, HelpSaysWhetherTheSocialSettingsAreSetWithoutTheirValues) {
     Child child(Dir(), {"--help"},
-                "export KORVA_SOCIAL_GAME_ID=id-value-7f3a KORVA_SOCIAL_GAME_SECRET= && exec 1>&2 &&");
+                "export KORVA_SOCIAL_GAME_ID=id-value-7f3a KORVA_SOCIAL_GAME_SECRET= "
+                "KORVA_APP_ACCESS_TOKEN=token-value-9c1e && exec 1>&2 &&");
     const Outcome outcome = child.Wait(30.0);
     ASSERT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.status, 0);
@@ -328,6 +329,13 @@ TEST_F(KorvagameTest, HelpSaysWhetherTheSocialSettingsAreSetWithoutTheirValues) 
     EXPECT_NE(outcome.errors.find(id), std::string::npos) << outcome.errors;
     EXPECT_NE(outcome.errors.find(secret), std::string::npos) << outcome.errors;
     EXPECT_EQ(outcome.errors.find("id-value-7f3a"), std::string::npos);
+    EXPECT_NE(outcome.errors.find("KORVA_APP_ACCESS_TOKEN the social network's app access token (environment only): "
+                                  "set\n"),
+              std::string::npos)
+        << outcome.errors;
+    EXPECT_NE(outcome.errors.find("KORVA_CATALOGUE_URL the shop catalogue's https address (environment only): "),
+              std::string::npos);
+    EXPECT_EQ(outcome.errors.find("token-value-9c1e"), std::string::npos);
 }
 
 TEST_F(KorvagameTest, ABadTouchesFileNamesItsLineAndExitsWith2BeforeTheEngineStarts) {

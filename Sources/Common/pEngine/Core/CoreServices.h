@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Common/pEngine/Core/FileManipulator.h"
 #include "Common/pEngine/Core/Result.h"
 
 namespace pEngine {
@@ -15,15 +16,8 @@ namespace pEngine {
 class IndentingLogChannel;
 class EngineLogTarget;
 
-// A platform file storage; none exists on this platform.
-class FileStorage {
-public:
-    virtual ~FileStorage() = default;
-    virtual std::string GetStorageFolder() = 0;
-    virtual void Reserved() = 0;
-    virtual void CopyFile(const std::string& from, const std::string& to) = 0;
-    virtual std::string ReadFile(const std::string& path) = 0;
-};
+// The platform's file storage is a FileManipulator.
+using FileStorage = FileManipulator;
 
 class CoreServices {
 public:
@@ -40,13 +34,16 @@ public:
     // finalises services that were not.
     Result Finalize();
 
-    // Null on this platform.
-    FileStorage* GetFileStorage() { return nullptr; }
+    // The platform's file service; null on this platform. Callers Release
+    // what they get. SetFileStorage is for tests (null: none again).
+    static FileManipulator* GetFileStorage() { return sFileStorage; }
+    static void SetFileStorage(FileManipulator* storage) { sFileStorage = storage; }
     // The recommended graphics configuration; -1 (none) until set.
     static void SetGraphicConfiguration(int configuration);
     static int GetGraphicConfiguration();
 
 private:
+    static inline FileManipulator* sFileStorage = nullptr;
     std::unique_ptr<IndentingLogChannel> mChannel;
     std::unique_ptr<EngineLogTarget> mTarget;
 };

@@ -6,9 +6,11 @@
 #include "Common/pEngine/Core/EngineCall.h"
 #include "Common/pEngine/Core/FrameworkLog.h"
 #include "Common/pEngine/Game/AbstractSocialDriver.h"
+#include "Common/pEngine/Game/AdvertiserCollection.h"
 #include "Common/pEngine/Game/EventManager.h"
 #include "Common/pEngine/Game/GameContext.h"
 #include "Common/pEngine/Game/GestureManager.h"
+#include "Common/pEngine/Game/OVXFacebookListener.h"
 #include "Common/pEngine/Input/InputLayer.h"
 #include "Common/pEngine/Input/UserInput.h"
 
@@ -129,6 +131,11 @@ pEngine::Result GameEngine::Initialize() {
         ENGINE_LOG(pEngine::kLogProfiler, "GameEngine::Initialize(). SocialLayer initialized. Time=%lld \n",
                    SecondsSince(start));
     }
+
+    m_pNotificationService = nullptr;
+    m_pStatisticsLogger = nullptr;
+    m_pAdvertiserCollection = std::make_unique<AdvertiserCollection>();
+    m_pAdvertiserCollection->Initialize();
     return pEngine::M_OK;
 }
 
@@ -140,6 +147,7 @@ pEngine::Result GameEngine::Update() {
     if (m_pSocialDriver != nullptr) {
         m_pSocialDriver->Update();
     }
+    OVXFacebookListener::FlushEvents();
     return pEngine::M_OK;
 }
 
@@ -176,6 +184,7 @@ pEngine::Result GameEngine::Finalize() {
         ENGINE_LOG(pEngine::kLogGeneral, "[Plugin] Exiting CoreServices::Finalized");
         m_pCoreServices.reset();
     }
+    m_pAdvertiserCollection.reset();
     return pEngine::M_OK;
 }
 

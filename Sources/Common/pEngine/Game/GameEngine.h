@@ -5,7 +5,9 @@
 // frame, renders after the scene is drawn and finalises and destroys it
 // when the game stops. Initialize brings the framework up in order (core
 // services, game context, input layer and user input, one gesture manager
-// per player, the social driver); Finalize takes it down in reverse. One at a time: the newest
+// per player, the social driver, the offer-wall advertisers); Update runs
+// them and then delivers the queued social-network answers; Finalize takes
+// it down in reverse, the advertisers last. One at a time: the newest
 // is the instance.
 //
 //   class MyEngine : public GameEngine {
@@ -24,7 +26,10 @@ namespace pEngine {
 class CoreServices;
 }  // namespace pEngine
 class AbstractSocialDriver;
+class AdvertiserCollection;
 class GameContext;
+class NotificationService;
+class StatisticsLogger;
 class GestureManager;
 
 class GameEngine {
@@ -71,6 +76,16 @@ public:
     // Null outside Initialize..Finalize, or without a factory.
     AbstractSocialDriver* GetSocialDriver() const { return m_pSocialDriver.get(); }
 
+    // Business services: the offer-wall advertisers (made last by Initialize,
+    // destroyed last by Finalize), and the statistics logger and notification
+    // service, which Initialize sets to none: this platform has neither. The
+    // setters are for tests; what they set must outlive its use.
+    AdvertiserCollection* GetAdvertiserCollection() const { return m_pAdvertiserCollection.get(); }
+    StatisticsLogger* GetStatisticsLogger() const { return m_pStatisticsLogger; }
+    NotificationService* GetNotificationService() const { return m_pNotificationService; }
+    void SetStatisticsLogger(StatisticsLogger* logger) { m_pStatisticsLogger = logger; }
+    void SetNotificationService(NotificationService* service) { m_pNotificationService = service; }
+
     // The factory later Initialize calls use; answers the one it replaces.
     static SocialDriverFactory SetSocialDriverFactory(SocialDriverFactory factory);
     static SocialDriverFactory GetSocialDriverFactory() { return sSocialDriverFactory; }
@@ -81,6 +96,9 @@ private:
     std::unique_ptr<GameContext> m_pGameContext;
     std::unique_ptr<AbstractSocialDriver> m_pSocialDriver;
     std::string m_sGameName;
+    std::unique_ptr<AdvertiserCollection> m_pAdvertiserCollection;
+    StatisticsLogger* m_pStatisticsLogger = nullptr;
+    NotificationService* m_pNotificationService = nullptr;
 
     static inline GameEngine* sInstance = nullptr;
     static inline SocialDriverFactory sSocialDriverFactory = nullptr;

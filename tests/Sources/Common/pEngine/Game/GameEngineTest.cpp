@@ -5,11 +5,13 @@
 
 
 #include "Common/pEngine/Core/TimeCounter.h"
+#include "Common/pEngine/Game/AdvertiserCollection.h"
 #include "Common/pEngine/Game/ConfigurationFlags.h"
 #include "Common/pEngine/Game/EventManager.h"
 #include "Common/pEngine/Game/GameContext.h"
 #include "Common/pEngine/Game/GameEngine.h"
 #include "Common/pEngine/Game/GestureManager.h"
+#include "Common/pEngine/Game/OVXFacebookListener.h"
 #include "Common/pEngine/Input/UserInput.h"
 #include "Sources/support/FrameworkTestBed.h"
 #include "Sources/support/RecordingSocialDriver.h"
@@ -321,4 +323,32 @@ TEST(PEngineConfigurationFlags, OnlyTheExactValueTrueEnablesAFlag) {
     EXPECT_EQ(ConfigurationFlags::GetCountForTests(), before + 1);
     ConfigurationFlags::RemoveForTests("bDisableOfferWall");
     EXPECT_EQ(ConfigurationFlags::GetCountForTests(), before);
+}
+
+// The offer-wall advertisers come last and go last; the statistics logger
+// and notification service are none.
+TEST(PEngineGameEngine, TheAdvertiserCollectionLivesFromInitializeToFinalize) {
+    EngineTestBed bed;
+    TestEngine engine;
+    EXPECT_EQ(engine.GetAdvertiserCollection(), nullptr);
+    engine.Initialize();
+    ASSERT_NE(engine.GetAdvertiserCollection(), nullptr);
+    EXPECT_EQ(engine.GetAdvertiserCollection()->getNbAvailableAdvertiser(), 0u);
+    EXPECT_EQ(engine.GetStatisticsLogger(), nullptr);
+    EXPECT_EQ(engine.GetNotificationService(), nullptr);
+    EXPECT_EQ(engine.Finalize(), pEngine::M_OK);
+    EXPECT_EQ(engine.GetAdvertiserCollection(), nullptr);
+}
+
+// Each frame ends by delivering the queued social-network answers.
+TEST(PEngineGameEngine, UpdateDeliversTheQueuedSocialNetworkAnswers) {
+    EngineTestBed bed;
+    TestEngine engine;
+    engine.Initialize();
+    OVXFacebookListener::QueueEvent("MainAI", "onLiked", 0, "");
+    EXPECT_EQ(OVXFacebookListener::GetQueuedCountForTests(), 1u);
+    EXPECT_EQ(engine.Update(), pEngine::M_OK);
+    EXPECT_EQ(OVXFacebookListener::GetQueuedCountForTests(), 0u);
+    EXPECT_TRUE(bed.Recorder().Contains("info: [GENERAL] Send event MainAI.onLiked"));
+    engine.Finalize();
 }
