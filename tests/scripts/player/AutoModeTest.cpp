@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -119,6 +122,33 @@ public:
             }
             return AIAPI::object::getAIVariable(count, a, r);
         });
+        flow.OverrideSlot(Slot::user_getAIVariable, [this](i32 count, const Value* a, Value* r) {
+            if (count >= 3 && a[1] == "PlayerAI" && a[2] == "vCursorScreenPosition" && fakeCursor) {
+                AIAPI::table::create(0, nullptr, r);
+                for (const float c : cursor) {
+                    const Value add[2] = {r[0], Value::MakeNumber(c)};
+                    AIAPI::table::add(2, add, nullptr);
+                }
+                return 1;
+            }
+            return host.flow.CallOriginal(Slot::user_getAIVariable, count, a, r);
+        });
+        flow.OverrideSlot(Slot::camera_projectPoint, [this](i32, const Value*, Value* r) {
+            r[0] = Value::MakeNumber(projected[0]);
+            r[1] = Value::MakeNumber(projected[1]);
+            r[2] = Value::MakeNumber(0.5f);
+            return 3;
+        });
+        flow.OverrideSlot(Slot::scene_castRayColliders, [this](i32, const Value*, Value* r) {
+            r[0] = rayHit != nullptr ? host.Handle(rayHit) : Value::MakeNil();
+            r[1] = Value::MakeNumber(1.0f);
+            r[2] = Value::MakeNil();
+            return 3;
+        });
+        flow.OverrideSlot(Slot::application_getLastFrameTime, [this](i32, const Value*, Value* r) {
+            r[0] = Value::MakeNumber(frameTime);
+            return 1;
+        });
         host.Start();
         ASSERT_NE(flow.Attach(kAuto, host.users[1]), nullptr);
         flow.Tick();
@@ -177,6 +207,31 @@ public:
         ids[unit] = id;
         return unit;
     }
+    std::string StateOf() { return host.flow.State(kAuto, host.users[1]); }
+    std::string VarOf(const char* variable) { return host.flow.Var(kAuto, variable, host.users[1]); }
+    // Running, with the stale input that lets it start.
+    void Run() {
+        autoMode = true;
+        host.elapsed = 20.0f;
+        host.flow.SetVar("PlayerAI", "nLastInputReceivedTime", Arg::Number(0), host.users[1]);
+        Send("onCheckPlayerInput");
+        host.flow.Tick();
+        ASSERT_EQ(StateOf(), "running");
+    }
+    static std::string Gesture(const Value& gesture, float x, float y) {
+        char text[128];
+        std::snprintf(text, sizeof text, "send u1 PlayerAI.onGestureDetected(n:1, n:%g, n:%g, n:%g, n:0, b:1)",
+                      static_cast<double>(gesture.GetNumber()), static_cast<double>(x), static_cast<double>(y));
+        return text;
+    }
+    static std::string Pointer(float x, float y) {
+        char text[160];
+        std::snprintf(
+            text, sizeof text,
+            "send u1 PlayerAI.onPlayerPointerMove(n:1, n:%g, n:%g, n:0, n:0, n:0, n:0, n:0, n:0, n:0, n:0, b:1)",
+            static_cast<double>(x), static_cast<double>(y));
+        return text;
+    }
     std::string Aimed() { return host.flow.Var(kAuto, "hCharacterAimed", host.users[1]); }
     std::string O(const Object* object) const { return host.O(object); }
 
@@ -191,6 +246,11 @@ public:
     std::vector<std::string> rip;
     std::map<std::string, float> sessionNumbers;
     bool autoMode = false;
+    bool fakeCursor = false;
+    std::array<float, 2> cursor{0.0f, 0.0f};
+    std::array<float, 2> projected{0.0f, 0.0f};
+    Object* rayHit = nullptr;
+    float frameTime = 0.1f;
     bool demoMode = false;
     float total = 100.0f;
 };
@@ -316,4 +376,189 @@ TEST_F(AutoModeTest, AimingTakesTheBestLivingUnitAndPlacesTheArrow) {
     host.flow.RunFor(0.6f);
     EXPECT_EQ(host.flow.Var(kAuto, "bWaitingForAimingChar", host.users[1]), "b:0");
     EXPECT_EQ(Aimed(), O(near));
+}
+
+TEST_F(AutoModeTest, StartReadsThePlayerAndTheDemoSettings) {
+    EXPECT_EQ(VarOf("hPowerManager"), host.PO());
+    EXPECT_EQ(VarOf("hCharacterFactory"), O(factory));
+    EXPECT_EQ(VarOf("hSelectedArrow"), O(arrow));
+    Send("onStart");
+    EXPECT_EQ(host.flow.TraceTexts("pkg peltoBusiness"), Texts{"pkg peltoBusiness.inhibStats(b:1)"});
+
+    demoMode = true;
+    sessionNumbers = {{"nDemoModeMinTimeBeforeSkipAllowed", 30.0f}, {"nDemoModeFakeLoadingStartId", 1.0f}};
+    host.flow.SetVar(kAuto, "hSelectedArrow", Arg::Nil(), host.users[1]);
+    Send("onStart");
+    EXPECT_EQ(VarOf("nTimeBeforeActivateAutoMode"), "n:1");
+    EXPECT_EQ(VarOf("nTotalTimeOnStart"), "n:100");
+    EXPECT_EQ(VarOf("nTimeBeforeNotificationToEndDemo"), "n:30");
+    EXPECT_EQ(VarOf("nTimeBeforeCanSkip"), "n:5");
+    EXPECT_EQ(VarOf("nCurrentFakeLoadingId"), "n:1");
+    EXPECT_EQ(VarOf("nNumberOfLaunches"), "n:0");  // missing: 0
+    EXPECT_EQ(VarOf("hSelectedArrow"), "nil");
+}
+
+TEST_F(AutoModeTest, IdleUntilInputIsOldThenRunningUntilARealInput) {
+    host.flow.TraceSlots({Slot::object_setAIVariable});
+    autoMode = true;
+    host.flow.SetVar("PlayerAI", "nLastInputReceivedTime", Arg::Number(10), host.users[1]);
+    host.flow.RunFor(1.0f);
+    EXPECT_EQ(StateOf(), "idle");
+    // Old input but the setting off: still idle.
+    host.elapsed = 20.0f;
+    autoMode = false;
+    host.flow.RunFor(1.0f);
+    EXPECT_EQ(StateOf(), "idle");
+    autoMode = true;
+    host.flow.RunFor(0.6f);
+    EXPECT_EQ(StateOf(), "running");
+    EXPECT_TRUE(host.Logged("[AUTOMODE] Start!"));
+    EXPECT_EQ(host.flow.TraceTexts("call object.setAIVariable"),
+              Texts{"call object.setAIVariable(" + host.PO() + ", s:PowerManagerAI, s:nFuryBonusMultiplier, n:25)"});
+
+    // Its own gestures carry the automatic flag: it keeps running.
+    host.flow.RunFor(1.0f);
+    EXPECT_EQ(StateOf(), "running");
+    EXPECT_EQ(host.Number("nLastInputReceivedTime"), 10.0f);
+
+    // A real gesture through PlayerAI: idle in the next frame.
+    host.flow.ClearTrace();
+    host.Gesture(korvaConstants::kGestureRotateCamera, 0.1f, 0.0f);
+    host.flow.Tick();
+    // The change is delivered before any further frame of running.
+    host.flow.Flush();
+    EXPECT_EQ(StateOf(), "idle");
+    EXPECT_TRUE(host.Logged("[AUTOMODE] Stop!"));
+    EXPECT_EQ(host.flow.TraceTexts("call object.setAIVariable"),
+              Texts{"call object.setAIVariable(" + host.PO() + ", s:PowerManagerAI, s:nFuryBonusMultiplier, n:1)"});
+    EXPECT_EQ(host.Events("NotificationPopupAI"),
+              Texts{"now u0 NotificationPopupAI.onHideNotification(s:demoFakeLoading)"});
+}
+
+TEST_F(AutoModeTest, ANonPositiveCheckDelayTakesOneSecond) {
+    host.flow.SetVar(kAuto, "nTimeBetweenPlayerInputCheck", Arg::Number(0), host.users[1]);
+    Send("onCheckPlayerInput");
+    EXPECT_TRUE(host.Logged("[AUTOMODE] nTimeBetweenPlayerInputCheck is not positive (0): checking every second"));
+    EXPECT_EQ(VarOf("nTimeBetweenPlayerInputCheck"), "n:1");
+}
+
+TEST_F(AutoModeTest, ATapSkipsTheDemoAfterFiveSeconds) {
+    demoMode = true;
+    sessionNumbers = {{"nDemoModeNumOfLaunches", 7.0f}, {"nDemoModeMinTimeBeforeSkipAllowed", 60.0f}};
+    Send("onStart");
+    host.flow.ClearTrace();
+    const Arg tap = Arg::Number(korvaConstants::kGesturePowerPointLaunch.GetNumber());
+    total = 103.0f;
+    Send("onGestureDetected", {Arg::Number(1), tap});
+    EXPECT_TRUE(host.Logged("[AutoModeAI] You still need to wait 2 seconds before you can skip the intro."));
+    EXPECT_EQ(host.Events(), Texts{});
+
+    total = 106.5f;
+    Send("onGestureDetected", {Arg::Number(1), Arg::Number(korvaConstants::kGestureRotateCamera.GetNumber())});
+    EXPECT_EQ(host.Events(), Texts{});
+    Send("onGestureDetected", {Arg::Number(1), tap});
+    EXPECT_EQ(host.Events(),
+              (Texts{"now u0 LoadingAI.onFinishLoading()", "send u0 MainAI.onGoBackToMenuWithLoading(b:0)"}));
+    EXPECT_EQ(
+        host.flow.TraceTexts("pkg peltoBusiness"),
+        (Texts{"pkg peltoBusiness.inhibStats(b:0)",
+               "pkg peltoBusiness.logEventForStat(s:IntroSkip, b:0, s:IntroNumber, n:7, s:TimeBeforeClick, n:6.5)"}));
+    EXPECT_TRUE(host.Logged("Skipped after 6.5 on IntroNumber : 7"));
+}
+
+TEST_F(AutoModeTest, FramesSlideTheCursorTurnTheCameraAndFire) {
+    fakeCursor = true;
+    host.Place(host.playerObject, 0.0f, 0.0f, 0.0f);
+    host.Place(host.cameraObject, 0.0f, 30.0f, 20.0f);
+    Object* unit = Unit(0x400, 0.0f, -10.0f, 1.0f, 1.0f);
+    host.enemies = {{"a", unit}};
+    Run();
+    const Value rotate = korvaConstants::kGestureRotateCamera;
+    // No target yet: a turn and a new target.
+    EXPECT_EQ(host.Events("PlayerAI"), Texts{Gesture(rotate, 0.1f, 0.0f)});
+    host.flow.RunFor(0.15f);
+    EXPECT_EQ(Aimed(), O(unit));
+
+    // The cursor moves at most 1.5 x 0.1 each way, the camera follows it.
+    projected = {0.5f, -0.9f};
+    cursor = {0.0f, 0.0f};
+    host.flow.ClearTrace();
+    host.flow.Tick();
+    EXPECT_EQ(host.Events("PlayerAI"), (Texts{Gesture(rotate, 0.0f, 0.08f * (-0.15f + 0.5f)), Pointer(0.15f, -0.15f)}));
+    cursor = {0.6f, -0.5f};
+    projected = {0.65f, -0.5f};
+    host.flow.ClearTrace();
+    host.flow.Tick();
+    EXPECT_EQ(host.Events("PlayerAI"), (Texts{Gesture(rotate, 0.08f * 0.65f, 0.0f), Pointer(0.65f, -0.5f)}));
+    EXPECT_EQ(host.Events("PowerManagerAI"), Texts{});  // 0.05 away: no shot
+
+    // 0.04 away with a clear line fires; then nothing while the power is pending.
+    Mana(0, 25.0f);
+    cursor = {0.61f, -0.5f};
+    host.flow.ClearTrace();
+    host.flow.Tick();
+    const std::string pm = host.PO();
+    EXPECT_EQ(host.Events("PowerManagerAI"),
+              Texts{"send " + pm + " PowerManagerAI.onLaunchPower(n:0, " + pm + ", n:1, n:0)"});
+    host.flow.RunFor(1.1f);
+    EXPECT_EQ(Aimed(), O(unit));
+    host.flow.ClearTrace();
+    host.flow.Tick();
+    EXPECT_EQ(host.Events("PowerManagerAI"), Texts{});
+
+    // A blocked line turns half a turn toward the cursor's side; a spin
+    // when the camera looks across the tower, at most every 20 s.
+    Mana(0, 0.0f);
+    cursor = projected;
+    host.flow.RunFor(0.5f);
+    rayHit = host.playerObject;
+    host.flow.ClearTrace();
+    host.flow.Tick();
+    EXPECT_EQ(host.Events("PlayerAI"), (Texts{Gesture(rotate, 0.5f, 0.0f), Pointer(0.65f, -0.5f)}));
+    host.Place(host.cameraObject, 0.0f, 5.0f, 30.0f);
+    host.elapsed = 25.0f;
+    host.flow.ClearTrace();
+    host.flow.Tick();
+    EXPECT_EQ(host.Events("PlayerAI"),
+              (Texts{Gesture(korvaConstants::kGestureSpinCamera, 0.0f, 0.0f), Pointer(0.65f, -0.5f)}));
+    host.flow.RunFor(1.3f);
+    host.flow.ClearTrace();
+    host.flow.Tick();
+    EXPECT_EQ(host.Events("PlayerAI"), (Texts{Gesture(rotate, 0.5f, 0.0f), Pointer(0.65f, -0.5f)}));
+
+    // A projection that is not finite skips the cursor and the camera.
+    projected = {std::numeric_limits<float>::quiet_NaN(), 0.0f};
+    host.flow.ClearTrace();
+    host.flow.Tick();
+    EXPECT_EQ(host.Events("PlayerAI"), Texts{});
+}
+
+TEST_F(AutoModeTest, TheDemoCyclesItsFakeLoadingTextsAndEndsOnce) {
+    demoMode = true;
+    sessionNumbers = {{"nDemoModeMinTimeBeforeSkipAllowed", 20.0f}, {"nDemoModeFakeLoadingStartId", 1.0f}};
+    fakeCursor = true;
+    Send("onStart");
+    host.flow.SetVar(kAuto, "nTimeBetweenFakeLoading", Arg::Number(4), host.users[1]);
+    Object* unit = Unit(0x400, 0.0f, -10.0f, 1.0f, 1.0f);
+    host.enemies = {{"a", unit}};
+    host.Place(host.cameraObject, 0.0f, 30.0f, 20.0f);
+    Run();
+    host.flow.RunFor(0.2f);
+    const auto shown = [this] { return host.Events("NotificationPopupAI.onShow"); };
+    Texts texts;
+    for (float t = 101.0f; t <= 125.0f; t += 1.0f) {
+        total = t;
+        host.flow.ClearTrace();
+        host.flow.Tick();
+        for (const std::string& line : shown()) {
+            texts.push_back(line.substr(line.find("s:lbl")));
+        }
+        if (t == 121.0f) {
+            EXPECT_EQ(host.Events("LoadingAI"), Texts{"send u0 LoadingAI.onFinishLoading()"});
+        }
+    }
+    // The first text (2) came with the first frame at 100 s.
+    EXPECT_EQ(texts, (Texts{"s:lbl_demo_fake_loading_3)", "s:lbl_demo_fake_loading_1)", "s:lbl_demo_fake_loading_2)",
+                            "s:lbl_demo_fake_loading_3)", "s:lbl_demo_fake_loading_final)"}));
+    EXPECT_EQ(VarOf("nCurrentFakeLoadingId"), "n:4");
 }
