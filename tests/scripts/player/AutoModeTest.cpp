@@ -562,3 +562,30 @@ TEST_F(AutoModeTest, TheDemoCyclesItsFakeLoadingTextsAndEndsOnce) {
                             "s:lbl_demo_fake_loading_3)", "s:lbl_demo_fake_loading_final)"}));
     EXPECT_EQ(VarOf("nCurrentFakeLoadingId"), "n:4");
 }
+
+TEST_F(AutoModeTest, SixtySecondsOfAutoPlayLaunchPowersWithoutErrors) {
+    fakeCursor = false;
+    frameTime = FlowModelHost::kFrame;
+    host.Place(host.playerObject, 0.0f, 0.0f, 0.0f);
+    host.Place(host.cameraObject, 0.0f, 30.0f, 20.0f);
+    // Enough mana for the fire ponctual at level 2, and two units.
+    for (int p = 0; p < 6; ++p) {
+        Mana(p, 35.0f);
+    }
+    host.enemies = {{"a", Unit(0x400, 2.0f, -10.0f, 1.0f, 1.0f)}, {"b", Unit(0x401, -3.0f, -8.0f, 1.0f, 2.0f)}};
+    projected = {0.2f, -0.4f};
+    Run();
+    host.ClearLog();
+    host.flow.ClearTrace();
+    host.flow.RunFor(60.0f);
+    EXPECT_EQ(StateOf(), "running");
+    EXPECT_GE(host.Events("PowerManagerAI.onLaunchPower").size(), 1u);
+    EXPECT_EQ(host.Log(2), Texts{});  // no error line
+}
+
+TEST_F(AutoModeTest, TheHandlerSweep) {
+    autoMode = true;
+    host.flow.SweepHandlers(kAuto, AutoModeAI::GetHandlers());
+    host.flow.RunFor(2.0f);
+    EXPECT_TRUE(StateOf() == "idle" || StateOf() == "running");
+}
