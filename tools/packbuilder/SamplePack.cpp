@@ -2430,6 +2430,20 @@ PackFiles LanguageFiles() {
         "  <btn_Air txt=\"Air\"/>\n"
         "  <lbl_Air_pwr3 txt=\"Tempest\"/>\n"
         "  <lbl_shop_air_desc txt=\"Blow the attackers away.\"/>\n"
+        // input devices, motion-sensor feedback and the demo's fake loading
+        "  <popup_input_reconnect_pad txt=\"Please reconnect controller $d$.\"/>\n"
+        "  <popup_input_error_kinect_disconnect txt=\"Please reconnect the Kinect sensor ($d$).\"/>\n"
+        "  <lbl_pseye_disconnected txt=\"Please reconnect the camera.\"/>\n"
+        "  <lbl_calibrate_ps_move txt=\"Point the controller at the camera to calibrate it.\"/>\n"
+        "  <lbl_calibrating_ps_move txt=\"Calibrating the controller...\"/>\n"
+        "  <lbl_calibration_failed_ps_move txt=\"The calibration failed. Please try again.\"/>\n"
+        "  <lbl_sphere_not_visible txt=\"The camera cannot see the controller.\"/>\n"
+        "  <popup_warning_input_device_changed txt=\"The controller changed. The game is paused.\"/>\n"
+        "  <popup_kinect_player_lost txt=\"Player lost: step back in front of the sensor.\"/>\n"
+        "  <lbl_demo_fake_loading_1 txt=\"Raising the towers...\"/>\n"
+        "  <lbl_demo_fake_loading_2 txt=\"Waking the arcanes...\"/>\n"
+        "  <lbl_demo_fake_loading_3 txt=\"Calling the attackers...\"/>\n"
+        "  <lbl_demo_fake_loading_final txt=\"Touch the screen to play!\"/>\n"
         "</TextData>\n";
     static constexpr const char* kFrench =
         "<TextData>\n"
@@ -2585,6 +2599,20 @@ PackFiles LanguageFiles() {
         "  <btn_Air txt=\"Air\"/>\n"
         "  <lbl_Air_pwr3 txt=\"Tempête\"/>\n"
         "  <lbl_shop_air_desc txt=\"Soufflez les assaillants.\"/>\n"
+        // périphériques, retours des capteurs et faux chargements de la démo
+        "  <popup_input_reconnect_pad txt=\"Veuillez rebrancher la manette $d$.\"/>\n"
+        "  <popup_input_error_kinect_disconnect txt=\"Veuillez rebrancher le capteur Kinect ($d$).\"/>\n"
+        "  <lbl_pseye_disconnected txt=\"Veuillez rebrancher la caméra.\"/>\n"
+        "  <lbl_calibrate_ps_move txt=\"Pointez la manette vers la caméra pour la calibrer.\"/>\n"
+        "  <lbl_calibrating_ps_move txt=\"Calibrage de la manette...\"/>\n"
+        "  <lbl_calibration_failed_ps_move txt=\"Le calibrage a échoué. Veuillez réessayer.\"/>\n"
+        "  <lbl_sphere_not_visible txt=\"La caméra ne voit pas la manette.\"/>\n"
+        "  <popup_warning_input_device_changed txt=\"La manette a changé. Le jeu est en pause.\"/>\n"
+        "  <popup_kinect_player_lost txt=\"Joueur perdu : revenez devant le capteur.\"/>\n"
+        "  <lbl_demo_fake_loading_1 txt=\"Les tours se dressent...\"/>\n"
+        "  <lbl_demo_fake_loading_2 txt=\"Les arcanes s'éveillent...\"/>\n"
+        "  <lbl_demo_fake_loading_3 txt=\"Les assaillants approchent...\"/>\n"
+        "  <lbl_demo_fake_loading_final txt=\"Touchez l'écran pour jouer !\"/>\n"
         "</TextData>\n";
     // The menu screen's texts only.
     static constexpr const char* kRussian =
