@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "Common/pEngine/Input/UserInput.h"
 #include "player/InputManager.h"
 #include "support/FlowModelHost.h"
 
@@ -333,6 +334,24 @@ TEST_F(InputPeripheryTest, DeviceStatusReportsPauseTellOrRegisterByTheGameState)
     Send("onDeviceStatusChanged", Numbers({0, 1, 0, 6, 2}));
     EXPECT_EQ(flow.TraceTexts("pkg peltoInput.setInput"), Texts{"pkg peltoInput.setInput(n:0, n:2, n:1)"});
     EXPECT_TRUE(Logged("[Inputs] mise à jour du port du pad ps3 , joueur 0 newindex2 1"));
+}
+
+// The native input layer reports a lost pad of player 0 during play.
+TEST_F(InputPeripheryTest, APadLostThroughTheGameContextPausesThePlay) {
+    Start();
+    Send("onRegisterDeviceDisconnectedListener", {Arg::Text("MainMenuAI"), Arg::Text("onDeviceDisconnected")});
+    UserInput* input = UserInput::GetInstance();
+    input->SetInput(0, 0, 1);
+    flow.Flush();
+    flow.ClearTrace();
+    input->OnDeviceStatusChanged(1, 0, 3, 0);
+    flow.Flush();
+    input->Reset();
+    EXPECT_EQ(Events(), (Texts{"send u0 InputManager.onDeviceStatusChanged(n:0, n:1, n:0, n:3, n:0)",
+                               "send u0 MainMenuAI.onDeviceDisconnected(n:1, n:1)",
+                               "send u0 MainAI.onUnRegisterEndLoadingListener(s:InputManager, s:onDeviceStatusChanged)",
+                               "send u0 MainAI.onGamePause(n:1)", "send u0 MenuManagerAI.onDeviceDisconected(n:1)"}));
+    EXPECT_TRUE(Logged("[Inputs] Manager.onDeviceStatusChanged playerindex:0 inputtype:1 inputindex:0 flag : 3"));
 }
 
 TEST_F(InputPeripheryTest, TheCalibrationHintFollowsThePSMoves) {
