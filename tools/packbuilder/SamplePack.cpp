@@ -2278,6 +2278,65 @@ PackFiles HUDAnimationFiles(std::string* error) {
     return written ? files : PackFiles{};
 }
 
+// The auto-play's selection arrow.
+PackFiles AutoModeArrowFiles(std::string* error) {
+    const ObjectFactories factories;
+    ObjectFactory* objects = ObjectFactory::GetCurrent();
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    if (objects == nullptr || models == nullptr) {
+        *error = "no object or model factory";
+        return {};
+    }
+    Held<ObjectModel> arrow(NewModel(*models, Object::kAttributeGroup, kAutoModeArrowModel));
+    ObjectGroupAttributes* group = arrow != nullptr ? arrow->GetDefaultObject()->GetGroupAttributes() : nullptr;
+    Held<Object> child(MakeObject(*objects, 0, 1, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
+    AnimController* animation = child != nullptr ? child->CreateAnimController() : nullptr;
+    if (group == nullptr || animation == nullptr || !group->AddChild(child.get(), false, -1)) {
+        *error = std::string("cannot make the model ") + kAutoModeArrowModel;
+        return {};
+    }
+    Held<AnimBank> bank(static_cast<AnimBank*>(AnimBank::Create()));
+    Held<AnimClip> clip(static_cast<AnimClip*>(AnimClip::Create()));
+    const String channel(kAutoModeArrowChannel);
+    AnimChannel* moved = nullptr;
+    if (bank != nullptr && clip != nullptr && clip->AddChannelByName(channel)) {
+        moved = clip->GetChannel(AnimClip::ChannelKeyOf(channel));
+    }
+    AnimTrack* track = nullptr;
+    if (moved != nullptr && moved->AddTrack(AnimChannel::kKindTranslation)) {
+        track = moved->GetSourceTrack(AnimChannel::kKindTranslation);
+    }
+    if (track != nullptr) {
+        track->SetKeyType(AnimTrack::kKeyVector3);
+    }
+    if (track == nullptr || !track->InsertVector3Key(0, {0.0f, 0.0f, 0.0f}) ||
+        !track->InsertVector3Key(kAutoModeArrowLastKey / 2, {0.0f, kAutoModeArrowBob, 0.0f}) ||
+        !track->InsertVector3Key(kAutoModeArrowLastKey, {0.0f, 0.0f, 0.0f})) {
+        *error = std::string("cannot make the clip ") + kAutoModeArrowClip;
+        return {};
+    }
+    clip->SetName(String(kAutoModeArrowClip));
+    bank->SetName(String(kAutoModeArrowBank));
+    const std::string clipBytes = WriteToMemory([&](File& file) { return clip->SaveToFile(file); });
+    if (clipBytes.empty() || !bank->SetClip(0, clip.get())) {
+        *error = std::string("cannot write the clip ") + kAutoModeArrowClip;
+        return {};
+    }
+    const std::string bankBytes = WriteToMemory([&](File& file) { return bank->SaveToFile(file); });
+    if (bankBytes.empty()) {
+        *error = "cannot write the arrow's animation bank";
+        return {};
+    }
+    PackFiles files;
+    files.push_back({std::string("Resources/AnimClips/") + kAutoModeArrowClip + ".ani", ToBytes(clipBytes)});
+    files.push_back({std::string("Resources/AnimBanks/") + kAutoModeArrowBank + ".anb", ToBytes(bankBytes)});
+    animation->SetAnimBank(bank.get());
+    animation->SetObjectChannel(channel);
+    const bool written = AddModelFile(&files, arrow.get(), kAutoModeArrowModel, error);
+    animation->SetAnimBank(nullptr);
+    return written ? files : PackFiles{};
+}
+
 PackFiles LanguageFiles() {
     static constexpr const char* kEnglish =
         "<TextData>\n"
@@ -3770,6 +3829,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), animations.begin(), animations.end());
+    const PackFiles arrow = AutoModeArrowFiles(error);
+    if (arrow.empty()) {
+        return {};
+    }
+    files.insert(files.end(), arrow.begin(), arrow.end());
     const PackFiles objectModels = ObjectAIModelFiles(error);
     if (objectModels.empty()) {
         return {};
