@@ -545,3 +545,29 @@ inline OVXX::AIVariable getNbAvailableAdvertiser() {
     return OVXX::InvokePlugin<1>(getNbAvailableAdvertiserFn);
 }
 }  // namespace peltoBusiness
+
+// Pads, the Kinect tuner and held-back statistics (input periphery and
+// auto-play).
+namespace peltoInput {
+inline void onJoypadButtonEvent(const OVXX::AIVariable& nJoypad, const OVXX::AIVariable& nButton,
+                                const OVXX::AIVariable& nEvent) {
+    OVXX::InvokePlugin<0>(onJoypadButtonEventFn, nJoypad, nButton, nEvent);
+}
+inline void onJoypadStickMove(const OVXX::AIVariable& nJoypad, const OVXX::AIVariable& nStick,
+                              const OVXX::AIVariable& nAxisX, const OVXX::AIVariable& nAxisY) {
+    OVXX::InvokePlugin<0>(onJoypadStickMoveFn, nJoypad, nStick, nAxisX, nAxisY);
+}
+}  // namespace peltoInput
+namespace peltoKinect {
+inline OVXX::AIVariable isActive() {
+    return OVXX::InvokePlugin<1>(isActiveFn);
+}
+inline void showNuiTuner() {
+    OVXX::InvokePlugin<0>(showNuiTunerFn);
+}
+}  // namespace peltoKinect
+namespace peltoBusiness {
+inline void inhibStats(const OVXX::AIVariable& bInhib) {
+    OVXX::InvokePlugin<0>(inhibStatsFn, bInhib);
+}
+}  // namespace peltoBusiness

@@ -6,11 +6,15 @@
 // [SECTION] Player linking
 // [SECTION] Touch sequences
 // [SECTION] Pointer routing and mouse
-// [SECTION] Not built yet
+// [SECTION] Player slots and listeners
+// [SECTION] Device status and input popup
+// [SECTION] Motion-sensor feedback
+// [SECTION] Pads, keys and motion controller
 
 #include "player/InputManager.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
@@ -664,103 +668,749 @@ int InputManager::onClickedButton(int argumentCount, const AIVariable* arguments
     return 0;
 }
 
-// [SECTION] Not built yet
+// [SECTION] Player slots and listeners
 
-int InputManager::notImplemented(const char* name) {
-    if (mNotImplementedLogged.insert(name).second) {
-        OVXX::log.message(S("[INPUTS] InputManager."), S(name), S(" not implemented"));
+namespace {
+
+constexpr i32 kMaxListeners = 16;
+constexpr float kMaxJoypad = 15.0f;
+
+// Drops an event whose device numbers are not finite, with a warning.
+bool DroppedNonFinite(const char* handler, std::initializer_list<AIVariable> values) {
+    for (const AIVariable& value : values) {
+        if (NonFinite(value)) {
+            OVXX::log.warning(S("[INPUTS] InputManager."), S(handler), S(": non-finite value dropped"));
+            return true;
+        }
+    }
+    return false;
+}
+
+// A number argument, 0 when it is not finite.
+AIVariable FiniteOrZero(const AIVariable& value) {
+    return NonFinite(value) ? N(0.0f) : value;
+}
+
+std::string TextOf(const AIVariable& value) {
+    return value.type == AIVariable::kTypeString && value.ToString() != nullptr ? value.ToString() : "";
+}
+
+// Sends (a, b) to every listener of the table, keys "model/handler".
+void TellListeners(const AIVariable& listeners, const AIVariable& a, const AIVariable& b) {
+    const AIVariable h0 = User0();
+    const i32 count = OVXX::ToCount(hashtable.getSize(listeners));
+    for (i32 i = 0; i < count; ++i) {
+        const std::string text = TextOf(hashtable.getKeyAt(listeners, N(static_cast<float>(i))));
+        const size_t slash = text.find('/');
+        if (slash == std::string::npos) {
+            continue;
+        }
+        const std::string model = text.substr(0, slash);
+        const std::string handler = text.substr(slash + 1);
+        user.sendEvent(h0, S(model.c_str()), S(handler.c_str()), a, b);
+    }
+}
+
+// The listener key "model/handler"; empty (with a warning) when a name is
+// empty or the model name holds the separator.
+std::string ListenerKey(const AIVariable& sModel, const AIVariable& sHandler) {
+    const std::string model = TextOf(sModel);
+    const std::string handler = TextOf(sHandler);
+    if (model.empty() || handler.empty() || model.find('/') != std::string::npos) {
+        OVXX::log.warning(S("[Input] refused listener name : "), sModel, S(", "), sHandler);
+        return "";
+    }
+    return model + "/" + handler;
+}
+
+void RegisterListener(const AIVariable& listeners, const AIVariable& sModel, const AIVariable& sHandler,
+                      const char* addText) {
+    OVXX::log.message(S(addText), sModel, S(", "), sHandler);
+    const std::string key = ListenerKey(sModel, sHandler);
+    if (key.empty() || hashtable.contains(listeners, S(key.c_str())).IsTrue()) {
+        return;
+    }
+    if (OVXX::ToCount(hashtable.getSize(listeners)) >= kMaxListeners) {
+        OVXX::log.warning(S("[Input] listener table full, refused : "), sModel, S(", "), sHandler);
+        return;
+    }
+    hashtable.add(listeners, S(key.c_str()), B(true));
+}
+
+void UnregisterListener(const AIVariable& listeners, const AIVariable& sModel, const AIVariable& sHandler,
+                        const char* removeText, const char* missingText) {
+    const std::string key = ListenerKey(sModel, sHandler);
+    if (key.empty()) {
+        return;
+    }
+    if (hashtable.contains(listeners, S(key.c_str())).IsTrue()) {
+        OVXX::log.message(S(removeText), sModel, S(", "), sHandler);
+        hashtable.remove(listeners, S(key.c_str()));
+    } else {
+        OVXX::log.warning(S(missingText), sModel, S(", "), sHandler);
+    }
+}
+
+AIVariable SignedOutStatus() {
+    const AIVariable status = peltoUser::kUserSignInStatusSignedOut;
+    return status.type == AIVariable::kTypeNumber ? status : N(1.0f);
+}
+
+AIVariable InputTypeOf(float playerIndex) {
+    return peltoInput::getInput(N(playerIndex))[0];
+}
+
+}  // namespace
+
+// (nPlayer)
+int InputManager::onSetWaitingForPlayer(int argumentCount, const AIVariable* arguments) {
+    const AIVariable player = Arg(argumentCount, arguments, 0);
+    const bool number = player.type == AIVariable::kTypeNumber && !NonFinite(player);
+    SetVariable(S("nWaitingForPlayer"), number ? player : N(0.0f));
+    if (player == 1.0f) {
+        OVXX::log.message(S("[INPUTS] Waiting for player 1 and reseting inputs."));
+        peltoInput::setInput(N(0.0f), N(-1.0f), peltoInput::kInputNone);
+        peltoInput::setInput(N(1.0f), N(-1.0f), peltoInput::kInputNone);
+    } else if (player == 2.0f) {
+        OVXX::log.message(S("[INPUTS] Waiting for player 2, will not reset inputs."));
+    } else {
+        OVXX::log.message(S("[INPUTS] not waiting for player anymore("), player, S(")"));
     }
     return 0;
 }
 
+// (nInputIndex, nStatus)
+int InputManager::onUserSignInStatusChanged(int argumentCount, const AIVariable* arguments) {
+    const AIVariable index = Arg(argumentCount, arguments, 0);
+    const AIVariable status = Arg(argumentCount, arguments, 1);
+    OVXX::log.message(S("[INPUTS] InputManager.onUserSignInStatusChanged ( "), index, S(", "), status, S(")"));
+    if (status == SignedOutStatus() || DroppedNonFinite("onUserSignInStatusChanged", {index})) {
+        return 0;
+    }
+    if (GetVariable(S("bChangeKinectPlayerOnSignInChange")).IsTrue() && InputTypeOf(0.0f) == peltoInput::kInputKinect) {
+        peltoInput::setInput(N(0.0f), index, peltoInput::kInputKinect);
+    }
+    const AIVariable waited = GetVariable(S("nWaitingForPlayer"));
+    if (!(waited > N(1.0f))) {
+        return 0;
+    }
+    const AIVariable type = peltoInput::getInput(waited - 1.0f)[0];
+    const AIVariable id = peltoInput::getPlayerId(type, index);
+    if (id + 1.0f == 0.0f) {
+        linkPlayerToInput(index, type);
+        SetVariable(S("nWaitingForPlayer"), N(0.0f));
+        OVXX::log.message(S("[HUD] not waiting for player anymore!"));
+    } else if (id + 1.0f == waited) {
+        SetVariable(S("nWaitingForPlayer"), N(0.0f));
+        OVXX::log.message(S("[HUD] not waiting for player anymore!"));
+    }
+    return 0;
+}
+
+// (bChange)
+int InputManager::onSetChangeKinectPlayerOnSignInChange(int argumentCount, const AIVariable* arguments) {
+    SetVariable(S("bChangeKinectPlayerOnSignInChange"), B(Arg(argumentCount, arguments, 0).IsTrue()));
+    return 0;
+}
+
+// (bEnable)
+int InputManager::onEnableKinect(int argumentCount, const AIVariable* arguments) {
+    const bool enable = Arg(argumentCount, arguments, 0).IsTrue();
+    SetVariable(S("bKinectEnabled"), B(enable));
+    if (!enable) {
+        user.sendEvent(GetLinkedUser(), S("MenuManagerXBox"), S("onStopHover"));
+    }
+    return 0;
+}
+
+// (sModel, sHandler)
+int InputManager::onRegisterNewPlayerListener(int argumentCount, const AIVariable* arguments) {
+    RegisterListener(GetVariable(S("htNewPlayerListener")), Arg(argumentCount, arguments, 0),
+                     Arg(argumentCount, arguments, 1), "[Input] adding a new player listener : ");
+    return 0;
+}
+
+// (sModel, sHandler)
+int InputManager::onUnregisterNewPlayerListener(int argumentCount, const AIVariable* arguments) {
+    UnregisterListener(
+        GetVariable(S("htNewPlayerListener")), Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1),
+        "[Input] removing a new player listener : ", "[Input] trying to remove a non existing new player listener : ");
+    return 0;
+}
+
+// (sModel, sHandler)
+int InputManager::onRegisterDeviceDisconnectedListener(int argumentCount, const AIVariable* arguments) {
+    RegisterListener(GetVariable(S("htDeviceDisconnectedListener")), Arg(argumentCount, arguments, 0),
+                     Arg(argumentCount, arguments, 1), "[Input] adding a device disconnected listener : ");
+    return 0;
+}
+
+// (sModel, sHandler)
+int InputManager::onUnregisterDeviceDisconnectedListener(int argumentCount, const AIVariable* arguments) {
+    UnregisterListener(GetVariable(S("htDeviceDisconnectedListener")), Arg(argumentCount, arguments, 0),
+                       Arg(argumentCount, arguments, 1), "[Input] removing a device disconnected listener : ",
+                       "[Input] trying to remove a non existing device disconnected listener : ");
+    return 0;
+}
+
+// [SECTION] Device status and input popup
+
+bool InputManager::isLoading() {
+    const AIVariable self = GetLinkedUser();
+    const AIVariable state = user.getAIState(self, S("MainAI"));
+    return state == "Loading" || state == "Reset" || state == "Initialization" ||
+           user.getAIVariable(self, S("MainAI"), S("bReturningToMenu")).IsTrue();
+}
+
+// (nPlayerIndex, nInputType, nInputIndex, nStatus, nNewIndex)
+int InputManager::onDeviceStatusChanged(int argumentCount, const AIVariable* arguments) {
+    const AIVariable playerIndex = Arg(argumentCount, arguments, 0);
+    const AIVariable type = Arg(argumentCount, arguments, 1);
+    const AIVariable inputIndex = Arg(argumentCount, arguments, 2);
+    const AIVariable status = Arg(argumentCount, arguments, 3);
+    const AIVariable newIndex = Arg(argumentCount, arguments, 4);
+    OVXX::log.message(S("[Inputs] Manager.onDeviceStatusChanged playerindex:"), playerIndex, S(" inputtype:"), type,
+                      S(" inputindex:"), inputIndex, S(" flag : "), status, S(" newindex:"), newIndex);
+    if (DroppedNonFinite("onDeviceStatusChanged", {playerIndex, type, inputIndex, status, newIndex})) {
+        return 0;
+    }
+    updatePSMoveCommandBar(playerIndex, type, status);
+    const bool isEye = type == peltoInput::kInputPSEye;
+    if (!(playerIndex > N(-1.0f)) && !isEye) {
+        return 0;
+    }
+    const AIVariable h0 = User0();
+    const auto registerAgain = [&] {
+        user.sendEvent(h0, S("MainAI"), S("onRegisterEndLoadingListener"), S("InputManager"),
+                       S("onDeviceStatusChanged"), playerIndex, type, inputIndex, status, newIndex);
+    };
+    const auto unregister = [&] {
+        user.sendEvent(h0, S("MainAI"), S("onUnRegisterEndLoadingListener"), S("InputManager"),
+                       S("onDeviceStatusChanged"));
+    };
+    const AIVariable player = playerIndex + 1.0f;
+    if (status == peltoInput::kInputDeviceStatusDisconnected) {
+        OVXX::log.message(S("[INPUTS] Device disconnected!"));
+        if (isEye) {
+            const AIVariable shown = GetVariable(S("sCurrentPopupInput"));
+            if (shown != "lbl_calibrate_ps_move" && shown != "lbl_calibrating_ps_move" &&
+                shown != "lbl_calibration_failed_ps_move" && !arePlayersOnPSMove()) {
+                OVXX::log.message(S("[Inputs] Manager : pseye disconnected mais pas de psmove , on sort de la "
+                                    "fonction lastpopupinput : "),
+                                  shown);
+            }
+            return 0;
+        }
+        TellListeners(GetVariable(S("htDeviceDisconnectedListener")), player, type);
+        const AIVariable state = user.getAIState(GetLinkedUser(), S("MainAI"));
+        if (isLoading()) {
+            OVXX::log.message(S("[INPUTS] device disconnected while loading."));
+            registerAgain();
+        } else if (korvaGame::isInGame().IsTrue() || state == "EndLoading") {
+            OVXX::log.message(S("[INPUTS] device disconnected pausing!!!. MainAIState = "), state);
+            unregister();
+            user.sendEvent(h0, S("MainAI"), S("onGamePause"), player);
+            user.sendEvent(h0, S("MenuManagerAI"), S("onDeviceDisconected"), player);
+        } else {
+            OVXX::log.message(S("[INPUTS] device disconnected within menus!. MainAIState = "), state);
+            unregister();
+            user.sendEvent(h0, S("MenuManagerAI"), S("onDeviceDisconected"), player);
+        }
+    } else if (status == peltoInput::kInputDeviceStatusError) {
+        OVXX::log.message(S("[INPUTS] Device error!"));
+        if (type != peltoInput::kInputKinect) {
+            return 0;
+        }
+        if (isLoading()) {
+            registerAgain();
+        } else if (korvaGame::isInGame().IsTrue() || user.getAIState(GetLinkedUser(), S("MainAI")) == "EndLoading") {
+            unregister();
+            user.sendEvent(h0, S("MainAI"), S("onGamePause"), player);
+        }
+    } else if (status == peltoInput::kInputDeviceStatusReady) {
+        OVXX::log.message(S("[INPUTS] Device ready!"));
+    } else if (status == peltoInput::kInputDeviceStatusChangedPort) {
+        OVXX::log.message(S("[Inputs] mise à jour du port du pad ps3 , joueur "), playerIndex, S(" newindex"), newIndex,
+                          S(" "), type);
+        peltoInput::setInput(playerIndex, newIndex, type);
+    } else {
+        OVXX::log.message(S("[INPUTS] Device : unknown flag!"));
+    }
+    return 0;
+}
+
+void InputManager::updatePSMoveCommandBar(const AIVariable& nPlayerIndex, const AIVariable& nInputType,
+                                          const AIVariable& nStatus) {
+    if (nInputType != peltoInput::kInputPSMove) {
+        return;
+    }
+    if (nStatus == peltoInput::kInputDeviceStatusReady) {
+        SetVariable(S("bNeedToShowCalibrationPSMove"), B(true));
+        user.sendEvent(GetLinkedUser(), S("StartMenuAI"), S("onUpdateCommandBar"), B(true));
+    } else if (nStatus == peltoInput::kInputDeviceStatusDisconnected && nPlayerIndex > N(-1.0f)) {
+        if (peltoInput::getInput(N(1.0f) - nPlayerIndex)[0] != peltoInput::kInputPSMove) {
+            user.sendEvent(GetLinkedUser(), S("StartMenuAI"), S("onUpdateCommandBar"), B(false));
+            SetVariable(S("bNeedToShowCalibrationPSMove"), B(false));
+        }
+    }
+}
+
+bool InputManager::arePlayersOnPSMove() {
+    const AIVariable first = InputTypeOf(0.0f);
+    if (first == peltoInput::kInputNone || first == peltoInput::kInputPSMove) {
+        return true;
+    }
+    const AIVariable second = InputTypeOf(1.0f);
+    const AIVariable gameType = user.getAIVariable(User0(), S("MainAI"), S("nGameType"));
+    const bool multi = gameType == korvaConstants::kGameTypeMultiVersus ||
+                       gameType == korvaConstants::kGameTypeMultiCoop || GetVariable(S("nWaitingForPlayer")) == 2.0f ||
+                       second == peltoInput::kInputPSMove;
+    return multi && (second == peltoInput::kInputNone || second == peltoInput::kInputPSMove);
+}
+
+void InputManager::createPopupInput(const AIVariable& sLabel, const AIVariable& nNumber) {
+    if (sLabel == "lbl_pseye_disconnected" && GetVariable(S("sCurrentPopupInput")) == "popup_input_reconnect_pad" &&
+        GetVariable(S("bLastMessageIsForPad")).IsTrue()) {
+        OVXX::log.message(S("[Input] createPopupInput : the pad reconnection popup stays over "), sLabel);
+        return;
+    }
+    const AIVariable h0 = User0();
+    if (nNumber.type == AIVariable::kTypeNil) {
+        user.sendEvent(h0, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeInput, sLabel, N(0.0f));
+    } else {
+        const AIVariable text = OVXX::string.format(S("%d"), nNumber);
+        user.sendEvent(h0, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeInput, sLabel, N(0.0f),
+                       kNilValue, kNilValue, kNilValue, S("d"), text);
+    }
+    SetVariable(S("sCurrentPopupInput"), sLabel);
+}
+
 void InputManager::destroyPopupInput() {
-    notImplemented("destroyPopupInput");
+    OVXX::log.message(S("[Input] InputManager.destroyPopupInput "), GetVariable(S("sCurrentPopupInput")));
+    user.sendEvent(User0(), S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeInput, N(0.0f));
+    SetVariable(S("sCurrentPopupInput"), S(""));
 }
 
-int InputManager::onJoypadMove(int, const AIVariable*) {
-    return notImplemented("onJoypadMove");
-}
-
-int InputManager::onEnableKinect(int, const AIVariable*) {
-    return notImplemented("onEnableKinect");
-}
-
-int InputManager::onInputFeedback(int, const AIVariable*) {
-    return notImplemented("onInputFeedback");
-}
-
-int InputManager::onKeyboardKeyUp(int, const AIVariable*) {
-    return notImplemented("onKeyboardKeyUp");
+void InputManager::displayDeviceDisconnectedPopup(const AIVariable& nInputType, const AIVariable& nInputIndex) {
+    AIVariable label;
+    AIVariable number;
+    AIVariable forPad;  // nil: unchanged
+    if (nInputType == peltoInput::kInputPad) {
+        label = S("popup_input_reconnect_pad");
+        number = nInputIndex + 1.0f;
+        forPad = B(true);
+    } else if (nInputType == peltoInput::kInputKinect) {
+        label = S("popup_input_error_kinect_disconnect");
+        number = nInputIndex + 1.0f;
+    } else if (nInputType == peltoInput::kInputPSEye) {
+        label = S("lbl_pseye_disconnected");
+        number = nInputIndex;
+        forPad = B(false);
+    } else if (nInputType == peltoInput::kInputPSMove) {
+        label = S("popup_input_reconnect_pad");
+        number = nInputIndex;
+        forPad = B(false);
+    } else {
+        OVXX::log.warning(S(" sMessage not found for displayDeviceDisconnectedPopup !"));
+        return;
+    }
+    OVXX::log.message(S("message envoyer à la popup : "), label, S(" "), number);
+    // The flag changes with the popup shown: a camera message refused over
+    // a pad reconnection request leaves that request's flag.
+    createPopupInput(label, number);
+    if (IsSet(forPad) && GetVariable(S("sCurrentPopupInput")) == label) {
+        SetVariable(S("bLastMessageIsForPad"), forPad);
+    }
 }
 
 int InputManager::onHidePopupInput(int, const AIVariable*) {
-    return notImplemented("onHidePopupInput");
-}
-
-int InputManager::onJoypadButtonUp(int, const AIVariable*) {
-    return notImplemented("onJoypadButtonUp");
-}
-
-int InputManager::onJoypadStickMove(int, const AIVariable*) {
-    return notImplemented("onJoypadStickMove");
-}
-
-int InputManager::onKeyboardKeyDown(int, const AIVariable*) {
-    return notImplemented("onKeyboardKeyDown");
-}
-
-int InputManager::onJoypadButtonDown(int, const AIVariable*) {
-    return notImplemented("onJoypadButtonDown");
-}
-
-int InputManager::onDeviceStatusChanged(int, const AIVariable*) {
-    return notImplemented("onDeviceStatusChanged");
-}
-
-int InputManager::onSetWaitingForPlayer(int, const AIVariable*) {
-    return notImplemented("onSetWaitingForPlayer");
-}
-
-int InputManager::onUserSignInStatusChanged(int, const AIVariable*) {
-    return notImplemented("onUserSignInStatusChanged");
-}
-
-int InputManager::onMotionControllerButtonUp(int, const AIVariable*) {
-    return notImplemented("onMotionControllerButtonUp");
-}
-
-int InputManager::onMotionControllerDirection(int, const AIVariable*) {
-    return notImplemented("onMotionControllerDirection");
-}
-
-int InputManager::onRegisterNewPlayerListener(int, const AIVariable*) {
-    return notImplemented("onRegisterNewPlayerListener");
+    const AIVariable shown = GetVariable(S("sCurrentPopupInput"));
+    OVXX::log.message(S("[Input] onHidePopupInput "), shown);
+    if (InputTypeOf(0.0f) == peltoInput::kInputNone && shown == "popup_input_reconnect_pad" &&
+        GetVariable(S("bLastMessageIsForPad")).IsTrue()) {
+        OVXX::log.message(S(" [Input] onHidePopupInput : on ne cache pas la popup car pas de joueur dispo"));
+        return 0;
+    }
+    destroyPopupInput();
+    return 0;
 }
 
 int InputManager::onDelayDeviceConnectionPopup(int, const AIVariable*) {
-    return notImplemented("onDelayDeviceConnectionPopup");
+    const AIVariable h0 = User0();
+    user.sendEvent(h0, S("MainAI"), S("onGamePause"), GetVariable(S("nWaitingForPlayer")), B(true));
+    user.sendEventImmediate(h0, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
+                            S("popup_warning_input_device_changed"), N(0.0f), N(0.0f), S("PauseAI"));
+    user.postEvent(h0, N(0.1f), S("MainAI"), S("onUnRegisterEndLoadingListener"), S("InputManager"),
+                   S("onDelayDeviceConnectionPopup"));
+    return 0;
 }
 
-int InputManager::onMotionControllerButtonDown(int, const AIVariable*) {
-    return notImplemented("onMotionControllerButtonDown");
+// (nInputType, nInputIndex, third value)
+int InputManager::ondisplayDeviceDisconnectedPopup(int argumentCount, const AIVariable* arguments) {
+    const AIVariable type = Arg(argumentCount, arguments, 0);
+    const AIVariable index = Arg(argumentCount, arguments, 1);
+    if (DroppedNonFinite("ondisplayDeviceDisconnectedPopup", {type, index})) {
+        return 0;
+    }
+    if (isLoading()) {
+        OVXX::log.message(S("[USER] Delaying popup display for device desconnection."));
+        PostEvent(N(0.5f), S("ondisplayDeviceDisconnectedPopup"), type, index, Arg(argumentCount, arguments, 2));
+        return 0;
+    }
+    displayDeviceDisconnectedPopup(type, index);
+    return 0;
 }
 
-int InputManager::onUnregisterNewPlayerListener(int, const AIVariable*) {
-    return notImplemented("onUnregisterNewPlayerListener");
+// [SECTION] Motion-sensor feedback
+
+// (nIndex, nFeedback, nInputType, device index)
+int InputManager::onInputFeedback(int argumentCount, const AIVariable* arguments) {
+    const AIVariable index = Arg(argumentCount, arguments, 0);
+    const AIVariable feedback = Arg(argumentCount, arguments, 1);
+    const AIVariable type = Arg(argumentCount, arguments, 2);
+    const AIVariable device = Arg(argumentCount, arguments, 3);
+    if ((type != peltoInput::kInputKinect && type != peltoInput::kInputPSMove) ||
+        DroppedNonFinite("onInputFeedback", {index})) {
+        return 0;
+    }
+    const AIVariable h0 = User0();
+    const AIVariable playerId = peltoInput::getPlayerId(type, index);
+    const auto popup = [&h0](const char* label) {
+        user.sendEvent(h0, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeInfo, S(label), N(0.0f));
+    };
+    const auto unregister = [&h0] {
+        user.sendEvent(h0, S("MainAI"), S("onUnRegisterEndLoadingListener"), S("InputManager"), S("onInputFeedback"));
+    };
+    if (type == peltoInput::kInputKinect) {
+        if (feedback == peltoKinect::kPlayerFeedbackHandNotReady || feedback == peltoKinect::kPlayerFeedbackHandReady) {
+            user.sendEvent(h0, S("HUDKinectFeedbackAI"), S("onKinectFeedback"), feedback);
+        } else if (feedback == peltoKinect::kPlayerFeedbackPlaySpaceTooFar) {
+            popup("popup_kinect_quality_far_away");
+        } else if (feedback == peltoKinect::kPlayerFeedbackPlaySpaceTooClose) {
+            popup("popup_kinect_quality_close");
+        } else if (feedback == peltoKinect::kPlayerFeedbackPlaySpaceTooRight) {
+            popup("popup_kinect_quality_clipped_right");
+        } else if (feedback == peltoKinect::kPlayerFeedbackPlaySpaceTooLeft) {
+            popup("popup_kinect_quality_clipped_left");
+        } else if (feedback == peltoKinect::kPlayerFeedbackPlaySpaceOk) {
+            user.sendEvent(h0, S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeInfo, N(0.0f));
+        } else if (feedback == peltoKinect::kPlayerFeedbackSkeletonLost) {
+            if (InputTypeOf(0.0f) != peltoInput::kInputKinect) {
+                return 0;
+            }
+            if (isLoading()) {
+                OVXX::log.message(S("[INPUTS] Skeletton lost during loading delaying."));
+                user.sendEvent(h0, S("MainAI"), S("onRegisterEndLoadingListener"), S("InputManager"),
+                               S("onInputFeedback"), index, feedback, type, device);
+                return 0;
+            }
+            OVXX::log.message(S("[INPUTS] Skeletton lost going into pause ( MainAIState = "),
+                              user.getAIState(GetLinkedUser(), S("MainAI")), S(" )"));
+            unregister();
+            popup("popup_kinect_player_lost");
+            user.sendEventImmediate(h0, S("MainAI"), S("onGamePause"), N(1.0f));
+            user.sendEvent(h0, S("InputManager"), S("onEnableKinect"), B(false));
+        } else if (feedback == peltoKinect::kPlayerFeedbackSkeletonBack) {
+            OVXX::log.message(S("[INPUTS] Skeletton lost back."));
+            unregister();
+            user.sendEvent(h0, S("InputManager"), S("onEnableKinect"), B(true));
+            user.sendEvent(h0, S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeInfo, N(0.0f));
+            user.sendEvent(h0, S("StartMenuAI"), S("onKinectTracking"));
+        }
+        return 0;
+    }
+    if (type != peltoInput::kInputPSMove) {
+        return 0;
+    }
+    const bool levelRunning = user.getAIVariable(h0, S("MainAI"), S("bLevelRunning")).IsTrue();
+    // The PS Move codes share their values with the Kinect's.
+    const float code = feedback.type == AIVariable::kTypeNumber ? feedback.GetNumber() : -1.0f;
+    if (code == 16.0f) {
+        if (canDisplayFeedbackPSMove(playerId)) {
+            createPopupInput(S("lbl_sphere_not_visible"), kNilValue);
+        }
+    } else if (code == 17.0f || code == 22.0f) {
+        destroyPopupInput();
+    } else if (code == 19.0f) {
+        if ((user.getAIState(GetLinkedUser(), S("MainAI")) == "Loading" || levelRunning) &&
+            canDisplayFeedbackPSMove(playerId)) {
+            user.sendEvent(h0, S("MainAI"), S("onGamePause"), index + 1.0f, B(true));
+        }
+    } else if (code == 18.0f || code == 21.0f || code == 20.0f) {
+        if (canDisplayFeedbackPSMove(playerId)) {
+            createPopupInput(S(code == 18.0f   ? "lbl_calibrating_ps_move"
+                               : code == 21.0f ? "lbl_calibration_failed_ps_move"
+                                               : "lbl_calibrate_ps_move"),
+                             kNilValue);
+        }
+    }
+    return 0;
 }
 
-int InputManager::ondisplayDeviceDisconnectedPopup(int, const AIVariable*) {
-    return notImplemented("ondisplayDeviceDisconnectedPopup");
+bool InputManager::canDisplayFeedbackPSMove(const AIVariable& nPlayerId) {
+    const AIVariable menu = user.getAIVariable(GetLinkedUser(), S("MenuManagerAI"), S("nCurrentPlayer")) - 1.0f;
+    const AIVariable first = InputTypeOf(0.0f);
+    const AIVariable second = InputTypeOf(1.0f);
+    OVXX::log.message(S("[Input] canDisplayFeedbackPSMove :  playerid "), nPlayerId, S(" playermenu "), menu, S(" "),
+                      first, S(" "), second);
+    if (nPlayerId.type == AIVariable::kTypeNil) {
+        OVXX::log.warning(S("[Input] canDisplayFeedbackPSMove : playerdid est nil ! "));
+        return false;
+    }
+    if (first == peltoInput::kInputNone || nPlayerId == 0.0f) {
+        return true;
+    }
+    const AIVariable gameType = user.getAIVariable(User0(), S("MainAI"), S("nGameType"));
+    if ((gameType == korvaConstants::kGameTypeMultiVersus || gameType == korvaConstants::kGameTypeMultiCoop) &&
+        (second == peltoInput::kInputNone || nPlayerId == 1.0f)) {
+        return true;
+    }
+    if (nPlayerId == menu) {
+        return true;
+    }
+    return second == peltoInput::kInputNone && menu == 1.0f;
 }
 
-int InputManager::onRegisterDeviceDisconnectedListener(int, const AIVariable*) {
-    return notImplemented("onRegisterDeviceDisconnectedListener");
+// [SECTION] Pads, keys and motion controller
+
+bool InputManager::joypadIndex(const char* handler, const AIVariable& nJoypad, AIVariable* index) {
+    const float value = nJoypad.ToNumber();
+    if (!(value >= 0.0f && value <= kMaxJoypad)) {
+        OVXX::log.warning(S("[INPUTS] InputManager."), S(handler), S(": joypad index out of range: "), nJoypad);
+        return false;
+    }
+    *index = N(static_cast<float>(OVXX::ToCount(nJoypad)));
+    return true;
 }
 
-int InputManager::onSetChangeKinectPlayerOnSignInChange(int, const AIVariable*) {
-    return notImplemented("onSetChangeKinectPlayerOnSignInChange");
+// (nJoypad, nButton)
+int InputManager::onJoypadButtonDown(int argumentCount, const AIVariable* arguments) {
+    AIVariable pad;
+    if (!GetVariable(S("bEnable")).IsTrue() ||
+        !joypadIndex("onJoypadButtonDown", Arg(argumentCount, arguments, 0), &pad)) {
+        return 0;
+    }
+    const AIVariable button = Arg(argumentCount, arguments, 1);
+    if (DroppedNonFinite("onJoypadButtonDown", {button})) {
+        return 0;
+    }
+    linkPlayerToInput(pad, peltoInput::kInputPad);
+    if (IsInMenu()) {
+        const AIVariable id = peltoInput::getPlayerId(peltoInput::kInputPad, pad);
+        if (IsSet(id) && id > N(-1.0f)) {
+            user.sendEvent(User0(), S("MenuManagerAI"), S("onPlayerJoypadButtonDown"), id + 1.0f, button);
+        }
+    } else if (korvaGame::isInGame().IsTrue()) {
+        peltoInput::onJoypadButtonEvent(pad, button, peltoInput::kInputEventButtonDown);
+    }
+    if (button == 11.0f && peltoKinect::isActive().IsTrue()) {
+        peltoKinect::showNuiTuner();
+    }
+    return 0;
 }
 
-int InputManager::onUnregisterDeviceDisconnectedListener(int, const AIVariable*) {
-    return notImplemented("onUnregisterDeviceDisconnectedListener");
+// (nJoypad, nButton)
+int InputManager::onJoypadButtonUp(int argumentCount, const AIVariable* arguments) {
+    AIVariable pad;
+    if (!GetVariable(S("bEnable")).IsTrue() ||
+        !joypadIndex("onJoypadButtonUp", Arg(argumentCount, arguments, 0), &pad) ||
+        DroppedNonFinite("onJoypadButtonUp", {Arg(argumentCount, arguments, 1)})) {
+        return 0;
+    }
+    peltoInput::onJoypadButtonEvent(pad, Arg(argumentCount, arguments, 1), peltoInput::kInputEventButtonUp);
+    return 0;
+}
+
+// (five values; the last three are the acceleration x, y, z)
+int InputManager::onJoypadMove(int argumentCount, const AIVariable* arguments) {
+    if (GetVariable(S("bUltiTouchTriggered")).IsTrue() || GetVariable(S("bUltiShakeTriggered")).IsTrue()) {
+        return 0;
+    }
+    const AIVariable x = FiniteOrZero(Arg(argumentCount, arguments, 2));
+    const AIVariable y = FiniteOrZero(Arg(argumentCount, arguments, 3));
+    const AIVariable z = FiniteOrZero(Arg(argumentCount, arguments, 4));
+    const AIVariable now = application.getTotalFrameTime();
+    const AIVariable stored = GetVariable(S("tLastAccelerationData"));
+    const auto last = table.getRangeAt(stored, N(0.0f), N(4.0f));
+    if (now - GetVariable(S("nLastShakeTime")) > GetVariable(S("nTimeBetweenShake"))) {
+        SetVariable(S("nShakeCount"), N(0.0f));
+    }
+    const AIVariable d = OVXX::math.vectorLength(last[0] - x, last[1] - y, last[2] - z);
+    if (d > GetVariable(S("nShakeSensibility"))) {
+        SetVariable(S("nShakeCount"), GetVariable(S("nShakeCount")) + 1.0f);
+        SetVariable(S("nLastShakeTime"), now);
+        if (GetVariable(S("nShakeCount")) >= GetVariable(S("nNbShakeToTriggerInput"))) {
+            peltoInput::onMouseButtonEvent(N(3.0f), peltoInput::kInputEventButtonDown);
+            SetVariable(S("bUltiShakeTriggered"), B(true));
+            SetVariable(S("nShakeCount"), N(0.0f));
+            PostEvent(N(0.1f), S("onShakeUltiEnd"));
+        }
+    }
+    table.setRangeAt(stored, N(0.0f), x, y, z);
+    return 0;
+}
+
+// (nJoypad, nStick, nAxisX, nAxisY)
+int InputManager::onJoypadStickMove(int argumentCount, const AIVariable* arguments) {
+    AIVariable pad;
+    if (!GetVariable(S("bEnable")).IsTrue() ||
+        !joypadIndex("onJoypadStickMove", Arg(argumentCount, arguments, 0), &pad)) {
+        return 0;
+    }
+    const AIVariable stick = Arg(argumentCount, arguments, 1);
+    if (DroppedNonFinite("onJoypadStickMove", {stick})) {
+        return 0;
+    }
+    const AIVariable x = FiniteOrZero(Arg(argumentCount, arguments, 2));
+    const AIVariable y = FiniteOrZero(Arg(argumentCount, arguments, 3));
+    if (stick == 2.0f) {
+        updatePCJoypadTriggers(OVXX::ToCount(pad), x.ToNumber());
+        return 0;
+    }
+    peltoInput::onJoypadStickMove(pad, stick, x, y);
+    if (IsInMenu()) {
+        const AIVariable id = peltoInput::getPlayerId(peltoInput::kInputPad, pad);
+        if (IsSet(id) && id > N(-1.0f)) {
+            user.sendEvent(User0(), S("MenuManagerAI"), S("onPlayerJoypadStickMove"), id + 1.0f, stick, x, y);
+        }
+    }
+    return 0;
+}
+
+void InputManager::updatePCJoypadTriggers(i32 nJoypad, float v) {
+    const AIVariable states = GetVariable(S("tPCJoypadTriggersState"));
+    if (nJoypad + 1 > OVXX::ToCount(table.getSize(states)) / 3) {
+        increaseJoypadTableCapacity(nJoypad + 1);
+    }
+    const AIVariable first = N(static_cast<float>(3 * nJoypad));
+    const auto record = table.getRangeAt(states, first, N(3.0f));
+    bool left = record[0].IsTrue();
+    bool right = record[1].IsTrue();
+    const float last = record[2].ToNumber();
+    const AIVariable pad = N(static_cast<float>(nJoypad));
+    if (v > 0.0f && !left && v > last) {
+        peltoInput::onJoypadButtonEvent(pad, peltoInput::kJoypadButtonPCLTrigger, peltoInput::kInputEventButtonDown);
+        left = true;
+    }
+    if (v >= 0.0f && left && v < last) {
+        peltoInput::onJoypadButtonEvent(pad, peltoInput::kJoypadButtonPCLTrigger, peltoInput::kInputEventButtonUp);
+        left = false;
+    }
+    if (v < 0.0f && !right && v < last) {
+        peltoInput::onJoypadButtonEvent(pad, peltoInput::kJoypadButtonPCRTrigger, peltoInput::kInputEventButtonDown);
+        right = true;
+    }
+    if (v <= 0.0f && right && v > last) {
+        peltoInput::onJoypadButtonEvent(pad, peltoInput::kJoypadButtonPCRTrigger, peltoInput::kInputEventButtonUp);
+        right = false;
+    }
+    table.setRangeAt(states, first, B(left), B(right), N(v));
+}
+
+void InputManager::increaseJoypadTableCapacity(i32 nCount) {
+    OVXX::log.message(S("Increase Joypad table capacity to "), N(static_cast<float>(nCount)));
+    const AIVariable states = GetVariable(S("tPCJoypadTriggersState"));
+    for (i32 i = OVXX::ToCount(table.getSize(states)) / 3; i < nCount; ++i) {
+        table.add(states, B(false));
+        table.add(states, B(false));
+        table.add(states, N(0.0f));
+    }
+}
+
+// The keyboard's player number: the owner of the mouse slot (4, 0), plus 1.
+static AIVariable KeyboardPlayer() {
+    return peltoInput::getPlayerId(peltoInput::kInputMouse, N(0.0f)) + 1.0f;
+}
+
+// (nKey)
+int InputManager::onKeyboardKeyDown(int argumentCount, const AIVariable* arguments) {
+    if (!GetVariable(S("bEnable")).IsTrue()) {
+        return 0;
+    }
+    const AIVariable key = Arg(argumentCount, arguments, 0);
+    const AIVariable player = KeyboardPlayer();
+    if (!(player > N(0.0f))) {
+        return 0;
+    }
+    if (korvaGame::isInGame().IsTrue()) {
+        const AIVariable target = application.getUserAt(player);
+        if (!IsSet(target)) {
+            OVXX::log.error(S("[INPUTS] Trying to send 'onPlayerKeyboardKeyDown' event to an invalid user ("), player,
+                            S(")"));
+            return 0;
+        }
+        user.sendEvent(target, S("PlayerAI"), S("onPlayerKeyboardKeyDown"), key);
+    } else if (IsInMenu()) {
+        user.sendEvent(User0(), S("MenuManagerAI"), S("onPlayerKeyboardKeyDown"), player, key);
+    }
+    return 0;
+}
+
+// (nKey)
+int InputManager::onKeyboardKeyUp(int argumentCount, const AIVariable* arguments) {
+    if (!GetVariable(S("bEnable")).IsTrue()) {
+        return 0;
+    }
+    const AIVariable player = KeyboardPlayer();
+    if (!(player > N(0.0f)) || !korvaGame::isInGame().IsTrue()) {
+        return 0;
+    }
+    const AIVariable target = application.getUserAt(player);
+    if (!IsSet(target)) {
+        OVXX::log.error(S("[INPUTS] Trying to send 'onPlayerKeyboardKeyUp' event to an invalid user ("), player,
+                        S(")"));
+        return 0;
+    }
+    user.sendEvent(target, S("PlayerAI"), S("onPlayerKeyboardKeyUp"), Arg(argumentCount, arguments, 0));
+    return 0;
+}
+
+// (nGem, nButton)
+int InputManager::onMotionControllerButtonDown(int argumentCount, const AIVariable* arguments) {
+    const AIVariable gem = Arg(argumentCount, arguments, 0);
+    const AIVariable button = Arg(argumentCount, arguments, 1);
+    if (DroppedNonFinite("onMotionControllerButtonDown", {gem, button})) {
+        return 0;
+    }
+    linkPlayerToInput(gem, peltoInput::kInputPSMove);
+    const AIVariable player = peltoInput::getPlayerId(peltoInput::kInputPSMove, gem) + 1.0f;
+    const AIVariable h0 = User0();
+    if (!IsInMenu()) {
+        if (button == peltoInput::kJoypadButtonPSMoveMove || button == peltoInput::kJoypadButtonPSMoveCross) {
+            OVXX::log.message(S("HUDInGameMiniGameBoat_PopUp.onButtonClicked (Gem=%i), Cancel"), gem);
+            user.sendEvent(h0, S("HUDInGameMiniGameBoat_PopUp"), S("onButtonClicked"));
+        }
+        return 0;
+    }
+    const char* text = nullptr;
+    AIVariable action;
+    if (button == peltoInput::kJoypadButtonPSMoveStart) {
+        text = "MenuManagerAI.onPSMoveEvent (Gem=%i), Start";
+        action = korvaConstants::kMenuActionStart;
+    } else if (button == peltoInput::kJoypadButtonPSMoveMove || button == peltoInput::kJoypadButtonPSMoveCross) {
+        text = "MenuManagerAI.onPSMoveEvent (Gem=%i), Validate";
+        action = korvaConstants::kMenuActionValidate;
+    } else if (button == peltoInput::kJoypadButtonPSMoveTriangle) {
+        text = "MenuManagerAI.onPSMoveEvent (Gem=%i), Action4";
+        action = korvaConstants::kMenuActionAction4;
+    } else if (button == peltoInput::kJoypadButtonPSMoveSquare) {
+        text = "MenuManagerAI.onPSMoveEvent (Gem=%i), Action4";
+        action = korvaConstants::kMenuBuy;
+    } else if (button == peltoInput::kJoypadButtonPSMoveCircle) {
+        text = "MenuManagerAI.onPSMoveEvent (Gem=%i), Cancel";
+        action = korvaConstants::kMenuActionCancel;
+    }
+    if (text != nullptr) {
+        OVXX::log.message(S(text), gem);
+        user.sendEvent(h0, S("MenuManagerAI"), S("onPlayerInputAction"), player, peltoInput::kInputPSMove, action);
+    }
+    return 0;
+}
+
+int InputManager::onMotionControllerButtonUp(int, const AIVariable*) {
+    return 0;
+}
+
+int InputManager::onMotionControllerDirection(int, const AIVariable*) {
+    return 0;
 }

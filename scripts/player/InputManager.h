@@ -12,12 +12,11 @@
 // touch 2 while it is still down, so no gesture button stays held into the
 // next sequence.
 //
-// The pad, keyboard, motion-controller, popup, feedback and player-slot
-// handlers are not built yet: each logs "[INPUTS] InputManager.<name> not
-// implemented" once per instance and changes nothing.
-
-#include <set>
-#include <string>
+// Pads, keys and the motion controller link their device and go to the
+// menus or to the gesture layer; device status reports and sensor feedback
+// pause the game and show the single input popup (GenericPopupAI type
+// kPopupTypeInput). Refused: pad indexes outside 0-15, listener names that
+// are empty or whose model holds "/", more than 16 listeners per table.
 
 #include "SDK/OVXXSDK.h"
 
@@ -36,8 +35,10 @@ public:
     // Hands a pointer position to the menus or to the owning player.
     void dispatchPointerMove(const OVXX::AIVariable& nInputType, const OVXX::AIVariable& nInputIndex,
                              const OVXX::AIVariable& nX, const OVXX::AIVariable& nY);
-    // Removes the input popup (not built yet).
+    // Removes the input popup: always tells GenericPopupAI.
     void destroyPopupInput();
+    // Shows the input popup with the label; a number fills its "d" text.
+    void createPopupInput(const OVXX::AIVariable& sLabel, const OVXX::AIVariable& nNumber);
 
     // ---- handlers ----
     int onInit(int argumentCount, const OVXX::AIVariable* arguments);
@@ -91,8 +92,16 @@ private:
     // Presses and releases touch buttons 0-2 and forwards the pointer;
     // b1, b2 the fingers now, p1, p2 at the last change.
     void updateTouchState(bool b1, bool b2, bool p1, bool p2, Taps taps);
-    // Logs "[INPUTS] InputManager.<name> not implemented" once.
-    int notImplemented(const char* name);
-
-    std::set<std::string> mNotImplementedLogged;
+    // MainAI (own user) is loading, resetting, initialising or returning
+    // to the menu.
+    bool isLoading();
+    void updatePSMoveCommandBar(const OVXX::AIVariable& nPlayerIndex, const OVXX::AIVariable& nInputType,
+                                const OVXX::AIVariable& nStatus);
+    bool arePlayersOnPSMove();
+    void displayDeviceDisconnectedPopup(const OVXX::AIVariable& nInputType, const OVXX::AIVariable& nInputIndex);
+    bool canDisplayFeedbackPSMove(const OVXX::AIVariable& nPlayerId);
+    // A pad index in 0-15 as a whole number; false, with a warning, outside.
+    bool joypadIndex(const char* handler, const OVXX::AIVariable& nJoypad, OVXX::AIVariable* index);
+    void updatePCJoypadTriggers(i32 nJoypad, float v);
+    void increaseJoypadTableCapacity(i32 nCount);
 };

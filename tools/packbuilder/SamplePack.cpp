@@ -2430,6 +2430,65 @@ PackFiles HUDAnimationFiles(std::string* error) {
     return written ? files : PackFiles{};
 }
 
+// The auto-play's selection arrow.
+PackFiles AutoModeArrowFiles(std::string* error) {
+    const ObjectFactories factories;
+    ObjectFactory* objects = ObjectFactory::GetCurrent();
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    if (objects == nullptr || models == nullptr) {
+        *error = "no object or model factory";
+        return {};
+    }
+    Held<ObjectModel> arrow(NewModel(*models, Object::kAttributeGroup, kAutoModeArrowModel));
+    ObjectGroupAttributes* group = arrow != nullptr ? arrow->GetDefaultObject()->GetGroupAttributes() : nullptr;
+    Held<Object> child(MakeObject(*objects, 0, 1, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
+    AnimController* animation = child != nullptr ? child->CreateAnimController() : nullptr;
+    if (group == nullptr || animation == nullptr || !group->AddChild(child.get(), false, -1)) {
+        *error = std::string("cannot make the model ") + kAutoModeArrowModel;
+        return {};
+    }
+    Held<AnimBank> bank(static_cast<AnimBank*>(AnimBank::Create()));
+    Held<AnimClip> clip(static_cast<AnimClip*>(AnimClip::Create()));
+    const String channel(kAutoModeArrowChannel);
+    AnimChannel* moved = nullptr;
+    if (bank != nullptr && clip != nullptr && clip->AddChannelByName(channel)) {
+        moved = clip->GetChannel(AnimClip::ChannelKeyOf(channel));
+    }
+    AnimTrack* track = nullptr;
+    if (moved != nullptr && moved->AddTrack(AnimChannel::kKindTranslation)) {
+        track = moved->GetSourceTrack(AnimChannel::kKindTranslation);
+    }
+    if (track != nullptr) {
+        track->SetKeyType(AnimTrack::kKeyVector3);
+    }
+    if (track == nullptr || !track->InsertVector3Key(0, {0.0f, 0.0f, 0.0f}) ||
+        !track->InsertVector3Key(kAutoModeArrowLastKey / 2, {0.0f, kAutoModeArrowBob, 0.0f}) ||
+        !track->InsertVector3Key(kAutoModeArrowLastKey, {0.0f, 0.0f, 0.0f})) {
+        *error = std::string("cannot make the clip ") + kAutoModeArrowClip;
+        return {};
+    }
+    clip->SetName(String(kAutoModeArrowClip));
+    bank->SetName(String(kAutoModeArrowBank));
+    const std::string clipBytes = WriteToMemory([&](File& file) { return clip->SaveToFile(file); });
+    if (clipBytes.empty() || !bank->SetClip(0, clip.get())) {
+        *error = std::string("cannot write the clip ") + kAutoModeArrowClip;
+        return {};
+    }
+    const std::string bankBytes = WriteToMemory([&](File& file) { return bank->SaveToFile(file); });
+    if (bankBytes.empty()) {
+        *error = "cannot write the arrow's animation bank";
+        return {};
+    }
+    PackFiles files;
+    files.push_back({std::string("Resources/AnimClips/") + kAutoModeArrowClip + ".ani", ToBytes(clipBytes)});
+    files.push_back({std::string("Resources/AnimBanks/") + kAutoModeArrowBank + ".anb", ToBytes(bankBytes)});
+    animation->SetAnimBank(bank.get());
+    animation->SetObjectChannel(channel);
+    const bool written = AddModelFile(&files, arrow.get(), kAutoModeArrowModel, error);
+    animation->SetAnimBank(nullptr);
+    return written ? files : PackFiles{};
+}
+
 PackFiles LanguageFiles() {
     static constexpr const char* kEnglish =
         "<TextData>\n"
@@ -2582,6 +2641,20 @@ PackFiles LanguageFiles() {
         "  <btn_Air txt=\"Air\"/>\n"
         "  <lbl_Air_pwr3 txt=\"Tempest\"/>\n"
         "  <lbl_shop_air_desc txt=\"Blow the attackers away.\"/>\n"
+        // input devices, motion-sensor feedback and the demo's fake loading
+        "  <popup_input_reconnect_pad txt=\"Please reconnect controller $d$.\"/>\n"
+        "  <popup_input_error_kinect_disconnect txt=\"Please reconnect the Kinect sensor ($d$).\"/>\n"
+        "  <lbl_pseye_disconnected txt=\"Please reconnect the camera.\"/>\n"
+        "  <lbl_calibrate_ps_move txt=\"Point the controller at the camera to calibrate it.\"/>\n"
+        "  <lbl_calibrating_ps_move txt=\"Calibrating the controller...\"/>\n"
+        "  <lbl_calibration_failed_ps_move txt=\"The calibration failed. Please try again.\"/>\n"
+        "  <lbl_sphere_not_visible txt=\"The camera cannot see the controller.\"/>\n"
+        "  <popup_warning_input_device_changed txt=\"The controller changed. The game is paused.\"/>\n"
+        "  <popup_kinect_player_lost txt=\"Player lost: step back in front of the sensor.\"/>\n"
+        "  <lbl_demo_fake_loading_1 txt=\"Raising the towers...\"/>\n"
+        "  <lbl_demo_fake_loading_2 txt=\"Waking the arcanes...\"/>\n"
+        "  <lbl_demo_fake_loading_3 txt=\"Calling the attackers...\"/>\n"
+        "  <lbl_demo_fake_loading_final txt=\"Touch the screen to play!\"/>\n"
         "</TextData>\n";
     static constexpr const char* kFrench =
         "<TextData>\n"
@@ -2737,6 +2810,20 @@ PackFiles LanguageFiles() {
         "  <btn_Air txt=\"Air\"/>\n"
         "  <lbl_Air_pwr3 txt=\"Tempête\"/>\n"
         "  <lbl_shop_air_desc txt=\"Soufflez les assaillants.\"/>\n"
+        // périphériques, retours des capteurs et faux chargements de la démo
+        "  <popup_input_reconnect_pad txt=\"Veuillez rebrancher la manette $d$.\"/>\n"
+        "  <popup_input_error_kinect_disconnect txt=\"Veuillez rebrancher le capteur Kinect ($d$).\"/>\n"
+        "  <lbl_pseye_disconnected txt=\"Veuillez rebrancher la caméra.\"/>\n"
+        "  <lbl_calibrate_ps_move txt=\"Pointez la manette vers la caméra pour la calibrer.\"/>\n"
+        "  <lbl_calibrating_ps_move txt=\"Calibrage de la manette...\"/>\n"
+        "  <lbl_calibration_failed_ps_move txt=\"Le calibrage a échoué. Veuillez réessayer.\"/>\n"
+        "  <lbl_sphere_not_visible txt=\"La caméra ne voit pas la manette.\"/>\n"
+        "  <popup_warning_input_device_changed txt=\"La manette a changé. Le jeu est en pause.\"/>\n"
+        "  <popup_kinect_player_lost txt=\"Joueur perdu : revenez devant le capteur.\"/>\n"
+        "  <lbl_demo_fake_loading_1 txt=\"Les tours se dressent...\"/>\n"
+        "  <lbl_demo_fake_loading_2 txt=\"Les arcanes s'éveillent...\"/>\n"
+        "  <lbl_demo_fake_loading_3 txt=\"Les assaillants approchent...\"/>\n"
+        "  <lbl_demo_fake_loading_final txt=\"Touchez l'écran pour jouer !\"/>\n"
         "</TextData>\n";
     // The menu screen's texts only.
     static constexpr const char* kRussian =
@@ -3963,6 +4050,11 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), animations.begin(), animations.end());
+    const PackFiles arrow = AutoModeArrowFiles(error);
+    if (arrow.empty()) {
+        return {};
+    }
+    files.insert(files.end(), arrow.begin(), arrow.end());
     const PackFiles objectModels = ObjectAIModelFiles(error);
     if (objectModels.empty()) {
         return {};

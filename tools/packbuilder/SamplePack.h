@@ -685,6 +685,20 @@ constexpr float kHUDAnimationClipDistance = 100.0f;
 constexpr u32 kHUDAnimationClipLastKey = 30;
 PackFiles HUDAnimationFiles(std::string* error);
 
+// The auto-play's selection arrow "RT_AutoMode_FXSelected": a group whose
+// first sub-object plays clip 0 of its own bank, a bob of
+// kAutoModeArrowBob units up and back over kAutoModeArrowLastKey
+// keyframes. Models/RT_AutoMode_FXSelected.mdo, Resources/AnimBanks/<bank>.anb
+// and Resources/AnimClips/<clip>.ani; empty, with *error set, when one
+// cannot be written.
+constexpr const char* kAutoModeArrowModel = "RT_AutoMode_FXSelected";
+constexpr const char* kAutoModeArrowBank = "RT_AutoMode_FXSelected_Bank";
+constexpr const char* kAutoModeArrowClip = "RT_AutoMode_FXSelected_Bob";
+constexpr const char* kAutoModeArrowChannel = "AutoModeArrow";
+constexpr float kAutoModeArrowBob = 0.5f;
+constexpr u32 kAutoModeArrowLastKey = 30;
+PackFiles AutoModeArrowFiles(std::string* error);
+
 // The language files (pack path, bytes): one element per text, the id its
 // name and the text its attribute "txt".
 constexpr const char* kLanguageFilePrefix = "TextData_";

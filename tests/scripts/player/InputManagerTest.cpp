@@ -266,7 +266,7 @@ TEST_F(InputManagerTest, LinkingATouchScreen) {
     EXPECT_EQ(flow.TraceTexts("pkg peltoInput.setInput"), Texts{"pkg peltoInput.setInput(n:0, n:0, n:5)"});
     EXPECT_EQ(touchPlayer, 0.0f);
     EXPECT_EQ(flow.Var(kInput, "nWaitingForPlayer"), "n:1");
-    EXPECT_TRUE(Logged("[INPUTS] InputManager.destroyPopupInput not implemented"));
+    EXPECT_EQ(flow.TraceTexts("send u0 GenericPopupAI"), Texts{"send u0 GenericPopupAI.onDestroyPopup(n:5, n:0)"});
 
     // The device is owned now: no second link.
     flow.ClearTrace();
@@ -311,6 +311,8 @@ TEST_F(InputManagerTest, WaitingForTheSecondPlayerEndsOutsideTheStartMenu) {
 
 TEST_F(InputManagerTest, ADeviceChangeWarnsAsTheGameStateAllows) {
     const Texts pause{"send u0 MainAI.onGamePause(n:1, b:1)"};
+    // The link removes the input popup first.
+    const std::string removed = "send u0 GenericPopupAI.onDestroyPopup(n:5, n:0)";
     const Texts popup{"now u0 GenericPopupAI.onDestroyPopup(n:0)",
                       "send u0 GenericPopupAI.onCreatePopup(n:4, s:popup_warning_input_device_changed, n:0, n:0, "
                       "s:PauseAI)",
@@ -318,21 +320,25 @@ TEST_F(InputManagerTest, ADeviceChangeWarnsAsTheGameStateAllows) {
     const Texts listener{"send u0 MainAI.onRegisterEndLoadingListener(s:InputManager, s:onDelayDeviceConnectionPopup)"};
     Texts inPlay = pause;
     inPlay.insert(inPlay.end(), popup.begin(), popup.end());
+    const auto withRemoved = [&removed](Texts sent) {
+        sent.insert(sent.begin(), removed);
+        return sent;
+    };
     const struct {
         float lastType;
         bool game;
         const char* state;
         Texts sent;
-    } cases[] = {{5, true, "Running", inPlay},
-                 {5, false, "EndLoading", inPlay},
-                 {5, false, "Loading", listener},
-                 {5, false, "Reset", listener},
-                 {5, false, "Initialization", listener},
-                 {5, false, "Paused", popup},
-                 {5, false, "GameOver", popup},
-                 {5, false, "Menu", {}},
-                 {0, true, "Running", {}},
-                 {1, true, "Running", {}}};
+    } cases[] = {{5, true, "Running", withRemoved(inPlay)},
+                 {5, false, "EndLoading", withRemoved(inPlay)},
+                 {5, false, "Loading", withRemoved(listener)},
+                 {5, false, "Reset", withRemoved(listener)},
+                 {5, false, "Initialization", withRemoved(listener)},
+                 {5, false, "Paused", withRemoved(popup)},
+                 {5, false, "GameOver", withRemoved(popup)},
+                 {5, false, "Menu", {removed}},
+                 {0, true, "Running", {removed}},
+                 {1, true, "Running", {removed}}};
     Start();
     flow.AnswerVariable("MainAI", "bIsInStartMenu", Arg::Boolean(false));
     for (const auto& c : cases) {
@@ -345,8 +351,7 @@ TEST_F(InputManagerTest, ADeviceChangeWarnsAsTheGameStateAllows) {
         inGame = c.game;
         otherPlayer = -1.0f;
         flow.ClearTrace();
-        // A pad links player 1 (through the link function: the pad handlers
-        // are not built yet).
+        // A pad links player 1.
         flow.RunAs(kInput, [] {
             InputManager model;
             model.linkPlayerToInput(OVXX::N(0.0f), OVXX::N(1.0f));
@@ -564,13 +569,6 @@ TEST_F(InputManagerTest, WheelShakeEndAndMenuButtons) {
                          : Texts{});
     }
     EXPECT_TRUE(Logged("InputType = 5"));
-}
-
-TEST_F(InputManagerTest, HandlersNotBuiltYetLogOncePerInstance) {
-    Start();
-    Send("onJoypadButtonDown", {Arg::Number(0), Arg::Number(1)});
-    Send("onJoypadButtonDown", {Arg::Number(0), Arg::Number(1)});
-    EXPECT_EQ(LogCount("[INPUTS] InputManager.onJoypadButtonDown not implemented"), 1u);
 }
 
 // Every handler with hostile arguments, enabled and in tablet mode: no

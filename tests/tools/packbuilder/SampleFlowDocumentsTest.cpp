@@ -158,6 +158,12 @@ TEST_F(SampleFlowDocuments, SessionAndVersionFilesGiveNormalPlayOnTheTabletGame)
     // Demo mode off: the sample starts its mission in normal play.
     EXPECT_EQ(session.at("RunningVariables/bDemoMode"), (std::pair<std::string, std::string>{"Bool", "false"}));
     EXPECT_EQ(session.at("RunningVariables/bPreloadModels").second, "false");
+    // The demo's settings, for a run that turns it on; auto-play stays off.
+    EXPECT_EQ(session.at("RunningVariables/nDemoModeMinTimeBeforeSkipAllowed"),
+              (std::pair<std::string, std::string>{"Float", "60"}));
+    EXPECT_EQ(session.at("RunningVariables/nDemoModeFakeLoadingStartId").second, "1");
+    EXPECT_EQ(session.at("RunningVariables/nDemoModeNumOfLaunches").second, "0");
+    EXPECT_EQ(session.at("DebugConfiguration/bAutoMode").second, "false");
     EXPECT_EQ(session.at("LevelVariables/Player1/nSelectedArcane1").second, "Fire");
     EXPECT_EQ(session.at("LevelVariables/Player1/nSelectedArcane2").second, "Water");
 

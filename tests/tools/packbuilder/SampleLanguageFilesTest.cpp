@@ -188,6 +188,16 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
         }
         ids.push_back("lbl_dlc1_mission" + std::to_string(n) + "_description");
     }
+    // The input devices' popups, the motion sensors' feedback and the demo's
+    // fake loading texts.
+    for (const char* id : {"popup_input_reconnect_pad", "popup_input_error_kinect_disconnect", "lbl_pseye_disconnected",
+                           "lbl_calibrate_ps_move", "lbl_calibrating_ps_move", "lbl_calibration_failed_ps_move",
+                           "lbl_sphere_not_visible", "popup_warning_input_device_changed", "popup_kinect_player_lost",
+                           "lbl_demo_fake_loading_1", "lbl_demo_fake_loading_2", "lbl_demo_fake_loading_3",
+                           "lbl_demo_fake_loading_final"}) {
+        ids.push_back(id);
+    }
+    EXPECT_EQ(english.at("popup_input_reconnect_pad"), "Please reconnect controller $d$.");
     EXPECT_EQ(english.at("lbl_ChapterTag02"), "Chapter 2");
     EXPECT_EQ(english.at("lbl_Fire_pwr1"), "Fireball");
     EXPECT_EQ(english.at("MENTION_0"), "Worthy!");
