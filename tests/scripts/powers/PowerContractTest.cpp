@@ -35,6 +35,8 @@
 #include "powers/PowerRiftAI.h"
 #include "powers/PowerRift_UnitAI.h"
 #include "powers/PowerRollingStone_SensorImpact.h"
+#include "powers/PowerTempestAI.h"
+#include "powers/PowerTornado.h"
 #include "powers/PowerTsunami_PuddlesAI.h"
 #include "powers/PowerTsunami_WaveAI.h"
 #include "powers/RollingStonePathAI.h"
@@ -95,6 +97,8 @@ TEST(PowerContractDeclaration, TablesAreComplete) {
     ExpectModelTables<PowerBlizzardAI>({3, 12, 72});
     ExpectModelTables<PowerBlizzard_UnitAI>({2, 4, 5});
     ExpectModelTables<PowerBlizzard_ImpactAI>({0, 6, 12});
+    ExpectModelTables<PowerTempestAI>({2, 10, 56});
+    ExpectModelTables<PowerTornado>({4, 10, 68});
 }
 
 TEST(PowerContractDeclaration, EveryEventSentHasAReceiverHandlerOnceBuilt) {
@@ -358,6 +362,10 @@ std::vector<LauncherRow> Launchers(Object* target) {
         {"bolt", "PowerBoltManagerAI", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
         // Its pools, trail and frost ticks come with the blizzard's other half.
         {"blizzard", "PowerBlizzardAI", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
+        // Their set-up, launch and running states come with their other
+        // halves.
+        {"tempest", "PowerTempestAI", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
+        {"tornado", "PowerTornado", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
     };
 }
 
