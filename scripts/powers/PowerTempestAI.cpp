@@ -42,10 +42,6 @@ bool IsNil(const AIVariable& v) {
     return v.type == AIVariable::kTypeNil;
 }
 
-float Dot(const OVXX::AIResults<3>& a, float x, float y, float z) {
-    return Number(a[0]) * x + Number(a[1]) * y + Number(a[2]) * z;
-}
-
 // Items 0-2 of a three-item vector table; any other table is rebuilt.
 void WriteVector(const AIVariable& t, float x, float y, float z) {
     if (power_common::TableSize(t) == 3) {
@@ -211,7 +207,17 @@ bool M::samplePixelMap(const AIVariable& hPixelMap, float nU, float nV, std::arr
     return true;
 }
 
-std::array<float, 3> M::getBoxCoordinates(float nX, float nY, float nZ) {
+// What the box projection of a frame reads once: the tempest's axes in
+// global space, the wind box's extents and corner, and the tablet mode.
+struct PowerTempestAI::Frame {
+    float x[3], y[3], z[3];
+    float extents[3];
+    float corner[3];
+    bool tablet;
+};
+
+PowerTempestAI::Frame M::readFrame() {
+    Frame f{};
     const AIVariable self = GetLinkedObject();
     const OVXX::AIResults<3> ax = object.getXAxis(self, kGlobal);
     const OVXX::AIResults<3> ay = object.getYAxis(self, kGlobal);
@@ -219,11 +225,25 @@ std::array<float, 3> M::getBoxCoordinates(float nX, float nY, float nZ) {
     const OVXX::AIResults<3> size = OVXX::sensor.getBoxSizeAt(GetVariable(S("hImpactSensor")), N(0));
     const float add = 2.0f * Number(GetVariable(S("nSideAdd")));
     const AIVariable corner = GetVariable(S("vBottomLeftBackVertex"));
-    const float dx = nX - NumberAt(corner, 0);
-    const float dy = nY - NumberAt(corner, 1);
-    const float dz = nZ - NumberAt(corner, 2);
-    return {-Dot(ax, dx, dy, dz) / (Number(size[0]) + add), Dot(ay, dx, dy, dz) / (Number(size[1]) + add),
-            Dot(az, dx, dy, dz) / (Number(size[2]) + add)};
+    for (int i = 0; i < 3; ++i) {
+        f.x[i] = Number(ax[i]);
+        f.y[i] = Number(ay[i]);
+        f.z[i] = Number(az[i]);
+        f.extents[i] = Number(size[i]) + add;
+        f.corner[i] = NumberAt(corner, i);
+    }
+    f.tablet = power_common::IsTabletMode();
+    return f;
+}
+
+std::array<float, 3> M::getBoxCoordinates(float nX, float nY, float nZ) {
+    return boxCoordinates(readFrame(), nX, nY, nZ);
+}
+
+std::array<float, 3> M::boxCoordinates(const Frame& f, float nX, float nY, float nZ) {
+    const float d[3] = {nX - f.corner[0], nY - f.corner[1], nZ - f.corner[2]};
+    const auto dot = [&d](const float* a) { return a[0] * d[0] + a[1] * d[1] + a[2] * d[2]; };
+    return {-dot(f.x) / f.extents[0], dot(f.y) / f.extents[1], dot(f.z) / f.extents[2]};
 }
 
 void M::setTempestScale(float nScale) {
@@ -265,8 +285,12 @@ void M::updateTempestScale() {
 }
 
 M::Wind M::getWindDirectionAt(const AIVariable& hTopMap, const AIVariable& hSideMap, float nX, float nY, float nZ) {
+    return windAt(readFrame(), hTopMap, hSideMap, nX, nY, nZ);
+}
+
+M::Wind M::windAt(const Frame& f, const AIVariable& hTopMap, const AIVariable& hSideMap, float nX, float nY, float nZ) {
     Wind wind;
-    const std::array<float, 3> uvw = getBoxCoordinates(nX, nY, nZ);
+    const std::array<float, 3> uvw = boxCoordinates(f, nX, nY, nZ);
     if (!InUnitRange(uvw[0]) || !InUnitRange(uvw[1]) || !InUnitRange(uvw[2])) {
         return wind;
     }
@@ -274,7 +298,7 @@ M::Wind M::getWindDirectionAt(const AIVariable& hTopMap, const AIVariable& hSide
     AIVariable dx;
     AIVariable dy;
     AIVariable dz;
-    if (power_common::IsTabletMode()) {
+    if (f.tablet) {
         const AIVariable low = GetVariable(S("vLowVelocity"));
         dx = N(NumberAt(low, 0));
         dy = N(NumberAt(low, 1));
@@ -313,6 +337,7 @@ void M::applyWindToPhysicsObjects() {
     const AIVariable hSideMap = OVXX::pixelmap.getResourceHandle(GetVariable(S("sVelocityYMapName")));
     const AIVariable taken = GetVariable(S("htPhysicsObjectTaken"));
     const float speed = getRangeValue(GetVariable(S("tRangeWindForce")));
+    const Frame frame = readFrame();
     bool noWind = false;
     for (int i = 0; i < OVXX::ToCount(hashtable.getSize(taken));) {
         const AIVariable at = N(static_cast<float>(i));
@@ -322,7 +347,7 @@ void M::applyWindToPhysicsObjects() {
             continue;
         }
         const OVXX::AIResults<3> p = object.getTranslation(obj, N(kGlobal));
-        const Wind wind = getWindDirectionAt(hTopMap, hSideMap, Number(p[0]), Number(p[1]), Number(p[2]));
+        const Wind wind = windAt(frame, hTopMap, hSideMap, Number(p[0]), Number(p[1]), Number(p[2]));
         if (!wind.inside) {
             dropCarried(object.getIDString(obj));
             continue;

@@ -75,5 +75,10 @@ public:
     int onRunTimeout(int argumentCount, const OVXX::AIVariable* arguments);
 
 private:
+    struct Frame;
+    Frame readFrame();
+    static std::array<float, 3> boxCoordinates(const Frame& f, float nX, float nY, float nZ);
+    Wind windAt(const Frame& f, const OVXX::AIVariable& hTopMap, const OVXX::AIVariable& hSideMap, float nX, float nY,
+                float nZ);
     void dropCarried(const OVXX::AIVariable& key);
 };
