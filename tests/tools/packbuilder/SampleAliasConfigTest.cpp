@@ -41,8 +41,8 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
     // The units' three effects included.
     EXPECT_EQ(manager->GetAliasToName().size(),
               5u + std::size(sample_pack::kPowerMarkers) + std::size(sample_pack::kPowerLaunchers) +
-                  sample_pack::kCampaignMissionCount + std::size(sample_pack::kUnPopFxModels) + 1u +
-                  std::size(sample_pack::kTileObjectModels));
+                  std::size(sample_pack::kAirLaunchers) + sample_pack::kCampaignMissionCount +
+                  std::size(sample_pack::kUnPopFxModels) + 1u + std::size(sample_pack::kTileObjectModels));
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kRiftLauncherAlias), sample_pack::kRiftLauncherModel);
     EXPECT_STREQ(manager->FindResourceName("Mission01"), sample_pack::kCampaignMissionName);
     EXPECT_STREQ(manager->FindResourceName("Mission15"), sample_pack::kCampaignMissionName);
@@ -57,6 +57,9 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
         EXPECT_STREQ(manager->FindResourceName(marker.alias), marker.model) << marker.alias;
     }
     for (const sample_pack::PowerLauncher& launcher : sample_pack::kPowerLaunchers) {
+        EXPECT_STREQ(manager->FindResourceName(launcher.alias), launcher.model) << launcher.alias;
+    }
+    for (const sample_pack::AirLauncher& launcher : sample_pack::kAirLaunchers) {
         EXPECT_STREQ(manager->FindResourceName(launcher.alias), launcher.model) << launcher.alias;
     }
     EXPECT_EQ(host.GetLog().CountPrefix("[RESOURCE]"), 0);
@@ -77,6 +80,12 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
     for (const sample_pack::PowerLauncher& launcher : sample_pack::kPowerLaunchers) {
         const std::string path = std::string("Models/") + launcher.model + ".mdo";
         EXPECT_TRUE(std::any_of(ponctual.begin(), ponctual.end(), [&](const auto& file) { return file.first == path; }))
+            << path << error;
+    }
+    const sample_pack::PackFiles air = sample_pack::AirPowerFiles(&error);
+    for (const sample_pack::AirLauncher& launcher : sample_pack::kAirLaunchers) {
+        const std::string path = std::string("Models/") + launcher.model + ".mdo";
+        EXPECT_TRUE(std::any_of(air.begin(), air.end(), [&](const auto& file) { return file.first == path; }))
             << path << error;
     }
     const sample_pack::PackFiles level = sample_pack::LevelModelFiles(&error);
