@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "SampleObjectModels.h"
+#include "powers/PowerTempestAI.h"
 #include "support/ModelDefaults.h"
+#include "support/PowerPlayfield.h"
 
 namespace {
 
@@ -159,6 +163,57 @@ TEST_F(SampleAirPowers, TheWindMapsAreSixtyFourSquareAndTheTexturesAVortex) {
     EXPECT_GT(at(*side, 32, 10, 2), 200);
     EXPECT_LT(at(*side, 1, 10, 2), 60);
     EXPECT_EQ(at(*top, 10, 10, 3), 255);
+}
+
+// The tempest's copy of the top view's texture onto a pixel map of the
+// engine, on the flow host's headless device: every pixel lands.
+TEST(SampleTempestWindMap, TheTopTextureLandsOnARealPixelMapPixelForPixel) {
+    PowerPlayfield field;
+    ASSERT_TRUE(field.flow.SetViewport(64, 64));
+    TempDir dir;
+    Kernel* kernel = Kernel::GetInstance();
+    const String previousRoot(kernel->GetRootFolder());
+    kernel->SetRootFolder(String((dir.Path().string() + "/").c_str()));
+    const std::vector<u8> tga = sample_pack::TempestTextureBytes(true);
+    std::filesystem::create_directories(dir.Path() / "Resources" / "Textures");
+    dir.Write(std::string("Resources/Textures/") + sample_pack::kTempestTopTexture + ".tga",
+              std::string(tga.begin(), tga.end()));
+    ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Allocate);
+    auto* map = static_cast<GFXPixelMap*>(GFXPixelMap::Allocate());
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->Resize(sample_pack::kTempestMapSide, sample_pack::kTempestMapSide));
+    Object* tempest = field.MakeWithModel(0x500, "PowerTempestAI");
+    field.flow.Tick();
+    std::vector<std::array<float, 4>> read;
+    field.RunAs(tempest, "PowerTempestAI", [&] {
+        const OVXX::AIVariable handle = field.flow.Host().H(AIModelManager::kHandlePixelMap, map);
+        PowerTempestAI m;
+        m.copyTextureToPixelMap(handle, OVXX::S(sample_pack::kTempestTopTexture));
+        for (u16 y = 0; y < sample_pack::kTempestMapSide; ++y) {
+            for (u16 x = 0; x < sample_pack::kTempestMapSide; ++x) {
+                const OVXX::AIResults<4> p = OVXX::pixelmap.getPixel(handle, OVXX::N(x), OVXX::N(y));
+                read.push_back({p[0].ToNumber(), p[1].ToNumber(), p[2].ToNumber(), p[3].ToNumber()});
+            }
+        }
+    });
+    ASSERT_EQ(read.size(), size_t{64} * 64);
+    // TGA pixels are blue, green, red, alpha, stored from the top row; the
+    // map's row 0 is the image's bottom row.
+    int wrong = 0;
+    const int side = sample_pack::kTempestMapSide;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const u8* t = &tga[18 + static_cast<size_t>(((side - 1 - y) * side + x) * 4)];
+            const std::array<float, 4> want = {static_cast<float>(t[2]), static_cast<float>(t[1]),
+                                               static_cast<float>(t[0]), static_cast<float>(t[3])};
+            wrong += read[static_cast<size_t>(y * side + x)] == want ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(field.Log(1).empty());
+    map->Release();
+    ResourceFactory::RegisterClass(GFXTexture::kType, nullptr);
+    kernel->SetRootFolder(previousRoot);
 }
 
 }  // namespace
