@@ -8,6 +8,8 @@
 
 #include "powers/PowerTempestAI.h"
 
+#include <cmath>
+
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
 #include "powers/PowerCommon.h"
@@ -195,9 +197,13 @@ void M::stopTempestSound(float nSoundIndex) {
 }
 
 bool M::samplePixelMap(const AIVariable& hPixelMap, float nU, float nV, std::array<float, 4>& rgba) {
-    const float x = nU * (Number(OVXX::pixelmap.getWidth(hPixelMap)) - 1.0f);
-    const float y = nV * (Number(OVXX::pixelmap.getHeight(hPixelMap)) - 1.0f);
-    const OVXX::AIResults<4> p = OVXX::pixelmap.getPixel(hPixelMap, N(x), N(y));
+    return readPixel(hPixelMap, Number(OVXX::pixelmap.getWidth(hPixelMap)), Number(OVXX::pixelmap.getHeight(hPixelMap)),
+                     nU, nV, rgba);
+}
+
+bool M::readPixel(const AIVariable& hPixelMap, float width, float height, float nU, float nV,
+                  std::array<float, 4>& rgba) {
+    const OVXX::AIResults<4> p = OVXX::pixelmap.getPixel(hPixelMap, N(nU * (width - 1.0f)), N(nV * (height - 1.0f)));
     for (int i = 0; i < 4; ++i) {
         if (p[i].type != AIVariable::kTypeNumber) {
             return false;
@@ -214,10 +220,21 @@ struct PowerTempestAI::Frame {
     float extents[3];
     float corner[3];
     bool tablet;
+    // The wind maps and their sizes.
+    AIVariable top, side;
+    float topWidth, topHeight, sideWidth, sideHeight;
 };
 
-PowerTempestAI::Frame M::readFrame() {
+PowerTempestAI::Frame M::readFrame(const AIVariable& hTopMap, const AIVariable& hSideMap) {
     Frame f{};
+    f.top = hTopMap;
+    f.side = hSideMap;
+    if (!IsNil(hTopMap) && !IsNil(hSideMap)) {
+        f.topWidth = Number(OVXX::pixelmap.getWidth(hTopMap));
+        f.topHeight = Number(OVXX::pixelmap.getHeight(hTopMap));
+        f.sideWidth = Number(OVXX::pixelmap.getWidth(hSideMap));
+        f.sideHeight = Number(OVXX::pixelmap.getHeight(hSideMap));
+    }
     const AIVariable self = GetLinkedObject();
     const OVXX::AIResults<3> ax = object.getXAxis(self, kGlobal);
     const OVXX::AIResults<3> ay = object.getYAxis(self, kGlobal);
@@ -237,7 +254,7 @@ PowerTempestAI::Frame M::readFrame() {
 }
 
 std::array<float, 3> M::getBoxCoordinates(float nX, float nY, float nZ) {
-    return boxCoordinates(readFrame(), nX, nY, nZ);
+    return boxCoordinates(readFrame(OVXX::kNil, OVXX::kNil), nX, nY, nZ);
 }
 
 std::array<float, 3> M::boxCoordinates(const Frame& f, float nX, float nY, float nZ) {
@@ -285,10 +302,10 @@ void M::updateTempestScale() {
 }
 
 M::Wind M::getWindDirectionAt(const AIVariable& hTopMap, const AIVariable& hSideMap, float nX, float nY, float nZ) {
-    return windAt(readFrame(), hTopMap, hSideMap, nX, nY, nZ);
+    return windAt(readFrame(hTopMap, hSideMap), nX, nY, nZ);
 }
 
-M::Wind M::windAt(const Frame& f, const AIVariable& hTopMap, const AIVariable& hSideMap, float nX, float nY, float nZ) {
+M::Wind M::windAt(const Frame& f, float nX, float nY, float nZ) {
     Wind wind;
     const std::array<float, 3> uvw = boxCoordinates(f, nX, nY, nZ);
     if (!InUnitRange(uvw[0]) || !InUnitRange(uvw[1]) || !InUnitRange(uvw[2])) {
@@ -306,14 +323,18 @@ M::Wind M::windAt(const Frame& f, const AIVariable& hTopMap, const AIVariable& h
     } else {
         std::array<float, 4> top{};
         std::array<float, 4> side{};
-        if (IsNil(hTopMap) || IsNil(hSideMap) || !samplePixelMap(hTopMap, uvw[0], uvw[2], top) ||
-            !samplePixelMap(hSideMap, uvw[0], uvw[1], side)) {
+        if (IsNil(f.top) || IsNil(f.side) || !readPixel(f.top, f.topWidth, f.topHeight, uvw[0], uvw[2], top) ||
+            !readPixel(f.side, f.sideWidth, f.sideHeight, uvw[0], uvw[1], side)) {
             return wind;
         }
-        const OVXX::AIResults<3> d = OVXX::math.vectorNormalize(N(top[0] - 0.5f), N(side[0] - 0.5f), N(top[1] - 0.5f));
-        dx = d[0];
-        dy = d[1];
-        dz = d[2];
+        // Never the zero vector: c / 255 - 0.5 is not 0 for any channel.
+        const float x = top[0] - 0.5f;
+        const float y = side[0] - 0.5f;
+        const float z = top[1] - 0.5f;
+        const float length = std::sqrt(x * x + y * y + z * z);
+        dx = N(x / length);
+        dy = N(y / length);
+        dz = N(z / length);
     }
     const OVXX::AIResults<3> g = object.transformVector(GetLinkedObject(), dx, dy, dz, kLocal, kGlobal);
     wind.valid = true;
@@ -337,7 +358,7 @@ void M::applyWindToPhysicsObjects() {
     const AIVariable hSideMap = OVXX::pixelmap.getResourceHandle(GetVariable(S("sVelocityYMapName")));
     const AIVariable taken = GetVariable(S("htPhysicsObjectTaken"));
     const float speed = getRangeValue(GetVariable(S("tRangeWindForce")));
-    const Frame frame = readFrame();
+    const Frame frame = readFrame(hTopMap, hSideMap);
     bool noWind = false;
     for (int i = 0; i < OVXX::ToCount(hashtable.getSize(taken));) {
         const AIVariable at = N(static_cast<float>(i));
@@ -347,7 +368,7 @@ void M::applyWindToPhysicsObjects() {
             continue;
         }
         const OVXX::AIResults<3> p = object.getTranslation(obj, N(kGlobal));
-        const Wind wind = windAt(frame, hTopMap, hSideMap, Number(p[0]), Number(p[1]), Number(p[2]));
+        const Wind wind = windAt(frame, Number(p[0]), Number(p[1]), Number(p[2]));
         if (!wind.inside) {
             dropCarried(object.getIDString(obj));
             continue;

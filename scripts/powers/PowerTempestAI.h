@@ -76,9 +76,10 @@ public:
 
 private:
     struct Frame;
-    Frame readFrame();
+    Frame readFrame(const OVXX::AIVariable& hTopMap, const OVXX::AIVariable& hSideMap);
     static std::array<float, 3> boxCoordinates(const Frame& f, float nX, float nY, float nZ);
-    Wind windAt(const Frame& f, const OVXX::AIVariable& hTopMap, const OVXX::AIVariable& hSideMap, float nX, float nY,
-                float nZ);
+    Wind windAt(const Frame& f, float nX, float nY, float nZ);
+    static bool readPixel(const OVXX::AIVariable& hPixelMap, float width, float height, float nU, float nV,
+                          std::array<float, 4>& rgba);
     void dropCarried(const OVXX::AIVariable& key);
 };
