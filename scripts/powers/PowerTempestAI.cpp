@@ -1,5 +1,5 @@
-// PowerTempestAI: the tempest's wind box, its wind field, the objects it
-// carries, its scale and its contacts.
+// PowerTempestAI: the tempest's set-up and launch, its run, its wind box
+// and wind field, the objects it carries, its scale and its contacts.
 //
 // [SECTION] Tables
 // [SECTION] Model functions
@@ -31,6 +31,7 @@ using M = PowerTempestAI;
 
 constexpr const char* kModel = "PowerTempestAI";
 constexpr const char* kCharacter = "CharacterAI";
+constexpr const char* kSensor = "PowerGeneric_ImpactSensorAI";
 constexpr u8 kGlobal = 0;
 constexpr u8 kLocal = 2;
 
@@ -386,6 +387,103 @@ void M::applyWindToPhysicsObjects() {
     }
 }
 
+void M::startTempestParticles(float wx, float wz) {
+    const AIVariable global = GetVariable(S("hGlobalParticles"));
+    object.lookAt(global, N(wx), N(0), N(wz), kGlobal, N(1));
+    const auto restart = [](const AIVariable& h) {
+        OVXX::sfx.stopAllParticleEmitters(h);
+        OVXX::sfx.startAllParticleEmitters(h);
+    };
+    const int children = OVXX::ToCount(OVXX::group.getSubObjectCount(global));
+    for (int i = 0; i < children; ++i) {
+        restart(OVXX::group.getSubObjectAt(global, N(static_cast<float>(i))));
+    }
+    const AIVariable locals = GetVariable(S("tLocalParticles"));
+    for (int i = 0; i < power_common::TableSize(locals); ++i) {
+        restart(table.getAt(locals, N(static_cast<float>(i))));
+    }
+}
+
+void M::pauseTempestParticles() {
+    const AIVariable global = GetVariable(S("hGlobalParticles"));
+    const int children = OVXX::ToCount(OVXX::group.getSubObjectCount(global));
+    for (int i = 0; i < children; ++i) {
+        OVXX::sfx.pauseAllParticleEmitters(OVXX::group.getSubObjectAt(global, N(static_cast<float>(i))));
+    }
+    const AIVariable locals = GetVariable(S("tLocalParticles"));
+    for (int i = 0; i < power_common::TableSize(locals); ++i) {
+        OVXX::sfx.pauseAllParticleEmitters(table.getAt(locals, N(static_cast<float>(i))));
+    }
+}
+
+void M::drawWindDebug() {
+    const AIVariable hTopMap = OVXX::pixelmap.getResourceHandle(GetVariable(S("sVelocityXZMapName")));
+    const AIVariable hSideMap = OVXX::pixelmap.getResourceHandle(GetVariable(S("sVelocityYMapName")));
+    const Frame f = readFrame(hTopMap, hSideMap);
+    const AIVariable samples = GetVariable(S("vNbSample"));
+    int n[3];
+    float cell[3];
+    for (int i = 0; i < 3; ++i) {
+        const float count = NumberAt(samples, i);
+        // At most kMaxDebugSamples per axis: the loop is n x n x n.
+        n[i] = count >= 1.0f ? static_cast<int>(std::fmin(count, static_cast<float>(kMaxDebugSamples))) : 0;
+        cell[i] = n[i] > 0 ? f.extents[i] / static_cast<float>(n[i]) : 0.0f;
+    }
+    // R is the negated X axis: the box runs from the corner along R, Y, Z.
+    float o[3];
+    for (int i = 0; i < 3; ++i) {
+        o[i] = f.corner[i] - f.x[i] * cell[0] / 2.0f + f.y[i] * cell[1] / 2.0f + f.z[i] * cell[2] / 2.0f;
+    }
+    for (int a = 0; a < n[0]; ++a) {
+        for (int b = 0; b < n[1]; ++b) {
+            for (int c = 0; c < n[2]; ++c) {
+                float p[3];
+                for (int i = 0; i < 3; ++i) {
+                    p[i] = o[i] - f.x[i] * static_cast<float>(a) * cell[0] + f.y[i] * static_cast<float>(b) * cell[1] +
+                           f.z[i] * static_cast<float>(c) * cell[2];
+                }
+                const Wind wind = windAt(f, p[0], p[1], p[2]);
+                if (!wind.inside) {
+                    OVXX::log.warning(S("displayDebugVelocity: problem, sample not in the box"));
+                    continue;
+                }
+                OVXX::debug.drawLine(N(p[0]), N(p[1]), N(p[2]), N(p[0] + wind.x), N(p[1] + wind.y), N(p[2] + wind.z),
+                                     N(0), N(1), N(1), N(1));
+            }
+        }
+    }
+}
+
+void M::resolveTickHits() {
+    NotImplemented("resolveTickHits");
+}
+
+void M::fadeVibration() {
+    const float now = Number(korvaGame::getElapsedInGameTime(B(false), B(false)));
+    const float end = Number(GetVariable(S("nVibrationTime"))) + Number(GetVariable(S("nVibrationDuration")));
+    const float fade = Number(GetVariable(S("nVibrationTimeToFade")));
+    const AIVariable user = power_common::PlayerUser(GetVariable(S("nPlayerId")));
+    const AIVariable key = GetVariable(S("sRumbleKey"));
+    if (!(now > end - fade)) {
+        return;
+    }
+    // No fade time: the vibration stops at its end.
+    const float k = fade > 0.0f ? (end - now) / fade : (now > end ? -1.0f : 1.0f);
+    if (k < 0.0f) {
+        OVXX::user.sendEvent(user, S("VibrationAI"), S("onStopConstantEffect"), key);
+        SetVariable(S("bVibrationOn"), B(false));
+        SetVariable(S("nVibrationFadeFactor"), N(0));
+        return;
+    }
+    if (fade <= 0.0f) {
+        return;
+    }
+    SetVariable(S("nVibrationFadeFactor"), N(k));
+    const AIVariable strengths = GetVariable(S("tVibrationConstantData"));
+    OVXX::user.sendEvent(user, S("VibrationAI"), S("onChangeConstantEffectForce"), key, N(NumberAt(strengths, 0) * k),
+                         N(NumberAt(strengths, 1) * k));
+}
+
 // [SECTION] States
 
 int M::idle_onEnter() {
@@ -431,21 +529,148 @@ int M::running_onEnter() {
 }
 
 int M::running_onLoop() {
-    return NotImplemented("running.onLoop");
+    const float tick = Number(GetVariable(S("nTickTime"))) + Number(OVXX::application.getLastFrameTime());
+    SetVariable(S("nTickTime"), N(tick));
+    if (tick > getRangeValue(GetVariable(S("tRangeTimeBetweenTick")))) {
+        resolveTickHits();
+        SetVariable(S("nTickTime"), N(0));
+    }
+    if (GetVariable(S("bDisplayDebug")).IsTrue()) {
+        drawWindDebug();
+    }
+    applyWindToPhysicsObjects();
+    updateTempestScale();
+    if (GetVariable(S("bVibrationOn")).IsTrue()) {
+        fadeVibration();
+    }
+    return 0;
 }
 
 int M::running_onLeave() {
-    return NotImplemented("running.onLeave");
+    const AIVariable nPlayerId = power_common::ManagerPlayerId(GetVariable(S("hPowerManager")));
+    const AIVariable hUser = OVXX::application.getUserAt(nPlayerId);
+    const AIVariable camera =
+        OVXX::scene.getTaggedObject(OVXX::user.getScene(hUser), AIVariable::Concat(S("Camera_Player"), nPlayerId));
+    object.sendEvent(camera, S("CameraController"), S("onRandomShakeAmortized"), S("PowerStorm"),
+                     GetVariable(S("nCamFxRandomShakeFadeTime")), GetVariable(S("nCamFxRandomShakeAmortizement")));
+    object.sendEvent(GetVariable(S("hImpactSensor")), S(kSensor), S("onStopImpact"));
+    object.sendEvent(GetVariable(S("hPowerManager")), S("PowerManagerAI"), S("onEndPower"),
+                     GetVariable(S("sPowerName")), GetVariable(S("nPowerCount")));
+    object.setVisible(GetVariable(S("hTempestMesh")), B(false));
+    const AIVariable inTempest = GetVariable(S("htCharacterInTempest"));
+    const int carried = OVXX::ToCount(hashtable.getSize(inTempest));
+    for (int i = 0; i < carried; ++i) {
+        Release(hashtable.getAt(inTempest, N(static_cast<float>(i))));
+    }
+    stopTempestSound(2);
+    stopTempestSound(3);
+    pauseTempestParticles();
+    object.sendEvent(GetVariable(S("hLightManager")), S("LightManager"), S("onStopEffect"), S("Tempest"));
+    // A run cut short stops its rumble too.
+    if (GetVariable(S("bVibrationOn")).IsTrue()) {
+        OVXX::user.sendEvent(power_common::PlayerUser(GetVariable(S("nPlayerId"))), S("VibrationAI"),
+                             S("onStopConstantEffect"), GetVariable(S("sRumbleKey")));
+        SetVariable(S("bVibrationOn"), B(false));
+    }
+    return 0;
 }
 
 // [SECTION] Handlers
 
 int M::onInit(int, const AIVariable*) {
-    return NotImplemented("onInit");
+    const AIVariable self = GetLinkedObject();
+    const AIVariable sensor = SetVariable(S("hImpactSensor"), OVXX::group.getSubObjectAt(self, N(0)));
+    object.sendEvent(sensor, S(kSensor), S("onInitByPower"), self, B(true));
+    OVXX::sensor.setIDAt(sensor, N(0), korvaConstants::kPowerTempest);
+    const OVXX::AIResults<3> box = OVXX::sensor.getBoxSizeAt(sensor, N(0));
+    const AIVariable loaded = GetVariable(S("tLoadedBoxSize"));
+    for (int i = 0; i < 3; ++i) {
+        table.add(loaded, N(Number(box[i])));
+    }
+    object.setVisible(SetVariable(S("hTempestMesh"), OVXX::group.getSubObjectAt(self, N(1))), B(false));
+    if (!power_common::IsTabletMode()) {
+        copyTextureToPixelMap(OVXX::pixelmap.getResourceHandle(GetVariable(S("sVelocityXZMapName"))),
+                              S("FX_Tempest_Top"));
+        copyTextureToPixelMap(OVXX::pixelmap.getResourceHandle(GetVariable(S("sVelocityYMapName"))),
+                              S("FX_Tempest_Side"));
+    }
+    const AIVariable particles = OVXX::group.getSubObjectAt(self, N(2));
+    const AIVariable locals = GetVariable(S("tLocalParticles"));
+    const int count = OVXX::ToCount(OVXX::group.getSubObjectCount(particles));
+    for (int i = 0; i < count; ++i) {
+        table.add(locals, OVXX::group.getSubObjectAt(particles, N(static_cast<float>(i))));
+    }
+    const AIVariable scene = object.getScene(self);
+    SetVariable(S("hGlobalParticles"),
+                peltoResource::createObjectWithAlias(scene, GetVariable(S("sGlobalParticlesModelName"))));
+    SetVariable(S("hLightManager"), OVXX::scene.getTaggedObject(scene, S("SceneManager")));
+    return 0;
 }
 
-int M::onLaunchPower(int, const AIVariable*) {
-    return NotImplemented("onLaunchPower");
+// (x, y, z, dx, dy, bAutoAim): the aimed point, the launch direction in
+// the camera's frame (sideways, forward).
+int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
+    const AIVariable self = GetLinkedObject();
+    const float x = Number(Arg(argumentCount, arguments, 0));
+    const float y = Number(Arg(argumentCount, arguments, 1));
+    const float z = Number(Arg(argumentCount, arguments, 2));
+    const bool autoAim = Arg(argumentCount, arguments, 5).IsTrue();
+    SetVariable(S("nCurrentQTERatio"), N(0));
+    playTempestSound(2, true);
+    const float scale = getRangeValue(GetVariable(S("tRangeScale")));
+    SetVariable(S("nCurrentScale"), N(scale));
+    SetVariable(S("nAimedScale"), N(scale));
+    setTempestScale(scale);
+    SetVariable(S("nPowerCount"), N(Number(GetVariable(S("nPowerCount"))) + 1.0f));
+    object.setTranslation(self, N(x), N(y), N(z), kGlobal);
+
+    // The camera's frame: F its horizontal look toward the origin, S its
+    // side.
+    const AIVariable camera = OVXX::user.getActiveCamera(
+        peltoTools::getPlayer(power_common::ManagerPlayerId(GetVariable(S("hPowerManager")))));
+    const OVXX::AIResults<3> c = object.getTranslation(camera, N(kGlobal));
+    const OVXX::AIResults<3> f = OVXX::math.vectorNormalize(N(-Number(c[0])), N(-Number(c[1])), N(-Number(c[2])));
+    const float fx = Number(f[0]);
+    const float fz = Number(f[2]);
+    const float sx = -fz;
+    const float sz = fx;
+    const OVXX::AIResults<3> u = OVXX::math.vectorNormalize(N(Number(Arg(argumentCount, arguments, 3))),
+                                                            N(Number(Arg(argumentCount, arguments, 4))), N(0));
+    float wx = sx * Number(u[0]) + fx * Number(u[1]);
+    float wz = sz * Number(u[0]) + fz * Number(u[1]);
+    const AIVariable sensor = GetVariable(S("hImpactSensor"));
+    const OVXX::AIResults<3> box = OVXX::sensor.getBoxSizeAt(sensor, N(0));
+    if (autoAim) {
+        // Around the world's vertical axis.
+        const OVXX::AIResults<3> h = OVXX::math.vectorNormalize(N(-x), N(0), N(-z));
+        wx = -Number(h[2]);
+        wz = Number(h[0]);
+        object.lookAt(self, N(0), N(y), N(0), kGlobal, N(1));
+        object.rotate(self, N(0), N(90), N(0), N(kGlobal));
+    } else {
+        object.lookAt(self, N(x - wx), N(y), N(z - wz), kGlobal, N(1));
+    }
+    WriteVector(GetVariable(S("vWindBoxDirection")), wx, 0.0f, wz);
+    object.sendEvent(sensor, S(kSensor), S("onStartImpact"), N(x), N(y), N(z));
+
+    const OVXX::AIResults<3> k = OVXX::sensor.getBoxCenterAt(sensor, N(0), kGlobal);
+    const float add = 2.0f * Number(GetVariable(S("nSideAdd")));
+    const OVXX::AIResults<3> ax = object.getXAxis(self, kGlobal);
+    const OVXX::AIResults<3> ay = object.getYAxis(self, kGlobal);
+    const OVXX::AIResults<3> az = object.getZAxis(self, kGlobal);
+    float corner[3];
+    for (int i = 0; i < 3; ++i) {
+        corner[i] = Number(k[i]) + Number(ax[i]) * (Number(box[0]) + add) / 2.0f -
+                    Number(ay[i]) * (Number(box[1]) + add) / 2.0f - Number(az[i]) * (Number(box[2]) + add) / 2.0f;
+    }
+    WriteVector(GetVariable(S("vBottomLeftBackVertex")), corner[0], corner[1], corner[2]);
+    for (const char* ht :
+         {"htCharacterHit", "htCharacterHitResistTab", "htCharacterInTempest", "htPhysicsObjectTaken"}) {
+        hashtable.empty(GetVariable(S(ht)));
+    }
+    startTempestParticles(wx, wz);
+    SendStateChange(S("running"));
+    return 0;
 }
 
 // (sPowerName, hPowerManager, nArcaneID, nArcaneNum, nFuryBonusPerHit,

@@ -14,9 +14,12 @@
 // warning and its character released. The posted end of the running state
 // carries a run token; the rumble's key is kept in sRumbleKey.
 //
-// Finding the parts (onInit), the launch, the running state's frame and
-// leave steps and the hit tick are not built yet: each logs "not
-// implemented" once.
+// Set-up finds the sensor, mesh and local particles among the object's
+// children and draws the wind maps from their textures; a launch places
+// and turns the storm so that its wind blows along the launch direction in
+// the camera's frame (or around the tower's axis when aimed
+// automatically). Leaving the run also stops a rumble still running. The
+// hit tick is not built yet: it logs "not implemented" once.
 
 #include <array>
 
@@ -29,6 +32,7 @@ public:
     static const OVXX::VariableDescriptor* GetVariables();
 
     static constexpr int kMaxCarried = 64;
+    static constexpr int kMaxDebugSamples = 32;
 
     // The wind at a point: whether it lies in the wind box, whether a
     // direction could be read, and the direction in global space.
@@ -53,6 +57,13 @@ public:
     Wind getWindDirectionAt(const OVXX::AIVariable& hTopMap, const OVXX::AIVariable& hSideMap, float nX, float nY,
                             float nZ);
     void applyWindToPhysicsObjects();
+    void startTempestParticles(float wx, float wz);
+    void pauseTempestParticles();
+    // The wind field's samples as debug lines (at most kMaxDebugSamples per
+    // axis).
+    void drawWindDebug();
+    // The hit tick; not built yet.
+    void resolveTickHits();
 
     // ---- states ----
     int idle_onEnter();
@@ -82,4 +93,6 @@ private:
     static bool readPixel(const OVXX::AIVariable& hPixelMap, float width, float height, float nU, float nV,
                           std::array<float, 4>& rgba);
     void dropCarried(const OVXX::AIVariable& key);
+    // The constant rumble's fade at the end of its time.
+    void fadeVibration();
 };
