@@ -165,7 +165,8 @@ OVXX_EXPORT_COMPILED_MODEL(PowerTempestAI)
 
 void M::copyTextureToPixelMap(const AIVariable& hPixelMap, const AIVariable& sTextureName) {
     const AIVariable brush = S("myTexture");
-    if (!OVXX::pixelmap.createBrushFromTexture(hPixelMap, brush, sTextureName).IsTrue()) {
+    // A map that is missing stays missing.
+    if (IsNil(hPixelMap) || !OVXX::pixelmap.createBrushFromTexture(hPixelMap, brush, sTextureName).IsTrue()) {
         return;
     }
     OVXX::pixelmap.drawBrush(hPixelMap, brush, N(0), N(0));
@@ -628,10 +629,15 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
     // side.
     const AIVariable camera = OVXX::user.getActiveCamera(
         peltoTools::getPlayer(power_common::ManagerPlayerId(GetVariable(S("hPowerManager")))));
-    const OVXX::AIResults<3> c = object.getTranslation(camera, N(kGlobal));
-    const OVXX::AIResults<3> f = OVXX::math.vectorNormalize(N(-Number(c[0])), N(-Number(c[1])), N(-Number(c[2])));
-    const float fx = Number(f[0]);
-    const float fz = Number(f[2]);
+    // Without an active camera the frame is empty: no wind direction.
+    float fx = 0.0f;
+    float fz = 0.0f;
+    if (!IsNil(camera)) {
+        const OVXX::AIResults<3> c = object.getTranslation(camera, N(kGlobal));
+        const OVXX::AIResults<3> f = OVXX::math.vectorNormalize(N(-Number(c[0])), N(-Number(c[1])), N(-Number(c[2])));
+        fx = Number(f[0]);
+        fz = Number(f[2]);
+    }
     const float sx = -fz;
     const float sz = fx;
     const OVXX::AIResults<3> u = OVXX::math.vectorNormalize(N(Number(Arg(argumentCount, arguments, 3))),

@@ -536,7 +536,7 @@ TEST(PowerTempestScale, TheBoxAndItsCornerFollowTheScaleWhichGrowsToItsAim) {
     EXPECT_EQ(rig.Lines("call object.setScale"), (Strings{"call object.setScale(o1280, n:0.5, n:0.5, n:0.5)"}));
 }
 
-TEST(PowerTempestMaps, TheTextureIsDrawnOntoTheMapInOrderUnlessABrushOrTheLockFails) {
+TEST(PowerTempestMaps, TheTextureIsDrawnOntoTheMapInOrderUnlessTheMapABrushOrTheLockFails) {
     const struct {
         const char* name;
         bool brush;
@@ -552,6 +552,7 @@ TEST(PowerTempestMaps, TheTextureIsDrawnOntoTheMapInOrderUnlessABrushOrTheLockFa
           "call pixelmap.setFillMode(s:top, n:2)", "call pixelmap.setPenMode(s:top, n:2)",
           "call pixelmap.drawPoint(s:top, n:0, n:0)", "call pixelmap.unlock(s:top)"}},
         {"no brush", false, true, {"call pixelmap.createBrushFromTexture(s:top, s:myTexture, s:FX_Tempest_Top)"}},
+        {"no map", true, true, {}},
         {"no lock",
          true,
          false,
@@ -580,9 +581,11 @@ TEST(PowerTempestMaps, TheTextureIsDrawnOntoTheMapInOrderUnlessABrushOrTheLockFa
         f.flow.TraceSlots({Slot::pixelmap_createBrushFromTexture, Slot::pixelmap_drawBrush, Slot::pixelmap_lock,
                            Slot::pixelmap_setPenBrush, Slot::pixelmap_setBlendMode, Slot::pixelmap_setFillMode,
                            Slot::pixelmap_setPenMode, Slot::pixelmap_drawPoint, Slot::pixelmap_unlock});
-        f.RunAs(rig.tempest, kTempest, [] {
+        // A missing map is passed as nil.
+        const Value map = row.calls.empty() ? Value::MakeNil() : Value::MakeString("top");
+        f.RunAs(rig.tempest, kTempest, [map] {
             PowerTempestAI m;
-            m.copyTextureToPixelMap(Value::MakeString("top"), OVXX::S("FX_Tempest_Top"));
+            m.copyTextureToPixelMap(map, OVXX::S("FX_Tempest_Top"));
         });
         EXPECT_EQ(rig.Lines("call pixelmap."), row.calls);
     }

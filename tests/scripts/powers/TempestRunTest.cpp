@@ -83,6 +83,17 @@ public:
             r[0] = Value::MakeNumber(field.flow.GetTotalTime());
             return 1;
         });
+        // The maps answer by their names, of no size.
+        field.flow.OverrideSlot(Slot::pixelmap_getResourceHandle, [](i32 count, const Value* a, Value* r) {
+            r[0] = count >= 1 ? a[0] : Value::MakeNil();
+            return 1;
+        });
+        for (const Slot slot : {Slot::pixelmap_getWidth, Slot::pixelmap_getHeight}) {
+            field.flow.OverrideSlot(slot, [](i32, const Value*, Value* r) {
+                r[0] = Value::MakeNumber(0);
+                return 1;
+            });
+        }
         for (const Slot slot : {Slot::pixelmap_createBrushFromTexture, Slot::pixelmap_lock}) {
             field.flow.OverrideSlot(slot, [](i32, const Value*, Value* r) {
                 r[0] = Value::MakeBoolean(false);
@@ -133,8 +144,8 @@ TEST(TempestRunSetup, TheSensorMeshParticlesMapsAndLightManagerAreFoundAtInit) {
     EXPECT_EQ(f.Items(rig.tempest, kTempest, "tLoadedBoxSize"), (Strings{"n:4", "n:2", "n:6"}));
     EXPECT_EQ(rig.Lines("call object.setVisible"), (Strings{"call object.setVisible(o1282, b:0)"}));
     EXPECT_EQ(rig.Lines("call pixelmap.createBrushFromTexture"),
-              (Strings{"call pixelmap.createBrushFromTexture(nil, s:myTexture, s:FX_Tempest_Top)",
-                       "call pixelmap.createBrushFromTexture(nil, s:myTexture, s:FX_Tempest_Side)"}));
+              (Strings{"call pixelmap.createBrushFromTexture(s:PM_Tempest_Top, s:myTexture, s:FX_Tempest_Top)",
+                       "call pixelmap.createBrushFromTexture(s:PM_Tempest_Side, s:myTexture, s:FX_Tempest_Side)"}));
     EXPECT_EQ(f.Items(rig.tempest, kTempest, "tLocalParticles"), (Strings{"o1284", "o1285"}));
     EXPECT_EQ(f.Var(rig.tempest, kTempest, "hGlobalParticles"), "o:1312");
     EXPECT_EQ(f.Var(rig.tempest, kTempest, "hLightManager"), "o:769");
