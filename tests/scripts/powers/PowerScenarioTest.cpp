@@ -24,7 +24,7 @@ using Value = OVXX::AIVariable;
 
 // Powers whose launcher is not complete yet: cast by no beat, listed here
 // until their other halves land.
-const std::set<std::string> kPending = {"Rain", "Blizzard", "Bolt", "Tornado", "Tempest", "IronBall"};
+const std::set<std::string> kPending = {"Rain", "Blizzard", "Bolt", "Tornado", "IronBall"};
 
 // Launchers and the models of their pooled objects.
 const std::map<std::string, std::string> kLaunchers = {
@@ -34,6 +34,7 @@ const std::map<std::string, std::string> kLaunchers = {
     {"Flood", "PowerFloodAI"},
     {"Crush", "PowerCrushAI"},
     {"Rift", "PowerRiftAI"},
+    {"Tempest", "PowerTempestAI"},
 };
 
 // The free pools of the launchers and the alias their objects are made
@@ -69,9 +70,13 @@ struct Game {
 const Game kGames[] = {
     {"the sample's game",
      {"Fire", "Water", "Air"},
-     {{0.5f, "Fire", 0, 3, 4}, {3.0f, "Fire", 1, -4, 0, 4, 0}, {14.0f, "Fire", 2, 0, 4}, {22.0f, "Water", 2, 0, 0}},
+     {{0.5f, "Fire", 0, 3, 4},
+      {3.0f, "Fire", 1, -4, 0, 4, 0},
+      {14.0f, "Fire", 2, 0, 4},
+      {22.0f, "Water", 2, 0, 0},
+      {36.0f, "Air", 2, 4, 2}},
      {"Fireball", "Firewall", "MeteorShower", "Rain", "Blizzard", "Flood", "Bolt", "Tornado", "Tempest"},
-     36.0f},
+     46.0f},
     {"the Earth game",
      {"Earth", "Fire", "Water"},
      {{0.5f, "Earth", 0, 3, 4}, {6.0f, "Earth", 1, -4, 0, 4, 0}},
@@ -122,7 +127,12 @@ protected:
         const auto launcher = kLaunchers.find(alias);
         if (launcher != kLaunchers.end()) {
             launchers[alias] = o;
-            if (alias != "Fireball" && alias != "Firewall" && alias != "MeteorShower") {
+            if (alias == "Tempest") {
+                // The sensor, the mesh and the particles' group.
+                WithChildren(o, 2);
+                Object* particles = WithChildren(Add(), 2);
+                flow.AddChild(o, particles);
+            } else if (alias != "Fireball" && alias != "Firewall" && alias != "MeteorShower") {
                 WithChildren(o, 1);
             }
             flow.Attach(launcher->second, o);
