@@ -2079,7 +2079,9 @@ PackFiles AirPowerFiles(std::string* error) {
         if (tempest && (!AddBoxSensor(sensor, Box{{-hx, 0.0f, -hz}, {hx, kTempestBoxHeight, hz}}) ||
                         !WearsMesh(child(root, Object::kAttributeShape, 2, {0.0f, kTempestBoxHeight / 2.0f, 0.0f}),
                                    box.get(), {boxMaterial.get()}) ||
-                        !AddEmitters(child(root, Object::kAttributeSfx, 3, {0.0f, 0.0f, 0.0f}), {wind.get()}))) {
+                        !AddEmitters(child(child(root, Object::kAttributeGroup, 3, {0.0f, 0.0f, 0.0f}), Object::kAttributeSfx, 4,
+                                {0.0f, 0.0f, 0.0f}),
+                          {wind.get()}))) {
             return fail("the tempest's parts");
         }
         if (!AddModelFile(&files, made.get(), launcher.model, error)) {
@@ -2107,11 +2109,11 @@ PackFiles AirPowerFiles(std::string* error) {
         }
     }
 
-    // The dust over the scene.
+    // The dust over the scene, a group of one effect.
     {
-        Held<ObjectModel> made(NewModel(*models, Object::kAttributeSfx, kTempestGlobalParticlesModel));
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup, kTempestGlobalParticlesModel));
         Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
-        if (!AddEmitters(root, {dust.get()}) ||
+        if (!AddEmitters(child(root, Object::kAttributeSfx, 1, {0.0f, 0.0f, 0.0f}), {dust.get()}) ||
             !AddModelFile(&files, made.get(), kTempestGlobalParticlesModel, error)) {
             return fail(kTempestGlobalParticlesModel);
         }

@@ -611,9 +611,9 @@ PackFiles BlizzardPowerFiles(std::string* error);
 // PowerGeneric_ImpactSensorAI), with one funnel per level (PowerTornado's
 // tTornadoMeshModelNameLevel), a mesh whose children are its rings; the
 // tempest, a group carrying PowerTempestAI whose children are, in order,
-// its box sensor (running PowerGeneric_ImpactSensorAI), its mesh and its
-// local wind particles, with the particle object over the scene
-// (sGlobalParticlesModelName). The wind maps (sVelocityXZMapName,
+// its box sensor (running PowerGeneric_ImpactSensorAI), its mesh and the
+// group of its local wind particles, with the group of particles over the
+// scene (sGlobalParticlesModelName). The wind maps (sVelocityXZMapName,
 // sVelocityYMapName) are kTempestMapSide-square pixel maps the tempest
 // draws its textures into: a vortex around the centre, the top view's red
 // and green its horizontal components, the side view's red its rise.

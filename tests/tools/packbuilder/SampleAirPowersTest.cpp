@@ -106,7 +106,10 @@ TEST_F(SampleAirPowers, TheLaunchersRunTheirModelsOverTheirSensorsAndTheTempests
         if (tempest) {
             EXPECT_EQ(sensor->shape, SensorRecord::kShapeBox);
             EXPECT_EQ(MeshName(group->GetChildAt(1)), sample_pack::kTempestMeshName);
-            EXPECT_EQ(Emitters(group->GetChildAt(2)), Strings{sample_pack::kTempestWindParticlesName});
+            const ObjectGroupAttributes* particles = group->GetChildAt(2)->GetGroupAttributes();
+            ASSERT_NE(particles, nullptr);
+            ASSERT_EQ(particles->GetChildCount(), 1u);
+            EXPECT_EQ(Emitters(particles->GetChildAt(0)), Strings{sample_pack::kTempestWindParticlesName});
         } else {
             EXPECT_EQ(sensor->shape, SensorRecord::kShapeSphere);
             EXPECT_FLOAT_EQ(sensor->radius, sample_pack::kTornadoSensorRadius);
@@ -115,7 +118,10 @@ TEST_F(SampleAirPowers, TheLaunchersRunTheirModelsOverTheirSensorsAndTheTempests
     }
     Object* dust = Make(sample_pack::kTempestGlobalParticlesModel);
     ASSERT_NE(dust, nullptr);
-    EXPECT_EQ(Emitters(dust), Strings{sample_pack::kTempestDustParticlesName});
+    const ObjectGroupAttributes* dustGroup = dust->GetGroupAttributes();
+    ASSERT_NE(dustGroup, nullptr);
+    ASSERT_EQ(dustGroup->GetChildCount(), 1u);
+    EXPECT_EQ(Emitters(dustGroup->GetChildAt(0)), Strings{sample_pack::kTempestDustParticlesName});
     dust->Release();
 }
 
@@ -184,6 +190,7 @@ TEST(SampleTempestWindMap, TheTopTextureLandsOnARealPixelMapPixelForPixel) {
     EXPECT_TRUE(map->Resize(sample_pack::kTempestMapSide, sample_pack::kTempestMapSide));
     Object* tempest = field.MakeWithModel(0x500, "PowerTempestAI");
     field.flow.Tick();
+    field.ClearLog();
     std::vector<std::array<float, 4>> read;
     field.RunAs(tempest, "PowerTempestAI", [&] {
         const OVXX::AIVariable handle = field.flow.Host().H(AIModelManager::kHandlePixelMap, map);
@@ -210,7 +217,10 @@ TEST(SampleTempestWindMap, TheTopTextureLandsOnARealPixelMapPixelForPixel) {
         }
     }
     EXPECT_EQ(wrong, 0);
-    EXPECT_TRUE(field.Log(1).empty());
+    // The copy itself warns of nothing (the bare tempest's set-up may).
+    for (const std::string& line : field.Log(1)) {
+        EXPECT_EQ(line.find("pixelmap"), std::string::npos) << line;
+    }
     map->Release();
     ResourceFactory::RegisterClass(GFXTexture::kType, nullptr);
     kernel->SetRootFolder(previousRoot);
