@@ -16,6 +16,10 @@
 #include <vector>
 
 #include "SDK/OVXXSDK.h"
+#include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
+#include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "powers/PowerTempestAI.h"
+#include "powers/PowerTornado.h"
 #include "support/FuzzKernel.h"
 #include "support/PowerPlayfield.h"
 
@@ -51,7 +55,21 @@ struct Row {
     std::vector<Handler> handlers;
     std::vector<Setting> settings;
     std::set<std::string> unitStates;
+    // The row's frame work that its own running state does not run yet
+    // (called with its model running); null for none.
+    void (*frame)() = nullptr;
 };
+
+// The tempest's and the tornado's frame steps.
+void TempestFrame() {
+    PowerTempestAI m;
+    m.applyWindToPhysicsObjects();
+    m.updateTempestScale();
+}
+void TornadoFrame() {
+    PowerTornado m;
+    m.updateObjectsInTornado();
+}
 
 const Row kRows[] = {
     {"fireball",
@@ -385,6 +403,52 @@ const Row kRows[] = {
       {"ObjectFadeAI", "onStartFading", 0, false}},
      {{"ObjectFadeAI", "nFadeDuration", false}, {"ObjectFadeAI", "nFadeFactor", false}},
      {"idle", "fading"}},
+    // The tempest and the tornado carrying bodies (odd object ids have a
+    // dynamics controller) over fuzzed wind maps.
+    {"tempest",
+     "PowerTempestAI",
+     "PowerTempestAI",
+     {{"PowerTempestAI", "onInitPower", 7, false},
+      {"PowerTempestAI", "onLaunchPower", 6, false},
+      {"PowerTempestAI", "onSetPowerRatio", 1, false},
+      {"PowerTempestAI", "onAddHitCharacter", 2, false},
+      {"PowerTempestAI", "onCharacterCollision", 2, false},
+      {"PowerTempestAI", "onRegisterPhysicObject", 3, false},
+      {"PowerTempestAI", "onCharacterCollisionEnd", 2, false},
+      {"PowerTempestAI", "onRunTimeout", 2, false},
+      {"PowerTempestAI", "onReset", 0, false}},
+     {{"PowerTempestAI", "nSideAdd", false},
+      {"PowerTempestAI", "nCurrentQTERatio", false},
+      {"PowerTempestAI", "nAimedScale", false},
+      {"PowerTempestAI", "nCurrentScale", false},
+      {"PowerTempestAI", "nScaleVelocity", false},
+      {"PowerTempestAI", "nTempestDuration", false},
+      {"PowerTempestAI", "sVelocityXZMapName", false},
+      {"PowerTempestAI", "hImpactSensor", false}},
+     {""},
+     &TempestFrame},
+    {"tornado",
+     "PowerTornado",
+     "PowerTornado",
+     {{"PowerTornado", "onInitPower", 8, false},
+      {"PowerTornado", "onStop", 0, false},
+      {"PowerTornado", "onTornadoIdle", 0, false},
+      {"PowerTornado", "onAddHitCharacter", 2, false},
+      {"PowerTornado", "onCharacterCollision", 1, false},
+      {"PowerTornado", "onRegisterPhysicObject", 3, false},
+      {"PowerTornado", "onCharacterCollisionEnd", 1, false},
+      {"PowerTornado", "onLaunchPower", 2, false},
+      {"PowerTornado", "onReset", 0, false}},
+     {{"PowerTornado", "nAngularSpeed", false},
+      {"PowerTornado", "nUpVelocity", false},
+      {"PowerTornado", "nDampingDistCoeff", false},
+      {"PowerTornado", "nCurrentTopRadius", false},
+      {"PowerTornado", "nCurrentMaxAltitude", false},
+      {"PowerTornado", "nVelocityOutFactor", false},
+      {"PowerTornado", "bTornadoOn", false},
+      {"PowerTornado", "nCurrentLevel", false}},
+     {""},
+     &TornadoFrame},
 };
 
 constexpr size_t kRowCount = sizeof(kRows) / sizeof(kRows[0]);
@@ -617,6 +681,10 @@ public:
             mField.SetVar(mMain, model, "nNbPath", Arg::Number(1));
             return;
         }
+        if (mRow.frame != nullptr) {
+            WriteCarrier();
+            return;
+        }
         if (model == "PowerBlizzardAI") {
             WriteBlizzardPools();
             return;
@@ -634,6 +702,64 @@ public:
         } else if (model == "PowerBoltManagerAI") {
             mField.SetObjects(mMain, model, "tBoltPoolLevel1", {mUnits[0], mUnits[1]});
             mField.SetObjects(mMain, model, "tBoltFromLevel2", {mUnits[2]});
+        }
+    }
+
+    // The tempest's or the tornado's parts as their set-up would leave
+    // them, bodies for odd ids and two wind maps "top" and "side" of 0 to 3
+    // by 0 to 3 pixels from the session byte, whose reads past the map
+    // answer nil.
+    void WriteCarrier() {
+        using Value = OVXX::AIVariable;
+        using ScriptAPI::Slot;
+        const char* model = mRow.model;
+        mField.SetVar(mMain, model, "hImpactSensor", Arg::ObjectRef(mField.Make(mField.NextId())));
+        mField.SetVar(mMain, model, "sVelocityXZMapName", Arg::Text("top"));
+        mField.SetVar(mMain, model, "sVelocityYMapName", Arg::Text("side"));
+        mField.SetTable(mMain, model, "tLoadedBoxSize", {4, 2, 6});
+        mField.SetTable(mMain, model, "tRangeWindForce", {6, 10});
+        mField.flow.OverrideSlot(Slot::object_hasController, [](i32 count, const Value* a, Value* r) {
+            Value id;
+            if (count >= 1 && a[0].type == Value::kTypeHandle) {
+                AIAPI::object::getIDString(1, a, &id);
+            }
+            const char* text = id.type == Value::kTypeString ? id.ToString() : nullptr;
+            const size_t length = text != nullptr ? std::string(text).size() : 0;
+            r[0] = Value::MakeBoolean(length > 0 && (text[length - 1] - '0') % 2 == 1);
+            return 1;
+        });
+        const float width = static_cast<float>((mSession >> 3) % 4);
+        const float height = static_cast<float>((mSession >> 5) % 4);
+        mField.flow.OverrideSlot(Slot::pixelmap_getResourceHandle, [](i32 count, const Value* a, Value* r) {
+            r[0] = count >= 1 && a[0].type == Value::kTypeString ? a[0] : Value::MakeNil();
+            return 1;
+        });
+        mField.flow.OverrideSlot(Slot::pixelmap_getWidth, [width](i32, const Value*, Value* r) {
+            r[0] = Value::MakeNumber(width);
+            return 1;
+        });
+        mField.flow.OverrideSlot(Slot::pixelmap_getHeight, [height](i32, const Value*, Value* r) {
+            r[0] = Value::MakeNumber(height);
+            return 1;
+        });
+        const uint8_t seed = mSession;
+        mField.flow.OverrideSlot(Slot::pixelmap_getPixel, [width, height, seed](i32 count, const Value* a, Value* r) {
+            const float x = count >= 3 ? a[1].ToNumber() : -1.0f;
+            const float y = count >= 3 ? a[2].ToNumber() : -1.0f;
+            const bool inside = x >= 0 && y >= 0 && x < width && y < height;
+            for (int i = 0; i < 4; ++i) {
+                r[i] = inside ? Value::MakeNumber(static_cast<float>(
+                                    (seed * (i + 3) + static_cast<int>(x) * 37 + static_cast<int>(y) * 101) & 255))
+                              : Value::MakeNil();
+            }
+            return 4;
+        });
+        // A few bodies registered at once, around the carrier.
+        for (int i = 0; i < 6; ++i) {
+            Object* body = mField.Make(mField.NextId());
+            mField.Place(body, static_cast<float>(i) - 3.0f, static_cast<float>(i % 3), 1.0f);
+            mField.SendNow(mMain, model, "onRegisterPhysicObject",
+                           {Arg::ObjectRef(body), Arg::Boolean(i % 2 == 0), Arg::ObjectRef(mUnit)});
         }
     }
 
@@ -669,6 +795,10 @@ public:
         if (op % 4 == 0) {
             static constexpr float kDt[3] = {0.0f, 1.0f / 60.0f, 5.0f};
             mField.flow.Tick(kDt[(op / 4) % 3]);
+            if (mRow.frame != nullptr) {
+                mField.RunAs(mMain, mRow.model, mRow.frame);
+                FuzzCheck(mField.HashSize(mMain, mRow.model, "htPhysicsObjectTaken") <= 64);
+            }
             return ++mFrames < 600;
         }
         const Handler& h = mRow.handlers[(op / 4) % mRow.handlers.size()];

@@ -846,6 +846,39 @@ struct PixelmapStubs {
                         const AIVariable& a3) const {
         InvokeScriptAPI<0>(Slot::pixelmap_drawBrush, a0, a1, a2, a3);
     }
+    // Tempest: the wind maps, drawn from textures and read pixel by pixel.
+    // drawBrush is the slot of the brush origin setter.
+    AIVariable getResourceHandle(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::pixelmap_getResourceHandle, a0);
+    }
+    AIVariable getWidth(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::pixelmap_getWidth, a0); }
+    AIVariable getHeight(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::pixelmap_getHeight, a0); }
+    AIVariable lock(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::pixelmap_lock, a0); }
+    void unlock(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::pixelmap_unlock, a0); }
+    AIResults<4> getPixel(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<4>(Slot::pixelmap_getPixel, a0, a1, a2);
+    }
+    AIVariable createBrushFromTexture(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        return InvokeScriptAPI<1>(Slot::pixelmap_createBrushFromTexture, a0, a1, a2);
+    }
+    void drawBrush(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3) const {
+        InvokeScriptAPI<0>(Slot::pixelmap_drawBrush, a0, a1, a2, a3);
+    }
+    void setPenBrush(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::pixelmap_setPenBrush, a0, a1);
+    }
+    void setBlendMode(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::pixelmap_setBlendMode, a0, a1);
+    }
+    void setFillMode(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::pixelmap_setFillMode, a0, a1);
+    }
+    void setPenMode(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::pixelmap_setPenMode, a0, a1);
+    }
+    void drawPoint(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::pixelmap_drawPoint, a0, a1, a2);
+    }
 };
 
 struct ProjectorStubs {
@@ -1495,6 +1528,10 @@ struct SensorStubs {
                            const AIVariable& a4, u8 space) const {
         InvokeScriptAPI<0>(Slot::sensor_setSphereCenterAt, a0, a1, a2, a3, a4,
                            AIVariable::MakeNumber(static_cast<float>(space)));
+    }
+    // Tempest: the wind box's centre.
+    AIResults<3> getBoxCenterAt(const AIVariable& a0, const AIVariable& a1, u8 space) const {
+        return InvokeScriptAPI<3>(Slot::sensor_getBoxCenterAt, a0, a1, AIVariable::MakeNumber(static_cast<float>(space)));
     }
 };
 

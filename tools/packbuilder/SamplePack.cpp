@@ -3,6 +3,7 @@
 #include "SampleMusic.h"
 #include "SamplePowers.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -45,6 +46,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
@@ -2137,6 +2139,172 @@ PackFiles IronBallPowerFiles(std::string* error) {
     return files;
 }
 
+// ---- the air arcane: tornado and tempest ----
+
+std::vector<u8> TempestTextureBytes(bool top) {
+    const float half = (static_cast<float>(kTempestMapSide) - 1.0f) / 2.0f;
+    const auto channel = [](float c) { return static_cast<u8>(std::clamp(127.5f + 127.0f * c, 0.0f, 255.0f)); };
+    return TgaBytes(kTempestMapSide, kTempestMapSide, [=](u16 x, u16 y) {
+        const float dx = (static_cast<float>(x) - half) / half;
+        const float dy = (static_cast<float>(y) - half) / half;
+        const float length = std::sqrt(dx * dx + dy * dy) + 1e-3f;
+        if (top) {
+            // Red x, green z: turning around the centre, drawn in a little.
+            const float r = -dy / length * 0.8f - dx * 0.2f;
+            const float g = dx / length * 0.8f - dy * 0.2f;
+            return std::array<u8, 4>{0, channel(g), channel(r), 255};
+        }
+        // Red y: rising in the middle column, sinking at the sides.
+        const float rise = 1.0f - 2.0f * std::fabs(dx);
+        return std::array<u8, 4>{0, 128, channel(rise * 0.8f), 255};
+    });
+}
+
+PackFiles AirPowerFiles(std::string* error) {
+    const ObjectFactories factories;
+    ObjectFactory* objects = ObjectFactory::GetCurrent();
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    if (objects == nullptr || models == nullptr) {
+        *error = "no object or model factory";
+        return {};
+    }
+    PackFiles files;
+    const auto fail = [error](const std::string& what) {
+        if (error->empty()) {
+            *error = "cannot make " + what;
+        }
+        return PackFiles{};
+    };
+    const auto child = [objects](Object* parent, u32 kinds, u32 id, const Vector3& at) {
+        return AddChildObject(*objects, parent, kinds, id, at);
+    };
+
+    Held<GFXMesh> funnel;
+    Held<GFXMesh> ring;
+    Held<GFXMesh> box;
+    Held<GFXMaterial> funnelMaterial;
+    Held<GFXMaterial> ringMaterial;
+    Held<GFXMaterial> boxMaterial;
+    Held<GFXParticleSystem> wind;
+    Held<GFXParticleSystem> dust;
+    if (!MakeNamedMesh(kTornadoFunnelMeshName, &funnel,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildCone(subset, 0.5f, 8.0f, {0.0f, 1.0f, 0.0f},
+                                                                    {0.0f, 0.0f, 0.0f}, 24, 4, 0);
+                       }) ||
+        !MakeNamedMesh(kTornadoRingMeshName, &ring,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildCylinder(subset, 2.0f, 0.2f, {0.0f, 1.0f, 0.0f},
+                                                                        {0.0f, 0.0f, 0.0f}, 24, 1, 0, 0);
+                       }) ||
+        !MakeNamedMesh(kTempestMeshName, &box,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildBox(
+                               subset, {kTempestBoxWidth, kTempestBoxHeight, kTempestBoxDepth}, {0.0f, 0.0f, 0.0f});
+                       }) ||
+        !MakeColoredMaterial(kTornadoFunnelMeshName, 0xC8D2DCA0, true, &funnelMaterial) ||
+        !MakeColoredMaterial(kTornadoRingMeshName, 0xDCE6F0C0, true, &ringMaterial) ||
+        !MakeColoredMaterial(kTempestMeshName, 0x8CA0B450, true, &boxMaterial) ||
+        !MakeParticles(kTempestWindParticlesName, false, &wind, 0xE6F0FFC0, 0xB4C8DC00, false) ||
+        !MakeParticles(kTempestDustParticlesName, false, &dust, 0xB4AA96A0, 0x8C826E00, false)) {
+        return fail("the air resources");
+    }
+
+    // The launchers: the tornado's sensor; the tempest's sensor, mesh and
+    // wind.
+    for (const AirLauncher& launcher : kAirLaunchers) {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup, launcher.model));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!Carry(root, launcher.carried, error)) {
+            return fail(launcher.model);
+        }
+        Object* sensor = child(root, Object::kAttributeSensor, 1, {0.0f, 0.0f, 0.0f});
+        if (!Carry(sensor, "PowerGeneric_ImpactSensorAI", error)) {
+            return fail(std::string("the sensor of ") + launcher.model);
+        }
+        const bool tempest = launcher.carried == std::string("PowerTempestAI");
+        const float hx = kTempestBoxWidth / 2.0f;
+        const float hz = kTempestBoxDepth / 2.0f;
+        if (!tempest && !AddSphereSensor(sensor, kTornadoSensorRadius)) {
+            return fail("the tornado's sensor");
+        }
+        if (tempest && (!AddBoxSensor(sensor, Box{{-hx, 0.0f, -hz}, {hx, kTempestBoxHeight, hz}}) ||
+                        !WearsMesh(child(root, Object::kAttributeShape, 2, {0.0f, kTempestBoxHeight / 2.0f, 0.0f}),
+                                   box.get(), {boxMaterial.get()}) ||
+                        !AddEmitters(child(child(root, Object::kAttributeGroup, 3, {0.0f, 0.0f, 0.0f}), Object::kAttributeSfx, 4,
+                                {0.0f, 0.0f, 0.0f}),
+                          {wind.get()}))) {
+            return fail("the tempest's parts");
+        }
+        if (!AddModelFile(&files, made.get(), launcher.model, error)) {
+            return {};
+        }
+    }
+
+    // The funnels and their rings, one ring a unit higher than the last.
+    for (size_t level = 0; level < std::size(kTornadoLevels); ++level) {
+        Held<ObjectModel> made(
+            NewModel(*models, Object::kAttributeShape | Object::kAttributeGroup, kTornadoLevels[level]));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!WearsMesh(root, funnel.get(), {funnelMaterial.get()})) {
+            return fail(kTornadoLevels[level]);
+        }
+        for (u32 i = 0; i < kTornadoRings[level]; ++i) {
+            const float y = 1.0f + 1.5f * static_cast<float>(i);
+            if (!WearsMesh(child(root, Object::kAttributeShape, 1 + i, {0.0f, y, 0.0f}), ring.get(),
+                           {ringMaterial.get()})) {
+                return fail(std::string("the rings of ") + kTornadoLevels[level]);
+            }
+        }
+        if (!AddModelFile(&files, made.get(), kTornadoLevels[level], error)) {
+            return {};
+        }
+    }
+
+    // The dust over the scene, a group of one effect.
+    {
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup, kTempestGlobalParticlesModel));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        if (!AddEmitters(child(root, Object::kAttributeSfx, 1, {0.0f, 0.0f, 0.0f}), {dust.get()}) ||
+            !AddModelFile(&files, made.get(), kTempestGlobalParticlesModel, error)) {
+            return fail(kTempestGlobalParticlesModel);
+        }
+    }
+
+    for (const auto& [name, mesh, material] : {std::tuple{kTornadoFunnelMeshName, funnel.get(), funnelMaterial.get()},
+                                               std::tuple{kTornadoRingMeshName, ring.get(), ringMaterial.get()},
+                                               std::tuple{kTempestMeshName, box.get(), boxMaterial.get()}}) {
+        const std::string meshBytes = MeshBytes(mesh);
+        const std::string materialBytes = MaterialBytes(material);
+        if (meshBytes.empty() || materialBytes.empty()) {
+            return fail(std::string("the files of ") + name);
+        }
+        files.push_back({std::string("Resources/Meshes/") + name + ".msh", ToBytes(meshBytes)});
+        files.push_back({std::string("Resources/Materials/") + name + ".mat", ToBytes(materialBytes)});
+    }
+    for (GFXParticleSystem* system : {wind.get(), dust.get()}) {
+        const std::string bytes = ParticleBytes(system);
+        if (bytes.empty()) {
+            return fail(std::string("the particle file of ") + system->GetName().GetText());
+        }
+        files.push_back({std::string("Resources/Particles/") + system->GetName().GetText() + ".par", ToBytes(bytes)});
+    }
+    files.push_back({std::string("Resources/Textures/") + kTempestTopTexture + ".tga", TempestTextureBytes(true)});
+    files.push_back({std::string("Resources/Textures/") + kTempestSideTexture + ".tga", TempestTextureBytes(false)});
+    // The maps: their size; the pixels come from the textures.
+    for (const char* map : {kTempestTopMap, kTempestSideMap}) {
+        const std::string bytes = WriteToMemory([](File& file) {
+            return file.WriteString(String("NcX")) && file.WriteUInt8(GFXPixelMap::kVersion) && file.WriteUInt32(0) &&
+                   file.WriteUInt16(kTempestMapSide) && file.WriteUInt16(kTempestMapSide);
+        });
+        if (bytes.empty()) {
+            return fail(std::string("the pixel map ") + map);
+        }
+        files.push_back({std::string("Resources/PixelMaps/") + map + ".pmp", ToBytes(bytes)});
+    }
+    return files;
+}
+
 PackFiles RiftPowerFiles(std::string* error) {
     const ObjectFactories factories;
     ObjectFactory* objects = ObjectFactory::GetCurrent();
@@ -2864,6 +3032,9 @@ PackFiles AliasConfigFiles() {
     std::string text = "<Config>\n  <ResourcesName>\n" + entry(kCameraAlias, kCameraGroupModelName);
     text += entry(kFireballLauncherAlias, kFireballLauncherModel);
     for (const PowerLauncher& launcher : kPowerLaunchers) {
+        text += entry(launcher.alias, launcher.model);
+    }
+    for (const AirLauncher& launcher : kAirLaunchers) {
         text += entry(launcher.alias, launcher.model);
     }
     text += entry(kRiftLauncherAlias, kRiftLauncherModel);
@@ -4032,6 +4203,12 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), ironBallPowers.begin(), ironBallPowers.end());
+    // The tornado, the tempest and the tempest's wind maps.
+    const PackFiles airPowers = AirPowerFiles(error);
+    if (airPowers.empty()) {
+        return {};
+    }
+    files.insert(files.end(), airPowers.begin(), airPowers.end());
     const PackFiles sounds = SoundFiles(error);
     if (sounds.empty()) {
         return {};

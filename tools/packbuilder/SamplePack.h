@@ -88,6 +88,7 @@
 // (SampleMusic.h), the tracks listed in the music section of
 // MainUserScene and L01.
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -305,6 +306,9 @@ inline constexpr const char* kObjectAIModels[] = {
     "PowerRollingStone_SensorImpact",
     "ObjectFadeAI",
     "RollingStonePathAI",
+    // The tornado and the tempest.
+    "PowerTornado",
+    "PowerTempestAI",
     // The tile banks' manager, its tile, frame and animation objects, and
     // the HUD sprite that draws a tile.
     "TilesManagerAI",
@@ -341,14 +345,12 @@ constexpr float kPlayingArcanes = 3.0f;
 // The powers the power manager creates by alias for the arcanes the sample
 // plays, and the empty marker models they stand for until the powers' own
 // objects come.
+// (None left: the tornado and the tempest have their own objects.)
 struct PowerMarker {
     const char* alias;
     const char* model;
 };
-inline constexpr PowerMarker kPowerMarkers[] = {
-    {"Tornado", "RT_PowerMarker_Tornado"},
-    {"Tempest", "RT_PowerMarker_Tempest"},
-};
+inline constexpr std::array<PowerMarker, 0> kPowerMarkers{};
 
 // The fireball power's objects. The launcher stands under the power's
 // alias and carries kFireballLauncherModels; it creates the fireballs by
@@ -647,6 +649,49 @@ constexpr u32 kIronBallCraterColor = 0x3C3228C0;
 // landing clip and its bank, the ball's and the crater's meshes and
 // materials, and the trail and burst particle systems.
 PackFiles IronBallPowerFiles(std::string* error);
+// The air arcane's trail and ultimate, created by alias: the tornado, a
+// group carrying PowerTornado whose child 0 is its sphere sensor (running
+// PowerGeneric_ImpactSensorAI), with one funnel per level (PowerTornado's
+// tTornadoMeshModelNameLevel), a mesh whose children are its rings; the
+// tempest, a group carrying PowerTempestAI whose children are, in order,
+// its box sensor (running PowerGeneric_ImpactSensorAI), its mesh and the
+// group of its local wind particles, with the group of particles over the
+// scene (sGlobalParticlesModelName). The wind maps (sVelocityXZMapName,
+// sVelocityYMapName) are kTempestMapSide-square pixel maps the tempest
+// draws its textures into: a vortex around the centre, the top view's red
+// and green its horizontal components, the side view's red its rise.
+struct AirLauncher {
+    const char* alias;
+    const char* model;
+    const char* carried;
+};
+inline constexpr AirLauncher kAirLaunchers[] = {
+    {"Tornado", "RT_Power_Tornado", "PowerTornado"},
+    {"Tempest", "RT_Power_Tempest", "PowerTempestAI"},
+};
+inline constexpr const char* kTornadoLevels[] = {"PowerTornado_Level1", "PowerTornado_Level2", "PowerTornado_Level3"};
+inline constexpr u32 kTornadoRings[] = {3, 4, 5};
+constexpr const char* kTornadoFunnelMeshName = "PowerTornado_Funnel";
+constexpr const char* kTornadoRingMeshName = "PowerTornado_Ring";
+constexpr float kTornadoSensorRadius = 2.5f;
+constexpr const char* kTempestMeshName = "PowerTempest_Box";
+constexpr const char* kTempestWindParticlesName = "PowerTempest_Wind";
+constexpr const char* kTempestDustParticlesName = "PowerTempest_Dust";
+constexpr const char* kTempestGlobalParticlesModel = "PowerTempest_GlobalParticles";
+constexpr float kTempestBoxWidth = 12.0f;
+constexpr float kTempestBoxHeight = 6.0f;
+constexpr float kTempestBoxDepth = 16.0f;
+constexpr const char* kTempestTopTexture = "FX_Tempest_Top";
+constexpr const char* kTempestSideTexture = "FX_Tempest_Side";
+constexpr const char* kTempestTopMap = "PM_Tempest_Top";
+constexpr const char* kTempestSideMap = "PM_Tempest_Side";
+constexpr u16 kTempestMapSide = 64;
+// A wind texture's bytes (uncompressed 32-bit TGA): the top or side view.
+std::vector<u8> TempestTextureBytes(bool top);
+// The launchers, funnels and the tempest's particle object
+// (Models/<model>.mdo), their meshes, materials and particle systems, the
+// two wind textures and the two pixel maps (Resources/PixelMaps/<name>.pmp).
+PackFiles AirPowerFiles(std::string* error);
 // An atlas's bytes (uncompressed 32-bit TGA): `images` images of a
 // jagged bright line on clear, stacked (columns 1) or side by side.
 std::vector<u8> AtlasTextureBytes(u32 images, bool sideBySide);

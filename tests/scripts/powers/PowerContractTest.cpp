@@ -37,6 +37,8 @@
 #include "powers/PowerRollingStoneAI.h"
 #include "powers/PowerRollingStone_SensorImpact.h"
 #include "powers/PowerRollingStone_StoneAI.h"
+#include "powers/PowerTempestAI.h"
+#include "powers/PowerTornado.h"
 #include "powers/PowerTsunami_PuddlesAI.h"
 #include "powers/PowerTsunami_WaveAI.h"
 #include "powers/RollingStonePathAI.h"
@@ -99,6 +101,8 @@ TEST(PowerContractDeclaration, TablesAreComplete) {
     ExpectModelTables<PowerBlizzardAI>({3, 12, 72});
     ExpectModelTables<PowerBlizzard_UnitAI>({2, 4, 5});
     ExpectModelTables<PowerBlizzard_ImpactAI>({0, 6, 12});
+    ExpectModelTables<PowerTempestAI>({2, 10, 56});
+    ExpectModelTables<PowerTornado>({4, 10, 68});
 }
 
 TEST(PowerContractDeclaration, EveryEventSentHasAReceiverHandlerOnceBuilt) {
@@ -401,6 +405,28 @@ std::vector<LauncherRow> Launchers(Object* target) {
         {"bolt", "PowerBoltManagerAI", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
         // Its pools, trail and frost ticks come with the blizzard's other half.
         {"blizzard", "PowerBlizzardAI", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
+        // The tornado's launch and running states come with its other half.
+        {"tempest",
+         "PowerTempestAI",
+         [](PowerPlayfield& field) {
+             field.DefineAlias("PowerTempest_GlobalParticles", [&field] { return field.Make(field.NextId()); });
+         },
+         {Arg::Text("Tempest"), Arg::Nil(), Arg::Number(3), Arg::Number(2), Arg::Number(1), Arg::Number(10),
+          Arg::Number(20)},
+         {Arg::Number(3), Arg::Number(0), Arg::Number(4), Arg::Number(1), Arg::Number(0), Arg::Boolean(false)},
+         {},
+         // The sensor, the mesh and the particles' group.
+         [](PowerPlayfield& field, Object* launcher) {
+             Object* particles = field.Make(0x503);
+             field.SetSubObjects(launcher, {field.Make(0x501), field.Make(0x502), particles});
+             field.SetSubObjects(particles, {field.Make(0x504)});
+         },
+         9.0f,
+         // The reset zeroes the count before the run is left.
+         {"send o2304 PowerManagerAI.onEndPower(s:Tempest, n:1)",
+          "send o2304 PowerManagerAI.onEndPower(s:Tempest, n:0)",
+          "send o2304 PowerManagerAI.onEndPower(s:Tempest, n:1)"}},
+        {"tornado", "PowerTornado", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
     };
 }
 

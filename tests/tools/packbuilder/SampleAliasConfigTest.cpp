@@ -41,8 +41,9 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
     // The units' three effects and the cut-scene paths included.
     EXPECT_EQ(manager->GetAliasToName().size(),
               6u + std::size(sample_pack::kPowerMarkers) + std::size(sample_pack::kPowerLaunchers) +
-                  sample_pack::kCampaignMissionCount + std::size(sample_pack::kUnPopFxModels) + 1u +
-                  std::size(sample_pack::kTileObjectModels) + std::size(sample_pack::kCutScenePaths));
+                  std::size(sample_pack::kAirLaunchers) + sample_pack::kCampaignMissionCount +
+                  std::size(sample_pack::kUnPopFxModels) + 1u + std::size(sample_pack::kTileObjectModels) +
+                  std::size(sample_pack::kCutScenePaths));
     for (const sample_pack::SamplePathModel& path : sample_pack::kCutScenePaths) {
         EXPECT_STREQ(manager->FindResourceName(path.model), path.model);
     }
@@ -63,6 +64,9 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
     for (const sample_pack::PowerLauncher& launcher : sample_pack::kPowerLaunchers) {
         EXPECT_STREQ(manager->FindResourceName(launcher.alias), launcher.model) << launcher.alias;
     }
+    for (const sample_pack::AirLauncher& launcher : sample_pack::kAirLaunchers) {
+        EXPECT_STREQ(manager->FindResourceName(launcher.alias), launcher.model) << launcher.alias;
+    }
     EXPECT_EQ(host.GetLog().CountPrefix("[RESOURCE]"), 0);
     OrvexResourceNameManager::DestroyInstance();
 
@@ -81,6 +85,12 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
     for (const sample_pack::PowerLauncher& launcher : sample_pack::kPowerLaunchers) {
         const std::string path = std::string("Models/") + launcher.model + ".mdo";
         EXPECT_TRUE(std::any_of(ponctual.begin(), ponctual.end(), [&](const auto& file) { return file.first == path; }))
+            << path << error;
+    }
+    const sample_pack::PackFiles air = sample_pack::AirPowerFiles(&error);
+    for (const sample_pack::AirLauncher& launcher : sample_pack::kAirLaunchers) {
+        const std::string path = std::string("Models/") + launcher.model + ".mdo";
+        EXPECT_TRUE(std::any_of(air.begin(), air.end(), [&](const auto& file) { return file.first == path; }))
             << path << error;
     }
     const sample_pack::PackFiles level = sample_pack::LevelModelFiles(&error);

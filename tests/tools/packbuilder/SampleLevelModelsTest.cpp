@@ -132,8 +132,6 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                "Models/RT_Fwk_Player.mdo",
                                                "Resources/Meshes/RT_Fwk_PlayerMarker.msh",
                                                "Resources/Materials/RT_Fwk_PlayerMarker.mat",
-                                               "Models/RT_PowerMarker_Tornado.mdo",
-                                               "Models/RT_PowerMarker_Tempest.mdo",
                                                "Models/RT_CameraLookAtTarget.mdo",
                                                "Resources/AIModels/SceneManagerAI.aim",
                                                "Resources/AIModels/LightManager.aim",
@@ -188,6 +186,8 @@ TEST_F(SampleLevelModels, WritesTheModelsAtTheirPackPaths) {
                                                "Resources/AIModels/PowerRollingStone_SensorImpact.aim",
                                                "Resources/AIModels/ObjectFadeAI.aim",
                                                "Resources/AIModels/RollingStonePathAI.aim",
+                                               "Resources/AIModels/PowerTornado.aim",
+                                               "Resources/AIModels/PowerTempestAI.aim",
                                                "Resources/AIModels/TilesManagerAI.aim",
                                                "Resources/AIModels/TilesAI.aim",
                                                "Resources/AIModels/TilesEntryAI.aim",
@@ -218,17 +218,6 @@ TEST_F(SampleLevelModels, ThePowerManagerHasItsDefaults) {
         bool boolean = false;
         ASSERT_TRUE(Default("PowerManagerAI", variable, &number, &boolean));
         EXPECT_TRUE(boolean) << variable;
-    }
-}
-
-// The markers the power manager creates by alias are empty objects.
-TEST_F(SampleLevelModels, ThePowerMarkersAreEmptyObjects) {
-    for (const sample_pack::PowerMarker& marker : sample_pack::kPowerMarkers) {
-        Object* object = Make(marker.model);
-        ASSERT_NE(object, nullptr) << marker.model;
-        EXPECT_EQ(object->GetAttributeKinds(), 0u) << marker.model;
-        EXPECT_EQ(object->GetAIController(), nullptr) << marker.model;
-        object->Release();
     }
 }
 

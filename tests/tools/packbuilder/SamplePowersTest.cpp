@@ -99,6 +99,9 @@ TEST_F(SamplePowerSettingsLoad, TheSampleMissionNamesTheSettingsAndMarksEveryPow
             objects.push_back(launcher.alias);
         }
     }
+    for (const sample_pack::AirLauncher& launcher : sample_pack::kAirLaunchers) {
+        objects.push_back(launcher.alias);
+    }
     std::sort(aliases.begin(), aliases.end());
     std::sort(objects.begin(), objects.end());
     EXPECT_EQ(aliases, objects);
