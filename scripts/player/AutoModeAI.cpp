@@ -385,6 +385,8 @@ void AutoModeAI::fakeLoadingStep() {
     const AIVariable total = application.getTotalFrameTime();
     const AIVariable elapsed = total - GetVariable(S("nCurrentFakeLoadingLastTriggeredTime"));
     AIVariable text;
+    // The key outlives the branch: the localised text may be the key itself.
+    char key[48];
     bool produced = false;
     float margin = 0.0f;
     if (canNotifyEndOfDemo(&margin)) {
@@ -400,7 +402,6 @@ void AutoModeAI::fakeLoadingStep() {
             id = N(1.0f);
         }
         SetVariable(S("nCurrentFakeLoadingId"), id);
-        char key[48];
         std::snprintf(key, sizeof key, "lbl_demo_fake_loading_%g", static_cast<double>(id.ToNumber()));
         text = peltoTools::getLocalizedText(S(key));
         produced = true;
