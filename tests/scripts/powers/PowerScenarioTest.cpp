@@ -24,7 +24,7 @@ using Value = OVXX::AIVariable;
 
 // Powers whose launcher is not complete yet: cast by no beat, listed here
 // until their other halves land.
-const std::set<std::string> kPending = {"Rain", "Blizzard", "Bolt", "Tornado", "IronBall"};
+const std::set<std::string> kPending = {"Rain", "Blizzard", "Bolt", "Tornado"};
 
 // Launchers and the models of their pooled objects.
 const std::map<std::string, std::string> kLaunchers = {
@@ -35,6 +35,7 @@ const std::map<std::string, std::string> kLaunchers = {
     {"Crush", "PowerCrushAI"},
     {"Rift", "PowerRiftAI"},
     {"Tempest", "PowerTempestAI"},
+    {"IronBall", "PowerRollingStoneAI"},
 };
 
 // The free pools of the launchers and the alias their objects are made
@@ -79,9 +80,9 @@ const Game kGames[] = {
      46.0f},
     {"the Earth game",
      {"Earth", "Fire", "Water"},
-     {{0.5f, "Earth", 0, 3, 4}, {6.0f, "Earth", 1, -4, 0, 4, 0}},
+     {{0.5f, "Earth", 0, 3, 4}, {6.0f, "Earth", 1, -4, 0, 4, 0}, {14.0f, "Earth", 2, 3, 4}},
      {"Crush", "Rift", "IronBall"},
-     18.0f},
+     26.0f},
 };
 
 class PowerScenario : public PowerManagerFixture, public ::testing::WithParamInterface<bool> {
@@ -168,6 +169,13 @@ protected:
                 flow.AddChild(o, child);
                 flow.SetVarOf(o, "PowerTsunami_WaveAI", part, Arg::ObjectRef(child));
             }
+        } else if (alias == "PowerRollingStone_Stone") {
+            // The ball and its trail.
+            flow.Attach("PowerRollingStone_StoneAI", WithChildren(o, 2));
+        } else if (alias == "PowerRollingStone_Impact") {
+            flow.Attach("PowerRollingStone_SensorImpact", o);
+        } else if (alias == "PowerRollingStone_Crater") {
+            flow.Attach("ObjectFadeAI", o);
         } else if (alias == "PowerTsunami_Puddles") {
             flow.Attach("PowerTsunami_PuddlesAI", o);
         } else {
