@@ -94,6 +94,11 @@ void RemoveFilter(Game* game) {
 
 GameManager::~GameManager() {
     RemoveFilter(mGame);
+    // A game still attached loses its remote users, as at the end of a
+    // session. The network manager is gone by now (it goes first).
+    for (u32 i = mGame != nullptr ? mGame->GetUserCount() : 0; i > 0; --i) {
+        RemoveUserAt(i - 1);
+    }
     for (u32 i = 0; i < mRemoteCalls.GetCount(); ++i) {
         RemoteCall* call = mRemoteCalls[i];
         MEM_DELETE(call);
