@@ -4,8 +4,9 @@
 // game the client engine loaded (session id, save folder, the player
 // environment store's callbacks, restart), keeps the environment document
 // that arrives for the session and applies it on the next frame, keeps the
-// session's remote users, and holds the host's event hooks, posted messages
-// and HUD action calls.
+// session's users, forwards AI messages and captured voice to remote users
+// over VDBIN, and holds the host's event hooks, posted messages and HUD
+// action calls.
 //
 // Main thread only.
 
