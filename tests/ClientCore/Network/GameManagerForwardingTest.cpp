@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -367,6 +368,83 @@ TEST_F(GameManagerForwardingStreams, AHostSendsOneFrameToEachRoutedRecipient) {
         EXPECT_EQ(frames[0].user, 1u);
     }
     EXPECT_EQ(peer->GetOutStreams().GetSize() + everyone->GetOutStreams().GetSize(), 0u);
+}
+
+// A hosting and a client manager in one process over 127.0.0.1: the
+// game managers' reports and forwarded messages cross the real session.
+TEST(GameManagerForwardingLoopback, SceneReportsAndMessagesCrossARealSession) {
+    vdbin_test::Side server;
+    vdbin_test::Side client;
+    server.SetUsers({1}, {});
+    client.SetUsers({1}, {});
+    const u16 port = vdbin_test::FreePort();
+    server.vdbin.Host(port);
+    ASSERT_TRUE(server.vdbin.IsHosting());
+    const std::string name = "127.0.0.1:" + std::to_string(port);
+    const u32 key = NetworkInfo::KeyOf(name.c_str());
+    client.info.AddServer(key, name.c_str())->AddSession(NetworkInfo::KeyOf("Default"), "Default");
+    client.info.currentServer = key;
+    client.info.sessionId = NetworkInfo::KeyOf("Default");
+    client.network.GetHostTable()->currentServerKey = key;
+    client.network.GetHostTable()->sessionKey = NetworkInfo::KeyOf("Default");
+    ASSERT_NE(client.network.GetHostTable()->FindOrAddServer(key), nullptr);
+    client.vdbin.Connect(String("127.0.0.1"), port);
+    auto pump = [&](const std::function<bool()>& condition) {
+        return vdbin_test::WaitUntil([&] {
+            server.vdbin.Update();
+            client.vdbin.Update();
+            return condition();
+        });
+    };
+    ASSERT_TRUE(pump([&] { return client.game->GetCurrentUserId() == 7; }));
+    client.vdbin.SendSessionRequest(1);
+    ASSERT_TRUE(pump([&] { return client.game->GetPlayer(6) != nullptr && server.game->GetPlayer(7) != nullptr; }));
+    // The client's kernel state follows the join.
+    client.info.sessionState = NetworkInfo::kSessionConnected;
+    ASSERT_EQ(server.info.sessionState, NetworkInfo::kSessionConnected);
+
+    // The client's user enters a scene: the server's copy takes the key.
+    GamePlayer* user = client.game->GetPlayer(7);
+    user->SetSceneKey(0x99);
+    client.games.OnUserSceneChanged(user);
+    ASSERT_TRUE(pump([&] { return server.game->GetPlayer(7)->GetSceneKey() == 0x99; }));
+
+    // The server's event to the client's user is taken there and reaches
+    // the client's AI queue.
+    AIMessageQueue* queue = client.game->GetAIMessageQueue();
+    ASSERT_NE(queue, nullptr);
+    u32 before = queue->GetMainQueue().GetSize();
+    EXPECT_EQ(Offer(&server.games, UserEvent(7)).result, 1);
+    ASSERT_TRUE(pump([&] { return queue->GetMainQueue().GetSize() > before; }));
+    ai_messages::Decoded decoded = ai_messages::Decode(queue->GetMainQueue().GetData() + before);
+    EXPECT_EQ(decoded.kind, 17);
+    EXPECT_EQ(decoded.id1, 7u);
+    EXPECT_EQ(decoded.model, "M");
+    EXPECT_EQ(decoded.name, "h");
+
+    // A message to the users of scene 0x99 from the server goes on here
+    // and reaches the client's user in that scene as its own event.
+    before = queue->GetMainQueue().GetSize();
+    const Bytes_t all = ai_messages::Builder().Kind(34).Ids(0x99).Model("M").String("h").Bytes();
+    EXPECT_EQ(Offer(&server.games, all).result, 0);
+    ASSERT_TRUE(pump([&] { return queue->GetMainQueue().GetSize() > before; }));
+    decoded = ai_messages::Decode(queue->GetMainQueue().GetData() + before);
+    EXPECT_EQ(decoded.kind, 17);
+    EXPECT_EQ(decoded.id1, 7u);
+    EXPECT_EQ(decoded.model, "M");
+
+    // A second local user of the client is announced once and gets its
+    // id from the server.
+    ASSERT_NE(client.game->CreatePlayer(2), nullptr);
+    client.game->RebuildUserLists();
+    client.games.Update();
+    client.games.Update();
+    ASSERT_TRUE(pump([&] { return client.game->GetPlayer(8) != nullptr; }));
+    EXPECT_EQ(client.game->GetPlayer(2), nullptr);
+    EXPECT_TRUE(client.game->GetPlayer(8)->IsLocal());
+    EXPECT_EQ(client.vdbin.GetMessageConnection(8), client.vdbin.GetSessionMessage());
+    client.vdbin.Connect(String(), 65535);
+    server.vdbin.Connect(String(), 65535);
 }
 
 }  // namespace
