@@ -5,6 +5,8 @@
 #include "ClientCore/Network/HTTP/HTTPConnectionManager.h"
 #include "ClientCore/Network/NetworkManager.h"
 #include "ClientCore/Network/PlayerEnvironmentStore.h"
+#include "ClientCore/Network/VDBIN/VDBINConnectionManager.h"
+#include "ClientCore/Network/VDBIN/VDBINRequest.h"
 #include "ClientCore/Platform/ClientPlatform.h"
 #include "EngineCore/HighLevel/AI/AIMessageFormat.h"
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
@@ -14,6 +16,7 @@
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "EngineCore/HighLevel/XML/XMLNode.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/NetworkInfo.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
@@ -27,6 +30,14 @@ namespace {
 constexpr u32 kNetworkCategory = 116;
 constexpr u32 kNamelessSessionBits = 0x203C;
 constexpr u8 kUserEvent = 17;
+constexpr u8 kEventToAll = 34;
+constexpr u32 kAnyUser = 0xFFFFFFFFu;
+// System frame codes sent from here.
+constexpr u32 kCodeLeave = 2;
+constexpr u32 kCodeEnteredScene = 16;
+constexpr u32 kCodeLeftScene = 32;
+constexpr u32 kCodeRecipients = 64;
+constexpr u32 kCodeExtraUser = 0x4000;
 constexpr u8 kTagNil = 0;
 constexpr u8 kTagBoolean = 1;
 constexpr u8 kTagNumber = 8;
@@ -73,6 +84,7 @@ void RemoveFilter(Game* game) {
     game->SetEnvironmentVariableSaveCallback(nullptr, nullptr);
     game->SetEnvironmentVariableLoadCallback(nullptr, nullptr);
     game->SetPlayerFileWriteCallback(nullptr, nullptr);
+    game->SetUserSceneChangedCallback(nullptr, nullptr);
     if (game->GetAIMessageQueue() != nullptr) {
         game->GetAIMessageQueue()->SetMessageFilterCallback(nullptr, nullptr);
     }
@@ -82,6 +94,11 @@ void RemoveFilter(Game* game) {
 
 GameManager::~GameManager() {
     RemoveFilter(mGame);
+    // A game still attached loses its remote users, as at the end of a
+    // session. The network manager is gone by now (it goes first).
+    for (u32 i = mGame != nullptr ? mGame->GetUserCount() : 0; i > 0; --i) {
+        RemoveUserAt(i - 1);
+    }
     for (u32 i = 0; i < mRemoteCalls.GetCount(); ++i) {
         RemoteCall* call = mRemoteCalls[i];
         MEM_DELETE(call);
@@ -120,6 +137,7 @@ void GameManager::AttachGame(Game* game, const String& address) {
         mSessionId = 0;
         mGame = nullptr;
         DropFirstRemoteCalls(mRemoteCalls.GetCount());
+        ResetSessionConnections();
         return;
     }
     mGame = game;
@@ -143,11 +161,50 @@ void GameManager::AttachGame(Game* game, const String& address) {
     game->SetEnvironmentVariableSaveCallback(&PlayerEnvironmentStore::SaveEnvironmentVariables, this);
     game->SetEnvironmentVariableLoadCallback(&PlayerEnvironmentStore::LoadEnvironmentVariables, this);
     game->SetPlayerFileWriteCallback(&PlayerEnvironmentStore::WritePlayerFile, this);
+    game->SetUserSceneChangedCallback(&GameManager::UserSceneChanged, this);
     if (AIMessageQueue* queue = game->GetAIMessageQueue()) {
         queue->SetMessageFilterCallback(&GameManager::FilterMessage, this);
     }
     game->Stop();
     game->Start();
+    ResetSessionConnections();
+}
+
+void GameManager::ResetSessionConnections() {
+    if (VDBINConnectionManager* vdbin = GetVDBIN()) {
+        vdbin->ResetSessionConnections();
+        // A hosted session runs inside the process: its new connections
+        // are introduced again, or the local user would get no id.
+        if (vdbin->IsHosting()) {
+            vdbin->IntroduceHostedSession();
+        }
+    }
+}
+
+VDBINConnectionManager* GameManager::GetVDBIN() const {
+    return mNetworkManager != nullptr ? mNetworkManager->GetVDBINConnectionManager() : nullptr;
+}
+
+bool GameManager::IsSessionConnected() const {
+    const NetworkInfo* info = mNetworkManager != nullptr ? mNetworkManager->GetNetworkInfo() : nullptr;
+    return info != nullptr && info->sessionState == NetworkInfo::kSessionConnected;
+}
+
+void GameManager::UserSceneChanged(GamePlayer* user, void* manager) {
+    if (manager != nullptr) {
+        static_cast<GameManager*>(manager)->OnUserSceneChanged(user);
+    }
+}
+
+void GameManager::OnUserSceneChanged(GamePlayer* user) {
+    VDBINConnectionManager* vdbin = GetVDBIN();
+    if (user == nullptr || !user->IsLocal() || vdbin == nullptr || !IsSessionConnected()) {
+        return;
+    }
+    if (VDBINRequest* connection = vdbin->GetMessageConnection(user->id)) {
+        connection->SendSystemMessage(user->GetSceneKey() != 0 ? kCodeEnteredScene : kCodeLeftScene, user->id, 0,
+                                      false);
+    }
 }
 
 void GameManager::AddNewGamePlayer(u32 id, u32 sceneKey) {
@@ -194,12 +251,38 @@ u32 GameManager::NextUserId() {
 
 void GameManager::RemoveUser(u32 id) {
     GamePlayer* user = mGame != nullptr ? mGame->GetPlayer(id) : nullptr;
-    if (user != nullptr && !user->IsLocal()) {
+    if (user == nullptr) {
+        return;
+    }
+    if (!user->IsLocal()) {
         mGame->DestroyPlayer(id);
+        return;
+    }
+    VDBINConnectionManager* vdbin = GetVDBIN();
+    if (VDBINRequest* connection = vdbin != nullptr ? vdbin->GetMessageConnection(id) : nullptr) {
+        connection->SendSystemMessage(kCodeLeave, kAnyUser, 0, false);
+    }
+}
+
+void GameManager::RemoveUserAt(u32 index) {
+    const GamePlayer* user = mGame != nullptr ? mGame->GetUserAt(index) : nullptr;
+    if (user == nullptr) {
+        return;
+    }
+    if (!user->IsLocal()) {
+        mGame->DestroyPlayer(user->id);
+        return;
+    }
+    VDBINConnectionManager* vdbin = GetVDBIN();
+    if (VDBINRequest* session = vdbin != nullptr ? vdbin->GetSessionMessage() : nullptr) {
+        session->SendSystemMessage(kCodeLeave, kAnyUser, 0, false);
     }
 }
 
 void GameManager::ChangeUserId(u32 oldId, u32 newId) {
+    if (VDBINConnectionManager* vdbin = GetVDBIN()) {
+        vdbin->RemoveRoutes(oldId);
+    }
     if (mGame != nullptr && oldId != newId) {
         mGame->ChangeUserID(oldId, newId);
         mSaveFolderCreated = false;
@@ -218,18 +301,96 @@ void GameManager::Update() {
         }
         mDocument.Clear();
     }
+    AnnounceLocalUsers();
     FlushPostedMessages();
     RunHUDActionCalls();
+    SendStreams();
+}
+
+void GameManager::AnnounceLocalUsers() {
+    VDBINConnectionManager* vdbin = GetVDBIN();
+    if (vdbin == nullptr || !IsSessionConnected()) {
+        return;
+    }
+    VDBINRequest* session = vdbin->GetSessionMessage();
+    const u32 current = mGame->GetCurrentUserId();
+    for (u32 i = 0; i < mGame->GetLocalUserCount(); ++i) {
+        const GamePlayer* user = mGame->GetLocalUserAt(i);
+        if (user == nullptr || user->id == current) {
+            continue;
+        }
+        // Read again for each user: a peer below level 2 takes no extra user.
+        if (session == nullptr || session->GetServerLevel() < 2) {
+            return;
+        }
+        if (!vdbin->HasMessageRoute(user->id)) {
+            vdbin->SetMessageRoute(nullptr, user->id);
+            session->SendSystemMessage(kCodeExtraUser, user->id, 0, false);
+        }
+    }
+}
+
+void GameManager::SendStreams() {
+    VDBINConnectionManager* vdbin = GetVDBIN();
+    if (mGame == nullptr || vdbin == nullptr) {
+        return;
+    }
+    const bool hosting = vdbin->IsHosting();
+    for (u32 i = 0; i < mGame->GetUserCount(); ++i) {
+        GamePlayer* user = mGame->GetUserAt(i);
+        if (user == nullptr || !user->IsLocal()) {
+            continue;
+        }
+        mStreamScratch.SetSize(0);
+        u8 format = 0;
+        u16 rate = 0;
+        if (!user->ReadMicrophoneStream(mStreamScratch, &format, &rate)) {
+            continue;
+        }
+        if (user->GetStreamRecipientCount() == 0) {
+            mStreamScratch.SetSize(0);
+            continue;
+        }
+        if ((user->flags & GamePlayer::kFlagRecipientsChanged) != 0) {
+            if (VDBINRequest* connection = vdbin->GetMessageConnection(user->id)) {
+                connection->SendSystemMessage(kCodeRecipients, user->id, 0, false);
+                user->flags &= ~GamePlayer::kFlagRecipientsChanged;
+            }
+        }
+        const u32 word = static_cast<u32>(rate) | static_cast<u32>(format) << 16;
+        if (vdbin->BuildStreamMessage(&mStreamScratch, user->id, 0, word, &mStreamScratch) == 0) {
+            mStreamScratch.SetSize(0);
+            continue;
+        }
+        if (!hosting) {
+            VDBINRequest* connection = vdbin->GetStreamConnection(user->id);
+            if (connection == nullptr) {
+                connection = vdbin->GetMessageConnection(user->id);
+            }
+            if (connection != nullptr) {
+                connection->AppendStream(mStreamScratch.GetSize(), mStreamScratch.GetData());
+            }
+        } else {
+            for (u32 r = 0; r < user->GetStreamRecipientCount(); ++r) {
+                const u32 recipient = user->GetStreamRecipientAt(r);
+                VDBINRequest* connection = vdbin->GetStreamConnection(recipient);
+                if (connection == nullptr) {
+                    connection = vdbin->GetMessageConnection(recipient);
+                }
+                if (connection != nullptr) {
+                    connection->AppendStream(mStreamScratch.GetSize(), mStreamScratch.GetData());
+                }
+            }
+        }
+        mStreamScratch.SetSize(0);
+    }
 }
 
 void GameManager::EndSession(bool restart) {
     // From the last user down: remote users leave the game, local ones
-    // stay with it.
+    // stay with it and send their leave. Each index is visited once.
     for (u32 i = mGame != nullptr ? mGame->GetUserCount() : 0; i > 0; --i) {
-        const GamePlayer* user = mGame->GetUserAt(i - 1);
-        if (user != nullptr && !user->IsLocal()) {
-            mGame->DestroyPlayer(user->id);
-        }
+        RemoveUserAt(i - 1);
     }
     if (mNetworkManager != nullptr) {
         mNetworkManager->Stop(restart);
@@ -360,7 +521,7 @@ i32 GameManager::RegisterEventHook(const String& name, const String& second, Eve
 
 i32 GameManager::FilterMessage(AIMessageQueue* queue, void* manager) {
     GameManager* self = static_cast<GameManager*>(manager);
-    if (queue == nullptr || self == nullptr || self->mRemoteHandlers.GetCount() == 0) {
+    if (queue == nullptr || self == nullptr) {
         return 0;
     }
     const Buffer& buffer = queue->GetMainQueue();
@@ -369,6 +530,17 @@ i32 GameManager::FilterMessage(AIMessageQueue* queue, void* manager) {
         return 0;
     }
     const u8* bytes = buffer.GetData() + position;
+    const u32 available = buffer.GetSize() - position;
+    if (available >= 2 && self->IsSessionConnected()) {
+        const u32 total = 2u + ReadU16LE(bytes);
+        if (total <= available && self->ForwardMessage(bytes, total)) {
+            queue->SetReadPosition(position + total);
+            return 1;
+        }
+    }
+    if (self->mRemoteHandlers.GetCount() == 0) {
+        return 0;
+    }
     AIMessageFormat::Header header;
     if (!AIMessageFormat::ReadHeader(bytes, buffer.GetSize() - position, &header) || header.kind != kUserEvent ||
         header.argumentCount == 0) {
@@ -441,6 +613,65 @@ i32 GameManager::FilterMessage(AIMessageQueue* queue, void* manager) {
     handler.function(static_cast<u8>(count), self->mHookArguments, handler.user);
     queue->SetReadPosition(position);
     return 0;
+}
+
+bool GameManager::ForwardMessage(const u8* bytes, u32 total) {
+    VDBINConnectionManager* vdbin = GetVDBIN();
+    if (vdbin == nullptr || mGame == nullptr || total < VDBINMessage::kTargetHeaderSize) {
+        return false;
+    }
+    const u8 kind = bytes[2];
+    const u32 target = ReadU32LE(bytes + 3);
+    if (kind == kUserEvent) {
+        if (target != kAnyUser) {
+            const GamePlayer* user = mGame->GetPlayer(target);
+            if (user != nullptr && user->IsLocal()) {
+                return false;
+            }
+        }
+        VDBINRequest* connection = vdbin->GetMessageConnection(target);
+        if (connection == nullptr) {
+            return false;
+        }
+        mForwarded.bytes.SetSize(0);
+        mForwarded.cursor = 0;
+        mFrameScratch.SetSize(0);
+        if (mForwarded.bytes.Append(total, bytes)) {
+            vdbin->BuildRelayMessage(&mForwarded, mGame->GetCurrentUserId(), target, &mFrameScratch);
+            connection->AppendMessage(mFrameScratch.GetSize(), mFrameScratch.GetData());
+        }
+        mForwarded.bytes.SetSize(0);
+        mFrameScratch.SetSize(0);
+        return true;
+    }
+    if (kind != kEventToAll) {
+        return false;
+    }
+    mForwarded.bytes.SetSize(0);
+    mForwarded.cursor = 0;
+    mFrameScratch.SetSize(0);
+    if (mForwarded.bytes.Append(total, bytes)) {
+        vdbin->BuildRelayMessage(&mForwarded, mGame->GetCurrentUserId(), target, &mFrameScratch);
+    }
+    if (mFrameScratch.GetSize() > 0) {
+        if (!vdbin->IsHosting()) {
+            if (VDBINRequest* session = vdbin->GetSessionMessage()) {
+                session->AppendMessage(mFrameScratch.GetSize(), mFrameScratch.GetData());
+            }
+        } else {
+            for (u32 i = 0; i < vdbin->GetConnectionCount(); ++i) {
+                VDBINRequest* connection = vdbin->GetConnectionAt(i);
+                if (connection != nullptr && !connection->IsClosing() && !connection->IsCreatedHere() &&
+                    (connection->GetFlags() & VDBINRequest::kFlagBroadcast) != 0) {
+                    connection->AppendMessage(mFrameScratch.GetSize(), mFrameScratch.GetData());
+                }
+            }
+        }
+    }
+    mForwarded.bytes.SetSize(0);
+    mFrameScratch.SetSize(0);
+    // Delivered here too.
+    return false;
 }
 
 void GameManager::UnregisterEventHook(const String& name, const String& second) {

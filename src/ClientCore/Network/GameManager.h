@@ -4,12 +4,14 @@
 // game the client engine loaded (session id, save folder, the player
 // environment store's callbacks, restart), keeps the environment document
 // that arrives for the session and applies it on the next frame, keeps the
-// session's remote users, and holds the host's event hooks, posted messages
-// and HUD action calls.
+// session's users, forwards AI messages and captured voice to remote users
+// over VDBIN, and holds the host's event hooks, posted messages and HUD
+// action calls.
 //
 // Main thread only.
 
 #include "ClientCore/Network/PostedArgument.h"
+#include "ClientCore/Network/VDBINMessage.h"
 #include "EngineCore/HighLevel/AI/AIVariable.h"
 #include "EngineCore/HighLevel/XML/XMLObject.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
@@ -21,7 +23,9 @@
 
 class AIMessageQueue;
 class Game;
+class GamePlayer;
 class NetworkManager;
+class VDBINConnectionManager;
 
 class GameManager {
 public:
@@ -47,8 +51,9 @@ public:
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
 
-    // With a game: session id, save folder, then Stop and Start so that it
-    // runs with the manager in place. Null detaches.
+    // With a game: session id, save folder, the game's callbacks, then Stop
+    // and Start so that it runs with the manager in place. Null detaches.
+    // Either way the VDBIN session connections are made anew.
     void AttachGame(Game* game, const String& address);
     Game* GetGame() const { return mGame; }
     u32 GetSessionId() const { return mSessionId; }
@@ -57,11 +62,18 @@ public:
     // An announced user of the session: created remote when unknown (at
     // most kMaxRemoteUsers), and a remote one takes the scene key.
     void AddNewGamePlayer(u32 id, u32 sceneKey);
-    // A remote user leaves the game; local users stay.
+    // A remote user leaves the game; for a local user a leave (code 2) goes
+    // over its message connection.
     void RemoveUser(u32 id);
-    // Renumbers a user of the attached game; the save folder is made again
-    // before the next local access.
+    // Drops the old id's routes, then renumbers a user of the attached
+    // game; the save folder is made again before the next local access.
     void ChangeUserId(u32 oldId, u32 newId);
+    // A local user's scene changed: code 16 (in a scene) or 32 (none) over
+    // its message connection, in a connected session.
+    void OnUserSceneChanged(GamePlayer* user);
+    // Each local user's captured sound as a stream frame to its recipients;
+    // code 64 first when the recipients changed.
+    void SendStreams();
     // True for the session id 0x4E4EAF6A or a game named "OrvexRemote":
     // such a game accepts clients of any session id.
     bool IsRemoteGame() const;
@@ -69,9 +81,12 @@ public:
     // when the counter wraps).
     u32 NextUserId();
     u32 GetUserCounter() const { return mUserCounter; }
-    // Applies, then empties, a pending environment document.
+    // Applies, then empties, a pending environment document; announces
+    // further local users (0x4000) in a connected session; flushes posted
+    // messages, runs HUD action calls and sends the streams.
     void Update();
-    // Ends the session: drops the game's players, stops the network
+    // Ends the session: from the last user down, remote users leave the
+    // game and a leave goes out for each local one; stops the network
     // manager's requests and closes the packs the file manager opened.
     void EndSession(bool restart);
 
@@ -129,13 +144,30 @@ public:
     void RunHUDActionCalls();
     u32 GetPendingRemoteCallCount() const { return mRemoteCalls.GetCount(); }
     const RemoteCall* GetPendingRemoteCall(u32 index) const;
-    // The queue's message filter; never takes the message (0).
+    // The queue's message filter. In a connected session a user event for
+    // a routed user that is not local is sent to it and taken (1); a kind
+    // 34 message is sent to the session (or to every accepted broadcast
+    // connection when hosting) and goes on. Hooks then see the message.
     static i32 FilterMessage(AIMessageQueue* queue, void* manager);
 
 private:
+    static void UserSceneChanged(GamePlayer* user, void* manager);
     void DropFirstRemoteCalls(u32 count);
+    VDBINConnectionManager* GetVDBIN() const;
+    // New VDBIN session connections (attach and detach).
+    void ResetSessionConnections();
+    // The kernel's network state shows the session connected.
+    bool IsSessionConnected() const;
+    // Forwards the message at bytes (whole, total bytes); true when taken.
+    bool ForwardMessage(const u8* bytes, u32 total);
+    // Remote: destroyed; local: a leave on the session message connection.
+    void RemoveUserAt(u32 index);
+    void AnnounceLocalUsers();
 
     XMLObject mDocument;
+    Buffer mFrameScratch;
+    Buffer mStreamScratch;
+    VDBINMessage mForwarded;
     Buffer mPayload;
     Buffer mPostedA;
     Buffer mPostedB;

@@ -304,11 +304,19 @@ TEST(GameManagerSession, AttachInstallsTheStoreCallbacksAndTheDestructorRemovesT
         EXPECT_EQ(hooks.saveData, &manager);
         EXPECT_EQ(hooks.loadVariablesData, &manager);
         EXPECT_TRUE(game->HasPlayerFileWriteCallback());
+        EXPECT_NE(game->GetUserSceneChangedCallback(), nullptr);
+        EXPECT_EQ(game->GetUserSceneChangedCallbackData(), &manager);
         EXPECT_EQ(manager.GetApplicationKey().GetTextLength(), 17u);
+        // A game still attached at the end loses its remote users.
+        manager.AddNewGamePlayer(9, 0);
+        ASSERT_NE(game->GetPlayer(9), nullptr);
     }
     EXPECT_EQ(game->GetEnvironmentCallbacks().save, nullptr);
     EXPECT_EQ(game->GetEnvironmentCallbacks().loadVariables, nullptr);
     EXPECT_FALSE(game->HasPlayerFileWriteCallback());
+    EXPECT_EQ(game->GetUserSceneChangedCallback(), nullptr);
+    EXPECT_EQ(game->GetPlayer(9), nullptr);
+    EXPECT_NE(game->GetPlayer(game->GetCurrentUserId()), nullptr);
 }
 
 TEST(GameManagerTest, RemoteHandlersAndCalls) {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "ClientCore/Network/GameManager.h"
+#include "ClientCore/Network/HTTP/HTTPConnectionManager.h"
 #include "ClientCore/Network/NetworkManager.h"
 #include "EngineCore/HighLevel/AI/AIVariable.h"
 #include "EngineCore/HighLevel/Game/Game.h"
@@ -17,6 +21,7 @@
 #include "EngineCore/LowLevel/Core/Files/Compression.h"
 #include "support/FakeHTTP.h"
 #include "support/LogRecorder.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -446,6 +451,127 @@ TEST_F(PlayerEnvironmentStoreRemote, AServerWithoutAddressLoadsNothingAndPlayerF
     EXPECT_EQ(mHTTP.calls[0].content, "JPEG");
     EXPECT_STREQ(mHTTP.calls[0].request.url.GetText(), "http://127.0.0.1:9/files");
     EXPECT_FALSE(std::filesystem::exists(mSaves + "/shot.jpg"));
+}
+
+// The remote store over real HTTP: a loopback server as the environment
+// server (and, where set, the file server).
+class PlayerEnvironmentStoreLoopback : public PlayerEnvironmentStoreTest {
+protected:
+    void SetUp() override {
+        PlayerEnvironmentStoreTest::SetUp();
+        ASSERT_TRUE(mServer.Start());
+        mNetwork.SetClientMode(1);
+        mNetwork.SetHTTPConnectionManager(&mHTTP);
+        mNetwork.SetGameManager(&mManager);
+        mManager.SetNetworkManager(&mNetwork);
+        HostTable& hosts = *mNetwork.GetHostTable();
+        hosts.envServerKey = 5;
+        hosts.GetEnvServerRecord()->host.SetText(mServer.URL("/env.php").c_str());
+    }
+    void TearDown() override {
+        mHTTP.Stop();
+        mServer.Stop();
+        mManager.SetNetworkManager(nullptr);
+        mNetwork.SetGameManager(nullptr);
+        mNetwork.SetHTTPConnectionManager(nullptr);
+        PlayerEnvironmentStoreTest::TearDown();
+    }
+    bool Pump(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            mHTTP.Update();
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    // The request line and body of the next request.
+    std::pair<std::string, std::string> Next() {
+        const size_t index = mTaken++;
+        EXPECT_TRUE(Pump([&] { return mServer.RequestCount() > index; }));
+        if (mServer.RequestCount() <= index) {
+            return {"", ""};
+        }
+        const std::string sent = mServer.Requests()[index];
+        const size_t line = sent.find("\r\n");
+        const size_t body = sent.find("\r\n\r\n");
+        return {sent.substr(0, line), body == std::string::npos ? "" : sent.substr(body + 4)};
+    }
+
+    LoopbackHttpServer mServer;
+    NetworkManager mNetwork;
+    HTTPConnectionManager mHTTP;
+    size_t mTaken = 0;
+};
+
+TEST_F(PlayerEnvironmentStoreLoopback, SavesPostPercentEncodedFieldsAndTouchNoFile) {
+    mServer.AddReply(LoopbackHttpServer::Ok(""));
+    SetText("a", "a<b");
+    EXPECT_EQ(Save("KorvaData"), 1);
+    auto [line, body] = Next();
+    EXPECT_EQ(line, "POST /env.php HTTP/1.0");
+    // The XML's "=" and the "&" of its "&lt;" are escaped; the rest stays
+    // as it is.
+    EXPECT_EQ(body, "stm=<VE i%3D\"1\" n%3D\"KorvaData\"><V t%3D\"2\" n%3D\"a\" >a%26lt;b</V></VE>");
+
+    mManager.SetEnvironmentPostMode(1);
+    mUser->RemoveEnvironmentVariable(String("a"));
+    SetNumber("a", 1.5f);
+    EXPECT_EQ(Save("KorvaData"), 1);
+    EXPECT_EQ(Next().second, "SAVE_ENVNAME=KorvaData&SAVE_PLAYER=1&a=1.500000");
+    SetText("b", "x&y=z+%");
+    EXPECT_EQ(Save("KorvaData"), 1);
+    EXPECT_EQ(Next().second, "SAVE_ENVNAME=KorvaData&SAVE_PLAYER=1&a=1.500000&b=x%26y%3Dz%2B%25");
+    EXPECT_FALSE(std::filesystem::exists(StsPath("KorvaData")));
+}
+
+TEST_F(PlayerEnvironmentStoreLoopback, LoadsPostTheirRequestAndTheReplyIsAppliedNextUpdate) {
+    mServer.AddReply(LoopbackHttpServer::Ok("<R><VE i=\"1\" n=\"KorvaData\"><V t=\"1\" n=\"a\">2</V></VE></R>"));
+    EXPECT_EQ(Load("KorvaData"), 1);
+    EXPECT_EQ(Next().second, "ENVNAME=KorvaData&PLAYER=1");
+    ASSERT_TRUE(Pump([&] { return !mManager.IsDocumentEmpty(); }));
+    EXPECT_EQ(Find("a"), nullptr);
+    mManager.Update();
+    ASSERT_NE(Find("a"), nullptr);
+    EXPECT_EQ(Find("a")->GetNumber(), 2.0f);
+    EXPECT_EQ(Find("a")->status, 0u);
+
+    SetNumber("Score", 0.0f);
+    EXPECT_EQ(PlayerEnvironmentStore::LoadEnvironmentVariables(mUser, String("KorvaData"), String("Score*"), &mManager),
+              1);
+    EXPECT_EQ(Find("Score")->status, 2u);
+    EXPECT_EQ(Next().second, "ENVNAME=KorvaData&PLAYER=1&VAR=Score*");
+    EXPECT_FALSE(std::filesystem::exists(StsPath("KorvaData")));
+}
+
+TEST_F(PlayerEnvironmentStoreLoopback, PlayerFilesAreAMultipartPostToTheFileServer) {
+    mServer.AddReply(LoopbackHttpServer::Ok(""));
+    HostTable& hosts = *mNetwork.GetHostTable();
+    hosts.dataServerKey = 6;
+    hosts.GetDataServerRecord()->host.SetText(mServer.URL("/files").c_str());
+    Buffer data;
+    EXPECT_EQ(PlayerEnvironmentStore::WritePlayerFile(mUser, String("shot.jpg"), MakeBuffer(data, "JPEG"), &mManager),
+              1);
+    ASSERT_TRUE(Pump([&] { return mServer.RequestCount() == 1; }));
+    const std::string sent = mServer.Requests()[0];
+    EXPECT_EQ(sent.rfind("POST /files HTTP/1.0\r\n", 0), 0u) << sent;
+    EXPECT_NE(sent.find("multipart/form-data"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("filename=\"shot.jpg\""), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\r\n\r\nJPEG\r\n"), std::string::npos) << sent;
+    EXPECT_FALSE(std::filesystem::exists(mSaves + "/shot.jpg"));
+}
+
+TEST_F(PlayerEnvironmentStoreLoopback, FetchEnvironmentGetsTheDocumentForTheNextUpdate) {
+    mServer.AddReply(LoopbackHttpServer::Ok("<Env><VE i=\"1\" n=\"env\"><V t=\"1\" n=\"x\">3</V></VE></Env>"));
+    EXPECT_EQ(mManager.FetchEnvironment(String(mServer.URL("/start.xml").c_str())), 1);
+    EXPECT_EQ(Next().first, "GET /start.xml HTTP/1.0");
+    ASSERT_TRUE(Pump([&] { return !mManager.IsDocumentEmpty(); }));
+    mManager.Update();
+    EXPECT_TRUE(mManager.IsDocumentEmpty());
+    ASSERT_NE(Find("x"), nullptr);
+    EXPECT_EQ(Find("x")->GetNumber(), 3.0f);
 }
 
 }  // namespace

@@ -569,21 +569,32 @@ void VDBINConnectionManager::Host(u16 port) {
             info->currentServer = key;
             info->sessionId = sessionKey;
         }
-        if (mSessionMessage == nullptr) {
-            ResetSessionConnections();
-            if (mSessionMessage != nullptr) {
-                mSessionMessage->SetPeerLevels(2, 2);
-                GameManager* games = mOwner->GetGameManager();
-                if (games != nullptr && games->GetGame() != nullptr) {
-                    mSessionMessage->SendSystemMessage(4096, games->GetGame()->GetCurrentUserId(), 0, false);
-                }
+        // Session connections the game manager made at attach are idle
+        // (level 0): they are introduced too.
+        if (mSessionMessage == nullptr || mSessionMessage->GetServerLevel() < 2) {
+            if (mSessionMessage == nullptr) {
+                ResetSessionConnections();
             }
-            if (mSessionStream != nullptr) {
-                mSessionStream->SetPeerLevels(2, 2);
-            }
+            IntroduceHostedSession();
         }
     }
     StartWorker();
+}
+
+void VDBINConnectionManager::IntroduceHostedSession() {
+    if (mOwner == nullptr || mHosting.load() == 0) {
+        return;
+    }
+    if (mSessionMessage != nullptr) {
+        mSessionMessage->SetPeerLevels(2, 2);
+        GameManager* games = mOwner->GetGameManager();
+        if (games != nullptr && games->GetGame() != nullptr) {
+            mSessionMessage->SendSystemMessage(4096, games->GetGame()->GetCurrentUserId(), 0, false);
+        }
+    }
+    if (mSessionStream != nullptr) {
+        mSessionStream->SetPeerLevels(2, 2);
+    }
 }
 
 void VDBINConnectionManager::Connect(const String& host, i32 port) {

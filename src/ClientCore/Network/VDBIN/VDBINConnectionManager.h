@@ -66,6 +66,11 @@ public:
     // New idle session connections ("LocalHost", 65535), the old ones
     // destroyed.
     void ResetSessionConnections();
+    // While hosting: the session connections take peer levels 2 and the
+    // game's current user is introduced (4096) inside the process, which
+    // hands it its id. Host does it for session connections not yet
+    // introduced; the game manager after it makes new ones.
+    void IntroduceHostedSession();
     VDBINRequest* GetSessionMessage() const { return mSessionMessage; }
     VDBINRequest* GetSessionStream() const { return mSessionStream; }
     VDBINRequest* GetListener() const { return mListener; }

@@ -328,6 +328,10 @@ TEST_F(VDBINSessionDirect, NoUserIsMadeForTheAnyUserId) {
 }
 
 TEST_F(VDBINSessionDirect, CallsWaitForAGameAndReachItsQueue) {
+    // Attaching makes new session connections: an accepted one carries the
+    // call.
+    connection = side.vdbin.AdoptSocket(-1);
+    ASSERT_NE(connection, nullptr);
     const Bytes_t call = vdbin_test::Call(17, 1, "x");
     connection->GetReadyCalls().Append(static_cast<u32>(call.size()), call.data());
     side.games.AttachGame(nullptr, String(""));
