@@ -1,0 +1,62 @@
+#pragma once
+
+// HelpOptionAI: the help and options menu and the dispatch to its
+// sub-screens (settings, controls, how to play, statistics, credits). It
+// never shows whole screens itself: it asks HUDManagerAI to animate from
+// one screen container to the next and prepares the one it opens.
+//
+// Built: the back navigation, the pointer handlers, the click dispatch and
+// the help and options menu. The sub-screens, the credits handlers and the
+// ShowCredits state log "[MENU] HelpOptionAI.<name> is not built yet" once
+// per run and change nothing.
+//
+// Model functions act on the running instance, so tests call them inside
+// FlowModelHost::RunAs.
+
+#include "SDK/OVXXSDK.h"
+
+class HelpOptionAI : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates();
+    static const OVXX::HandlerDescriptor* GetHandlers();
+    static const OVXX::VariableDescriptor* GetVariables();
+
+    int idle_onEnter();
+    int idle_onLoop();
+    int idle_onLeave();
+    int ShowCredits_onEnter();
+    int ShowCredits_onLoop();
+    int ShowCredits_onLeave();
+
+    int onCreditsEnd(int argumentCount, const OVXX::AIVariable* arguments);
+    int onMenuAction(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnterButton(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitCredits(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLeaveButton(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSaveSuccess(int argumentCount, const OVXX::AIVariable* arguments);
+    int onClickedButton(int argumentCount, const OVXX::AIVariable* arguments);
+    int onCreditsReadCSV(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetBackNavigation(int argumentCount, const OVXX::AIVariable* arguments);
+
+    void clickHelpOptionsMenu(const OVXX::AIVariable& sButtonName);
+    // The selected or idle look of one arrow button and its label; a pair
+    // is switched only when both of its components exist.
+    void setArrowButtonSelected(const OVXX::AIVariable& sButtonName, const OVXX::AIVariable& bSelected);
+
+    // The sub-screens.
+    void clickSettingsMenu(const OVXX::AIVariable& sButtonName);
+    void initSettingsMenu();
+    void showControls(const OVXX::AIVariable& sButtonName, const OVXX::AIVariable& bShow);
+    void clickControlsMenu(const OVXX::AIVariable& sButtonName);
+    void showInstructions(const OVXX::AIVariable& sButtonName);
+    void clickHowToPlayMenu(const OVXX::AIVariable& sButtonName);
+    void initStatistics();
+    void clickStatisticsMenu(const OVXX::AIVariable& sButtonName);
+    void startCredits();
+    void clickCreditsMenu(const OVXX::AIVariable& sButtonName);
+
+private:
+    bool tablet();
+    void animate(const char* to, float way, float direction);
+    void openHelpPage();
+};
