@@ -91,7 +91,7 @@ TEST(MainMenuMainScreen, NoVersionTextsMeansNoChangeLog) {
 
 TEST(MainMenuMainScreen, WithoutMultiplayerTheConsoleEntriesAreCentred) {
     MenuHost h;
-    MainScreen screen(h, false);
+    MainScreen screen(h, "HUDMenuMain");
     screen.SetVersionFlag("bDisableMulti", true);
     for (const char* kind : {"Button", "Label"}) {
         for (const char* look : {"Idle", "Selected"}) {
@@ -117,7 +117,7 @@ TEST(MainMenuMainScreen, LeaderboardsNeedTheSocialDriver) {
     for (const bool tablet : {true, false}) {
         SCOPED_TRACE(tablet ? "tablet" : "console");
         MenuHost h;
-        MainScreen screen(h, tablet);
+        MainScreen screen(h, tablet ? "MainScreenTablet" : "HUDMenuMain");
         h.SetTablet(tablet);
         screen.leaderboardSupport = false;
         screen.SetVersionFlag("bShowPapayaButtons", true);
@@ -176,7 +176,7 @@ TEST(MainMenuMainScreen, EveryLayoutEndsByGivingTheInputToTheFirstPlayer) {
     for (const bool tablet : {true, false}) {
         SCOPED_TRACE(tablet ? "tablet" : "console");
         MenuHost h;
-        MainScreen screen(h, tablet);
+        MainScreen screen(h, tablet ? "MainScreenTablet" : "HUDMenuMain");
         h.SetTablet(tablet);
         Init(h);
         const Texts trace = h.flow.TraceTexts();

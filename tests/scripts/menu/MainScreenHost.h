@@ -20,12 +20,12 @@ class MainScreen {
 public:
     using Record = std::vector<Arg>;
 
-    explicit MainScreen(MenuHost& host, bool tabletScreen = true) : mHost(host) {
+    // The screen of the tests' description under "HUDMenuMain": the tablet
+    // one, the console one ("HUDMenuMain") or none ("").
+    explicit MainScreen(MenuHost& host, const std::string& screen = "MainScreenTablet") : mHost(host) {
         FlowModelHost& flow = host.flow;
-        if (tabletScreen) {
-            EXPECT_TRUE(host.AddScreen("HUDMenuMain", "MainScreenTablet", ConsoleTemplate("MainScreenTablet")));
-        } else {
-            EXPECT_TRUE(host.AddConsoleScreen("HUDMenuMain"));
+        if (!screen.empty()) {
+            EXPECT_TRUE(host.AddScreen("HUDMenuMain", screen, ConsoleTemplate(screen)));
         }
         flow.OverrideSlot(Slot::user_sendEventImmediate, [this](i32 count, const Value* a, Value* r) {
             const std::string model = count > 1 ? Text(a[1]) : "";
