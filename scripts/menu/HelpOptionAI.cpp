@@ -4,6 +4,8 @@
 // [SECTION] Back navigation and pointer handlers
 // [SECTION] Click dispatch
 // [SECTION] Help and options menu
+// [SECTION] Controls and how to play
+// [SECTION] Statistics
 // [SECTION] Not built yet
 
 #include "menu/HelpOptionAI.h"
@@ -314,6 +316,254 @@ void HelpOptionAI::clickHelpOptionsMenu(const AIVariable& sButtonName) {
     }
 }
 
+// [SECTION] Controls and how to play
+
+namespace {
+
+// The device buttons of the controls screen and the pictures each shows.
+struct DeviceRow {
+    const char* button;
+    const char* shown[2];
+};
+constexpr DeviceRow kDevices[] = {
+    {"Pad1", {"Pad1_Controls", nullptr}},       {"Pad2", {"Pad2", "Pad2_Controls"}},
+    {"Pad3", {"Pad3", "Pad3_Controls"}},        {"Kinect1", {"Kinect_Controls1", nullptr}},
+    {"Kinect2", {"Kinect_Controls2", nullptr}}, {"Kinect3", {"Kinect_Controls3", nullptr}},
+    {"Move1", {"Move1_Controls", nullptr}},     {"Move2", {"Move2_Controls", nullptr}},
+    {"Move3", {"Move3_Controls", nullptr}},
+};
+
+// "PS3" on OS type 13, "XBOX" on 5, otherwise "PC".
+const char* CommonWord() {
+    const float os = korvaGame::getOSType().ToNumber();
+    return os == 13.0f ? "PS3" : os == 5.0f ? "XBOX" : "PC";
+}
+
+constexpr const char* kHowToPlay = "HUDMenuHowToPlay.";
+constexpr size_t kTopicLength = 30;
+
+}  // namespace
+
+AIVariable HelpOptionAI::component(const std::string& tag) {
+    return hud.getComponent(GetLinkedUser(), T(tag));
+}
+
+void HelpOptionAI::show(const AIVariable& c, bool visible) {
+    if (c.type != AIVariable::kTypeNil) {
+        hud.setComponentVisible(c, B(visible));
+    }
+}
+
+void HelpOptionAI::slide(const std::string& from, const char* to, float way, float direction) {
+    user.sendEvent(GetLinkedUser(), S("HUDManagerAI"), S("onAnimateHUDMenu"), T(from), S(to), N(way), N(direction));
+}
+
+void HelpOptionAI::showControls(const AIVariable& sButtonName, const AIVariable& bShow) {
+    const AIVariable shown = GetVariable(S("tCurrentTagCompControl"));
+    const std::string button = Text(sButtonName);
+    if (tablet()) {
+        const auto page = [&](const std::string& nn) { return component("HUDMenuControls.Tablet_Controls" + nn); };
+        const auto look = [&](const std::string& nn) {
+            return component("HUDMenuControls.CommonTablet02_Button_Tablet" + nn + "_Validated");
+        };
+        if (OVXX::table.getSize(shown).ToNumber() > 0.0f) {
+            const std::string previous = Text(OVXX::table.getAt(shown, N(0)));
+            const AIVariable p = page(previous);
+            const AIVariable l = look(previous);
+            if (p.type != AIVariable::kTypeNil && l.type != AIVariable::kTypeNil) {
+                show(p, false);
+                show(l, false);
+            }
+            OVXX::table.empty(shown);
+        }
+        const size_t at = button.find("Button_Tablet");
+        if (at == std::string::npos) {
+            return;
+        }
+        const std::string nn = button.substr(at + std::string("Button_Tablet").size(), 2);
+        const AIVariable p = page(nn);
+        const AIVariable l = look(nn);
+        if (p.type != AIVariable::kTypeNil && l.type != AIVariable::kTypeNil) {
+            show(l, true);
+            show(p, true);
+            OVXX::table.add(shown, T(nn));
+        }
+        return;
+    }
+    const std::string prefix = std::string("HUDMenuControls") + CommonWord() + ".";
+    const bool on = bShow.IsTrue();
+    if (on) {
+        for (const DeviceRow& row : kDevices) {
+            if (Has(button, row.button)) {
+                for (const char* name : row.shown) {
+                    if (name != nullptr) {
+                        OVXX::table.add(shown, S(name));
+                    }
+                }
+                break;
+            }
+        }
+    }
+    const int count = static_cast<int>(OVXX::table.getSize(shown).ToNumber());
+    for (int i = 0; i < count; ++i) {
+        show(component(prefix + Text(OVXX::table.getAt(shown, N(static_cast<float>(i))))), on);
+    }
+    if (!on) {
+        OVXX::table.empty(shown);
+    }
+}
+
+void HelpOptionAI::clickControlsMenu(const AIVariable& sButtonName) {
+    if (!Has(Text(sButtonName), "Back")) {
+        return;
+    }
+    const std::string from = tablet() ? std::string("HUDMenuControls.Container")
+                                      : std::string("HUDMenuControls") + CommonWord() + ".Container";
+    slide(from, kContainer, 1.0f, 1.0f);
+}
+
+void HelpOptionAI::showInstructions(const AIVariable& sButtonName) {
+    const bool onTablet = tablet();
+    const AIVariable chosen = GetVariable(S("tChosenInstructions"));
+    std::string n = Text(sButtonName);
+    if (onTablet) {
+        n = Replace(Replace(n, "Button_", ""), "MenuHowToPlayTablet.", "MenuHowToPlay.");
+    } else {
+        n = Replace(n, "Button", "Container");
+    }
+    n = Replace(n, "_Idle", "");
+    size_t at = n.find('_');
+    if (!onTablet && at != std::string::npos) {
+        at = n.find('_', at + 1);
+    }
+    const std::string word = at == std::string::npos ? "" : n.substr(at + 1, kTopicLength);
+    if (word.empty()) {
+        return;
+    }
+    const std::string background = std::string(onTablet ? "Container_" : "") + "BGText" + word;
+    n = Replace(n, word.c_str(), background.c_str());
+
+    const auto lookOf = [&](const std::string& name) {
+        return std::string(kHowToPlay) + (onTablet ? "CommonTablet02_Button_" : "MenuHowToPlay_Button_") + name +
+               "_Validated";
+    };
+    while (OVXX::table.getSize(chosen).ToNumber() > 0.0f) {
+        const std::string x = Text(OVXX::table.getAt(chosen, N(0)));
+        const AIVariable h = component(x);
+        const AIVariable look = component(lookOf(Replace(x, kHowToPlay, "")));
+        if (h.type != AIVariable::kTypeNil && (!onTablet || look.type != AIVariable::kTypeNil)) {
+            show(h, false);
+            show(look, false);
+        }
+        OVXX::table.removeAt(chosen, N(0));
+    }
+
+    if (onTablet) {
+        const AIVariable c = component(n);
+        if (c.type != AIVariable::kTypeNil) {
+            show(c, true);
+            OVXX::table.add(chosen, T(n));
+        }
+    } else {
+        show(component("HUDMenuHowToPlay.Common_Container_BGTextBackground"), true);
+    }
+
+    const std::string suffix = onTablet ? "Tablet" : "";
+    const std::string topic = Text(OVXX::string.lower(T(word)));
+    const AIVariable title = component(std::string(kHowToPlay) + "MenuHowToPlay" + suffix + "_Label_Title");
+    if (title.type != AIVariable::kTypeNil) {
+        hud.setLabelText(title, peltoTools::getLocalizedText(T("lbl_" + topic)));
+    }
+    const std::string topicName = Text(OVXX::string.upper(T(topic.substr(0, 1)))) + topic.substr(1);
+
+    const AIVariable container = component(kHowToPlay + topicName);
+    const AIVariable look = component(lookOf(topicName));
+    if (container.type != AIVariable::kTypeNil && (!onTablet || look.type != AIVariable::kTypeNil)) {
+        show(look, true);
+        show(container, true);
+        OVXX::table.add(chosen, T(kHowToPlay + topicName));
+    }
+    for (int k = 1; k <= 3; ++k) {
+        const AIVariable label = component(std::string(kHowToPlay) + "MenuHowToPlay" + suffix + "_Label_" + topicName +
+                                           "_" + Text(OVXX::string.format(S("%.2d"), N(static_cast<float>(k)))));
+        if (label.type != AIVariable::kTypeNil) {
+            hud.setLabelText(label, peltoTools::getLocalizedText(T("lbl_" + topic + "_detail" + std::to_string(k))));
+        }
+    }
+    if (onTablet && Has(topicName, "Fury")) {
+        const AIVariable fury = component("HUDMenuHowToPlay.MenuHowToPlayTablet_Label_Fury_03");
+        if (fury.type != AIVariable::kTypeNil) {
+            hud.setLabelText(fury, peltoTools::getLocalizedText(S("touch_tip_06")));
+        }
+    }
+}
+
+void HelpOptionAI::clickHowToPlayMenu(const AIVariable& sButtonName) {
+    if (Has(Text(sButtonName), "Back")) {
+        slide("HUDMenuHowToPlay.Container", kContainer, 1.0f, tablet() ? 0.0f : 1.0f);
+    }
+}
+
+// [SECTION] Statistics
+
+void HelpOptionAI::initStatistics() {
+    const AIVariable stats = peltoSave::getStoredDictionary(S("GlobalStats"));
+    const auto read = [&](const char* key) { return peltoSave::getStoredNumber(stats, S(key)); };
+    const AIVariable score = read("nBestScore");
+    const AIVariable workers = read("nTotalWorkerKilled");
+    const AIVariable priests = read("nTotalPriestKilled");
+    const AIVariable boats = read("nTotalBoatKilled");
+    const AIVariable towers = read("nTotalTowerKilled");
+    const AIVariable longest = read("nLongestGame");
+    std::string minutes;
+    std::string seconds;
+    if (longest.type != AIVariable::kTypeNil) {
+        minutes = Text(OVXX::string.format(S("%02d"), OVXX::math.floor(N(longest.ToNumber() / 60.0f))));
+        seconds = Text(OVXX::string.format(S("%02d"), OVXX::math.floor(OVXX::math.mod(longest, N(60)))));
+    } else {
+        OVXX::log.warning(S("[Save] nLongestGame invalid !!"));
+    }
+    for (const AIVariable* value : {&score, &priests, &boats, &towers, &longest}) {
+        if (value->type == AIVariable::kTypeNil) {
+            OVXX::log.warning(S("[Save] loading stat not ok, abort"));
+            return;
+        }
+    }
+    OVXX::log.message(S("[Save] loading stat ok"));
+    const std::string prefix = std::string("HUDMenuStatistics.MenuStatistics") + (tablet() ? "Tablet" : "");
+    const char* suffixes[] = {"_Label_Priest", "_Label_Score", "_Label_Ship",
+                              "_Label_Time",   "_Label_Tower", "_Label_Worker"};
+    AIVariable labels[6];
+    bool all = true;
+    for (int i = 0; i < 6; ++i) {
+        labels[i] = component(prefix + suffixes[i]);
+        all = all && labels[i].type != AIVariable::kTypeNil;
+    }
+    if (all) {
+        const auto plain = [](const AIVariable& v) { return T(v.type == AIVariable::kTypeNil ? "" : v.ToString()); };
+        hud.setLabelText(labels[0], plain(priests));
+        hud.setLabelText(labels[1], OVXX::string.format(S("%d"), score));
+        hud.setLabelText(labels[2], plain(boats));
+        hud.setLabelText(labels[3], T(minutes + ":" + seconds));
+        hud.setLabelText(labels[4], plain(towers));
+        hud.setLabelText(labels[5], plain(workers));
+    } else {
+        OVXX::log.warning(S("One component of statistics menu haven't been initialized correctly"));
+    }
+    OVXX::log.message(S("init stats finished "));
+}
+
+void HelpOptionAI::clickStatisticsMenu(const AIVariable& sButtonName) {
+    if (!Has(Text(sButtonName), "Button_Back")) {
+        return;
+    }
+    if (tablet()) {
+        slide("HUDMenuStatistics.Container", kContainer, -1.0f, 0.0f);
+    } else {
+        slide("HUDMenuStatistics.Container", kContainer, 1.0f, 1.0f);
+    }
+}
+
 // [SECTION] Not built yet
 
 int HelpOptionAI::ShowCredits_onEnter() {
@@ -342,24 +592,6 @@ void HelpOptionAI::clickSettingsMenu(const AIVariable&) {
 }
 void HelpOptionAI::initSettingsMenu() {
     NotBuilt("initSettingsMenu");
-}
-void HelpOptionAI::showControls(const AIVariable&, const AIVariable&) {
-    NotBuilt("showControls");
-}
-void HelpOptionAI::clickControlsMenu(const AIVariable&) {
-    NotBuilt("clickControlsMenu");
-}
-void HelpOptionAI::showInstructions(const AIVariable&) {
-    NotBuilt("showInstructions");
-}
-void HelpOptionAI::clickHowToPlayMenu(const AIVariable&) {
-    NotBuilt("clickHowToPlayMenu");
-}
-void HelpOptionAI::initStatistics() {
-    NotBuilt("initStatistics");
-}
-void HelpOptionAI::clickStatisticsMenu(const AIVariable&) {
-    NotBuilt("clickStatisticsMenu");
 }
 void HelpOptionAI::startCredits() {
     NotBuilt("startCredits");

@@ -5,13 +5,16 @@
 // never shows whole screens itself: it asks HUDManagerAI to animate from
 // one screen container to the next and prepares the one it opens.
 //
-// Built: the back navigation, the pointer handlers, the click dispatch and
-// the help and options menu. The sub-screens, the credits handlers and the
+// Built: the back navigation, the pointer handlers, the click dispatch, the
+// help and options menu, the controls, how-to-play and statistics screens.
+// The settings and credits screens, the credits handlers and the
 // ShowCredits state log "[MENU] HelpOptionAI.<name> is not built yet" once
 // per run and change nothing.
 //
 // Model functions act on the running instance, so tests call them inside
 // FlowModelHost::RunAs.
+
+#include <string>
 
 #include "SDK/OVXXSDK.h"
 
@@ -58,5 +61,9 @@ public:
 private:
     bool tablet();
     void animate(const char* to, float way, float direction);
+    void slide(const std::string& from, const char* to, float way, float direction);
+    OVXX::AIVariable component(const std::string& tag);
+    // Shows or hides a component; nothing when it is nil.
+    void show(const OVXX::AIVariable& c, bool visible);
     void openHelpPage();
 };

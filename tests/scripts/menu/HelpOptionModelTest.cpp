@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "HelpOptionHost.h"
 #include "MainMenuHost.h"
 #include "MenuTags.h"
 #include "menu/HelpOptionAI.h"
@@ -14,34 +16,6 @@
 using namespace main_menu_test;
 
 namespace {
-
-constexpr const char* kHelp = "HelpOptionAI";
-
-class HelpHost {
-public:
-    HelpHost() {
-        host.flow.Attach(kHelp);
-        host.flow.Tick();
-        host.flow.TracePackage("peltoHud", "graphNavigationSetNextButton");
-        host.flow.TraceSlots({Slot::system_openURL});
-        host.flow.ClearTrace();
-    }
-    void Send(const char* handler, const std::vector<Arg>& arguments) {
-        host.flow.ClearTrace();
-        host.flow.Send(kHelp, handler, arguments);
-        host.flow.Flush();
-    }
-    void Click(const std::string& button) { Send("onClickedButton", {Arg::Number(0), Arg::Text(button)}); }
-    void SetHelpPage(const std::string& url) {
-        host.flow.RunAs(kHelp, [&] {
-            peltoSave::setSessionString(peltoSave::getSessionDictionary(S("SocialURL")), S("sHelpFacebook"),
-                                        S(url.c_str()));
-        });
-    }
-    Texts Trace() { return host.flow.TraceTexts(); }
-
-    MenuHost host;
-};
 
 std::string Animate(const std::string& to, int way, int direction) {
     return "send u0 HUDManagerAI.onAnimateHUDMenu(s:HUDMenuHelpOptions.Container, s:" + to +
@@ -105,30 +79,48 @@ TEST(HelpOptionModel, BackNavigationTargetsTheCallingButton) {
 
 TEST(HelpOptionModel, ClicksGoToTheFirstMatchingScreen) {
     struct Case {
+        bool tablet;
         const char* button;
-        const char* stub;  // the sub-screen function reached ("" for none)
+        const char* seen;  // a trace line or a log line the screen reached leaves
     };
-    // Each stub logs once per run, so each is reached by one row only.
+    // Screens not built yet log once per run, so each is reached by one row.
     const Case cases[] = {
-        {"HUDMenuSettings.Common_Button_Back_Idle", "clickSettingsMenu"},
-        {"HUDMenuHowToPlay.MenuHowToPlay_Button_Objective_Idle", "showInstructions"},
-        {"HUDMenuControls.CommonTablet02_Button_Tablet02_Idle", "showControls"},
-        {"HUDMenuControls.Common_Button_Back_Idle", "clickControlsMenu"},
-        {"HUDMenuHowToPlay.Common_Button_Back_Idle", "clickHowToPlayMenu"},
-        {"HUDMenuStatistics.Common_Button_Back_Idle", "clickStatisticsMenu"},
-        {"HUDMenuCredits.Common_Button_Back_Idle", "clickCreditsMenu"},
+        {false, "HUDMenuSettings.Common_Button_Back_Idle", "[MENU] HelpOptionAI.clickSettingsMenu is not built yet"},
+        // A topic before the how-to-play screen's other buttons.
+        {false, "HUDMenuHowToPlay.MenuHowToPlay_Button_Objective_Idle",
+         "call hud.getComponent(u0, s:HUDMenuHowToPlay.MenuHowToPlay_Label_Title)"},
+        {true, "HUDMenuHowToPlayTablet.CommonTablet02_Button_Fury_Idle",
+         "call hud.getComponent(u0, s:HUDMenuHowToPlay.MenuHowToPlayTablet_Label_Title)"},
+        // A tablet tab before the controls screen's other buttons.
+        {true, "HUDMenuControls.CommonTablet02_Button_Tablet02_Idle",
+         "call hud.getComponent(u0, s:HUDMenuControls.Tablet_Controls02)"},
+        {false, "HUDMenuControls.Common_Button_Back_Idle",
+         "send u0 HUDManagerAI.onAnimateHUDMenu(s:HUDMenuControlsPC.Container, s:HUDMenuHelpOptions.Container, n:1, "
+         "n:1)"},
+        {false, "HUDMenuHowToPlay.Common_Button_Back_Idle",
+         "send u0 HUDManagerAI.onAnimateHUDMenu(s:HUDMenuHowToPlay.Container, s:HUDMenuHelpOptions.Container, n:1, "
+         "n:1)"},
+        {false, "HUDMenuStatistics.Common_Button_Back_Idle",
+         "send u0 HUDManagerAI.onAnimateHUDMenu(s:HUDMenuStatistics.Container, s:HUDMenuHelpOptions.Container, n:1, "
+         "n:1)"},
+        {false, "HUDMenuCredits.Common_Button_Back_Idle", "[MENU] HelpOptionAI.clickCreditsMenu is not built yet"},
+        {false, "HUDMenuNowhere.Button", "[HUD] : No treatment for button HUDMenuNowhere.Button"},
     };
     HelpHost h;
+    h.host.flow.TraceSlots({Slot::hud_getComponent});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
+        h.host.SetTablet(c.tablet);
         const size_t mark = h.host.Mark();
         h.Click(c.button);
-        EXPECT_EQ(h.host.LogSince(mark), Texts{std::string("[MENU] HelpOptionAI.") + c.stub + " is not built yet"});
-        EXPECT_EQ(h.Trace(), Texts{});
+        const Texts log = h.host.LogSince(mark);
+        const Texts trace = h.Trace();
+        const bool seen = std::find(log.begin(), log.end(), c.seen) != log.end() ||
+                          std::find(trace.begin(), trace.end(), c.seen) != trace.end();
+        EXPECT_TRUE(seen) << c.seen;
+        // Only the screen reached acts.
+        EXPECT_LE(h.host.flow.TraceTexts("send u0 HUDManagerAI").size(), 1u);
     }
-    const size_t mark = h.host.Mark();
-    h.Click("HUDMenuNowhere.Button");
-    EXPECT_EQ(h.host.LogSince(mark), Texts{"[HUD] : No treatment for button HUDMenuNowhere.Button"});
 }
 
 TEST(HelpOptionModel, TheHelpPageOpensOnlyAWebAddress) {
