@@ -579,3 +579,16 @@ inline void editUserData(const OVXX::AIVariable& nPlayerIndex, const OVXX::AIVar
     OVXX::InvokePlugin<0>(editUserDataFn, nPlayerIndex, kUserDataType);
 }
 }  // namespace peltoUser
+namespace peltoBusiness {
+inline OVXX::AIVariable getNotificationEnabled() {
+    return OVXX::InvokePlugin<1>(getNotificationEnabledFn);
+}
+}  // namespace peltoBusiness
+namespace peltoTools {
+inline OVXX::AIVariable getLanguageCount() {
+    return OVXX::InvokePlugin<1>(getLanguageCountFn);
+}
+inline OVXX::AIVariable setCurrentLanguage(const OVXX::AIVariable& sLanguage) {
+    return OVXX::InvokePlugin<1>(setCurrentLanguageFn, sLanguage);
+}
+}  // namespace peltoTools

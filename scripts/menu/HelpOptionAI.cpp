@@ -6,11 +6,14 @@
 // [SECTION] Help and options menu
 // [SECTION] Controls and how to play
 // [SECTION] Statistics
+// [SECTION] Settings
 // [SECTION] Not built yet
 
 #include "menu/HelpOptionAI.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -564,6 +567,342 @@ void HelpOptionAI::clickStatisticsMenu(const AIVariable& sButtonName) {
     }
 }
 
+// [SECTION] Settings
+
+namespace {
+
+constexpr const char* kSettings = "HUDMenuSettings.";
+constexpr float kVolumeStep = 15.0f;
+
+AIVariable Configuration() {
+    return peltoSave::getStoredDictionary(S("Configuration"));
+}
+
+bool VersionFlag(const char* flag) {
+    return peltoSave::getSessionBool(peltoSave::getSessionDictionary(S("Version")), S(flag)).IsTrue();
+}
+
+bool StoredBool(const char* key) {
+    return peltoSave::getStoredBool(Configuration(), S(key)).IsTrue();
+}
+
+// A stored number, floored, within [low, high]; low when it is missing or
+// not a number.
+float StoredNumber(const char* key, float low, float high, bool floor) {
+    const AIVariable value = peltoSave::getStoredNumber(Configuration(), S(key));
+    float n = value.type == AIVariable::kTypeNumber ? value.GetNumber() : low;
+    if (!std::isfinite(n)) {
+        return low;
+    }
+    n = floor ? std::floor(n) : n;
+    return n < low ? low : n > high ? high : n;
+}
+
+void StoreNumber(const char* key, float value) {
+    peltoSave::setStoredNumber(Configuration(), S(key), N(value));
+}
+
+AIVariable OnOff(const char* key, bool on) {
+    return T(Text(peltoTools::getLocalizedText(S(key))) + " " +
+             Text(peltoTools::getLocalizedText(S(on ? "btn_on" : "btn_off"))));
+}
+
+}  // namespace
+
+float HelpOptionAI::graphicConfigCount() {
+    const AIVariable configs = user.getAIVariable(GetLinkedUser(), S("MainAI"), S("tGraphicConfigData"));
+    if (configs.type == AIVariable::kTypeNil) {
+        return 0.0f;
+    }
+    return std::floor(OVXX::table.getSize(configs).ToNumber() / 3.0f);
+}
+
+void HelpOptionAI::showQuality(float n, float count) {
+    const AIVariable configs = user.getAIVariable(GetLinkedUser(), S("MainAI"), S("tGraphicConfigData"));
+    const AIVariable label = component("HUDMenuSettings.CommonTablet_Label_Text_Idle_Quality");
+    if (label.type != AIVariable::kTypeNil) {
+        hud.setLabelText(label, T(Text(peltoTools::getLocalizedText(S("lbl_android_quality_title"))) + "\n" +
+                                  Text(peltoTools::getLocalizedText(OVXX::table.getAt(configs, N(n * 3.0f + 1.0f))))));
+    }
+    // One configuration fills the bar.
+    const AIVariable bar = component("HUDMenuSettings.CommonTablet02_Container_BarFull_Quality");
+    if (bar.type != AIVariable::kTypeNil) {
+        hud.setProgressValue(bar, N(count > 1.0f ? n / (count - 1.0f) * 255.0f : 255.0f));
+    }
+}
+
+// Sets one label, or a pair of labels only when both exist.
+void HelpOptionAI::setLabels(const std::string& idle, const std::string& selected, const AIVariable& text) {
+    const AIVariable a = component(kSettings + idle);
+    if (selected.empty()) {
+        if (a.type != AIVariable::kTypeNil) {
+            hud.setLabelText(a, text);
+        }
+        return;
+    }
+    const AIVariable b = component(kSettings + selected);
+    if (a.type != AIVariable::kTypeNil && b.type != AIVariable::kTypeNil) {
+        hud.setLabelText(a, text);
+        hud.setLabelText(b, text);
+    }
+}
+
+void HelpOptionAI::setTipsLabels(const AIVariable& text) {
+    if (tablet()) {
+        setLabels("CommonTablet_Label_Text_Idle_HelpOnOff", "", text);
+    } else {
+        setLabels("Common_Label_Text_Idle_HelpOnOff", "Common_Label_Text_Selected_HelpOnOff", text);
+    }
+}
+
+void HelpOptionAI::set3DLabels(const AIVariable& text) {
+    setLabels("CommonTablet_Label_Text_Idle_3DOnOff", tablet() ? "" : "CommonTablet_Label_Text_Selected_3DOnOff", text);
+}
+
+void HelpOptionAI::setVibrationLabels(const AIVariable& text) {
+    const std::string word = CommonWord();
+    setLabels("Common_Label_Text_Idle_" + word + "VibrationOnOff",
+              tablet() ? "" : "Common_Label_Text_Selected_" + word + "VibrationOnOff", text);
+}
+
+void HelpOptionAI::initSettingsMenu() {
+    const bool onTablet = tablet();
+    const float music = StoredNumber("nVolumeMusic", 0.0f, 1.0f, false);
+    const float effects = StoredNumber("nVolumeSFX", 0.0f, 1.0f, false);
+
+    if (onTablet) {
+        const char* parts[] = {
+            "CommonTablet02_Container_BarFull_Quality",   "CommonTablet_Label_Text_Idle_Quality",
+            "CommonTablet02_Container_BarEmpty_Quality",  "CommonTablet02_Container_BarLines_Quality",
+            "CommonTablet_Button_LeftArrow_Idle_Quality", "CommonTablet_Button_RightArrow_Idle_Quality"};
+        const AIVariable flag =
+            peltoSave::getSessionBool(peltoSave::getSessionDictionary(S("Version")), S("bShowGraphicOptions"));
+        if (flag.type == AIVariable::kTypeNil) {
+            OVXX::log.warning(
+                S("The field bShowGraphicOptions is missing in the XML of VersionSettings in this version"));
+        }
+        bool all = true;
+        for (const char* part : parts) {
+            all = all && component(kSettings + std::string(part)).type != AIVariable::kTypeNil;
+        }
+        if (all) {
+            for (const char* part : parts) {
+                show(component(kSettings + std::string(part)), flag.IsTrue());
+            }
+        }
+        const float count = graphicConfigCount();
+        if (count > 0.0f) {
+            float n = StoredNumber("nGraphicConfig", 0.0f, count, true);
+            if (n * 3.0f + 1.0f > count * 3.0f) {
+                n = 0.0f;
+                StoreNumber("nGraphicConfig", 0.0f);
+            }
+            showQuality(n, count);
+        }
+    }
+
+    const auto setBar = [&](const char* tabletBar, const char* otherBar, float progress) {
+        const AIVariable bar = component(kSettings + std::string(onTablet ? tabletBar : otherBar));
+        if (bar.type != AIVariable::kTypeNil) {
+            hud.setProgressValue(bar, N(progress));
+        }
+    };
+    setBar("CommonTablet02_Container_BarFull_VolumeEffects", "MenuSettings_Container_VolumeEffects_Selected",
+           effects * 255.0f);
+    setBar("CommonTablet02_Container_BarFull_VolumeMusic", "MenuSettings_Container_VolumeMusic_Selected",
+           music * 255.0f);
+
+    setTipsLabels(OnOff("lbl_in_game_tips", StoredBool("bHelpInGame")));
+    if (onTablet) {
+        set3DLabels(OnOff("lbl_3DOnOff", StoredBool("bAutoStereoscopy")));
+    }
+
+    const std::string word = CommonWord();
+    if (VersionFlag("bHideVibrationSettings")) {
+        const std::string button = "Common_Button_Text_Idle_" + word + "VibrationOnOff";
+        const AIVariable b = component(kSettings + button);
+        const AIVariable l = component(kSettings + ("Common_Label_Text_Idle_" + word + "VibrationOnOff"));
+        if (b.type != AIVariable::kTypeNil && l.type != AIVariable::kTypeNil) {
+            show(b, false);
+            show(l, false);
+            peltoHud::graphNavigationSetButtonSelectable(T(kSettings + button), B(false));
+        }
+    } else {
+        setVibrationLabels(OnOff("lbl_vibrations", StoredBool("bVibration")));
+    }
+
+    const bool notifications = VersionFlag("bNotificationsButtonEnabled") &&
+                               VersionFlag("bNotificationsSystemEnabled") &&
+                               peltoBusiness::getNotificationEnabled().IsTrue();
+    const AIVariable notificationLabel = component("HUDMenuSettings.CommonTablet_Label_Text_Idle_NotificationOnOff");
+    const AIVariable notificationButton = component("HUDMenuSettings.CommonTablet_Button_Text_Idle_NotificationOnOff");
+    if (notificationLabel.type != AIVariable::kTypeNil && notificationButton.type != AIVariable::kTypeNil) {
+        show(notificationLabel, notifications);
+        show(notificationButton, notifications);
+        if (notifications) {
+            hud.setLabelText(notificationLabel,
+                             OnOff("lbl_notifications_button", StoredBool("bNotificationSystemEnabled")));
+        }
+    }
+
+    if (korvaGame::getOSType().ToNumber() == 13.0f) {
+        const AIVariable bar = component("HUDMenuSettings.MenuSettings_Container_MoveSensitive_Selected");
+        if (bar.type != AIVariable::kTypeNil) {
+            hud.setProgressValue(bar, N(StoredNumber("nPSMoveSensibility", 1.0f, 100.0f, true) * 255.0f / 100.0f));
+        }
+    }
+
+    if (word == "PC") {
+        const bool main = Has(Text(GetVariable(S("sContainerBack"))), "Main");
+        SetVariable(S("bLanguageHasChanged"), B(false));
+        SetVariable(S("sCurrentLanguage"), peltoTools::getCurrentLanguage());
+        showLanguageFlag(GetVariable(S("sCurrentLanguage")));
+        const char* parts[] = {"Languages", "MenuSettings_Container_Languages_Idle",
+                               "Common_Button_LeftArrow_Idle_Language_PC", "Common_Button_RightArrow_Idle_Language_PC"};
+        bool all = true;
+        for (const char* part : parts) {
+            all = all && component(kSettings + std::string(part)).type != AIVariable::kTypeNil;
+        }
+        if (all) {
+            show(component("HUDMenuSettings.Languages"), main);
+            show(component("HUDMenuSettings.Common_Button_LeftArrow_Idle_Language_PC"), main);
+            show(component("HUDMenuSettings.Common_Button_RightArrow_Idle_Language_PC"), main);
+            peltoHud::graphNavigationSetButtonSelectable(
+                S("HUDMenuSettings.Common_Button_MiddleArrow_Idle_Language_PC"), B(main));
+        }
+    }
+}
+
+void HelpOptionAI::showLanguageFlag(const AIVariable& sLanguage) {
+    const std::string chosen = Text(sLanguage);
+    const int count = static_cast<int>(peltoTools::getLanguageCount().ToNumber());
+    for (int i = 0; i < count; ++i) {
+        const std::string language = Text(peltoTools::getLanguageAt(N(static_cast<float>(i))));
+        show(component("HUDMenuSettings.MenuSettings_Container_Languages_Flag_" + language), language == chosen);
+    }
+}
+
+// A volume or sensitivity bar moved by one arrow step; the new progress,
+// or -1 when the bar is missing.
+float HelpOptionAI::stepBar(const std::string& tag, bool left) {
+    const AIVariable bar = component(tag);
+    if (bar.type == AIVariable::kTypeNil) {
+        return -1.0f;
+    }
+    const float current = hud.getProgressValue(bar).ToNumber();
+    const float v = OVXX::math.clamp(N(current + (left ? -kVolumeStep : kVolumeStep)), N(0), N(255)).ToNumber();
+    hud.setProgressValue(bar, N(v));
+    return v;
+}
+
+void HelpOptionAI::clickSettingsMenu(const AIVariable& sButtonName) {
+    const std::string button = Text(sButtonName);
+    const bool onTablet = tablet();
+    const float count = onTablet ? graphicConfigCount() : 0.0f;
+    const auto flip = [](const char* key) {
+        const bool now = !StoredBool(key);
+        peltoSave::setStoredBool(Configuration(), S(key), B(now));
+        return now;
+    };
+    const auto volume = [&](const char* tabletBar, const char* otherBar, const char* key) {
+        const float v = stepBar(kSettings + std::string(onTablet ? tabletBar : otherBar), Has(button, "LeftArrow"));
+        if (v >= 0.0f) {
+            StoreNumber(key, v / 255.0f);
+        }
+        return v >= 0.0f;
+    };
+    if (Has(button, "HelpOnOff")) {
+        const AIVariable text = OnOff("lbl_in_game_tips", flip("bHelpInGame"));
+        OVXX::log.message(text);
+        setTipsLabels(text);
+    } else if (Has(button, "Notification")) {
+        const AIVariable label = component("HUDMenuSettings.CommonTablet_Label_Text_Idle_NotificationOnOff");
+        if (label.type != AIVariable::kTypeNil) {
+            const bool now = flip("bNotificationSystemEnabled");
+            peltoBusiness::setNotificationEnabled(B(now));
+            hud.setLabelText(label, OnOff("lbl_notifications_button", now));
+        }
+    } else if (Has(button, "3DOnOff")) {
+        const AIVariable text = OnOff("lbl_3DOnOff", flip("bAutoStereoscopy"));
+        OVXX::log.message(text);
+        set3DLabels(text);
+    } else if (Has(button, "VibrationOnOff")) {
+        const bool now = flip("bVibration");
+        user.sendEvent(GetLinkedUser(), S("VibrationAI"), S("onSetVibrationOptionOn"), B(now));
+        setVibrationLabels(OnOff("lbl_vibrations", now));
+    } else if (Has(button, "LeftArrow_Idle_Music") || Has(button, "RightArrow_Idle_Music")) {
+        if (volume("CommonTablet02_Container_BarFull_VolumeMusic", "MenuSettings_Container_VolumeMusic_Selected",
+                   "nVolumeMusic")) {
+            user.sendEvent(GetLinkedUser(), S("MusicAI"), S("onSetVolume"));
+        }
+    } else if (Has(button, "LeftArrow_Idle_Quality") || Has(button, "RightArrow_Idle_Quality")) {
+        if (count > 0.0f) {
+            const float n = StoredNumber("nGraphicConfig", 0.0f, count - 1.0f, true);
+            float next = n;
+            if (Has(button, "LeftArrow")) {
+                next = n > 0.0f ? n - 1.0f : n;
+            } else {
+                next = n < count - 1.0f ? n + 1.0f : n;
+            }
+            if (next != n) {
+                showQuality(next, count);
+                StoreNumber("nGraphicConfig", next);
+            }
+        }
+    } else if (Has(button, "LeftArrow_Idle_Effects") || Has(button, "RightArrow_Idle_Effects")) {
+        volume("CommonTablet02_Container_BarFull_VolumeEffects", "MenuSettings_Container_VolumeEffects_Selected",
+               "nVolumeSFX");
+    } else if (Has(button, "LeftArrow_Idle_MoveSensitive_PS3") || Has(button, "RightArrow_Idle_MoveSensitive_PS3")) {
+        const float v =
+            stepBar("HUDMenuSettings.MenuSettings_Container_MoveSensitive_Selected", Has(button, "LeftArrow"));
+        if (v >= 0.0f) {
+            StoreNumber("nPSMoveSensibility", std::max(1.0f, v * 100.0f / 255.0f));
+            peltoInput::setPSMoveParameters(N(v * 100.0f / 255.0f), B(false));
+        }
+    } else if (Has(button, "Language_PC")) {
+        stepLanguage(Has(button, "LeftArrow"));
+    } else if (Has(button, "Back")) {
+        user.sendEvent(GetLinkedUser(), S("SaveAI"), S("onSaveEnvironement"), S("HelpOptionAI"), S("onSaveSuccess"));
+    }
+}
+
+void HelpOptionAI::stepLanguage(bool left) {
+    const int count = static_cast<int>(peltoTools::getLanguageCount().ToNumber());
+    if (count < 1) {
+        return;
+    }
+    const std::string current = Text(GetVariable(S("sCurrentLanguage")));
+    int index = 0;
+    for (int i = 0; i < count; ++i) {
+        if (Text(peltoTools::getLanguageAt(N(static_cast<float>(i)))) == current) {
+            index = i;
+        }
+    }
+    index = left ? (index - 1 < 0 ? count - 1 : index - 1) : (index + 1 > count - 1 ? 0 : index + 1);
+    SetVariable(S("sCurrentLanguage"), peltoTools::getLanguageAt(N(static_cast<float>(index))));
+    const AIVariable language = GetVariable(S("sCurrentLanguage"));
+    showLanguageFlag(language);
+    SetVariable(S("bLanguageHasChanged"), B(peltoTools::setCurrentLanguage(language).IsTrue()));
+    OVXX::log.message(S("[GAME] Previous language : "), peltoTools::getCurrentLanguage());
+    OVXX::log.message(S("[GAME] New language : "), language);
+}
+
+int HelpOptionAI::onSaveSuccess(int, const AIVariable*) {
+    const AIVariable hUser = GetLinkedUser();
+    if (tablet() || !GetVariable(S("bLanguageHasChanged")).IsTrue()) {
+        slide("HUDMenuSettings.Container", kContainer, -1.0f, 1.0f);
+        return 0;
+    }
+    show(component("HUDMenuStart.MenuStart_Container_LeftCharacter1"), true);
+    show(component("HUDMenuStart.MenuStart_Container_LeftCharacter2"), false);
+    show(component("HUDMenuStart.MenuStart_Container_RightCharacter1"), true);
+    show(component("HUDMenuStart.MenuStart_Container_RightCharacter2"), false);
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), S("HUDMenuStart.DummyButtonToAvoidInputs"));
+    slide("HUDMenuSettings.Container", "HUDMenuStart.Container", 1.0f, 1.0f);
+    user.postEvent(hUser, N(0.4f), S("MainAI"), S("onGoBackToStartForInput"));
+    return 0;
+}
+
 // [SECTION] Not built yet
 
 int HelpOptionAI::ShowCredits_onEnter() {
@@ -581,17 +920,8 @@ int HelpOptionAI::onCreditsEnd(int, const AIVariable*) {
 int HelpOptionAI::onInitCredits(int, const AIVariable*) {
     return NotBuilt("onInitCredits");
 }
-int HelpOptionAI::onSaveSuccess(int, const AIVariable*) {
-    return NotBuilt("onSaveSuccess");
-}
 int HelpOptionAI::onCreditsReadCSV(int, const AIVariable*) {
     return NotBuilt("onCreditsReadCSV");
-}
-void HelpOptionAI::clickSettingsMenu(const AIVariable&) {
-    NotBuilt("clickSettingsMenu");
-}
-void HelpOptionAI::initSettingsMenu() {
-    NotBuilt("initSettingsMenu");
 }
 void HelpOptionAI::startCredits() {
     NotBuilt("startCredits");

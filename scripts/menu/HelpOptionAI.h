@@ -6,10 +6,9 @@
 // one screen container to the next and prepares the one it opens.
 //
 // Built: the back navigation, the pointer handlers, the click dispatch, the
-// help and options menu, the controls, how-to-play and statistics screens.
-// The settings and credits screens, the credits handlers and the
-// ShowCredits state log "[MENU] HelpOptionAI.<name> is not built yet" once
-// per run and change nothing.
+// help and options menu, the settings, controls, how-to-play and statistics
+// screens. The credits screen, its handlers and the ShowCredits state log "[MENU] HelpOptionAI.<name> is not built yet"
+// once per run and change nothing.
 //
 // Model functions act on the running instance, so tests call them inside
 // FlowModelHost::RunAs.
@@ -49,6 +48,7 @@ public:
     // The sub-screens.
     void clickSettingsMenu(const OVXX::AIVariable& sButtonName);
     void initSettingsMenu();
+    void showLanguageFlag(const OVXX::AIVariable& sLanguage);
     void showControls(const OVXX::AIVariable& sButtonName, const OVXX::AIVariable& bShow);
     void clickControlsMenu(const OVXX::AIVariable& sButtonName);
     void showInstructions(const OVXX::AIVariable& sButtonName);
@@ -65,5 +65,13 @@ private:
     OVXX::AIVariable component(const std::string& tag);
     // Shows or hides a component; nothing when it is nil.
     void show(const OVXX::AIVariable& c, bool visible);
+    float graphicConfigCount();
+    void showQuality(float n, float count);
+    void setLabels(const std::string& idle, const std::string& selected, const OVXX::AIVariable& text);
+    void setTipsLabels(const OVXX::AIVariable& text);
+    void set3DLabels(const OVXX::AIVariable& text);
+    void setVibrationLabels(const OVXX::AIVariable& text);
+    float stepBar(const std::string& tag, bool left);
+    void stepLanguage(bool left);
     void openHelpPage();
 };

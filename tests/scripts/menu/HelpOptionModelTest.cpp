@@ -83,9 +83,9 @@ TEST(HelpOptionModel, ClicksGoToTheFirstMatchingScreen) {
         const char* button;
         const char* seen;  // a trace line or a log line the screen reached leaves
     };
-    // Screens not built yet log once per run, so each is reached by one row.
     const Case cases[] = {
-        {false, "HUDMenuSettings.Common_Button_Back_Idle", "[MENU] HelpOptionAI.clickSettingsMenu is not built yet"},
+        {false, "HUDMenuSettings.Common_Button_Back_Idle",
+         "send u0 SaveAI.onSaveEnvironement(s:HelpOptionAI, s:onSaveSuccess)"},
         // A topic before the how-to-play screen's other buttons.
         {false, "HUDMenuHowToPlay.MenuHowToPlay_Button_Objective_Idle",
          "call hud.getComponent(u0, s:HUDMenuHowToPlay.MenuHowToPlay_Label_Title)"},
