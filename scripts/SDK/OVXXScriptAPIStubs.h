@@ -424,6 +424,10 @@ struct HudStubs {
     void setButtonTextEncoding(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::hud_setButtonTextEncoding, a0, a1);
     }
+    // The credits labels.
+    void setComponentAspectRatioCorrected(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentAspectRatioCorrected, a0, a1);
+    }
     AIVariable setButtonFont(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::hud_setButtonFont, a0, a1);
     }

@@ -7,14 +7,13 @@
 // [SECTION] Controls and how to play
 // [SECTION] Statistics
 // [SECTION] Settings
-// [SECTION] Not built yet
+// [SECTION] Credits
 
 #include "menu/HelpOptionAI.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <set>
 #include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
@@ -36,14 +35,6 @@ using namespace model_helpers;
 
 constexpr const char* kBack = "HUDMenuHelpOptions.Common_Button_Back_Idle_back";
 constexpr const char* kContainer = "HUDMenuHelpOptions.Container";
-
-int NotBuilt(const char* name) {
-    static std::set<std::string> logged;
-    if (logged.insert(name).second) {
-        OVXX::log.message(S("[MENU] HelpOptionAI."), S(name), S(" is not built yet"));
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -903,29 +894,248 @@ int HelpOptionAI::onSaveSuccess(int, const AIVariable*) {
     return 0;
 }
 
-// [SECTION] Not built yet
+// [SECTION] Credits
+
+namespace {
+
+constexpr const char* kLabelContainer = "HUDMenuCredits.Credits_LabelContainer";
+// Each entry becomes a HUD component: the list and its texts are capped.
+constexpr int kMaxCreditsEntries = 1000;
+constexpr size_t kMaxCreditsText = 1024;
+
+struct LabelLook {
+    const char* kind;
+    const char* width;
+    const char* height;
+    float scale;
+    float r, g, b;
+};
+constexpr LabelLook kSubTitle = {"SubTitle", "nSizeXSubTitle", "nSizeYSubTitle", 1.0f, 10, 65, 75};
+constexpr LabelLook kName = {"Name", "nSizeXName", "nSizeYName", 1.0f, 108, 105, 102};
+constexpr LabelLook kLegal = {"LegalMention", "nSizeXLegalMention", "nSizeYLegalMention", 0.6f, 108, 105, 102};
+constexpr LabelLook kTitle = {"Title", "nSizeXTitle", "nSizeYTitle", 1.0f, 111, 56, 0};
+
+const LabelLook& LookOf(const std::string& kind) {
+    return kind == "SubTitle" ? kSubTitle : kind == "Name" ? kName : kind == "LegalMention" ? kLegal : kTitle;
+}
+
+// "PS3" on OS type 13, otherwise "XBOX".
+const char* CreditsWord() {
+    return korvaGame::getOSType().ToNumber() == 13.0f ? "PS3" : "XBOX";
+}
+
+}  // namespace
+
+// The scrolling speed; 1, with one warning, when it would never end.
+float HelpOptionAI::creditsSpeed() {
+    const AIVariable speed = GetVariable(S("nCreditsSpeed"));
+    const float v = speed.type == AIVariable::kTypeNumber ? speed.GetNumber() : 0.0f;
+    if (std::isfinite(v) && v > 0.0f) {
+        return v;
+    }
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        OVXX::log.warning(S("[HUD] HelpOptionAI: the credits speed is not a positive number, 1 is used"));
+    }
+    return 1.0f;
+}
+
+int HelpOptionAI::onInitCredits(int, const AIVariable*) {
+    SendStateChange(S("idle"));
+    user.sendEvent(GetLinkedUser(), S("HelpOptionAI"), S("onCreditsReadCSV"));
+    return 0;
+}
+
+int HelpOptionAI::onCreditsReadCSV(int, const AIVariable*) {
+    readCreditsFile();
+    return 0;
+}
+
+void HelpOptionAI::readCreditsFile() {
+    const AIVariable texts = GetVariable(S("tCreditsText"));
+    const AIVariable kinds = GetVariable(S("tCreditsType"));
+    OVXX::table.empty(texts);
+    OVXX::table.empty(kinds);
+    const AIVariable document = GetVariable(S("xCreditsFile"));
+    if (!OVXX::xml.createFromResource(document, S("Credits")).IsTrue()) {
+        OVXX::log.error(S("[HUD] Load Credits file failed."));
+    } else {
+        const AIVariable root = OVXX::xml.getRootElement(document);
+        const int count = static_cast<int>(OVXX::xml.getElementChildCount(root).ToNumber());
+        bool capped = count > kMaxCreditsEntries;
+        const auto attribute = [&](const AIVariable& element, const char* name) {
+            const AIVariable a = OVXX::xml.getElementAttributeWithName(element, S(name));
+            std::string value = a.type == AIVariable::kTypeNil ? "" : Text(OVXX::xml.getAttributeValue(a));
+            if (value.size() > kMaxCreditsText) {
+                value.resize(kMaxCreditsText);
+                capped = true;
+            }
+            return value;
+        };
+        for (int i = 0; i < count && i < kMaxCreditsEntries; ++i) {
+            const AIVariable element = OVXX::xml.getElementChildAt(root, N(static_cast<float>(i)));
+            OVXX::table.add(texts, T(attribute(element, "Value")));
+            OVXX::table.add(kinds, T(attribute(element, "Type")));
+        }
+        if (capped) {
+            OVXX::log.warning(S("[HUD] HelpOptionAI: the credits are cut to 1000 entries of 1024 bytes at most"));
+        }
+    }
+    buildCreditsLabels();
+}
+
+void HelpOptionAI::buildCreditsLabels() {
+    const AIVariable hUser = GetLinkedUser();
+    const AIVariable pool = GetVariable(S("tCreditsPoolLabel"));
+    // Labels of an earlier set-up go first, or they would pile up.
+    const int previous = static_cast<int>(OVXX::table.getSize(pool).ToNumber());
+    for (int i = 0; i < previous; ++i) {
+        const AIVariable old = component(Text(OVXX::table.getAt(pool, N(static_cast<float>(i)))));
+        if (old.type != AIVariable::kTypeNil) {
+            hud.destroyComponent(old);
+        }
+    }
+    OVXX::table.empty(pool);
+    const AIVariable settings = GetVariable(S("htCreditsLabelSettings"));
+    OVXX::hashtable.empty(settings);
+    const std::pair<const char*, float> sizes[] = {
+        {"nSizeXName", 40},         {"nSizeYName", 10},           {"nSizeXTitle", 46},
+        {"nSizeYTitle", 13},        {"nSizeXSubTitle", 41},       {"nSizeYSubTitle", 11},
+        {"nSizeXLegalMention", 28}, {"nSizeYLegalMention", 6.5f}, {"nXReference", 40}};
+    for (const auto& [key, value] : sizes) {
+        OVXX::hashtable.add(settings, S(key), N(value));
+    }
+    const auto size = [&](const std::string& key) {
+        const AIVariable v = OVXX::hashtable.get(settings, T(key));
+        return v.type == AIVariable::kTypeNumber ? v.GetNumber() : 0.0f;
+    };
+    SetVariable(S("nPositionY"), N(100));
+
+    const AIVariable texts = GetVariable(S("tCreditsText"));
+    const AIVariable kinds = GetVariable(S("tCreditsType"));
+    const int count = static_cast<int>(OVXX::table.getSize(texts).ToNumber());
+    float total = 20.0f;
+    for (int i = 0; i < count; ++i) {
+        total += size("nSizeY" + Text(OVXX::table.getAt(kinds, N(static_cast<float>(i)))));
+    }
+    // Labels outside their container would float over the screen.
+    const AIVariable container = component(kLabelContainer);
+    if (container.type == AIVariable::kTypeNil) {
+        OVXX::log.warning(S("[HUD] HelpOptionAI: no credits label container, no credits labels"));
+        return;
+    }
+    hud.setComponentSize(container, N(100), N(total));
+    const char* font = tablet() ? "TF2" : "Dalek";
+    for (int i = 1; i <= count; ++i) {
+        const std::string name =
+            "HUDCredits.Credits_Label_" + Text(OVXX::string.format(S("%.2d"), N(static_cast<float>(i))));
+        OVXX::table.add(pool, T(name));
+        hud.newComponent(hUser, N(4), T(name));
+        const AIVariable label = component(name);
+        if (label.type == AIVariable::kTypeNil) {
+            continue;
+        }
+        const LabelLook& look = LookOf(Text(OVXX::table.getAt(kinds, N(static_cast<float>(i - 1)))));
+        hud.setLabelTextAlignment(label, N(0), N(0));
+        hud.setComponentOrigin(label, N(3));
+        hud.setComponentBackgroundColor(label, N(0), N(0), N(0), N(0));
+        hud.setComponentBorderColor(label, N(0), N(0), N(0), N(0));
+        hud.setComponentZOrder(label, N(130));
+        hud.setComponentContainer(label, container);
+        const float width = size(look.width) * look.scale;
+        const float h = size(look.height) * look.scale;
+        hud.setLabelFont(label, S(font));
+        const float percent = h / total * 100.0f;
+        hud.setComponentSize(label, N(width), N(percent));
+        hud.setComponentVisible(label, B(true));
+        const float y = GetVariable(S("nPositionY")).ToNumber();
+        hud.setComponentPosition(label, N(50), N(y));
+        hud.setLabelText(label, OVXX::table.getAt(texts, N(static_cast<float>(i - 1))));
+        hud.setComponentAspectRatioCorrected(label, B(true));
+        hud.setComponentForegroundColor(label, N(look.r), N(look.g), N(look.b), N(255));
+        SetVariable(S("nPositionY"), N(y - percent));
+        hud.setButtonTextEncoding(label, N(1));
+    }
+}
+
+void HelpOptionAI::startCredits() {
+    user.sendEvent(GetLinkedUser(), S("MusicAI"), S("onPlayMusic"), S("GameOver"));
+    const AIVariable container = component(kLabelContainer);
+    if (container.type != AIVariable::kTypeNil) {
+        hud.setComponentPosition(container, N(50), N(0));
+        SendStateChange(S("ShowCredits"));
+    }
+}
+
+void HelpOptionAI::backToHelpMenu() {
+    const AIVariable hUser = GetLinkedUser();
+    slide("HUDMenuCredits.Container", kContainer, 1.0f, 1.0f);
+    user.sendEvent(hUser, S("MusicAI"), S("onPlayMusic"), S("Menu"));
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"),
+                   T(std::string("HUDMenuHelpOptions.Common_Button_Text_Idle_") + CreditsWord() + "credits_credits"));
+}
+
+void HelpOptionAI::scrollCredits(const AIVariable& nFrameTime) {
+    const AIVariable container = component(kLabelContainer);
+    if (container.type == AIVariable::kTypeNil) {
+        return;
+    }
+    const OVXX::AIResults<2> position = hud.getComponentPosition(container);
+    const float dt = nFrameTime.type == AIVariable::kTypeNumber && std::isfinite(nFrameTime.GetNumber())
+                         ? nFrameTime.GetNumber()
+                         : 0.0f;
+    const float y = position[1].ToNumber() + creditsSpeed() * dt;
+    const float h = hud.getComponentSize(container)[1].ToNumber();
+    if (!(y > h + 100.0f)) {
+        hud.setComponentPosition(container, position[0], N(y));
+        hud.setComponentVisible(container, B(true));
+        return;
+    }
+    SendStateChange(S("idle"));
+    backToHelpMenu();
+}
+
+void HelpOptionAI::clickCreditsMenu(const AIVariable& sButtonName) {
+    if (!Has(Text(sButtonName), "Back")) {
+        return;
+    }
+    const AIVariable hUser = GetLinkedUser();
+    slide("HUDMenuCredits.Container", kContainer, 1.0f, 1.0f);
+    SendStateChange(S("idle"));
+    user.sendEventImmediate(hUser, S("HUDManagerAI"), S("onSetBands43Visible"), B(false));
+    user.sendEvent(hUser, S("MusicAI"), S("onPlayMusic"), S("Menu"));
+}
+
+int HelpOptionAI::onCreditsEnd(int, const AIVariable*) {
+    const AIVariable legal = component("BG_MentionsLegales");
+    if (legal.type != AIVariable::kTypeNil) {
+        hud.destroyComponent(legal);
+    }
+    const AIVariable background = component("HUDMenuCredits.Common_Container_Background1");
+    if (background.type != AIVariable::kTypeNil) {
+        hud.setComponentOpacity(background, N(255));
+    }
+    for (const char* tag : {"HUDMenuCredits.Common_Container_BGTextBackground", "HUDMenuCredits.CommandBar",
+                            "HUDMenuCredits.MenuCredits_Label_Credits", "HUDMenuCredits.Common_Button_Back_Idle_back",
+                            "HUDMenuCredits.Common_Label_Back_Idle_back"}) {
+        show(component(tag), true);
+    }
+    backToHelpMenu();
+    return 0;
+}
 
 int HelpOptionAI::ShowCredits_onEnter() {
     return 0;
 }
 int HelpOptionAI::ShowCredits_onLoop() {
-    return NotBuilt("ShowCredits_onLoop");
+    scrollCredits(OVXX::application.getAverageFrameTime());
+    return 0;
 }
 int HelpOptionAI::ShowCredits_onLeave() {
-    return NotBuilt("ShowCredits_onLeave");
-}
-int HelpOptionAI::onCreditsEnd(int, const AIVariable*) {
-    return NotBuilt("onCreditsEnd");
-}
-int HelpOptionAI::onInitCredits(int, const AIVariable*) {
-    return NotBuilt("onInitCredits");
-}
-int HelpOptionAI::onCreditsReadCSV(int, const AIVariable*) {
-    return NotBuilt("onCreditsReadCSV");
-}
-void HelpOptionAI::startCredits() {
-    NotBuilt("startCredits");
-}
-void HelpOptionAI::clickCreditsMenu(const AIVariable&) {
-    NotBuilt("clickCreditsMenu");
+    const AIVariable container = component(kLabelContainer);
+    if (container.type != AIVariable::kTypeNil) {
+        hud.setComponentPosition(container, N(50), N(0));
+    }
+    return 0;
 }

@@ -5,10 +5,8 @@
 // never shows whole screens itself: it asks HUDManagerAI to animate from
 // one screen container to the next and prepares the one it opens.
 //
-// Built: the back navigation, the pointer handlers, the click dispatch, the
-// help and options menu, the settings, controls, how-to-play and statistics
-// screens. The credits screen, its handlers and the ShowCredits state log "[MENU] HelpOptionAI.<name> is not built yet"
-// once per run and change nothing.
+// The credits are read from the "Credits" resource when the menus are set
+// up and scroll in state ShowCredits; the model is idle otherwise.
 //
 // Model functions act on the running instance, so tests call them inside
 // FlowModelHost::RunAs.
@@ -56,7 +54,12 @@ public:
     void initStatistics();
     void clickStatisticsMenu(const OVXX::AIVariable& sButtonName);
     void startCredits();
+    void scrollCredits(const OVXX::AIVariable& nFrameTime);
     void clickCreditsMenu(const OVXX::AIVariable& sButtonName);
+    // At most 1000 entries of 1024 bytes; an unreadable resource gives none.
+    void readCreditsFile();
+    // One label per entry, an earlier set-up's labels destroyed first.
+    void buildCreditsLabels();
 
 private:
     bool tablet();
@@ -73,5 +76,7 @@ private:
     void setVibrationLabels(const OVXX::AIVariable& text);
     float stepBar(const std::string& tag, bool left);
     void stepLanguage(bool left);
+    float creditsSpeed();
+    void backToHelpMenu();
     void openHelpPage();
 };

@@ -103,7 +103,9 @@ TEST(HelpOptionModel, ClicksGoToTheFirstMatchingScreen) {
         {false, "HUDMenuStatistics.Common_Button_Back_Idle",
          "send u0 HUDManagerAI.onAnimateHUDMenu(s:HUDMenuStatistics.Container, s:HUDMenuHelpOptions.Container, n:1, "
          "n:1)"},
-        {false, "HUDMenuCredits.Common_Button_Back_Idle", "[MENU] HelpOptionAI.clickCreditsMenu is not built yet"},
+        {false, "HUDMenuCredits.Common_Button_Back_Idle",
+         "send u0 HUDManagerAI.onAnimateHUDMenu(s:HUDMenuCredits.Container, s:HUDMenuHelpOptions.Container, n:1, "
+         "n:1)"},
         {false, "HUDMenuNowhere.Button", "[HUD] : No treatment for button HUDMenuNowhere.Button"},
     };
     HelpHost h;
@@ -165,7 +167,8 @@ TEST(HelpOptionModel, TheHelpMenuPerLayout) {
          {Animate("HUDMenuStatistics.Container", 1, 0)}},
         {true,
          "HUDMenuHelpOptions.CommonTablet_Button_credits_Idle",
-         {"post 0.3 u0 HUDManagerAI.onSetBands43Visible(b:0)", Animate("HUDMenuCredits.Container", -1, 1)}},
+         {"send u0 MusicAI.onPlayMusic(s:GameOver)", "post 0.3 u0 HUDManagerAI.onSetBands43Visible(b:0)",
+          Animate("HUDMenuCredits.Container", -1, 1)}},
         {true,
          "HUDMenuHelpOptions.CommonTablet_Button_Back_Idle",
          {"send u0 MainMenuAI.onUpdateRecommandedPack()", Animate("HUDMenuMain.Container", -1, 0)}},
@@ -183,7 +186,8 @@ TEST(HelpOptionModel, TheHelpMenuPerLayout) {
          {Animate("HUDMenuStatistics.Container", 1, 0)}},
         {false,
          "HUDMenuHelpOptions.Common_Button_Text_Idle_XBOXcredits_credits",
-         {"post 0.3 u0 HUDManagerAI.onSetBands43Visible(b:0)", Animate("HUDMenuCredits.Container", -1, 1)}},
+         {"send u0 MusicAI.onPlayMusic(s:GameOver)", "post 0.3 u0 HUDManagerAI.onSetBands43Visible(b:0)",
+          Animate("HUDMenuCredits.Container", -1, 1)}},
         {false, "HUDMenuHelpOptions.Common_Button_Text_Idle_XBOXchange_profile_change_profile", {}},
         {false, "HUDMenuHelpOptions.Common_Button_Back_Idle_back", {Animate("HUDMenuPause.Container", -1, 0)}},
         {false, "HUDMenuHelpOptions.Common_Label_Nothing", {}},
