@@ -907,6 +907,8 @@ inline constexpr const char* kFlowDocuments[] = {
     "CursorFeedbacks",
     // the tips and tutorial messages HUDTipsTutoManager loads
     "TipsTuto",
+    // the credits the help and options menu reads at the menus' set-up
+    "Credits",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.
