@@ -571,3 +571,44 @@ inline void inhibStats(const OVXX::AIVariable& bInhib) {
     OVXX::InvokePlugin<0>(inhibStatsFn, bInhib);
 }
 }  // namespace peltoBusiness
+// The main screen, its social screens and the help and options menu.
+namespace peltoSocial {
+inline OVXX::AIVariable HasSpecificUI(const OVXX::AIVariable& kSocialFeature) {
+    return OVXX::InvokePlugin<1>(HasSpecificUIFn, kSocialFeature);
+}
+inline OVXX::AIVariable hasRetrieveFunctions(const OVXX::AIVariable& kSocialFeature) {
+    return OVXX::InvokePlugin<1>(hasRetrieveFunctionsFn, kSocialFeature);
+}
+inline OVXX::AIVariable doesBrennixhasNews() {
+    return OVXX::InvokePlugin<1>(doesBrennixhasNewsFn);
+}
+}  // namespace peltoSocial
+namespace peltoBusiness {
+inline OVXX::AIVariable isQrtEnable() {
+    return OVXX::InvokePlugin<1>(isQrtEnableFn);
+}
+inline void setNotificationEnabled(const OVXX::AIVariable& bEnable) {
+    OVXX::InvokePlugin<0>(setNotificationEnabledFn, bEnable);
+}
+}  // namespace peltoBusiness
+namespace peltoUser {
+inline OVXX::AIVariable getUserData(const OVXX::AIVariable& nPlayerIndex, const OVXX::AIVariable& kUserDataType) {
+    return OVXX::InvokePlugin<1>(getUserDataFn, nPlayerIndex, kUserDataType);
+}
+inline void editUserData(const OVXX::AIVariable& nPlayerIndex, const OVXX::AIVariable& kUserDataType) {
+    OVXX::InvokePlugin<0>(editUserDataFn, nPlayerIndex, kUserDataType);
+}
+}  // namespace peltoUser
+namespace peltoBusiness {
+inline OVXX::AIVariable getNotificationEnabled() {
+    return OVXX::InvokePlugin<1>(getNotificationEnabledFn);
+}
+}  // namespace peltoBusiness
+namespace peltoTools {
+inline OVXX::AIVariable getLanguageCount() {
+    return OVXX::InvokePlugin<1>(getLanguageCountFn);
+}
+inline OVXX::AIVariable setCurrentLanguage(const OVXX::AIVariable& sLanguage) {
+    return OVXX::InvokePlugin<1>(setCurrentLanguageFn, sLanguage);
+}
+}  // namespace peltoTools

@@ -434,6 +434,10 @@ struct HudStubs {
     void setButtonTextEncoding(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::hud_setButtonTextEncoding, a0, a1);
     }
+    // The credits labels.
+    void setComponentAspectRatioCorrected(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentAspectRatioCorrected, a0, a1);
+    }
     AIVariable setButtonFont(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::hud_setButtonFont, a0, a1);
     }
@@ -1275,6 +1279,8 @@ struct StringStubs {
         return InvokeScriptAPI<1>(Slot::string_explode, a0, a1, a2);
     }
     AIVariable lower(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::string_lower, a0); }
+    // The help screens' topic names.
+    AIVariable upper(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::string_upper, a0); }
     AIVariable toNumber(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::string_toNumber, a0); }
     AIVariable getSubString(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
         return InvokeScriptAPI<1>(Slot::string_getSubString, a0, a1, a2);

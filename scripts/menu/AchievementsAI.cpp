@@ -22,6 +22,7 @@ const OVXX::HandlerDescriptor* AchievementsAI::GetHandlers() {
         {"onChangeGameType", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onChangeGameType>},
         {"onUpdateRealValue", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onUpdateRealValue>},
         {"onInitPlayerFreezer", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onInitPlayerFreezer>},
+        {"onSelectAchievement", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onSelectAchievement>},
         {"onResetAchievementValue", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onResetAchievementValue>},
         {"onClickedAchievementButton", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onClickedAchievementButton>},
         {"onStartTimerForAchievement", &OVXX::Thunk<AchievementsAI, &AchievementsAI::onStartTimerForAchievement>},
@@ -117,5 +118,11 @@ int AchievementsAI::onUpdateSpecificValueForAchievement(int count, const AIVaria
 int AchievementsAI::onSpecificUpdateForAchievementCoop(int count, const AIVariable* arguments) {
     OVXX::log.message(S("[ACHIEVEMENTS] AchievementsAI.onSpecificUpdateForAchievementCoop"), S(" "),
                       Arg(count, arguments, 0));
+    return 0;
+}
+
+// (nIndex), 0-based: logged only.
+int AchievementsAI::onSelectAchievement(int count, const AIVariable* arguments) {
+    OVXX::log.message(S("[MenuAchievement] validating achievement "), Arg(count, arguments, 0));
     return 0;
 }

@@ -17,6 +17,7 @@ public:
     int onStopTimer(int argumentCount, const OVXX::AIVariable* arguments);
     int onChangeGameType(int argumentCount, const OVXX::AIVariable* arguments);
     int onInitPlayerFreezer(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSelectAchievement(int argumentCount, const OVXX::AIVariable* arguments);
     int onResetAchievementValue(int argumentCount, const OVXX::AIVariable* arguments);
     int onStartTimerForAchievement(int argumentCount, const OVXX::AIVariable* arguments);
     int onUpdateRealValue(int argumentCount, const OVXX::AIVariable* arguments);

@@ -15,6 +15,7 @@ const OVXX::StateDescriptor* ChallengeAI::GetStates() {
 const OVXX::HandlerDescriptor* ChallengeAI::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
         {"onStart", &OVXX::Thunk<ChallengeAI, &ChallengeAI::onStart>},
+        {"onSetIconData", &OVXX::Thunk<ChallengeAI, &ChallengeAI::onSetIconData>},
         {"onMissionStart", &OVXX::Thunk<ChallengeAI, &ChallengeAI::onMissionStart>},
         {"onMissionFinish", &OVXX::Thunk<ChallengeAI, &ChallengeAI::onMissionFinish>},
         {"onUpdateChallenge", &OVXX::Thunk<ChallengeAI, &ChallengeAI::onUpdateChallenge>},
@@ -47,5 +48,10 @@ int ChallengeAI::onMissionFinish(int, const AIVariable*) {
 int ChallengeAI::onUpdateChallenge(int count, const AIVariable* arguments) {
     OVXX::log.message(S("[CHALLENGE] ChallengeAI.onUpdateChallenge"), S(" "), Arg(count, arguments, 0), S(" "),
                       Arg(count, arguments, 1));
+    return 0;
+}
+
+int ChallengeAI::onSetIconData(int count, const AIVariable* arguments) {
+    OVXX::log.message(S("[CHALLENGE] ChallengeAI.onSetIconData"), S(" "), Arg(count, arguments, 4));
     return 0;
 }

@@ -15,4 +15,6 @@ public:
     int onMissionStart(int argumentCount, const OVXX::AIVariable* arguments);
     int onMissionFinish(int argumentCount, const OVXX::AIVariable* arguments);
     int onUpdateChallenge(int argumentCount, const OVXX::AIVariable* arguments);
+    // (nScaleU, nScaleV, nOffsetU, nOffsetV, sImage): logged only.
+    int onSetIconData(int argumentCount, const OVXX::AIVariable* arguments);
 };

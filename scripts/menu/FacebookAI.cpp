@@ -4,6 +4,7 @@
 #include "ModelHelpers.h"
 
 using OVXX::AIVariable;
+using OVXX::B;
 using OVXX::S;
 
 const OVXX::StateDescriptor* FacebookAI::GetStates() {
@@ -14,13 +15,16 @@ const OVXX::StateDescriptor* FacebookAI::GetStates() {
 const OVXX::HandlerDescriptor* FacebookAI::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
         {"onPost", &OVXX::Thunk<FacebookAI, &FacebookAI::onPost>},
+        {"onRestoreSession", &OVXX::Thunk<FacebookAI, &FacebookAI::onRestoreSession>},
         {"onSetFacebookIconData", &OVXX::Thunk<FacebookAI, &FacebookAI::onSetFacebookIconData>},
+        {"onRegisterLoginCallback", &OVXX::Thunk<FacebookAI, &FacebookAI::onRegisterLoginCallback>},
         {"", nullptr}};
     return kHandlers;
 }
 
 const OVXX::VariableDescriptor* FacebookAI::GetVariables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{"tFacebookIconData", model_helpers::kTable}, {"", 0}};
+    static constexpr OVXX::VariableDescriptor kVariables[] = {
+        {"bEnabled", model_helpers::kBoolean}, {"tFacebookIconData", model_helpers::kTable}, {"", 0}};
     return kVariables;
 }
 
@@ -41,6 +45,22 @@ int FacebookAI::onSetFacebookIconData(int count, const AIVariable* arguments) {
     OVXX::table.empty(icon);
     for (int i = 0; i < 5; ++i) {
         OVXX::table.add(icon, model_helpers::Arg(count, arguments, i));
+    }
+    return 0;
+}
+
+int FacebookAI::onRestoreSession(int, const AIVariable*) {
+    OVXX::log.message(S("[facebook] FacebookAI.onRestoreSession"));
+    return 0;
+}
+
+// (sModel, sHandler): the callback is told once whether Facebook is enabled.
+int FacebookAI::onRegisterLoginCallback(int count, const AIVariable* arguments) {
+    const AIVariable sModel = model_helpers::Arg(count, arguments, 0);
+    const AIVariable sHandler = model_helpers::Arg(count, arguments, 1);
+    OVXX::log.message(S("[facebook] FacebookAI.onRegisterLoginCallback "), sModel, S("."), sHandler);
+    if (sModel.type == AIVariable::kTypeString && sHandler.type == AIVariable::kTypeString) {
+        OVXX::user.sendEvent(GetLinkedUser(), sModel, sHandler, B(GetVariable(S("bEnabled")).IsTrue()));
     }
     return 0;
 }

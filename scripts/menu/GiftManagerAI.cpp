@@ -20,6 +20,8 @@ const OVXX::StateDescriptor* GiftManagerAI::GetStates() {
 const OVXX::HandlerDescriptor* GiftManagerAI::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
         {"onListenForGains", &OVXX::Thunk<GiftManagerAI, &GiftManagerAI::onListenForGains>},
+        {"onComputeDailyGift", &OVXX::Thunk<GiftManagerAI, &GiftManagerAI::onComputeDailyGift>},
+        {"onLaunchAdvertiserMenu", &OVXX::Thunk<GiftManagerAI, &GiftManagerAI::onLaunchAdvertiserMenu>},
         {"onStopListeningForGains", &OVXX::Thunk<GiftManagerAI, &GiftManagerAI::onStopListeningForGains>},
         {"", nullptr}};
     return kHandlers;
@@ -61,5 +63,15 @@ int GiftManagerAI::onListenForGains(int, const AIVariable*) {
 int GiftManagerAI::onStopListeningForGains(int, const AIVariable*) {
     OVXX::log.message(S("[GIFT] GiftManagerAI.onStopListeningForGains"));
     SendStateChange(S("idle"));
+    return 0;
+}
+
+int GiftManagerAI::onComputeDailyGift(int, const AIVariable*) {
+    OVXX::log.message(S("[GIFT] GiftManagerAI.onComputeDailyGift"));
+    return 0;
+}
+
+int GiftManagerAI::onLaunchAdvertiserMenu(int, const AIVariable*) {
+    OVXX::log.message(S("[GIFT] GiftManagerAI.onLaunchAdvertiserMenu"));
     return 0;
 }

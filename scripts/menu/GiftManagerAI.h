@@ -2,7 +2,8 @@
 
 // GiftManagerAI: the advertisers' gifts. For now it only keeps whether the
 // menus listen for gains (state AdvertiserListener) or not (idle), and logs
-// the events it is sent.
+// the events it is sent; the daily gift and the advertiser menu are logged
+// only.
 
 #include "SDK/OVXXSDK.h"
 
@@ -21,4 +22,7 @@ public:
 
     int onListenForGains(int argumentCount, const OVXX::AIVariable* arguments);
     int onStopListeningForGains(int argumentCount, const OVXX::AIVariable* arguments);
+    // The daily gift and the advertiser menu: logged only.
+    int onComputeDailyGift(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLaunchAdvertiserMenu(int argumentCount, const OVXX::AIVariable* arguments);
 };

@@ -12,7 +12,9 @@ const OVXX::StateDescriptor* LumraAI::GetStates() {
 
 const OVXX::HandlerDescriptor* LumraAI::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
-        {"onFlushLumraAchievement", &OVXX::Thunk<LumraAI, &LumraAI::onFlushLumraAchievement>}, {"", nullptr}};
+        {"onOfferReward", &OVXX::Thunk<LumraAI, &LumraAI::onOfferReward>},
+        {"onFlushLumraAchievement", &OVXX::Thunk<LumraAI, &LumraAI::onFlushLumraAchievement>},
+        {"", nullptr}};
     return kHandlers;
 }
 
@@ -25,5 +27,10 @@ OVXX_EXPORT_COMPILED_MODEL(LumraAI)
 
 int LumraAI::onFlushLumraAchievement(int, const AIVariable*) {
     OVXX::log.message(S("[LUMRA] LumraAI.onFlushLumraAchievement"));
+    return 0;
+}
+
+int LumraAI::onOfferReward(int, const AIVariable*) {
+    OVXX::log.message(S("[LUMRA] LumraAI.onOfferReward"));
     return 0;
 }

@@ -10,5 +10,6 @@ public:
     static const OVXX::StateDescriptor* GetStates();
     static const OVXX::HandlerDescriptor* GetHandlers();
     static const OVXX::VariableDescriptor* GetVariables();
+    int onOfferReward(int argumentCount, const OVXX::AIVariable* arguments);
     int onFlushLumraAchievement(int argumentCount, const OVXX::AIVariable* arguments);
 };

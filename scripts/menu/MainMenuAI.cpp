@@ -4,6 +4,8 @@
 // [SECTION] Helpers
 // [SECTION] Loading screen
 // [SECTION] Main screen
+// [SECTION] Recommended pack and faith
+// [SECTION] Navigation and button feedback
 // [SECTION] Mission selection
 // [SECTION] Campaign chapters
 // [SECTION] Consumables and passive items
@@ -17,9 +19,12 @@
 
 #include "menu/MainMenuAI.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
@@ -252,9 +257,721 @@ int MainMenuAI::onCloseInterface(int count, const AIVariable* arguments) {
 }
 
 // [SECTION] Main screen
-//
-// Set-up, navigation feedback, the recommended pack and the faith display:
-// not built yet.
+
+namespace {
+
+constexpr const char* kDailyObject = "HUDMenuMain.MenuMainTablet_ContainerPct_DailyObject";
+constexpr const char* kDefaultPack = "Pack_Consumable_BonusScore1";
+constexpr const char* kPackDataWarning =
+    "[PeltoShop] -> MainMenuAI : Fct initRecommandedPack, Error when try to get data of pack";
+constexpr const char* kItemDataWarning =
+    "[PeltoShop] -> MainMenuAI : Fct initRecommandedPack, Error when try to get data of item";
+// Pack data: six fixed items, then at least the two fitting factors.
+constexpr float kPackDataMinimum = 8.0f;
+constexpr float kItemDataMinimum = 6.0f;
+constexpr float kIconDataMinimum = 7.0f;
+constexpr const char* kGlows[] = {"HUDMenuMain.CommonTablet_Container_CampaignGlow",
+                                  "HUDMenuMain.CommonTablet_Container_EndlessGlow"};
+constexpr const char* kChallengePanels[] = {"HUDMenuMain.InformationsChallenge0", "HUDMenuMain.InformationsChallenge1",
+                                            "HUDMenuMain.InformationsChallenge2"};
+
+bool SessionFlag(const char* dictionary, const char* flag) {
+    return peltoSave::getSessionBool(peltoSave::getSessionDictionary(S(dictionary)), S(flag)).IsTrue();
+}
+
+bool VersionFlag(const char* flag) {
+    return SessionFlag("Version", flag);
+}
+
+bool ChallengeEnabled() {
+    return SessionFlag("RunningVariables", "bChallengeEnable");
+}
+
+bool Set(const AIVariable& value) {
+    return value.IsTrue();
+}
+
+float Number(const AIVariable& value, float fallback) {
+    return value.type == AIVariable::kTypeNumber ? value.GetNumber() : fallback;
+}
+
+float Size(const AIVariable& table) {
+    return Exists(table) ? Number(OVXX::table.getSize(table), 0.0f) : 0.0f;
+}
+
+AIVariable At(const AIVariable& table, float i) {
+    return OVXX::table.getAt(table, N(i));
+}
+
+bool SocialFeature(const AIVariable& feature) {
+    return peltoSocial::HasSpecificUI(feature).IsTrue() || peltoSocial::hasRetrieveFunctions(feature).IsTrue();
+}
+
+}  // namespace
+
+void MainMenuAI::initOptionsBackNavigation() {
+    const float os = OSType();
+    const char* word = os == 13 ? "PS3" : os == 5 ? "XBOX" : "PC";
+    user.sendEvent(GetLinkedUser(), S("HelpOptionAI"), S("onSetBackNavigation"), S("HUDMenuMain"),
+                   T(std::string("Common_Button_Text_Idle_") + word + "options_options"));
+}
+
+// The music fades, then the main screen is set up.
+int MainMenuAI::onStart(int, const AIVariable*) {
+    user.sendEvent(GetLinkedUser(), S("MusicAI"), S("onFadeSound"));
+    initMainMenu(OVXX::kNil);
+    return 0;
+}
+
+void MainMenuAI::showMainMenuLock() {
+    show("HUDMenuMain.Locked", true);
+}
+
+void MainMenuAI::initMainMenu(const AIVariable&) {
+    const AIVariable hUser = GetLinkedUser();
+    initOptionsBackNavigation();
+    const bool bTablet = tablet();
+
+    if (OVXX::system.getOSType() == 5.0f) {
+        const AIVariable label = component("HUDMenuMain.Common_Label_PlayerName");
+        show("HUDMenuMain.XBOX_Gamertag", true);
+        const AIVariable name = peltoUser::getUserName(N(0));
+        if (Exists(label)) {
+            const bool signedIn = peltoUser::isUserSignedIn(N(0)).IsTrue() && Exists(name);
+            hud.setLabelText(label, signedIn ? name : Localized("lbl_player1"));
+        }
+    }
+
+    const bool bLeaderboards = SocialFeature(peltoSocial::kSocialFeatureLeaderboards);
+
+    if (bTablet) {
+        // Change log of a new version.
+        const AIVariable configuration = peltoSave::getStoredDictionary(S("Configuration"));
+        const AIVariable stored = peltoSave::getStoredString(configuration, S("sVersionNumber"));
+        const AIVariable current = korvaConstants::getVersion();
+        if (Exists(stored) && OVXX::string.compare(stored, current) == 0.0f) {
+            OVXX::log.message(S("[VERSION] The version hasn't changed from the last time"));
+        } else {
+            OVXX::log.message(Exists(stored) ? S("[VERSION] The saved version number is different from the actual "
+                                                 "version number")
+                                             : S("[VERSION] There isn't any version number yet"));
+            const AIVariable version = peltoSave::getSessionDictionary(S("Version"));
+            const AIVariable title = peltoSave::getSessionString(version, S("sVersionTextTitle"));
+            const AIVariable text = peltoSave::getSessionString(version, S("sVersionText"));
+            peltoSave::setStoredString(configuration, S("sVersionNumber"), current);
+            if (!Text(text).empty() && !Text(title).empty()) {
+                OVXX::log.message(S("[VERSION] Showing the change log of the new version"));
+                user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
+                               peltoTools::getLocalizedText(text), N(0), OVXX::kNil, OVXX::kNil, OVXX::kNil,
+                               peltoTools::getLocalizedText(title));
+            } else {
+                OVXX::log.message(S("[VERSION] There isn't any changelog for the new version"));
+            }
+        }
+
+        if (VersionFlag("bNotificationsSystemEnabled")) {
+            OVXX::log.message(S("Notifications are enabled"));
+            peltoBusiness::setNotificationEnabled(
+                peltoSave::getStoredBool(configuration, S("bNotificationSystemEnabled")));
+        } else {
+            OVXX::log.warning(S("Notifications have been disabled"));
+        }
+
+        user.sendEventImmediate(hUser, S("GiftManagerAI"), S("onComputeDailyGift"));
+
+        const AIVariable box = component(kDailyObject);
+        if (Exists(box)) {
+            const OVXX::AIResults<2> size = hud.getComponentSize(box);
+            SetVariable(S("nBaseSizeXOfRecommandedItem"), size[0]);
+            SetVariable(S("nBaseSizeYOfRecommandedItem"), size[1]);
+        }
+
+        if (Exists(component("HUDMenuMain.CommonTablet_Button_Text_Idle_Quit")) &&
+            Exists(component("HUDMenuMain.CommonTablet_Label_Text_Idle_Quit"))) {
+            const bool quit = VersionFlag("bQuitButtonVisible");
+            show("HUDMenuMain.CommonTablet_Button_Text_Idle_Quit", quit);
+            show("HUDMenuMain.CommonTablet_Label_Text_Idle_Quit", quit);
+        }
+        show("HUDMenuMain.CommonTablet_Button_OxuNews_Idle",
+             VersionFlag("bShowOXUButton") && peltoBusiness::isQrtEnable().IsTrue());
+        show("HUDMenuMain.CommonTablet_Button_Scoreloop_Idle", VersionFlag("bShowScoreloopButton"));
+        show("HUDMenuMain.CommonTablet_Button_Lumra_Idle", VersionFlag("bEnableLumra"));
+        user.sendEvent(hUser, S("LumraAI"), S("onOfferReward"));
+        if (Exists(component("HUDMenuMain.CommonTablet_Container_PapayaIcon"))) {
+            OVXX::log.message(S("Leaderboard is active, showing papaya button"));
+            show("HUDMenuMain.CommonTablet_Container_PapayaIcon", VersionFlag("bShowPapayaButtons") && bLeaderboards);
+        }
+        const bool brennix = VersionFlag("bShowBrennixButton");
+        show("HUDMenuMain.CommonTablet_Button_Brennix_Idle", brennix);
+        show("HUDMenuMain.CommonTablet_Container_Pastille_Brennix",
+             brennix && peltoSocial::doesBrennixhasNews().IsTrue());
+        if (VersionFlag("bHidePeltoShopBackButton")) {
+            user.sendEvent(hUser, S("HUDPeltoShopAI"), S("onEnableBackButton"), B(false));
+        }
+
+        initRecommandedPack(OVXX::kNil);
+        initFreeFaithButtons();
+        refreshPlayerFaith();
+
+        if (Has(Text(user.getAIVariable(hUser, S("HUDManagerAI"), S("sCurrentMenu"))), "HUDMenuMain.")) {
+            user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), S("HUDMenuMain."));
+            user.sendEvent(hUser, S(kModel), S("onAnimateMenuButton"), OVXX::kNil, S("HUDMenuMain"));
+        }
+
+        show("HUDMenuMain.CommonTablet_Button_leaderboards_Idle", bLeaderboards);
+        selectable("HUDMenuMain.CommonTablet_Button_Text_Idle_leaderboards", bLeaderboards);
+        if (!SocialFeature(peltoSocial::kSocialFeatureAchievements)) {
+            show("HUDMenuMain.CommonTablet_Button_Achievement_Idle", false);
+        }
+
+        // Challenge panels.
+        const bool bWindowsPhone = VersionFlag("bUseWindowsPhoneInterface");
+        const bool bShowChallenge = ChallengeEnabled() && !bWindowsPhone;
+        if (bShowChallenge) {
+            user.sendEvent(hUser, S("ChallengeHUDManagerAI"), S("onWantToShowChallengeInfo"), S("HUDMenuMain"));
+        }
+        const char* challengeParts[] = {kChallengePanels[0], kChallengePanels[1], kChallengePanels[2],
+                                        "HUDMenuMain.MenuMainTablet_ButtonPct_Challenge_Idle", "HUDMenuMain.FistIcon"};
+        bool allChallengeParts = true;
+        for (const char* tag : challengeParts) {
+            allChallengeParts = allChallengeParts && Exists(component(tag));
+        }
+        if (allChallengeParts) {
+            for (const char* tag : challengeParts) {
+                show(tag, bShowChallenge);
+            }
+        }
+        const AIVariable fist = component("HUDMenuChallenge.CommonTablet_Container_FistIcon");
+        if (Exists(fist)) {
+            const OVXX::AIResults<2> scale = hud.getComponentBackgroundImageUVScale(fist);
+            const OVXX::AIResults<2> offset = hud.getComponentBackgroundImageUVOffset(fist);
+            user.sendEvent(hUser, S("ChallengeAI"), S("onSetIconData"), scale[0], scale[1], offset[0], offset[1],
+                           hud.getComponentBackgroundImageName(fist));
+        }
+
+        // Promotion icon.
+        constexpr const char* kPromoIcon = "HUDMenuMain.MenuMainTablet_ContainerPct_PromoIcon";
+        const AIVariable promoted = user.getAIVariable(hUser, S("InAppManagerAI"), S("htPackSoldedOrPromoted"));
+        if (!Exists(promoted) || OVXX::hashtable.isEmpty(promoted).IsTrue()) {
+            show(kPromoIcon, false);
+        } else {
+            const AIVariable promo = user.getAIVariable(hUser, S("HUDPeltoShopAI"), S("sPromoIcon"));
+            if (Exists(promo)) {
+                if (!applyIconData(kPromoIcon, iconData(promo))) {
+                    OVXX::log.error(S("[HUD] Icon data is empty. Can't show Promo Icon on MainMenu."));
+                } else {
+                    show(kPromoIcon, true);
+                }
+            }
+        }
+
+        // Facebook.
+        constexpr const char* kFacebook = "HUDMenuMain.CommonTablet_Container_Facebook";
+        if (user.hasAIModel(hUser, S("FacebookAI")).IsTrue()) {
+            user.sendEvent(hUser, S("FacebookAI"), S("onRestoreSession"));
+            user.sendEvent(hUser, S("FacebookAI"), S("onRegisterLoginCallback"), S(kModel),
+                           S("onUpdateFacebookButton"));
+            const AIVariable icon = component(kFacebook);
+            if (Exists(icon)) {
+                const OVXX::AIResults<2> scale = hud.getComponentBackgroundImageUVScale(icon);
+                const OVXX::AIResults<2> offset = hud.getComponentBackgroundImageUVOffset(icon);
+                user.sendEvent(hUser, S("FacebookAI"), S("onSetFacebookIconData"), scale[0], scale[1], offset[0],
+                               offset[1], hud.getComponentBackgroundImageName(icon));
+            }
+        } else {
+            show(kFacebook, false);
+            show("HUDMenuMain.CommonTablet_Label_Text_Idle_Facebook", false);
+            show("HUDMenuMain.CommonTablet_Button_Text_Idle_Facebook", false);
+        }
+
+        // The alternative button row.
+        if (bWindowsPhone) {
+            const char* row[] = {"HUDMenuMain.CommonTablet_Button_options_Idle_WP",
+                                 "HUDMenuMain.CommonTablet_Button_WPBtn_Idle_Achievement",
+                                 "HUDMenuMain.CommonTablet_Button_WPBtn_Idle_leaderboards",
+                                 "HUDMenuMain.CommonTablet_Label_WPBtn_Idle_Achievement",
+                                 "HUDMenuMain.CommonTablet_Label_WPBtn_Idle_leaderboards",
+                                 "HUDMenuMain.CommonTablet_Button_Achievement_Idle",
+                                 "HUDMenuMain.CommonTablet_Button_options_Idle",
+                                 "HUDMenuMain.CommonTablet_Button_leaderboards_Idle"};
+            bool all = true;
+            for (const char* tag : row) {
+                all = all && Exists(component(tag));
+            }
+            if (all) {
+                for (int i = 0; i < 8; ++i) {
+                    show(row[i], i < 5);
+                }
+            }
+        }
+    } else {
+        show("HUDMenuMain.Common_Button_Text_Idle_PChigh_scores_high_scores", bLeaderboards);
+        show("HUDMenuMain.Common_Label_Text_Idle_PChigh_scores_high_scores", bLeaderboards);
+        if (!bLeaderboards) {
+            selectable("HUDMenuMain.Common_Button_Text_Idle_PChigh_scores_high_scores", false);
+        }
+        if (VersionFlag("bDisableMulti")) {
+            selectable("HUDMenuMain.MenuMain_Button_Multi_Idle", false);
+            if (Exists(component("HUDMenuMain.MenuMain_Button_Multi_Idle")) &&
+                Exists(component("HUDMenuMain.MenuMain_Label_Multi_Idle"))) {
+                show("HUDMenuMain.MenuMain_Button_Multi_Idle", false);
+                show("HUDMenuMain.MenuMain_Label_Multi_Idle", false);
+                const char* entries[2] = {"Endless", "Campaign"};
+                const char* parts[4] = {"Button_%s_Idle", "Button_%s_Selected", "Label_%s_Idle", "Label_%s_Selected"};
+                AIVariable found[2][4];
+                bool all = true;
+                for (int e = 0; e < 2; ++e) {
+                    for (int p = 0; p < 4; ++p) {
+                        char name[96];
+                        std::snprintf(name, sizeof name, parts[p], entries[e]);
+                        found[e][p] = component(std::string("HUDMenuMain.MenuMain_") + name);
+                        all = all && Exists(found[e][p]);
+                    }
+                }
+                if (all) {
+                    const float d = Number(hud.getComponentPosition(found[1][0])[0], 0.0f) -
+                                    Number(hud.getComponentPosition(found[0][0])[0], 0.0f);
+                    for (int e = 0; e < 2; ++e) {
+                        const float centre = e == 0 ? 50.0f - d / 2.0f : 50.0f + d / 2.0f;
+                        for (int p = 0; p < 4; ++p) {
+                            const float w = Number(hud.getComponentSize(found[e][p])[0], 0.0f);
+                            const AIVariable y = hud.getComponentPosition(found[e][p])[1];
+                            hud.setComponentPosition(found[e][p], N(centre - w / 2.0f), y);
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    user.sendEvent(hUser, S("MenuManagerAI"), S("onAllowInput"), N(1));
+    peltoInput::setInput(N(1), N(-1), peltoInput::kInputNone);
+    if (InputType(0) == peltoInput::kInputKinect) {
+        showMainMenuLock();
+    }
+}
+
+// [SECTION] Recommended pack and faith
+
+AIVariable MainMenuAI::iconData(const AIVariable& sIcon) {
+    const AIVariable hUser = GetLinkedUser();
+    user.sendEventImmediate(hUser, S("HUDPeltoShopAI"), S("onGetIconData"), sIcon);
+    return user.getAIVariable(hUser, S("HUDPeltoShopAI"), S("tIconData"));
+}
+
+bool MainMenuAI::applyIconData(const std::string& tag, const AIVariable& data) {
+    if (Size(data) < kIconDataMinimum) {
+        return false;
+    }
+    const AIVariable c = component(tag);
+    if (Exists(c)) {
+        hud.setComponentBackgroundImage(c, At(data, 6));
+        hud.setComponentBackgroundImageUVOffset(c, At(data, 0), At(data, 1));
+        hud.setComponentBackgroundImageUVScale(c, At(data, 2), At(data, 3));
+    }
+    return true;
+}
+
+void MainMenuAI::initRecommandedPack(const AIVariable&) {
+    const AIVariable hUser = GetLinkedUser();
+    OVXX::log.message(S("[HUD] Init Recommanded Pack"));
+    user.sendEventImmediate(hUser, S("FreemiumGameplayManagerAI"), S("onGetRecommandedPack"));
+    std::string pack = Text(user.getAIVariable(hUser, S("FreemiumGameplayManagerAI"), S("sRecommandedPack")));
+    if (pack.empty()) {
+        OVXX::log.warning(S("[PeltoShop] Error with the name of Recommanded Pack"));
+        pack = kDefaultPack;
+    }
+
+    user.sendEventImmediate(hUser, S("HUDPeltoShopAI"), S("onGetPackData"), T(pack));
+    const AIVariable packData = user.getAIVariable(hUser, S("HUDPeltoShopAI"), S("tDemandedPackData"));
+    const float packSize = Size(packData);
+    const float w0 = Number(At(packData, packSize - 2.0f), 0.0f);
+    const float h0 = Number(At(packData, packSize - 1.0f), 0.0f);
+    // The fitting divides by both factors.
+    if (packSize < kPackDataMinimum || !std::isfinite(w0) || !std::isfinite(h0) || w0 == 0.0f || h0 == 0.0f) {
+        OVXX::log.warning(S(kPackDataWarning));
+        show(kDailyObject, false);
+        return;
+    }
+
+    const AIVariable item = PeltoShop::getItemNameOfPack(T(pack));
+    user.sendEventImmediate(hUser, S("HUDPeltoShopAI"), S("onGetItemData"), item);
+    const AIVariable itemData = user.getAIVariable(hUser, S("HUDPeltoShopAI"), S("tWantedItemData"));
+    const float itemSize = Size(itemData);
+    if (itemSize < kItemDataMinimum) {
+        OVXX::log.warning(S(kItemDataWarning), item);
+        show(kDailyObject, false);
+        return;
+    }
+    const std::string key = Text(At(itemData, 5));
+    const float count = Number(At(itemData, itemSize - 3.0f), 0.0f);
+
+    const AIVariable box = component(kDailyObject);
+    const AIVariable priceLabel = component("HUDMenuMain.MenuMainTablet_Label_Price");
+    if (Exists(box) && Exists(component("HUDMenuMain.MenuMainTablet_Label_ItemName")) &&
+        Exists(component("HUDMenuMain.MenuMainTablet_Label_PackName")) && Exists(priceLabel)) {
+        const float w = w0 * 1280.0f / 960.0f;
+        const float h = h0 * 1280.0f / 600.0f;
+        const float baseX = GetVariable(S("nBaseSizeXOfRecommandedItem")).ToNumber();
+        const float baseY = GetVariable(S("nBaseSizeYOfRecommandedItem")).ToNumber();
+        const float kx = baseX / w;
+        const float ky = baseY / h;
+        if (kx < ky) {
+            hud.setComponentSize(box, N(baseX), N(h * kx));
+        } else {
+            hud.setComponentSize(box, N(w * ky), N(baseY));
+        }
+        hud.setComponentVisible(box, B(true));
+        hud.setComponentBackgroundImage(box, At(packData, 0));
+        hud.setComponentBackgroundImageUVOffset(box, At(packData, 1), At(packData, 2));
+        hud.setComponentBackgroundImageUVScale(box, At(packData, 3), At(packData, 4));
+
+        AIVariable itemName = Localized(key);
+        AIVariable packName = Localized(Text(At(packData, 5)));
+        if (count <= 1.0f) {
+            const AIVariable first = Localized(key + "_first");
+            if (Text(first) != key + "_first") {
+                itemName = first;
+                packName = Localized(key + "_second");
+            }
+        }
+        hud.setLabelText(component("HUDMenuMain.MenuMainTablet_Label_ItemName"), itemName);
+        hud.setLabelText(component("HUDMenuMain.MenuMainTablet_Label_PackName"), packName);
+
+        const OVXX::AIResults<2> price = PeltoShop::getPackPrice(T(pack));
+        const AIVariable noMoney = component("HUDMenuMain.MenuMainTablet_Label_NoMoney");
+        if (Exists(component("HUDMenuMain.CommonTablet_Container_Faith_Price")) && Exists(noMoney)) {
+            if (Number(price[0], -1.0f) >= 0.0f) {
+                hud.setLabelText(priceLabel, OVXX::string.format(S("%d"), price[0]));
+                hud.setComponentVisible(noMoney, B(false));
+                hud.setComponentVisible(priceLabel, B(true));
+                show("HUDMenuMain.CommonTablet_Container_Faith_Price", true);
+            } else {
+                const bool notFound =
+                    price[1].type != AIVariable::kTypeString || OVXX::string.compare(price[1], S("NotFound")) == 0.0f;
+                if (price[1].type == AIVariable::kTypeString) {
+                    hud.setLabelText(noMoney, price[1]);
+                }
+                hud.setComponentVisible(noMoney, B(!notFound));
+                hud.setComponentVisible(priceLabel, B(false));
+                show("HUDMenuMain.CommonTablet_Container_Faith_Price", false);
+            }
+        }
+
+        // Sale and promotion icons.
+        constexpr const char* kSaleIcon = "HUDMenuMain.MenuMainTablet_ContainerPct_SaleIcon_DailyObject";
+        constexpr const char* kPromoIcon = "HUDMenuMain.MenuMainTablet_ContainerPct_PromoIcon_DailyObject";
+        constexpr const char* kLine = "HUDMenuMain.MenuMainTablet_ContainerPct_OldPriceLine_DailyObject";
+        const AIVariable promoted = user.getAIVariable(hUser, S("InAppManagerAI"), S("htPackSoldedOrPromoted"));
+        if (Exists(promoted) && OVXX::hashtable.contains(promoted, T(pack)).IsTrue()) {
+            const AIVariable onSale = user.getAIVariable(hUser, S("InAppManagerAI"), S("htPackOnSale"));
+            if (Exists(onSale) && OVXX::hashtable.contains(onSale, T(pack)).IsTrue()) {
+                const std::string icon = "Sales" + Format("%.2d", OVXX::hashtable.get(onSale, T(pack)));
+                if (!applyIconData(kSaleIcon, iconData(T(icon)))) {
+                    OVXX::log.error(S("[HUD] Icon data is empty. Can't show percentage Icon on MainMenu."));
+                } else {
+                    show(kSaleIcon, true);
+                    show(kPromoIcon, false);
+                }
+            } else {
+                show(kSaleIcon, false);
+                const AIVariable promo = user.getAIVariable(hUser, S("HUDPeltoShopAI"), S("sPromoIcon"));
+                if (Exists(promo)) {
+                    if (!applyIconData(kPromoIcon, iconData(promo))) {
+                        OVXX::log.error(S("[HUD] Icon data is empty. Can't show Promo Icon on MainMenu."));
+                    } else {
+                        show(kPromoIcon, true);
+                    }
+                }
+            }
+            if (!applyIconData(kLine, iconData(S("Strikethrough")))) {
+                OVXX::log.error(S("[HUD] Icon data is empty. Can't show Line Icon on MainMenu."));
+            } else {
+                show(kLine, true);
+            }
+            hud.setLabelText(priceLabel, T(Text(OVXX::hashtable.get(promoted, T(pack)))));
+            const AIVariable salePrice = component("HUDMenuMain.MenuMainTablet_Label_SalePrice");
+            if (Exists(salePrice)) {
+                hud.setLabelText(salePrice, T(Text(price[0])));
+                hud.setComponentVisible(salePrice, B(true));
+            }
+            show("HUDMenuMain.CommonTablet_Container_Faith_SalePrice", true);
+        } else {
+            for (const char* tag : {kPromoIcon, kSaleIcon, kLine, "HUDMenuMain.MenuMainTablet_Label_SalePrice",
+                                    "HUDMenuMain.CommonTablet_Container_Faith_SalePrice"}) {
+                show(tag, false);
+            }
+        }
+    }
+
+    SetVariable(S("sRecommandedPack"), T(pack));
+    show(kDailyObject, true);
+}
+
+namespace {
+
+// The registered HUD prefixes, in table order.
+std::vector<std::string> Prefixes(const AIVariable& hUser) {
+    std::vector<std::string> prefixes;
+    const AIVariable table = user.getAIVariable(hUser, S("HUDManagerAI"), S("htHUDPrefix"));
+    if (table.type != AIVariable::kTypeHandle) {
+        return prefixes;
+    }
+    const int count = static_cast<int>(Number(OVXX::hashtable.getSize(table), 0.0f));
+    for (int i = 0; i < count; ++i) {
+        const std::string prefix = Text(OVXX::hashtable.getAt(table, N(static_cast<float>(i))));
+        if (!prefix.empty()) {
+            prefixes.push_back(prefix);
+        }
+    }
+    return prefixes;
+}
+
+}  // namespace
+
+void MainMenuAI::refreshPlayerFaith() {
+    const AIVariable money = PeltoShop::getRemainingMoney(S("Korvas"));
+    for (const std::string& prefix : Prefixes(GetLinkedUser())) {
+        const AIVariable label = component(prefix + ".CommonTablet_Label_PlayerMoney");
+        if (Exists(label)) {
+            hud.setLabelText(label, OVXX::string.format(S("%d"), money));
+        }
+    }
+}
+
+void MainMenuAI::initFreeFaithButtons() {
+    const AIVariable hUser = GetLinkedUser();
+    const bool bShow =
+        VersionFlag("bShowFreeKorvasButton") &&
+        (Number(peltoBusiness::getNbAvailableAdvertiser(), 0.0f) > 0.0f || OVXX::system.getClientType() == 2.0f);
+    if (user.hasAIModel(hUser, S("OfferWallAI")).IsTrue()) {
+        user.sendEvent(hUser, S("HUDPeltoShopAI"), S("onDefineOfferWall"), B(bShow), S("OfferWallAI"),
+                       S("onShowOfferWall"));
+    } else {
+        user.sendEvent(hUser, S("HUDPeltoShopAI"), S("onDefineOfferWall"), B(bShow), S("GiftManagerAI"),
+                       S("onLaunchAdvertiserMenu"));
+    }
+    for (const std::string& prefix : Prefixes(hUser)) {
+        show(prefix + ".CommonTablet_Button_GetFreeKorvas_Idle", bShow);
+    }
+}
+
+int MainMenuAI::onUpdateRecommandedPack(int, const AIVariable*) {
+    initRecommandedPack(OVXX::kNil);
+    return 0;
+}
+
+int MainMenuAI::onRefreshPlayerFaith(int, const AIVariable*) {
+    refreshPlayerFaith();
+    return 0;
+}
+
+// [SECTION] Navigation and button feedback
+
+// (sButton, sSemantic, sTreatment)
+int MainMenuAI::onMenuAction(int count, const AIVariable* arguments) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string button = Text(Arg(count, arguments, 0));
+    const std::string semantic = Text(Arg(count, arguments, 1));
+    const std::string treatment = Text(Arg(count, arguments, 2));
+    AIVariable target = OVXX::kNil;
+    bool click = true;
+    if (Has(treatment, "SpecificTreatmentArcaneUp")) {
+        target = peltoHud::graphNavigationGetNextButton(S("HUDMenuArcanes.DummyButtonForElementSelection"), S("right"));
+        click = false;
+    } else if (Has(treatment, "SpecificTreatmentLaunchMissionUp")) {
+        const std::string c = Text(OVXX::string.getSubString(T(button), N(15), N(1)));
+        target = T("HUDMenuCampaign" + c + ".MenuCampaign" + c + "_Button_" + Text(GetVariable(S("sChosenMission"))) +
+                   "_Idle");
+    } else if (Has(treatment, "SpecificTreatmentMultiLaunchMultiUp")) {
+        target = T("HUDMenuMulti.MenuMulti_Button_" + Text(GetVariable(S("sChosenMultiMode"))) + "_Idle");
+    } else if (Has(treatment, "SpecificTreatmentTowerMenu_LaunchUp")) {
+        const std::string page = button.substr(0, button.find('.'));
+        const float n = GetVariable(S("nChosenTower")).ToNumber();
+        target =
+            T(page + (n < 4.0f ? ".Common_Button_Tower" : ".DLCCommon_Button_Tower") + Format("%g", N(n)) + "_Idle");
+    } else if (Has(treatment, "MenuMain") && Has(semantic, "action3")) {
+        return 0;
+    } else {
+        OVXX::log.warning(S("[HUD] MainMenuAI.onMenuAction() unknown specific treatment : "), T(button), S(", "),
+                          T(semantic), S(", "), T(treatment));
+        return 0;
+    }
+    OVXX::log.message(S("[HUD] Going from button \""), T(button), S("\" to button \""), T(Text(target)),
+                      S("\" with semantic \"up\" and special treatment."));
+    if (click) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onReceiveClickButton"), peltoInput::kInputPad, target);
+    }
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onReceiveEnterButton"), peltoInput::kInputPad, target);
+    return 0;
+}
+
+// (nInput, sButton)
+int MainMenuAI::onEnterButton(int count, const AIVariable* arguments) {
+    const std::string button = Text(Arg(count, arguments, 1));
+    if (Has(button, "MiddleArrow")) {
+        setButtonSelected(T(ReplaceAll(button, "Middle", "Right")), B(true));
+        setButtonSelected(T(ReplaceAll(button, "Middle", "Left")), B(true));
+    }
+    if (tablet()) {
+        return 0;
+    }
+    if (Has(button, "MenuCampaign") && Has(button, "Mission")) {
+        showMissionInformation(T(button), B(true));
+    } else if (Has(button, "Tower")) {
+        updateTowerNameLabel(S(""), T(button), B(true));
+    } else if (Has(button, "HUDMenuMulti.") && (Has(button, "Versus") || Has(button, "Coop"))) {
+        updateMultiModeLabels(T(button), B(true));
+    } else if (Has(button, "Multi") && InputType(0) == peltoInput::kInputKinect) {
+        show("HUDMenuMain.MenuMain_Container_MultiLock_Selected", true);
+    }
+    return 0;
+}
+
+// (nInput, sButton)
+int MainMenuAI::onLeaveButton(int count, const AIVariable* arguments) {
+    const std::string button = Text(Arg(count, arguments, 1));
+    if (Has(button, "MiddleArrow")) {
+        setButtonSelected(T(ReplaceAll(button, "Middle", "Right")), B(false));
+        setButtonSelected(T(ReplaceAll(button, "Middle", "Left")), B(false));
+    }
+    if (Has(button, "MenuCampaign") && !Has(button, "Common") && !tablet()) {
+        showMissionInformation(T(button), B(false));
+    } else if (Has(button, "Tower")) {
+        updateTowerNameLabel(S(""), T(button), B(false));
+    } else if (Has(button, "MenuMulti") && (Has(button, "Versus") || Has(button, "Coop"))) {
+        updateMultiModeLabels(T(button), B(false));
+    } else if (Has(button, "Multi") && InputType(0) == peltoInput::kInputKinect) {
+        show("HUDMenuMain.MenuMain_Container_MultiLock_Selected", false);
+    }
+    return 0;
+}
+
+// (nJoypad, nButton)
+int MainMenuAI::onJoypadButtonDown(int count, const AIVariable* arguments) {
+    const AIVariable nButton = Arg(count, arguments, 1);
+    if (nButton != 12.0f && nButton != 1.0f) {
+        return 0;
+    }
+    const AIVariable hUser = GetLinkedUser();
+    if (Has(Text(user.getAIVariable(hUser, S("HUDManagerAI"), S("sButtonTag"))), "HUDMenuMain.") &&
+        peltoKinect::isActive().IsTrue()) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onReceiveClickButton"), peltoInput::kInputPad,
+                       S("HUDMenuMain.ReturnToStartMenu"));
+    }
+    return 0;
+}
+
+AIVariable MainMenuAI::showBrennixNewsBadge() {
+    if (VersionFlag("bShowBrennixButton") && peltoSocial::doesBrennixhasNews().IsTrue()) {
+        show("HUDMenuMain.MenuMainTablet_Container_Pastille_Brennix", true);
+        return B(true);
+    }
+    return B(false);
+}
+
+// (sPreviousMenu, sNewMenu)
+int MainMenuAI::onAnimateMenuButton(int count, const AIVariable* arguments) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string previous = Set(Arg(count, arguments, 0)) ? Text(Arg(count, arguments, 0)) : "";
+    const std::string next = Text(Arg(count, arguments, 1));
+    user.sendEvent(hUser, S("HUDAnimationFactory"), S("onStopHUDAnimationShopButtonOfMenu"), T(previous));
+    const bool challenges = ChallengeEnabled();
+    const auto panelsExist = [&] {
+        return Exists(component(kChallengePanels[0])) && Exists(component(kChallengePanels[1])) &&
+               Exists(component(kChallengePanels[2]));
+    };
+
+    if (Has(previous, "MenuMain")) {
+        for (const char* glow : kGlows) {
+            user.sendEvent(hUser, S("HUDAnimationFactory"), S("onStopHUDAnimation"), S(glow));
+        }
+        for (const char* glow : kGlows) {
+            const AIVariable c = component(glow);
+            if (Exists(c)) {
+                hud.setComponentOpacity(c, N(0));
+            }
+        }
+        if (challenges) {
+            SetVariable(S("bIsInMainMenu"), B(false));
+            if (panelsExist()) {
+                for (const char* panel : kChallengePanels) {
+                    hud.setComponentOpacity(component(panel), N(0));
+                }
+            }
+            for (int i = 0; i < 3; ++i) {
+                hud.stopAction(hUser, T("HUDMenuMain.FadeInInformationsChallenge" + std::to_string(i)));
+            }
+        }
+    }
+
+    if (Has(next, "MenuMain")) {
+        user.postEvent(hUser, N(0.2f), S("HUDAnimationFactory"), S("onStopHUDAnimation"), S("HUDMenuMain.DailyObject"));
+        user.postEvent(hUser, N(0.2f), S("HUDAnimationFactory"), S("onLaunchHUDSpecificShopButton"),
+                       S("HUDMenuMain.DailyObject"), S(kModel));
+        for (const char* glow : kGlows) {
+            user.postEvent(hUser, N(0.2f), S("HUDAnimationFactory"), S("onLaunchHUDAnimationSinusoidalFade"), S(glow),
+                           S(kModel), N(1.5f), B(true), N(2), N(0.75f), B(true), N(0), N(255));
+        }
+        if (challenges) {
+            if (panelsExist()) {
+                for (const char* panel : kChallengePanels) {
+                    hud.setComponentOpacity(component(panel), N(0));
+                }
+            }
+            SetVariable(S("bIsInMainMenu"), B(true));
+            const float n = OVXX::math.floor(OVXX::math.random(N(0), N(3.0f - 0.000001f))).ToNumber();
+            hud.callAction(hUser, T("HUDMenuMain.FadeInInformationsChallenge" + Format("%g", N(n))));
+        }
+        if (showBrennixNewsBadge().IsTrue()) {
+            const char* badges[] = {"HUDMenuMain.MenuMainTablet_Button_Text_Idle_Brennix",
+                                    "HUDMenuMain.MenuMainTablet_Container_Pastille_Brennix"};
+            for (const char* badge : badges) {
+                user.sendEventImmediate(hUser, S("HUDAnimationFactory"), S("onStopHUDAnimation"), S(badge));
+            }
+            for (const char* badge : badges) {
+                user.postEvent(hUser, N(0.2f), S("HUDAnimationFactory"), S("onLaunchHUDSpecificShopButton"), S(badge),
+                               S(kModel), N(0.5f));
+            }
+        }
+    }
+    return 0;
+}
+
+// (nPanel)
+int MainMenuAI::onFadeOutChallenge(int count, const AIVariable* arguments) {
+    if (!GetVariable(S("bIsInMainMenu")).IsTrue()) {
+        return 0;
+    }
+    const AIVariable next = OVXX::math.mod(N(Arg(count, arguments, 0).ToNumber() + 1.0f), N(3));
+    hud.callAction(GetLinkedUser(), T("HUDMenuMain.FadeInInformationsChallenge" + Format("%g", next)));
+    return 0;
+}
+
+// (sMenu)
+int MainMenuAI::onShowHelpPopupOfMenu(int count, const AIVariable* arguments) {
+    std::string name = ReplaceAll(ReplaceAll(Text(Arg(count, arguments, 0)), "HUDMenu", ""), ".Container", "");
+    if (Has(name, "Survival")) {
+        name = ReplaceAll(name, "Recap", "");
+    } else if (Has(name, "Arcanes")) {
+        name = ReplaceAll(name, "Arcanes", "Arcane");
+    } else if (Has(name, "Passif")) {
+        name = ReplaceAll(name, "Passif", "Passive");
+    } else if (Has(name, "Conso")) {
+        name = ReplaceAll(name, "Conso", "Consumable");
+    }
+    const AIVariable progression = peltoSave::getStoredDictionary(S("CampaignProgression"));
+    const AIVariable key = T("bShow" + name + "HelpPopup");
+    if (!peltoSave::getStoredBool(progression, key).IsTrue()) {
+        return 0;
+    }
+    peltoSave::setStoredBool(progression, key, B(false));
+    const std::string lower = Text(OVXX::string.lower(T(name)));
+    user.sendEvent(GetLinkedUser(), S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
+                   Localized("lbl_" + lower + "_help"), N(0), OVXX::kNil, OVXX::kNil, OVXX::kNil,
+                   Localized("lbl_" + lower + "_help_title"));
+    return 0;
+}
 
 // [SECTION] Mission selection
 
@@ -2027,9 +2744,80 @@ int MainMenuAI::onDeviceDisconnected(int count, const AIVariable* arguments) {
 }
 
 // [SECTION] Social screens
-//
-// The Facebook button, the social service's user screen and the
-// achievements screen: not built yet.
+
+// (bConnected)
+int MainMenuAI::onUpdateFacebookButton(int count, const AIVariable* arguments) {
+    OVXX::log.message(S("[MainMenuAI] updating facebook button"));
+    const AIVariable label = component("HUDMenuMain.CommonTablet_Label_Text_Idle_Facebook");
+    if (Exists(label)) {
+        hud.setLabelText(label, Localized(Arg(count, arguments, 0).IsTrue() ? "lbl_facebook_bonuses_button"
+                                                                            : "lbl_facebook_connect_button"));
+    }
+    return 0;
+}
+
+void MainMenuAI::clickScoreloopMenu(const AIVariable& sButton) {
+    const std::string button = Text(sButton);
+    if (Has(button, "Back")) {
+        user.sendEvent(GetLinkedUser(), S("HUDManagerAI"), S("onAnimateHUDMenu"), S("HUDMenuScoreloop.Container"),
+                       S("HUDMenuMain.Container"), N(-1), N(0));
+    } else if (Has(button, "Username")) {
+        peltoUser::editUserData(N(0), peltoUser::kUserDataTypeUserName);
+        refreshScoreloopUserLabels();
+    } else if (Has(button, "Email")) {
+        peltoUser::editUserData(N(0), peltoUser::kUserDataTypeEmail);
+        refreshScoreloopUserLabels();
+    }
+}
+
+void MainMenuAI::refreshScoreloopUserLabels() {
+    const AIVariable name = peltoUser::getUserData(N(0), peltoUser::kUserDataTypeUserName);
+    const AIVariable mail = peltoUser::getUserData(N(0), peltoUser::kUserDataTypeEmail);
+    const AIVariable nameLabel = component("HUDMenuScoreloop.CommonTablet_Label_Username");
+    const AIVariable mailLabel = component("HUDMenuScoreloop.CommonTablet_Label_Email");
+    if (Exists(nameLabel) && Exists(mailLabel) && Set(name) && Set(mail)) {
+        hud.setLabelText(nameLabel, name);
+        hud.setLabelText(mailLabel, mail);
+    }
+}
+
+void MainMenuAI::clickAchievementMenu(const AIVariable& sButton) {
+    const std::string button = Text(sButton);
+    if (Has(button, "CommonTablet_Button_Back_Idle")) {
+        initRecommandedPack(OVXX::kNil);
+        user.sendEvent(GetLinkedUser(), S("HUDManagerAI"), S("onAnimateHUDMenu"), S("HUDMenuAchievement.Container"),
+                       S("HUDMenuMain.Container"), N(-1), N(0));
+    } else if (Has(button, "_A") || Has(button, "Locked")) {
+        const AIVariable index = getAchievementIndexFromButtonName(sButton);
+        if (index.ToNumber() < 0.0f) {
+            OVXX::log.warning(S("[MenuAchievement] MainMenuAI.clickAchievementMenu: no achievement number in "),
+                              T(button));
+            return;
+        }
+        user.sendEvent(GetLinkedUser(), S("AchievementsAI"), S("onSelectAchievement"), index);
+    }
+}
+
+AIVariable MainMenuAI::getAchievementIndexFromButtonName(const AIVariable& sButton) {
+    const std::string button = Text(sButton);
+    const bool locked = Has(button, "Locked") && !tablet();
+    const char* word = locked ? "LockedA" : "_A";
+    const size_t found = button.find(word);
+    if (found == std::string::npos) {
+        return N(-1);
+    }
+    const float position = OVXX::string.findFirst(T(button), S(word), N(0)).ToNumber();
+    const float skip = locked ? 7.0f : 2.0f;
+    const AIVariable digits = OVXX::string.getSubString(T(button), N(position + skip), N(2));
+    const AIVariable number = OVXX::string.toNumber(digits);
+    const std::string text = Text(digits);
+    const bool twoDigits = text.size() == 2 && std::isdigit(static_cast<unsigned char>(text[0])) &&
+                           std::isdigit(static_cast<unsigned char>(text[1]));
+    if (!twoDigits || number.type != AIVariable::kTypeNumber) {
+        return N(-1);
+    }
+    return N(number.GetNumber() - 1.0f);
+}
 
 // [SECTION] Not built yet
 
@@ -2045,50 +2833,17 @@ int NotBuilt(const char* handler) {
 
 }  // namespace
 
-int MainMenuAI::onStart(int, const AIVariable*) {
-    return NotBuilt("onStart");
-}
-int MainMenuAI::onMenuAction(int, const AIVariable*) {
-    return NotBuilt("onMenuAction");
-}
-int MainMenuAI::onEnterButton(int, const AIVariable*) {
-    return NotBuilt("onEnterButton");
-}
-int MainMenuAI::onLeaveButton(int, const AIVariable*) {
-    return NotBuilt("onLeaveButton");
-}
 int MainMenuAI::onClickedButton(int, const AIVariable*) {
     return NotBuilt("onClickedButton");
 }
-int MainMenuAI::onFadeOutChallenge(int, const AIVariable*) {
-    return NotBuilt("onFadeOutChallenge");
-}
-int MainMenuAI::onJoypadButtonDown(int, const AIVariable*) {
-    return NotBuilt("onJoypadButtonDown");
-}
 int MainMenuAI::onProductPurchased(int, const AIVariable*) {
     return NotBuilt("onProductPurchased");
-}
-int MainMenuAI::onAnimateMenuButton(int, const AIVariable*) {
-    return NotBuilt("onAnimateMenuButton");
-}
-int MainMenuAI::onRefreshPlayerFaith(int, const AIVariable*) {
-    return NotBuilt("onRefreshPlayerFaith");
 }
 int MainMenuAI::onUpdateArcaneLocked(int, const AIVariable*) {
     return NotBuilt("onUpdateArcaneLocked");
 }
 int MainMenuAI::onRefreshPassiveLabel(int, const AIVariable*) {
     return NotBuilt("onRefreshPassiveLabel");
-}
-int MainMenuAI::onShowHelpPopupOfMenu(int, const AIVariable*) {
-    return NotBuilt("onShowHelpPopupOfMenu");
-}
-int MainMenuAI::onUpdateFacebookButton(int, const AIVariable*) {
-    return NotBuilt("onUpdateFacebookButton");
-}
-int MainMenuAI::onUpdateRecommandedPack(int, const AIVariable*) {
-    return NotBuilt("onUpdateRecommandedPack");
 }
 int MainMenuAI::onEndOfCarouselAnimation(int, const AIVariable*) {
     return NotBuilt("onEndOfCarouselAnimation");

@@ -6,7 +6,10 @@
 // No states; everything runs in handlers. The choices live in the model's
 // variables, which other models read by name.
 //
-// Built: the loading-screen close (onCloseInterface), the mission selection
+// Built: the loading-screen close (onCloseInterface), the main screen's
+// set-up, navigation feedback, recommended pack, faith display and social
+// screens, a least onStart (the music fade, then the main screen), the
+// mission selection
 // helpers, the campaign chapter screens, the console endless and
 // multiplayer pages, the tablet endless lists and summary, the consumable
 // carousel and item icons, the console arcane screen, the tablet arcane
@@ -27,6 +30,27 @@ public:
     static const OVXX::StateDescriptor* GetStates();
     static const OVXX::HandlerDescriptor* GetHandlers();
     static const OVXX::VariableDescriptor* GetVariables();
+
+    // ---- main screen ----
+    // The main screen for the current layout; the model instance is unused.
+    void initMainMenu(const OVXX::AIVariable& hInstance);
+    // Tells HelpOptionAI which main-screen button its Back returns to.
+    void initOptionsBackNavigation();
+    void showMainMenuLock();
+    // Shows the publisher news badge when there is news; whether it did.
+    OVXX::AIVariable showBrennixNewsBadge();
+    // The recommended pack's box; hidden, with a warning, when the shop
+    // tables are missing or unusable.
+    void initRecommandedPack(const OVXX::AIVariable& hInstance);
+    void refreshPlayerFaith();
+    void initFreeFaithButtons();
+
+    // ---- social screens ----
+    void clickScoreloopMenu(const OVXX::AIVariable& sButton);
+    void refreshScoreloopUserLabels();
+    void clickAchievementMenu(const OVXX::AIVariable& sButton);
+    // The 0-based achievement of a button tag; -1 when the tag has none.
+    OVXX::AIVariable getAchievementIndexFromButtonName(const OVXX::AIVariable& sButton);
 
     // ---- mission selection ----
     // The mission, chapter, tower or mode part of a component tag: a
@@ -156,6 +180,11 @@ private:
     void refreshTabletTowerEntry(bool dlc, int i);
     // A touch on an entry of a tablet tower list.
     void touchTabletTowerEntry(const std::string& button, bool dlc);
+    // Items 0, 1 (UV offset), 2, 3 (UV scale) and 6 (image) of an icon
+    // data table onto a component; false when the table is too short.
+    bool applyIconData(const std::string& tag, const OVXX::AIVariable& data);
+    // HUDPeltoShopAI's icon data of that icon, asked at once.
+    OVXX::AIVariable iconData(const OVXX::AIVariable& sIcon);
     // The consumable choice buttons with nothing chosen.
     void showEmptyConsumableChoice(const std::string& s, bool campaign);
     // The launch of a tower page of either multiplayer mode.

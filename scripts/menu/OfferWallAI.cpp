@@ -1,5 +1,5 @@
 // OfferWallAI: the offer wall's visibility, read by other models through its
-// state ("idle" or "displayed"). It has no handlers yet.
+// state ("idle" or "displayed"). Showing the wall is logged only.
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "SDK/OVXXSDK.h"
@@ -10,6 +10,7 @@ public:
     static const OVXX::HandlerDescriptor* GetHandlers();
     static const OVXX::VariableDescriptor* GetVariables();
     int Nothing() { return 0; }
+    int onShowOfferWall(int argumentCount, const OVXX::AIVariable* arguments);
 };
 
 #define OFFERWALL_STATE(name)                                                                                          \
@@ -27,7 +28,8 @@ const OVXX::StateDescriptor* OfferWallAI::GetStates() {
 #undef OFFERWALL_STATE
 
 const OVXX::HandlerDescriptor* OfferWallAI::GetHandlers() {
-    static constexpr OVXX::HandlerDescriptor kHandlers[] = {{"", nullptr}};
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {
+        {"onShowOfferWall", &OVXX::Thunk<OfferWallAI, &OfferWallAI::onShowOfferWall>}, {"", nullptr}};
     return kHandlers;
 }
 
@@ -37,3 +39,8 @@ const OVXX::VariableDescriptor* OfferWallAI::GetVariables() {
 }
 
 OVXX_EXPORT_COMPILED_MODEL(OfferWallAI)
+
+int OfferWallAI::onShowOfferWall(int, const OVXX::AIVariable*) {
+    OVXX::log.message(OVXX::S("[OFFERWALL] OfferWallAI.onShowOfferWall"));
+    return 0;
+}

@@ -933,15 +933,19 @@ inline constexpr const char* kMenuScreenHUDs[] = {
     "HUDMenuSurvivalRecapTablet",
     "HUDMenuConsoTablet",
     "HUDMenuArcanesTablet",
+    // the main screen's achievements and social service screens and the
+    // help and options menu
+    "HUDMenuAchievementTablet",
+    "HUDMenuScoreloopTablet",
+    "HUDMenuHelpOptionsTablet",
 };
 // The tablet menu screens without a template of their own: each is the
 // least screen of data/HUDMenuLeastTablet.txt (a container and its command
 // bar).
 inline constexpr const char* kLeastTabletHUDs[] = {
-    "HUDMenuAchievementTablet", "HUDMenuPassifTablet",   "HUDMenuScoreloopTablet",  "HUDMenuHighScoreTablet",
-    "HUDMenuChallengeTablet",   "HUDMenuPuzzleTablet01", "HUDMenuPuzzleTablet02",   "HUDMenuPuzzleTablet03",
-    "HUDMenuHelpOptionsTablet", "HUDMenuCreditsTablet",  "HUDMenuStatisticsTablet", "HUDMenuHowToPlayTablet",
-    "HUDMenuControlsTablet",
+    "HUDMenuPassifTablet",   "HUDMenuHighScoreTablet", "HUDMenuChallengeTablet",  "HUDMenuPuzzleTablet01",
+    "HUDMenuPuzzleTablet02", "HUDMenuPuzzleTablet03",  "HUDMenuCreditsTablet",    "HUDMenuStatisticsTablet",
+    "HUDMenuHowToPlayTablet", "HUDMenuControlsTablet",
 };
 // The last command the notification popup's Hide and InstantHide actions
 // end with: it moves the notification queue on.
@@ -1022,6 +1026,8 @@ inline constexpr const char* kFlowDocuments[] = {
     "CursorFeedbacks",
     // the tips and tutorial messages HUDTipsTutoManager loads
     "TipsTuto",
+    // the credits the help and options menu reads at the menus' set-up
+    "Credits",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.

@@ -44,8 +44,8 @@ TEST(CharacterFactoryDeclaration, TablesPassTheCheck) {
     ExpectModelTables<PathAI>({0, 4, 1});
     ExpectModelTables<PathQueueManagerAI>({0, 8, 11});
     ExpectModelTables<DebugConsoleAI>({0, 5, 2});
-    ExpectModelTables<AchievementsAI>({0, 14, 0});
-    ExpectModelTables<ChallengeAI>({0, 4, 1});
+    ExpectModelTables<AchievementsAI>({0, 15, 0});
+    ExpectModelTables<ChallengeAI>({0, 5, 1});
     ExpectModelTables<HUDObjectInfoDebug>({1, 2, 0});
 }
 

@@ -114,9 +114,9 @@ TEST(MainMenuModel, DefaultsGiveTheArcanesSixEmptySlotsAndTwelvePowers) {
 TEST(MainMenuModel, AHandlerNotBuiltYetLogsOnceAndChangesNothing) {
     MenuHost host;
     host.SetText("sChosenMission", "Mission04");
-    const std::string line = "[MENU] MainMenuAI.onRefreshPlayerFaith is not built yet";
-    host.flow.Send(kMenu, "onRefreshPlayerFaith");
-    host.flow.Send(kMenu, "onRefreshPlayerFaith");
+    const std::string line = "[MENU] MainMenuAI.onRefreshPassiveLabel is not built yet";
+    host.flow.Send(kMenu, "onRefreshPassiveLabel");
+    host.flow.Send(kMenu, "onRefreshPassiveLabel");
     host.flow.Tick();
     // Once per run: an earlier test of this process may have logged it.
     EXPECT_LE(host.Logged(line), 1);

@@ -29,13 +29,13 @@ int LogCount(FlowModelHost& flow, const std::string& text) {
 }  // namespace
 
 TEST(MenuStandIns, TablesAreComplete) {
-    ExpectModelTables<GiftManagerAI>({2, 2, 1});
+    ExpectModelTables<GiftManagerAI>({2, 4, 1});
     ExpectModelTables<SponsorAI>({0, 4, 0});
     ExpectModelTables<ChallengeHUDManagerAI>({0, 1, 0});
     ExpectModelTables<WatermarkDebugVersionAI>({0, 1, 1});
     ExpectModelTables<HUDObjectInfoDebug>({1, 2, 0});
     ExpectModelTables<LeaderBoardsAI>({0, 3, 2});
-    ExpectModelTables<FacebookAI>({0, 2, 1});
+    ExpectModelTables<FacebookAI>({0, 4, 2});
 }
 
 TEST(MenuStandIns, GiftManagerListensForGainsUntilToldToStop) {

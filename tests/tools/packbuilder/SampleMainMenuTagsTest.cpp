@@ -9,6 +9,7 @@
 
 #include "SamplePack.h"
 #include "scripts/menu/MainMenuHost.h"
+#include "scripts/menu/MainScreenHost.h"
 
 using namespace main_menu_test;
 
@@ -150,4 +151,50 @@ TEST_F(SampleMainMenuTags, TheTabletMissionScreensHoldEveryTagOfTheChapterFuncti
     }
     ExpectAllExist(host, tags, "chapters");
     EXPECT_EQ(host.Logged("Could not find component"), 0);
+}
+
+// The main screen's set-up, recommended pack (with a pack on sale), faith
+// display and social screens on the pack's tablet main, achievements,
+// social service and help and options screens. The challenge icon of
+// another screen and the console player name are not tablet tags.
+TEST_F(SampleMainMenuTags, TheTabletMainScreensHoldEveryTagOfTheMainScreenFunctions) {
+    MainScreen screen(host, "");
+    for (const char* name : {"HUDMenuMainTablet", "HUDMenuAchievementTablet", "HUDMenuScoreloopTablet"}) {
+        std::string error;
+        const std::string text = sample_pack::MenuHUDText(name, &error);
+        ASSERT_FALSE(text.empty()) << error;
+        const std::string instance = std::string(name).substr(0, std::string(name).size() - 6);
+        ASSERT_TRUE(host.AddScreen(instance, name, text)) << name;
+    }
+    host.SetTablet(true);
+    screen.SetPrefixes({"HUDMenuMain"});
+    screen.SetRunningFlag("bChallengeEnable", true);
+    screen.SetVersionFlag("bQuitButtonVisible", true);
+    screen.Recommend("Pack_Faith");
+    screen.Sell("Pack_Faith", "Faith", 95);
+    screen.hashtables["InAppManagerAI.htPackSoldedOrPromoted"] = {{"Pack_Faith", Arg::Number(100)}};
+    screen.hashtables["InAppManagerAI.htPackOnSale"] = {{"Pack_Faith", Arg::Number(5)}};
+    screen.texts["HUDPeltoShopAI.sPromoIcon"] = "Promo";
+    for (const char* icon : {"Sales05", "Strikethrough", "Promo"}) {
+        screen.iconData[icon] = MainScreen::Icon("Atlas");
+    }
+    host.flow.Attach("FacebookAI");
+    host.flow.ClearTrace();
+    host.Run([](MainMenuAI& m) {
+        m.initMainMenu(OVXX::kNil);
+        m.showMainMenuLock();
+        m.refreshScoreloopUserLabels();
+        m.clickAchievementMenu(S("HUDMenuAchievement.CommonTablet_Button_Back_Idle"));
+    });
+    host.flow.Send(kMenu, "onAnimateMenuButton", {Arg::Text("HUDMenuMain.Container"), Arg::Text("HUDMenuMain")});
+    host.flow.Send(kMenu, "onUpdateFacebookButton", {Arg::Boolean(true)});
+    host.flow.Flush();
+    std::set<std::string> tags = LookedUp(host);
+    tags.erase("HUDMenuChallenge.CommonTablet_Container_FistIcon");
+    for (const char* tag :
+         {"HUDMenuMain.MenuMainTablet_ContainerPct_SaleIcon_DailyObject", "HUDMenuMain.CommonTablet_Label_PlayerMoney",
+          "HUDMenuScoreloop.CommonTablet_Label_Email"}) {
+        EXPECT_EQ(tags.count(tag), 1u) << tag;
+    }
+    ExpectAllExist(host, tags, "main screen");
 }
