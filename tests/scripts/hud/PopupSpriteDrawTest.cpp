@@ -1,6 +1,7 @@
 // The sample pack's popups drawn at 1024 x 600 through the flow host's
 // headless HUD draw: a daily gift popup over the tablet main menu, its day
-// icons cut from a shop icon atlas, against its reference image.
+// icons cut from a shop icon atlas, and the scrolling banner over the start
+// screen, each against its reference image.
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,12 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "HUDManagerAIHost.h"
 #include "support/ImageFixtures.h"
 #include "support/PNGImage.h"
+#include "support/SampleHUD.h"
 
 using namespace hud_test;
 using OVXX::N;
@@ -34,6 +38,13 @@ std::string SampleTemplate(const std::string& name) {
 // A 128 x 32 atlas of four 32-pixel icons side by side: red, green, blue
 // and yellow squares, each inside a white frame, at half intensity (the
 // overlay doubles colours).
+void WriteFile(const std::string& path, const std::vector<u8>& bytes) {
+    const std::filesystem::path root(Kernel::GetInstance()->GetRootFolder().GetText());
+    std::filesystem::create_directories((root / path).parent_path());
+    std::ofstream(root / path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 void WriteIconAtlas(const std::string& name) {
     const u32 w = 128, h = 32;
     const u8 colours[4][3] = {{0x80, 0x10, 0x10}, {0x10, 0x80, 0x10}, {0x10, 0x10, 0x80}, {0x80, 0x80, 0x10}};
@@ -48,12 +59,7 @@ void WriteIconAtlas(const std::string& name) {
             pixels.push_back(0xFF);
         }
     }
-    const ImageFixtures::Bytes tga = ImageFixtures::MakeTGA(w, h, 4, pixels, false, false);
-    const std::filesystem::path root(Kernel::GetInstance()->GetRootFolder().GetText());
-    const std::filesystem::path path = root / "Resources/Textures" / (name + ".tga");
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(tga.data()), static_cast<std::streamsize>(tga.size()));
+    WriteFile("Resources/Textures/" + name + ".tga", ImageFixtures::MakeTGA(w, h, 4, pixels, false, false));
 }
 
 }  // namespace
@@ -143,4 +149,53 @@ TEST(GiftPopupDraw, ADailyGiftOverTheTabletMainMenu) {
     ASSERT_TRUE(host.flow.DrawHUD(&image));
     std::string why;
     EXPECT_TRUE(MatchReference("scripts/hud/references/daily-gift-over-main.png", image, &why)) << why;
+}
+
+// The start screen with the offline banner 3 s into its first pass: the
+// black band along the top, its text in "Diogenes" (the sample's DejaVu
+// Sans under that name, as the pack names it) entering from the right.
+TEST(ScrollingLabelDraw, TheOfflineBannerOverTheStartScreen) {
+    FlowModelHost flow;
+    ASSERT_TRUE(flow.SetViewport(1024, 600));
+    std::string error;
+    const sample_hud::PackFiles files = sample_hud::Files(&error);
+    ASSERT_EQ(files.size(), 2u) << error;
+    for (const auto& [path, bytes] : files) {
+        WriteFile(path, bytes);
+        if (path.find("Fonts/") != std::string::npos) {
+            WriteFile("Resources/Fonts/Diogenes.fnt", bytes);
+        }
+    }
+    ResourceFactory::RegisterClass(GFXFont::kType, &GFXFont::Create);
+    ASSERT_TRUE(flow.AddHUDTemplate("HUDMenuStart", SampleTemplate("HUDMenuStart")));
+    {
+        ScriptTestHost::Scope scope(flow.Host());
+        const Value user = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
+        flow.Host().Call(Slot::hud_newTemplateInstance, {user, S("HUDMenuStart"), S("HUDMenuStart")}, true);
+    }
+    flow.Attach("ScrollingLabelAI");
+    flow.Tick();
+    flow.Send("ScrollingLabelAI", "onStartToScroll",
+              {Arg::Text("HUDMenuStart"), Arg::Text("Offline mode: your progress is saved on this device"),
+               Arg::Number(4), Arg::Number(80), Arg::Number(5), Arg::Nil()});
+    flow.Flush();
+    for (int frame = 0; frame < 60; ++frame) {
+        flow.Tick(0.05f);
+    }
+    EXPECT_EQ(flow.State("ScrollingLabelAI"), "Scrolling");
+    {
+        ScriptTestHost::Scope scope(flow.Host());
+        const Value user = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
+        const Value label = flow.Host().Call(Slot::hud_getComponent, {user, S("ScrollingLabel")}).results[0];
+        const std::vector<float> at = flow.Host().Call(Slot::hud_getComponentPosition, {label}).Numbers();
+        const std::vector<float> size = flow.Host().Call(Slot::hud_getComponentSize, {label}).Numbers();
+        // 150 wide at 1024 x 600, from 175 at 150 / 4 a second.
+        EXPECT_NEAR(size.at(0), 150.0f, 1e-3f);
+        EXPECT_NEAR(at.at(0), 62.5f, 1e-3f);
+    }
+    PNGImage image;
+    ASSERT_TRUE(flow.DrawHUD(&image));
+    std::string why;
+    EXPECT_TRUE(MatchReference("scripts/hud/references/banner-over-start.png", image, &why)) << why;
+    ResourceFactory::RegisterClass(GFXFont::kType, nullptr);
 }
