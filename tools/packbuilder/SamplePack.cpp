@@ -2857,6 +2857,34 @@ PackFiles CursorFeedbacksAtlasFiles() {
              })}};
 }
 
+PackFiles HUDSpritesAtlasFiles() {
+    // Sparkle: a four-pointed star whose arms grow frame by frame, warm
+    // white; Spin: a bar turned 45 degrees a frame, light blue. Soft edges.
+    return {{std::string("Resources/Textures/") + kHUDSpritesAtlas + ".tga", TgaBytes(128, 64, [](u16 x, u16 y) {
+                 const int frame = x / 32;
+                 const float dx = static_cast<float>(x % 32) + 0.5f - 16.0f;
+                 const float dy = static_cast<float>(y % 32) + 0.5f - 16.0f;
+                 float cover = 0.0f;
+                 if (y < 32) {
+                     const float arm = 5.0f + 3.0f * static_cast<float>(frame);
+                     const float ax = std::fabs(dx);
+                     const float ay = std::fabs(dy);
+                     // Distance inside the star: the arms thin towards their ends.
+                     const float along = std::fmax(ax, ay);
+                     const float across = std::fmin(ax, ay);
+                     const float width = 3.0f * (1.0f - along / arm);
+                     cover = along < arm ? std::fmin(1.0f, std::fmax(0.0f, width - across + 0.5f)) : 0.0f;
+                     cover = std::fmax(cover, std::fmax(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy) / 4.0f));
+                     return std::array<u8, 4>{180, 230, 255, static_cast<u8>(255.0f * std::fmin(1.0f, cover))};
+                 }
+                 const float angle = 0.785398163f * static_cast<float>(frame);
+                 const float along = std::fabs(dx * std::cos(angle) + dy * std::sin(angle));
+                 const float across = std::fabs(-dx * std::sin(angle) + dy * std::cos(angle));
+                 cover = along < 13.0f ? std::fmin(1.0f, std::fmax(0.0f, 3.0f - across)) : 0.0f;
+                 return std::array<u8, 4>{255, 210, 120, static_cast<u8>(255.0f * cover)};
+             })}};
+}
+
 PackFiles AliasConfigFiles() {
     const auto entry = [](const char* alias, const char* name) {
         return std::string("    <Resource Alias=\"") + alias + "\" ResourceName=\"" + name + "\"/>\n";
@@ -3973,6 +4001,9 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     files.insert(files.end(), aliases.begin(), aliases.end());
     const PackFiles cursorAtlas = CursorFeedbacksAtlasFiles();
     files.insert(files.end(), cursorAtlas.begin(), cursorAtlas.end());
+    // the HUD sprites' atlas
+    const PackFiles spritesAtlas = HUDSpritesAtlasFiles();
+    files.insert(files.end(), spritesAtlas.begin(), spritesAtlas.end());
     const PackFiles triggers = TriggerSettingsFiles();
     files.insert(files.end(), triggers.begin(), triggers.end());
     const PackFiles powers = sample_powers::Files(error);

@@ -713,6 +713,14 @@ PackFiles AliasConfigFiles();
 // bank atlas, 256 x 32, the trail's eight frames side by side.
 PackFiles CursorFeedbacksAtlasFiles();
 
+// The HUD sprites' tile bank ("HUDSprites", tile kHUDSpritesTile) and its
+// atlas "Resources/Textures/HUDSpritesAtlas.tga", 128 x 64: the four
+// 32-pixel frames of "Sparkle" (a growing star) along the top row, those of
+// "Spin" (a turning bar) along the bottom row.
+constexpr const char* kHUDSpritesAtlas = "HUDSpritesAtlas";
+constexpr const char* kHUDSpritesTile = "Spark";
+PackFiles HUDSpritesAtlasFiles();
+
 // The events document of the missions: conditions "Always" (true) and
 // "ObjectiveReached" (waits for the event "onObjectiveReached"), actions
 // "AnnounceObjective" (MissionManagerAI.onReceiveEvent on the player's
@@ -977,6 +985,8 @@ inline constexpr const char* kFlowDocuments[] = {
     "CursorFeedbacks",
     // the tips and tutorial messages HUDTipsTutoManager loads
     "TipsTuto",
+    // the HUD sprites' tile bank: two four-frame animations (SpriteAI)
+    "HUDSprites",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.
