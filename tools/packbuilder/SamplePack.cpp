@@ -2604,7 +2604,7 @@ PackFiles LanguageFiles() {
         "  <btn_main_menu txt=\"Main menu\"/>\n"
         "  <lbl_continue txt=\"Continue\"/>\n"
         // The shop family's continue and redirection popups, the daily gift's
-        // last day.
+        // last day, the popup buttons' labels.
         "  <lbl_continue_title txt=\"Continue?\"/>\n"
         "  <lbl_continue_subtitle txt=\"Second chance\"/>\n"
         "  <lbl_continue_description txt=\"Use a scroll to go on from where you fell.\"/>\n"
@@ -2615,6 +2615,12 @@ PackFiles LanguageFiles() {
         "  <lbl_redirection_buy_description txt=\"You need $MissingKorvas$ more Korvas.\"/>\n"
         "  <lbl_dailygift_lastday txt=\"Big gift!\"/>\n"
         "  <lbl_dailygift_chance txt=\"or a surprise\"/>\n"
+        "  <btn_popup_use txt=\"Use\"/>\n"
+        "  <btn_popup_endlessdefeatshop txt=\"Shop\"/>\n"
+        "  <btn_popup_restart txt=\"Restart\"/>\n"
+        "  <btn_popup_unlockallupgrade txt=\"Upgrade all\"/>\n"
+        "  <btn_popup_unlockallnumber txt=\"Buy all\"/>\n"
+        "  <btn_popup_unlockalllock txt=\"Unlock all\"/>\n"
         "  <btn_launch_easy txt=\"easy\"/>\n"
         "  <btn_launch_hard txt=\"hard\"/>\n"
         "  <lbl_player1 txt=\"Player 1\"/>\n"
@@ -2785,7 +2791,7 @@ PackFiles LanguageFiles() {
         "  <btn_main_menu txt=\"Menu principal\"/>\n"
         "  <lbl_continue txt=\"Continuer\"/>\n"
         // The shop family's continue and redirection popups, the daily gift's
-        // last day.
+        // last day, the popup buttons' labels.
         "  <lbl_continue_title txt=\"Continuer ?\"/>\n"
         "  <lbl_continue_subtitle txt=\"Seconde chance\"/>\n"
         "  <lbl_continue_description txt=\"Utilisez un parchemin pour reprendre où vous êtes tombé.\"/>\n"
@@ -2796,6 +2802,12 @@ PackFiles LanguageFiles() {
         "  <lbl_redirection_buy_description txt=\"Il vous manque $MissingKorvas$ Korvas.\"/>\n"
         "  <lbl_dailygift_lastday txt=\"Gros cadeau !\"/>\n"
         "  <lbl_dailygift_chance txt=\"ou une surprise\"/>\n"
+        "  <btn_popup_use txt=\"Utiliser\"/>\n"
+        "  <btn_popup_endlessdefeatshop txt=\"Boutique\"/>\n"
+        "  <btn_popup_restart txt=\"Recommencer\"/>\n"
+        "  <btn_popup_unlockallupgrade txt=\"Tout améliorer\"/>\n"
+        "  <btn_popup_unlockallnumber txt=\"Tout acheter\"/>\n"
+        "  <btn_popup_unlockalllock txt=\"Tout débloquer\"/>\n"
         "  <btn_launch_easy txt=\"facile\"/>\n"
         "  <btn_launch_hard txt=\"difficile\"/>\n"
         "  <lbl_player1 txt=\"Joueur 1\"/>\n"
