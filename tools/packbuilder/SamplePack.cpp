@@ -2921,6 +2921,43 @@ PackFiles HUDSpritesAtlasFiles() {
              })}};
 }
 
+PackFiles ShopIconsAtlasFiles() {
+    // Soft-edged shapes on a transparent ground, one per 64-pixel cell.
+    return {{std::string("Resources/Textures/") + kShopIconsAtlas + ".tga", TgaBytes(256, 64, [](u16 x, u16 y) {
+                 const int icon = x / 64;
+                 const float dx = static_cast<float>(x % 64) + 0.5f - 32.0f;
+                 const float dy = static_cast<float>(y) + 0.5f - 32.0f;
+                 const float ax = std::fabs(dx);
+                 const float ay = std::fabs(dy);
+                 float inside = 0.0f;  // distance inside the shape's edge, in pixels
+                 std::array<u8, 3> bgr = {0, 0, 0};
+                 if (icon == 0) {
+                     // A scroll: a parchment band with rolled ends.
+                     inside = std::fmin(22.0f - ax, 16.0f - ay);
+                     if (ax > 18.0f) {
+                         inside = std::fmin(26.0f - ax, 20.0f - ay);
+                     }
+                     bgr = {150, 210, 235};
+                 } else if (icon == 1) {
+                     // A coin.
+                     inside = 24.0f - std::sqrt(dx * dx + dy * dy);
+                     bgr = {40, 190, 250};
+                 } else if (icon == 2) {
+                     // A chest: a box with a lighter lid.
+                     inside = std::fmin(24.0f - ax, 18.0f - ay);
+                     bgr = dy < -4.0f ? std::array<u8, 3>{60, 120, 170} : std::array<u8, 3>{30, 70, 110};
+                 } else {
+                     // A four-pointed star.
+                     const float along = std::fmax(ax, ay);
+                     const float across = std::fmin(ax, ay);
+                     inside = std::fmin(26.0f - along, 8.0f * (1.0f - along / 26.0f) - across);
+                     bgr = {250, 170, 90};
+                 }
+                 const float alpha = std::fmin(1.0f, std::fmax(0.0f, inside + 0.5f));
+                 return std::array<u8, 4>{bgr[0], bgr[1], bgr[2], static_cast<u8>(255.0f * alpha)};
+             })}};
+}
+
 PackFiles AliasConfigFiles() {
     const auto entry = [](const char* alias, const char* name) {
         return std::string("    <Resource Alias=\"") + alias + "\" ResourceName=\"" + name + "\"/>\n";
@@ -4040,6 +4077,9 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     // the HUD sprites' atlas
     const PackFiles spritesAtlas = HUDSpritesAtlasFiles();
     files.insert(files.end(), spritesAtlas.begin(), spritesAtlas.end());
+    // the shop's icon atlas
+    const PackFiles shopIcons = ShopIconsAtlasFiles();
+    files.insert(files.end(), shopIcons.begin(), shopIcons.end());
     const PackFiles triggers = TriggerSettingsFiles();
     files.insert(files.end(), triggers.begin(), triggers.end());
     const PackFiles powers = sample_powers::Files(error);

@@ -721,6 +721,12 @@ constexpr const char* kHUDSpritesAtlas = "HUDSpritesAtlas";
 constexpr const char* kHUDSpritesTile = "Spark";
 PackFiles HUDSpritesAtlasFiles();
 
+// The shop's icon atlas "Resources/Textures/ShopIconsAtlas.tga", 256 x 64:
+// four 64-pixel icons side by side (a scroll, a coin, a chest, a star), the
+// texture the shop's pack and icon data name for the popups' item icons.
+constexpr const char* kShopIconsAtlas = "ShopIconsAtlas";
+PackFiles ShopIconsAtlasFiles();
+
 // The events document of the missions: conditions "Always" (true) and
 // "ObjectiveReached" (waits for the event "onObjectiveReached"), actions
 // "AnnounceObjective" (MissionManagerAI.onReceiveEvent on the player's

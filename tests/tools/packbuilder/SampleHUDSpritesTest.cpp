@@ -1,5 +1,5 @@
 // The sample pack's HUD sprites: the tile bank "HUDSprites" read by
-// TilesManagerAI, its atlas, and a 2D particle emitter of 20 particles
+// TilesManagerAI, its atlas, the shop's icon atlas, and a 2D particle emitter of 20 particles
 // drawing its sprites from that bank at 1024 x 600 through the flow host's
 // headless HUD draw, against its reference image.
 
@@ -101,6 +101,21 @@ TEST(HUDSpriteSample, TheBankHoldsTwoFourFrameAnimations) {
     ASSERT_EQ(files[0].second.size(), 18u + 128u * 64u * 4u);
     EXPECT_EQ(files[0].second[12] | (files[0].second[13] << 8), 128);
     EXPECT_EQ(files[0].second[14] | (files[0].second[15] << 8), 64);
+}
+
+TEST(ShopPopupSample, TheIconAtlasHoldsFourIcons) {
+    const sample_pack::PackFiles files = sample_pack::ShopIconsAtlasFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].first, std::string("Resources/Textures/") + sample_pack::kShopIconsAtlas + ".tga");
+    const std::vector<u8>& bytes = files[0].second;
+    ASSERT_EQ(bytes.size(), 18u + 256u * 64u * 4u);
+    EXPECT_EQ(bytes[12] | (bytes[13] << 8), 256);
+    EXPECT_EQ(bytes[14] | (bytes[15] << 8), 64);
+    // Each cell's centre is opaque, its corner transparent.
+    for (u32 icon = 0; icon < 4; ++icon) {
+        EXPECT_EQ(bytes[18 + (32u * 256u + icon * 64u + 32u) * 4u + 3u], 255) << icon;
+        EXPECT_EQ(bytes[18 + (1u * 256u + icon * 64u + 1u) * 4u + 3u], 0) << icon;
+    }
 }
 
 // 20 particles thrown in a fan from the emitter at (512, 120), each living
