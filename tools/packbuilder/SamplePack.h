@@ -813,6 +813,8 @@ inline constexpr const char* kUserAIModels[] = {
     // each player's cut-scenes and the full-screen videos
     "CutsceneManager",
     "VideoManagerAI",
+    // the menus' scrolling banner
+    "ScrollingLabelAI",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";
