@@ -2771,6 +2771,24 @@ PackFiles LanguageFiles() {
         "  <lbl_content_unlocked txt=\"New content unlocked:\"/>\n"
         "  <btn_main_menu txt=\"Main menu\"/>\n"
         "  <lbl_continue txt=\"Continue\"/>\n"
+        // The shop family's continue and redirection popups, the daily gift's
+        // last day, the popup buttons' labels.
+        "  <lbl_continue_title txt=\"Continue?\"/>\n"
+        "  <lbl_continue_subtitle txt=\"Second chance\"/>\n"
+        "  <lbl_continue_description txt=\"Use a scroll to go on from where you fell.\"/>\n"
+        "  <lbl_redirection_premium_title txt=\"More content\"/>\n"
+        "  <lbl_redirection_premium_subtitle txt=\"Available in the shop\"/>\n"
+        "  <lbl_redirection_premium_description txt=\"Visit the shop to get it.\"/>\n"
+        "  <lbl_redirection_buy_title txt=\"Not enough Korvas\"/>\n"
+        "  <lbl_redirection_buy_description txt=\"You need $MissingKorvas$ more Korvas.\"/>\n"
+        "  <lbl_dailygift_lastday txt=\"Big gift!\"/>\n"
+        "  <lbl_dailygift_chance txt=\"or a surprise\"/>\n"
+        "  <btn_popup_use txt=\"Use\"/>\n"
+        "  <btn_popup_endlessdefeatshop txt=\"Shop\"/>\n"
+        "  <btn_popup_restart txt=\"Restart\"/>\n"
+        "  <btn_popup_unlockallupgrade txt=\"Upgrade all\"/>\n"
+        "  <btn_popup_unlockallnumber txt=\"Buy all\"/>\n"
+        "  <btn_popup_unlockalllock txt=\"Unlock all\"/>\n"
         "  <btn_launch_easy txt=\"easy\"/>\n"
         "  <btn_launch_hard txt=\"hard\"/>\n"
         "  <lbl_player1 txt=\"Player 1\"/>\n"
@@ -2940,6 +2958,24 @@ PackFiles LanguageFiles() {
         "  <lbl_content_unlocked txt=\"Nouveau contenu débloqué :\"/>\n"
         "  <btn_main_menu txt=\"Menu principal\"/>\n"
         "  <lbl_continue txt=\"Continuer\"/>\n"
+        // The shop family's continue and redirection popups, the daily gift's
+        // last day, the popup buttons' labels.
+        "  <lbl_continue_title txt=\"Continuer ?\"/>\n"
+        "  <lbl_continue_subtitle txt=\"Seconde chance\"/>\n"
+        "  <lbl_continue_description txt=\"Utilisez un parchemin pour reprendre où vous êtes tombé.\"/>\n"
+        "  <lbl_redirection_premium_title txt=\"Plus de contenu\"/>\n"
+        "  <lbl_redirection_premium_subtitle txt=\"Disponible dans la boutique\"/>\n"
+        "  <lbl_redirection_premium_description txt=\"Passez à la boutique pour l'obtenir.\"/>\n"
+        "  <lbl_redirection_buy_title txt=\"Pas assez de Korvas\"/>\n"
+        "  <lbl_redirection_buy_description txt=\"Il vous manque $MissingKorvas$ Korvas.\"/>\n"
+        "  <lbl_dailygift_lastday txt=\"Gros cadeau !\"/>\n"
+        "  <lbl_dailygift_chance txt=\"ou une surprise\"/>\n"
+        "  <btn_popup_use txt=\"Utiliser\"/>\n"
+        "  <btn_popup_endlessdefeatshop txt=\"Boutique\"/>\n"
+        "  <btn_popup_restart txt=\"Recommencer\"/>\n"
+        "  <btn_popup_unlockallupgrade txt=\"Tout améliorer\"/>\n"
+        "  <btn_popup_unlockallnumber txt=\"Tout acheter\"/>\n"
+        "  <btn_popup_unlockalllock txt=\"Tout débloquer\"/>\n"
         "  <btn_launch_easy txt=\"facile\"/>\n"
         "  <btn_launch_hard txt=\"difficile\"/>\n"
         "  <lbl_player1 txt=\"Joueur 1\"/>\n"
@@ -3022,6 +3058,71 @@ PackFiles CursorFeedbacksAtlasFiles() {
                  const float turn = (std::atan2(dy, dx) + 3.14159265f) / (2.0f * 3.14159265f);
                  const bool lit = r >= 11.0f && r <= 15.0f && turn <= static_cast<float>(frame + 1) / 8.0f;
                  return std::array<u8, 4>{255, 255, 255, static_cast<u8>(lit ? 255 : 0)};
+             })}};
+}
+
+PackFiles HUDSpritesAtlasFiles() {
+    // Sparkle: a four-pointed star whose arms grow frame by frame, warm
+    // white; Spin: a bar turned 45 degrees a frame, light blue. Soft edges.
+    return {{std::string("Resources/Textures/") + kHUDSpritesAtlas + ".tga", TgaBytes(128, 64, [](u16 x, u16 y) {
+                 const int frame = x / 32;
+                 const float dx = static_cast<float>(x % 32) + 0.5f - 16.0f;
+                 const float dy = static_cast<float>(y % 32) + 0.5f - 16.0f;
+                 float cover = 0.0f;
+                 if (y < 32) {
+                     const float arm = 5.0f + 3.0f * static_cast<float>(frame);
+                     const float ax = std::fabs(dx);
+                     const float ay = std::fabs(dy);
+                     // Distance inside the star: the arms thin towards their ends.
+                     const float along = std::fmax(ax, ay);
+                     const float across = std::fmin(ax, ay);
+                     const float width = 3.0f * (1.0f - along / arm);
+                     cover = along < arm ? std::fmin(1.0f, std::fmax(0.0f, width - across + 0.5f)) : 0.0f;
+                     cover = std::fmax(cover, std::fmax(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy) / 4.0f));
+                     return std::array<u8, 4>{180, 230, 255, static_cast<u8>(255.0f * std::fmin(1.0f, cover))};
+                 }
+                 const float angle = 0.785398163f * static_cast<float>(frame);
+                 const float along = std::fabs(dx * std::cos(angle) + dy * std::sin(angle));
+                 const float across = std::fabs(-dx * std::sin(angle) + dy * std::cos(angle));
+                 cover = along < 13.0f ? std::fmin(1.0f, std::fmax(0.0f, 3.0f - across)) : 0.0f;
+                 return std::array<u8, 4>{255, 210, 120, static_cast<u8>(255.0f * cover)};
+             })}};
+}
+
+PackFiles ShopIconsAtlasFiles() {
+    // Soft-edged shapes on a transparent ground, one per 64-pixel cell.
+    return {{std::string("Resources/Textures/") + kShopIconsAtlas + ".tga", TgaBytes(256, 64, [](u16 x, u16 y) {
+                 const int icon = x / 64;
+                 const float dx = static_cast<float>(x % 64) + 0.5f - 32.0f;
+                 const float dy = static_cast<float>(y) + 0.5f - 32.0f;
+                 const float ax = std::fabs(dx);
+                 const float ay = std::fabs(dy);
+                 float inside = 0.0f;  // distance inside the shape's edge, in pixels
+                 std::array<u8, 3> bgr = {0, 0, 0};
+                 if (icon == 0) {
+                     // A scroll: a parchment band with rolled ends.
+                     inside = std::fmin(22.0f - ax, 16.0f - ay);
+                     if (ax > 18.0f) {
+                         inside = std::fmin(26.0f - ax, 20.0f - ay);
+                     }
+                     bgr = {150, 210, 235};
+                 } else if (icon == 1) {
+                     // A coin.
+                     inside = 24.0f - std::sqrt(dx * dx + dy * dy);
+                     bgr = {40, 190, 250};
+                 } else if (icon == 2) {
+                     // A chest: a box with a lighter lid.
+                     inside = std::fmin(24.0f - ax, 18.0f - ay);
+                     bgr = dy < -4.0f ? std::array<u8, 3>{60, 120, 170} : std::array<u8, 3>{30, 70, 110};
+                 } else {
+                     // A four-pointed star.
+                     const float along = std::fmax(ax, ay);
+                     const float across = std::fmin(ax, ay);
+                     inside = std::fmin(26.0f - along, 8.0f * (1.0f - along / 26.0f) - across);
+                     bgr = {250, 170, 90};
+                 }
+                 const float alpha = std::fmin(1.0f, std::fmax(0.0f, inside + 0.5f));
+                 return std::array<u8, 4>{bgr[0], bgr[1], bgr[2], static_cast<u8>(255.0f * alpha)};
              })}};
 }
 
@@ -4144,6 +4245,12 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     files.insert(files.end(), aliases.begin(), aliases.end());
     const PackFiles cursorAtlas = CursorFeedbacksAtlasFiles();
     files.insert(files.end(), cursorAtlas.begin(), cursorAtlas.end());
+    // the HUD sprites' atlas
+    const PackFiles spritesAtlas = HUDSpritesAtlasFiles();
+    files.insert(files.end(), spritesAtlas.begin(), spritesAtlas.end());
+    // the shop's icon atlas
+    const PackFiles shopIcons = ShopIconsAtlasFiles();
+    files.insert(files.end(), shopIcons.begin(), shopIcons.end());
     const PackFiles triggers = TriggerSettingsFiles();
     files.insert(files.end(), triggers.begin(), triggers.end());
     const PackFiles powers = sample_powers::Files(error);

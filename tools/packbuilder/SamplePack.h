@@ -758,6 +758,20 @@ PackFiles AliasConfigFiles();
 // bank atlas, 256 x 32, the trail's eight frames side by side.
 PackFiles CursorFeedbacksAtlasFiles();
 
+// The HUD sprites' tile bank ("HUDSprites", tile kHUDSpritesTile) and its
+// atlas "Resources/Textures/HUDSpritesAtlas.tga", 128 x 64: the four
+// 32-pixel frames of "Sparkle" (a growing star) along the top row, those of
+// "Spin" (a turning bar) along the bottom row.
+constexpr const char* kHUDSpritesAtlas = "HUDSpritesAtlas";
+constexpr const char* kHUDSpritesTile = "Spark";
+PackFiles HUDSpritesAtlasFiles();
+
+// The shop's icon atlas "Resources/Textures/ShopIconsAtlas.tga", 256 x 64:
+// four 64-pixel icons side by side (a scroll, a coin, a chest, a star), the
+// texture the shop's pack and icon data name for the popups' item icons.
+constexpr const char* kShopIconsAtlas = "ShopIconsAtlas";
+PackFiles ShopIconsAtlasFiles();
+
 // The events document of the missions: conditions "Always" (true) and
 // "ObjectiveReached" (waits for the event "onObjectiveReached"), actions
 // "AnnounceObjective" (MissionManagerAI.onReceiveEvent on the player's
@@ -844,6 +858,8 @@ inline constexpr const char* kUserAIModels[] = {
     // each player's cut-scenes and the full-screen videos
     "CutsceneManager",
     "VideoManagerAI",
+    // the menus' scrolling banner
+    "ScrollingLabelAI",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";
@@ -1028,6 +1044,8 @@ inline constexpr const char* kFlowDocuments[] = {
     "TipsTuto",
     // the credits the help and options menu reads at the menus' set-up
     "Credits",
+    // the HUD sprites' tile bank: two four-frame animations (SpriteAI)
+    "HUDSprites",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.

@@ -197,6 +197,17 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "lbl_demo_fake_loading_final"}) {
         ids.push_back(id);
     }
+    // The shop family's continue and redirection popups, the daily gift's
+    // last day, the popup buttons' labels.
+    for (const char* id :
+         {"lbl_continue_title", "lbl_continue_subtitle", "lbl_continue_description", "lbl_redirection_premium_title",
+          "lbl_redirection_premium_subtitle", "lbl_redirection_premium_description", "lbl_redirection_buy_title",
+          "lbl_redirection_buy_description", "lbl_dailygift_lastday", "lbl_dailygift_chance", "btn_popup_use",
+          "btn_popup_endlessdefeatshop", "btn_popup_restart", "btn_popup_unlockallupgrade", "btn_popup_unlockallnumber",
+          "btn_popup_unlockalllock"}) {
+        ids.push_back(id);
+    }
+    EXPECT_EQ(english.at("lbl_redirection_buy_description"), "You need $MissingKorvas$ more Korvas.");
     EXPECT_EQ(english.at("popup_input_reconnect_pad"), "Please reconnect controller $d$.");
     EXPECT_EQ(english.at("lbl_ChapterTag02"), "Chapter 2");
     EXPECT_EQ(english.at("lbl_Fire_pwr1"), "Fireball");

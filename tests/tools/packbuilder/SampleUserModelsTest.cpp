@@ -108,6 +108,7 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/ItemFeedbackAI.aim",
                                                 "Resources/AIModels/CutsceneManager.aim",
                                                 "Resources/AIModels/VideoManagerAI.aim",
+                                                "Resources/AIModels/ScrollingLabelAI.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
