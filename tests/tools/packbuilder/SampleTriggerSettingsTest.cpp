@@ -72,7 +72,7 @@ TEST(SamplePackTriggerSettings, LoadsAFourEventMissionWithoutWarnings) {
     }
 }
 
-// The sample mission starts a 10 s countdown at step 1 and moves to step 2
+// The sample mission starts a 12 s countdown at step 1 and moves to step 2
 // 3 s later; step 2 shows the text popup with its validate button, plays
 // the victory when the countdown ends and holds the interim power manager
 // events. The player's model sets up and starts the power manager, so
@@ -143,7 +143,7 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
         ASSERT_EQ(manager->GetEventCount(), 7u);
         // The player comes first: only the later arguments reach the handler.
         EXPECT_EQ(calls(*manager),
-                  (Calls{{"CountDown", {"USER MissionManagerAI.onCountDownObjective(0, 10)"}},
+                  (Calls{{"CountDown", {"USER MissionManagerAI.onCountDownObjective(0, 12)"}},
                          {"TextPopUpDelay", {"USER MissionManagerAI.onSetGameStepWithDelay(0, 3, 2)"}}}));
         for (const auto& entry : manager->GetCurrentEvents()) {
             EXPECT_EQ(entry.second->GetGameStep(), 1u) << entry.first;
