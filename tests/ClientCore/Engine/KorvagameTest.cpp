@@ -887,7 +887,7 @@ TEST_F(KorvagameTest, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     const std::string log = Log();
     std::string missing;
     EXPECT_TRUE(InOrder(
-        log, {"[POPUP] : popup has been created with text \"tip_ingame_welcome\"", "[CUTSCENE] Cutscene mode on"},
+        log, {"[POPUP] : popup has been created with text \"missionintro1_objective\"", "[CUTSCENE] Cutscene mode on"},
         &missing))
         << missing << "\n"
         << log;

@@ -156,7 +156,7 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
         EXPECT_EQ(
             calls(*manager),
             (Calls{{"TextPopUp",
-                    {"USER GenericPopupAI.onCreatePopup(0, 2, 'tip_ingame_welcome', 0.3, 5)",
+                    {"USER GenericPopupAI.onCreatePopup(0, 2, 'missionintro1_objective', 0.3, 5)",
                      "USER HUDKinectValidateButtonAI.onDisplayButton(0)"}},
                    {"Victory", {"USER CutsceneManager.onEndGame(1, true)"}},
                    {"SampleFury",
