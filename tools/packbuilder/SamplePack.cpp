@@ -2712,6 +2712,9 @@ PackFiles LanguageFiles() {
         "  <lbl_confirm_quit txt=\"Do you really want to quit?\"/>\n"
         "  <lbl_confirm_info txt=\"Please wait\"/>\n"
         "  <lbl_confirm_ok txt=\"OK\"/>\n"
+        // the in-game text pop-up's validate button and the victory title
+        "  <btn_ok txt=\"OK\"/>\n"
+        "  <title_won txt=\"Victory!\"/>\n"
         "  <lbl_confirm_title txt=\"Notice\"/>\n"
         "  <lbl_rate_this_app txt=\"Rate this game in the store\"/>\n"
         "  <lbl_rate_this_app_nostore txt=\"Rate this game\"/>\n"
@@ -2900,6 +2903,9 @@ PackFiles LanguageFiles() {
         "  <lbl_confirm_quit txt=\"Voulez-vous vraiment quitter ?\"/>\n"
         "  <lbl_confirm_info txt=\"Veuillez patienter\"/>\n"
         "  <lbl_confirm_ok txt=\"OK\"/>\n"
+        // the in-game text pop-up's validate button and the victory title
+        "  <btn_ok txt=\"OK\"/>\n"
+        "  <title_won txt=\"Victoire !\"/>\n"
         "  <lbl_confirm_title txt=\"Information\"/>\n"
         "  <lbl_rate_this_app txt=\"Notez ce jeu dans la boutique\"/>\n"
         "  <lbl_rate_this_app_nostore txt=\"Notez ce jeu\"/>\n"
@@ -3230,6 +3236,24 @@ PackFiles TriggerSettingsFiles() {
         "ObjectName=\"Player1\"/>\n"
         "    <Action Name=\"SampleResetPowers\" AIModel=\"PowerManagerAI\" Handler=\"onReset\" "
         "ObjectName=\"Player1\"/>\n"
+        // The sample mission's text pop-up and victory: a game step set
+        // after a delay, the in-game text pop-up with its validate (OK)
+        // button, and the player's end-of-game sequence.
+        "    <Action Name=\"SetGameStepWithDelay\" AIModel=\"MissionManagerAI\" Handler=\"onSetGameStepWithDelay\">\n"
+        "      <Argument Name=\"nDelay\" Type=\"number\"/>\n"
+        "      <Argument Name=\"nGameStep\" Type=\"number\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowTextPopUp\" AIModel=\"GenericPopupAI\" Handler=\"onCreatePopup\">\n"
+        "      <Argument Name=\"nType\" Type=\"number\" Value=\"2\"/>\n"
+        "      <Argument Name=\"sTextKey\" Type=\"string\"/>\n"
+        "      <Argument Name=\"nFadeTime\" Type=\"number\"/>\n"
+        "      <Argument Name=\"nTime\" Type=\"number\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"DisplayValidateButton\" AIModel=\"HUDKinectValidateButtonAI\" "
+        "Handler=\"onDisplayButton\"/>\n"
+        "    <Action Name=\"Victory\" AIModel=\"CutsceneManager\" Handler=\"onEndGame\">\n"
+        "      <Argument Name=\"bVictory\" Type=\"boolean\" Value=\"true\"/>\n"
+        "    </Action>\n"
         "  </Actions>\n"
         "  <Objects>\n"
         "    <Object ObjectName=\"SampleBox\">\n"
@@ -4234,6 +4258,8 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     for (const char* name : kMenuFontNames) {
         files.push_back({std::string("Resources/Fonts/") + name + ".fnt", font});
     }
+    // The in-game end-of-game title's tablet font.
+    files.push_back({"Resources/Fonts/TF2.fnt", font});
     const PackFiles scene = SceneFiles(error);
     if (scene.empty()) {
         return {};

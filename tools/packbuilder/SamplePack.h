@@ -855,6 +855,8 @@ inline constexpr const char* kUserAIModels[] = {
     // the in-game tips and the item feedback overlays
     "HUDTipsTutoManager",
     "ItemFeedbackAI",
+    // the in-game text pop-up's validate button
+    "HUDKinectValidateButtonAI",
     // each player's cut-scenes and the full-screen videos
     "CutsceneManager",
     "VideoManagerAI",

@@ -870,6 +870,82 @@ TEST_F(KorvagameTest, TheSampleMissionsClockCountsWhileTheScoreStays) {
     }
 }
 
+// The sample run as make run plays it: 3 s into the mission its text
+// pop-up shows the validate (OK) button and pauses the game; the scripted
+// tap on the button a few frames after frame 300 closes it, the clock runs
+// on and the countdown's end plays the victory: cut-scene mode, then the
+// title. The button's rectangle is green in frame 300 and no longer in
+// 360; the title's rectangle in the last frame differs from frame 300's
+// and shows the title's strokes.
+TEST_F(KorvagameTest, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(), {"--data", Dir(), "--frames", "900", "--fps", "60", "--capture", "frames", "--mission",
+                        "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES});
+    const Outcome outcome = child.Wait(120.0);
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string log = Log();
+    std::string missing;
+    EXPECT_TRUE(InOrder(
+        log, {"[POPUP] : popup has been created with text \"missionintro1_objective\"", "[CUTSCENE] Cutscene mode on"},
+        &missing))
+        << missing << "\n"
+        << log;
+    EXPECT_EQ(CountOf(log, "[CUTSCENE] Cutscene mode on"), 1) << log;
+
+    struct Rect {
+        u32 x0, y0, x1, y1;
+    };
+    const auto read = [&](int frame, PNGImage* image) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
+        std::string error;
+        const bool ok = ReadPNGFile(Dir() + name, image, &error);
+        EXPECT_TRUE(ok) << name << ": " << error;
+        return ok && image->width == 1024u && image->height == 600u;
+    };
+    // The share of the rectangle's pixels that pass the test.
+    const auto share = [](const PNGImage& image, const Rect& r, auto&& test) {
+        int count = 0;
+        int all = 0;
+        for (u32 y = r.y0; y < r.y1; ++y) {
+            for (u32 x = r.x0; x < r.x1; ++x) {
+                count += test(image.Pixel(x, y), x, y) ? 1 : 0;
+                ++all;
+            }
+        }
+        return static_cast<double>(count) / all;
+    };
+    PNGImage popUp;
+    PNGImage afterTap;
+    PNGImage last;
+    ASSERT_TRUE(read(300, &popUp));
+    ASSERT_TRUE(read(360, &afterTap));
+    ASSERT_TRUE(read(900, &last));
+
+    // The button (2A6A3A drawn doubled) at the pop-up's centre, under the
+    // text panel.
+    const Rect button{424, 214, 600, 254};
+    const auto green = [](const u8* p, u32, u32) { return p[1] > p[0] + 60 && p[1] > p[2] + 40; };
+    EXPECT_GT(share(popUp, button, green), 0.6) << "no validate button in frame 300";
+    EXPECT_LT(share(afterTap, button, green), 0.1) << "the validate button stays after the tap";
+
+    // The victory title's label in the tablet HUD's centre panel, right of
+    // the results screen's texts: its strokes show through the results
+    // panel, which is one flat colour there.
+    const Rect title{320, 230, 460, 262};
+    const auto changed = [&](const u8* p, u32 x, u32 y) {
+        const u8* q = popUp.Pixel(x, y);
+        return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30;
+    };
+    EXPECT_GT(share(last, title, changed), 0.3) << "the title's place is unchanged in the last frame";
+    const u8* corner = last.Pixel(title.x0, title.y0);
+    const auto stroke = [&](const u8* p, u32, u32) {
+        return std::abs(p[0] - corner[0]) + std::abs(p[1] - corner[1]) + std::abs(p[2] - corner[2]) > 20;
+    };
+    EXPECT_GT(share(last, title, stroke), 0.1) << "no title in the last frame";
+}
+
 // The run's music: the menu asks for its track (0, an arpeggio of 440,
 // 554 and 659 Hz) and the mission for the day track (2, 294 Hz); some
 // quarter second of the wave file carries one of those tones clearly.

@@ -125,6 +125,10 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "lbl_rate_this_app", "lbl_rate_this_app_nostore"}) {
         ids.push_back(id);
     }
+    // The in-game text popup's validate button and the victory title.
+    for (const char* id : {"btn_ok", "title_won"}) {
+        ids.push_back(id);
+    }
     // The menu screen's texts, in Russian too.
     const std::vector<std::string> menu = {
         "lbl_hint_hover",      "lbl_hint_validate", "lbl_hint_validate_ps3", "lbl_hint_validate_xbox", "lbl_left_hand",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,10 +72,12 @@ TEST(SamplePackTriggerSettings, LoadsAFourEventMissionWithoutWarnings) {
     }
 }
 
-// The sample mission's one event starts a 60 s countdown at step 1. The
-// player's model sets up and starts the power manager, so nothing in the
-// mission does it again.
-TEST(SamplePackTriggerSettings, TheSampleMissionStartsAMinuteCountDownAtStepOne) {
+// The sample mission starts a 12 s countdown at step 1 and moves to step 2
+// 3 s later; step 2 shows the text popup with its validate button, plays
+// the victory when the countdown ends and holds the interim power manager
+// events. The player's model sets up and starts the power manager, so
+// nothing in the mission does it again.
+TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStepTwo) {
     const sample_pack::PackFiles events = sample_pack::TriggerSettingsFiles();
     ASSERT_EQ(events.size(), 1u);
     const std::string text(events[0].second.begin(), events[0].second.end());
@@ -83,6 +86,35 @@ TEST(SamplePackTriggerSettings, TheSampleMissionStartsAMinuteCountDownAtStepOne)
     const auto mission = std::find_if(flow.begin(), flow.end(),
                                       [](const auto& file) { return file.first == "Resources/XML/MissionIntro1.xml"; });
     ASSERT_NE(mission, flow.end()) << error;
+
+    // Each current event's actions as "object model.handler(arguments)".
+    using Calls = std::map<std::string, std::vector<std::string>>;
+    const auto calls = [](const EventManager& manager) {
+        Calls found;
+        for (const auto& entry : manager.GetCurrentEvents()) {
+            for (const auto& action : entry.second->GetActions()) {
+                std::string call =
+                    action->GetObjectName() + " " + action->GetModel() + "." + action->GetHandler() + "(";
+                for (size_t i = 0; i < action->GetArguments().size(); ++i) {
+                    const Value value = action->GetArguments()[i]->GetValue();
+                    call += i == 0 ? "" : ", ";
+                    if (value.type == Value::kTypeNumber) {
+                        char number[32];
+                        std::snprintf(number, sizeof(number), "%g", static_cast<double>(value.ToNumber()));
+                        call += number;
+                    } else if (value.type == Value::kTypeBoolean) {
+                        call += value.GetBoolean() ? "true" : "false";
+                    } else if (value.type == Value::kTypeString) {
+                        call += std::string("'") + value.ToString() + "'";
+                    } else {
+                        call += "?";
+                    }
+                }
+                found[entry.second->GetName()].push_back(call + ")");
+            }
+        }
+        return found;
+    };
 
     EventManager::DestroyInstance();
     {
@@ -108,41 +140,32 @@ TEST(SamplePackTriggerSettings, TheSampleMissionStartsAMinuteCountDownAtStepOne)
         for (const auto& line : host.GetLog().Lines()) {
             EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
         }
-        // The countdown, and the interim power manager events.
-        ASSERT_EQ(manager->GetEventCount(), 4u);
-        ASSERT_EQ(manager->GetCurrentEvents().size(), 4u);
-        const Event* event = nullptr;
-        std::map<std::string, std::vector<std::string>> handlers;
+        ASSERT_EQ(manager->GetEventCount(), 7u);
+        // The player comes first: only the later arguments reach the handler.
+        EXPECT_EQ(calls(*manager),
+                  (Calls{{"CountDown", {"USER MissionManagerAI.onCountDownObjective(0, 12)"}},
+                         {"TextPopUpDelay", {"USER MissionManagerAI.onSetGameStepWithDelay(0, 3, 2)"}}}));
         for (const auto& entry : manager->GetCurrentEvents()) {
-            if (entry.second->GetName() == "CountDown") {
-                event = entry.second;
-                continue;
-            }
-            for (const auto& action : entry.second->GetActions()) {
-                EXPECT_EQ(action->GetObjectName(), "Player1");
-                EXPECT_EQ(action->GetModel(), "PowerManagerAI");
-                handlers[entry.second->GetName()].push_back(action->GetHandler());
-            }
+            EXPECT_EQ(entry.second->GetGameStep(), 1u) << entry.first;
         }
-        EXPECT_EQ(handlers, (std::map<std::string, std::vector<std::string>>{
-                                {"SampleFury", {"onIncreaseFury", "onIncreaseFury"}},
-                                {"SampleArcaneAndCurse", {"onChangeArcane", "onCursePower"}},
-                                {"SampleEndOfGame", {"onEndGame", "onReset"}}}));
-        ASSERT_NE(event, nullptr);
-        EXPECT_EQ(event->GetGameStep(), 1u);
-        ASSERT_EQ(event->GetActions().size(), 1u);
-        const EventAction& action = *event->GetActions()[0];
-        EXPECT_EQ(action.GetObjectName(), "USER");
-        EXPECT_EQ(action.GetModel(), "MissionManagerAI");
-        EXPECT_EQ(action.GetHandler(), "onCountDownObjective");
-        // The player, then the seconds: only the seconds reach the handler.
-        ASSERT_EQ(action.GetArguments().size(), 2u);
-        const Value player = action.GetArguments()[0]->GetValue();
-        const Value seconds = action.GetArguments()[1]->GetValue();
-        ASSERT_EQ(player.type, Value::kTypeNumber);
-        EXPECT_EQ(player.ToNumber(), 0.0f);
-        ASSERT_EQ(seconds.type, Value::kTypeNumber);
-        EXPECT_EQ(seconds.ToNumber(), 60.0f);
+
+        {
+            ScriptTestHost::Scope scope(host);
+            manager->SetGameStep(2);
+        }
+        EXPECT_EQ(
+            calls(*manager),
+            (Calls{{"TextPopUp",
+                    {"USER GenericPopupAI.onCreatePopup(0, 2, 'missionintro1_objective', 0.3, 5)",
+                     "USER HUDKinectValidateButtonAI.onDisplayButton(0)"}},
+                   {"Victory", {"USER CutsceneManager.onEndGame(1, true)"}},
+                   {"SampleFury",
+                    {"Player1 PowerManagerAI.onIncreaseFury(1, 60, 0)",
+                     "Player1 PowerManagerAI.onIncreaseFury(1, 60, 0)"}},
+                   {"SampleArcaneAndCurse",
+                    {"Player1 PowerManagerAI.onChangeArcane(1, true)",
+                     "Player1 PowerManagerAI.onCursePower(1, 'Fireball')"}},
+                   {"SampleEndOfGame", {"Player1 PowerManagerAI.onEndGame(1)", "Player1 PowerManagerAI.onReset(1)"}}}));
         EventManager::DestroyInstance();
     }
 }

@@ -106,6 +106,8 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 // the in-game tips and the item feedback overlays
                                                 "Resources/AIModels/HUDTipsTutoManager.aim",
                                                 "Resources/AIModels/ItemFeedbackAI.aim",
+                                                // the in-game text popup's validate button
+                                                "Resources/AIModels/HUDKinectValidateButtonAI.aim",
                                                 "Resources/AIModels/CutsceneManager.aim",
                                                 "Resources/AIModels/VideoManagerAI.aim",
                                                 "Resources/AIModels/ScrollingLabelAI.aim",
