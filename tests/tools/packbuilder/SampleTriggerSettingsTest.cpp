@@ -108,12 +108,16 @@ TEST(SamplePackTriggerSettings, TheSampleMissionStartsAMinuteCountDownAtStepOne)
         for (const auto& line : host.GetLog().Lines()) {
             EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
         }
-        // The countdown, and the interim power manager events.
-        ASSERT_EQ(manager->GetEventCount(), 4u);
-        ASSERT_EQ(manager->GetCurrentEvents().size(), 4u);
+        // The countdown, the interim power manager events and the
+        // showcase row's three (their own test below).
+        ASSERT_EQ(manager->GetEventCount(), 7u);
+        ASSERT_EQ(manager->GetCurrentEvents().size(), 7u);
         const Event* event = nullptr;
         std::map<std::string, std::vector<std::string>> handlers;
         for (const auto& entry : manager->GetCurrentEvents()) {
+            if (entry.second->GetName().rfind("Showcase", 0) == 0) {
+                continue;
+            }
             if (entry.second->GetName() == "CountDown") {
                 event = entry.second;
                 continue;
@@ -145,6 +149,87 @@ TEST(SamplePackTriggerSettings, TheSampleMissionStartsAMinuteCountDownAtStepOne)
         EXPECT_EQ(seconds.ToNumber(), 60.0f);
         EventManager::DestroyInstance();
     }
+}
+
+// The showcase row's events at step 1: its two workers shown and its six
+// units started through their kind models at once, the first fireball hits five of them and
+// freezes the supervisor, the first firewall thaws it; every action goes
+// to a tagged unit of player 1, with the power as its one argument.
+TEST(SamplePackTriggerSettings, TheShowcaseRowIsStartedHitFrozenAndThawed) {
+    const sample_pack::PackFiles events = sample_pack::TriggerSettingsFiles();
+    ASSERT_EQ(events.size(), 1u);
+    std::string error;
+    const sample_pack::PackFiles flow = sample_pack::FlowDocumentFiles(&error);
+    const auto mission = std::find_if(flow.begin(), flow.end(),
+                                      [](const auto& file) { return file.first == "Resources/XML/MissionIntro1.xml"; });
+    ASSERT_NE(mission, flow.end()) << error;
+
+    EventManager::DestroyInstance();
+    PluginEngineFixture engine;
+    ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
+    ScriptTestHost& host = engine.Host();
+    host.AddUser(0);
+    host.AddUser(1);
+    host.AddXMLResource(sample_pack::kTriggerSettingsName,
+                        std::string(events[0].second.begin(), events[0].second.end()));
+    host.AddXMLResource("MissionIntro1", std::string(mission->second.begin(), mission->second.end()));
+    EventManager* manager = EventManager::GetInstance();
+    {
+        ScriptTestHost::Scope scope(host);
+        const Value eventsXml = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
+        const Value missionXml = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
+        ASSERT_TRUE(host.Call(Slot::xml_createFromResource, {eventsXml, host.S(sample_pack::kTriggerSettingsName)})
+                        .results[0]
+                        .GetBoolean());
+        ASSERT_TRUE(
+            host.Call(Slot::xml_createFromResource, {missionXml, host.S("MissionIntro1")}).results[0].GetBoolean());
+        host.GetLog().Clear();
+        manager->Init(missionXml, eventsXml);
+    }
+    for (const auto& line : host.GetLog().Lines()) {
+        EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
+    }
+    // Per event: "<object> <model>.<handler>(<arguments>)".
+    std::map<std::string, std::vector<std::string>> actions;
+    for (const auto& entry : manager->GetCurrentEvents()) {
+        const Event& event = *entry.second;
+        if (event.GetName().rfind("Showcase", 0) != 0) {
+            continue;
+        }
+        EXPECT_EQ(event.GetGameStep(), 1u) << event.GetName();
+        for (const auto& action : event.GetActions()) {
+            const auto& arguments = action->GetArguments();
+            ASSERT_FALSE(arguments.empty());
+            // The player first: the row is in player 1's scene.
+            EXPECT_EQ(arguments[0]->GetValue().ToNumber(), 1.0f) << action->GetHandler();
+            std::string text = action->GetObjectName() + " " + action->GetModel() + "." + action->GetHandler() + "(";
+            for (size_t i = 1; i < arguments.size(); ++i) {
+                const Value value = arguments[i]->GetValue();
+                text += (i > 1 ? ", " : "") + std::string(value.type == Value::kTypeBoolean
+                                                              ? (value.GetBoolean() ? "true" : "false")
+                                                              : std::to_string(static_cast<int>(value.ToNumber())));
+            }
+            actions[event.GetName()].push_back(text + ")");
+        }
+    }
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(actions["ShowcaseStart"],
+              (Lines{"Showcase_Worker ObjectFadeAI.onSetVisible(true)",
+                     "Showcase_SuperWorker ObjectFadeAI.onSetVisible(true)",
+                     "Showcase_Worker CharacterWorkerAI.onStart(false)",
+                     "Showcase_SuperWorker CharacterSuperWorkerAI.onStart(false, 0, 2)",
+                     "Showcase_Urn CharacterUrn.onStart(5)", "Showcase_Priest CharacterPriestAI.onStart(0, 0, 0, 0, 5)",
+                     "Showcase_SuperPriest CharacterSuperPriestAI.onStart(1, 0, 1, 4)",
+                     "Showcase_Supervisor CharacterSupervisorAI.onStart(2, 1)"}));
+    EXPECT_EQ(
+        actions["ShowcaseHits"],
+        (Lines{"Showcase_Worker CharacterWorkerAI.onHit(2)", "Showcase_Urn CharacterUrn.onHit(9)",
+               "Showcase_Priest CharacterPriestAI.onHit(1)", "Showcase_SuperPriest CharacterSuperPriestAI.onHit(8)",
+               "Showcase_SuperWorker CharacterSuperWorkerAI.onHit(99)",
+               "Showcase_SuperWorker CharacterSuperWorkerAI.onRagdollAnimateSecondaryObject()",
+               "Showcase_Supervisor CharacterSupervisorAI.onFrozen()"}));
+    EXPECT_EQ(actions["ShowcaseThaw"], (Lines{"Showcase_Supervisor CharacterSupervisorAI.onEndFrozen()"}));
+    EventManager::DestroyInstance();
 }
 
 }  // namespace
