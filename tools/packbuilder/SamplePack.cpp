@@ -2968,8 +2968,8 @@ PackFiles TriggerSettingsFiles() {
         "    <Action Name=\"SampleResetPowers\" AIModel=\"PowerManagerAI\" Handler=\"onReset\" "
         "ObjectName=\"Player1\"/>\n"
         // The showcase row's workers shown, the row's starts (the factory's
-        // values for each kind), hits, the stone's fall and the
-        // supervisor's freeze.
+        // values for each kind), hits, the stone's fall, the urn put down
+        // and the supervisor's freeze.
         "    <Action Name=\"ShowcaseShowWorker\" AIModel=\"ObjectFadeAI\" Handler=\"onSetVisible\" "
         "ObjectName=\"Showcase_Worker\">\n"
         "      <Argument Name=\"bVisible\" Type=\"boolean\" Value=\"true\"/>\n"
@@ -3020,10 +3020,12 @@ PackFiles TriggerSettingsFiles() {
         "ObjectName=\"Showcase_SuperWorker\">\n"
         "      <Argument Name=\"nPower\" Type=\"number\"/>\n"
         "    </Action>\n"
-        "    <Action Name=\"ShowcaseHitUrn\" AIModel=\"CharacterUrn\" Handler=\"onHit\" "
-        "ObjectName=\"Showcase_Urn\">\n"
+        "    <Action Name=\"ShowcaseHitSupervisor\" AIModel=\"CharacterSupervisorAI\" Handler=\"onHit\" "
+        "ObjectName=\"Showcase_Supervisor\">\n"
         "      <Argument Name=\"nPower\" Type=\"number\"/>\n"
         "    </Action>\n"
+        "    <Action Name=\"ShowcasePutUrn\" AIModel=\"CharacterUrn\" Handler=\"onPutUrn\" "
+        "ObjectName=\"Showcase_Urn\"/>\n"
         "    <Action Name=\"ShowcaseHitPriest\" AIModel=\"CharacterPriestAI\" Handler=\"onHit\" "
         "ObjectName=\"Showcase_Priest\">\n"
         "      <Argument Name=\"nPower\" Type=\"number\"/>\n"

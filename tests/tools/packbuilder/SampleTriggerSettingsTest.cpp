@@ -109,9 +109,9 @@ TEST(SamplePackTriggerSettings, TheSampleMissionStartsAMinuteCountDownAtStepOne)
             EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
         }
         // The countdown, the interim power manager events and the
-        // showcase row's three (their own test below).
-        ASSERT_EQ(manager->GetEventCount(), 7u);
-        ASSERT_EQ(manager->GetCurrentEvents().size(), 7u);
+        // showcase row's four (their own test below).
+        ASSERT_EQ(manager->GetEventCount(), 8u);
+        ASSERT_EQ(manager->GetCurrentEvents().size(), 8u);
         const Event* event = nullptr;
         std::map<std::string, std::vector<std::string>> handlers;
         for (const auto& entry : manager->GetCurrentEvents()) {
@@ -152,10 +152,12 @@ TEST(SamplePackTriggerSettings, TheSampleMissionStartsAMinuteCountDownAtStepOne)
 }
 
 // The showcase row's events at step 1: its two workers shown and its six
-// units started through their kind models at once, the first fireball hits five of them and
-// freezes the supervisor, the first firewall thaws it; every action goes
-// to a tagged unit of player 1, with the power as its one argument.
-TEST(SamplePackTriggerSettings, TheShowcaseRowIsStartedHitFrozenAndThawed) {
+// units started through their kind models at once; the first fireball
+// hits four of them, puts the urn down and freezes the supervisor, the
+// first firewall thaws it and the first meteor shower hits it; every
+// action goes to a tagged unit of player 1, a hit with the power as its
+// one argument.
+TEST(SamplePackTriggerSettings, TheShowcaseRowIsStartedHitFrozenThawedAndHitAgain) {
     const sample_pack::PackFiles events = sample_pack::TriggerSettingsFiles();
     ASSERT_EQ(events.size(), 1u);
     std::string error;
@@ -221,14 +223,15 @@ TEST(SamplePackTriggerSettings, TheShowcaseRowIsStartedHitFrozenAndThawed) {
                      "Showcase_Urn CharacterUrn.onStart(5)", "Showcase_Priest CharacterPriestAI.onStart(0, 0, 0, 0, 5)",
                      "Showcase_SuperPriest CharacterSuperPriestAI.onStart(1, 0, 1, 4)",
                      "Showcase_Supervisor CharacterSupervisorAI.onStart(2, 1)"}));
-    EXPECT_EQ(
-        actions["ShowcaseHits"],
-        (Lines{"Showcase_Worker CharacterWorkerAI.onHit(2)", "Showcase_Urn CharacterUrn.onHit(9)",
-               "Showcase_Priest CharacterPriestAI.onHit(1)", "Showcase_SuperPriest CharacterSuperPriestAI.onHit(8)",
-               "Showcase_SuperWorker CharacterSuperWorkerAI.onHit(99)",
-               "Showcase_SuperWorker CharacterSuperWorkerAI.onRagdollAnimateSecondaryObject()",
-               "Showcase_Supervisor CharacterSupervisorAI.onFrozen()"}));
+    EXPECT_EQ(actions["ShowcaseHits"],
+              (Lines{"Showcase_Worker CharacterWorkerAI.onHit(2)", "Showcase_Priest CharacterPriestAI.onHit(1)",
+                     "Showcase_SuperPriest CharacterSuperPriestAI.onHit(8)",
+                     "Showcase_SuperWorker CharacterSuperWorkerAI.onHit(99)",
+                     "Showcase_SuperWorker CharacterSuperWorkerAI.onRagdollAnimateSecondaryObject()",
+                     "Showcase_Urn CharacterUrn.onPutUrn()", "Showcase_Supervisor CharacterSupervisorAI.onFrozen()"}));
     EXPECT_EQ(actions["ShowcaseThaw"], (Lines{"Showcase_Supervisor CharacterSupervisorAI.onEndFrozen()"}));
+    EXPECT_EQ(actions["ShowcaseLastHit"], (Lines{"Showcase_Supervisor CharacterSupervisorAI.onHit(9)"}));
+    EXPECT_EQ(actions.size(), 4u);
     EventManager::DestroyInstance();
 }
 
