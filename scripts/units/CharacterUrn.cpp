@@ -303,10 +303,13 @@ int CharacterUrn::fadingOut_onLoop() {
     return 0;
 }
 
+// A unit on no path (nil hCurrentPath) has no queue to leave.
 int CharacterUrn::fadingOut_onLeave() {
     const AIVariable self = GetLinkedObject();
     const AIVariable path = object.getAIVariable(self, S("CharacterAI"), S("hCurrentPath"));
-    object.sendEvent(path, S("PathQueueManagerAI"), S("onUnregisterCharacter"), self);
+    if (!IsNil(path)) {
+        object.sendEvent(path, S("PathQueueManagerAI"), S("onUnregisterCharacter"), self);
+    }
     return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "KindWorld.h"
+#include "UnitReactions.h"
 
 using Arg = FlowModelHost::Arg;
 
@@ -121,4 +122,30 @@ TEST(UnitShowcaseRow, TheMissionsHitsKillPutDownAndFreeze) {
     w.flow.Tick();
     EXPECT_EQ(w.Number(row["Supervisor"], "nCurrentClipIndex"), 5.0f);
     EXPECT_EQ(w.Number(row["Supervisor"], "nCharacterState"), 0.0f);
+}
+
+// The urn put down lies on the ground, is spared, fades and is removed;
+// on no path, it sends nothing to a queue (a send to nil logs an error).
+TEST(UnitShowcaseRow, TheUrnPutDownFadesWithoutAPath) {
+    Row row;
+    row.Start();
+    KindWorld& w = row.w;
+    Object* urn = row["Urn"];
+    w.flow.ClearTrace();
+    w.flow.SendTo(urn, "CharacterUrn", "onPutUrn");
+    w.flow.Tick();
+    w.flow.Tick();
+    ASSERT_EQ(w.State(urn), "dyingForPuttingUrn");
+    w.flow.SetPlaybackKeyFrame(KindWorld::Part(urn, {0, 0}), LastKeyFrame(15));
+    w.flow.Tick();
+    w.flow.Tick();
+    EXPECT_EQ(w.State(urn), "urnActive");
+    w.flow.RunFor(5.5f);
+    EXPECT_EQ(w.State(urn), "fadingOut");
+    w.flow.RunFor(5.5f);
+    EXPECT_EQ(w.State(urn), "idle");
+    EXPECT_FALSE(w.Visible(KindWorld::Part(urn, {0, 0})));
+    for (const std::string& line : w.flow.TraceTexts("send ")) {
+        EXPECT_EQ(line.find("PathQueueManagerAI"), std::string::npos) << line;
+    }
 }
