@@ -2967,8 +2967,8 @@ PackFiles TriggerSettingsFiles() {
         "ObjectName=\"Player1\"/>\n"
         "    <Action Name=\"SampleResetPowers\" AIModel=\"PowerManagerAI\" Handler=\"onReset\" "
         "ObjectName=\"Player1\"/>\n"
-        // The showcase row's workers shown, the row's starts (the factory's
-        // values for each kind), hits, the stone's fall, the urn put down
+        // The showcase row's workers shown, the row's starts (sample
+        // start values for each kind), hits, the stone's fall, the urn put down
         // and the supervisor's freeze.
         "    <Action Name=\"ShowcaseShowWorker\" AIModel=\"ObjectFadeAI\" Handler=\"onSetVisible\" "
         "ObjectName=\"Showcase_Worker\">\n"
