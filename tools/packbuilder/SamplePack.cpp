@@ -3024,6 +3024,16 @@ PackFiles TriggerSettingsFiles() {
         "ObjectName=\"Showcase_Supervisor\">\n"
         "      <Argument Name=\"nPower\" Type=\"number\"/>\n"
         "    </Action>\n"
+        "    <Action Name=\"ShowcaseStartSiegeTower\" AIModel=\"CharacterWoodTowerAI\" Handler=\"onStart\" "
+        "ObjectName=\"Showcase_SiegeTower\">\n"
+        "      <Argument Name=\"nNbState\" Type=\"number\" Value=\"2\"/>\n"
+        "      <Argument Name=\"nTowerWaveDifficulty\" Type=\"number\" Value=\"1\"/>\n"
+        "      <Argument Name=\"nFinalAngle\" Type=\"number\" Value=\"0\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowcaseHitSiegeTower\" AIModel=\"CharacterWoodTowerAI\" Handler=\"onHit\" "
+        "ObjectName=\"Showcase_SiegeTower\">\n"
+        "      <Argument Name=\"nPower\" Type=\"number\"/>\n"
+        "    </Action>\n"
         "    <Action Name=\"ShowcasePutUrn\" AIModel=\"CharacterUrn\" Handler=\"onPutUrn\" "
         "ObjectName=\"Showcase_Urn\"/>\n"
         "    <Action Name=\"ShowcaseHitPriest\" AIModel=\"CharacterPriestAI\" Handler=\"onHit\" "
@@ -3060,6 +3070,8 @@ PackFiles TriggerSettingsFiles() {
         "<Player Player=\"1\" ObjectTag=\"Showcase_SuperPriest\"/></Object>\n"
         "    <Object ObjectName=\"Showcase_Supervisor\">"
         "<Player Player=\"1\" ObjectTag=\"Showcase_Supervisor\"/></Object>\n"
+        "    <Object ObjectName=\"Showcase_SiegeTower\">"
+        "<Player Player=\"1\" ObjectTag=\"Showcase_SiegeTower\"/></Object>\n"
         "  </Objects>\n"
         "</TriggerSettings>\n";
     return {{kTriggerSettingsPath, ToBytes(kText)}};
@@ -3819,6 +3831,10 @@ std::shared_ptr<void> AddShowcaseRow(ObjectFactory& objects, Scene& scene, std::
         !MakeNamedMesh("UnitProp", &meshes.prop,
                        [](GFXMeshSubset* subset) {
                            return GFXMeshGenerator::Get().BuildBox(subset, {0.25f, 0.25f, 0.25f}, {0.0f, 0.0f, 0.0f});
+                       }) ||
+        !MakeNamedMesh("UnitSiegeTower", &meshes.tower,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildBox(subset, {1.2f, 2.5f, 1.2f}, {0.0f, 1.25f, 0.0f});
                        }) ||
         !MakeUnitClips(&meshes.clips, &scratch) || !MakeUnitSounds(&meshes.sounds, &scratch) ||
         !MakeUrnEmitters(&meshes, &scratch)) {

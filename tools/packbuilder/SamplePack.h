@@ -1124,8 +1124,8 @@ constexpr const char* kRagdollAIModel = "CharacterRagdollAI";
 constexpr const char* kPathDummyModel = "Dummy";
 constexpr const char* kStandPositionModel = "DummyStandPosition";
 // ---- the showcase row of the sample level ----
-// One unit of each walking kind in a row in front of the tower, tagged
-// "Showcase_<type>", each a unit object of the kind's layout (above; root
+// One unit of each walking kind and a siege tower in a row in front of the
+// tower, tagged "Showcase_<type>", each a unit object of the kind's layout (above; root
 // id kLevelShowcaseID + i * kShowcaseIDStride, its parts after it)
 // carrying its kind model, not CharacterAI: CharacterAI keeps a unit
 // hidden and suspended until the factory launches it on a path, and a
@@ -1145,6 +1145,8 @@ inline constexpr ShowcaseUnit kShowcaseUnits[] = {
     {"Priest", "Showcase_Priest", {0.75f, 0.0f, 5.5f}},
     {"SuperPriest", "Showcase_SuperPriest", {2.25f, 0.0f, 5.5f}},
     {"Supervisor", "Showcase_Supervisor", {3.75f, 0.0f, 5.5f}},
+    // Last: its parts run past the stride.
+    {"SiegeTower", "Showcase_SiegeTower", {6.0f, 0.0f, 5.5f}},
 };
 constexpr u32 kLevelShowcaseID = 100;
 constexpr u32 kShowcaseIDStride = 20;

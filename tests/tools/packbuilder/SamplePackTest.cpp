@@ -226,9 +226,9 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     // Six objects, the player's marker, the merged group with its boxes, the
     // colliders, the harbour group with its stones, the flood's boats
     // (a group and two boxes) and the showcase row's units with their
-    // parts (5, 7, 5, 4, 4 and 7).
+    // parts (5, 7, 5, 4, 4, 7 and the siege tower's 22).
     ASSERT_EQ(scene->GetObjectCount(), 9u + sample_pack::kMergeGroupBoxes + std::size(sample_pack::kLevelColliders) +
-                                           sample_pack::kHarbourStones + 3u + 32u);
+                                           sample_pack::kHarbourStones + 3u + 54u);
     // The player's and the merged group's models' handlers and states are
     // compiled: only their script resources (no class registered here) are
     // missing.
@@ -238,7 +238,7 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     carried.push_back(sample_pack::kShowcaseShowModel);
     // The showcase row's kind models and the resources of the unit models'
     // files, which this fixture does not write (their own test does).
-    std::vector<std::string> unitFiles = {"UnitFigure", "UnitProp", sample_pack::kUnitClipBankName,
+    std::vector<std::string> unitFiles = {"UnitFigure", "UnitProp", "UnitSiegeTower", sample_pack::kUnitClipBankName,
                                           sample_pack::kUnitSoundBankName};
     for (const sample_pack::UnitKind& kind : sample_pack::kUnitKinds) {
         unitFiles.push_back(kind.kindModel);
@@ -246,8 +246,8 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     }
     unitFiles.insert(unitFiles.end(), std::begin(sample_pack::kUrnParticleNames),
                      std::end(sample_pack::kUrnParticleNames));
-    // Each of the row's 13 shapes (six figures, seven carried parts) says
-    // its mesh is missing.
+    // Each of the row's 32 shapes (six figures, seven carried parts, the
+    // siege tower's 19 parts) says its mesh is missing.
     u32 rowShapes = 0;
     for (const auto& line : mLog.Lines()) {
         if (line.text == "Could not load mesh instance data") {
@@ -267,7 +267,7 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
             EXPECT_TRUE(handler) << line.text;
         }
     }
-    EXPECT_EQ(rowShapes, 13u);
+    EXPECT_EQ(rowShapes, 32u);
 
     const Object* ground = scene->GetObjectByID(sample_pack::kLevelGroundID);
     ASSERT_NE(ground, nullptr);
@@ -381,8 +381,8 @@ TEST_F(SamplePack, TheLevelSceneHasTheFloodsTaggedBoatsAtSea) {
     scene->Release();
 }
 
-// The showcase row: one tagged unit of each walking kind in a row in front
-// of the tower, each carrying its kind model without CharacterAI (which
+// The showcase row: one tagged unit of each walking kind and a siege tower
+// in a row in front of the tower, each carrying its kind model without CharacterAI (which
 // would hide and suspend it until the factory launched it), the workers
 // also the model that shows them, its figure wearing the
 // units' mesh and playing their clip bank, a carrier's load beside it.
@@ -401,7 +401,7 @@ TEST_F(SamplePack, TheLevelSceneHasTheTaggedShowcaseRow) {
     Scene* scene = mScenes.GetScene(String(sample_pack::kLevelSceneName));
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->Load());
-    ASSERT_EQ(std::size(sample_pack::kShowcaseUnits), 6u);
+    ASSERT_EQ(std::size(sample_pack::kShowcaseUnits), 7u);
     for (size_t i = 0; i < std::size(sample_pack::kShowcaseUnits); ++i) {
         const sample_pack::ShowcaseUnit& unit = sample_pack::kShowcaseUnits[i];
         SCOPED_TRACE(unit.tag);
@@ -433,6 +433,12 @@ TEST_F(SamplePack, TheLevelSceneHasTheTaggedShowcaseRow) {
         ASSERT_GE(root->GetChildCount(), 1u);
         const ObjectGroupAttributes* holder = root->GetChildAt(0)->GetGroupAttributes();
         ASSERT_NE(holder, nullptr);
+        if (type == "SiegeTower") {
+            // The body group holds the tower's parts.
+            ASSERT_NE(holder->GetChildAt(0)->GetGroupAttributes(), nullptr);
+            EXPECT_EQ(holder->GetChildAt(0)->GetGroupAttributes()->GetChildCount(), sample_pack::kSiegeTowerParts);
+            continue;
+        }
         const bool carrier = type == "Worker" || type == "SuperWorker" || type == "Urn";
         EXPECT_EQ(holder->GetChildCount() >= 2u, carrier || type == "Priest" || type == "SuperPriest");
         const Object* figure = holder->GetChildAt(0);

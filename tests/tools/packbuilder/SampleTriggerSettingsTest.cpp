@@ -153,8 +153,9 @@ TEST(SamplePackTriggerSettings, TheSampleMissionStartsAMinuteCountDownAtStepOne)
 
 // The showcase row's events at step 1: its two workers shown and its six
 // units started through their kind models at once; the first fireball
-// hits four of them, puts the urn down and freezes the supervisor, the
-// first firewall thaws it and the first meteor shower hits it; every
+// hits four of them and the siege tower, puts the urn down and freezes
+// the supervisor, the first firewall thaws it and breaks the tower, the
+// first meteor shower hits the supervisor; every
 // action goes to a tagged unit of player 1, a hit with the power as its
 // one argument.
 TEST(SamplePackTriggerSettings, TheShowcaseRowIsStartedHitFrozenThawedAndHitAgain) {
@@ -222,14 +223,17 @@ TEST(SamplePackTriggerSettings, TheShowcaseRowIsStartedHitFrozenThawedAndHitAgai
                      "Showcase_SuperWorker CharacterSuperWorkerAI.onStart(false, 0, 2)",
                      "Showcase_Urn CharacterUrn.onStart(5)", "Showcase_Priest CharacterPriestAI.onStart(0, 0, 0, 0, 5)",
                      "Showcase_SuperPriest CharacterSuperPriestAI.onStart(1, 0, 1, 4)",
-                     "Showcase_Supervisor CharacterSupervisorAI.onStart(2, 1)"}));
+                     "Showcase_Supervisor CharacterSupervisorAI.onStart(2, 1)",
+                     "Showcase_SiegeTower CharacterWoodTowerAI.onStart(2, 1, 0)"}));
     EXPECT_EQ(actions["ShowcaseHits"],
               (Lines{"Showcase_Worker CharacterWorkerAI.onHit(2)", "Showcase_Priest CharacterPriestAI.onHit(1)",
                      "Showcase_SuperPriest CharacterSuperPriestAI.onHit(8)",
                      "Showcase_SuperWorker CharacterSuperWorkerAI.onHit(99)",
                      "Showcase_SuperWorker CharacterSuperWorkerAI.onRagdollAnimateSecondaryObject()",
-                     "Showcase_Urn CharacterUrn.onPutUrn()", "Showcase_Supervisor CharacterSupervisorAI.onFrozen()"}));
-    EXPECT_EQ(actions["ShowcaseThaw"], (Lines{"Showcase_Supervisor CharacterSupervisorAI.onEndFrozen()"}));
+                     "Showcase_Urn CharacterUrn.onPutUrn()", "Showcase_Supervisor CharacterSupervisorAI.onFrozen()",
+                     "Showcase_SiegeTower CharacterWoodTowerAI.onHit(1)"}));
+    EXPECT_EQ(actions["ShowcaseThaw"], (Lines{"Showcase_Supervisor CharacterSupervisorAI.onEndFrozen()",
+                                              "Showcase_SiegeTower CharacterWoodTowerAI.onHit(8)"}));
     EXPECT_EQ(actions["ShowcaseLastHit"], (Lines{"Showcase_Supervisor CharacterSupervisorAI.onHit(9)"}));
     EXPECT_EQ(actions.size(), 4u);
     EventManager::DestroyInstance();
