@@ -303,10 +303,13 @@ int CharacterUrn::fadingOut_onLoop() {
     return 0;
 }
 
+// A unit on no path (nil hCurrentPath) has no queue to leave.
 int CharacterUrn::fadingOut_onLeave() {
     const AIVariable self = GetLinkedObject();
     const AIVariable path = object.getAIVariable(self, S("CharacterAI"), S("hCurrentPath"));
-    object.sendEvent(path, S("PathQueueManagerAI"), S("onUnregisterCharacter"), self);
+    if (!IsNil(path)) {
+        object.sendEvent(path, S("PathQueueManagerAI"), S("onUnregisterCharacter"), self);
+    }
     return 0;
 }
 
@@ -601,11 +604,26 @@ int CharacterUrn::toWalking_onLoop() {
 }
 
 int CharacterUrn::toWaitingAnim_onEnter() {
-    return NotImplemented(kModel, "toWaitingAnim.onEnter");
+    Set("nPowerResistanceId", N(-1.0f));
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(13.0f));
+    if (!DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(13.0f)));
+    }
+    playClip(N(13.0f), N(0.0f), AIVariable());
+    return 0;
 }
 
+// The waiting loop keeps the entry's speed.
 int CharacterUrn::toWaitingAnim_onLoop() {
-    return NotImplemented(kModel, "toWaitingAnim.onLoop");
+    if (!DebugSwitch("bAnimationDisable") &&
+        animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) < Var("nCurrentAnimClipLastFrame")) {
+        return 0;
+    }
+    Set("nCurrentClipIndex", N(4.0f));
+    SendStateChange(S("idle"));
+    playClip(N(4.0f), N(2.0f), AIVariable());
+    return 0;
 }
 
 int CharacterUrn::toResist_onEnter() {
@@ -754,19 +772,47 @@ int CharacterUrn::urnActive_onLoop() {
 }
 
 int CharacterUrn::toDefeat_onEnter() {
-    return NotImplemented(kModel, "toDefeat.onEnter");
+    EnterEndOfGameClip(18.0f);
+    return 0;
 }
 
+// The urn keeps the pose of its last clip.
 int CharacterUrn::toDefeat_onLoop() {
-    return NotImplemented(kModel, "toDefeat.onLoop");
+    LoopEndOfGameClip(19.0f, true);
+    return 0;
 }
 
 int CharacterUrn::toVictory_onEnter() {
-    return NotImplemented(kModel, "toVictory.onEnter");
+    EnterEndOfGameClip(10.0f);
+    return 0;
 }
 
 int CharacterUrn::toVictory_onLoop() {
-    return NotImplemented(kModel, "toVictory.onLoop");
+    LoopEndOfGameClip(11.0f, false);
+    return 0;
+}
+
+void CharacterUrn::EnterEndOfGameClip(float clip) {
+    applyAnimationSpeed(N(1.0f));
+    Set("nCurrentClipIndex", N(clip));
+    if (!DebugSwitch("bAnimationDisable")) {
+        Set("nCurrentAnimClipLastFrame", animation.getClipKeyFrameRangeMax(Var("hCharacter"), N(clip)));
+    }
+    playClip(N(clip), N(0.0f), B(false));
+    Set("nCharacterState", N(0.0f));
+}
+
+// The first clip has ended on exactly its last key frame; the loop's speed
+// is drawn even with the animations off.
+void CharacterUrn::LoopEndOfGameClip(float loop, bool bCharacterOnly) {
+    if (!DebugSwitch("bAnimationDisable") &&
+        !(animation.getPlaybackKeyFrame(Var("hCharacter"), N(0.0f)) == Var("nCurrentAnimClipLastFrame"))) {
+        return;
+    }
+    Set("nCurrentClipIndex", N(loop));
+    applyAnimationSpeed(math.random(N(0.8f), N(1.2f)));
+    playClip(N(loop), N(2.0f), B(bCharacterOnly));
+    SendStateChange(S("idle"));
 }
 
 int CharacterUrn::onChangeMaterial(int count, const AIVariable* arguments) {
@@ -774,8 +820,19 @@ int CharacterUrn::onChangeMaterial(int count, const AIVariable* arguments) {
     return 0;
 }
 
-int CharacterUrn::onCutScene(int, const AIVariable*) {
-    return NotImplemented(kModel, "onCutScene");
+// (bCutSceneOn) Waiting through the cut-scene, walking after it; an urn
+// on the ground ignores it.
+int CharacterUrn::onCutScene(int count, const AIVariable* arguments) {
+    if (Var("bOnlyUrnActive").IsTrue() || Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    if (Arg(count, arguments, 0).IsTrue()) {
+        applyAnimationSpeed(N(1.0f));
+        goToWaitingAnimation();
+        return 0;
+    }
+    goToWalking();
+    return 0;
 }
 
 int CharacterUrn::onDefeat(int, const AIVariable*) {
@@ -914,8 +971,10 @@ int CharacterUrn::onStartWet(int, const AIVariable*) {
     return 0;
 }
 
+// No guard: the carrier and the urn stand still on their key frames.
 int CharacterUrn::onStopAnim(int, const AIVariable*) {
-    return NotImplemented(kModel, "onStopAnim");
+    applyAnimationSpeed(N(0.0f));
+    return 0;
 }
 
 int CharacterUrn::onStopResistAnim(int, const AIVariable*) {
@@ -952,5 +1011,9 @@ int CharacterUrn::onVictory(int, const AIVariable*) {
 }
 
 int CharacterUrn::onWaitingAnimation(int, const AIVariable*) {
-    return NotImplemented(kModel, "onWaitingAnimation");
+    if (Var("nCharacterState") == 4.0f) {
+        return 0;
+    }
+    goToWaitingAnimation();
+    return 0;
 }

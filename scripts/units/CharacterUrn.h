@@ -4,7 +4,8 @@
 // its tables, its pooled look (its meshes hidden, not the object), its
 // death fade, the urn put down at the path's end, its time on the ground
 // until it is spared or broken, the fade of the urn left on the ground,
-// its removal, and the urn's emitters following the urn's joint.
+// its removal, the urn's emitters following the urn's joint, and its
+// end of game, waiting and cut-scene reactions.
 
 #include "SDK/OVXXSDK.h"
 
@@ -119,6 +120,9 @@ public:
     void animateSecondaryObject();
 
 private:
+    // The end-of-game clip once, then its loop and idle.
+    void EnterEndOfGameClip(float clip);
+    void LoopEndOfGameClip(float loop, bool bCharacterOnly);
     OVXX::AIVariable Var(const char* name);
     void Set(const char* name, const OVXX::AIVariable& value);
 };

@@ -66,6 +66,12 @@
 #include "support/UnitSettingsCheck.h"
 
 namespace sample_pack {
+
+// The showcase row (kShowcaseUnits) added to the level scene; what it
+// returns holds the row's objects and resources until the scene is
+// written. Null, with *error set, when a unit cannot be made.
+std::shared_ptr<void> AddShowcaseRow(ObjectFactory& objects, Scene& scene, std::string* error);
+
 namespace {
 
 // The directional light shines along its -Z: down and away from the
@@ -517,6 +523,9 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
     }
     ok = ok && keep(AddHarbourStones(objects, *scene, resources, error));
     ok = ok && keep(AddStaticBoats(objects, *scene, resources));
+    // The showcase row, held until the scene is written.
+    const std::shared_ptr<void> showcase = ok ? AddShowcaseRow(objects, *scene, error) : nullptr;
+    ok = ok && showcase != nullptr;
     if (!ok) {
         *error = "cannot make the level's objects";
         scene->RemoveAllObjects();
@@ -3254,6 +3263,89 @@ PackFiles TriggerSettingsFiles() {
         "    <Action Name=\"Victory\" AIModel=\"CutsceneManager\" Handler=\"onEndGame\">\n"
         "      <Argument Name=\"bVictory\" Type=\"boolean\" Value=\"true\"/>\n"
         "    </Action>\n"
+        // The showcase row's workers shown, the row's starts (sample
+        // start values for each kind), hits, the stone's fall, the urn put down
+        // and the supervisor's freeze.
+        "    <Action Name=\"ShowcaseShowWorker\" AIModel=\"ObjectFadeAI\" Handler=\"onSetVisible\" "
+        "ObjectName=\"Showcase_Worker\">\n"
+        "      <Argument Name=\"bVisible\" Type=\"boolean\" Value=\"true\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowcaseShowSuperWorker\" AIModel=\"ObjectFadeAI\" Handler=\"onSetVisible\" "
+        "ObjectName=\"Showcase_SuperWorker\">\n"
+        "      <Argument Name=\"bVisible\" Type=\"boolean\" Value=\"true\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowcaseStartWorker\" AIModel=\"CharacterWorkerAI\" Handler=\"onStart\" "
+        "ObjectName=\"Showcase_Worker\">\n"
+        "      <Argument Name=\"bFromSiegeTower\" Type=\"boolean\" Value=\"false\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowcaseStartSuperWorker\" AIModel=\"CharacterSuperWorkerAI\" Handler=\"onStart\" "
+        "ObjectName=\"Showcase_SuperWorker\">\n"
+        "      <Argument Name=\"bFromSiegeTower\" Type=\"boolean\" Value=\"false\"/>\n"
+        "      <Argument Name=\"nFinalAngle\" Type=\"number\" Value=\"0\"/>\n"
+        "      <Argument Name=\"nBuildCooldown\" Type=\"number\" Value=\"2\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowcaseStartUrn\" AIModel=\"CharacterUrn\" Handler=\"onStart\" "
+        "ObjectName=\"Showcase_Urn\">\n"
+        "      <Argument Name=\"nActiveTimeOnGround\" Type=\"number\" Value=\"5\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowcaseStartPriest\" AIModel=\"CharacterPriestAI\" Handler=\"onStart\" "
+        "ObjectName=\"Showcase_Priest\">\n"
+        "      <Argument Name=\"nBonusFire\" Type=\"number\" Value=\"0\"/>\n"
+        "      <Argument Name=\"nBonusWater\" Type=\"number\" Value=\"0\"/>\n"
+        "      <Argument Name=\"nBonusEarth\" Type=\"number\" Value=\"0\"/>\n"
+        "      <Argument Name=\"nBonusAir\" Type=\"number\" Value=\"0\"/>\n"
+        "      <Argument Name=\"nShieldTime\" Type=\"number\" Value=\"5\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowcaseStartSuperPriest\" AIModel=\"CharacterSuperPriestAI\" Handler=\"onStart\" "
+        "ObjectName=\"Showcase_SuperPriest\">\n"
+        "      <Argument Name=\"nArcane2\" Type=\"number\" Value=\"1\"/>\n"
+        "      <Argument Name=\"nArcane1\" Type=\"number\" Value=\"0\"/>\n"
+        "      <Argument Name=\"nShieldRadius\" Type=\"number\" Value=\"1.1\"/>\n"
+        "      <Argument Name=\"nTimeBetweenShieldChange\" Type=\"number\" Value=\"4\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowcaseStartSupervisor\" AIModel=\"CharacterSupervisorAI\" Handler=\"onStart\" "
+        "ObjectName=\"Showcase_Supervisor\">\n"
+        "      <Argument Name=\"nFlogCooldown\" Type=\"number\" Value=\"2\"/>\n"
+        "      <Argument Name=\"nSpeedIncreaseRatio\" Type=\"number\" Value=\"1.5\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowcaseHitWorker\" AIModel=\"CharacterWorkerAI\" Handler=\"onHit\" "
+        "ObjectName=\"Showcase_Worker\">\n"
+        "      <Argument Name=\"nPower\" Type=\"number\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowcaseHitSuperWorker\" AIModel=\"CharacterSuperWorkerAI\" Handler=\"onHit\" "
+        "ObjectName=\"Showcase_SuperWorker\">\n"
+        "      <Argument Name=\"nPower\" Type=\"number\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowcaseHitSupervisor\" AIModel=\"CharacterSupervisorAI\" Handler=\"onHit\" "
+        "ObjectName=\"Showcase_Supervisor\">\n"
+        "      <Argument Name=\"nPower\" Type=\"number\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowcaseStartSiegeTower\" AIModel=\"CharacterWoodTowerAI\" Handler=\"onStart\" "
+        "ObjectName=\"Showcase_SiegeTower\">\n"
+        "      <Argument Name=\"nNbState\" Type=\"number\" Value=\"2\"/>\n"
+        "      <Argument Name=\"nTowerWaveDifficulty\" Type=\"number\" Value=\"1\"/>\n"
+        "      <Argument Name=\"nFinalAngle\" Type=\"number\" Value=\"0\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowcaseHitSiegeTower\" AIModel=\"CharacterWoodTowerAI\" Handler=\"onHit\" "
+        "ObjectName=\"Showcase_SiegeTower\">\n"
+        "      <Argument Name=\"nPower\" Type=\"number\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowcasePutUrn\" AIModel=\"CharacterUrn\" Handler=\"onPutUrn\" "
+        "ObjectName=\"Showcase_Urn\"/>\n"
+        "    <Action Name=\"ShowcaseHitPriest\" AIModel=\"CharacterPriestAI\" Handler=\"onHit\" "
+        "ObjectName=\"Showcase_Priest\">\n"
+        "      <Argument Name=\"nPower\" Type=\"number\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowcaseHitSuperPriest\" AIModel=\"CharacterSuperPriestAI\" Handler=\"onHit\" "
+        "ObjectName=\"Showcase_SuperPriest\">\n"
+        "      <Argument Name=\"nPower\" Type=\"number\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"ShowcaseStoneFall\" AIModel=\"CharacterSuperWorkerAI\" "
+        "Handler=\"onRagdollAnimateSecondaryObject\" ObjectName=\"Showcase_SuperWorker\"/>\n"
+        "    <Action Name=\"ShowcaseFreeze\" AIModel=\"CharacterSupervisorAI\" Handler=\"onFrozen\" "
+        "ObjectName=\"Showcase_Supervisor\"/>\n"
+        "    <Action Name=\"ShowcaseEndFreeze\" AIModel=\"CharacterSupervisorAI\" Handler=\"onEndFrozen\" "
+        "ObjectName=\"Showcase_Supervisor\"/>\n"
         "  </Actions>\n"
         "  <Objects>\n"
         "    <Object ObjectName=\"SampleBox\">\n"
@@ -3264,6 +3356,18 @@ PackFiles TriggerSettingsFiles() {
         // The power manager reports as player 1.
         "      <Player Player=\"1\" ObjectTag=\"Player1\"/>\n"
         "    </Object>\n"
+        // The showcase row, for player 1 (the level's player).
+        "    <Object ObjectName=\"Showcase_Worker\"><Player Player=\"1\" ObjectTag=\"Showcase_Worker\"/></Object>\n"
+        "    <Object ObjectName=\"Showcase_SuperWorker\">"
+        "<Player Player=\"1\" ObjectTag=\"Showcase_SuperWorker\"/></Object>\n"
+        "    <Object ObjectName=\"Showcase_Urn\"><Player Player=\"1\" ObjectTag=\"Showcase_Urn\"/></Object>\n"
+        "    <Object ObjectName=\"Showcase_Priest\"><Player Player=\"1\" ObjectTag=\"Showcase_Priest\"/></Object>\n"
+        "    <Object ObjectName=\"Showcase_SuperPriest\">"
+        "<Player Player=\"1\" ObjectTag=\"Showcase_SuperPriest\"/></Object>\n"
+        "    <Object ObjectName=\"Showcase_Supervisor\">"
+        "<Player Player=\"1\" ObjectTag=\"Showcase_Supervisor\"/></Object>\n"
+        "    <Object ObjectName=\"Showcase_SiegeTower\">"
+        "<Player Player=\"1\" ObjectTag=\"Showcase_SiegeTower\"/></Object>\n"
         "  </Objects>\n"
         "</TriggerSettings>\n";
     return {{kTriggerSettingsPath, ToBytes(kText)}};
@@ -3875,9 +3979,9 @@ bool SiegeTowerChannelsFit(std::string* error) {
 
 // The unit object's parts by the kind's layout (see the header).
 bool AddUnitParts(ObjectFactory& objects, Object* root, const UnitKind& kind, const UnitMeshes& meshes,
-                  GFXMaterial* material) {
+                  GFXMaterial* material, u32 firstId = 1) {
     const std::string type = kind.type;
-    u32 id = 1;
+    u32 id = firstId;
     Object* body = AddPart(objects, root, &id, Object::kAttributeGroup, nullptr, nullptr, {0.0f, 0.0f, 0.0f});
     if (body == nullptr) {
         return false;
@@ -3990,6 +4094,75 @@ PackFiles NamedAIModelFiles(const std::vector<const char*>& names, std::string* 
 }
 
 }  // namespace
+
+// ---- the showcase row (one block) ----
+namespace {
+
+// The row's objects and the resources they wear, released in reverse.
+struct ShowcaseRow {
+    UnitMeshes meshes;
+    std::vector<Held<GFXMaterial>> materials;
+    std::vector<Held<Object>> units;
+};
+
+const UnitKind* FindUnitKind(const char* type) {
+    for (const UnitKind& kind : kUnitKinds) {
+        if (std::string(kind.type) == type) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The resources are made under the names the unit models' files carry, so
+// the scene's references read the pack's files; their own files are not
+// kept.
+std::shared_ptr<void> AddShowcaseRow(ObjectFactory& objects, Scene& scene, std::string* error) {
+    auto row = std::make_shared<ShowcaseRow>();
+    UnitMeshes& meshes = row->meshes;
+    PackFiles scratch;
+    if (!MakeFigureMesh("UnitFigure", &meshes.figure) ||
+        !MakeNamedMesh("UnitProp", &meshes.prop,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildBox(subset, {0.25f, 0.25f, 0.25f}, {0.0f, 0.0f, 0.0f});
+                       }) ||
+        !MakeNamedMesh("UnitSiegeTower", &meshes.tower,
+                       [](GFXMeshSubset* subset) {
+                           return GFXMeshGenerator::Get().BuildBox(subset, {1.2f, 2.5f, 1.2f}, {0.0f, 1.25f, 0.0f});
+                       }) ||
+        !MakeUnitClips(&meshes.clips, &scratch) || !MakeUnitSounds(&meshes.sounds, &scratch) ||
+        !MakeUrnEmitters(&meshes, &scratch)) {
+        *error = "cannot make the showcase row's meshes, clips, sounds or emitters";
+        return nullptr;
+    }
+    for (size_t i = 0; i < std::size(kShowcaseUnits); ++i) {
+        const ShowcaseUnit& unit = kShowcaseUnits[i];
+        const UnitKind* kind = FindUnitKind(unit.type);
+        const u32 id = kLevelShowcaseID + static_cast<u32>(i) * kShowcaseIDStride;
+        row->materials.emplace_back();
+        const std::string materialName = std::string("MAT_") + unit.type;
+        Object* root = MakeObject(objects, Object::kAttributeGroup | Object::kAttributeSensor, id, unit.position,
+                                  Quaternion::Identity());
+        row->units.emplace_back(root);
+        AIController* ai = root != nullptr ? root->CreateAIController() : nullptr;
+        const bool whip = std::string(unit.type) == "Supervisor";
+        const bool hidesItself = std::string(unit.type) == "Worker" || std::string(unit.type) == "SuperWorker";
+        if (kind == nullptr || ai == nullptr ||
+            !MakeColoredMaterial(materialName.c_str(), kind->color, true, &row->materials.back()) ||
+            !CarryNamedModel(ai, kind->kindModel, error) ||
+            (hidesItself && !CarryNamedModel(ai, kShowcaseShowModel, error)) ||
+            !AddSphereSensor(root, kUnitSensorRadius, kind->sensorID) ||
+            (whip && !AddSphereSensor(root, kWhipAreaRadius, kWhipAreaSensorID)) ||
+            !AddUnitParts(objects, root, *kind, meshes, row->materials.back().get(), id + 1) ||
+            !scene.AddObjectKeepingID(root) || !scene.SetObjectTag(String(unit.tag), id)) {
+            *error = std::string("cannot make the showcase unit ") + unit.tag + (error->empty() ? "" : ": " + *error);
+            return nullptr;
+        }
+    }
+    return row;
+}
 
 std::string UnitModelName(const UnitKind& kind, const char* look) {
     return std::string("RT_") + kind.type + look;

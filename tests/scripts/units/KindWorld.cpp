@@ -89,9 +89,26 @@ Object* KindWorld::Make(const std::string& type, const Options& options) {
         sounds.push_back(name);
     }
     flow.AddSoundBank(unit, sounds);
+    if (options.visible) {
+        std::vector<Object*> open = {unit};
+        while (!open.empty()) {
+            Object* object = open.back();
+            open.pop_back();
+            object->SetStateFlag(Object::kStateVisible, true);
+            const ObjectGroupAttributes* group = object->GetGroupAttributes();
+            for (u32 i = 0; group != nullptr && i < group->GetChildCount(); ++i) {
+                open.push_back(group->GetChildAt(i));
+            }
+        }
+    }
     flow.Attach(kind, unit);
-    flow.Attach("CharacterAI", unit);
-    flow.SetVarOf(unit, "CharacterAI", "hCharacterFactory", Arg::ObjectRef(level.factory));
+    if (options.characterAI) {
+        flow.Attach("CharacterAI", unit);
+        flow.SetVarOf(unit, "CharacterAI", "hCharacterFactory", Arg::ObjectRef(level.factory));
+    }
+    for (const std::string& model : options.models) {
+        flow.Attach(model, unit);
+    }
     for (const auto& [name, value] : options.variables) {
         EXPECT_TRUE(Set(unit, name, value)) << name;
     }

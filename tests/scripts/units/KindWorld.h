@@ -32,6 +32,13 @@ public:
         bool clips = true;
         // Written to the kind model before its onInit.
         std::vector<std::pair<std::string, Arg>> variables;
+        // false: the kind model without CharacterAI (nor its factory).
+        bool characterAI = true;
+        // Carried after the kind model (and CharacterAI).
+        std::vector<std::string> models;
+        // The unit and its parts visible before onInit, as a scene saves
+        // them.
+        bool visible = false;
     };
     // The unit, its onInit run (one tick).
     Object* Make(const std::string& type, const Options& options);

@@ -30,7 +30,10 @@ std::string Speed(KindWorld& w, const Object* part, float keyFramesPerSecond) {
 }
 
 std::string IdleOf(const std::string& type) {
-    return type == "Priest" || type == "SuperPriest" ? "PriestIdle" : type == "Supervisor" ? "supervisorIdle" : "Idle";
+    if (type == "Priest" || type == "SuperPriest") {
+        return "PriestIdle";
+    }
+    return type == "Supervisor" ? "supervisorIdle" : type == "Urn" ? "idle" : "Idle";
 }
 
 const std::vector<Slot> kPlayback = {Slot::animation_setCurrentClip, Slot::animation_setPlaybackMode,
@@ -86,6 +89,7 @@ TEST(UnitModelEndOfGameClips, FirstClipThenLoop) {
         float loop;
         bool atLeast;
         bool randomSpeed;
+        bool carriedLoops = true;  // false: the carried part keeps its last clip
     };
     const Case cases[] = {
         {"Worker", true, 0, 10, 11, false, true},        {"Worker", false, 0, 19, 20, false, true},
@@ -94,6 +98,7 @@ TEST(UnitModelEndOfGameClips, FirstClipThenLoop) {
         {"Priest", false, 0, 10, 11, true, false},       {"SuperPriest", true, 0.7f, 17, 18, true, false},
         {"SuperPriest", true, 0.1f, 27, 28, true, true}, {"SuperPriest", false, 0, 10, 11, true, false},
         {"Supervisor", true, 0, 14, 12, true, true},     {"Supervisor", false, 0, 15, 13, true, false},
+        {"Urn", true, 0, 10, 11, false, true},           {"Urn", false, 0, 18, 19, false, true, false},
     };
     for (const Case& c : cases) {
         const std::string what = std::string(c.type) + (c.victory ? " victory " : " defeat ") + Num(c.first);
@@ -140,7 +145,9 @@ TEST(UnitModelEndOfGameClips, FirstClipThenLoop) {
         EXPECT_EQ(w.Calls("animation.setPlaybackSpeed", mesh), c.randomSpeed ? Texts{Speed(w, mesh, 66)} : Texts{})
             << what;
         EXPECT_EQ(w.flow.TraceTexts("call math.random(").size(), c.randomSpeed ? 1u : 0u) << what;
-        EXPECT_EQ(w.Calls("animation.setCurrentClip", carried), Texts{Clip(w, carried, c.loop)}) << what;
+        EXPECT_EQ(w.Calls("animation.setCurrentClip", carried),
+                  c.carriedLoops ? Texts{Clip(w, carried, c.loop)} : Texts{})
+            << what;
     }
 }
 
@@ -152,9 +159,10 @@ TEST(UnitModelEndOfGameClips, AnimationDisabled) {
         bool victory;
         float loop;
     };
-    const Case cases[] = {{"Worker", true, 11},       {"Worker", false, 20},    {"SuperWorker", true, 11},
-                          {"SuperWorker", false, 20}, {"Priest", false, 11},    {"SuperPriest", true, 18},
-                          {"Supervisor", true, 12},   {"Supervisor", false, 13}};
+    const Case cases[] = {{"Worker", true, 11},       {"Worker", false, 20},     {"SuperWorker", true, 11},
+                          {"SuperWorker", false, 20}, {"Priest", false, 11},     {"SuperPriest", true, 18},
+                          {"Supervisor", true, 12},   {"Supervisor", false, 13}, {"Urn", true, 11},
+                          {"Urn", false, 19}};
     for (const Case& c : cases) {
         const std::string what = std::string(c.type) + (c.victory ? " victory" : " defeat");
         KindWorld w;
@@ -175,7 +183,7 @@ TEST(UnitModelEndOfGameClips, AnimationDisabled) {
 // onStopAnim stops the body and its carried part with no guard: a unit in
 // toVictory freezes there and its clip never reaches its end.
 TEST(UnitModelEndOfGameStopAnim, FreezesWhateverTheUnitDoes) {
-    for (const char* type : {"Worker", "SuperWorker", "Priest", "SuperPriest", "Supervisor"}) {
+    for (const char* type : {"Worker", "SuperWorker", "Urn", "Priest", "SuperPriest", "Supervisor"}) {
         KindWorld w;
         Object* unit = w.Make(type);
         Object* mesh = KindWorld::Part(unit, {0, 0});
@@ -204,8 +212,11 @@ TEST(UnitModelWaitingAnim, ClipThenLoop) {
         float loop;
         bool clearsResistance;
     };
-    const Case cases[] = {
-        {"Worker", 13, 4, true}, {"SuperWorker", 13, 4, true}, {"Priest", 2, 3, false}, {"SuperPriest", 2, 3, false}};
+    const Case cases[] = {{"Worker", 13, 4, true},
+                          {"SuperWorker", 13, 4, true},
+                          {"Urn", 13, 4, true},
+                          {"Priest", 2, 3, false},
+                          {"SuperPriest", 2, 3, false}};
     for (const Case& c : cases) {
         for (const bool disabled : {false, true}) {
             const std::string what = std::string(c.type) + (disabled ? " off" : "");
@@ -257,10 +268,17 @@ TEST(UnitModelWaitingAnim, Handler) {
         float resistance;
         const char* state;  // "" : unchanged
     };
-    const Case cases[] = {
-        {"Worker", 4, -1, ""},      {"Worker", 1, -1, "toWaitingAnim"},      {"Worker", 1, 5, "toResist"},
-        {"SuperWorker", 4, -1, ""}, {"SuperWorker", 0, -1, "toWaitingAnim"}, {"SuperWorker", 1, 5, "toResist"},
-        {"Priest", 5, -1, ""},      {"Priest", 1, -1, "toWaitingAnim"}};
+    const Case cases[] = {{"Worker", 4, -1, ""},
+                          {"Worker", 1, -1, "toWaitingAnim"},
+                          {"Worker", 1, 5, "toResist"},
+                          {"SuperWorker", 4, -1, ""},
+                          {"SuperWorker", 0, -1, "toWaitingAnim"},
+                          {"SuperWorker", 1, 5, "toResist"},
+                          {"Priest", 5, -1, ""},
+                          {"Priest", 1, -1, "toWaitingAnim"},
+                          {"Urn", 4, -1, ""},
+                          {"Urn", 1, -1, "toWaitingAnim"},
+                          {"Urn", 1, 5, "toResist"}};
     for (const Case& c : cases) {
         const std::string what = std::string(c.type) + " " + Num(c.code) + " " + Num(c.resistance);
         KindWorld w;
@@ -299,6 +317,9 @@ TEST(UnitModelCutScene, StartAndEnd) {
         {"SuperPriest", 3, "PriestIdle", true, ""},
         {"Supervisor", 2, "flogging", true, ""},
         {"Supervisor", 1, "supervisorWalking", false, ""},
+        {"Urn", 4, "", true, ""},
+        {"Urn", 1, "walking", true, "toWaitingAnim"},
+        {"Urn", 2, "idle", false, "toWalking"},
     };
     for (const Case& c : cases) {
         const std::string what = std::string(c.type) + " " + Num(c.code) + " " + c.state + (c.on ? " on" : " off");
@@ -321,13 +342,14 @@ TEST(UnitModelCutScene, StartAndEnd) {
         } else {
             // The transition may be over by now: the states it leads to
             // count.
-            EXPECT_TRUE(after == c.after || (std::string(c.after) == "toWalking" && after == "workerWalking"))
+            EXPECT_TRUE(after == c.after ||
+                        (std::string(c.after) == "toWalking" && (after == "workerWalking" || after == "walking")))
                 << what << " " << after;
         }
         const bool priestIdle = std::string(c.type).find("Priest") != std::string::npos &&
                                 std::string(c.state) == "PriestIdle" && c.code != 5;
         EXPECT_EQ(w.Calls("animation.setCurrentClip", mesh) == Texts{Clip(w, mesh, 0)}, priestIdle) << what;
-        if (std::string(c.type) == "Worker" && c.on && c.code != 4) {
+        if ((std::string(c.type) == "Worker" || std::string(c.type) == "Urn") && c.on && c.code != 4) {
             EXPECT_EQ(w.Calls("animation.setPlaybackSpeed", mesh).front(), Speed(w, mesh, 60)) << what;
         }
     }
@@ -369,5 +391,23 @@ TEST(UnitModelCutScene, BuildingAndResistance) {
             EXPECT_TRUE(Contains(clips, Clip(w, mesh, on ? 26 : 32))) << type << on;
             EXPECT_FALSE(Contains(clips, Clip(w, mesh, 13))) << type << on;
         }
+    }
+}
+
+// An urn carrier whose urn is down or on the ground ignores cut-scenes.
+TEST(UnitModelCutScene, UrnOnTheGroundIgnoresThem) {
+    for (const bool on : {true, false}) {
+        KindWorld w;
+        Object* unit = w.Make("Urn");
+        w.Enter(unit, "walking");
+        w.Set(unit, "bOnlyUrnActive", Arg::Boolean(true));
+        w.Set(unit, "nCharacterState", Arg::Number(1));
+        w.flow.TraceSlots(kPlayback);
+        w.flow.ClearTrace();
+        w.flow.SendTo(unit, "CharacterUrn", "onCutScene", {Arg::Boolean(on)});
+        w.flow.Tick();
+        EXPECT_EQ(w.State(unit), "walking") << on;
+        EXPECT_EQ(w.Number(unit, "nCharacterState"), 1.0f) << on;
+        EXPECT_TRUE(w.flow.TraceTexts("call animation.").empty()) << on;
     }
 }

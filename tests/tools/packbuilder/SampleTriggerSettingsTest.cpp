@@ -87,11 +87,15 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
                                       [](const auto& file) { return file.first == "Resources/XML/MissionIntro1.xml"; });
     ASSERT_NE(mission, flow.end()) << error;
 
-    // Each current event's actions as "object model.handler(arguments)".
+    // Each current event's actions as "object model.handler(arguments)",
+    // the showcase row's left out.
     using Calls = std::map<std::string, std::vector<std::string>>;
     const auto calls = [](const EventManager& manager) {
         Calls found;
         for (const auto& entry : manager.GetCurrentEvents()) {
+            if (entry.second->GetName().rfind("Showcase", 0) == 0) {
+                continue;
+            }
             for (const auto& action : entry.second->GetActions()) {
                 std::string call =
                     action->GetObjectName() + " " + action->GetModel() + "." + action->GetHandler() + "(";
@@ -140,7 +144,8 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
         for (const auto& line : host.GetLog().Lines()) {
             EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
         }
-        ASSERT_EQ(manager->GetEventCount(), 7u);
+        // Besides the showcase row's four (their own test below).
+        ASSERT_EQ(manager->GetEventCount(), 11u);
         // The player comes first: only the later arguments reach the handler.
         EXPECT_EQ(calls(*manager),
                   (Calls{{"CountDown", {"USER MissionManagerAI.onCountDownObjective(0, 12)"}},
@@ -168,6 +173,105 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
                    {"SampleEndOfGame", {"Player1 PowerManagerAI.onEndGame(1)", "Player1 PowerManagerAI.onReset(1)"}}}));
         EventManager::DestroyInstance();
     }
+}
+
+// The showcase row's events at step 1: its two workers shown and its six
+// units started through their kind models at once; the first fireball
+// hits four of them and the siege tower, puts the urn down and freezes
+// the supervisor, the first firewall thaws it and breaks the tower, the
+// first meteor shower hits the supervisor; every
+// action goes to a tagged unit of player 1, a hit with the power as its
+// one argument.
+TEST(SamplePackTriggerSettings, TheShowcaseRowIsStartedHitFrozenThawedAndHitAgain) {
+    const sample_pack::PackFiles events = sample_pack::TriggerSettingsFiles();
+    ASSERT_EQ(events.size(), 1u);
+    std::string error;
+    const sample_pack::PackFiles flow = sample_pack::FlowDocumentFiles(&error);
+    const auto mission = std::find_if(flow.begin(), flow.end(),
+                                      [](const auto& file) { return file.first == "Resources/XML/MissionIntro1.xml"; });
+    ASSERT_NE(mission, flow.end()) << error;
+
+    EventManager::DestroyInstance();
+    PluginEngineFixture engine;
+    ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
+    ScriptTestHost& host = engine.Host();
+    host.AddUser(0);
+    host.AddUser(1);
+    host.AddXMLResource(sample_pack::kTriggerSettingsName,
+                        std::string(events[0].second.begin(), events[0].second.end()));
+    host.AddXMLResource("MissionIntro1", std::string(mission->second.begin(), mission->second.end()));
+    EventManager* manager = EventManager::GetInstance();
+    {
+        ScriptTestHost::Scope scope(host);
+        const Value eventsXml = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
+        const Value missionXml = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
+        ASSERT_TRUE(host.Call(Slot::xml_createFromResource, {eventsXml, host.S(sample_pack::kTriggerSettingsName)})
+                        .results[0]
+                        .GetBoolean());
+        ASSERT_TRUE(
+            host.Call(Slot::xml_createFromResource, {missionXml, host.S("MissionIntro1")}).results[0].GetBoolean());
+        host.GetLog().Clear();
+        manager->Init(missionXml, eventsXml);
+    }
+    for (const auto& line : host.GetLog().Lines()) {
+        EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
+    }
+    // Per event: "<object> <model>.<handler>(<arguments>)".
+    std::map<std::string, std::vector<std::string>> actions;
+    // The start is current at step 1, the hits from step 2 (the text
+    // pop-up's step) on.
+    const auto collect = [&](u32 step) {
+        for (const auto& entry : manager->GetCurrentEvents()) {
+            const Event& event = *entry.second;
+            if (event.GetName().rfind("Showcase", 0) != 0) {
+                continue;
+            }
+            EXPECT_EQ(event.GetGameStep(), step) << event.GetName();
+            for (const auto& action : event.GetActions()) {
+                const auto& arguments = action->GetArguments();
+                ASSERT_FALSE(arguments.empty());
+                // The player first: the row is in player 1's scene.
+                EXPECT_EQ(arguments[0]->GetValue().ToNumber(), 1.0f) << action->GetHandler();
+                std::string text =
+                    action->GetObjectName() + " " + action->GetModel() + "." + action->GetHandler() + "(";
+                for (size_t i = 1; i < arguments.size(); ++i) {
+                    const Value value = arguments[i]->GetValue();
+                    text += (i > 1 ? ", " : "") + std::string(value.type == Value::kTypeBoolean
+                                                                  ? (value.GetBoolean() ? "true" : "false")
+                                                                  : std::to_string(static_cast<int>(value.ToNumber())));
+                }
+                actions[event.GetName()].push_back(text + ")");
+            }
+        }
+    };
+    collect(1);
+    {
+        ScriptTestHost::Scope scope(host);
+        manager->SetGameStep(2);
+    }
+    collect(2);
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(actions["ShowcaseStart"],
+              (Lines{"Showcase_Worker ObjectFadeAI.onSetVisible(true)",
+                     "Showcase_SuperWorker ObjectFadeAI.onSetVisible(true)",
+                     "Showcase_Worker CharacterWorkerAI.onStart(false)",
+                     "Showcase_SuperWorker CharacterSuperWorkerAI.onStart(false, 0, 2)",
+                     "Showcase_Urn CharacterUrn.onStart(5)", "Showcase_Priest CharacterPriestAI.onStart(0, 0, 0, 0, 5)",
+                     "Showcase_SuperPriest CharacterSuperPriestAI.onStart(1, 0, 1, 4)",
+                     "Showcase_Supervisor CharacterSupervisorAI.onStart(2, 1)",
+                     "Showcase_SiegeTower CharacterWoodTowerAI.onStart(2, 1, 0)"}));
+    EXPECT_EQ(actions["ShowcaseHits"],
+              (Lines{"Showcase_Worker CharacterWorkerAI.onHit(2)", "Showcase_Priest CharacterPriestAI.onHit(1)",
+                     "Showcase_SuperPriest CharacterSuperPriestAI.onHit(8)",
+                     "Showcase_SuperWorker CharacterSuperWorkerAI.onHit(99)",
+                     "Showcase_SuperWorker CharacterSuperWorkerAI.onRagdollAnimateSecondaryObject()",
+                     "Showcase_Urn CharacterUrn.onPutUrn()", "Showcase_Supervisor CharacterSupervisorAI.onFrozen()",
+                     "Showcase_SiegeTower CharacterWoodTowerAI.onHit(1)"}));
+    EXPECT_EQ(actions["ShowcaseThaw"], (Lines{"Showcase_Supervisor CharacterSupervisorAI.onEndFrozen()",
+                                              "Showcase_SiegeTower CharacterWoodTowerAI.onHit(8)"}));
+    EXPECT_EQ(actions["ShowcaseLastHit"], (Lines{"Showcase_Supervisor CharacterSupervisorAI.onHit(9)"}));
+    EXPECT_EQ(actions.size(), 4u);
+    EventManager::DestroyInstance();
 }
 
 }  // namespace
