@@ -96,7 +96,7 @@ TEST(PowerContractDeclaration, TablesAreComplete) {
     ExpectModelTables<PowerFloodAI>({4, 7, 53});
     ExpectModelTables<PowerTsunami_WaveAI>({2, 12, 42});
     ExpectModelTables<PowerTsunami_PuddlesAI>({3, 4, 5});
-    ExpectModelTables<PowerBlizzardAI>({3, 12, 72});
+    ExpectModelTables<PowerBlizzardAI>({3, 12, 73});
     ExpectModelTables<PowerBlizzard_UnitAI>({2, 4, 5});
     ExpectModelTables<PowerBlizzard_ImpactAI>({0, 6, 12});
 }
