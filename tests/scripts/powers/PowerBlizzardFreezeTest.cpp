@@ -195,6 +195,27 @@ TEST(BlizzardFreeze, TheCountOrTheReleaseLeadsToIdleOnceTheLastUnitEnds) {
     }
 }
 
+TEST(BlizzardFreeze, AUnitGoesBackToItsOwnLevelsPoolAfterARelaunchAtAnother) {
+    TrailRig rig;
+    Object* higher = rig.field.Make(0x7e0);
+    rig.field.SetSubObjects(higher, {rig.field.Make(0x7e1)});
+    rig.field.AttachModel(higher, kUnit);
+    rig.field.flow.Tick();
+    rig.field.SetObjects(rig.power, kPower, "tBlizzardUnitPoolLevel2", {higher});
+    rig.field.SetTable(rig.power, kPower, "tUnitPerBlizzardLevel", {5, 5, 0});
+    rig.Launch();
+    rig.field.flow.Tick();
+    rig.field.Send(rig.power, kPower, "onStop");
+    rig.field.flow.Tick();
+    rig.field.flow.Tick();
+    rig.field.SendNow(rig.power, kPower, "onLaunchPower", {Arg::Number(1), Arg::ObjectRef(rig.finder)});
+    rig.field.flow.Tick();
+    ASSERT_EQ(rig.field.HashSize(rig.power, kPower, "htActiveBlizzardUnit"), 2);
+    rig.field.SendNow(rig.power, kPower, "onEndBlizzardUnit", {Arg::Text(PowerPlayfield::IDString(0x700))});
+    EXPECT_EQ(rig.field.Items(rig.power, kPower, "tBlizzardUnitPoolLevel1").back(), rig.field.O(rig.units[0]));
+    EXPECT_TRUE(rig.field.Items(rig.power, kPower, "tBlizzardUnitPoolLevel2").empty());
+}
+
 TEST(BlizzardFreeze, ATickComesOnlyOnceThePeriodIsPassed) {
     TrailRig rig;
     rig.Launch();
