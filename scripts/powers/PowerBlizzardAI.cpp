@@ -8,6 +8,7 @@
 
 #include "powers/PowerBlizzardAI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -37,10 +38,27 @@ constexpr const char* kTower = "CharacterWoodTowerAI";
 constexpr float kLoopSound = 23.0f;
 constexpr const char* kPools[3] = {"tBlizzardUnitPoolLevel1", "tBlizzardUnitPoolLevel2", "tBlizzardUnitPoolLevel3"};
 
-// The other half of the model is not built yet.
-int NotImplemented(const char* handler) {
-    static bool logged = false;
-    return power_common::NotImplemented(kModel, handler, &logged);
+constexpr const char* kUnit = "PowerBlizzard_UnitAI";
+constexpr const char* kSensor = "PowerGeneric_ImpactSensorAI";
+// Resistances above this send "onResistToArcane".
+constexpr float kResistNotice = 500.0f;
+// Largest finite single-precision number: where the search starts.
+constexpr float kSearchStart = 3.4028235e38f;
+
+// An object of the alias in the scene; nil (one warning) when none is made.
+AIVariable Create(const AIVariable& hScene, const AIVariable& sAlias) {
+    const AIVariable h = peltoResource::createObjectWithAlias(hScene, sAlias);
+    if (h.type == AIVariable::kTypeNil) {
+        OVXX::log.warning(S("PowerBlizzardAI.onInit: cannot create "), sAlias);
+    }
+    return h;
+}
+
+bool SameObject(const AIVariable& a, const AIVariable& b) {
+    const AIVariable ka = a.type == AIVariable::kTypeHandle ? object.getIDString(a) : OVXX::kNil;
+    const AIVariable kb = b.type == AIVariable::kTypeHandle ? object.getIDString(b) : OVXX::kNil;
+    return ka.type == AIVariable::kTypeString && kb.type == AIVariable::kTypeString &&
+           std::string_view(ka.ToString()) == kb.ToString();
 }
 
 struct Vec3 {
@@ -147,6 +165,7 @@ const OVXX::VariableDescriptor* M::GetVariables() {
                                                               {"nCurrentUnitScale", kNumber},
                                                               {"nTimeBetweenTicks", kNumber},
                                                               {"tRangeSpeedFXRate", kTable},
+                                                              {"hTowerIceBlockMade", kObject},
                                                               {"htBuildingHitCount", kHashtable},
                                                               {"nCurrentBlizzardID", kNumber},
                                                               {"nMaxBuildingFrozen", kNumber},
@@ -330,18 +349,93 @@ void M::onCharacterFrozen(const AIVariable& hCharacter) {
     power_common::Put(GetVariable(S("htAlreadyFrozenUnit")), key, GetVariable(S("nCurrentBlizzardID")));
 }
 
+// The least resistant caught character this blizzard has not frozen yet
+// (the earlier position among equals) is frozen when the energy pays for
+// it, else shielded; none eligible: false, nothing sent.
 bool M::freezeNextCharacter() {
-    NotImplemented("freezeNextCharacter");
-    return false;
+    const AIVariable hits = GetVariable(S("htCharacterHit"));
+    const int count = OVXX::ToCount(hashtable.getSize(hits));
+    if (count <= 0) {
+        return false;
+    }
+    const AIVariable frozen = GetVariable(S("htAlreadyFrozenUnit"));
+    const AIVariable blizzardID = GetVariable(S("nCurrentBlizzardID"));
+    const AIVariable nPlayerID = GetVariable(S("nPlayerID"));
+    const int arcane = OVXX::ToCount(GetVariable(S("nArcaneID")));
+    float bestResist = kSearchStart;
+    int best = -1;
+    bool reported = false;
+    for (int i = 0; i < count; ++i) {
+        const AIVariable unit = hashtable.getAt(hits, N(static_cast<float>(i)));
+        const AIVariable key = IDString(unit);
+        if (key.type == AIVariable::kTypeString && hashtable.contains(frozen, key).IsTrue() &&
+            hashtable.get(frozen, key) == Number(blizzardID)) {
+            continue;
+        }
+        const float r = NumberAt(object.getAIVariable(unit, S("CharacterAI"), S("tCurrentResistTab")), arcane);
+        if (!reported && r > kResistNotice) {
+            peltoEventManager::sendEventToEventManager(S("onResistToArcane"), nPlayerID, S("Water"));
+            reported = true;
+        }
+        if (r < bestResist || best < 0) {
+            bestResist = r;
+            best = i;
+        }
+    }
+    if (best < 0) {
+        return false;
+    }
+    const AIVariable unit = hashtable.getAt(hits, N(static_cast<float>(best)));
+    const float energy = Number(GetVariable(S("nCurrentEnergy")));
+    if (!(energy >= bestResist)) {
+        object.sendEvent(unit, S("CharacterAI"), S("onProtectByShield"), korvaConstants::kPowerBlizzard);
+        return false;
+    }
+    SetVariable(S("nCurrentEnergy"), N(energy - bestResist));
+    object.sendEvent(unit, S("CharacterAI"), S("onFreeze"), GetLinkedObject(), GetVariable(S("nCurrentFrostDuration")),
+                     blizzardID, nPlayerID);
+    peltoEventManager::sendEventToEventManager(S("onCharacterFrozen"), nPlayerID);
+    OVXX::user.sendEvent(OVXX::application.getUserAt(nPlayerID), S("CutsceneManager"), S("onRegisterCharacter"), unit);
+    onCharacterFrozen(unit);
+    SetVariable(S("nCurrentFuryBonus"),
+                N(Number(GetVariable(S("nCurrentFuryBonus"))) + Number(GetVariable(S("nFuryBonusPerHit")))));
+    return true;
 }
 
 void M::applyBlizzardTick() {
-    NotImplemented("applyBlizzardTick");
+    SetVariable(S("nCurrentEnergy"), N(getCurrentLevelEnergy()));
+    if (!hashtable.isEmpty(GetVariable(S("htBuildingHit"))).IsTrue() && freezeNextBuilding()) {
+        return;
+    }
+    // Each freeze spends a block and marks a character: at most as many
+    // passes as characters caught at the start.
+    const AIVariable blocks = GetVariable(S("htActiveIceBlock"));
+    const float most = Number(GetVariable(S("nMaxCharacterFrozen")));
+    const int passes = OVXX::ToCount(hashtable.getSize(GetVariable(S("htCharacterHit"))));
+    for (int pass = 0; pass < passes; ++pass) {
+        if (!(static_cast<float>(OVXX::ToCount(hashtable.getSize(blocks))) < most) || !freezeNextCharacter()) {
+            break;
+        }
+    }
+    const float fury = Number(GetVariable(S("nCurrentFuryBonus")));
+    if (fury > 0.0f) {
+        object.sendEvent(GetVariable(S("hPowerManager")), S("PowerManagerAI"), S("onIncreaseFury"), N(fury),
+                         GetVariable(S("nArcaneNum")));
+        SetVariable(S("nCurrentFuryBonus"), N(0));
+    }
 }
 
 bool M::updateBlizzardTicks() {
-    NotImplemented("updateBlizzardTicks");
-    return hashtable.isEmpty(GetVariable(S("htActiveBlizzardUnit"))).IsTrue();
+    if (hashtable.isEmpty(GetVariable(S("htActiveBlizzardUnit"))).IsTrue()) {
+        return true;
+    }
+    const float t = Number(GetVariable(S("nTickTime"))) + Number(OVXX::application.getLastFrameTime());
+    SetVariable(S("nTickTime"), N(t));
+    if (t > Number(GetVariable(S("nTimeBetweenTicks")))) {
+        applyBlizzardTick();
+        SetVariable(S("nTickTime"), N(0));
+    }
+    return false;
 }
 
 // [SECTION] States
@@ -375,7 +469,65 @@ int M::running_onLoop() {
         SendStateChange(S("to_idle"));
         return 0;
     }
-    return NotImplemented("running.onLoop");
+    const AIVariable front = GetVariable(S("hCurrentTargetFX"));
+    Vec3 t = Position(GetVariable(S("hTargetFinder")));
+    const AIVariable last = GetVariable(S("hLastBlizzardUnit"));
+    if (last.type == AIVariable::kTypeNil) {
+        // An empty pool was reported by the first try.
+        if (!table.isEmpty(getUnitPool(GetVariable(S("nCurrentLevel")))).IsTrue()) {
+            putNextUnit(t.x, t.y, t.z);
+        }
+        object.setTranslation(front, N(t.x), N(t.y), N(t.z), 0);
+        return 0;
+    }
+    const float stair = Number(GetVariable(S("nHeightToChangeStair")));
+    const float dt = Number(OVXX::application.getLastFrameTime());
+    // A frame without time (after a pause) leaves the front where it is.
+    if (dt > 0.0f) {
+        const Vec3 f = Position(front);
+        const Vec3 d = {t.x - f.x, t.y - f.y, t.z - f.z};
+        const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        float speed = length / dt;
+        const float top = Number(GetVariable(S("nBlizzardMaxSpeed")));
+        if (speed > top && std::fabs(d.y) < stair) {
+            speed = top;
+            const float step = speed * dt / length;
+            t = {f.x + d.x * step, f.y + d.y * step, f.z + d.z * step};
+        }
+        updateFxRate(speed);
+        object.setTranslation(front, N(t.x), N(t.y), N(t.z), 0);
+    } else {
+        t = Position(front);
+    }
+    const Vec3 l = Position(last);
+    const Vec3 e = {t.x - l.x, t.y - l.y, t.z - l.z};
+    float dist = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
+    const float spacing = Number(GetVariable(S("nCurrentUnitDistance")));
+    if (dist > spacing) {
+        if (std::fabs(e.y) >= stair) {
+            putNextUnit(t.x, t.y, t.z);
+        } else if (!(spacing > 0.0f)) {
+            static bool warned = false;
+            if (!warned) {
+                warned = true;
+                OVXX::log.warning(S("PowerBlizzardAI.running: the unit spacing should be above 0, laying stops"));
+            }
+        } else {
+            const Vec3 n = {e.x / dist, e.y / dist, e.z / dist};
+            // Bounded by the units this blizzard has left, whatever putNextUnit does.
+            const int left = OVXX::ToCount(
+                N(Number(GetVariable(S("nCurrentNbUnitPerBlizzard"))) - Number(GetVariable(S("nNbUnitPut")))));
+            for (int k = 1; k <= left && dist > spacing &&
+                            Number(GetVariable(S("nNbUnitPut"))) < Number(GetVariable(S("nCurrentNbUnitPerBlizzard")));
+                 ++k) {
+                const float at = static_cast<float>(k) * spacing;
+                putNextUnit(l.x + n.x * at, l.y + n.y * at, l.z + n.z * at);
+                dist -= spacing;
+            }
+        }
+    }
+    updateBlizzardTicks();
+    return 0;
 }
 
 int M::running_onLeave() {
@@ -407,7 +559,68 @@ int M::to_idle_onLeave() {
 // [SECTION] Handlers
 
 int M::onInit(int, const AIVariable*) {
-    return NotImplemented("onInit");
+    const AIVariable self = GetLinkedObject();
+    const AIVariable scene = object.getScene(self);
+    const AIVariable names = GetVariable(S("tBlizzardUnitModelNames"));
+    const int poolSize = power_common::PoolSize(GetVariable(S("nNbUnitInPool")), kModel, "nNbUnitInPool");
+    for (int i = 0; i < poolSize; ++i) {
+        const AIVariable unit = Create(scene, table.getAt(names, N(0)));
+        if (unit.type == AIVariable::kTypeNil) {
+            continue;
+        }
+        const AIVariable sensor = OVXX::group.getSubObjectAt(unit, N(0));
+        object.sendEvent(sensor, S(kSensor), S("onInitByPower"), self, B(true));
+        object.sendEvent(sensor, S(kSensor), S("onAddSensorID"), korvaConstants::kSensorIDBuilding,
+                         S("onBuildingCollision"));
+        table.add(GetVariable(S(kPools[0])), unit);
+    }
+    const int levels = std::min(power_common::TableSize(names), 3);
+    const AIVariable perLevel = GetVariable(S("tUnitPerBlizzardLevel"));
+    for (int level = 1; level < levels; ++level) {
+        const AIVariable at = N(static_cast<float>(level));
+        const int count = power_common::PoolSize(table.getAt(perLevel, at), kModel, "tUnitPerBlizzardLevel");
+        for (int j = 0; j < count; ++j) {
+            const AIVariable unit = Create(scene, table.getAt(names, at));
+            if (unit.type == AIVariable::kTypeNil) {
+                continue;
+            }
+            object.sendEvent(OVXX::group.getSubObjectAt(unit, N(0)), S(kSensor), S("onInitByPower"), self, B(true));
+            table.add(GetVariable(S(kPools[level])), unit);
+        }
+    }
+    const AIVariable blocks = GetVariable(S("tIceBlockPool"));
+    const int nBlocks = power_common::PoolSize(GetVariable(S("nMaxCharacterFrozen")), kModel, "nMaxCharacterFrozen");
+    for (int i = 0; i < nBlocks; ++i) {
+        const AIVariable block = Create(scene, GetVariable(S("sIceBlockModelName")));
+        if (block.type != AIVariable::kTypeNil) {
+            object.setVisible(block, B(false));
+            table.add(blocks, block);
+        }
+    }
+    // The tower's block is also kept aside: a reset during its use gives
+    // it back to hTowerIceBlock.
+    const AIVariable tower = Create(scene, GetVariable(S("sTowerIceBlockModelName")));
+    if (tower.type != AIVariable::kTypeNil) {
+        object.setVisible(tower, B(false));
+        SetVariable(S("hTowerIceBlock"), tower);
+    }
+    SetVariable(S("hTowerIceBlockMade"), GetVariable(S("hTowerIceBlock")));
+    const AIVariable shatters = GetVariable(S("tIceBlockFx"));
+    const int nShatters = power_common::PoolSize(GetVariable(S("nNbIceBlockFx")), kModel, "nNbIceBlockFx");
+    for (int i = 0; i < nShatters; ++i) {
+        const AIVariable shatter = Create(scene, GetVariable(S("sIceBlockFXModelName")));
+        if (shatter.type != AIVariable::kTypeNil) {
+            table.add(shatters, shatter);
+        }
+    }
+    const AIVariable fronts = GetVariable(S("tBlizzardParticlesLevelModelName"));
+    const AIVariable made = GetVariable(S("tBlizzardParticlesLevel"));
+    const int nFronts = std::min(power_common::TableSize(fronts), 256);
+    for (int i = 0; i < nFronts; ++i) {
+        // A front that could not be made keeps its level's place.
+        table.add(made, Create(scene, table.getAt(fronts, N(static_cast<float>(i)))));
+    }
+    return 0;
 }
 
 int M::onStop(int, const AIVariable*) {
@@ -415,8 +628,46 @@ int M::onStop(int, const AIVariable*) {
     return 0;
 }
 
+// Active units end through their own reset (onEndBlizzardUnit pools them).
 int M::onReset(int, const AIVariable*) {
-    return NotImplemented("onReset");
+    SendStateChange(S("idle"));
+    const AIVariable units = GetVariable(S("htActiveBlizzardUnit"));
+    const int nUnits = OVXX::ToCount(hashtable.getSize(units));
+    for (int i = 0; i < nUnits; ++i) {
+        object.sendEvent(hashtable.getAt(units, N(static_cast<float>(i))), S(kUnit), S("onReset"));
+    }
+    const AIVariable active = GetVariable(S("htActiveIceBlock"));
+    const AIVariable pool = GetVariable(S("tIceBlockPool"));
+    const AIVariable tower = GetVariable(S("hTowerIceBlockMade"));
+    const int nBlocks = OVXX::ToCount(hashtable.getSize(active));
+    for (int i = 0; i < nBlocks; ++i) {
+        const AIVariable block = hashtable.getAt(active, N(static_cast<float>(i)));
+        object.setVisible(block, B(false));
+        if (SameObject(block, tower)) {
+            SetVariable(S("hTowerIceBlock"), block);
+        } else {
+            table.add(pool, block);
+        }
+    }
+    hashtable.empty(active);
+    const AIVariable shatters = GetVariable(S("tIceBlockFx"));
+    const int nShatters = power_common::TableSize(shatters);
+    for (int i = 0; i < nShatters; ++i) {
+        object.sendEvent(table.getAt(shatters, N(static_cast<float>(i))), S(kImpact), S("onReset"));
+    }
+    const AIVariable front = GetVariable(S("hCurrentTargetFX"));
+    if (front.type != AIVariable::kTypeNil) {
+        sfx.stopAllParticleEmitters(front);
+    }
+    hashtable.empty(GetVariable(S("htAlreadyFrozenUnit")));
+    hashtable.empty(GetVariable(S("htBuildingFrozen")));
+    SetVariable(S("nCurrentBlizzardID"), N(0));
+    // Every loop still playing is stopped.
+    const int sounds = power_common::TableSize(GetVariable(S("tCurrentActiveBlizzard")));
+    for (int i = 0; i < sounds; ++i) {
+        stopBlizzardSound(kLoopSound);
+    }
+    return 0;
 }
 
 // (sPowerName, hPowerManager, nArcaneID, nArcaneNum, nFuryBonusPerHit,

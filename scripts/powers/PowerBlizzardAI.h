@@ -12,6 +12,13 @@
 // A launch with a nil target or a level without a pool lays nothing and
 // ends on its first frame. The end report carries the launch's own ID (the
 // private nLaunchID). Every level's pool is tested before a unit is taken.
+//
+// Pool sizes are clamped to 0-256 (one warning each). The front chases the
+// target at most at nBlizzardMaxSpeed on flat ground and lays units every
+// nCurrentUnitDistance (a spacing not above 0 stops laying, one warning);
+// a tick freezes at most as many characters as were caught when it began.
+// The tower's block is also kept in hTowerIceBlockMade, so a reset can
+// give it back to hTowerIceBlock.
 
 #include "SDK/OVXXSDK.h"
 

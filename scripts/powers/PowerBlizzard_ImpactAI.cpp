@@ -6,6 +6,8 @@
 
 #include "powers/PowerBlizzard_ImpactAI.h"
 
+#include <string_view>
+
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
 #include "powers/PowerCommon.h"
@@ -36,11 +38,11 @@ AIVariable IDString(const AIVariable& h) {
     return h.type == AIVariable::kTypeHandle ? object.getIDString(h) : OVXX::kNil;
 }
 
-// The other half of the model is not built yet.
-int NotImplemented(const char* handler) {
-    static bool logged = false;
-    return power_common::NotImplemented("PowerBlizzard_ImpactAI", handler, &logged);
-}
+// Resistances above this send "onResistToArcane".
+constexpr float kResistNotice = 500.0f;
+// Largest finite single-precision number: where the search starts.
+constexpr float kSearchStart = 3.4028235e38f;
+
 
 }  // namespace
 
@@ -94,6 +96,69 @@ void M::initImpactSensorMasks() {
     }
 }
 
+bool M::hitNextCharacter() {
+    const AIVariable hits = GetVariable(S("htCharacterHit"));
+    const AIVariable resists = GetVariable(S("htCharacterHitResistTab"));
+    const int count = OVXX::ToCount(hashtable.getSize(hits));
+    if (count <= 0) {
+        return false;
+    }
+    const AIVariable self = GetLinkedObject();
+    const OVXX::AIResults<3> p = object.getTranslation(self, N(0));
+    const float px = Number(p[0]);
+    const float py = Number(p[1]);
+    const float pz = Number(p[2]);
+    float bestResist = kSearchStart;
+    float bestDistance = kSearchStart;
+    int best = 0;
+    bool reported = false;
+    for (int i = 0; i < count; ++i) {
+        const AIVariable at = N(static_cast<float>(i));
+        const float r = Number(hashtable.getAt(resists, at));
+        if (!reported && r > kResistNotice) {
+            peltoEventManager::sendEventToEventManager(
+                S("onResistToArcane"), power_common::ManagerPlayerId(GetVariable(S("hPowerManager"))), S("Water"));
+            reported = true;
+        }
+        if (r <= bestResist) {
+            const OVXX::AIResults<3> c = object.getTranslation(hashtable.getAt(hits, at), N(0));
+            const float dx = px - Number(c[0]);
+            const float dy = py - Number(c[1]);
+            const float dz = pz - Number(c[2]);
+            const float d = dx * dx + dy * dy + dz * dz;
+            if (r < bestResist) {
+                bestResist = r;
+                bestDistance = d;
+                best = i;
+            } else if (d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+    }
+    const AIVariable index = N(static_cast<float>(best));
+    const AIVariable unit = hashtable.getAt(hits, index);
+    const float energy = Number(GetVariable(S("nEnergy")));
+    if (!(energy >= bestResist)) {
+        object.sendEvent(unit, S("CharacterAI"), S("onProtectByShield"), korvaConstants::kPowerBlizzard);
+        return false;
+    }
+    SetVariable(S("nEnergy"), N(energy - bestResist));
+    object.sendEvent(unit, S("CharacterAI"), S("onHit"), GetVariable(S("nPlayerID")), korvaConstants::kPowerBlizzard,
+                     GetVariable(S("nCurrentBlizzardCount")), self);
+    const AIVariable kind = object.getAIModelNameAt(unit, N(0));
+    if (kind.type == AIVariable::kTypeString && std::string_view(kind.ToString()) == "CharacterUrn") {
+        object.sendEvent(GetVariable(S("hPowerManager")), S("PowerManagerAI"), S("onCursePower"),
+                         GetVariable(S("sPowerName")));
+    }
+    const AIVariable key = hashtable.getKeyAt(hits, index);
+    hashtable.remove(hits, key);
+    hashtable.remove(resists, key);
+    SetVariable(S("nCurrentFuryBonus"),
+                N(Number(GetVariable(S("nCurrentFuryBonus"))) + Number(GetVariable(S("nFuryBonusPerHit")))));
+    return true;
+}
+
 // [SECTION] Handlers
 
 int M::onInit(int, const AIVariable*) {
@@ -131,7 +196,18 @@ int M::onStart(int argumentCount, const AIVariable* arguments) {
 }
 
 int M::onEndSensor(int, const AIVariable*) {
-    return NotImplemented("onEndSensor");
+    sensor.setActiveAt(GetLinkedObject(), N(0), B(false));
+    // Each strike removes one character: at most that many passes.
+    const int count = OVXX::ToCount(hashtable.getSize(GetVariable(S("htCharacterHit"))));
+    for (int pass = 0; pass <= count && hitNextCharacter(); ++pass) {
+    }
+    const float fury = Number(GetVariable(S("nCurrentFuryBonus")));
+    if (fury > 0.0f) {
+        object.sendEvent(GetVariable(S("hPowerManager")), S("PowerManagerAI"), S("onIncreaseFury"), N(fury),
+                         GetVariable(S("nArcaneNum")));
+        SetVariable(S("nCurrentFuryBonus"), N(0));
+    }
+    return 0;
 }
 
 // (sPowerName, hPowerManager, nArcaneID, nArcaneNum, nPlayerID, nFuryBonusPerHit)

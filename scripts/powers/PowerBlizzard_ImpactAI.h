@@ -4,7 +4,9 @@
 // frozen character's ice breaks, the blizzard starts the next impact at the
 // block with the energy left; for about three frames its sensor (index 0,
 // id kPowerBlizzard) collects the characters around, then onEndSensor
-// spends the energy on them. No states.
+// spends the energy on them: least resistant first (resistances stored
+// when caught), nearest to the shatter among equals, until one costs more
+// than is left; that one is shielded. No states.
 
 #include "SDK/OVXXSDK.h"
 
@@ -17,6 +19,8 @@ public:
     // ---- model functions ----
     // Sensor 0 meets category bit 0 only and is in category bit 3 only.
     void initImpactSensorMasks();
+    // One strike; true when a character was struck.
+    bool hitNextCharacter();
 
     // ---- handlers ----
     int onInit(int argumentCount, const OVXX::AIVariable* arguments);

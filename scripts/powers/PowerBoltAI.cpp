@@ -8,6 +8,7 @@
 #include "powers/PowerBoltAI.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
@@ -31,12 +32,22 @@ using M = PowerBoltAI;
 constexpr const char* kSensor = "PowerGeneric_ImpactSensorAI";
 constexpr float kLaunchSound = 0.0f;
 constexpr int kMaxStrikes = 32;
+// Resistances above this send "onResistToArcane".
+constexpr float kResistNotice = 500.0f;
+// Largest finite single-precision number: where the search starts.
+constexpr float kSearchStart = 3.4028235e38f;
+// Strikes this long after the start count for the challenge.
+constexpr float kChallengeDelay = 0.2f;
+// The light's lowest share of its colour.
+constexpr float kLightLow = 0.2f;
 
-// The other half of the model is not built yet.
-int NotImplemented(const char* handler) {
-    static bool logged = false;
-    return power_common::NotImplemented("PowerBoltAI", handler, &logged);
+float SquaredDistance(const OVXX::AIResults<3>& p, float x, float y, float z) {
+    const float dx = x - Number(p[0]);
+    const float dy = y - Number(p[1]);
+    const float dz = z - Number(p[2]);
+    return dx * dx + dy * dy + dz * dz;
 }
+
 
 // Items 0-2 of a three-item vector table; any other table is rebuilt.
 void WriteVector(const AIVariable& t, float x, float y, float z) {
@@ -137,9 +148,70 @@ void M::playSound(float nSoundIndex, bool bLoop) {
                          N(Number(p[2])));
 }
 
+// The least resistant caught unit (the nearer to the aim among equals,
+// then the earlier position) is struck when the energy pays for it, else
+// shielded; "onResistToArcane" at most once per call.
 bool M::strikeNextTarget() {
-    NotImplemented("strikeNextTarget");
-    return false;
+    const AIVariable hits = GetVariable(S("htCharacterHit"));
+    const int count = OVXX::ToCount(hashtable.getSize(hits));
+    if (count <= 0) {
+        return false;
+    }
+    const AIVariable aim = GetVariable(S("vCurrentTarget"));
+    const float tx = NumberAt(aim, 0);
+    const float ty = NumberAt(aim, 1);
+    const float tz = NumberAt(aim, 2);
+    const int arcane = OVXX::ToCount(GetVariable(S("nArcaneID")));
+    const AIVariable hPowerManager = GetVariable(S("hPowerManager"));
+    float bestResist = kSearchStart;
+    float bestDistance = kSearchStart;
+    int best = 0;
+    bool reported = false;
+    for (int i = 0; i < count; ++i) {
+        const AIVariable unit = hashtable.getAt(hits, N(static_cast<float>(i)));
+        const float r = NumberAt(object.getAIVariable(unit, S("CharacterAI"), S("tCurrentResistTab")), arcane);
+        if (!reported && r > kResistNotice) {
+            peltoEventManager::sendEventToEventManager(S("onResistToArcane"),
+                                                       power_common::ManagerPlayerId(hPowerManager), S("Air"));
+            reported = true;
+        }
+        if (r <= bestResist) {
+            const float d = SquaredDistance(object.getTranslation(unit, N(0)), tx, ty, tz);
+            if (r < bestResist) {
+                bestResist = r;
+                bestDistance = d;
+                best = i;
+            } else if (d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+    }
+    const AIVariable index = N(static_cast<float>(best));
+    const AIVariable unit = hashtable.getAt(hits, index);
+    const float energy = Number(GetVariable(S("nCurrentEnergy")));
+    if (!(energy >= bestResist)) {
+        object.sendEvent(unit, S("CharacterAI"), S("onProtectByShield"), korvaConstants::kPowerBolt);
+        return false;
+    }
+    SetVariable(S("nCurrentEnergy"), N(energy - bestResist));
+    object.sendEvent(unit, S("CharacterAI"), S("onHit"), power_common::ManagerPlayerId(hPowerManager),
+                     korvaConstants::kPowerBolt, GetVariable(S("nPowerCount")));
+    if (Number(GetVariable(S("nTime"))) >= kChallengeDelay) {
+        OVXX::user.sendEvent(OVXX::application.getUserAt(N(0)), S("ChallengeAI"), S("onUpdateChallenge"), S("ACDC"),
+                             N(1));
+    }
+    const OVXX::AIResults<3> p = object.getTranslation(unit, N(0));
+    object.sendEvent(GetVariable(S("hBoltRenderer")), S("LineRenderer"), S("onNewTarget"), N(Number(p[0])),
+                     N(Number(p[1])), N(Number(p[2])));
+    const AIVariable kind = object.getAIModelNameAt(unit, N(0));
+    if (kind.type == AIVariable::kTypeString && std::string_view(kind.ToString()) == "CharacterUrn") {
+        object.sendEvent(hPowerManager, S("PowerManagerAI"), S("onCursePower"), GetVariable(S("sPowerName")));
+    }
+    object.sendEvent(hPowerManager, S("PowerManagerAI"), S("onIncreaseFury"), GetVariable(S("nFuryBonusPerHit")),
+                     GetVariable(S("nArcaneNum")));
+    hashtable.remove(hits, hashtable.getKeyAt(hits, index));
+    return true;
 }
 
 // [SECTION] States
@@ -217,11 +289,53 @@ int M::running_onEnter() {
 }
 
 int M::running_onLoop() {
-    return NotImplemented("running.onLoop");
+    if (Number(GetVariable(S("nTime"))) >= Number(GetVariable(S("nBoltDuration")))) {
+        SendStateChange(S("idle"));
+    }
+    const float t = Number(GetVariable(S("nTime"))) + Number(OVXX::application.getLastFrameTime());
+    SetVariable(S("nTime"), N(t));
+    const AIVariable light = GetVariable(S("hLight"));
+    if (light.type != AIVariable::kTypeNil) {
+        const float k = (Number(OVXX::math.cos(N(Number(GetVariable(S("nLightBoltFrequency"))) * t))) + 1.0f) * 0.5f;
+        const float f = Number(OVXX::math.interpolate(N(kLightLow), N(1.0f), N(k)));
+        const AIVariable colour = GetVariable(S("vLightColor"));
+        OVXX::light.setColor(light, N(NumberAt(colour, 0) * f), N(NumberAt(colour, 1) * f),
+                             N(NumberAt(colour, 2) * f));
+    }
+    if (!hashtable.isEmpty(GetVariable(S("htCharacterHit"))).IsTrue()) {
+        strikeNextTarget();
+    }
+    return 0;
 }
 
 int M::running_onLeave() {
-    return NotImplemented("running.onLeave");
+    const AIVariable self = GetLinkedObject();
+    const AIVariable nPid = power_common::ManagerPlayerId(GetVariable(S("hPowerManager")));
+    const AIVariable camera = OVXX::scene.getTaggedObject(OVXX::user.getScene(OVXX::application.getUserAt(nPid)),
+                                                          AIVariable::Concat(S("Camera_Player"), nPid));
+    object.sendEvent(camera, S("CameraController"), S("onRandomShakeAmortized"),
+                     AIVariable::Concat(S("PowerBolt"), object.getIDString(self)),
+                     GetVariable(S("nCamFxRandomShakeFadeTime")), GetVariable(S("nCamFxRandomShakeAmortizement")));
+    object.sendEvent(GetVariable(S("hBoltRenderer")), S("LineRenderer"), S("onStop"));
+    object.sendEvent(GetVariable(S("hLightManager")), S("LightManager"), S("onStopEffect"), S("LightningBolt"));
+    // The rumble's own key, stored when it started.
+    OVXX::user.sendEvent(peltoTools::getPlayer(nPid), S("VibrationAI"), S("onStopConstantEffect"),
+                         GetVariable(S("sRumbleKey")));
+    const AIVariable light = GetVariable(S("hLight"));
+    if (light.type != AIVariable::kTypeNil) {
+        OVXX::light.setActive(light, B(false));
+    }
+    OVXX::sfx.stopAllParticleEmitters(GetVariable(S("hExplosion")));
+    object.sendEvent(GetVariable(S("hImpactSensor")), S(kSensor), S("onStopImpact"));
+    object.sendEvent(GetVariable(S("hBoltManager")), S("PowerBoltManagerAI"), S("onEndBolt"),
+                     object.getIDString(self));
+    const AIVariable hits = GetVariable(S("htCharacterHit"));
+    const int count = OVXX::ToCount(hashtable.getSize(hits));
+    for (int i = 0; i < count; ++i) {
+        object.sendEvent(hashtable.getAt(hits, N(static_cast<float>(i))), S("CharacterAI"), S("onStopResistAnim"),
+                         korvaConstants::kPowerBolt);
+    }
+    return 0;
 }
 
 // [SECTION] Handlers

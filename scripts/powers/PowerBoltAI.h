@@ -9,8 +9,10 @@
 //
 // The strike count of a level is clamped to 0-32 and a strike step that is
 // not above 0 posts none. The constant rumble's key is kept (sRumbleKey)
-// for the strike's end. The running state's frame and leave steps and the
-// target step are not built yet: each logs "not implemented" once.
+// for the strike's end. While running, the light flickers and one caught
+// unit is struck per frame, least resistant first, until the energy is
+// spent; the run ends after nBoltDuration, stopping every effect and
+// handing the bolt back to its manager.
 
 #include "SDK/OVXXSDK.h"
 
@@ -23,7 +25,7 @@ public:
     // ---- model functions ----
     OVXX::AIVariable getEnergyOfLevel(const OVXX::AIVariable& nLevel);
     void playSound(float nSoundIndex, bool bLoop);
-    // Chooses, pays for and hits the next unit; not built yet.
+    // Chooses, pays for and hits the next unit; true when one was struck.
     bool strikeNextTarget();
 
     // ---- states ----

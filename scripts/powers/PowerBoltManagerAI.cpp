@@ -6,6 +6,8 @@
 
 #include "powers/PowerBoltManagerAI.h"
 
+#include <algorithm>
+
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
 #include "powers/PowerCommon.h"
@@ -23,12 +25,18 @@ using namespace model_helpers;
 using M = PowerBoltManagerAI;
 
 constexpr const char* kBolt = "PowerBoltAI";
+constexpr const char* kModel = "PowerBoltManagerAI";
 constexpr const char* kEmptyPool = "PowerBoltManagerAI.onLaunchPower: no more bolt available in the pool";
 
-// The other half of the model is not built yet.
-int NotImplemented(const char* handler) {
-    static bool logged = false;
-    return power_common::NotImplemented("PowerBoltManagerAI", handler, &logged);
+// An object of the alias appended to the table; an alias that makes none
+// adds nothing (one warning).
+void AddCreated(const AIVariable& tPool, const AIVariable& hScene, const AIVariable& sAlias) {
+    const AIVariable h = peltoResource::createObjectWithAlias(hScene, sAlias);
+    if (h.type == AIVariable::kTypeNil) {
+        OVXX::log.warning(S("PowerBoltManagerAI.onInit: cannot create the bolt "), sAlias);
+        return;
+    }
+    table.add(tPool, h);
 }
 
 }  // namespace
@@ -69,15 +77,65 @@ AIVariable M::getBoltFromPool() {
 // [SECTION] Handlers
 
 int M::onInit(int, const AIVariable*) {
-    return NotImplemented("onInit");
+    const AIVariable scene = object.getScene(GetLinkedObject());
+    const AIVariable names = GetVariable(S("tUnitModelNamesLevel"));
+    const AIVariable pool = GetVariable(S("tBoltPoolLevel1"));
+    const int size = power_common::PoolSize(GetVariable(S("nPoolSize")), kModel, "nPoolSize");
+    const AIVariable alias = table.getAt(names, N(0));
+    for (int i = 0; i < size; ++i) {
+        AddCreated(pool, scene, alias);
+    }
+    const AIVariable fixed = GetVariable(S("tBoltFromLevel2"));
+    const int count = power_common::TableSize(names);
+    for (int k = 1; k < count; ++k) {
+        AddCreated(fixed, scene, table.getAt(names, N(static_cast<float>(k))));
+    }
+    return 0;
 }
 
-int M::onInitPower(int, const AIVariable*) {
-    return NotImplemented("onInitPower");
+// (sPowerName, hPowerManager, nArcaneID, nArcaneNum, nFuryBonusPerHit,
+//  nEnergyLevel1, nEnergyLevel2, nEnergyLevel3)
+int M::onInitPower(int argumentCount, const AIVariable* arguments) {
+    const AIVariable hPowerManager = SetVariable(S("hPowerManager"), Arg(argumentCount, arguments, 1));
+    const AIVariable sPowerName = SetVariable(S("sPowerName"), Arg(argumentCount, arguments, 0));
+    const AIVariable nPlayerId = power_common::ManagerPlayerId(hPowerManager);
+    const AIVariable self = GetLinkedObject();
+    const auto send = [&](const AIVariable& bolt) {
+        object.sendEvent(bolt, S(kBolt), S("onInitPower"), sPowerName, self, hPowerManager,
+                         Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3),
+                         Arg(argumentCount, arguments, 4), Arg(argumentCount, arguments, 5),
+                         Arg(argumentCount, arguments, 6), Arg(argumentCount, arguments, 7), nPlayerId);
+    };
+    // Positions past the table's end give nil: the engine drops those. The
+    // size was reported by onInit when out of range.
+    const AIVariable pool = GetVariable(S("tBoltPoolLevel1"));
+    const int size = std::clamp(OVXX::ToCount(GetVariable(S("nPoolSize"))), 0, 256);
+    for (int i = 0; i < size; ++i) {
+        send(table.getAt(pool, N(static_cast<float>(i))));
+    }
+    const AIVariable fixed = GetVariable(S("tBoltFromLevel2"));
+    const int count = power_common::TableSize(fixed);
+    for (int k = 0; k < count; ++k) {
+        send(table.getAt(fixed, N(static_cast<float>(k))));
+    }
+    return 0;
 }
 
+// Active bolts end through their own leave step (onEndBolt pools them);
+// the fixed bolts are reset whether they run or not.
 int M::onReset(int, const AIVariable*) {
-    return NotImplemented("onReset");
+    const AIVariable active = GetVariable(S("htActiveBolts"));
+    const int n = OVXX::ToCount(hashtable.getSize(active));
+    for (int i = 0; i < n; ++i) {
+        object.sendEvent(hashtable.getAt(active, N(static_cast<float>(i))), S(kBolt), S("onReset"));
+    }
+    const AIVariable fixed = GetVariable(S("tBoltFromLevel2"));
+    const int count = power_common::TableSize(fixed);
+    for (int k = 0; k < count; ++k) {
+        object.sendEvent(table.getAt(fixed, N(static_cast<float>(k))), S(kBolt), S("onReset"));
+    }
+    SetVariable(S("nPowerCount"), N(0));
+    return 0;
 }
 
 // (nLevel, hTarget)

@@ -6,8 +6,9 @@
 // "nightBringer" challenge; a bolt's end returns pooled bolts and always
 // reaches the power manager. No states.
 //
-// Making the bolts (onInit), forwarding the settings (onInitPower) and the
-// reset are not built yet: each logs "not implemented" once.
+// nPoolSize is clamped to 0-256 (one warning); an alias that makes no
+// object adds no bolt. The settings reach pool positions 0 to nPoolSize-1
+// whatever the pool holds (nil positions are dropped by the engine).
 
 #include "SDK/OVXXSDK.h"
 

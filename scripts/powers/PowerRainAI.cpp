@@ -33,11 +33,6 @@ constexpr const char* kSensor = "PowerGeneric_ImpactSensorAI";
 constexpr float kLaunchSound = 22.0f;
 constexpr float kRainSound = 21.0f;
 
-// The other half of the model is not built yet.
-int NotImplemented(const char* handler) {
-    static bool logged = false;
-    return power_common::NotImplemented("PowerRainAI", handler, &logged);
-}
 
 }  // namespace
 
@@ -236,7 +231,24 @@ int M::raining_onLeave() {
 // [SECTION] Handlers
 
 int M::onInit(int, const AIVariable*) {
-    return NotImplemented("onInit");
+    const AIVariable self = GetLinkedObject();
+    const AIVariable sensor = SetVariable(S("hImpactSensor"), OVXX::group.getSubObjectAt(self, N(0)));
+    object.sendEvent(sensor, S(kSensor), S("onInitByPower"), self, B(true));
+    OVXX::sensor.setIDAt(sensor, N(0), korvaConstants::kPowerRain);
+    sfx.stopAllParticleEmitters(SetVariable(S("hRainingFx"), OVXX::group.getSubObjectAt(self, N(1))));
+    const AIVariable scene = object.getScene(self);
+    const AIVariable alias = GetVariable(S("sPlockModelName"));
+    const AIVariable plocks = GetVariable(S("tPlocks"));
+    const int count = power_common::PoolSize(GetVariable(S("nNbPlocks")), "PowerRainAI", "nNbPlocks");
+    for (int i = 0; i < count; ++i) {
+        const AIVariable h = peltoResource::createObjectWithAlias(scene, alias);
+        if (h.type == AIVariable::kTypeNil) {
+            OVXX::log.warning(S("PowerRainAI.onInit: cannot create the splash "), alias);
+            continue;
+        }
+        table.add(plocks, h);
+    }
+    return 0;
 }
 
 // (sPowerName, hRainManager, hPowerManager, nArcaneID, nArcaneNum,

@@ -10,9 +10,8 @@
 //
 // The rain's posted steps (its end, the first splashes, the cloud and
 // rain stops) carry the launch's run token and are dropped after a reset.
-// The splash index wraps at the size of tPlocks. Finding the parts and
-// making the splashes (onInit) is not built yet: it logs "not
-// implemented" once.
+// The splash index wraps at the size of tPlocks; nNbPlocks is clamped to
+// 0-256 (one warning) and an alias that makes no object adds no splash.
 
 #include "SDK/OVXXSDK.h"
 

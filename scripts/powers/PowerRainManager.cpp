@@ -24,13 +24,10 @@ namespace {
 using namespace model_helpers;
 using M = PowerRainManager;
 
+constexpr const char* kModel = "PowerRainManager";
 constexpr const char* kRain = "PowerRainAI";
-
-// The other half of the model is not built yet.
-int NotImplemented(const char* handler) {
-    static bool logged = false;
-    return power_common::NotImplemented("PowerRainManager", handler, &logged);
-}
+constexpr int kLevels = 3;
+constexpr int kMaxPool = 256;
 
 }  // namespace
 
@@ -105,15 +102,69 @@ AIVariable M::takeRainOfLevel(const AIVariable& nLevel) {
 // [SECTION] Handlers
 
 int M::onInit(int, const AIVariable*) {
-    return NotImplemented("onInit");
+    const AIVariable scene = object.getScene(GetLinkedObject());
+    const AIVariable names = GetVariable(S("tPowerRainUnitNameLevel"));
+    const AIVariable sizes = GetVariable(S("tPoolsSize"));
+    for (int level = 0; level < kLevels; ++level) {
+        const AIVariable at = N(static_cast<float>(level));
+        const AIVariable pool = getRainPoolOfLevel(at);
+        const AIVariable alias = table.getAt(names, at);
+        const int size = power_common::PoolSize(table.getAt(sizes, at), kModel, "tPoolsSize");
+        for (int i = 0; i < size; ++i) {
+            const AIVariable h = peltoResource::createObjectWithAlias(scene, alias);
+            if (h.type == AIVariable::kTypeNil) {
+                OVXX::log.warning(S("PowerRainManager.onInit: cannot create the rain "), alias);
+                continue;
+            }
+            table.add(pool, h);
+        }
+    }
+    return 0;
 }
 
-int M::onInitPower(int, const AIVariable*) {
-    return NotImplemented("onInitPower");
+// (sPowerName, hPowerManager, nArcaneID, nArcaneNum, nFuryBonusPerHit,
+//  nEnergyLevel1, nEnergyLevel2, nEnergyLevel3)
+int M::onInitPower(int argumentCount, const AIVariable* arguments) {
+    const AIVariable hPowerManager = SetVariable(S("hPowerManager"), Arg(argumentCount, arguments, 1));
+    const AIVariable sPowerName = SetVariable(S("sPowerName"), Arg(argumentCount, arguments, 0));
+    const AIVariable nPlayerId = power_common::ManagerPlayerId(hPowerManager);
+    const AIVariable self = GetLinkedObject();
+    const AIVariable sizes = GetVariable(S("tPoolsSize"));
+    for (int level = 0; level < kLevels; ++level) {
+        const AIVariable at = N(static_cast<float>(level));
+        const AIVariable pool = getRainPoolOfLevel(at);
+        // Out-of-range sizes were reported by onInit.
+        const int size = std::clamp(OVXX::ToCount(table.getAt(sizes, at)), 0, kMaxPool);
+        for (int i = 0; i < size; ++i) {
+            object.sendEvent(table.getAt(pool, N(static_cast<float>(i))), S(kRain), S("onInitPower"), sPowerName,
+                             self, hPowerManager, Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3),
+                             Arg(argumentCount, arguments, 4), Arg(argumentCount, arguments, 5),
+                             Arg(argumentCount, arguments, 6), Arg(argumentCount, arguments, 7), nPlayerId);
+        }
+    }
+    return 0;
 }
 
+// Every active cloud goes back to its level's pool at once; its own
+// onReset then ends its run, and the onEndRain that follows finds it no
+// longer active.
 int M::onReset(int, const AIVariable*) {
-    return NotImplemented("onReset");
+    const AIVariable rains = GetVariable(S("htActiveRainsByHashCode"));
+    const AIVariable levels = GetVariable(S("htActiveRainsLevelByHashCode"));
+    const int n = OVXX::ToCount(hashtable.getSize(rains));
+    for (int i = 0; i < n; ++i) {
+        const AIVariable at = N(static_cast<float>(i));
+        const AIVariable rain = hashtable.getAt(rains, at);
+        object.sendEvent(rain, S(kRain), S("onReset"));
+        const AIVariable pool = getRainPoolOfLevel(hashtable.getAt(levels, at));
+        if (pool.type != AIVariable::kTypeNil) {
+            table.add(pool, rain);
+        }
+    }
+    hashtable.empty(rains);
+    hashtable.empty(levels);
+    SetVariable(S("nPowerCount"), N(0));
+    return 0;
 }
 
 // (nLevel, hTarget)

@@ -7,9 +7,8 @@
 // No states.
 //
 // A level that is not 0, 1 or 2 finds no pool; nNbActiveRain never goes
-// below 0. Making the pools (onInit), forwarding the settings
-// (onInitPower) and the reset are not built yet: each logs "not
-// implemented" once.
+// below 0. Pool sizes are clamped to 0-256 (one warning each); a reset
+// pools every active rain itself, before the rains end their own runs.
 
 #include "SDK/OVXXSDK.h"
 

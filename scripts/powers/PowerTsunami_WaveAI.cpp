@@ -8,6 +8,8 @@
 
 #include "powers/PowerTsunami_WaveAI.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "EngineCore/OVXX/CompiledModels.h"
@@ -35,11 +37,6 @@ constexpr u8 kGlobal = 0;
 constexpr u8 kLocal = 2;
 constexpr float kDynamicsController = 3.0f;
 
-// The other half of the model is not built yet.
-int NotImplemented(const char* handler) {
-    static bool logged = false;
-    return power_common::NotImplemented("PowerTsunami_WaveAI", handler, &logged);
-}
 
 bool HasBody(const AIVariable& h) {
     return h.type != AIVariable::kTypeNil && object.hasController(h, N(kDynamicsController)).IsTrue();
@@ -156,8 +153,14 @@ void M::setScumsEmitting(bool bEmit) {
     }
 }
 
-void M::setScumsEmissionFactor(float) {
-    NotImplemented("setScumsEmissionFactor");
+void M::setScumEmissionFactor(float nFactor) {
+    const AIVariable scums = GetVariable(S("tScumFXTable"));
+    const AIVariable rates = GetVariable(S("tScumInitialEmissionRate"));
+    const int count = power_common::TableSize(rates);
+    for (int i = 0; i < count; ++i) {
+        const AIVariable at = N(static_cast<float>(i));
+        sfx.setParticleEmitterRateFactorAt(table.getAt(scums, at), N(0), N(nFactor * Number(table.getAt(rates, at))));
+    }
 }
 
 void M::pushPhysicObjects() {
@@ -255,7 +258,62 @@ int M::running_onEnter() {
 }
 
 int M::running_onLoop() {
-    return NotImplemented("running.onLoop");
+    const float dt = Number(OVXX::application.getLastFrameTime());
+    const float t = Number(GetVariable(S("nRunningTime"))) + dt;
+    SetVariable(S("nRunningTime"), N(t));
+    const float duration = Number(GetVariable(S("nWaveDuration")));
+    if (t > duration) {
+        SendStateChange(S("idle"));
+    }
+    const AIVariable wave = GetVariable(S("hWaveObject"));
+    const float fade = Number(GetVariable(S("nFadeDuration")));
+    // A fade not above 0, or not shorter than the run: no fades.
+    const bool fades = fade > 0.0f && fade < duration;
+    if (GetVariable(S("bFadeIn")).IsTrue()) {
+        if (!fades) {
+            OVXX::shape.setMeshOpacity(wave, N(1));
+            SetVariable(S("bFadeIn"), B(false));
+        } else if (t <= fade) {
+            const float k = t / fade;
+            OVXX::shape.setMeshOpacity(wave, N(k));
+            setScumEmissionFactor(k);
+        } else {
+            SetVariable(S("bFadeIn"), B(false));
+        }
+    }
+    if (fades) {
+        if (GetVariable(S("bFadeOut")).IsTrue()) {
+            // Over the fade's own length, down to 0 at the end of the run.
+            const float k = (duration - t) / fade;
+            OVXX::shape.setMeshOpacity(wave, N(k));
+            setScumEmissionFactor(k);
+        } else if (t >= duration - fade) {
+            SetVariable(S("bFadeOut"), B(true));
+            setScumsEmitting(false);
+        }
+    }
+    pushPhysicObjects();
+    const float velocity = Number(GetVariable(S("nWaveVelocity")));
+    if (velocity > 0.0f) {
+        const AIVariable direction = GetVariable(S("vWaveDirection"));
+        const AIVariable self = GetLinkedObject();
+        const OVXX::AIResults<3> p = object.getTranslation(self, N(kGlobal));
+        const float step = velocity * dt;
+        object.setTranslation(self, N(Number(p[0]) + NumberAt(direction, 0) * step), N(Number(p[1])),
+                              N(Number(p[2]) + NumberAt(direction, 1) * step), kGlobal);
+    }
+    float r = duration > 0.0f ? t / (duration * 0.5f) : 0.0f;
+    if (r > 1.0f) {
+        r = 2.0f - r;
+    }
+    r = std::clamp(2.0f * r - 1.0f, 0.0f, 1.0f);
+    const AIVariable peaks = GetVariable(S("tVibrationMaxData"));
+    const AIVariable player = power_common::ManagerPlayerId(GetVariable(S("hPowerManager")));
+    OVXX::user.sendEvent(OVXX::application.getUserAt(player), S("VibrationAI"), S("onChangeConstantEffectForce"),
+                         AIVariable::Concat(S("Wave"), GetVariable(S("nPowerCount"))),
+                         OVXX::math.interpolate(N(0), N(NumberAt(peaks, 0)), N(r)),
+                         OVXX::math.interpolate(N(0), N(NumberAt(peaks, 1)), N(r)));
+    return 0;
 }
 
 int M::running_onLeave() {
@@ -291,11 +349,50 @@ int M::running_onLeave() {
 // [SECTION] Handlers
 
 int M::onInit(int, const AIVariable*) {
-    return NotImplemented("onInit");
+    const AIVariable self = GetLinkedObject();
+    const AIVariable wave = SetVariable(S("hWaveObject"), OVXX::group.getSubObjectAt(self, N(0)));
+    SetVariable(S("hBubblesBigAreaFX"), OVXX::group.getSubObjectAt(self, N(1)));
+    const AIVariable parent = SetVariable(S("hScumsFXParent"), OVXX::group.getSubObjectAt(self, N(2)));
+    const AIVariable scums = GetVariable(S("tScumFXTable"));
+    const AIVariable rates = GetVariable(S("tScumInitialEmissionRate"));
+    const int count = std::clamp(OVXX::ToCount(OVXX::group.getSubObjectCount(parent)), 0, 256);
+    for (int i = 0; i < count; ++i) {
+        const AIVariable fx = OVXX::group.getSubObjectAt(parent, N(static_cast<float>(i)));
+        table.add(scums, fx);
+        const bool emits = OVXX::ToCount(sfx.getParticleEmitterCount(fx)) > 0;
+        table.add(rates, emits ? N(Number(sfx.getParticleEmitterRateFactorAt(fx, N(0)))) : N(1));
+    }
+    SetVariable(S("hObjectsToMove"), OVXX::group.getSubObjectAt(self, N(3)));
+    setScumsEmitting(false);
+    OVXX::sensor.setIDAt(wave, N(0), korvaConstants::kPowerFlood);
+    object.sendEvent(wave, S(kSensor), S("onInitByPower"), self);
+    const float velocity = Number(GetVariable(S("nWaveVelocity")));
+    const float distance =
+        Number(GetVariable(S("nStartDistanceToTower"))) + Number(GetVariable(S("nStopDistanceToTower")));
+    if (!(velocity > 0.0f)) {
+        OVXX::log.warning(S("PowerTsunami_WaveAI.onInit: nWaveVelocity should be above 0, the wave ends at once"));
+        SetVariable(S("nWaveDuration"), N(0));
+    } else {
+        SetVariable(S("nWaveDuration"), N(distance / velocity));
+    }
+    return 0;
 }
 
 int M::onReset(int, const AIVariable*) {
-    return NotImplemented("onReset");
+    SendStateChange(S("idle"));
+    const AIVariable scums = GetVariable(S("tScumFXTable"));
+    const int count = power_common::TableSize(scums);
+    for (int i = 0; i < count; ++i) {
+        sfx.stopAllParticleEmitters(table.getAt(scums, N(static_cast<float>(i))));
+    }
+    object.sendEvent(GetVariable(S("hWaveObject")), S(kSensor), S("onStopImpact"));
+    // No model of this system answers this one: the group's own model, when
+    // one is supplied, would.
+    const AIVariable moving = GetVariable(S("hObjectsToMove"));
+    if (moving.type != AIVariable::kTypeNil) {
+        object.sendEvent(moving, S(kMovingObjects), S("onReset"));
+    }
+    return 0;
 }
 
 // (sPowerName, hPowerFlood, hPowerManager, nArcaneID, nPlayerID)

@@ -9,8 +9,11 @@
 // the physics bodies registered with it (at most kMaxCarried; a body that
 // leaves the list gets the default speed limit back).
 //
-// Finding the parts (onInit), the reset and the running loop's fades and
-// travel are not built yet: they log "not implemented" once.
+// A run lasts the path to the tower and past it at nWaveVelocity (not
+// above 0: the wave ends at its first frame, one warning); the mesh and
+// the scums fade in over nFadeDuration and out over the same length
+// before the end (no fades when it is not above 0 or not shorter than
+// the run); the wave keeps its height.
 
 #include "SDK/OVXXSDK.h"
 
@@ -28,7 +31,8 @@ public:
     float getRangeValue(const OVXX::AIVariable& tRange);
     void setWaveScale(float nScale);
     void setScumsEmitting(bool bEmit);
-    void setScumsEmissionFactor(float nFactor);
+    // Each scum effect's emitter 0 at nFactor times its rate at onInit.
+    void setScumEmissionFactor(float nFactor);
     // One frame's impulses on the carried bodies; idle or invalid ones
     // leave the list.
     void pushPhysicObjects();

@@ -6,7 +6,8 @@ namespace power_settings {
 
 namespace {
 
-enum class Rule { kCount, kLength, kPositive, kAlias };
+// kCounts and kPositives: every item.
+enum class Rule { kCount, kLength, kPositive, kAlias, kCounts, kPositives };
 
 struct Setting {
     const char* model;
@@ -33,6 +34,21 @@ constexpr Setting kSettings[] = {
     {"DecalManagerAI", "sImpactDecalModelName", Rule::kAlias, 0},
     {"DecalManagerAI", "sBurningDecalModelName", Rule::kAlias, 0},
     {"DecalAI", "nFadeDuration", Rule::kPositive, 0},
+    // Bolt, rain, blizzard and wave.
+    {"PowerBoltManagerAI", "nPoolSize", Rule::kCount, 0},
+    {"PowerBoltManagerAI", "tUnitModelNamesLevel", Rule::kAlias, 0},
+    {"PowerRainManager", "tPoolsSize", Rule::kCounts, 0},
+    {"PowerRainManager", "tPowerRainUnitNameLevel", Rule::kAlias, 0},
+    {"PowerRainAI", "nNbPlocks", Rule::kCount, 0},
+    {"PowerRainAI", "sPlockModelName", Rule::kAlias, 0},
+    {"PowerBlizzardAI", "nNbUnitInPool", Rule::kCount, 0},
+    {"PowerBlizzardAI", "tUnitPerBlizzardLevel", Rule::kCounts, 0},
+    {"PowerBlizzardAI", "nMaxCharacterFrozen", Rule::kCount, 0},
+    {"PowerBlizzardAI", "nNbIceBlockFx", Rule::kCount, 0},
+    {"PowerBlizzardAI", "tUnitDistanceLevel", Rule::kPositives, 0},
+    {"PowerBlizzardAI", "tBlizzardUnitModelNames", Rule::kAlias, 0},
+    {"PowerTsunami_WaveAI", "nWaveVelocity", Rule::kPositive, 0},
+    {"PowerTsunami_WaveAI", "nFadeDuration", Rule::kPositive, 0},
 };
 
 bool SafeAlias(const std::string& alias) {
@@ -55,6 +71,21 @@ std::string Failure(const Setting& setting, const model_defaults::Variable& v) {
             return v.items.size() == setting.length ? ""
                                                     : "should hold " + std::to_string(setting.length) + " items, not " +
                                                           std::to_string(v.items.size());
+        case Rule::kCounts:
+            for (const model_defaults::Item& item : v.items) {
+                const float n = item.number;
+                if (!(n >= 0.0f && n <= 256.0f && std::floor(n) == n)) {
+                    return "should hold whole numbers from 0 to 256";
+                }
+            }
+            return "";
+        case Rule::kPositives:
+            for (const model_defaults::Item& item : v.items) {
+                if (!(std::isfinite(item.number) && item.number > 0.0f)) {
+                    return "should hold numbers above 0";
+                }
+            }
+            return "";
         case Rule::kAlias:
             for (const model_defaults::Item& item : v.items) {
                 if (item.type != 2 || !SafeAlias(item.text)) {

@@ -1831,7 +1831,8 @@ PackFiles FloodPowerFiles(std::string* error) {
         return fail("the flood resources");
     }
 
-    // The wave: its mesh and sensor, the bubbles, the foam effects' parent.
+    // The wave: its mesh and sensor, the bubbles, the foam effects' parent
+    // and the group of objects it carries.
     {
         Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup, kWaveModel));
         Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
@@ -1848,6 +1849,10 @@ PackFiles FloodPowerFiles(std::string* error) {
             if (!AddEmitters(child(scums, Object::kAttributeSfx, 4 + i, {x, 0.0f, -kWaveDepth / 2.0f}), {foam.get()})) {
                 return fail(std::string("the foam of ") + kWaveModel);
             }
+        }
+        // The objects carried along by the wave (sub-object 3): none yet.
+        if (child(root, Object::kAttributeGroup, 4 + kFoamEffects, {0.0f, 0.0f, 0.0f}) == nullptr) {
+            return fail(std::string("the carried objects of ") + kWaveModel);
         }
         if (!AddModelFile(&files, made.get(), kWaveModel, error)) {
             return {};

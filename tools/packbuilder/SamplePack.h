@@ -567,9 +567,10 @@ PackFiles FirePowerFiles(std::string* error);
 PackFiles RiftPowerFiles(std::string* error);
 // The flood's wave (PowerFloodAI's sWaveModelName): a group carrying
 // PowerTsunami_WaveAI whose children are, in order, the wave mesh with its
-// box sensor, the bubbles, and the parent of kFoamEffects foam effects (no
-// carried scene objects); its puddles (sPuddlesModelName): a ring mesh
-// around the tower carrying PowerTsunami_PuddlesAI.
+// box sensor, the bubbles, the parent of kFoamEffects foam effects and
+// the group of carried scene objects (empty); its puddles
+// (sPuddlesModelName): a ring mesh around the tower carrying
+// PowerTsunami_PuddlesAI.
 constexpr const char* kWaveModel = "PowerTsunami_Wave";
 constexpr const char* kPuddlesModel = "PowerTsunami_Puddles";
 constexpr const char* kWaveMeshName = "PowerTsunami_WaveMesh";

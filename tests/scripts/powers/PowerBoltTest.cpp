@@ -199,7 +199,12 @@ TEST(PowerBolt, ALaunchSoundsMovesAndStartsTheStrikeInOrder) {
     EXPECT_EQ(rig.field.State(rig.bolt, kBolt), "running");
     EXPECT_EQ(rig.field.Var(rig.bolt, kBolt, "sRumbleKey"), "s:Bolt4");
     const std::string id = PowerPlayfield::IDString(0x510);
-    EXPECT_EQ(rig.field.Lines({"send", "call"}),
+    // The running state's first frame follows: the light's flicker.
+    std::vector<std::string> lines = rig.field.Lines({"send", "call"});
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines.back().rfind("call light.setColor(o1300, ", 0), 0u);
+    lines.pop_back();
+    EXPECT_EQ(lines,
               (std::vector<std::string>{
                   "send u1 SoundManagerAI.onPlaySound(s:" + id + ", n:0, b:0, n:0, n:50, n:0)",
                   "send o770 CameraController.onRandomShake(s:PowerBolt" + id + ", n:0.2, n:25)",

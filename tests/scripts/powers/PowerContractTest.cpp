@@ -98,7 +98,7 @@ TEST(PowerContractDeclaration, TablesAreComplete) {
     ExpectModelTables<PowerFloodAI>({4, 7, 53});
     ExpectModelTables<PowerTsunami_WaveAI>({2, 12, 42});
     ExpectModelTables<PowerTsunami_PuddlesAI>({3, 4, 5});
-    ExpectModelTables<PowerBlizzardAI>({3, 12, 72});
+    ExpectModelTables<PowerBlizzardAI>({3, 12, 73});
     ExpectModelTables<PowerBlizzard_UnitAI>({2, 4, 5});
     ExpectModelTables<PowerBlizzard_ImpactAI>({0, 6, 12});
     ExpectModelTables<PowerTempestAI>({2, 10, 56});
@@ -399,12 +399,95 @@ std::vector<LauncherRow> Launchers(Object* target) {
          {"send o2304 PowerManagerAI.onEndPower(s:IronBall, n:1)",
           "send o2304 PowerManagerAI.onEndPower(s:IronBall, n:2)",
           "send o2304 PowerManagerAI.onEndPower(s:IronBall, n:3)"}},
-        // Their pools and the strike's frames come with the managers' other
-        // half.
-        {"rain", "PowerRainManager", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
-        {"bolt", "PowerBoltManagerAI", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
-        // Its pools, trail and frost ticks come with the blizzard's other half.
-        {"blizzard", "PowerBlizzardAI", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
+        // Clouds with their sensor and rain, and their splashes. A reset
+        // pools the cloud at once; its end then reports the count zeroed.
+        {"rain",
+         "PowerRainManager",
+         [](PowerPlayfield& field) {
+             for (const char* alias : {"PowerRain_Level1", "PowerRain_Level2", "PowerRain_Level3"}) {
+                 field.DefineAlias(alias, [&field] {
+                     Object* cloud = field.Make(field.NextId());
+                     field.SetSubObjects(cloud, {field.Make(field.NextId()), field.Make(field.NextId())});
+                     field.AttachModel(cloud, "PowerRainAI");
+                     return cloud;
+                 });
+             }
+             field.DefineAlias("PowerRain_Plock", [&field] { return field.Make(field.NextId()); });
+         },
+         {Arg::Text("Rain"), Arg::Nil(), Arg::Number(1), Arg::Number(1), Arg::Number(1), Arg::Number(10),
+          Arg::Number(20), Arg::Number(30)},
+         {Arg::Number(0), Arg::ObjectRef(target)},
+         {{"tRainPoolLevel1", 2}, {"tRainPoolLevel2", 2}, {"tRainPoolLevel3", 1}},
+         nullptr,
+         9.0f,
+         {"send o2304 PowerManagerAI.onEndPower(s:Rain, n:1)", "send o2304 PowerManagerAI.onEndPower(s:Rain, n:0)",
+          "send o2304 PowerManagerAI.onEndPower(s:Rain, n:1)"}},
+        // Bolts with their sensor, explosion, renderer and light; a reset
+        // zeroes the count before the bolt's end reports it.
+        {"bolt",
+         "PowerBoltManagerAI",
+         [](PowerPlayfield& field) {
+             for (const char* alias : {"PowerBolt_Level1", "PowerBolt_Level2", "PowerBolt_Level3"}) {
+                 field.DefineAlias(alias, [&field] {
+                     Object* bolt = field.Make(field.NextId());
+                     std::vector<Object*> parts;
+                     for (int i = 0; i < 4; ++i) {
+                         parts.push_back(field.Make(field.NextId()));
+                     }
+                     field.SetSubObjects(bolt, parts);
+                     field.AttachModel(bolt, "PowerBoltAI");
+                     return bolt;
+                 });
+             }
+         },
+         {Arg::Text("Bolt"), Arg::Nil(), Arg::Number(3), Arg::Number(2), Arg::Number(1), Arg::Number(10),
+          Arg::Number(20), Arg::Number(30)},
+         {Arg::Number(0), Arg::ObjectRef(target)},
+         {{"tBoltPoolLevel1", 4}},
+         nullptr,
+         2.0f,
+         {"send o2304 PowerManagerAI.onEndPower(s:Bolt, n:1)", "send o2304 PowerManagerAI.onEndPower(s:Bolt, n:0)",
+          "send o2304 PowerManagerAI.onEndPower(s:Bolt, n:1)"}},
+        // A blizzard of one unit per launch: laid under the still finger,
+        // it reports its end, then ticks until the unit ends (4 s). Ends
+        // carry the blizzard's number, which a reset zeroes.
+        {"blizzard",
+         "PowerBlizzardAI",
+         [](PowerPlayfield& field) {
+             for (const char* alias :
+                  {"PowerBlizzard_Unit_Level1", "PowerBlizzard_Unit_Level2", "PowerBlizzard_Unit_Level3"}) {
+                 field.DefineAlias(alias, [&field] {
+                     Object* unit = field.Make(field.NextId());
+                     field.SetSubObjects(unit, {field.Make(field.NextId())});
+                     field.AttachModel(unit, "PowerBlizzard_UnitAI");
+                     return unit;
+                 });
+             }
+             field.DefineAlias("PowerBlizzard_Impact", [&field] {
+                 Object* shatter = field.Make(field.NextId());
+                 field.AttachModel(shatter, "PowerBlizzard_ImpactAI");
+                 return shatter;
+             });
+             for (const char* alias :
+                  {"PowerBlizzard_IceBlock", "PowerBlizzard_TowerIceBlock", "PowerBlizzard_Front_Level1",
+                   "PowerBlizzard_Front_Level2", "PowerBlizzard_Front_Level3"}) {
+                 field.DefineAlias(alias, [&field] { return field.Make(field.NextId()); });
+             }
+         },
+         {Arg::Text("Blizzard"), Arg::Nil(), Arg::Number(1), Arg::Number(1), Arg::Number(1), Arg::Number(10),
+          Arg::Number(20), Arg::Number(30)},
+         {Arg::Number(0), Arg::ObjectRef(target)},
+         {{"tBlizzardUnitPoolLevel1", 3}, {"tBlizzardUnitPoolLevel2", 1}, {"tIceBlockPool", 2}},
+         [](PowerPlayfield& field, Object* launcher) {
+             field.SetVar(launcher, "PowerBlizzardAI", "nNbUnitInPool", Arg::Number(3));
+             field.SetTable(launcher, "PowerBlizzardAI", "tUnitPerBlizzardLevel", {1, 1, 1});
+             field.SetVar(launcher, "PowerBlizzardAI", "nMaxCharacterFrozen", Arg::Number(2));
+             field.SetVar(launcher, "PowerBlizzardAI", "nNbIceBlockFx", Arg::Number(2));
+         },
+         6.0f,
+         {"send o2304 PowerManagerAI.onEndPower(s:Blizzard, n:1)",
+          "send o2304 PowerManagerAI.onEndPower(s:Blizzard, n:2)",
+          "send o2304 PowerManagerAI.onEndPower(s:Blizzard, n:1)"}},
         // The tornado's launch and running states come with its other half.
         {"tempest",
          "PowerTempestAI",

@@ -33,6 +33,11 @@ TEST(PowerContractSettings, BrokenSettingsAreRefusedByName) {
         {"model PowerFireballAI\ntEnergyPerLevel 10 20 30\n", "tEnergyPerLevel should hold 0 items"},
         {"model PowerFireballAI\nnVelocity 0\n", "PowerFireballAI.nVelocity should be above 0"},
         {"model DecalAI\nnFadeDuration -2\n", "DecalAI.nFadeDuration"},
+        {"model PowerBlizzardAI\ntUnitDistanceLevel 1.5 0 2\n",
+         "PowerBlizzardAI.tUnitDistanceLevel should hold numbers above 0"},
+        {"model PowerRainManager\ntPoolsSize 2 1.5 1\n", "PowerRainManager.tPoolsSize should hold whole numbers"},
+        {"model PowerBoltManagerAI\nnPoolSize 300\n", "PowerBoltManagerAI.nPoolSize"},
+        {"model PowerTsunami_WaveAI\nnWaveVelocity 0\n", "PowerTsunami_WaveAI.nWaveVelocity should be above 0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

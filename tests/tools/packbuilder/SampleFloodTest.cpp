@@ -67,13 +67,13 @@ TEST_F(SampleFlood, WritesTheFloodFilesAtTheirPackPathsUnderTheNamesTheFloodUses
     EXPECT_EQ(DefaultText(defaults, "PowerFloodAI", "sPuddlesModelName"), sample_pack::kPuddlesModel);
 }
 
-TEST_F(SampleFlood, TheWaveHasItsSensedMeshBubblesAndFoamAndNoCarriedObjects) {
+TEST_F(SampleFlood, TheWaveHasItsSensedMeshBubblesFoamAndAnEmptyCarriedGroup) {
     Object* wave = Make(sample_pack::kWaveModel);
     ASSERT_NE(wave, nullptr);
     EXPECT_EQ(Carried(wave), Strings{"PowerTsunami_WaveAI"});
     const ObjectGroupAttributes* group = wave->GetGroupAttributes();
     ASSERT_NE(group, nullptr);
-    ASSERT_EQ(group->GetChildCount(), 3u);
+    ASSERT_EQ(group->GetChildCount(), 4u);
     const Object* mesh = group->GetChildAt(0);
     EXPECT_EQ(MeshName(mesh), sample_pack::kWaveMeshName);
     const auto* sensors = static_cast<ObjectSensorAttributes*>(mesh->GetAttributes(Object::kAttributeSensor));
@@ -87,6 +87,9 @@ TEST_F(SampleFlood, TheWaveHasItsSensedMeshBubblesAndFoamAndNoCarriedObjects) {
     for (u32 i = 0; i < sample_pack::kFoamEffects; ++i) {
         EXPECT_EQ(Emitters(scums->GetChildAt(i)), Strings{sample_pack::kFoamParticlesName}) << i;
     }
+    const ObjectGroupAttributes* carried = group->GetChildAt(3)->GetGroupAttributes();
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->GetChildCount(), 0u);
     wave->Release();
 }
 
