@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -53,6 +54,7 @@
 #include "support/GameFileWriter.h"
 #include "support/HudTemplateText.h"
 #include "support/MemoryFile.h"
+#include "support/MenuSettingsCheck.h"
 #include "support/ModelDefaults.h"
 #include "support/OggFixtures.h"
 #include "support/PackWriter.h"
@@ -3024,6 +3026,11 @@ PackFiles AIModelFiles(const char* const (&names)[Count], std::string* error) {
         *error = "ModelDefaults.txt: " + *error;
         return {};
     }
+    // The menu input router's stick windows.
+    if (!menu_settings::Check(defaults, error)) {
+        *error = "ModelDefaults.txt: " + *error;
+        return {};
+    }
     PackFiles files;
     for (const char* name : names) {
         Held<AIModel> model(static_cast<AIModel*>(AIModel::Create()));
@@ -3069,10 +3076,15 @@ PackFiles ObjectAIModelFiles(std::string* error) {
 
 namespace {
 
-// "Resources/HUD/<name>.hud" from data/<name>.txt.
+// "Resources/HUD/<name>.hud" from data/<name>.txt, once it holds the tags
+// the manifest lists for it.
 PackFiles TemplateFiles(const std::string& name, std::string* error) {
     const std::string text = MenuHUDText(name, error);
     if (text.empty()) {
+        return {};
+    }
+    const std::string manifest = TagManifestText(error);
+    if (manifest.empty() || !CheckTemplateTags(name, text, manifest, error)) {
         return {};
     }
     const std::string bytes = HudTemplateFromText(text, error);
@@ -3115,6 +3127,59 @@ std::string MenuHUDText(const std::string& name, std::string* error) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string TagManifestText(std::string* error) {
+    std::ifstream in(std::string(KORVA_PACKBUILDER_DIR) + "/data/HUDTagManifest.txt", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in || text.str().empty()) {
+        *error = "cannot read tools/packbuilder/data/HUDTagManifest.txt";
+        return {};
+    }
+    return text.str();
+}
+
+bool CheckTemplateTags(const std::string& name, const std::string& text, const std::string& manifest,
+                       std::string* error) {
+    std::set<std::string> declared;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string first;
+        std::string tag;
+        if (words >> first >> tag && first == "component") {
+            declared.insert(tag);
+        }
+    }
+    std::istringstream entries(manifest);
+    std::string model;
+    int number = 0;
+    while (std::getline(entries, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::string first;
+        std::string second;
+        std::string more;
+        if (!(words >> first) || first[0] == '#') {
+            continue;
+        }
+        const bool pair = static_cast<bool>(words >> second) && !(words >> more);
+        if (!pair || (first != "model" && model.empty())) {
+            *error = "HUDTagManifest.txt line " + std::to_string(number) +
+                     ": expected \"model NAME\" or, after it, \"TEMPLATE TAG\"";
+            return false;
+        }
+        if (first == "model") {
+            model = second;
+        } else if (first == name && declared.count(second) == 0) {
+            *error = name + ".txt: no component " + second + ", a tag " + model + " names (HUDTagManifest.txt line " +
+                     std::to_string(number) + ")";
+            return false;
+        }
+    }
+    return true;
 }
 
 PackFiles SplashHUDFiles(std::string* error) {
@@ -3277,6 +3342,15 @@ PackFiles MenuScreenHUDFiles(std::string* error) {
     const std::string least = MenuHUDText("HUDMenuLeastTablet", error);
     if (least.empty()) {
         return {};
+    }
+    const std::string manifest = TagManifestText(error);
+    if (manifest.empty()) {
+        return {};
+    }
+    for (const char* name : kLeastTabletHUDs) {
+        if (!CheckTemplateTags(name, least, manifest, error)) {
+            return {};
+        }
     }
     const std::string bytes = HudTemplateFromText(least, error);
     if (bytes.empty()) {

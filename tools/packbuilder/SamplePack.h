@@ -985,6 +985,16 @@ PackFiles FlowDocumentFiles(std::string* error);
 // The text description of data/<name>.txt; "" with *error set when it
 // cannot be read.
 std::string MenuHUDText(const std::string& name, std::string* error);
+// The tag manifest, data/HUDTagManifest.txt: per model ("model NAME"), the
+// literal tags it names in the sample templates ("TEMPLATE TAG"); "" with
+// *error set when it cannot be read.
+std::string TagManifestText(std::string* error);
+// True when the text of the template of that name declares a component
+// for every tag the manifest lists for it; otherwise false with *error
+// naming the template, the tag and its model, or the manifest line that
+// is not one of the two forms.
+bool CheckTemplateTags(const std::string& name, const std::string& text, const std::string& manifest,
+                       std::string* error);
 // "Resources/HUD/<name>.hud" for each of kMenuHUDs; empty, with *error
 // set, when a text cannot be read or is refused.
 PackFiles MenuHUDFiles(std::string* error);
