@@ -51,6 +51,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 #include "support/CameraSettingsCheck.h"
+#include "support/FontFileWriter.h"
 #include "support/GameFileWriter.h"
 #include "support/HudTemplateText.h"
 #include "support/MemoryFile.h"
@@ -2859,6 +2860,57 @@ PackFiles CursorFeedbacksAtlasFiles() {
              })}};
 }
 
+namespace {
+
+// 5 x 7 letters A-Z, a row a byte (bit 4 the left column), top row first.
+constexpr u8 kLetters[26][7] = {
+    {14, 17, 17, 31, 17, 17, 17}, {30, 17, 17, 30, 17, 17, 30}, {14, 17, 16, 16, 16, 17, 14},
+    {30, 17, 17, 17, 17, 17, 30}, {31, 16, 16, 30, 16, 16, 31}, {31, 16, 16, 30, 16, 16, 16},
+    {14, 17, 16, 23, 17, 17, 15}, {17, 17, 17, 31, 17, 17, 17}, {14, 4, 4, 4, 4, 4, 14},
+    {7, 2, 2, 2, 2, 18, 12},      {17, 18, 20, 24, 20, 18, 17}, {16, 16, 16, 16, 16, 16, 31},
+    {17, 27, 21, 21, 17, 17, 17}, {17, 17, 25, 21, 19, 17, 17}, {14, 17, 17, 17, 17, 17, 14},
+    {30, 17, 17, 30, 16, 16, 16}, {14, 17, 17, 17, 21, 18, 13}, {30, 17, 17, 30, 20, 18, 17},
+    {15, 16, 16, 14, 1, 1, 30},   {31, 4, 4, 4, 4, 4, 4},       {17, 17, 17, 17, 17, 17, 14},
+    {17, 17, 17, 17, 17, 10, 4},  {17, 17, 17, 21, 21, 21, 10}, {17, 17, 10, 4, 10, 17, 17},
+    {17, 17, 10, 4, 4, 4, 4},     {31, 1, 2, 4, 8, 16, 31},
+};
+
+// Whether the pixel of the special font's texture is lit.
+bool SpecialGlyphPixel(u16 x, u16 y) {
+    const u32 code = (y / kSpecialFontCell) * 16 + x / kSpecialFontCell;
+    if (code < 1 || code > 28) {
+        return false;
+    }
+    const u32 cx = x % kSpecialFontCell;
+    const u32 cy = y % kSpecialFontCell;
+    // The box: a one-pixel frame one pixel inside the cell.
+    if ((cx == 1 || cx == 14) && cy >= 1 && cy <= 14) {
+        return true;
+    }
+    if ((cy == 1 || cy == 14) && cx >= 1 && cx <= 14) {
+        return true;
+    }
+    // The letter in the middle: columns 5-9, rows 4-10.
+    if (cx < 5 || cx > 9 || cy < 4 || cy > 10) {
+        return false;
+    }
+    const u32 letter = code <= 26 ? code - 1 : (code == 27 ? 'M' - 'A' : 'T' - 'A');
+    return ((kLetters[letter][cy - 4] >> (9 - cx)) & 1u) != 0;
+}
+
+}  // namespace
+
+PackFiles SpecialFontFiles() {
+    FontFileFields font;
+    font.kind = 1;
+    font.textureName = kSpecialFontName;
+    const u16 side = static_cast<u16>(kSpecialFontCell * 16);
+    return {{std::string("Resources/Fonts/") + kSpecialFontName + ".fnt", ToBytes(FontFileBytes(font))},
+            {std::string("Resources/Textures/") + kSpecialFontName + ".tga", TgaBytes(side, side, [](u16 x, u16 y) {
+                 return std::array<u8, 4>{255, 255, 255, static_cast<u8>(SpecialGlyphPixel(x, y) ? 255 : 0)};
+             })}};
+}
+
 PackFiles AliasConfigFiles() {
     const auto entry = [](const char* alias, const char* name) {
         return std::string("    <Resource Alias=\"") + alias + "\" ResourceName=\"" + name + "\"/>\n";
@@ -4047,6 +4099,8 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     files.insert(files.end(), aliases.begin(), aliases.end());
     const PackFiles cursorAtlas = CursorFeedbacksAtlasFiles();
     files.insert(files.end(), cursorAtlas.begin(), cursorAtlas.end());
+    const PackFiles specialFont = SpecialFontFiles();
+    files.insert(files.end(), specialFont.begin(), specialFont.end());
     const PackFiles triggers = TriggerSettingsFiles();
     files.insert(files.end(), triggers.begin(), triggers.end());
     const PackFiles powers = sample_powers::Files(error);

@@ -712,6 +712,15 @@ PackFiles AliasConfigFiles();
 // "Resources/Textures/CursorFeedbacksAtlas.tga": the in-game cursor's tile
 // bank atlas, 256 x 32, the trail's eight frames side by side.
 PackFiles CursorFeedbacksAtlasFiles();
+// The special font of the controller glyphs that the texts' $name$
+// variables insert (codes 1-28), a bitmap font of 16 x 16 cells:
+// "Resources/Fonts/<kSpecialFontName>.fnt" and its texture
+// "Resources/Textures/<kSpecialFontName>.tga", 256 x 256, white on
+// transparent, where cells 1-26 hold the letters A-Z and cells 27 and 28
+// M (move) and T (trigger), each in a box; every other cell is empty.
+constexpr const char* kSpecialFontName = "SpecialCharacters";
+constexpr u32 kSpecialFontCell = 16;
+PackFiles SpecialFontFiles();
 
 // The events document of the missions: conditions "Always" (true) and
 // "ObjectiveReached" (waits for the event "onObjectiveReached"), actions
