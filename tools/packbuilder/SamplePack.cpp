@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -52,9 +53,11 @@
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 #include "support/CameraSettingsCheck.h"
+#include "support/FontFileWriter.h"
 #include "support/GameFileWriter.h"
 #include "support/HudTemplateText.h"
 #include "support/MemoryFile.h"
+#include "support/MenuSettingsCheck.h"
 #include "support/ModelDefaults.h"
 #include "support/OggFixtures.h"
 #include "support/PackWriter.h"
@@ -3146,6 +3149,57 @@ PackFiles ShopIconsAtlasFiles() {
              })}};
 }
 
+namespace {
+
+// 5 x 7 letters A-Z, a row a byte (bit 4 the left column), top row first.
+constexpr u8 kLetters[26][7] = {
+    {14, 17, 17, 31, 17, 17, 17}, {30, 17, 17, 30, 17, 17, 30}, {14, 17, 16, 16, 16, 17, 14},
+    {30, 17, 17, 17, 17, 17, 30}, {31, 16, 16, 30, 16, 16, 31}, {31, 16, 16, 30, 16, 16, 16},
+    {14, 17, 16, 23, 17, 17, 15}, {17, 17, 17, 31, 17, 17, 17}, {14, 4, 4, 4, 4, 4, 14},
+    {7, 2, 2, 2, 2, 18, 12},      {17, 18, 20, 24, 20, 18, 17}, {16, 16, 16, 16, 16, 16, 31},
+    {17, 27, 21, 21, 17, 17, 17}, {17, 17, 25, 21, 19, 17, 17}, {14, 17, 17, 17, 17, 17, 14},
+    {30, 17, 17, 30, 16, 16, 16}, {14, 17, 17, 17, 21, 18, 13}, {30, 17, 17, 30, 20, 18, 17},
+    {15, 16, 16, 14, 1, 1, 30},   {31, 4, 4, 4, 4, 4, 4},       {17, 17, 17, 17, 17, 17, 14},
+    {17, 17, 17, 17, 17, 10, 4},  {17, 17, 17, 21, 21, 21, 10}, {17, 17, 10, 4, 10, 17, 17},
+    {17, 17, 10, 4, 4, 4, 4},     {31, 1, 2, 4, 8, 16, 31},
+};
+
+// Whether the pixel of the special font's texture is lit.
+bool SpecialGlyphPixel(u16 x, u16 y) {
+    const u32 code = (y / kSpecialFontCell) * 16 + x / kSpecialFontCell;
+    if (code < 1 || code > 28) {
+        return false;
+    }
+    const u32 cx = x % kSpecialFontCell;
+    const u32 cy = y % kSpecialFontCell;
+    // The box: a one-pixel frame one pixel inside the cell.
+    if ((cx == 1 || cx == 14) && cy >= 1 && cy <= 14) {
+        return true;
+    }
+    if ((cy == 1 || cy == 14) && cx >= 1 && cx <= 14) {
+        return true;
+    }
+    // The letter in the middle: columns 5-9, rows 4-10.
+    if (cx < 5 || cx > 9 || cy < 4 || cy > 10) {
+        return false;
+    }
+    const u32 letter = code <= 26 ? code - 1 : (code == 27 ? 'M' - 'A' : 'T' - 'A');
+    return ((kLetters[letter][cy - 4] >> (9 - cx)) & 1u) != 0;
+}
+
+}  // namespace
+
+PackFiles SpecialFontFiles() {
+    FontFileFields font;
+    font.kind = 1;
+    font.textureName = kSpecialFontName;
+    const u16 side = static_cast<u16>(kSpecialFontCell * 16);
+    return {{std::string("Resources/Fonts/") + kSpecialFontName + ".fnt", ToBytes(FontFileBytes(font))},
+            {std::string("Resources/Textures/") + kSpecialFontName + ".tga", TgaBytes(side, side, [](u16 x, u16 y) {
+                 return std::array<u8, 4>{255, 255, 255, static_cast<u8>(SpecialGlyphPixel(x, y) ? 255 : 0)};
+             })}};
+}
+
 PackFiles AliasConfigFiles() {
     const auto entry = [](const char* alias, const char* name) {
         return std::string("    <Resource Alias=\"") + alias + "\" ResourceName=\"" + name + "\"/>\n";
@@ -3429,6 +3483,11 @@ PackFiles AIModelFiles(const char* const (&names)[Count], std::string* error) {
         *error = "ModelDefaults.txt: " + *error;
         return {};
     }
+    // The menu input router's stick windows.
+    if (!menu_settings::Check(defaults, error)) {
+        *error = "ModelDefaults.txt: " + *error;
+        return {};
+    }
     PackFiles files;
     for (const char* name : names) {
         Held<AIModel> model(static_cast<AIModel*>(AIModel::Create()));
@@ -3474,10 +3533,15 @@ PackFiles ObjectAIModelFiles(std::string* error) {
 
 namespace {
 
-// "Resources/HUD/<name>.hud" from data/<name>.txt.
+// "Resources/HUD/<name>.hud" from data/<name>.txt, once it holds the tags
+// the manifest lists for it.
 PackFiles TemplateFiles(const std::string& name, std::string* error) {
     const std::string text = MenuHUDText(name, error);
     if (text.empty()) {
+        return {};
+    }
+    const std::string manifest = TagManifestText(error);
+    if (manifest.empty() || !CheckTemplateTags(name, text, manifest, error)) {
         return {};
     }
     const std::string bytes = HudTemplateFromText(text, error);
@@ -3520,6 +3584,59 @@ std::string MenuHUDText(const std::string& name, std::string* error) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string TagManifestText(std::string* error) {
+    std::ifstream in(std::string(KORVA_PACKBUILDER_DIR) + "/data/HUDTagManifest.txt", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in || text.str().empty()) {
+        *error = "cannot read tools/packbuilder/data/HUDTagManifest.txt";
+        return {};
+    }
+    return text.str();
+}
+
+bool CheckTemplateTags(const std::string& name, const std::string& text, const std::string& manifest,
+                       std::string* error) {
+    std::set<std::string> declared;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string first;
+        std::string tag;
+        if (words >> first >> tag && first == "component") {
+            declared.insert(tag);
+        }
+    }
+    std::istringstream entries(manifest);
+    std::string model;
+    int number = 0;
+    while (std::getline(entries, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::string first;
+        std::string second;
+        std::string more;
+        if (!(words >> first) || first[0] == '#') {
+            continue;
+        }
+        const bool pair = static_cast<bool>(words >> second) && !(words >> more);
+        if (!pair || (first != "model" && model.empty())) {
+            *error = "HUDTagManifest.txt line " + std::to_string(number) +
+                     ": expected \"model NAME\" or, after it, \"TEMPLATE TAG\"";
+            return false;
+        }
+        if (first == "model") {
+            model = second;
+        } else if (first == name && declared.count(second) == 0) {
+            *error = name + ".txt: no component " + second + ", a tag " + model + " names (HUDTagManifest.txt line " +
+                     std::to_string(number) + ")";
+            return false;
+        }
+    }
+    return true;
 }
 
 PackFiles SplashHUDFiles(std::string* error) {
@@ -3682,6 +3799,15 @@ PackFiles MenuScreenHUDFiles(std::string* error) {
     const std::string least = MenuHUDText("HUDMenuLeastTablet", error);
     if (least.empty()) {
         return {};
+    }
+    const std::string manifest = TagManifestText(error);
+    if (manifest.empty()) {
+        return {};
+    }
+    for (const char* name : kLeastTabletHUDs) {
+        if (!CheckTemplateTags(name, least, manifest, error)) {
+            return {};
+        }
     }
     const std::string bytes = HudTemplateFromText(least, error);
     if (bytes.empty()) {
@@ -4455,6 +4581,8 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     // the shop's icon atlas
     const PackFiles shopIcons = ShopIconsAtlasFiles();
     files.insert(files.end(), shopIcons.begin(), shopIcons.end());
+    const PackFiles specialFont = SpecialFontFiles();
+    files.insert(files.end(), specialFont.begin(), specialFont.end());
     const PackFiles triggers = TriggerSettingsFiles();
     files.insert(files.end(), triggers.begin(), triggers.end());
     const PackFiles powers = sample_powers::Files(error);

@@ -758,6 +758,15 @@ PackFiles AliasConfigFiles();
 // "Resources/Textures/CursorFeedbacksAtlas.tga": the in-game cursor's tile
 // bank atlas, 256 x 32, the trail's eight frames side by side.
 PackFiles CursorFeedbacksAtlasFiles();
+// The special font of the controller glyphs that the texts' $name$
+// variables insert (codes 1-28), a bitmap font of 16 x 16 cells:
+// "Resources/Fonts/<kSpecialFontName>.fnt" and its texture
+// "Resources/Textures/<kSpecialFontName>.tga", 256 x 256, white on
+// transparent, where cells 1-26 hold the letters A-Z and cells 27 and 28
+// M (move) and T (trigger), each in a box; every other cell is empty.
+constexpr const char* kSpecialFontName = "SpecialCharacters";
+constexpr u32 kSpecialFontCell = 16;
+PackFiles SpecialFontFiles();
 
 // The HUD sprites' tile bank ("HUDSprites", tile kHUDSpritesTile) and its
 // atlas "Resources/Textures/HUDSpritesAtlas.tga", 128 x 64: the four
@@ -1057,6 +1066,16 @@ PackFiles FlowDocumentFiles(std::string* error);
 // The text description of data/<name>.txt; "" with *error set when it
 // cannot be read.
 std::string MenuHUDText(const std::string& name, std::string* error);
+// The tag manifest, data/HUDTagManifest.txt: per model ("model NAME"), the
+// literal tags it names in the sample templates ("TEMPLATE TAG"); "" with
+// *error set when it cannot be read.
+std::string TagManifestText(std::string* error);
+// True when the text of the template of that name declares a component
+// for every tag the manifest lists for it; otherwise false with *error
+// naming the template, the tag and its model, or the manifest line that
+// is not one of the two forms.
+bool CheckTemplateTags(const std::string& name, const std::string& text, const std::string& manifest,
+                       std::string* error);
 // "Resources/HUD/<name>.hud" for each of kMenuHUDs; empty, with *error
 // set, when a text cannot be read or is refused.
 PackFiles MenuHUDFiles(std::string* error);

@@ -1191,7 +1191,7 @@ TEST_F(KorvagameTest, TheTabletBandsCoverTheOuterColumnsAfterTheSplash) {
 // Without a mission the splash's end leads to the menus: the tablet main
 // menu is built and shown inside its bands in the frame captured at 180,
 // its panel (0F1D30 at EF over black, drawn doubled) around the play
-// button (303840 drawn doubled).
+// button (303840 drawn doubled), read left of its centred label.
 TEST_F(KorvagameTest, TheTabletMainMenuFollowsTheSplash) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
     Child child(Dir(), {"--data", Dir(), "--frames", "180", "--fps", "60", "--capture", "frames"});
@@ -1215,7 +1215,7 @@ TEST_F(KorvagameTest, TheTabletMainMenuFollowsTheSplash) {
         u8 r, g, b;
     };
     for (const Expected& e : {Expected{200, 450, 0x1D, 0x38, 0x5D}, Expected{900, 100, 0x1D, 0x38, 0x5D},
-                              Expected{512, 300, 0x60, 0x70, 0x80}, Expected{10, 300, 0x20, 0x28, 0x30}}) {
+                              Expected{440, 300, 0x60, 0x70, 0x80}, Expected{10, 300, 0x20, 0x28, 0x30}}) {
         const u8* p = image.Pixel(e.x, e.y);
         EXPECT_TRUE(std::abs(p[0] - e.r) <= 3 && std::abs(p[1] - e.g) <= 3 && std::abs(p[2] - e.b) <= 3)
             << e.x << "," << e.y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
