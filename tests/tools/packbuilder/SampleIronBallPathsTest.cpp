@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -13,8 +14,10 @@
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "SampleObjectModels.h"
 #include "SamplePack.h"
+#include "support/MemoryFile.h"
 #include "support/ModelDefaults.h"
 
 namespace {
@@ -122,6 +125,47 @@ TEST_F(SampleIronBallPaths, TheTablesFollowTheLaunchersSampling) {
             EXPECT_FLOAT_EQ(scaled, static_cast<float>(static_cast<int>(scaled + 0.5f))) << i;
         }
         EXPECT_LT(path.groundPathFactor, path.maxFactors[0]);
+    }
+}
+
+// The dependency tool's test (PowerRollingStoneSampleTower) stands the
+// blocks in as boxes of the tower's layout: stair s from the base's top, s
+// stair heights up, one stair high, blocks kTowerBlockSpacing apart along
+// x. The tower's collision row wears the full looks, which fill exactly
+// those boxes.
+TEST(SampleIronBallPathsTower, TheCollisionLooksFillTheBoxesTheToolRunsOver) {
+    std::string error;
+    const sample_pack::PackFiles files = sample_pack::TowerModelFiles(&error);
+    ASSERT_FALSE(files.empty()) << error;
+    const int stairs = static_cast<int>(std::size(sample_pack::kTowerStairBlocks));
+    const int full = sample_pack::kTowerStateGroups - 2;
+    const float half = sample_pack::kTowerBlockSide / 2.0f;
+    for (int s = 0; s < stairs; ++s) {
+        const int n = sample_pack::kTowerStairBlocks[s];
+        const float floor = sample_pack::kTowerBaseHeight + static_cast<float>(s) * sample_pack::kTowerStairHeight;
+        for (int b = 0; b < n; ++b) {
+            const std::string path = "Resources/Meshes/RT_L01_Tower_S" + std::to_string(s) + "_B" + std::to_string(b) +
+                                     "_K" + std::to_string(full) + ".msh";
+            SCOPED_TRACE(path);
+            const auto found =
+                std::find_if(files.begin(), files.end(), [&](const auto& file) { return file.first == path; });
+            ASSERT_NE(found, files.end());
+            GFXMesh* mesh = nullptr;
+            ASSERT_TRUE(GFXMesh::New(&mesh));
+            File file;
+            ASSERT_TRUE(OpenMemoryFile(file, std::string(found->second.begin(), found->second.end())));
+            EXPECT_TRUE(mesh->Read(file));
+            const float x =
+                (static_cast<float>(b) - static_cast<float>(n - 1) / 2.0f) * sample_pack::kTowerBlockSpacing;
+            const Box& box = mesh->GetBoundingBox();
+            EXPECT_NEAR(box.min.x, x - half, 1e-4f);
+            EXPECT_NEAR(box.max.x, x + half, 1e-4f);
+            EXPECT_NEAR(box.min.y, floor, 1e-4f);
+            EXPECT_NEAR(box.max.y, floor + sample_pack::kTowerStairHeight, 1e-4f);
+            EXPECT_NEAR(box.min.z, -half, 1e-4f);
+            EXPECT_NEAR(box.max.z, half, 1e-4f);
+            mesh->Release();
+        }
     }
 }
 
