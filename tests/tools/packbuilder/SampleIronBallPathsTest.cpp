@@ -17,8 +17,11 @@
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "SampleObjectModels.h"
 #include "SamplePack.h"
+#include "powers/IronBallPaths.h"
 #include "support/MemoryFile.h"
 #include "support/ModelDefaults.h"
+#include "support/PowerPlayfield.h"
+#include "support/ScriptTestHost.h"
 
 namespace {
 
@@ -167,6 +170,47 @@ TEST(SampleIronBallPathsTower, TheCollisionLooksFillTheBoxesTheToolRunsOver) {
             mesh->Release();
         }
     }
+}
+
+// The launcher's loading over the tower's own document: both paths made
+// by their aliases in order, each sent onCreateCurve, with their ground
+// factors.
+TEST(SampleIronBallPathsTower, TheLauncherLoadsBothPathsFromTheTowersDocument) {
+    PowerPlayfield field;
+    for (const sample_pack::IronBallPath& path : sample_pack::kIronBallPaths) {
+        field.DefineAlias(path.model, [&field] { return field.Make(field.NextId()); });
+    }
+    Object* tower = field.MakeWithModel(field.NextId(), "TowerAI");
+    Object* list = field.MakeWithModel(field.NextId(), "RollingStonePathAI");
+    int count = -1;
+    {
+        ScriptTestHost::Scope scope(field.flow.Host());
+        const OVXX::AIVariable x =
+            OVXX::object.getAIVariable(field.Handle(tower), OVXX::S("TowerAI"), OVXX::S("xDependancies"));
+        ASSERT_TRUE(OVXX::xml.createFromString(x, OVXX::S(sample_pack::TowerDependenciesText().c_str())).IsTrue());
+        field.ClearLog();
+        count = iron_ball_paths::LoadIronBallPaths(
+            field.Handle(tower), OVXX::kNil,
+            OVXX::object.getAIVariable(field.Handle(list), OVXX::S("RollingStonePathAI"), OVXX::S("tBlockDependance")),
+            OVXX::object.getAIVariable(field.Handle(list), OVXX::S("RollingStonePathAI"),
+                                       OVXX::S("tMaxPathFactorPerBlock")));
+    }
+    ASSERT_EQ(count, static_cast<int>(std::size(sample_pack::kIronBallPaths)));
+    Strings paths;
+    Strings curves;
+    Strings grounds;
+    for (const sample_pack::IronBallPath& path : sample_pack::kIronBallPaths) {
+        ASSERT_EQ(field.Made(path.model).size(), 1u) << path.model;
+        paths.push_back(field.O(field.Made(path.model).front()));
+        curves.push_back("send " + paths.back() + " PathAI.onCreateCurve()");
+        char ground[32];
+        std::snprintf(ground, sizeof ground, "n:%g", static_cast<double>(path.groundPathFactor));
+        grounds.push_back(ground);
+    }
+    EXPECT_EQ(field.Items(list, "RollingStonePathAI", "tBlockDependance"), paths);
+    EXPECT_EQ(field.Items(list, "RollingStonePathAI", "tMaxPathFactorPerBlock"), grounds);
+    EXPECT_EQ(field.Lines({"send o"}, "PathAI.onCreateCurve"), curves);
+    EXPECT_TRUE(field.Log(1).empty()) << testing::PrintToString(field.Log(1));
 }
 
 }  // namespace
