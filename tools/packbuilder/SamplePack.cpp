@@ -3218,6 +3218,10 @@ PackFiles AliasConfigFiles() {
     for (const SamplePathModel& path : kCutScenePaths) {
         text += entry(path.model, path.model);
     }
+    // The iron ball's tower paths, each under its own name.
+    for (const IronBallPath& path : kIronBallPaths) {
+        text += entry(path.model, path.model);
+    }
     text += entry(kPlayerModel, kPlayerModel);
     // The units' effects, each under its own name.
     for (const char* effect : kUnPopFxModels) {
@@ -4642,6 +4646,12 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), ironBallPowers.begin(), ironBallPowers.end());
+    // The iron ball's paths over the sample tower.
+    const PackFiles ironBallPaths = IronBallPathFiles(error);
+    if (ironBallPaths.empty()) {
+        return {};
+    }
+    files.insert(files.end(), ironBallPaths.begin(), ironBallPaths.end());
     // The tornado, the tempest and the tempest's wind maps.
     const PackFiles airPowers = AirPowerFiles(error);
     if (airPowers.empty()) {
@@ -4802,7 +4812,15 @@ std::string TowerDependenciesText() {
         }
         text += "    </Stair>\n";
     }
-    text += "  </Stairs>\n</Tower>\n";
+    text += "  </Stairs>\n";
+    // The iron ball's paths over the tower, bottom up.
+    text += "  <IronBallPaths>\n";
+    for (const IronBallPath& path : kIronBallPaths) {
+        char ground[32];
+        std::snprintf(ground, sizeof ground, "%g", static_cast<double>(path.groundPathFactor));
+        text += std::string("    <PathModel ModelName=\"") + path.model + "\" GroundPathFactor=\"" + ground + "\"/>\n";
+    }
+    text += "  </IronBallPaths>\n</Tower>\n";
     return text;
 }
 
@@ -5057,6 +5075,56 @@ PackFiles TowerModelFiles(std::string* error) {
         files.push_back({std::string("Resources/Particles/") + system->GetName().GetText() + ".par", ToBytes(bytes)});
     }
     files.push_back({kTowerDependenciesPath, ToBytes(TowerDependenciesText())});
+    return files;
+}
+
+// ---- the iron ball's tower paths (one block) ----
+
+PackFiles IronBallPathFiles(std::string* error) {
+    const ObjectFactories factories;
+    ObjectFactory* objects = ObjectFactory::GetCurrent();
+    ObjectModelFactory* models = ObjectModelFactory::GetCurrent();
+    if (objects == nullptr || models == nullptr) {
+        *error = "no object or model factory";
+        return {};
+    }
+    PackFiles files;
+    for (const IronBallPath& path : kIronBallPaths) {
+        const auto fail = [error, &path](const char* what) {
+            *error = std::string("cannot make ") + what + " of " + path.model + (error->empty() ? "" : ": " + *error);
+            return PackFiles{};
+        };
+        Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup, path.model));
+        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        AIController* ai = root != nullptr ? root->CreateAIController() : nullptr;
+        if (ai == nullptr || !CarryModels(ai, kIronBallPathModels, error)) {
+            return fail("the models");
+        }
+        // The dependency tables, on RollingStonePathAI (the first model).
+        AIVariableArray blocks;
+        AIVariableArray maxima;
+        for (u32 i = 0; i < path.stretchCount; ++i) {
+            blocks.Add(NumberValue(path.blocks[i]));
+            maxima.Add(NumberValue(path.maxFactors[i]));
+        }
+        AIVariable tBlocks;
+        tBlocks.SetTableCopy(blocks);
+        AIVariable tMaxima;
+        tMaxima.SetTableCopy(maxima);
+        if (!SetInitialValue(root, "tBlockDependance", tBlocks) ||
+            !SetInitialValue(root, "tMaxPathFactorPerBlock", tMaxima)) {
+            return fail("the tables");
+        }
+        u32 id = 1;
+        for (u32 i = 0; i < path.pointCount; ++i) {
+            if (AddPart(*objects, root, &id, 0, nullptr, nullptr, path.points[i]) == nullptr) {
+                return fail("a way point");
+            }
+        }
+        if (!AddModelFile(&files, made.get(), path.model, error)) {
+            return {};
+        }
+    }
     return files;
 }
 

@@ -1356,6 +1356,48 @@ std::string TowerDependenciesText();
 // cannot be written.
 PackFiles TowerModelFiles(std::string* error);
 
+// The iron ball's tower paths (IronBallPathFiles), listed in that order
+// under the dependencies document's "IronBallPaths": each a group carrying
+// kIronBallPathModels whose children, in order, are its way points from the
+// ground in front of the tower up its face and over the top stair (the
+// tower stands at the origin, so its space is the level's); its model name
+// is its alias. The ball rolls down toward factor 0. The tables are the
+// dependency tool's output over the sample tower, kIronBallPathSteps
+// samples a path: per stretch from the bottom up, the carrying block's
+// index in TowerAI's tBlocks (-1 for none) and the factor where the stretch
+// ends. The ground factor is about where the path meets the tower's base
+// (the way point in front of its edge, by arc length).
+struct IronBallPath {
+    const char* model;
+    float groundPathFactor;
+    u32 pointCount;
+    Vector3 points[5];
+    u32 stretchCount;
+    float blocks[4];
+    float maxFactors[4];
+};
+inline constexpr const char* kIronBallPathModels[] = {"RollingStonePathAI", "PathAI"};
+constexpr int kIronBallPathSteps = 20;
+inline constexpr IronBallPath kIronBallPaths[] = {
+    {"RT_L01_IronBallPath_A",
+     0.35f,
+     5,
+     {{-1.6f, 0.5f, 6.0f}, {-1.6f, 2.0f, 2.8f}, {-1.6f, 6.0f, 1.2f}, {-1.6f, 6.0f, 0.0f}, {-0.4f, 6.0f, -0.2f}},
+     3,
+     {-1.0f, 3.0f, 4.0f},
+     {0.8f, 0.95f, 1.0f}},
+    {"RT_L01_IronBallPath_B",
+     0.35f,
+     5,
+     {{1.6f, 0.5f, 6.0f}, {1.6f, 2.0f, 2.8f}, {1.6f, 6.0f, 1.2f}, {1.6f, 6.0f, 0.0f}, {0.4f, 6.0f, -0.2f}},
+     3,
+     {-1.0f, 5.0f, 4.0f},
+     {0.8f, 0.95f, 1.0f}},
+};
+// The path objects' files (pack path, bytes); empty, with *error set, when
+// one cannot be written.
+PackFiles IronBallPathFiles(std::string* error);
+
 // The game file: version 17, the identifier, the options of a new game,
 // SampleCamera as the user camera model, the main model as its only user
 // AI model, the scenes MainUserScene and L01, and the reference to

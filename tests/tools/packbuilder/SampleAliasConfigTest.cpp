@@ -43,8 +43,11 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
               6u + std::size(sample_pack::kPowerMarkers) + std::size(sample_pack::kPowerLaunchers) +
                   std::size(sample_pack::kAirLaunchers) + sample_pack::kCampaignMissionCount +
                   std::size(sample_pack::kUnPopFxModels) + 1u + std::size(sample_pack::kTileObjectModels) +
-                  std::size(sample_pack::kCutScenePaths));
+                  std::size(sample_pack::kCutScenePaths) + std::size(sample_pack::kIronBallPaths));
     for (const sample_pack::SamplePathModel& path : sample_pack::kCutScenePaths) {
+        EXPECT_STREQ(manager->FindResourceName(path.model), path.model);
+    }
+    for (const sample_pack::IronBallPath& path : sample_pack::kIronBallPaths) {
         EXPECT_STREQ(manager->FindResourceName(path.model), path.model);
     }
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kRiftLauncherAlias), sample_pack::kRiftLauncherModel);
