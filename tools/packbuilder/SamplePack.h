@@ -872,6 +872,9 @@ inline constexpr const char* kUserAIModels[] = {
     "VideoManagerAI",
     // the menus' scrolling banner
     "ScrollingLabelAI",
+    // the platform's input tables and the help and options menu
+    "InputEnums",
+    "HelpOptionAI",
 };
 constexpr const char* kRatingScreenName = "HUDRatingScreen";
 constexpr const char* kEventDebugName = "HUDEventDebug";

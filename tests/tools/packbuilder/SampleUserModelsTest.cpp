@@ -111,6 +111,8 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/CutsceneManager.aim",
                                                 "Resources/AIModels/VideoManagerAI.aim",
                                                 "Resources/AIModels/ScrollingLabelAI.aim",
+                                                "Resources/AIModels/InputEnums.aim",
+                                                "Resources/AIModels/HelpOptionAI.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
