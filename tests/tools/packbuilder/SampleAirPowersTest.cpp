@@ -78,11 +78,8 @@ TEST_F(SampleAirPowers, WritesTheAirFilesAtTheirPackPathsUnderTheNamesTheModelsU
     ASSERT_TRUE(model_defaults::Load(&defaults, &error)) << error;
     EXPECT_EQ(DefaultTexts(defaults, "PowerTornado", "tTornadoMeshModelNameLevel"),
               Strings(std::begin(sample_pack::kTornadoLevels), std::end(sample_pack::kTornadoLevels)));
-    Strings rings;
-    for (const u32 count : sample_pack::kTornadoRings) {
-        rings.push_back(std::to_string(count));
-    }
-    EXPECT_EQ(DefaultTexts(defaults, "PowerTornado", "tTornadoNbRings"), rings);
+    // The ring counts are the tornado's set-up's own: none come with the data.
+    EXPECT_EQ(DefaultTexts(defaults, "PowerTornado", "tTornadoNbRings"), Strings{});
     EXPECT_EQ(DefaultTexts(defaults, "PowerTempestAI", "sGlobalParticlesModelName"),
               Strings{sample_pack::kTempestGlobalParticlesModel});
     EXPECT_EQ(DefaultTexts(defaults, "PowerTempestAI", "sVelocityXZMapName"), Strings{sample_pack::kTempestTopMap});
