@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -440,6 +441,246 @@ TEST(TornadoTravel, WithOneRingOnlyRingZeroMoves) {
     ExpectNear(rig.field.Position(rig.stacks[0].rings[0]), {2, 0, 3}, "ring 0");
     ExpectNear(rig.field.Position(rig.stacks[1].rings[0]), {9, 9, 9}, "next level's ring");
     EXPECT_EQ(rig.Vector("vTornadoVelocity"), std::vector<float>(3, 0.0f));
+}
+
+// ---- run, fade-out and end ----
+
+// Launched through the queue at level 0 (three rings) at a target at
+// (3, 0, 4), with a carried unit whose body is 0x700.
+class RunRig : public TornadoRig {
+public:
+    RunRig() {
+        unit = field.AddUnit(0x701, {3, 0, 4}, {0, 0, 0, 0});
+        body = field.Make(0x700);
+        field.Place(body, 3, 0, 4);
+        field.Place(target, 3, 0, 4);
+        field.flow.OverrideSlot(Slot::object_hasController, [this](i32 count, const Value* a, Value* r) {
+            r[0] = Value::MakeBoolean(count >= 1 && field.Handle(body).ToNumber() == a[0].ToNumber() &&
+                                      a[0].type == Value::kTypeHandle);
+            return 1;
+        });
+        field.flow.TraceSlots({Slot::object_setVisible});
+    }
+    void LaunchQueued(float level = 0) {
+        field.Send(tornado, kTornado, "onLaunchPower", {Arg::Number(level), Arg::ObjectRef(target)});
+    }
+    void Carry() {
+        field.SendNow(tornado, kTornado, "onRegisterPhysicObject",
+                      {Arg::ObjectRef(body), Arg::Boolean(true), Arg::ObjectRef(unit)});
+    }
+    Strings Sent() { return field.Lines({"send "}); }
+    Object* unit = nullptr;
+    Object* body = nullptr;
+};
+
+TEST(TornadoRun, EnteringTheRunStartsItsEffectsInOrder) {
+    RunRig rig;
+    PowerPlayfield& f = rig.field;
+    rig.Set("nTickTime", 0.5f);
+    rig.LaunchQueued(1);
+    f.flow.Tick();
+    ASSERT_EQ(rig.State(), "running");
+    const Strings sent = rig.Sent();
+    const Strings expected = {
+        "send o1281 PowerGeneric_ImpactSensorAI.onChangeRadius(n:2.5)",
+        "send o770 CameraController.onRandomShake(s:PowerTornado, n:0.15, n:20)",
+        "send o1281 PowerGeneric_ImpactSensorAI.onStartImpact(n:3, n:0, n:4)",
+        "send u1 VibrationAI.onAddConstantEffect(s:Tornado1, n:0.3, n:0.3)",
+        "send u1 SoundManagerAI.onPlaySound(s:00000500, n:1, b:1, n:3, n:0, n:4)",
+        // The first frame: at the target, so no speed on top of the level's values.
+        "send u1 VibrationAI.onChangeConstantEffectForce(s:Tornado1, n:0.3, n:0.3)",
+    };
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(f.Lines({"call object.setVisible"}),
+              Strings{"call object.setVisible(" + f.O(rig.stacks[1].group) + ", b:1)"});
+    ExpectNear(f.Position(rig.tornado), {3, 0, 4}, "tornado");
+    ExpectNear(f.Position(rig.stacks[1].group), {3, 0, 4}, "rings");
+    EXPECT_NEAR(f.Number(rig.tornado, kTornado, "nTickTime"), 0.45f + 1.0f / 60.0f, 1e-5f);
+    EXPECT_EQ(f.Var(rig.tornado, kTornado, "bTornadoOn"), "b:1");
+    EXPECT_EQ(f.Var(rig.tornado, kTornado, "bSfxPlaying"), "b:1");
+    // The fade-in's first frame sets every ring to 0.
+    for (Object* ring : rig.stacks[1].rings) {
+        EXPECT_EQ(f.Opacity(ring), 0.0f);
+    }
+}
+
+TEST(TornadoRun, WithoutFadeInRingsAfterTheFirstShowAtOnce) {
+    RunRig rig;
+    PowerPlayfield& f = rig.field;
+    rig.Set("nFadeInDuration", 0);
+    f.SetOpacity(rig.stacks[0].rings[0], 0.25f);
+    rig.LaunchQueued();
+    f.flow.Tick();
+    f.flow.Tick();
+    EXPECT_EQ(f.Opacity(rig.stacks[0].rings[0]), 0.25f);
+    EXPECT_EQ(f.Opacity(rig.stacks[0].rings[1]), 1.0f);
+    EXPECT_EQ(f.Opacity(rig.stacks[0].rings[2]), 1.0f);
+}
+
+TEST(TornadoRun, TheRumbleGrowsWithTheSpeed) {
+    const struct {
+        const char* name;
+        float maxVelocity;
+    } rows[] = {{"the level's speed", 6}, {"a tiny maximum: full speed", 0.001f}, {"no maximum: factor 0", 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RunRig rig;
+        PowerPlayfield& f = rig.field;
+        rig.LaunchQueued();
+        f.flow.Tick();
+        rig.Set("nCurrentTornadoMaxVelocity", row.maxVelocity);
+        f.Place(rig.target, 20, 0, 4);
+        for (int i = 0; i < 5; ++i) {
+            f.flow.Tick();
+        }
+        const Strings forces = f.Lines({"send u1 VibrationAI.onChangeConstantEffectForce"});
+        ASSERT_EQ(forces.size(), 6u);
+        const float s = std::sqrt([&] {
+            const std::vector<float> v = rig.Vector("vTornadoVelocity");
+            return v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        }());
+        EXPECT_GT(s, 0.0f);
+        const float r = row.maxVelocity > 0 ? std::fmin(s / row.maxVelocity, 1.0f) : 0.0f;
+        const size_t at = forces.back().find("n:");
+        const std::vector<float> values = Numbers({forces.back().substr(at, forces.back().find(',', at) - at),
+                                                   forces.back().substr(forces.back().rfind("n:"))});
+        EXPECT_NEAR(values[0], 0.2f + 0.2f * r, 1e-5f);
+        EXPECT_NEAR(values[1], 0.2f + 0.4f * r, 1e-5f);
+        EXPECT_EQ(forces.back().find("(s:Tornado1, "), forces.back().find('('));
+    }
+}
+
+TEST(TornadoRun, LettingGoEndsTheRunTheNextFrame) {
+    RunRig rig;
+    PowerPlayfield& f = rig.field;
+    rig.LaunchQueued();
+    for (int i = 0; i < 3; ++i) {
+        f.flow.Tick();
+    }
+    f.Send(rig.tornado, kTornado, "onStop");
+    f.flow.Tick();
+    f.flow.Tick();
+    EXPECT_EQ(rig.State(), "FadeOut");
+    EXPECT_EQ(f.Lines({"send u1 VibrationAI.onStopConstantEffect"}),
+              Strings{"send u1 VibrationAI.onStopConstantEffect(s:Tornado1)"});
+}
+
+TEST(TornadoRun, TheFadeOutStopsTheHitsAfterItsRatio) {
+    // Ratio 0: only the first fade-out frame (time 0) ticks; ratio 1: every
+    // frame but the last, past the fade's end, which stops the sensor.
+    for (const float ratio : {0.0f, 1.0f}) {
+        SCOPED_TRACE(ratio);
+        RunRig rig;
+        PowerPlayfield& f = rig.field;
+        rig.Set("nFadeOutRatioToStopSensor", ratio);
+        rig.Set("nFadeOutDuration", 0.5f);
+        rig.LaunchQueued();
+        f.flow.Tick();
+        rig.Set("nCurrentTimeBetweenTicks", 100);
+        f.Send(rig.tornado, kTornado, "onStop");
+        int frames = 0;
+        int advanced = 0;
+        while (rig.State() != "tornadoSfxDying" && frames < 200) {
+            const float before = f.Number(rig.tornado, kTornado, "nTickTime");
+            f.flow.Tick();
+            if (rig.State() == "FadeOut") {
+                ++frames;
+                advanced += f.Number(rig.tornado, kTornado, "nTickTime") > before ? 1 : 0;
+            }
+        }
+        EXPECT_GT(frames, 25);
+        const size_t stops = f.Lines({"send o1281 PowerGeneric_ImpactSensorAI.onStopImpact"}).size();
+        if (ratio == 0.0f) {
+            EXPECT_EQ(advanced, 1);
+            EXPECT_EQ(stops, static_cast<size_t>(frames - 1));
+        } else {
+            EXPECT_EQ(advanced, frames - 1);
+            EXPECT_EQ(stops, 1u);
+        }
+    }
+}
+
+TEST(TornadoRun, TheFadeOutEndsThePowerOnceAndReleasesWhatItCarries) {
+    RunRig rig;
+    PowerPlayfield& f = rig.field;
+    rig.Set("nPowerDuration", 0.1f);
+    rig.Set("nFadeOutDuration", 0.3f);
+    rig.Set("nFadeOutTimeToPauseSfx", 0.1f);
+    rig.LaunchQueued();
+    f.flow.Tick();
+    rig.Carry();
+    f.flow.ClearTrace();
+    f.flow.RunFor(0.6f);
+    EXPECT_EQ(rig.State(), "tornadoSfxDying");
+    EXPECT_EQ(f.Lines({"send o2304"}), Strings{"send o2304 PowerManagerAI.onEndPower(s:Tornado, n:1)"});
+    EXPECT_EQ(f.Lines({"send o1793"}), Strings{"send o1793 CharacterAI.onReleaseFromAir(n:11)"});
+    EXPECT_EQ(f.Lines({"send u1 SoundManagerAI.onStopSound"}),
+              Strings{"send u1 SoundManagerAI.onStopSound(s:00000500, n:1)"});
+    EXPECT_EQ(f.Var(rig.tornado, kTornado, "bTornadoOn"), "b:0");
+    EXPECT_EQ(f.Var(rig.tornado, kTornado, "bSfxPlaying"), "b:0");
+    for (Object* ring : rig.stacks[0].rings) {
+        EXPECT_EQ(f.Opacity(ring), 0.0f);
+    }
+    // The tail: idle 3 s later, the rings at rest and hidden.
+    f.flow.RunFor(2.8f);
+    EXPECT_EQ(rig.State(), "tornadoSfxDying");
+    f.flow.RunFor(0.4f);
+    EXPECT_EQ(rig.State(), "idle");
+    ExpectNear(f.Position(rig.stacks[0].rings[2]), {0, 3, 0}, "ring 2 at rest");
+    EXPECT_TRUE(f.Log(1).empty()) << testing::PrintToString(f.Log(1));
+    EXPECT_TRUE(f.Log(2).empty()) << testing::PrintToString(f.Log(2));
+}
+
+TEST(TornadoRun, ARelaunchDuringTheTailKeepsRunning) {
+    RunRig rig;
+    PowerPlayfield& f = rig.field;
+    rig.Set("nPowerDuration", 0.1f);
+    rig.Set("nFadeOutDuration", 0.1f);
+    rig.LaunchQueued();
+    f.flow.RunFor(0.5f);
+    ASSERT_EQ(rig.State(), "tornadoSfxDying");
+    rig.Set("nPowerDuration", 100);
+    rig.LaunchQueued();
+    f.flow.RunFor(3.5f);
+    EXPECT_EQ(rig.State(), "running");
+    EXPECT_EQ(f.Lines({"send o2304"}).size(), 1u);
+}
+
+TEST(TornadoRun, AResetMidRunRestsTheRingsAndReleasesWithoutEndingThePower) {
+    RunRig rig;
+    PowerPlayfield& f = rig.field;
+    rig.LaunchQueued();
+    f.flow.Tick();
+    rig.Carry();
+    f.Place(rig.target, 9, 0, 9);
+    f.flow.Tick();
+    f.flow.Tick();
+    f.flow.ClearTrace();
+    f.Send(rig.tornado, kTornado, "onReset");
+    f.flow.Tick();
+    EXPECT_EQ(rig.State(), "idle");
+    EXPECT_EQ(f.Var(rig.tornado, kTornado, "nPowerCount"), "n:0");
+    EXPECT_EQ(f.HashSize(rig.tornado, kTornado, "htPhysicsObjectTaken"), 0);
+    for (int j = 0; j < 3; ++j) {
+        ExpectNear(f.Position(rig.stacks[0].rings[j]), {0, static_cast<float>(j + 1), 0}, "ring at rest");
+    }
+    const Strings sent = rig.Sent();
+    const auto has = [&sent](const std::string& line) {
+        return std::find(sent.begin(), sent.end(), line) != sent.end();
+    };
+    EXPECT_TRUE(has("send o1281 PowerGeneric_ImpactSensorAI.onStopImpact()"));
+    EXPECT_TRUE(has("send o1793 CharacterAI.onReleaseFromAir(n:11)"));
+    EXPECT_TRUE(has("send u1 SoundManagerAI.onStopSound(s:00000500, n:1)"));
+    EXPECT_TRUE(has("send u1 VibrationAI.onStopConstantEffect(s:Tornado1)"));
+    EXPECT_TRUE(f.Lines({"send o2304"}).empty());
+    EXPECT_EQ(f.Lines({"call object.setVisible"}),
+              Strings{"call object.setVisible(" + f.O(rig.stacks[0].group) + ", b:0)"});
+    // The next launch is the first again.
+    f.flow.ClearTrace();
+    rig.LaunchQueued();
+    f.flow.Tick();
+    EXPECT_EQ(f.Lines({"send u1 VibrationAI.onAddConstantEffect"}),
+              Strings{"send u1 VibrationAI.onAddConstantEffect(s:Tornado1, n:0.2, n:0.2)"});
 }
 
 }  // namespace
