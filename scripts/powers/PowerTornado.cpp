@@ -781,7 +781,8 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
     const AIVariable hUser = OVXX::application.getUserAt(GetVariable(S("nPlayerId")));
     const AIVariable normal = OVXX::user.getAIVariable(hUser, S("PlayerAI"), S("vObjectHitNormal"));
     const AIVariable move = GetVariable(S("vTornadoNormalMove"));
-    for (int i = 0; i < 3; ++i) {
+    // A user without the player's model leaves the normal as it is.
+    for (int i = 0; i < 3 && normal.type == AIVariable::kTypeHandle; ++i) {
         const float v = NumberAt(normal, i);
         if (i < power_common::TableSize(move)) {
             table.setAt(move, N(static_cast<float>(i)), N(v));
