@@ -306,4 +306,32 @@ TEST(TempestRunEnd, LeavingTheRunEndsThePowerReleasesTheCarriedAndStopsEverythin
     EXPECT_TRUE(f.Log(1).empty());
 }
 
+TEST(TempestRunTicks, TicksRunOnTheInterpolatedPeriodAndEnergyWithABlastAfterEach) {
+    TempestRunRig rig;
+    PowerPlayfield& f = rig.field;
+    f.SetVar(rig.tempest, kTempest, "nTempestDuration", Arg::Number(10));
+    f.SetTable(rig.tempest, kTempest, "tRangeTimeBetweenTick", {1.0f, 0.5f});
+    f.SetTable(rig.tempest, kTempest, "tVibrationTickData", {0.5f, 0.25f, 0.3f});
+    Object* weak = f.AddUnit(0x700, {2, 0, 3}, {0, 0, 0, 1});
+    Object* strong = f.AddUnit(0x701, {2, 0, 3}, {0, 0, 0, 15});
+    rig.Launch(2, 0, 3, 0, 1, false);
+    f.flow.Tick();
+    // Halfway: a period of 0.75 s and an energy of 15 (10 to 20).
+    f.SetVar(rig.tempest, kTempest, "nCurrentQTERatio", Arg::Number(0.5f));
+    for (Object* unit : {weak, strong}) {
+        f.SendNow(rig.tempest, kTempest, "onAddHitCharacter",
+                  {Arg::Text(PowerPlayfield::IDString(unit == weak ? 0x700 : 0x701)), Arg::ObjectRef(unit)});
+    }
+    f.flow.ClearTrace();
+    f.flow.RunFor(0.7f);
+    EXPECT_TRUE(f.Lines({"send o179"}).empty());
+    f.flow.RunFor(0.1f);
+    EXPECT_EQ(
+        f.Lines({"send o179", "send u1 VibrationAI.onAddBlast"}),
+        (Strings{"send o1792 CharacterAI.onHit(n:1, n:7, n:1, o1280)", "send o1793 CharacterAI.onProtectByShield(n:7)",
+                 "send u1 VibrationAI.onAddBlastEffect(n:0.5, n:0.25, n:0.3)"}));
+    EXPECT_EQ(f.Number(rig.tempest, kTempest, "nCurrentEnergy"), 14.0f);
+    EXPECT_TRUE(f.Log(1).empty()) << testing::PrintToString(f.Log(1));
+}
+
 }  // namespace
