@@ -6,7 +6,8 @@ namespace power_settings {
 
 namespace {
 
-enum class Rule { kCount, kLength, kPositive, kAlias };
+// kPositiveItems: every item of a table above 0.
+enum class Rule { kCount, kLength, kPositive, kAlias, kPositiveItems };
 
 struct Setting {
     const char* model;
@@ -33,6 +34,16 @@ constexpr Setting kSettings[] = {
     {"DecalManagerAI", "sImpactDecalModelName", Rule::kAlias, 0},
     {"DecalManagerAI", "sBurningDecalModelName", Rule::kAlias, 0},
     {"DecalAI", "nFadeDuration", Rule::kPositive, 0},
+    // The air powers: durations and tick periods, ring stacks and maps.
+    {"PowerTornado", "nPowerDuration", Rule::kPositive, 0},
+    {"PowerTornado", "nFadeOutDuration", Rule::kPositive, 0},
+    {"PowerTornado", "tTimeBetweenTickLevel", Rule::kPositiveItems, 0},
+    {"PowerTornado", "tTornadoMeshModelNameLevel", Rule::kAlias, 0},
+    {"PowerTempestAI", "nTempestDuration", Rule::kPositive, 0},
+    {"PowerTempestAI", "tRangeTimeBetweenTick", Rule::kPositiveItems, 0},
+    {"PowerTempestAI", "sGlobalParticlesModelName", Rule::kAlias, 0},
+    {"PowerTempestAI", "sVelocityXZMapName", Rule::kAlias, 0},
+    {"PowerTempestAI", "sVelocityYMapName", Rule::kAlias, 0},
 };
 
 bool SafeAlias(const std::string& alias) {
@@ -51,6 +62,13 @@ std::string Failure(const Setting& setting, const model_defaults::Variable& v) {
             const float n = v.items.empty() ? NAN : v.items[0].number;
             return std::isfinite(n) && n > 0.0f ? "" : "should be above 0";
         }
+        case Rule::kPositiveItems:
+            for (const model_defaults::Item& item : v.items) {
+                if (!std::isfinite(item.number) || !(item.number > 0.0f)) {
+                    return "should hold items above 0";
+                }
+            }
+            return v.items.empty() ? "should hold items above 0" : "";
         case Rule::kLength:
             return v.items.size() == setting.length ? ""
                                                     : "should hold " + std::to_string(setting.length) + " items, not " +

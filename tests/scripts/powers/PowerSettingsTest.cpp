@@ -33,6 +33,13 @@ TEST(PowerContractSettings, BrokenSettingsAreRefusedByName) {
         {"model PowerFireballAI\ntEnergyPerLevel 10 20 30\n", "tEnergyPerLevel should hold 0 items"},
         {"model PowerFireballAI\nnVelocity 0\n", "PowerFireballAI.nVelocity should be above 0"},
         {"model DecalAI\nnFadeDuration -2\n", "DecalAI.nFadeDuration"},
+        // The air powers.
+        {"model PowerTornado\nnFadeOutDuration 0\n", "PowerTornado.nFadeOutDuration should be above 0"},
+        {"model PowerTornado\ntTimeBetweenTickLevel 1 0 0.6\n", "tTimeBetweenTickLevel should hold items above 0"},
+        {"model PowerTornado\ntTornadoMeshModelNameLevel \"A\" \"../B\"\n", "tTornadoMeshModelNameLevel"},
+        {"model PowerTempestAI\ntRangeTimeBetweenTick 1 -0.5\n", "PowerTempestAI.tRangeTimeBetweenTick"},
+        {"model PowerTempestAI\nnTempestDuration 0\n", "PowerTempestAI.nTempestDuration"},
+        {"model PowerTempestAI\nsVelocityXZMapName \"/PM\"\n", "sVelocityXZMapName"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
