@@ -13,6 +13,8 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Object/Object.h"
 #include "powers/PowerTornado.h"
 #include "support/PowerPlayfield.h"
 
@@ -681,6 +683,44 @@ TEST(TornadoRun, AResetMidRunRestsTheRingsAndReleasesWithoutEndingThePower) {
     f.flow.Tick();
     EXPECT_EQ(f.Lines({"send u1 VibrationAI.onAddConstantEffect"}),
               Strings{"send u1 VibrationAI.onAddConstantEffect(s:Tornado1, n:0.2, n:0.2)"});
+}
+
+// Real colliders: ground at y 0 up to x 5, a step at y 2 beyond, with its
+// face at x 5.
+TEST(TornadoTravel, OnThePlayfieldTheTornadoFollowsItsTargetUpTheStep) {
+    PowerPlayfield::PhysicsScope physics;
+    RunRig rig;
+    PowerPlayfield& f = rig.field;
+    using graphics_doubles::Triangle;
+    const std::vector<Triangle> ground = {
+        {{-10, 0, -7.5f}, {-10, 0, 7.5f}, {5, 0, 7.5f}}, {{-10, 0, -7.5f}, {5, 0, 7.5f}, {5, 0, -7.5f}},
+        {{5, 2, -7.5f}, {5, 2, 7.5f}, {10, 2, 7.5f}},    {{5, 2, -7.5f}, {10, 2, 7.5f}, {10, 2, -7.5f}},
+        {{5, 0, -7.5f}, {5, 2, -7.5f}, {5, 2, 7.5f}},    {{5, 0, -7.5f}, {5, 2, 7.5f}, {5, 0, 7.5f}},
+    };
+    // The host's scene, made by its first scene object.
+    f.flow.AddSceneObject(0x4FF);
+    Scene* scene = f.flow.Host().GetGame()->FindReferencedScene(Game::GetSceneKey(String("HostScene1")));
+    rig.tornado->SetScene(scene);
+    // Its manager is bound again from the tornado's new scene.
+    f.SetVar(rig.tornado, kTornado, "hPowerManager", Arg::ObjectRef(f.powerManager));
+    f.AddCollider(0x7F0, ground, 0);
+    f.UseEngineRayCast();
+    rig.Set("nPowerDuration", 100);
+    f.Place(rig.target, 0, 0, 0);
+    rig.LaunchQueued();
+    f.flow.Tick();
+    f.Place(rig.target, 8, 2, 0);
+    std::string trail;
+    for (int i = 0; i < 600; ++i) {
+        f.flow.Tick();
+        if (i % 20 == 0) {
+            const V3 p = f.Position(rig.tornado);
+            trail += std::to_string(p.x) + "," + std::to_string(p.y) + " ";
+        }
+    }
+    ExpectNear(f.Position(rig.tornado), {8, 2, 0}, trail.c_str());
+    EXPECT_EQ(rig.State(), "running");
+    EXPECT_TRUE(f.Log(1).empty()) << testing::PrintToString(f.Log(1));
 }
 
 }  // namespace
