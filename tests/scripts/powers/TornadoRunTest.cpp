@@ -723,4 +723,40 @@ TEST(TornadoTravel, OnThePlayfieldTheTornadoFollowsItsTargetUpTheStep) {
     EXPECT_TRUE(f.Log(1).empty()) << testing::PrintToString(f.Log(1));
 }
 
+TEST(TornadoRun, BadValuesSkipTheTravelOrEndTheFadeOut) {
+    {
+        // A target that is not finite: the tornado stays for the frame.
+        RunRig rig;
+        PowerPlayfield& f = rig.field;
+        rig.Set("nPowerDuration", 100);
+        rig.LaunchQueued();
+        f.flow.Tick();
+        f.Place(rig.target, NAN, 0, 4);
+        f.flow.Tick();
+        f.flow.Tick();
+        ExpectNear(f.Position(rig.tornado), {3, 0, 4}, "tornado");
+        EXPECT_EQ(rig.State(), "running");
+    }
+    {
+        // No fade-out time: fade 0, and the fade-out ends in its first frame.
+        RunRig rig;
+        PowerPlayfield& f = rig.field;
+        rig.Set("nFadeOutDuration", 0);
+        rig.LaunchQueued();
+        f.flow.Tick();
+        f.Send(rig.tornado, kTornado, "onStop");
+        while (rig.State() == "running") {
+            f.flow.Tick();
+        }
+        EXPECT_EQ(rig.State(), "FadeOut");
+        for (Object* ring : rig.stacks[0].rings) {
+            EXPECT_EQ(f.Opacity(ring), 0.0f);
+        }
+        f.flow.Tick();
+        EXPECT_EQ(rig.State(), "tornadoSfxDying");
+        EXPECT_EQ(f.Lines({"send o2304 PowerManagerAI.onEndPower"}).size(), 1u);
+        EXPECT_TRUE(f.Log(1).empty()) << testing::PrintToString(f.Log(1));
+    }
+}
+
 }  // namespace
