@@ -1,6 +1,6 @@
-// The tornado drawn through the engine's renderer on the headless device:
-// a frame during the run against the frame before the cast (the particles
-// are threaded: no reference image).
+// The tornado and the tempest drawn through the engine's renderer on the
+// headless device: a frame during the run against the frame before the
+// cast (the particles are threaded: no reference image).
 
 #include <gtest/gtest.h>
 
@@ -97,6 +97,51 @@ TEST(TornadoRunFrame, OneSecondIntoARunTheRingsStandWhereTheDragLedIt) {
         << "no ring at the tornado's base";
     EXPECT_EQ(PowerFrameView::Differing(before, after, Pixel(0, false), Pixel(6, true), 6), 0)
         << "a change away from the trail";
+}
+
+TEST(TempestRunFrame, OneSecondAfterTheLaunchTheStormStandsAtTheAimPoint) {
+    PowerPlayfield field;
+    field.SetSessionBool("DebugConfiguration", "bPhysicsDisable", true);
+    field.SetSessionBool("RunningVariables", "bTabletMode", true);
+    field.Tag("SceneManager", field.Make(0x301));
+    field.Tag("Camera_Player1", field.Make(0x302));
+    field.DefineAlias("PowerTempest_GlobalParticles", [&field] { return field.Make(0x520); });
+    Object* active = field.Make(0x303);
+    field.Place(active, 0, 0, 20);
+    field.flow.OverrideSlot(ScriptAPI::Slot::user_getActiveCamera, [&field, active](i32, const Value*, Value* r) {
+        r[0] = field.Handle(active);
+        return 1;
+    });
+    Object* tempest = field.Make(0x500);
+    field.Place(tempest, 500, 0, 0);
+    field.SetSubObjects(tempest, {field.Make(0x501), field.Make(0x502), field.Make(0x503)});
+    field.AttachModel(tempest, "PowerTempestAI");
+    field.flow.Tick();
+    field.SendNow(tempest, "PowerTempestAI", "onInitPower",
+                  {Arg::Text("Tempest"), Arg::ObjectRef(field.powerManager), Arg::Number(3), Arg::Number(2),
+                   Arg::Number(1), Arg::Number(10), Arg::Number(20)});
+
+    PowerFrameView view(field, {0.0f, 0.0f, 20.0f});
+    ASSERT_TRUE(view.Ready());
+    // The storm's own object stands in for its mesh, out of sight at first.
+    view.GiveSphere(tempest, 1.5f);
+    tempest->SetStateFlag(Object::kStateVisible, true);
+    view.Show(tempest);
+    const PNGImage before = view.Draw();
+
+    field.SendNow(
+        tempest, "PowerTempestAI", "onLaunchPower",
+        {Arg::Number(4), Arg::Number(-3), Arg::Number(0), Arg::Number(0), Arg::Number(1), Arg::Boolean(false)});
+    field.flow.RunFor(1.0f);
+    ASSERT_EQ(field.State(tempest, "PowerTempestAI"), "running");
+    const PNGImage after = view.Draw();
+
+    ASSERT_EQ(before.width, PowerFrameView::kSize);
+    ASSERT_EQ(after.width, PowerFrameView::kSize);
+    EXPECT_GT(PowerFrameView::Differing(before, after, Pixel(4, false), Pixel(-3, true), 6), 30)
+        << "no storm at the aim point";
+    EXPECT_EQ(PowerFrameView::Differing(before, after, Pixel(-4, false), Pixel(6, true), 6), 0)
+        << "a change away from the aim point";
 }
 
 }  // namespace
