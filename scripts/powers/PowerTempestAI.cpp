@@ -12,6 +12,7 @@
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
+#include "powers/AirTickHits.h"
 #include "powers/PowerCommon.h"
 
 using OVXX::AIVariable;
@@ -34,12 +35,6 @@ constexpr const char* kCharacter = "CharacterAI";
 constexpr const char* kSensor = "PowerGeneric_ImpactSensorAI";
 constexpr u8 kGlobal = 0;
 constexpr u8 kLocal = 2;
-
-// The other half of the model is not built yet.
-int NotImplemented(const char* handler) {
-    static bool logged = false;
-    return power_common::NotImplemented(kModel, handler, &logged);
-}
 
 bool IsNil(const AIVariable& v) {
     return v.type == AIVariable::kTypeNil;
@@ -456,7 +451,7 @@ void M::drawWindDebug() {
 }
 
 void M::resolveTickHits() {
-    NotImplemented("resolveTickHits");
+    air_tick_hits::resolveTickHits(*this, air_tick_hits::TempestPolicy());
 }
 
 void M::fadeVibration() {

@@ -19,7 +19,7 @@
 // and turns the storm so that its wind blows along the launch direction in
 // the camera's frame (or around the tower's axis when aimed
 // automatically). Leaving the run also stops a rumble still running. The
-// hit tick is not built yet: it logs "not implemented" once.
+// hit tick is the air powers' (AirTickHits) with the tempest's policy.
 
 #include <array>
 

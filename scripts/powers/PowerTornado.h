@@ -13,10 +13,13 @@
 // infinite or not a number counts as the top. The running state's rumble
 // is stopped with the key kept in sRumbleKey when it started.
 //
-// Finding the parts (onInit), the reset, the launch, the running and
-// fading states' frame steps, the end of the fade and the sound's tail,
-// travel and the energy tick are not built yet: each logs "not
-// implemented" once.
+// Set-up creates one ring stack per level (at most kMaxLevels, each of at
+// most kMaxRings rings). A launch takes the level's values; the run moves
+// the tornado along the surface it stands on toward its target, the rings
+// trailing as a chain, and hits in the air powers' energy ticks
+// (AirTickHits). A reset during the run or the fade also releases the
+// carried units and stops the looping sound, without onEndPower. A target
+// that is not finite skips the frame's travel.
 
 #include "SDK/OVXXSDK.h"
 
@@ -27,12 +30,23 @@ public:
     static const OVXX::VariableDescriptor* GetVariables();
 
     static constexpr int kMaxCarried = 64;
+    static constexpr int kMaxLevels = 8;
+    static constexpr int kMaxRings = 64;
 
     // ---- model functions ----
     float getCurrentLevelEnergy();
     void playSound(float nSoundIndex, bool bLoop);
     void stopSound(float nSoundIndex);
     void updateObjectsInTornado();
+    OVXX::AIVariable getRingEntry(const OVXX::AIVariable& tTable, float nLevel, float nIndex);
+    void setRingsOpacity(float nOpacity);
+    void rotateRings();
+    void startTornadoSfx();
+    void pauseTornadoSfx();
+    void resetRingsPosition(float nLevel);
+    void moveTornado(float tx, float ty, float tz);
+    void updateRingsChain(float px, float py, float pz);
+    void updateHitTick(float dt);
 
     // ---- states ----
     int idle_onEnter();
@@ -63,4 +77,11 @@ public:
 private:
     // Drops the body at position i and releases its unit.
     void dropAt(int i);
+    // The ring j of the current level, for j below nCurrentNbRings.
+    OVXX::AIVariable currentRing(int j);
+    // The particle child of every ring of the current level that has one.
+    template <typename F>
+    void forEachRingEffect(F f);
+    // onReleaseFromAir to every carried unit.
+    void releaseCarried();
 };

@@ -49,6 +49,16 @@ constexpr Setting kSettings[] = {
     {"PowerBlizzardAI", "tBlizzardUnitModelNames", Rule::kAlias, 0},
     {"PowerTsunami_WaveAI", "nWaveVelocity", Rule::kPositive, 0},
     {"PowerTsunami_WaveAI", "nFadeDuration", Rule::kPositive, 0},
+    // The air powers: durations and tick periods, ring stacks and maps.
+    {"PowerTornado", "nPowerDuration", Rule::kPositive, 0},
+    {"PowerTornado", "nFadeOutDuration", Rule::kPositive, 0},
+    {"PowerTornado", "tTimeBetweenTickLevel", Rule::kPositives, 0},
+    {"PowerTornado", "tTornadoMeshModelNameLevel", Rule::kAlias, 0},
+    {"PowerTempestAI", "nTempestDuration", Rule::kPositive, 0},
+    {"PowerTempestAI", "tRangeTimeBetweenTick", Rule::kPositives, 0},
+    {"PowerTempestAI", "sGlobalParticlesModelName", Rule::kAlias, 0},
+    {"PowerTempestAI", "sVelocityXZMapName", Rule::kAlias, 0},
+    {"PowerTempestAI", "sVelocityYMapName", Rule::kAlias, 0},
 };
 
 bool SafeAlias(const std::string& alias) {
@@ -85,7 +95,7 @@ std::string Failure(const Setting& setting, const model_defaults::Variable& v) {
                     return "should hold numbers above 0";
                 }
             }
-            return "";
+            return v.items.empty() ? "should hold numbers above 0" : "";
         case Rule::kAlias:
             for (const model_defaults::Item& item : v.items) {
                 if (item.type != 2 || !SafeAlias(item.text)) {

@@ -2258,7 +2258,9 @@ PackFiles AirPowerFiles(std::string* error) {
         }
     }
 
-    // The funnels and their rings, one ring a unit higher than the last.
+    // The funnels: the first child groups the rings, one ring 1.5 higher
+    // than the last, each with a wind effect as its first child (the part
+    // that spins).
     for (size_t level = 0; level < std::size(kTornadoLevels); ++level) {
         Held<ObjectModel> made(
             NewModel(*models, Object::kAttributeShape | Object::kAttributeGroup, kTornadoLevels[level]));
@@ -2266,10 +2268,12 @@ PackFiles AirPowerFiles(std::string* error) {
         if (!WearsMesh(root, funnel.get(), {funnelMaterial.get()})) {
             return fail(kTornadoLevels[level]);
         }
+        Object* rings = child(root, Object::kAttributeGroup, 1, {0.0f, 0.0f, 0.0f});
         for (u32 i = 0; i < kTornadoRings[level]; ++i) {
             const float y = 1.0f + 1.5f * static_cast<float>(i);
-            if (!WearsMesh(child(root, Object::kAttributeShape, 1 + i, {0.0f, y, 0.0f}), ring.get(),
-                           {ringMaterial.get()})) {
+            Object* madeRing = child(rings, Object::kAttributeShape | Object::kAttributeGroup, 2 + i, {0.0f, y, 0.0f});
+            if (!WearsMesh(madeRing, ring.get(), {ringMaterial.get()}) ||
+                !AddEmitters(child(madeRing, Object::kAttributeSfx, 100 + i, {0.0f, 0.0f, 0.0f}), {wind.get()})) {
                 return fail(std::string("the rings of ") + kTornadoLevels[level]);
             }
         }

@@ -488,7 +488,6 @@ std::vector<LauncherRow> Launchers(Object* target) {
          {"send o2304 PowerManagerAI.onEndPower(s:Blizzard, n:1)",
           "send o2304 PowerManagerAI.onEndPower(s:Blizzard, n:2)",
           "send o2304 PowerManagerAI.onEndPower(s:Blizzard, n:1)"}},
-        // The tornado's launch and running states come with its other half.
         {"tempest",
          "PowerTempestAI",
          [](PowerPlayfield& field) {
@@ -509,7 +508,37 @@ std::vector<LauncherRow> Launchers(Object* target) {
          {"send o2304 PowerManagerAI.onEndPower(s:Tempest, n:1)",
           "send o2304 PowerManagerAI.onEndPower(s:Tempest, n:0)",
           "send o2304 PowerManagerAI.onEndPower(s:Tempest, n:1)"}},
-        {"tornado", "PowerTornado", [](PowerPlayfield&) {}, {}, {}, {}, nullptr, 2.0f, {}, true},
+        // The tornado: three ring stacks made beforehand (the aliases hand
+        // them over), a 6 s run and a 1.5 s fade-out. A reset ends the run
+        // without reporting it and zeroes the count.
+        {"tornado",
+         "PowerTornado",
+         [](PowerPlayfield& field) {
+             for (const char* alias : {"PowerTornado_Level1", "PowerTornado_Level2", "PowerTornado_Level3"}) {
+                 Object* mesh = field.Make(field.NextId());
+                 Object* group = field.Make(field.NextId());
+                 field.SetSubObjects(mesh, {group});
+                 std::vector<Object*> rings;
+                 for (int j = 0; j < 3; ++j) {
+                     Object* ring = field.Make(field.NextId());
+                     field.SetSubObjects(ring, {field.Make(field.NextId())});
+                     rings.push_back(ring);
+                 }
+                 field.SetSubObjects(group, rings);
+                 field.DefineAlias(alias, [mesh] { return mesh; });
+             }
+         },
+         {Arg::Text("Tornado"), Arg::Nil(), Arg::Number(3), Arg::Number(2), Arg::Number(1), Arg::Number(10),
+          Arg::Number(20), Arg::Number(30)},
+         {Arg::Number(0), Arg::ObjectRef(target)},
+         {},
+         [](PowerPlayfield& field, Object* launcher) { field.SetSubObjects(launcher, {field.Make(0x501)}); },
+         9.0f,
+         {"send o2304 PowerManagerAI.onEndPower(s:Tornado, n:1)",
+          "send o2304 PowerManagerAI.onEndPower(s:Tornado, n:1)"},
+         false,
+         "send o2304 PowerManagerAI.onEndPower",
+         false},
     };
 }
 

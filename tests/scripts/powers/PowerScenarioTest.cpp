@@ -24,7 +24,7 @@ using Value = OVXX::AIVariable;
 
 // Powers whose launcher is not complete yet: cast by no beat, listed here
 // until their other halves land.
-const std::set<std::string> kPending = {"Rain", "Blizzard", "Bolt", "Tornado"};
+const std::set<std::string> kPending = {"Rain", "Blizzard", "Bolt"};
 
 // Launchers and the models of their pooled objects.
 const std::map<std::string, std::string> kLaunchers = {
@@ -35,6 +35,7 @@ const std::map<std::string, std::string> kLaunchers = {
     {"Crush", "PowerCrushAI"},
     {"Rift", "PowerRiftAI"},
     {"Tempest", "PowerTempestAI"},
+    {"Tornado", "PowerTornado"},
     {"IronBall", "PowerRollingStoneAI"},
 };
 
@@ -75,6 +76,7 @@ const Game kGames[] = {
       {3.0f, "Fire", 1, -4, 0, 4, 0},
       {14.0f, "Fire", 2, 0, 4},
       {22.0f, "Water", 2, 0, 0},
+      {29.0f, "Air", 1, -4, 0, 4, 0},
       {36.0f, "Air", 2, 4, 2}},
      {"Fireball", "Firewall", "MeteorShower", "Rain", "Blizzard", "Flood", "Bolt", "Tornado", "Tempest"},
      46.0f},
@@ -141,6 +143,13 @@ protected:
             flow.Attach("PowerFireballAI", WithChildren(o, 4));
         } else if (alias.rfind("PowerFirewall_Unit_Level", 0) == 0) {
             flow.Attach("PowerFirewall_UnitAI", WithChildren(o, 2));
+        } else if (alias.rfind("PowerTornado_Level", 0) == 0) {
+            // The ring group: three rings, each with its particles.
+            Object* group = Add();
+            for (int j = 0; j < 3; ++j) {
+                flow.AddChild(group, WithChildren(Add(), 1));
+            }
+            flow.AddChild(o, group);
         } else if (alias == "PowerMeteors_Meteor") {
             flow.Attach("PowerMeteors_MeteorAI", WithChildren(o, 3));
         } else if (alias == "PowerMeteors_Explosion") {

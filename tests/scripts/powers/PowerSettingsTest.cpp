@@ -38,6 +38,13 @@ TEST(PowerContractSettings, BrokenSettingsAreRefusedByName) {
         {"model PowerRainManager\ntPoolsSize 2 1.5 1\n", "PowerRainManager.tPoolsSize should hold whole numbers"},
         {"model PowerBoltManagerAI\nnPoolSize 300\n", "PowerBoltManagerAI.nPoolSize"},
         {"model PowerTsunami_WaveAI\nnWaveVelocity 0\n", "PowerTsunami_WaveAI.nWaveVelocity should be above 0"},
+        // The air powers.
+        {"model PowerTornado\nnFadeOutDuration 0\n", "PowerTornado.nFadeOutDuration should be above 0"},
+        {"model PowerTornado\ntTimeBetweenTickLevel 1 0 0.6\n", "tTimeBetweenTickLevel should hold numbers above 0"},
+        {"model PowerTornado\ntTornadoMeshModelNameLevel \"A\" \"../B\"\n", "tTornadoMeshModelNameLevel"},
+        {"model PowerTempestAI\ntRangeTimeBetweenTick 1 -0.5\n", "PowerTempestAI.tRangeTimeBetweenTick"},
+        {"model PowerTempestAI\nnTempestDuration 0\n", "PowerTempestAI.nTempestDuration"},
+        {"model PowerTempestAI\nsVelocityXZMapName \"/PM\"\n", "sVelocityXZMapName"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

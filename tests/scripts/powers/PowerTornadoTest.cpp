@@ -286,11 +286,11 @@ TEST(PowerTornadoRest, LeavingTheRunSavesTheTargetFadesTheShakeAndStopsTheStored
     f.SetTable(rig.tornado, kTornado, "tTargetPosition", {0, 0, 0});
     f.SetVar(rig.tornado, kTornado, "nCamFxRandomShakeFadeTime", Arg::Number(0.5f));
     f.SetVar(rig.tornado, kTornado, "nCamFxRandomShakeAmortizement", Arg::Number(0.8f));
-    f.SetVar(rig.tornado, kTornado, "sRumbleKey", Arg::Text("Tornado4"));
-    f.SetVar(rig.tornado, kTornado, "nPowerTime", Arg::Number(2));
+    f.SetVar(rig.tornado, kTornado, "nPowerCount", Arg::Number(4));
     rig.ChangeTo("running");
     // A reset meanwhile zeroed the count; the stored key still stops it.
     f.SetVar(rig.tornado, kTornado, "nPowerCount", Arg::Number(0));
+    f.SetVar(rig.tornado, kTornado, "nPowerTime", Arg::Number(2));
     f.flow.ClearTrace();
     rig.ChangeTo("FadeOut");
     EXPECT_EQ(f.Items(rig.tornado, kTornado, "tTargetPosition"), (Strings{"n:3", "n:1", "n:4"}));
@@ -315,6 +315,8 @@ TEST(PowerTornadoRest, TheSoundsTailEndsInIdleUnlessANewLaunchRuns) {
     // A launch before the tail's end keeps the tornado running.
     rig.ChangeTo("tornadoSfxDying");
     f.SetVar(rig.tornado, kTornado, "bTornadoOn", Arg::Boolean(true));
+    f.SetVar(rig.tornado, kTornado, "bButtonOn", Arg::Boolean(true));
+    f.SetVar(rig.tornado, kTornado, "nPowerDuration", Arg::Number(100));
     rig.ChangeTo("running");
     f.flow.RunFor(3.1f);
     EXPECT_EQ(f.State(rig.tornado, kTornado), "running");

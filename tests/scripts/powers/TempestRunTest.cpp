@@ -306,4 +306,72 @@ TEST(TempestRunEnd, LeavingTheRunEndsThePowerReleasesTheCarriedAndStopsEverythin
     EXPECT_TRUE(f.Log(1).empty());
 }
 
+TEST(TempestRunTicks, TicksRunOnTheInterpolatedPeriodAndEnergyWithABlastAfterEach) {
+    TempestRunRig rig;
+    PowerPlayfield& f = rig.field;
+    f.SetVar(rig.tempest, kTempest, "nTempestDuration", Arg::Number(10));
+    f.SetTable(rig.tempest, kTempest, "tRangeTimeBetweenTick", {1.0f, 0.5f});
+    f.SetTable(rig.tempest, kTempest, "tVibrationTickData", {0.5f, 0.25f, 0.3f});
+    Object* weak = f.AddUnit(0x700, {2, 0, 3}, {0, 0, 0, 1});
+    Object* strong = f.AddUnit(0x701, {2, 0, 3}, {0, 0, 0, 15});
+    rig.Launch(2, 0, 3, 0, 1, false);
+    f.flow.Tick();
+    // Halfway: a period of 0.75 s and an energy of 15 (10 to 20).
+    f.SetVar(rig.tempest, kTempest, "nCurrentQTERatio", Arg::Number(0.5f));
+    for (Object* unit : {weak, strong}) {
+        f.SendNow(rig.tempest, kTempest, "onAddHitCharacter",
+                  {Arg::Text(PowerPlayfield::IDString(unit == weak ? 0x700 : 0x701)), Arg::ObjectRef(unit)});
+    }
+    f.flow.ClearTrace();
+    f.flow.RunFor(0.7f);
+    EXPECT_TRUE(f.Lines({"send o179"}).empty());
+    f.flow.RunFor(0.1f);
+    EXPECT_EQ(
+        f.Lines({"send o179", "send u1 VibrationAI.onAddBlast"}),
+        (Strings{"send o1792 CharacterAI.onHit(n:1, n:7, n:1, o1280)", "send o1793 CharacterAI.onProtectByShield(n:7)",
+                 "send u1 VibrationAI.onAddBlastEffect(n:0.5, n:0.25, n:0.3)"}));
+    EXPECT_EQ(f.Number(rig.tempest, kTempest, "nCurrentEnergy"), 14.0f);
+    EXPECT_TRUE(f.Log(1).empty()) << testing::PrintToString(f.Log(1));
+}
+
+TEST(TempestRunLaunch, ASecondLaunchWhileRunningReplacesAndReaimsTheStorm) {
+    TempestRunRig rig;
+    PowerPlayfield& f = rig.field;
+    f.SetVar(rig.tempest, kTempest, "nTempestDuration", Arg::Number(10));
+    f.Place(rig.activeCamera, 0, 10, 20);
+    rig.Launch(2, 0, 3, 0, 1, false);
+    f.flow.RunFor(0.5f);
+    ASSERT_EQ(f.State(rig.tempest, kTempest), "running");
+    ExpectNear(rig.Wind(), {0, 0, -0.894427f});
+    rig.Launch(-3, 0, 1, 1, 0, false);
+    f.flow.Tick();
+    EXPECT_EQ(f.State(rig.tempest, kTempest), "running");
+    const PowerPlayfield::Vec p = f.Position(rig.tempest);
+    ExpectNear({p.x, p.y, p.z}, {-3, 0, 1});
+    ExpectNear(rig.Wind(), {0.894427f, 0, 0});
+    EXPECT_EQ(f.Var(rig.tempest, kTempest, "nPowerCount"), "n:2");
+}
+
+TEST(TempestRunDebug, ASampleOutsideTheBoxIsReported) {
+    TempestRunRig rig;
+    PowerPlayfield& f = rig.field;
+    // A box of no size: every sample falls outside.
+    f.flow.OverrideSlot(Slot::sensor_getBoxSizeAt, [](i32, const Value*, Value* r) {
+        r[0] = r[1] = r[2] = Value::MakeNumber(0);
+        return 3;
+    });
+    f.SetVar(rig.tempest, kTempest, "nSideAdd", Arg::Number(0));
+    f.SetVar(rig.tempest, kTempest, "bDisplayDebug", Arg::Boolean(true));
+    f.SetTable(rig.tempest, kTempest, "vNbSample", {1, 1, 1});
+    rig.Launch(2, 0, 3, 0, 1, false);
+    f.ClearLog();
+    f.flow.Tick();
+    f.flow.Tick();
+    const std::vector<std::string> warnings = f.Log(1);
+    ASSERT_FALSE(warnings.empty());
+    for (const std::string& line : warnings) {
+        EXPECT_EQ(line, "displayDebugVelocity: problem, sample not in the box");
+    }
+}
+
 }  // namespace

@@ -78,11 +78,8 @@ TEST_F(SampleAirPowers, WritesTheAirFilesAtTheirPackPathsUnderTheNamesTheModelsU
     ASSERT_TRUE(model_defaults::Load(&defaults, &error)) << error;
     EXPECT_EQ(DefaultTexts(defaults, "PowerTornado", "tTornadoMeshModelNameLevel"),
               Strings(std::begin(sample_pack::kTornadoLevels), std::end(sample_pack::kTornadoLevels)));
-    Strings rings;
-    for (const u32 count : sample_pack::kTornadoRings) {
-        rings.push_back(std::to_string(count));
-    }
-    EXPECT_EQ(DefaultTexts(defaults, "PowerTornado", "tTornadoNbRings"), rings);
+    // The ring counts are the tornado's set-up's own: none come with the data.
+    EXPECT_EQ(DefaultTexts(defaults, "PowerTornado", "tTornadoNbRings"), Strings{});
     EXPECT_EQ(DefaultTexts(defaults, "PowerTempestAI", "sGlobalParticlesModelName"),
               Strings{sample_pack::kTempestGlobalParticlesModel});
     EXPECT_EQ(DefaultTexts(defaults, "PowerTempestAI", "sVelocityXZMapName"), Strings{sample_pack::kTempestTopMap});
@@ -131,11 +128,20 @@ TEST_F(SampleAirPowers, EachFunnelHasItsLevelsRings) {
         Object* funnel = Make(sample_pack::kTornadoLevels[level]);
         ASSERT_NE(funnel, nullptr);
         EXPECT_EQ(MeshName(funnel), sample_pack::kTornadoFunnelMeshName);
-        const ObjectGroupAttributes* group = funnel->GetGroupAttributes();
+        const ObjectGroupAttributes* funnelGroup = funnel->GetGroupAttributes();
+        ASSERT_NE(funnelGroup, nullptr);
+        ASSERT_EQ(funnelGroup->GetChildCount(), 1u);
+        // The first child groups the rings; each ring's first child spins
+        // its wind.
+        const ObjectGroupAttributes* group = funnelGroup->GetChildAt(0)->GetGroupAttributes();
         ASSERT_NE(group, nullptr);
         ASSERT_EQ(group->GetChildCount(), sample_pack::kTornadoRings[level]);
         for (u32 i = 0; i < group->GetChildCount(); ++i) {
             EXPECT_EQ(MeshName(group->GetChildAt(i)), sample_pack::kTornadoRingMeshName);
+            const ObjectGroupAttributes* ring = group->GetChildAt(i)->GetGroupAttributes();
+            ASSERT_NE(ring, nullptr);
+            ASSERT_EQ(ring->GetChildCount(), 1u);
+            EXPECT_EQ(Emitters(ring->GetChildAt(0)), Strings{sample_pack::kTempestWindParticlesName});
         }
         funnel->Release();
     }
