@@ -23,8 +23,8 @@ using Strings = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 
 // Powers whose launcher is not complete yet: cast by no beat, listed here
-// until their other halves land.
-const std::set<std::string> kPending = {"Rain", "Blizzard", "Bolt"};
+// until their other halves land (none now).
+const std::set<std::string> kPending = {};
 
 // Launchers and the models of their pooled objects.
 const std::map<std::string, std::string> kLaunchers = {
@@ -37,6 +37,9 @@ const std::map<std::string, std::string> kLaunchers = {
     {"Tempest", "PowerTempestAI"},
     {"Tornado", "PowerTornado"},
     {"IronBall", "PowerRollingStoneAI"},
+    {"Rain", "PowerRainManager"},
+    {"Blizzard", "PowerBlizzardAI"},
+    {"Bolt", "PowerBoltManagerAI"},
 };
 
 // The free pools of the launchers and the alias their objects are made
@@ -65,6 +68,7 @@ struct Game {
     std::vector<std::string> arcanes;
     // One beat per power of the game; pending powers are left out.
     std::vector<TestPowerCaster::Beat> beats;
+    // In the order their beats end.
     std::vector<std::string> powers;
     float runFor;
 };
@@ -77,9 +81,12 @@ const Game kGames[] = {
       {14.0f, "Fire", 2, 0, 4},
       {22.0f, "Water", 2, 0, 0},
       {29.0f, "Air", 1, -4, 0, 4, 0},
-      {36.0f, "Air", 2, 4, 2}},
-     {"Fireball", "Firewall", "MeteorShower", "Rain", "Blizzard", "Flood", "Bolt", "Tornado", "Tempest"},
-     46.0f},
+      {36.0f, "Air", 2, 4, 2},
+      {46.0f, "Water", 0, 3, 4},
+      {54.0f, "Water", 1, -4, 0, 4, 0},
+      {62.0f, "Air", 0, 3, 4}},
+     {"Fireball", "Firewall", "MeteorShower", "Flood", "Tornado", "Tempest", "Rain", "Blizzard", "Bolt"},
+     70.0f},
     {"the Earth game",
      {"Earth", "Fire", "Water"},
      {{0.5f, "Earth", 0, 3, 4}, {6.0f, "Earth", 1, -4, 0, 4, 0}, {14.0f, "Earth", 2, 3, 4}},
@@ -185,6 +192,16 @@ protected:
             flow.Attach("PowerRollingStone_SensorImpact", o);
         } else if (alias == "PowerRollingStone_Crater") {
             flow.Attach("ObjectFadeAI", o);
+        } else if (alias.rfind("PowerRain_Level", 0) == 0) {
+            // The cloud's sensor and rain.
+            flow.Attach("PowerRainAI", WithChildren(o, 2));
+        } else if (alias.rfind("PowerBolt_Level", 0) == 0) {
+            // The sensor, explosion, renderer and light.
+            flow.Attach("PowerBoltAI", WithChildren(o, 4));
+        } else if (alias.rfind("PowerBlizzard_Unit_Level", 0) == 0) {
+            flow.Attach("PowerBlizzard_UnitAI", WithChildren(o, 1));
+        } else if (alias == "PowerBlizzard_Impact") {
+            flow.Attach("PowerBlizzard_ImpactAI", o);
         } else if (alias == "PowerTsunami_Puddles") {
             flow.Attach("PowerTsunami_PuddlesAI", o);
         } else {
