@@ -184,4 +184,26 @@ const AirTickPolicy& TempestPolicy() {
     return kPolicy;
 }
 
+void characterCollisionBegin(OVXX::AIModel& self, const AIVariable& hCharacter, const AIVariable& power) {
+    const AIVariable key = object.getIDString(hCharacter);
+    const AIVariable hit = self.GetVariable(S("htCharacterHit"));
+    if (key.type != AIVariable::kTypeString || hashtable.contains(hit, key).IsTrue()) {
+        return;
+    }
+    hashtable.add(hit, key, hCharacter);
+    object.sendEvent(hCharacter, S(kCharacter), S("onPlayResistAnim"), power, OVXX::B(false),
+                     self.GetVariable(S("nArcaneID")));
+}
+
+void characterCollisionEnd(OVXX::AIModel& self, const AIVariable& hCharacter, const AIVariable& power) {
+    const AIVariable key = object.getIDString(hCharacter);
+    const AIVariable hit = self.GetVariable(S("htCharacterHit"));
+    if (key.type != AIVariable::kTypeString || !hashtable.contains(hit, key).IsTrue()) {
+        return;
+    }
+    hashtable.remove(hit, key);
+    hashtable.remove(self.GetVariable(S("htCharacterHitResistTab")), key);
+    object.sendEvent(hCharacter, S(kCharacter), S("onStopResistAnim"), power);
+}
+
 }  // namespace air_tick_hits

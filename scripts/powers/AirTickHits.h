@@ -48,4 +48,11 @@ void updateHitTick(OVXX::AIModel& self, const AirTickPolicy& policy, float dt);
 const AirTickPolicy& TornadoPolicy();
 const AirTickPolicy& TempestPolicy();
 
+// A unit touching the power joins htCharacterHit once and plays its
+// resistance to the power (nArcaneID's); a unit leaving it goes from
+// htCharacterHit and htCharacterHitResistTab and stops it. Units not in
+// the list (or without an ID string) change nothing.
+void characterCollisionBegin(OVXX::AIModel& self, const OVXX::AIVariable& hCharacter, const OVXX::AIVariable& power);
+void characterCollisionEnd(OVXX::AIModel& self, const OVXX::AIVariable& hCharacter, const OVXX::AIVariable& power);
+
 }  // namespace air_tick_hits

@@ -833,29 +833,13 @@ int M::onAddHitCharacter(int argumentCount, const AIVariable* arguments) {
 
 // (hCharacter)
 int M::onCharacterCollision(int argumentCount, const AIVariable* arguments) {
-    const AIVariable hCharacter = Arg(argumentCount, arguments, 0);
-    const AIVariable key = object.getIDString(hCharacter);
-    const AIVariable hit = GetVariable(S("htCharacterHit"));
-    if (key.type != AIVariable::kTypeString || hashtable.contains(hit, key).IsTrue()) {
-        return 0;
-    }
-    hashtable.add(hit, key, hCharacter);
-    object.sendEvent(hCharacter, S(kCharacter), S("onPlayResistAnim"), korvaConstants::kPowerTornado, B(false),
-                     GetVariable(S("nArcaneID")));
+    air_tick_hits::characterCollisionBegin(*this, Arg(argumentCount, arguments, 0), korvaConstants::kPowerTornado);
     return 0;
 }
 
 // (hCharacter): a unit already struck and taken out is not told.
 int M::onCharacterCollisionEnd(int argumentCount, const AIVariable* arguments) {
-    const AIVariable hCharacter = Arg(argumentCount, arguments, 0);
-    const AIVariable key = object.getIDString(hCharacter);
-    const AIVariable hit = GetVariable(S("htCharacterHit"));
-    if (key.type != AIVariable::kTypeString || !hashtable.contains(hit, key).IsTrue()) {
-        return 0;
-    }
-    hashtable.remove(hit, key);
-    hashtable.remove(GetVariable(S("htCharacterHitResistTab")), key);
-    object.sendEvent(hCharacter, S(kCharacter), S("onStopResistAnim"), korvaConstants::kPowerTornado);
+    air_tick_hits::characterCollisionEnd(*this, Arg(argumentCount, arguments, 0), korvaConstants::kPowerTornado);
     return 0;
 }
 
