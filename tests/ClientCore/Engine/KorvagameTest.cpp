@@ -831,43 +831,57 @@ TEST_F(KorvagameTest, TheSampleRunWritesItsSoundAsLongAsItsFrames) {
     }
 }
 
-// The in-game HUD in play: between the frames captured at 360 and 420 of
-// the sample run the mission's count-down clock (top right) has moved on,
-// while the score label (the "0" at the score panel's left) is drawn in
-// both.
+// The in-game HUD in play: between two captured frames of the sample run
+// the mission's count-down clock (top right) has moved on, while the score
+// label (the "0" at the score panel's left) is drawn in both. The game
+// clock is real time: on a slow machine the pop-up's pause and the victory
+// fall on other frames, so any two consecutive ones among the frames
+// captured from 240 to 600 will do.
 TEST_F(KorvagameTest, TheSampleMissionsClockCountsWhileTheScoreStays) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "420", "--fps", "60", "--capture", "frames", "--mission",
+    Child child(Dir(), {"--data", Dir(), "--frames", "600", "--fps", "60", "--capture", "frames", "--mission",
                         "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
-    PNGImage before;
-    PNGImage after;
-    std::string error;
-    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0360.png", &before, &error)) << error;
-    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0420.png", &after, &error)) << error;
-    ASSERT_EQ(before.width, 1024u);
-    ASSERT_EQ(after.height, 600u);
-    int changed = 0;
-    for (u32 y = 10; y < 38; ++y) {
-        for (u32 x = 745; x < 825; ++x) {
-            const u8* a = before.Pixel(x, y);
-            const u8* b = after.Pixel(x, y);
-            changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60;
-        }
+    std::vector<PNGImage> frames;
+    for (int frame = 240; frame <= 600; frame += 60) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
+        PNGImage image;
+        std::string error;
+        ASSERT_TRUE(ReadPNGFile(Dir() + name, &image, &error)) << error;
+        ASSERT_EQ(image.width, 1024u);
+        ASSERT_EQ(image.height, 600u);
+        frames.push_back(std::move(image));
     }
-    EXPECT_GT(changed, 20) << "the clock did not move";
-    for (const PNGImage* frame : {&before, &after}) {
+    const auto scoreShown = [](const PNGImage& frame) {
         int bright = 0;
         for (u32 y = 26; y < 48; ++y) {
             for (u32 x = 414; x < 432; ++x) {
-                const u8* p = frame->Pixel(x, y);
+                const u8* p = frame.Pixel(x, y);
                 bright += p[0] > 170 && p[1] > 170 && p[2] > 170;
             }
         }
-        EXPECT_GT(bright, 8) << "no score label";
+        return bright > 8;
+    };
+    std::string seen;
+    bool found = false;
+    for (size_t i = 0; i + 1 < frames.size() && !found; ++i) {
+        int changed = 0;
+        for (u32 y = 10; y < 38; ++y) {
+            for (u32 x = 745; x < 825; ++x) {
+                const u8* a = frames[i].Pixel(x, y);
+                const u8* b = frames[i + 1].Pixel(x, y);
+                changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60;
+            }
+        }
+        const bool scores = scoreShown(frames[i]) && scoreShown(frames[i + 1]);
+        seen += std::to_string(240 + 60 * i) + ": clock " + std::to_string(changed) + ", score " +
+                (scores ? "both" : "missing") + "\n";
+        found = changed > 20 && scores;
     }
+    EXPECT_TRUE(found) << seen;
 }
 
 // The sample run as make run plays it: 3 s into the mission its text
