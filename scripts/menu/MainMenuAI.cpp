@@ -15,6 +15,9 @@
 // [SECTION] Arcane details panel
 // [SECTION] Game launch and second player
 // [SECTION] Social screens
+// [SECTION] Start and click dispatch
+// [SECTION] Main screen buttons
+// [SECTION] Mission and survival set-up screens
 // [SECTION] Not built yet
 
 #include "menu/MainMenuAI.h"
@@ -314,13 +317,6 @@ void MainMenuAI::initOptionsBackNavigation() {
     const char* word = os == 13 ? "PS3" : os == 5 ? "XBOX" : "PC";
     user.sendEvent(GetLinkedUser(), S("HelpOptionAI"), S("onSetBackNavigation"), S("HUDMenuMain"),
                    T(std::string("Common_Button_Text_Idle_") + word + "options_options"));
-}
-
-// The music fades, then the main screen is set up.
-int MainMenuAI::onStart(int, const AIVariable*) {
-    user.sendEvent(GetLinkedUser(), S("MusicAI"), S("onFadeSound"));
-    initMainMenu(OVXX::kNil);
-    return 0;
 }
 
 void MainMenuAI::showMainMenuLock() {
@@ -2819,6 +2815,465 @@ AIVariable MainMenuAI::getAchievementIndexFromButtonName(const AIVariable& sButt
     return N(number.GetNumber() - 1.0f);
 }
 
+// [SECTION] Start and click dispatch
+
+namespace {
+
+constexpr const char* kMainContainer = "HUDMenuMain.Container";
+constexpr const char* kRecapContainer = "HUDMenuSurvivalRecap.Container";
+
+// The number of a campaign mission name ("Mission06" gives 6); nil when
+// the name holds none.
+AIVariable MissionNumber(const AIVariable& sName) {
+    return OVXX::string.toNumber(OVXX::string.getSubString(T(Text(sName)), N(7), N(2)));
+}
+
+bool MissionFinished(float n) {
+    return peltoSave::getStoredBool(peltoSave::getStoredDictionary(S("CampaignProgression")),
+                                    T("bMission" + Format("%.2d", N(n)) + "Finished"))
+        .IsTrue();
+}
+
+float Tower(float mission) {
+    return OVXX::math.trunc(N((mission - 1.0f) / 5.0f), N(0)).ToNumber() + 1.0f;
+}
+
+std::string Plain(float n) {
+    return Text(N(n));
+}
+
+}  // namespace
+
+// The music fades; back from a campaign mission the menu reopens on its
+// tower; then the main screen is set up.
+int MainMenuAI::onStart(int count, const AIVariable* arguments) {
+    const AIVariable hUser = GetLinkedUser();
+    const AIVariable vReturn = Arg(count, arguments, 0);
+    user.sendEvent(hUser, S("MusicAI"), S("onFadeSound"));
+    const bool bTablet = tablet();
+    const AIVariable next = user.getAIVariable(hUser, S("MainAI"), S("sNextMissionName"));
+    const std::string sNext = Text(next);
+    const bool toCampaign = vReturn.IsTrue() && Exists(next) && OVXX::string.compare(T(sNext), S("")).ToNumber() != 0 &&
+                            !Has(sNext, "Coop") && !Has(sNext, "Versus") && !Has(sNext, "Endless") &&
+                            Has(sNext, "Mission");
+    if (toCampaign && bTablet) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onChangeVisibleStateForHUD"), S(kMainContainer), B(false));
+        AIVariable n = MissionNumber(GetVariable(S("sChosenMission")));
+        if (n.type == AIVariable::kTypeNumber && MissionFinished(n.GetNumber())) {
+            n = N(n.GetNumber() + 1.0f);
+        }
+        // A missing, unreadable or non-positive number starts on mission 1.
+        float mission = n.type == AIVariable::kTypeNumber ? n.GetNumber() : 1.0f;
+        mission = mission < 1.0f ? 1.0f : mission > 15.0f ? 15.0f : mission;
+        const float t = Tower(mission);
+        refreshChapterMissions(N(t));
+        selectMission(GetVariable(S("nLastMissionAvailable")));
+        const AIVariable menu = T("HUDMenuMission" + Plain(t) + ".Container");
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onChangeVisibleStateForHUD"), menu, B(true));
+        user.sendEventImmediate(hUser, S("HUDManagerAI"), S("onStartHUD"), menu);
+        user.sendEventImmediate(hUser, S("HUDManagerAI"), S("onGoToMenu"), menu);
+    } else if (toCampaign) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onChangeVisibleStateForHUD"), S(kMainContainer), B(false));
+        refreshCampaignProgression();
+        const AIVariable last = GetVariable(S("nLastMissionAvailable"));
+        const float e = Tower(last.ToNumber()) - 1.0f;
+        selectMission(last);
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), getMissionButtonName(last));
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onChangeVisibleStateForHUD"),
+                       T("HUDMenuCampaign" + Plain(e + 1.0f) + ".Container"), B(true));
+    }
+    initMainMenu(OVXX::kNil);
+    return 0;
+}
+
+// (nInputType, sButton)
+int MainMenuAI::onClickedButton(int count, const AIVariable* arguments) {
+    const AIVariable hUser = GetLinkedUser();
+    const AIVariable nInputType = Arg(count, arguments, 0);
+    const std::string tag = Text(Arg(count, arguments, 1));
+    const AIVariable sButton = T(tag);
+    const AIVariable bPad =
+        B(nInputType.type == AIVariable::kTypeNumber && nInputType.GetNumber() == peltoInput::kInputPad.ToNumber());
+    auto has = [&](const char* word) { return Has(tag, word); };
+
+    if (tablet()) {
+        if (has("PlayerFaithBar")) {
+            const AIVariable dot = OVXX::string.findFirst(sButton, S("."), N(0));
+            AIVariable prefix = OVXX::string.getSubString(sButton, N(0), N(dot.ToNumber() + 1.0f));
+            prefix = OVXX::string.replace(T(Text(prefix)), S("Tablet"), S(""));
+            user.sendEvent(hUser, S("FreemiumGameplayManagerAI"), S("onOpenPeltoShop"), S("Korvas1000"), S(kModel),
+                           S("onProductPurchased"), prefix);
+        } else if (has("BuyFull")) {
+            const AIVariable at = OVXX::string.findFirst(sButton, S("Tablet"), N(0));
+            const AIVariable menu = T(Text(OVXX::string.getSubString(sButton, N(3), N(at.ToNumber() - 3.0f))));
+            user.sendEvent(hUser, S("FreemiumGameplayManagerAI"), S("onWantToPurchaseAllMenu"), menu, S(kModel),
+                           S("onProductPurchased"));
+            OVXX::log.message(S("[ArcaneMenu] user wants to purchase all in menu : ["), menu, S("]"));
+        } else if (has("GetFreeKorvas")) {
+            OVXX::log.message(S("[HUD] User has clicked on GetFreeKorvas button, showing TapJoy offer."));
+            user.sendEvent(hUser, S("GiftManagerAI"), S("onLaunchAdvertiserMenu"));
+        } else if (has("HUDMenuMain") || has("HUDPopup")) {
+            clickOnMainMenuTablet(sButton, nInputType);
+        } else if (has("HUDMenuEndlessDLC")) {
+            handleEndlessDLCTabletMenuClick(sButton, bPad);
+        } else if (has("HUDMenuEndless")) {
+            handleEndlessTabletMenuClick(sButton, bPad);
+        } else if (has("HUDMenuCampaign")) {
+            clickCampaignScreen(sButton, bPad);
+        } else if (has("HUDMenuMission")) {
+            clickOnMissionMenuTablet(sButton, bPad);
+        } else if (has("HUDMenuAchievement")) {
+            clickAchievementMenu(sButton);
+        } else if (has("HUDMenuArcanes")) {
+            clickOnArcanesMenuTablet(sButton, bPad);
+        } else if (has("HUDMenuSurvivalRecap")) {
+            clickOnSurvivalRecapTablet(sButton, bPad);
+        } else if (has("HUDMenuPassif")) {
+            clickOnPassifMenuTablet(sButton, bPad);
+        } else if (has("HUDMenuConso")) {
+            clickOnConsoMenuTablet(sButton, bPad);
+        } else if (has("HUDMenuScoreloop")) {
+            clickScoreloopMenu(sButton);
+        } else {
+            OVXX::log.warning(S("[HUD] : No treatment for button "), sButton);
+        }
+        return 0;
+    }
+    if (has("HUDMenuMain") || has("HUDPopup")) {
+        clickOnMainMenu(sButton, nInputType);
+    } else if (has("HUDMenuCampaign")) {
+        clickCampaignMenu(sButton, bPad);
+    } else if (has("HUDMenuEndless")) {
+        handleEndlessMenuClick(sButton, bPad);
+    } else if (has("HUDMenuMultiCoop")) {
+        handleMultiCoopMenuClick(sButton, bPad);
+    } else if (has("HUDMenuMultiVersus")) {
+        handleMultiVersusMenuClick(sButton, bPad);
+    } else if (has("HUDMenuMulti")) {
+        handleMultiMenuClick(sButton, bPad);
+    } else if (has("HUDMenuArcanes")) {
+        clickOnArcanesMenu(sButton, bPad);
+    } else {
+        OVXX::log.warning(S("[HUD] : No treatment for button "), sButton);
+    }
+    return 0;
+}
+
+// [SECTION] Main screen buttons
+
+namespace {
+
+void Slide(const AIVariable& hUser, const std::string& from, const std::string& to, float way, float direction) {
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), T(from), T(to), N(way), N(direction));
+}
+
+void ConfirmPopup(const AIVariable& hUser, const char* text) {
+    user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeConfirm, Localized(text),
+                   N(0.2f), OVXX::kNil, S(kModel), S("onClickedButton"), OVXX::kNil, N(1));
+}
+
+void DestroyPopup(const AIVariable& hUser, const AIVariable& type) {
+    user.sendEvent(hUser, S("GenericPopupAI"), S("onDestroyPopup"), type, N(0));
+}
+
+void OpenShop(const AIVariable& hUser, const AIVariable& product) {
+    user.sendEvent(hUser, S("FreemiumGameplayManagerAI"), S("onOpenPeltoShop"), product, S(kModel),
+                   S("onProductPurchased"), S("HUDMenuMain."));
+}
+
+}  // namespace
+
+void MainMenuAI::clickOnMainMenuTablet(const AIVariable& sButton, const AIVariable&) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string tag = Text(sButton);
+    auto has = [&](const char* word) { return Has(tag, word); };
+
+    if (has("Campaign")) {
+        float t = 3.0f;
+        for (int i = 1; i <= 15; ++i) {
+            if (!MissionFinished(static_cast<float>(i))) {
+                t = Tower(static_cast<float>(i));
+                break;
+            }
+        }
+        resetButtonMissionTablet();
+        hideChosenMissionBackground();
+        refreshChapterMissions(N(t));
+        selectMission(GetVariable(S("nLastMissionAvailable")));
+        Slide(hUser, kMainContainer, "HUDMenuMission" + Plain(t) + ".Container", -1, 0);
+    } else if (has("Endless")) {
+        restoreEndlessPreferences();
+        Slide(hUser, kMainContainer, kRecapContainer, -1, 0);
+    } else if (has("OxuNews")) {
+        const AIVariable stat[2] = {S("RavAdidOzursClicked"), B(false)};
+        peltoBusiness::logEventForStat(stat, 2);
+        user.sendEvent(hUser, S("RavAdidOzur"), S("onDisplayRavAdidOzur"));
+    } else if (has("Scoreloop")) {
+        refreshScoreloopUserLabels();
+        Slide(hUser, kMainContainer, "HUDMenuScoreloop.Container", 1, 0);
+    } else if (has("Brennix")) {
+        const char* badge = "HUDMenuMain.MenuMainTablet_Container_Pastille_Brennix";
+        peltoSocial::openBrennixWebNews(B(true));
+        user.sendEvent(hUser, S("HUDAnimationFactory"), S("onStopHUDAnimation"),
+                       S("HUDMenuMain.MenuMainTablet_Button_Text_Idle_Brennix"));
+        user.sendEvent(hUser, S("HUDAnimationFactory"), S("onStopHUDAnimation"), S(badge));
+        show(badge, false);
+    } else if (has("Lumra")) {
+        peltoSocial::openLumra();
+    } else if (has("options")) {
+        const bool b = VersionFlag("bShowFacebookHelpButton");
+        const AIVariable button = component("HUDMenuHelpOptions.CommonTablet_Button_Text_Idle_helpFacebook");
+        const AIVariable label = component("HUDMenuHelpOptions.CommonTablet_Label_Text_Idle_helpFacebook");
+        if (Exists(button) && Exists(label)) {
+            hud.setComponentVisible(button, B(b));
+            hud.setComponentVisible(label, B(b));
+        }
+        OVXX::log.message(
+            S(b ? "[HUD] Button Facebook will be displayed" : "[HUD] Button Facebook won't be displayed"));
+        Slide(hUser, kMainContainer, "HUDMenuHelpOptions.Container", 1, 0);
+    } else if (has("Achievement")) {
+        if (peltoSocial::HasSpecificUI(peltoSocial::kSocialFeatureAchievements).IsTrue()) {
+            peltoSocial::showAchievementsUI(N(0));
+        } else {
+            user.sendEvent(hUser, S("AchievementsAI"), S("onClickedAchievementButton"));
+        }
+    } else if (has("Challenge")) {
+        user.sendEvent(hUser, S("ChallengeHUDManagerAI"), S("onWantToShowChallengePopup"), S("HUDMenuMain."));
+    } else if (has("leaderboards")) {
+        user.sendEvent(hUser, S("LeaderBoardsAI"), S("onWantToShowLeaderboards"), S("HUDMenuMain"));
+    } else if (has("Shop")) {
+        OpenShop(hUser, OVXX::kNil);
+    } else if (has("DailyObject_Idle")) {
+        OpenShop(hUser, GetVariable(S("sRecommandedPack")));
+    } else if (has("Quit")) {
+        ConfirmPopup(hUser, "lbl_confirm_quit_game");
+    } else if (has("yes")) {
+        DestroyPopup(hUser, korvaConstants::kPopupTypeConfirm);
+        application.quit();
+    } else if (has("no")) {
+        DestroyPopup(hUser, korvaConstants::kPopupTypeConfirm);
+    } else if (has("Facebook")) {
+        const AIVariable enabled = user.getAIVariable(hUser, S("FacebookAI"), S("bEnabled"));
+        OVXX::log.message(S("Facebook is enabled ? "), enabled);
+        if (enabled.IsTrue()) {
+            OVXX::log.message(S("Should show offer wall here"));
+            user.sendEvent(hUser, S("OfferWallAI"), S("onShowOfferWall"));
+        } else {
+            user.sendEvent(hUser, S("FacebookAI"), S("onLogin"));
+        }
+    }
+}
+
+void MainMenuAI::clickOnMainMenu(const AIVariable& sButton, const AIVariable& nInputType) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string tag = Text(sButton);
+    auto has = [&](const char* word) { return Has(tag, word); };
+    const bool bPad =
+        nInputType.type == AIVariable::kTypeNumber && nInputType.GetNumber() == peltoInput::kInputPad.ToNumber();
+    auto enter = [&](const AIVariable& first) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), first);
+        if (bPad) {
+            user.sendEvent(hUser, S("HUDManagerAI"), S("onReceiveEnterButton"), peltoInput::kInputPad, first);
+        }
+    };
+    const std::string dlc = "DLC";
+
+    if (has("MenuMain_Button_Campaign_Idle")) {
+        refreshCampaignProgression();
+        const AIVariable last = GetVariable(S("nLastMissionAvailable"));
+        const float e = Tower(last.ToNumber()) - 1.0f;
+        selectMission(last);
+        enter(getMissionButtonName(last));
+        Slide(hUser, kMainContainer, "HUDMenuCampaign" + Plain(e + 1.0f) + ".Container", -1, 0);
+    } else if (has("MenuMain_Button_Endless_Idle")) {
+        const AIVariable t = prepareEndlessMenu();
+        const std::string page = "HUDMenuEndless" + dlc;
+        selectTower(t, T(page), OVXX::kNil);
+        enter(T(page + "." + (t.ToNumber() > 3.0f ? dlc : "") + "Common_Button_Tower" + Text(t) + "_Idle"));
+        Slide(hUser, kMainContainer, page + ".Container", -1, 0);
+    } else if (has("MenuMain_Button_Multi_Idle")) {
+        if (InputType(0).ToNumber() == peltoInput::kInputKinect.ToNumber()) {
+            user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeInfo,
+                           Localized("lbl_multikinect"), N(0), N(3));
+        } else {
+            hideChosenMultiModeBackground();
+            selectMultiMode(S("Versus"));
+            user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), S("HUDMenuMulti.MenuMulti_Button_Versus_Idle"));
+            Slide(hUser, kMainContainer, "HUDMenuMulti.Container", -1, 0);
+        }
+    } else if (has("options")) {
+        Slide(hUser, kMainContainer, "HUDMenuHelpOptions.Container", 1, 0);
+    } else if (has("achievements")) {
+        user.sendEvent(hUser, S("AchievementsAI"), S("onClickedAchievementButton"));
+    } else if (has("high_scores")) {
+        user.sendEvent(hUser, S("LeaderBoardsAI"), S("onWantToShowLeaderboards"), S("HUDMenuMain"));
+    } else if (has("ReturnToStartMenu")) {
+        const std::string left = "HUDMenuStart.MenuStart_Container_LeftCharacter";
+        const std::string right = "HUDMenuStart.MenuStart_Container_RightCharacter";
+        show(left + "1", true);
+        show(right + "1", true);
+        show(left + "2", false);
+        show(right + "2", false);
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), S("HUDMenuStart.DummyButtonToAvoidInputs"));
+        Slide(hUser, kMainContainer, "HUDMenuStart.Container", 1, 1);
+        user.postEvent(hUser, N(0.4f), S("MainAI"), S("onGoBackToStartForInput"));
+    } else if (has("exit")) {
+        ConfirmPopup(hUser, "lbl_confirm_main_menu");
+    } else if (has("yes")) {
+        DestroyPopup(hUser, korvaConstants::kPopupTypeConfirm);
+        application.quit();
+    } else if (has("no")) {
+        DestroyPopup(hUser, korvaConstants::kPopupTypeConfirm);
+    } else if (has("ok")) {
+        DestroyPopup(hUser, korvaConstants::kPopupTypeOk);
+    }
+}
+
+// [SECTION] Mission and survival set-up screens
+
+void MainMenuAI::refreshCampaignProgression() {
+    const AIVariable progression = peltoSave::getStoredDictionary(S("CampaignProgression"));
+    float last = 1.0f;
+    for (int i = 2; i <= 15; ++i) {
+        const std::string tag = Text(getMissionButtonName(N(static_cast<float>(i))));
+        const bool b =
+            peltoSave::getStoredBool(progression, T("bMission" + Format("%.2d", N(i)) + "Availabled")).IsTrue();
+        selectable("SpecificTreatmentClickAndHighlight;" + tag, b);
+        if (Exists(component(tag))) {
+            show(tag, b);
+            show(ReplaceAll(tag, "Idle", "Validated"), false);
+        }
+        if (b) {
+            last = static_cast<float>(i);
+        }
+    }
+    SetVariable(S("nLastMissionAvailable"), N(last));
+    auto arrow = [&](int k, bool open) {
+        const std::string screen = "HUDMenuCampaign" + std::to_string(k);
+        selectable("SpecificTreatmentClickOnly;" + screen + ".Common_Button_RightArrow_Idle", open);
+        show(screen + ".Common_Button_RightArrow_Idle", open);
+        show(screen + ".Common_Container_RightArrowInactive", !open);
+    };
+    if (last < 6.0f) {
+        arrow(1, false);
+    } else if (last < 11.0f) {
+        arrow(1, true);
+        arrow(2, false);
+    } else {
+        arrow(1, true);
+        arrow(2, true);
+    }
+}
+
+void MainMenuAI::clickOnMissionMenuTablet(const AIVariable& sButton, const AIVariable&) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string tag = Text(sButton);
+    auto has = [&](const char* word) { return Has(tag, word); };
+    const std::string t = Text(getChapterFromButtonName(sButton, S("HUDMenuMissionTablet")));
+    auto launch = [&] {
+        const AIVariable level = peltoSave::getSessionDictionary(S("LevelVariables"), OVXX::kNil);
+        const AIVariable player = peltoSave::getSessionDictionary(S("Player1"), level);
+        peltoSave::setSessionString(player, S("sSelectedPassivePower"), S(""));
+        SetVariable(S("sChosenPassive"), S(""));
+        peltoSave::setSessionString(player, S("sSelectedConsumable"), S(""));
+        SetVariable(S("sChosenConsumable"), S(""));
+        launchArcaneMenuWithMission(T("HUDMenuMission" + t));
+    };
+
+    if (has("CommonTablet_Button_Back_Idle")) {
+        Slide(hUser, "HUDMenuMission" + t + ".Container", kMainContainer, 1, 0);
+        initRecommandedPack(OVXX::kNil);
+    } else if (has("Button_EmptyBtn_Idle_Play")) {
+        launch();
+    } else if (has("Help")) {
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
+                       Localized("lbl_mission_help"), N(0), OVXX::kNil, OVXX::kNil, OVXX::kNil,
+                       Localized("lbl_mission_help_title"));
+    } else if (has("Button_Mission")) {
+        if (Has(tag, Text(GetVariable(S("sChosenMission"))).c_str())) {
+            launch();
+        } else {
+            const AIVariable n = OVXX::string.toNumber(T(Text(getIndexFromButtonName(sButton))));
+            hideChosenMissionBackground();
+            resetButtonMissionTablet();
+            selectMission(n);
+        }
+    } else if (has("Arrow")) {
+        const bool second = has("MenuMissionTablet2");
+        const bool left = has("Left");
+        const float s = left ? 1.0f : -1.0f;
+        const char* from =
+            left ? (second ? "MenuMission2" : "MenuMission3") : (second ? "MenuMission2" : "MenuMission1");
+        const char* to = left ? (second ? "MenuMission1" : "MenuMission2") : (second ? "MenuMission3" : "MenuMission2");
+        const AIVariable tower = OVXX::string.toNumber(T(t));
+        if (tower.type != AIVariable::kTypeNumber) {
+            OVXX::log.warning(S("[MissionSelection] no tower in button "), sButton);
+            return;
+        }
+        resetButtonMissionTablet();
+        hideChosenMissionBackground();
+        refreshChapterMissions(N(tower.GetNumber() - s));
+        selectMission(GetVariable(S("nLastMissionAvailable")));
+        Slide(hUser, std::string("HUD") + from + ".Container", std::string("HUD") + to + ".Container", s, 1);
+    }
+}
+
+AIVariable MainMenuAI::isDLCUnitsVersion() {
+    return peltoSave::getSessionBool(peltoSave::getSessionDictionary(S("Version")), S("bDLCUnits"));
+}
+
+void MainMenuAI::clickOnSurvivalRecapTablet(const AIVariable& sButton, const AIVariable&) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string tag = Text(sButton);
+    auto has = [&](const char* word) { return Has(tag, word); };
+
+    if (has("Tower")) {
+        if (isDLCUnitsVersion().IsTrue()) {
+            refreshEndlessDLCTabletTowerList();
+            Slide(hUser, kRecapContainer, "HUDMenuEndlessDLC.Container", -1, 0);
+        } else {
+            refreshEndlessTabletTowerList();
+            Slide(hUser, kRecapContainer, "HUDMenuEndless.Container", -1, 0);
+        }
+    } else if (has("Back")) {
+        initRecommandedPack(OVXX::kNil);
+        Slide(hUser, kRecapContainer, kMainContainer, 1, 0);
+    } else if (has("Help")) {
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
+                       Localized("lbl_survival_help"), N(0), OVXX::kNil, OVXX::kNil, OVXX::kNil,
+                       Localized("lbl_survival_help_title"));
+    } else if (has("Play")) {
+        playGame();
+    } else if (has("Arcane")) {
+        launchArcaneMenuWithMission(S("HUDMenuSurvivalRecap"));
+        Slide(hUser, kRecapContainer, "HUDMenuArcanes.Container", -1, 0);
+    } else if (has("Passive")) {
+        openPassiveMenu(S("HUDMenuSurvivalRecap"));
+        Slide(hUser, kRecapContainer, "HUDMenuPassif.Container", -1, 1);
+    } else if (has("Conso")) {
+        openConsumableMenu(S("HUDMenuSurvivalRecap"));
+        Slide(hUser, kRecapContainer, "HUDMenuConso.Container", -1, 1);
+    }
+}
+
+void MainMenuAI::launchArcaneMenuWithMission(const AIVariable& sFrom) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string from = Text(sFrom);
+    SetVariable(S("sContainerToGetBackFromArcaneMenu"), T(from + ".Container"));
+    clearSlots("launchArcaneMenuWithMission");
+    const AIVariable mission = GetVariable(S("sChosenMission"));
+    user.sendEventImmediate(hUser, S("MainAI"), S("onLoadMissionXML"), mission);
+    OVXX::log.message(S("[Mission Selection] launching Arcannes menu with mission "), mission);
+    const AIVariable label = component("HUDMenuArcanes.CommonTablet_Label_EmptyBtn_Idle");
+    const AIVariable hidePassive = user.getAIVariable(hUser, S("MainAI"), S("bHidePassiveMenu"));
+    SetVariable(S("bHidePassiveMenu"), B(hidePassive.IsTrue()));
+    SetVariable(S("bHideConsumableMenu"), B(user.getAIVariable(hUser, S("MainAI"), S("bHideConsumableMenu")).IsTrue()));
+    if (Exists(label)) {
+        hud.setLabelText(label, Localized(Has(from, "Survival") || hidePassive.IsTrue() ? "btn_launch" : "btn_ok"));
+    }
+    showArcaneSelected();
+}
+
 // [SECTION] Not built yet
 
 namespace {
@@ -2833,8 +3288,29 @@ int NotBuilt(const char* handler) {
 
 }  // namespace
 
-int MainMenuAI::onClickedButton(int, const AIVariable*) {
-    return NotBuilt("onClickedButton");
+void MainMenuAI::clickOnArcanesMenuTablet(const AIVariable&, const AIVariable&) {
+    NotBuilt("clickOnArcanesMenuTablet");
+}
+void MainMenuAI::clickOnArcanesMenu(const AIVariable&, const AIVariable&) {
+    NotBuilt("clickOnArcanesMenu");
+}
+void MainMenuAI::showArcaneSelected() {
+    NotBuilt("showArcaneSelected");
+}
+void MainMenuAI::clickOnPassifMenuTablet(const AIVariable&, const AIVariable&) {
+    NotBuilt("clickOnPassifMenuTablet");
+}
+void MainMenuAI::clickOnConsoMenuTablet(const AIVariable&, const AIVariable&) {
+    NotBuilt("clickOnConsoMenuTablet");
+}
+void MainMenuAI::restoreEndlessPreferences() {
+    NotBuilt("restoreEndlessPreferences");
+}
+void MainMenuAI::openPassiveMenu(const AIVariable&) {
+    NotBuilt("openPassiveMenu");
+}
+void MainMenuAI::refreshPassiveMenu(const AIVariable&) {
+    NotBuilt("refreshPassiveMenu");
 }
 int MainMenuAI::onProductPurchased(int, const AIVariable*) {
     return NotBuilt("onProductPurchased");
