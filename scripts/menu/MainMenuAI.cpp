@@ -18,6 +18,7 @@
 // [SECTION] Start and click dispatch
 // [SECTION] Main screen buttons
 // [SECTION] Mission and survival set-up screens
+// [SECTION] Arcane choice
 // [SECTION] Not built yet
 
 #include "menu/MainMenuAI.h"
@@ -3274,6 +3275,344 @@ void MainMenuAI::launchArcaneMenuWithMission(const AIVariable& sFrom) {
     showArcaneSelected();
 }
 
+// [SECTION] Arcane choice
+
+namespace {
+
+constexpr const char* kArcanesContainer = "HUDMenuArcanes.Container";
+constexpr const char* kLaunch = "HUDMenuArcanes.Common_Button_Launch_Idle";
+
+// The arcane name of a button: the word after "Button_" up to the next "_".
+std::string ArcaneOfButton(const AIVariable& sButton) {
+    const AIVariable tag = T(Text(sButton));
+    const float p = OVXX::string.findFirst(tag, S("Button_"), N(0)).ToNumber() + 7.0f;
+    const float q = OVXX::string.findFirst(tag, S("_"), N(p + 1.0f)).ToNumber();
+    return Text(OVXX::string.getSubString(tag, N(p), N(q - p)));
+}
+
+bool Owned(const std::string& arcane) {
+    return !arcane.empty() &&
+           peltoSave::getStoredBool(peltoSave::getStoredDictionary(S("InApp")), T("Arcane" + arcane)).IsTrue();
+}
+
+}  // namespace
+
+void MainMenuAI::selectArcane(const AIVariable& sButton) {
+    const bool bTablet = tablet();
+    const std::string s = ArcaneOfButton(sButton);
+    OVXX::log.message(S("[ArcaneMenu] Select an arcane : "), T(s));
+    if (!slotsComplete("selectArcane")) {
+        return;
+    }
+    const int n = GetVariable(S("bSecondPlayerChoosing")).IsTrue() ? 2 : 0;
+    const std::string first = slot(n);
+    const std::string second = slot(n + 1);
+    if (!first.empty()) {
+        if (second.empty() && first != s) {
+            setSlot(n + 1, s);
+            setSlot(n + 2, "");
+            if (!bTablet) {
+                selectable(kLaunch, true);
+                show("HUDMenuArcanes.Common_Container_LaunchInactive", false);
+                show(kLaunch, true);
+                show("HUDMenuArcanes.Common_Label_Launch_Idle", true);
+            }
+        } else if (second == s || (first == s && !second.empty())) {
+            setSlot(n, second);
+            setSlot(n + 1, first);
+            setSlot(n + 2, "");
+        } else if (!second.empty()) {
+            setSlot(n + 2, first);
+            setSlot(n, second);
+            setSlot(n + 1, s);
+        }
+    } else {
+        setSlot(n, s);
+        if (!bTablet) {
+            setSlot(n + 1, "");
+        }
+    }
+    if (bTablet) {
+        showArcaneSelected();
+    } else {
+        refreshArcaneMenu();
+    }
+}
+
+void MainMenuAI::resetPlayerArcanes() {
+    const int n = GetVariable(S("bSecondPlayerChoosing")).IsTrue() ? 2 : 0;
+    if (slotsComplete("resetPlayerArcanes")) {
+        setSlot(n, "");
+        setSlot(n + 1, "");
+    }
+    refreshArcaneMenu();
+}
+
+void MainMenuAI::resetCurrentArcane(const AIVariable& sButton) {
+    const std::string s = ArcaneOfButton(sButton);
+    OVXX::log.message(S("[ArcaneMenu] Reset current Arcane : "), T(s));
+    for (int i = 0; i < 2; ++i) {
+        if (!slot(i).empty() && slot(i) == s) {
+            setSlot(i, "");
+            break;
+        }
+    }
+    showArcaneSelected();
+}
+
+void MainMenuAI::clickOnArcanesMenu(const AIVariable& sButton, const AIVariable&) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string tag = Text(sButton);
+    auto has = [&](const char* word) { return Has(tag, word); };
+    if (has("MenuArcanes_Button_Random")) {
+        chooseRandomArcanes();
+    } else if (has("Reset")) {
+        resetPlayerArcanes();
+    } else if (has("Switch")) {
+        switchArcanes();
+        refreshArcaneMenu();
+    } else if (has("MenuArcanes_Button")) {
+        selectArcane(sButton);
+        const bool second = GetVariable(S("bSecondPlayerChoosing")).IsTrue();
+        const bool lacking = second ? slot(3).empty() : slot(1).empty();
+        const AIVariable target = lacking ? peltoHud::graphNavigationGetNextButton(T(tag), S("right")) : S(kLaunch);
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), target);
+    } else if (has("MenuArcanes.Common_Button_Launch")) {
+        launchFromArcaneMenu();
+    } else if (has("Button_Back_Idle")) {
+        leaveArcaneMenu();
+    } else {
+        const AIVariable label = component("HUDMenuArcanes.Common_Label_Indication");
+        if (Exists(label)) {
+            hud.setLabelText(label, Localized("lbl_arcanes_not_chosen"));
+        }
+    }
+}
+
+void MainMenuAI::clickOnArcanesMenuTablet(const AIVariable& sButton, const AIVariable&) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string tag = Text(sButton);
+    auto has = [&](const char* word) { return Has(tag, word); };
+    OVXX::log.message(S("[ArcaneMenu] Click On Arcane Menu"), T(tag));
+    const bool campaign = user.getAIVariable(hUser, S("MainAI"), S("bCampaignMission")).IsTrue();
+
+    if (has("Choice")) {
+        if (campaign) {
+            if (has("Passi") || has("Conso")) {
+                openPassiveMenu(OVXX::kNil);
+                Slide(hUser, kArcanesContainer, "HUDMenuPassif.Container", -1, 1);
+            }
+        } else if (has("Passi")) {
+            openPassiveMenu(S("HUDMenuSurvivalRecap"));
+            Slide(hUser, kArcanesContainer, "HUDMenuPassif.Container", -1, 1);
+        } else if (has("Conso")) {
+            openConsumableMenu(S("HUDMenuSurvivalRecap"));
+            Slide(hUser, kArcanesContainer, "HUDMenuConso.Container", -1, 1);
+        }
+    } else if (has("Help")) {
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
+                       Localized("lbl_arcane_help"), N(0), OVXX::kNil, OVXX::kNil, OVXX::kNil,
+                       Localized("lbl_arcane_help_title"));
+    } else if (isArcaneButton(sButton).IsTrue() && !has("_Arc")) {
+        if (has("Idle")) {
+            selectArcane(sButton);
+        } else if (has("Validated")) {
+            resetCurrentArcane(sButton);
+        }
+    } else if (has("_Arc") || has("Buy")) {
+        OVXX::log.message(S("[ArcaneMenu] Try to Buy an arcane with component :"), T(tag));
+        // The place (1 or 2) must hold a known arcane and a power be one
+        // digit 1-3 before anything is indexed.
+        const AIVariable t = T(tag);
+        const float p = OVXX::string.findFirst(t, S("_Arc"), N(0)).ToNumber();
+        const AIVariable k =
+            p >= 0.0f ? OVXX::string.toNumber(OVXX::string.getSubString(t, N(p + 4.0f), N(1))) : OVXX::kNil;
+        const float place = k.type == AIVariable::kTypeNumber ? k.GetNumber() : 0.0f;
+        const std::string a = place == 1.0f || place == 2.0f ? slot(static_cast<int>(place) - 1) : "";
+        const float arcane = a.empty() ? -1.0f : getArcaneIndex(T(a)).ToNumber();
+        if (arcane < 0.0f) {
+            OVXX::log.warning(S("[ArcaneMenu] no arcane to buy for component "), T(tag));
+            return;
+        }
+        std::string item = "Arcane" + a;
+        if (has("Pow")) {
+            const AIVariable j = OVXX::string.toNumber(OVXX::string.getSubString(t, N(p + 8.0f), N(1)));
+            const float power = j.type == AIVariable::kTypeNumber ? j.GetNumber() : 0.0f;
+            if (power != 1.0f && power != 2.0f && power != 3.0f) {
+                OVXX::log.warning(S("[ArcaneMenu] no power to buy for component "), T(tag));
+                return;
+            }
+            const float index = arcane * korvaConstants::kNbPowerPerArcane.ToNumber() + power - 1.0f;
+            const std::string name = Text(OVXX::table.getAt(GetVariable(S("tPowerName")), N(index)));
+            const AIVariable level =
+                peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("InApp")), T("Power" + name + "Level"));
+            item = name + Text(N(level.ToNumber() + 1.0f));
+        }
+        requestArcanePackPurchase(T("Pack_" + item));
+    } else if (has("Button_EmptyBtn")) {
+        if (campaign && !GetVariable(S("bHidePassiveMenu")).IsTrue()) {
+            openPassiveMenu(OVXX::kNil);
+            Slide(hUser, kArcanesContainer, "HUDMenuPassif.Container", -1, 1);
+        } else {
+            playGame();
+        }
+    } else if (has("Button_Back_Idle")) {
+        Slide(hUser, kArcanesContainer, Text(GetVariable(S("sContainerToGetBackFromArcaneMenu"))), 1, 0);
+    } else if (has("CommonTablet_Button_Text_Idle_ok")) {
+        DestroyPopup(hUser, korvaConstants::kPopupTypeConfirm);
+    }
+}
+
+void MainMenuAI::showArcaneSelected() {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string a1 = slot(0);
+    const std::string a2 = slot(1);
+    OVXX::log.message(S("[ArcaneMenu] Show Arcane Selected, Show all selected arcane ["), T(a1), S("] & ["), T(a2),
+                      S("]"));
+    const bool both = !a1.empty() && !a2.empty();
+    const AIVariable locks = GetVariable(S("htArcaneLocked"));
+    const int count = Exists(locks) ? OVXX::ToCount(OVXX::hashtable.getSize(locks)) : 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string key = Text(OVXX::hashtable.getKeyAt(locks, N(static_cast<float>(i))));
+        const bool available = Text(OVXX::hashtable.getAt(locks, N(static_cast<float>(i)))) == "Available";
+        const std::string idle = std::string(kArcanes) + "CommonTablet_Button_" + key + "_Idle";
+        show(idle, available);
+        if (key != a1 && key != a2 && available) {
+            show(std::string(kArcanes) + "CommonTablet_Button_" + key + "_Validated", false);
+            show(idle, !both);
+        }
+    }
+    const bool campaign = user.getAIVariable(hUser, S("MainAI"), S("bCampaignMission")).IsTrue();
+    const bool owned = Owned(a1) && Owned(a2);
+    const char* screens[] = {"HUDMenuArcanes.MenuArcanesTablet", "HUDMenuPassif.MenuPassifTablet",
+                             "HUDMenuConso.MenuConsoTablet", "HUDMenuSurvivalRecap.MenuSurvivalRecapTablet"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string a = slot(i);
+        const std::string nn = Format("%.2d", N(static_cast<float>(i + 1)));
+        const AIVariable chosen = component(std::string(kArcanes) + "CommonTablet_Button_" + a + "_Validated");
+        AIVariable image = S("");
+        AIVariable u = N(0), v = N(0), su = N(0), sv = N(0);
+        if (Exists(chosen)) {
+            hud.setComponentVisible(chosen, B(true));
+            image = hud.getComponentBackgroundImageName(chosen);
+            const OVXX::AIResults<2> offset = hud.getComponentBackgroundImageUVOffset(chosen);
+            const OVXX::AIResults<2> scale = hud.getComponentBackgroundImageUVScale(chosen);
+            u = offset[0];
+            v = offset[1];
+            su = scale[0];
+            sv = scale[1];
+        }
+        for (const char* screen : screens) {
+            setComponentIcon(T(std::string(screen) + "_ButtonPct_ArcanesChoice" + nn + "_Idle"), image, u, v, su, sv,
+                             B(Exists(chosen)));
+        }
+        if (!campaign) {
+            const AIVariable label = component("HUDMenuSurvivalRecap.MenuSurvivalRecapTablet_Label_ArcaneName" + nn);
+            if (Exists(label)) {
+                hud.setLabelText(label, Localized("btn_" + a));
+            }
+        }
+        showArcaneSpecifications(T(a), N(static_cast<float>(i + 1)));
+    }
+    const AIVariable next = component("HUDMenuArcanes.CommonTablet_Button_EmptyBtn_Idle");
+    const AIVariable nextLabel = component("HUDMenuArcanes.CommonTablet_Label_EmptyBtn_Idle");
+    if (Exists(next) && Exists(nextLabel)) {
+        hud.setComponentVisible(next, B(owned));
+        hud.setComponentVisible(nextLabel, B(owned));
+    }
+    const std::string links[] = {"HUDMenuArcanes.CommonTablet_Button_EmptyPassiveChoice_Idle",
+                                 "HUDMenuArcanes.MenuArcanesTablet_ButtonPct_PassifChoice_Idle",
+                                 "HUDMenuArcanes.CommonTablet_Button_EmptyConsoChoice_Idle",
+                                 "HUDMenuArcanes.MenuArcanesTablet_ButtonPct_ConsoChoice_Idle"};
+    bool allLinks = true;
+    for (const std::string& link : links) {
+        allLinks = allLinks && Exists(component(link));
+    }
+    if (allLinks) {
+        const bool passive = owned && !GetVariable(S("bHidePassiveMenu")).IsTrue();
+        const bool conso = owned && !GetVariable(S("bHideConsumableMenu")).IsTrue();
+        show(links[0], passive);
+        show(links[1], passive);
+        show(links[2], conso);
+        show(links[3], conso);
+        refreshConsumableMenu(OVXX::kNil);
+    }
+    if (!campaign && owned) {
+        const AIVariable preferences = peltoSave::getStoredDictionary(S("EndlessPreferences"));
+        peltoSave::setStoredString(preferences, S("Arcane01"), T(a1));
+        peltoSave::setStoredString(preferences, S("Arcane02"), T(a2));
+    }
+    refreshPassiveMenu(OVXX::kNil);
+}
+
+int MainMenuAI::onUpdateArcaneLocked(int, const AIVariable*) {
+    const AIVariable hUser = GetLinkedUser();
+    const bool bTablet = tablet();
+    OVXX::log.warning(S("Updating the available arcanes"));
+    const std::string mission = Text(GetVariable(S("sChosenMission")));
+    const AIVariable locks = GetVariable(S("htArcaneLocked"));
+    OVXX::hashtable.empty(locks);
+    if (Has(mission, "Coop") || Has(mission, "Versus") || Has(mission, "ndless")) {
+        for (const char* arcane : {"Air", "Earth", "Fire", "Water"}) {
+            OVXX::hashtable.add(locks, S(arcane), S("Available"));
+        }
+    } else {
+        const AIVariable theirs = user.getAIVariable(hUser, S("MainAI"), S("htArcaneLocked"));
+        const int count = Exists(theirs) ? OVXX::ToCount(OVXX::hashtable.getSize(theirs)) : 0;
+        for (int i = 0; i < count; ++i) {
+            OVXX::hashtable.add(locks, OVXX::hashtable.getKeyAt(theirs, N(static_cast<float>(i))),
+                                OVXX::hashtable.getAt(theirs, N(static_cast<float>(i))));
+        }
+    }
+    const std::string back = Text(GetVariable(S("sContainerToGetBackFromArcaneMenu")));
+    const bool fromSurvival = Has(back, "SurvivalRecap");
+    if (bTablet) {
+        if (fromSurvival && slotsComplete("onUpdateArcaneLocked")) {
+            const AIVariable preferences = peltoSave::getStoredDictionary(S("EndlessPreferences"));
+            setSlot(0, Text(peltoSave::getStoredString(preferences, S("Arcane01"))));
+            setSlot(1, Text(peltoSave::getStoredString(preferences, S("Arcane02"))));
+        }
+        showArcaneSelected();
+    } else {
+        refreshArcaneMenu();
+        user.sendEvent(
+            hUser, S("HUDManagerAI"), S("onStartHUD"),
+            peltoHud::graphNavigationGetNextButton(S("HUDMenuArcanes.DummyButtonForElementSelection"), S("right")));
+    }
+    std::string forced1;
+    std::string forced2;
+    const int count = OVXX::ToCount(OVXX::hashtable.getSize(locks));
+    for (int i = 0; i < 4 && i < count; ++i) {
+        const std::string key = Text(OVXX::hashtable.getKeyAt(locks, N(static_cast<float>(i))));
+        const std::string state = Text(OVXX::hashtable.getAt(locks, N(static_cast<float>(i))));
+        if (Has(state, "forced1")) {
+            forced1 = key;
+        }
+        if (Has(state, "forced2")) {
+            forced2 = key;
+        }
+    }
+    if (!forced1.empty() && !forced2.empty()) {
+        if (slotsComplete("onUpdateArcaneLocked")) {
+            setSlot(0, forced1);
+            setSlot(1, forced2);
+        }
+        playGame();
+        return 0;
+    }
+    if (bTablet) {
+        if (!fromSurvival) {
+            Slide(hUser, back, kArcanesContainer, -1, 0);
+        }
+        return 0;
+    }
+    const AIVariable button = T(Text(GetVariable(S("sButtonToGetBackFromArcaneMenu"))));
+    const AIVariable dot = OVXX::string.findFirst(button, S("."), N(3));
+    const std::string from = Text(OVXX::string.getSubString(button, N(0), dot)) + ".Container";
+    Slide(hUser, from, kArcanesContainer, -1, 0);
+    return 0;
+}
+
 // [SECTION] Not built yet
 
 namespace {
@@ -3288,15 +3627,6 @@ int NotBuilt(const char* handler) {
 
 }  // namespace
 
-void MainMenuAI::clickOnArcanesMenuTablet(const AIVariable&, const AIVariable&) {
-    NotBuilt("clickOnArcanesMenuTablet");
-}
-void MainMenuAI::clickOnArcanesMenu(const AIVariable&, const AIVariable&) {
-    NotBuilt("clickOnArcanesMenu");
-}
-void MainMenuAI::showArcaneSelected() {
-    NotBuilt("showArcaneSelected");
-}
 void MainMenuAI::clickOnPassifMenuTablet(const AIVariable&, const AIVariable&) {
     NotBuilt("clickOnPassifMenuTablet");
 }
@@ -3314,9 +3644,6 @@ void MainMenuAI::refreshPassiveMenu(const AIVariable&) {
 }
 int MainMenuAI::onProductPurchased(int, const AIVariable*) {
     return NotBuilt("onProductPurchased");
-}
-int MainMenuAI::onUpdateArcaneLocked(int, const AIVariable*) {
-    return NotBuilt("onUpdateArcaneLocked");
 }
 int MainMenuAI::onRefreshPassiveLabel(int, const AIVariable*) {
     return NotBuilt("onRefreshPassiveLabel");

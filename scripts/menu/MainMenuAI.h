@@ -154,6 +154,11 @@ public:
     // sChosenMission, left from the screen sFrom.
     void launchArcaneMenuWithMission(const OVXX::AIVariable& sFrom);
     void showArcaneSelected();
+    // A click on an arcane button: the current player's pair moves as the
+    // choice goes (the oldest choice leaves it for the slot after it).
+    void selectArcane(const OVXX::AIVariable& sButton);
+    void resetCurrentArcane(const OVXX::AIVariable& sButton);
+    void resetPlayerArcanes();
     void restoreEndlessPreferences();
     void openPassiveMenu(const OVXX::AIVariable& sFrom);
     void refreshPassiveMenu(const OVXX::AIVariable& bKeepCarousel);
