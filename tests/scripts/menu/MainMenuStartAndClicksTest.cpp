@@ -642,3 +642,28 @@ TEST(MainMenuSurvival, ArcaneScreenPreparedForTheMission) {
         EXPECT_TRUE(InOrder(h.LogSince(mark), {"[Mission Selection] launching Arcannes menu with mission Mission03"}));
     }
 }
+
+TEST(MainMenuHome, TabletSocialDriverAndNewsBadge) {
+    // A social driver with its own achievements screen shows it instead.
+    {
+        MenuHost h;
+        h.SetTablet(true);
+        h.flow.OverridePackage("peltoSocial", "HasSpecificUI", [](i32, const Value*, Value* r) {
+            r[0] = B(true);
+            return 1;
+        });
+        h.flow.TracePackage("peltoSocial", "showAchievementsUI");
+        const Texts trace = Click(h, "HUDMenuMain.MenuMainTablet_Button_Achievement_Idle");
+        EXPECT_TRUE(InOrder(trace, {"pkg peltoSocial.showAchievementsUI(n:0)"}));
+        EXPECT_FALSE(Contains(trace, "send u0 AchievementsAI.onClickedAchievementButton()"));
+    }
+
+    // The news badge is hidden when the screen has it.
+    MenuHost b;
+    b.SetTablet(true);
+    ASSERT_TRUE(b.AddScreen("HUDMenuMain", "MainScreenTablet", ConsoleTemplate("MainScreenTablet")));
+    const std::string badge = "HUDMenuMain.MenuMainTablet_Container_Pastille_Brennix";
+    b.SetVisible(badge, true);
+    Click(b, "HUDMenuMain.MenuMainTablet_Button_Idle_Brennix");
+    EXPECT_EQ(b.Visible(badge), "0");
+}
