@@ -667,3 +667,28 @@ TEST(MainMenuHome, TabletSocialDriverAndNewsBadge) {
     Click(b, "HUDMenuMain.MenuMainTablet_Button_Idle_Brennix");
     EXPECT_EQ(b.Visible(badge), "0");
 }
+
+TEST(MainMenuDispatch, LongerScreenNamesWinOverTheirPrefix) {
+    struct Case {
+        bool tablet;
+        const char* tag;
+        std::string line;
+    };
+    const Case cases[] = {
+        {true, "HUDMenuEndlessDLC.CommonTablet_Button_Back_Idle",
+         Slide("HUDMenuEndlessDLC.Container", "HUDMenuSurvivalRecap.Container", "1", "0")},
+        {true, "HUDMenuEndless.CommonTablet_Button_Back_Idle",
+         Slide("HUDMenuEndless.Container", "HUDMenuSurvivalRecap.Container", "1", "0")},
+        {false, "HUDMenuMultiCoop.Common_Button_Back_Idle",
+         Slide("HUDMenuMultiCoop.Container", "HUDMenuMulti.Container", "1", "0")},
+        {false, "HUDMenuMultiVersus.Common_Button_Back_Idle",
+         Slide("HUDMenuMultiVersus.Container", "HUDMenuMulti.Container", "1", "0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        MenuHost h;
+        h.SetTablet(c.tablet);
+        const Texts trace = Click(h, c.tag);
+        EXPECT_TRUE(Contains(trace, c.line));
+    }
+}
