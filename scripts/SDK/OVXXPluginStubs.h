@@ -583,6 +583,18 @@ inline OVXX::AIVariable doesBrennixhasNews() {
     return OVXX::InvokePlugin<1>(doesBrennixhasNewsFn);
 }
 }  // namespace peltoSocial
+// The main screen's partner, news and achievement buttons.
+namespace peltoSocial {
+inline void openBrennixWebNews(const OVXX::AIVariable& bOpen) {
+    OVXX::InvokePlugin<0>(openBrennixWebNewsFn, bOpen);
+}
+inline void openLumra() {
+    OVXX::InvokePlugin<0>(openLumraFn);
+}
+inline void showAchievementsUI(const OVXX::AIVariable& nPlayer) {
+    OVXX::InvokePlugin<0>(showAchievementsUIFn, nPlayer);
+}
+}  // namespace peltoSocial
 namespace peltoBusiness {
 inline OVXX::AIVariable isQrtEnable() {
     return OVXX::InvokePlugin<1>(isQrtEnableFn);

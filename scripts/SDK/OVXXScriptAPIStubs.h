@@ -221,6 +221,8 @@ struct ApplicationStubs {
         return InvokeScriptAPI<1>(Slot::application_getCurrentUserAIVariable, a0, a1);
     }
     AIVariable getTotalFrameTime() const { return InvokeScriptAPI<1>(Slot::application_getTotalFrameTime); }
+    // The main menu's quit confirmation.
+    void quit() const { InvokeScriptAPI<0>(Slot::application_quit); }
     AIVariable isPersistentStorageAvailable() const {
         return InvokeScriptAPI<1>(Slot::application_isPersistentStorageAvailable);
     }

@@ -15,6 +15,8 @@ const OVXX::HandlerDescriptor* ChallengeHUDManagerAI::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
         {"onWantToShowChallengeInfo",
          &OVXX::Thunk<ChallengeHUDManagerAI, &ChallengeHUDManagerAI::onWantToShowChallengeInfo>},
+        {"onWantToShowChallengePopup",
+         &OVXX::Thunk<ChallengeHUDManagerAI, &ChallengeHUDManagerAI::onWantToShowChallengePopup>},
         {"", nullptr}};
     return kHandlers;
 }
@@ -28,6 +30,12 @@ OVXX_EXPORT_COMPILED_MODEL(ChallengeHUDManagerAI)
 
 int ChallengeHUDManagerAI::onWantToShowChallengeInfo(int count, const AIVariable* arguments) {
     OVXX::log.message(S("[CHALLENGE] ChallengeHUDManagerAI.onWantToShowChallengeInfo "),
+                      model_helpers::Arg(count, arguments, 0));
+    return 0;
+}
+
+int ChallengeHUDManagerAI::onWantToShowChallengePopup(int count, const AIVariable* arguments) {
+    OVXX::log.message(S("[CHALLENGE] ChallengeHUDManagerAI.onWantToShowChallengePopup "),
                       model_helpers::Arg(count, arguments, 0));
     return 0;
 }

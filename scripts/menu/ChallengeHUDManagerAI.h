@@ -1,7 +1,7 @@
 #pragma once
 
 // ChallengeHUDManagerAI: the challenge and puzzle screens. For now it only
-// logs the screen it is asked to show the challenge information on.
+// logs the screen it is asked to show the challenge information or popup on.
 
 #include "SDK/OVXXSDK.h"
 
@@ -13,4 +13,6 @@ public:
 
     // (sHUD)
     int onWantToShowChallengeInfo(int argumentCount, const OVXX::AIVariable* arguments);
+    // (sHUD)
+    int onWantToShowChallengePopup(int argumentCount, const OVXX::AIVariable* arguments);
 };

@@ -15,6 +15,7 @@ const OVXX::StateDescriptor* FacebookAI::GetStates() {
 const OVXX::HandlerDescriptor* FacebookAI::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
         {"onPost", &OVXX::Thunk<FacebookAI, &FacebookAI::onPost>},
+        {"onLogin", &OVXX::Thunk<FacebookAI, &FacebookAI::onLogin>},
         {"onRestoreSession", &OVXX::Thunk<FacebookAI, &FacebookAI::onRestoreSession>},
         {"onSetFacebookIconData", &OVXX::Thunk<FacebookAI, &FacebookAI::onSetFacebookIconData>},
         {"onRegisterLoginCallback", &OVXX::Thunk<FacebookAI, &FacebookAI::onRegisterLoginCallback>},
@@ -62,5 +63,10 @@ int FacebookAI::onRegisterLoginCallback(int count, const AIVariable* arguments) 
     if (sModel.type == AIVariable::kTypeString && sHandler.type == AIVariable::kTypeString) {
         OVXX::user.sendEvent(GetLinkedUser(), sModel, sHandler, B(GetVariable(S("bEnabled")).IsTrue()));
     }
+    return 0;
+}
+
+int FacebookAI::onLogin(int, const AIVariable*) {
+    OVXX::log.message(S("[facebook] FacebookAI.onLogin"));
     return 0;
 }

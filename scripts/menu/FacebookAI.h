@@ -19,6 +19,8 @@ public:
     int onSetFacebookIconData(int argumentCount, const OVXX::AIVariable* arguments);
     // Logged only: the network is never enabled.
     int onRestoreSession(int argumentCount, const OVXX::AIVariable* arguments);
+    // Logged only: no login is made.
+    int onLogin(int argumentCount, const OVXX::AIVariable* arguments);
     // (sModel, sHandler): sends sModel.sHandler(bEnabled) once.
     int onRegisterLoginCallback(int argumentCount, const OVXX::AIVariable* arguments);
 };

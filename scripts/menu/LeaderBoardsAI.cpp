@@ -16,6 +16,7 @@ const OVXX::HandlerDescriptor* LeaderBoardsAI::GetHandlers() {
         {"onDeleteSession", &OVXX::Thunk<LeaderBoardsAI, &LeaderBoardsAI::onDeleteSession>},
         {"onReturnToStartMenu", &OVXX::Thunk<LeaderBoardsAI, &LeaderBoardsAI::onReturnToStartMenu>},
         {"onSetBackNavigation", &OVXX::Thunk<LeaderBoardsAI, &LeaderBoardsAI::onSetBackNavigation>},
+        {"onWantToShowLeaderboards", &OVXX::Thunk<LeaderBoardsAI, &LeaderBoardsAI::onWantToShowLeaderboards>},
         {"", nullptr}};
     return kHandlers;
 }
@@ -42,5 +43,11 @@ int LeaderBoardsAI::onReturnToStartMenu(int, const AIVariable*) {
 int LeaderBoardsAI::onSetBackNavigation(int count, const AIVariable* arguments) {
     SetVariable(S("sHUDToGoBack"), model_helpers::Arg(count, arguments, 0));
     SetVariable(S("sButtonToGoBack"), model_helpers::Arg(count, arguments, 1));
+    return 0;
+}
+
+int LeaderBoardsAI::onWantToShowLeaderboards(int count, const AIVariable* arguments) {
+    OVXX::log.message(S("[LEADERBOARDS] LeaderBoardsAI.onWantToShowLeaderboards "),
+                      model_helpers::Arg(count, arguments, 0));
     return 0;
 }

@@ -15,6 +15,10 @@
 // [SECTION] Arcane details panel
 // [SECTION] Game launch and second player
 // [SECTION] Social screens
+// [SECTION] Start and click dispatch
+// [SECTION] Main screen buttons
+// [SECTION] Mission and survival set-up screens
+// [SECTION] Arcane choice
 // [SECTION] Not built yet
 
 #include "menu/MainMenuAI.h"
@@ -314,13 +318,6 @@ void MainMenuAI::initOptionsBackNavigation() {
     const char* word = os == 13 ? "PS3" : os == 5 ? "XBOX" : "PC";
     user.sendEvent(GetLinkedUser(), S("HelpOptionAI"), S("onSetBackNavigation"), S("HUDMenuMain"),
                    T(std::string("Common_Button_Text_Idle_") + word + "options_options"));
-}
-
-// The music fades, then the main screen is set up.
-int MainMenuAI::onStart(int, const AIVariable*) {
-    user.sendEvent(GetLinkedUser(), S("MusicAI"), S("onFadeSound"));
-    initMainMenu(OVXX::kNil);
-    return 0;
 }
 
 void MainMenuAI::showMainMenuLock() {
@@ -2819,6 +2816,803 @@ AIVariable MainMenuAI::getAchievementIndexFromButtonName(const AIVariable& sButt
     return N(number.GetNumber() - 1.0f);
 }
 
+// [SECTION] Start and click dispatch
+
+namespace {
+
+constexpr const char* kMainContainer = "HUDMenuMain.Container";
+constexpr const char* kRecapContainer = "HUDMenuSurvivalRecap.Container";
+
+// The number of a campaign mission name ("Mission06" gives 6); nil when
+// the name holds none.
+AIVariable MissionNumber(const AIVariable& sName) {
+    return OVXX::string.toNumber(OVXX::string.getSubString(T(Text(sName)), N(7), N(2)));
+}
+
+bool MissionFinished(float n) {
+    return peltoSave::getStoredBool(peltoSave::getStoredDictionary(S("CampaignProgression")),
+                                    T("bMission" + Format("%.2d", N(n)) + "Finished"))
+        .IsTrue();
+}
+
+float Tower(float mission) {
+    return OVXX::math.trunc(N((mission - 1.0f) / 5.0f), N(0)).ToNumber() + 1.0f;
+}
+
+std::string Plain(float n) {
+    return Text(N(n));
+}
+
+}  // namespace
+
+// The music fades; back from a campaign mission the menu reopens on its
+// tower; then the main screen is set up.
+int MainMenuAI::onStart(int count, const AIVariable* arguments) {
+    const AIVariable hUser = GetLinkedUser();
+    const AIVariable vReturn = Arg(count, arguments, 0);
+    user.sendEvent(hUser, S("MusicAI"), S("onFadeSound"));
+    const bool bTablet = tablet();
+    const AIVariable next = user.getAIVariable(hUser, S("MainAI"), S("sNextMissionName"));
+    const std::string sNext = Text(next);
+    const bool toCampaign = vReturn.IsTrue() && Exists(next) && OVXX::string.compare(T(sNext), S("")).ToNumber() != 0 &&
+                            !Has(sNext, "Coop") && !Has(sNext, "Versus") && !Has(sNext, "Endless") &&
+                            Has(sNext, "Mission");
+    if (toCampaign && bTablet) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onChangeVisibleStateForHUD"), S(kMainContainer), B(false));
+        AIVariable n = MissionNumber(GetVariable(S("sChosenMission")));
+        if (n.type == AIVariable::kTypeNumber && MissionFinished(n.GetNumber())) {
+            n = N(n.GetNumber() + 1.0f);
+        }
+        // A missing, unreadable or non-positive number starts on mission 1.
+        float mission = n.type == AIVariable::kTypeNumber ? n.GetNumber() : 1.0f;
+        mission = mission < 1.0f ? 1.0f : mission > 15.0f ? 15.0f : mission;
+        const float t = Tower(mission);
+        refreshChapterMissions(N(t));
+        selectMission(GetVariable(S("nLastMissionAvailable")));
+        const AIVariable menu = T("HUDMenuMission" + Plain(t) + ".Container");
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onChangeVisibleStateForHUD"), menu, B(true));
+        user.sendEventImmediate(hUser, S("HUDManagerAI"), S("onStartHUD"), menu);
+        user.sendEventImmediate(hUser, S("HUDManagerAI"), S("onGoToMenu"), menu);
+    } else if (toCampaign) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onChangeVisibleStateForHUD"), S(kMainContainer), B(false));
+        refreshCampaignProgression();
+        const AIVariable last = GetVariable(S("nLastMissionAvailable"));
+        const float e = Tower(last.ToNumber()) - 1.0f;
+        selectMission(last);
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), getMissionButtonName(last));
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onChangeVisibleStateForHUD"),
+                       T("HUDMenuCampaign" + Plain(e + 1.0f) + ".Container"), B(true));
+    }
+    initMainMenu(OVXX::kNil);
+    return 0;
+}
+
+// (nInputType, sButton)
+int MainMenuAI::onClickedButton(int count, const AIVariable* arguments) {
+    const AIVariable hUser = GetLinkedUser();
+    const AIVariable nInputType = Arg(count, arguments, 0);
+    const std::string tag = Text(Arg(count, arguments, 1));
+    const AIVariable sButton = T(tag);
+    const AIVariable bPad =
+        B(nInputType.type == AIVariable::kTypeNumber && nInputType.GetNumber() == peltoInput::kInputPad.ToNumber());
+    auto has = [&](const char* word) { return Has(tag, word); };
+
+    if (tablet()) {
+        if (has("PlayerFaithBar")) {
+            const AIVariable dot = OVXX::string.findFirst(sButton, S("."), N(0));
+            AIVariable prefix = OVXX::string.getSubString(sButton, N(0), N(dot.ToNumber() + 1.0f));
+            prefix = OVXX::string.replace(T(Text(prefix)), S("Tablet"), S(""));
+            user.sendEvent(hUser, S("FreemiumGameplayManagerAI"), S("onOpenPeltoShop"), S("Korvas1000"), S(kModel),
+                           S("onProductPurchased"), prefix);
+        } else if (has("BuyFull")) {
+            const AIVariable at = OVXX::string.findFirst(sButton, S("Tablet"), N(0));
+            const AIVariable menu = T(Text(OVXX::string.getSubString(sButton, N(3), N(at.ToNumber() - 3.0f))));
+            user.sendEvent(hUser, S("FreemiumGameplayManagerAI"), S("onWantToPurchaseAllMenu"), menu, S(kModel),
+                           S("onProductPurchased"));
+            OVXX::log.message(S("[ArcaneMenu] user wants to purchase all in menu : ["), menu, S("]"));
+        } else if (has("GetFreeKorvas")) {
+            OVXX::log.message(S("[HUD] User has clicked on GetFreeKorvas button, showing TapJoy offer."));
+            user.sendEvent(hUser, S("GiftManagerAI"), S("onLaunchAdvertiserMenu"));
+        } else if (has("HUDMenuMain") || has("HUDPopup")) {
+            clickOnMainMenuTablet(sButton, nInputType);
+        } else if (has("HUDMenuEndlessDLC")) {
+            handleEndlessDLCTabletMenuClick(sButton, bPad);
+        } else if (has("HUDMenuEndless")) {
+            handleEndlessTabletMenuClick(sButton, bPad);
+        } else if (has("HUDMenuCampaign")) {
+            clickCampaignScreen(sButton, bPad);
+        } else if (has("HUDMenuMission")) {
+            clickOnMissionMenuTablet(sButton, bPad);
+        } else if (has("HUDMenuAchievement")) {
+            clickAchievementMenu(sButton);
+        } else if (has("HUDMenuArcanes")) {
+            clickOnArcanesMenuTablet(sButton, bPad);
+        } else if (has("HUDMenuSurvivalRecap")) {
+            clickOnSurvivalRecapTablet(sButton, bPad);
+        } else if (has("HUDMenuPassif")) {
+            clickOnPassifMenuTablet(sButton, bPad);
+        } else if (has("HUDMenuConso")) {
+            clickOnConsoMenuTablet(sButton, bPad);
+        } else if (has("HUDMenuScoreloop")) {
+            clickScoreloopMenu(sButton);
+        } else {
+            OVXX::log.warning(S("[HUD] : No treatment for button "), sButton);
+        }
+        return 0;
+    }
+    if (has("HUDMenuMain") || has("HUDPopup")) {
+        clickOnMainMenu(sButton, nInputType);
+    } else if (has("HUDMenuCampaign")) {
+        clickCampaignMenu(sButton, bPad);
+    } else if (has("HUDMenuEndless")) {
+        handleEndlessMenuClick(sButton, bPad);
+    } else if (has("HUDMenuMultiCoop")) {
+        handleMultiCoopMenuClick(sButton, bPad);
+    } else if (has("HUDMenuMultiVersus")) {
+        handleMultiVersusMenuClick(sButton, bPad);
+    } else if (has("HUDMenuMulti")) {
+        handleMultiMenuClick(sButton, bPad);
+    } else if (has("HUDMenuArcanes")) {
+        clickOnArcanesMenu(sButton, bPad);
+    } else {
+        OVXX::log.warning(S("[HUD] : No treatment for button "), sButton);
+    }
+    return 0;
+}
+
+// [SECTION] Main screen buttons
+
+namespace {
+
+void Slide(const AIVariable& hUser, const std::string& from, const std::string& to, float way, float direction) {
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onAnimateHUDMenu"), T(from), T(to), N(way), N(direction));
+}
+
+void ConfirmPopup(const AIVariable& hUser, const char* text) {
+    user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeConfirm, Localized(text),
+                   N(0.2f), OVXX::kNil, S(kModel), S("onClickedButton"), OVXX::kNil, N(1));
+}
+
+void DestroyPopup(const AIVariable& hUser, const AIVariable& type) {
+    user.sendEvent(hUser, S("GenericPopupAI"), S("onDestroyPopup"), type, N(0));
+}
+
+void OpenShop(const AIVariable& hUser, const AIVariable& product) {
+    user.sendEvent(hUser, S("FreemiumGameplayManagerAI"), S("onOpenPeltoShop"), product, S(kModel),
+                   S("onProductPurchased"), S("HUDMenuMain."));
+}
+
+}  // namespace
+
+void MainMenuAI::clickOnMainMenuTablet(const AIVariable& sButton, const AIVariable&) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string tag = Text(sButton);
+    auto has = [&](const char* word) { return Has(tag, word); };
+
+    if (has("Campaign")) {
+        float t = 3.0f;
+        for (int i = 1; i <= 15; ++i) {
+            if (!MissionFinished(static_cast<float>(i))) {
+                t = Tower(static_cast<float>(i));
+                break;
+            }
+        }
+        resetButtonMissionTablet();
+        hideChosenMissionBackground();
+        refreshChapterMissions(N(t));
+        selectMission(GetVariable(S("nLastMissionAvailable")));
+        Slide(hUser, kMainContainer, "HUDMenuMission" + Plain(t) + ".Container", -1, 0);
+    } else if (has("Endless")) {
+        restoreEndlessPreferences();
+        Slide(hUser, kMainContainer, kRecapContainer, -1, 0);
+    } else if (has("OxuNews")) {
+        const AIVariable stat[2] = {S("RavAdidOzursClicked"), B(false)};
+        peltoBusiness::logEventForStat(stat, 2);
+        user.sendEvent(hUser, S("RavAdidOzur"), S("onDisplayRavAdidOzur"));
+    } else if (has("Scoreloop")) {
+        refreshScoreloopUserLabels();
+        Slide(hUser, kMainContainer, "HUDMenuScoreloop.Container", 1, 0);
+    } else if (has("Brennix")) {
+        const char* badge = "HUDMenuMain.MenuMainTablet_Container_Pastille_Brennix";
+        peltoSocial::openBrennixWebNews(B(true));
+        user.sendEvent(hUser, S("HUDAnimationFactory"), S("onStopHUDAnimation"),
+                       S("HUDMenuMain.MenuMainTablet_Button_Text_Idle_Brennix"));
+        user.sendEvent(hUser, S("HUDAnimationFactory"), S("onStopHUDAnimation"), S(badge));
+        show(badge, false);
+    } else if (has("Lumra")) {
+        peltoSocial::openLumra();
+    } else if (has("options")) {
+        const bool b = VersionFlag("bShowFacebookHelpButton");
+        const AIVariable button = component("HUDMenuHelpOptions.CommonTablet_Button_Text_Idle_helpFacebook");
+        const AIVariable label = component("HUDMenuHelpOptions.CommonTablet_Label_Text_Idle_helpFacebook");
+        if (Exists(button) && Exists(label)) {
+            hud.setComponentVisible(button, B(b));
+            hud.setComponentVisible(label, B(b));
+        }
+        OVXX::log.message(
+            S(b ? "[HUD] Button Facebook will be displayed" : "[HUD] Button Facebook won't be displayed"));
+        Slide(hUser, kMainContainer, "HUDMenuHelpOptions.Container", 1, 0);
+    } else if (has("Achievement")) {
+        if (peltoSocial::HasSpecificUI(peltoSocial::kSocialFeatureAchievements).IsTrue()) {
+            peltoSocial::showAchievementsUI(N(0));
+        } else {
+            user.sendEvent(hUser, S("AchievementsAI"), S("onClickedAchievementButton"));
+        }
+    } else if (has("Challenge")) {
+        user.sendEvent(hUser, S("ChallengeHUDManagerAI"), S("onWantToShowChallengePopup"), S("HUDMenuMain."));
+    } else if (has("leaderboards")) {
+        user.sendEvent(hUser, S("LeaderBoardsAI"), S("onWantToShowLeaderboards"), S("HUDMenuMain"));
+    } else if (has("Shop")) {
+        OpenShop(hUser, OVXX::kNil);
+    } else if (has("DailyObject_Idle")) {
+        OpenShop(hUser, GetVariable(S("sRecommandedPack")));
+    } else if (has("Quit")) {
+        ConfirmPopup(hUser, "lbl_confirm_quit_game");
+    } else if (has("yes")) {
+        DestroyPopup(hUser, korvaConstants::kPopupTypeConfirm);
+        application.quit();
+    } else if (has("no")) {
+        DestroyPopup(hUser, korvaConstants::kPopupTypeConfirm);
+    } else if (has("Facebook")) {
+        const AIVariable enabled = user.getAIVariable(hUser, S("FacebookAI"), S("bEnabled"));
+        OVXX::log.message(S("Facebook is enabled ? "), enabled);
+        if (enabled.IsTrue()) {
+            OVXX::log.message(S("Should show offer wall here"));
+            user.sendEvent(hUser, S("OfferWallAI"), S("onShowOfferWall"));
+        } else {
+            user.sendEvent(hUser, S("FacebookAI"), S("onLogin"));
+        }
+    }
+}
+
+void MainMenuAI::clickOnMainMenu(const AIVariable& sButton, const AIVariable& nInputType) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string tag = Text(sButton);
+    auto has = [&](const char* word) { return Has(tag, word); };
+    const bool bPad =
+        nInputType.type == AIVariable::kTypeNumber && nInputType.GetNumber() == peltoInput::kInputPad.ToNumber();
+    auto enter = [&](const AIVariable& first) {
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), first);
+        if (bPad) {
+            user.sendEvent(hUser, S("HUDManagerAI"), S("onReceiveEnterButton"), peltoInput::kInputPad, first);
+        }
+    };
+    const std::string dlc = "DLC";
+
+    if (has("MenuMain_Button_Campaign_Idle")) {
+        refreshCampaignProgression();
+        const AIVariable last = GetVariable(S("nLastMissionAvailable"));
+        const float e = Tower(last.ToNumber()) - 1.0f;
+        selectMission(last);
+        enter(getMissionButtonName(last));
+        Slide(hUser, kMainContainer, "HUDMenuCampaign" + Plain(e + 1.0f) + ".Container", -1, 0);
+    } else if (has("MenuMain_Button_Endless_Idle")) {
+        const AIVariable t = prepareEndlessMenu();
+        const std::string page = "HUDMenuEndless" + dlc;
+        selectTower(t, T(page), OVXX::kNil);
+        enter(T(page + "." + (t.ToNumber() > 3.0f ? dlc : "") + "Common_Button_Tower" + Text(t) + "_Idle"));
+        Slide(hUser, kMainContainer, page + ".Container", -1, 0);
+    } else if (has("MenuMain_Button_Multi_Idle")) {
+        if (InputType(0).ToNumber() == peltoInput::kInputKinect.ToNumber()) {
+            user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeInfo,
+                           Localized("lbl_multikinect"), N(0), N(3));
+        } else {
+            hideChosenMultiModeBackground();
+            selectMultiMode(S("Versus"));
+            user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), S("HUDMenuMulti.MenuMulti_Button_Versus_Idle"));
+            Slide(hUser, kMainContainer, "HUDMenuMulti.Container", -1, 0);
+        }
+    } else if (has("options")) {
+        Slide(hUser, kMainContainer, "HUDMenuHelpOptions.Container", 1, 0);
+    } else if (has("achievements")) {
+        user.sendEvent(hUser, S("AchievementsAI"), S("onClickedAchievementButton"));
+    } else if (has("high_scores")) {
+        user.sendEvent(hUser, S("LeaderBoardsAI"), S("onWantToShowLeaderboards"), S("HUDMenuMain"));
+    } else if (has("ReturnToStartMenu")) {
+        const std::string left = "HUDMenuStart.MenuStart_Container_LeftCharacter";
+        const std::string right = "HUDMenuStart.MenuStart_Container_RightCharacter";
+        show(left + "1", true);
+        show(right + "1", true);
+        show(left + "2", false);
+        show(right + "2", false);
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), S("HUDMenuStart.DummyButtonToAvoidInputs"));
+        Slide(hUser, kMainContainer, "HUDMenuStart.Container", 1, 1);
+        user.postEvent(hUser, N(0.4f), S("MainAI"), S("onGoBackToStartForInput"));
+    } else if (has("exit")) {
+        ConfirmPopup(hUser, "lbl_confirm_main_menu");
+    } else if (has("yes")) {
+        DestroyPopup(hUser, korvaConstants::kPopupTypeConfirm);
+        application.quit();
+    } else if (has("no")) {
+        DestroyPopup(hUser, korvaConstants::kPopupTypeConfirm);
+    } else if (has("ok")) {
+        DestroyPopup(hUser, korvaConstants::kPopupTypeOk);
+    }
+}
+
+// [SECTION] Mission and survival set-up screens
+
+void MainMenuAI::refreshCampaignProgression() {
+    const AIVariable progression = peltoSave::getStoredDictionary(S("CampaignProgression"));
+    float last = 1.0f;
+    for (int i = 2; i <= 15; ++i) {
+        const std::string tag = Text(getMissionButtonName(N(static_cast<float>(i))));
+        const bool b =
+            peltoSave::getStoredBool(progression, T("bMission" + Format("%.2d", N(i)) + "Availabled")).IsTrue();
+        selectable("SpecificTreatmentClickAndHighlight;" + tag, b);
+        if (Exists(component(tag))) {
+            show(tag, b);
+            show(ReplaceAll(tag, "Idle", "Validated"), false);
+        }
+        if (b) {
+            last = static_cast<float>(i);
+        }
+    }
+    SetVariable(S("nLastMissionAvailable"), N(last));
+    auto arrow = [&](int k, bool open) {
+        const std::string screen = "HUDMenuCampaign" + std::to_string(k);
+        selectable("SpecificTreatmentClickOnly;" + screen + ".Common_Button_RightArrow_Idle", open);
+        show(screen + ".Common_Button_RightArrow_Idle", open);
+        show(screen + ".Common_Container_RightArrowInactive", !open);
+    };
+    if (last < 6.0f) {
+        arrow(1, false);
+    } else if (last < 11.0f) {
+        arrow(1, true);
+        arrow(2, false);
+    } else {
+        arrow(1, true);
+        arrow(2, true);
+    }
+}
+
+void MainMenuAI::clickOnMissionMenuTablet(const AIVariable& sButton, const AIVariable&) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string tag = Text(sButton);
+    auto has = [&](const char* word) { return Has(tag, word); };
+    const std::string t = Text(getChapterFromButtonName(sButton, S("HUDMenuMissionTablet")));
+    auto launch = [&] {
+        const AIVariable level = peltoSave::getSessionDictionary(S("LevelVariables"), OVXX::kNil);
+        const AIVariable player = peltoSave::getSessionDictionary(S("Player1"), level);
+        peltoSave::setSessionString(player, S("sSelectedPassivePower"), S(""));
+        SetVariable(S("sChosenPassive"), S(""));
+        peltoSave::setSessionString(player, S("sSelectedConsumable"), S(""));
+        SetVariable(S("sChosenConsumable"), S(""));
+        launchArcaneMenuWithMission(T("HUDMenuMission" + t));
+    };
+
+    if (has("CommonTablet_Button_Back_Idle")) {
+        Slide(hUser, "HUDMenuMission" + t + ".Container", kMainContainer, 1, 0);
+        initRecommandedPack(OVXX::kNil);
+    } else if (has("Button_EmptyBtn_Idle_Play")) {
+        launch();
+    } else if (has("Help")) {
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
+                       Localized("lbl_mission_help"), N(0), OVXX::kNil, OVXX::kNil, OVXX::kNil,
+                       Localized("lbl_mission_help_title"));
+    } else if (has("Button_Mission")) {
+        if (Has(tag, Text(GetVariable(S("sChosenMission"))).c_str())) {
+            launch();
+        } else {
+            const AIVariable n = OVXX::string.toNumber(T(Text(getIndexFromButtonName(sButton))));
+            hideChosenMissionBackground();
+            resetButtonMissionTablet();
+            selectMission(n);
+        }
+    } else if (has("Arrow")) {
+        const bool second = has("MenuMissionTablet2");
+        const bool left = has("Left");
+        const float s = left ? 1.0f : -1.0f;
+        const char* from =
+            left ? (second ? "MenuMission2" : "MenuMission3") : (second ? "MenuMission2" : "MenuMission1");
+        const char* to = left ? (second ? "MenuMission1" : "MenuMission2") : (second ? "MenuMission3" : "MenuMission2");
+        const AIVariable tower = OVXX::string.toNumber(T(t));
+        if (tower.type != AIVariable::kTypeNumber) {
+            OVXX::log.warning(S("[MissionSelection] no tower in button "), sButton);
+            return;
+        }
+        resetButtonMissionTablet();
+        hideChosenMissionBackground();
+        refreshChapterMissions(N(tower.GetNumber() - s));
+        selectMission(GetVariable(S("nLastMissionAvailable")));
+        Slide(hUser, std::string("HUD") + from + ".Container", std::string("HUD") + to + ".Container", s, 1);
+    }
+}
+
+AIVariable MainMenuAI::isDLCUnitsVersion() {
+    return peltoSave::getSessionBool(peltoSave::getSessionDictionary(S("Version")), S("bDLCUnits"));
+}
+
+void MainMenuAI::clickOnSurvivalRecapTablet(const AIVariable& sButton, const AIVariable&) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string tag = Text(sButton);
+    auto has = [&](const char* word) { return Has(tag, word); };
+
+    if (has("Tower")) {
+        if (isDLCUnitsVersion().IsTrue()) {
+            refreshEndlessDLCTabletTowerList();
+            Slide(hUser, kRecapContainer, "HUDMenuEndlessDLC.Container", -1, 0);
+        } else {
+            refreshEndlessTabletTowerList();
+            Slide(hUser, kRecapContainer, "HUDMenuEndless.Container", -1, 0);
+        }
+    } else if (has("Back")) {
+        initRecommandedPack(OVXX::kNil);
+        Slide(hUser, kRecapContainer, kMainContainer, 1, 0);
+    } else if (has("Help")) {
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
+                       Localized("lbl_survival_help"), N(0), OVXX::kNil, OVXX::kNil, OVXX::kNil,
+                       Localized("lbl_survival_help_title"));
+    } else if (has("Play")) {
+        playGame();
+    } else if (has("Arcane")) {
+        launchArcaneMenuWithMission(S("HUDMenuSurvivalRecap"));
+        Slide(hUser, kRecapContainer, "HUDMenuArcanes.Container", -1, 0);
+    } else if (has("Passive")) {
+        openPassiveMenu(S("HUDMenuSurvivalRecap"));
+        Slide(hUser, kRecapContainer, "HUDMenuPassif.Container", -1, 1);
+    } else if (has("Conso")) {
+        openConsumableMenu(S("HUDMenuSurvivalRecap"));
+        Slide(hUser, kRecapContainer, "HUDMenuConso.Container", -1, 1);
+    }
+}
+
+void MainMenuAI::launchArcaneMenuWithMission(const AIVariable& sFrom) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string from = Text(sFrom);
+    SetVariable(S("sContainerToGetBackFromArcaneMenu"), T(from + ".Container"));
+    clearSlots("launchArcaneMenuWithMission");
+    const AIVariable mission = GetVariable(S("sChosenMission"));
+    user.sendEventImmediate(hUser, S("MainAI"), S("onLoadMissionXML"), mission);
+    OVXX::log.message(S("[Mission Selection] launching Arcannes menu with mission "), mission);
+    const AIVariable label = component("HUDMenuArcanes.CommonTablet_Label_EmptyBtn_Idle");
+    const AIVariable hidePassive = user.getAIVariable(hUser, S("MainAI"), S("bHidePassiveMenu"));
+    SetVariable(S("bHidePassiveMenu"), B(hidePassive.IsTrue()));
+    SetVariable(S("bHideConsumableMenu"), B(user.getAIVariable(hUser, S("MainAI"), S("bHideConsumableMenu")).IsTrue()));
+    if (Exists(label)) {
+        hud.setLabelText(label, Localized(Has(from, "Survival") || hidePassive.IsTrue() ? "btn_launch" : "btn_ok"));
+    }
+    showArcaneSelected();
+}
+
+// [SECTION] Arcane choice
+
+namespace {
+
+constexpr const char* kArcanesContainer = "HUDMenuArcanes.Container";
+constexpr const char* kLaunch = "HUDMenuArcanes.Common_Button_Launch_Idle";
+
+// The arcane name of a button: the word after "Button_" up to the next "_".
+std::string ArcaneOfButton(const AIVariable& sButton) {
+    const AIVariable tag = T(Text(sButton));
+    const float p = OVXX::string.findFirst(tag, S("Button_"), N(0)).ToNumber() + 7.0f;
+    const float q = OVXX::string.findFirst(tag, S("_"), N(p + 1.0f)).ToNumber();
+    return Text(OVXX::string.getSubString(tag, N(p), N(q - p)));
+}
+
+bool Owned(const std::string& arcane) {
+    return !arcane.empty() &&
+           peltoSave::getStoredBool(peltoSave::getStoredDictionary(S("InApp")), T("Arcane" + arcane)).IsTrue();
+}
+
+}  // namespace
+
+void MainMenuAI::selectArcane(const AIVariable& sButton) {
+    const bool bTablet = tablet();
+    const std::string s = ArcaneOfButton(sButton);
+    OVXX::log.message(S("[ArcaneMenu] Select an arcane : "), T(s));
+    if (!slotsComplete("selectArcane")) {
+        return;
+    }
+    const int n = GetVariable(S("bSecondPlayerChoosing")).IsTrue() ? 2 : 0;
+    const std::string first = slot(n);
+    const std::string second = slot(n + 1);
+    if (!first.empty()) {
+        if (second.empty() && first != s) {
+            setSlot(n + 1, s);
+            setSlot(n + 2, "");
+            if (!bTablet) {
+                selectable(kLaunch, true);
+                show("HUDMenuArcanes.Common_Container_LaunchInactive", false);
+                show(kLaunch, true);
+                show("HUDMenuArcanes.Common_Label_Launch_Idle", true);
+            }
+        } else if (second == s || (first == s && !second.empty())) {
+            setSlot(n, second);
+            setSlot(n + 1, first);
+            setSlot(n + 2, "");
+        } else if (!second.empty()) {
+            setSlot(n + 2, first);
+            setSlot(n, second);
+            setSlot(n + 1, s);
+        }
+    } else {
+        setSlot(n, s);
+        if (!bTablet) {
+            setSlot(n + 1, "");
+        }
+    }
+    if (bTablet) {
+        showArcaneSelected();
+    } else {
+        refreshArcaneMenu();
+    }
+}
+
+void MainMenuAI::resetPlayerArcanes() {
+    const int n = GetVariable(S("bSecondPlayerChoosing")).IsTrue() ? 2 : 0;
+    if (slotsComplete("resetPlayerArcanes")) {
+        setSlot(n, "");
+        setSlot(n + 1, "");
+    }
+    refreshArcaneMenu();
+}
+
+void MainMenuAI::resetCurrentArcane(const AIVariable& sButton) {
+    const std::string s = ArcaneOfButton(sButton);
+    OVXX::log.message(S("[ArcaneMenu] Reset current Arcane : "), T(s));
+    for (int i = 0; i < 2; ++i) {
+        if (!slot(i).empty() && slot(i) == s) {
+            setSlot(i, "");
+            break;
+        }
+    }
+    showArcaneSelected();
+}
+
+void MainMenuAI::clickOnArcanesMenu(const AIVariable& sButton, const AIVariable&) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string tag = Text(sButton);
+    auto has = [&](const char* word) { return Has(tag, word); };
+    if (has("MenuArcanes_Button_Random")) {
+        chooseRandomArcanes();
+    } else if (has("Reset")) {
+        resetPlayerArcanes();
+    } else if (has("Switch")) {
+        switchArcanes();
+        refreshArcaneMenu();
+    } else if (has("MenuArcanes_Button")) {
+        selectArcane(sButton);
+        const bool second = GetVariable(S("bSecondPlayerChoosing")).IsTrue();
+        const bool lacking = second ? slot(3).empty() : slot(1).empty();
+        const AIVariable target = lacking ? peltoHud::graphNavigationGetNextButton(T(tag), S("right")) : S(kLaunch);
+        user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), target);
+    } else if (has("MenuArcanes.Common_Button_Launch")) {
+        launchFromArcaneMenu();
+    } else if (has("Button_Back_Idle")) {
+        leaveArcaneMenu();
+    } else {
+        const AIVariable label = component("HUDMenuArcanes.Common_Label_Indication");
+        if (Exists(label)) {
+            hud.setLabelText(label, Localized("lbl_arcanes_not_chosen"));
+        }
+    }
+}
+
+void MainMenuAI::clickOnArcanesMenuTablet(const AIVariable& sButton, const AIVariable&) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string tag = Text(sButton);
+    auto has = [&](const char* word) { return Has(tag, word); };
+    OVXX::log.message(S("[ArcaneMenu] Click On Arcane Menu"), T(tag));
+    const bool campaign = user.getAIVariable(hUser, S("MainAI"), S("bCampaignMission")).IsTrue();
+
+    if (has("Choice")) {
+        if (campaign) {
+            if (has("Passi") || has("Conso")) {
+                openPassiveMenu(OVXX::kNil);
+                Slide(hUser, kArcanesContainer, "HUDMenuPassif.Container", -1, 1);
+            }
+        } else if (has("Passi")) {
+            openPassiveMenu(S("HUDMenuSurvivalRecap"));
+            Slide(hUser, kArcanesContainer, "HUDMenuPassif.Container", -1, 1);
+        } else if (has("Conso")) {
+            openConsumableMenu(S("HUDMenuSurvivalRecap"));
+            Slide(hUser, kArcanesContainer, "HUDMenuConso.Container", -1, 1);
+        }
+    } else if (has("Help")) {
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
+                       Localized("lbl_arcane_help"), N(0), OVXX::kNil, OVXX::kNil, OVXX::kNil,
+                       Localized("lbl_arcane_help_title"));
+    } else if (isArcaneButton(sButton).IsTrue() && !has("_Arc")) {
+        if (has("Idle")) {
+            selectArcane(sButton);
+        } else if (has("Validated")) {
+            resetCurrentArcane(sButton);
+        }
+    } else if (has("_Arc") || has("Buy")) {
+        OVXX::log.message(S("[ArcaneMenu] Try to Buy an arcane with component :"), T(tag));
+        // The place (1 or 2) must hold a known arcane and a power be one
+        // digit 1-3 before anything is indexed.
+        const AIVariable t = T(tag);
+        const float p = OVXX::string.findFirst(t, S("_Arc"), N(0)).ToNumber();
+        const AIVariable k =
+            p >= 0.0f ? OVXX::string.toNumber(OVXX::string.getSubString(t, N(p + 4.0f), N(1))) : OVXX::kNil;
+        const float place = k.type == AIVariable::kTypeNumber ? k.GetNumber() : 0.0f;
+        const std::string a = place == 1.0f || place == 2.0f ? slot(static_cast<int>(place) - 1) : "";
+        const float arcane = a.empty() ? -1.0f : getArcaneIndex(T(a)).ToNumber();
+        if (arcane < 0.0f) {
+            OVXX::log.warning(S("[ArcaneMenu] no arcane to buy for component "), T(tag));
+            return;
+        }
+        std::string item = "Arcane" + a;
+        if (has("Pow")) {
+            const AIVariable j = OVXX::string.toNumber(OVXX::string.getSubString(t, N(p + 8.0f), N(1)));
+            const float power = j.type == AIVariable::kTypeNumber ? j.GetNumber() : 0.0f;
+            if (power != 1.0f && power != 2.0f && power != 3.0f) {
+                OVXX::log.warning(S("[ArcaneMenu] no power to buy for component "), T(tag));
+                return;
+            }
+            const float index = arcane * korvaConstants::kNbPowerPerArcane.ToNumber() + power - 1.0f;
+            const std::string name = Text(OVXX::table.getAt(GetVariable(S("tPowerName")), N(index)));
+            const AIVariable level =
+                peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("InApp")), T("Power" + name + "Level"));
+            item = name + Text(N(level.ToNumber() + 1.0f));
+        }
+        requestArcanePackPurchase(T("Pack_" + item));
+    } else if (has("Button_EmptyBtn")) {
+        if (campaign && !GetVariable(S("bHidePassiveMenu")).IsTrue()) {
+            openPassiveMenu(OVXX::kNil);
+            Slide(hUser, kArcanesContainer, "HUDMenuPassif.Container", -1, 1);
+        } else {
+            playGame();
+        }
+    } else if (has("Button_Back_Idle")) {
+        Slide(hUser, kArcanesContainer, Text(GetVariable(S("sContainerToGetBackFromArcaneMenu"))), 1, 0);
+    } else if (has("CommonTablet_Button_Text_Idle_ok")) {
+        DestroyPopup(hUser, korvaConstants::kPopupTypeConfirm);
+    }
+}
+
+void MainMenuAI::showArcaneSelected() {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string a1 = slot(0);
+    const std::string a2 = slot(1);
+    OVXX::log.message(S("[ArcaneMenu] Show Arcane Selected, Show all selected arcane ["), T(a1), S("] & ["), T(a2),
+                      S("]"));
+    const bool both = !a1.empty() && !a2.empty();
+    const AIVariable locks = GetVariable(S("htArcaneLocked"));
+    const int count = Exists(locks) ? OVXX::ToCount(OVXX::hashtable.getSize(locks)) : 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string key = Text(OVXX::hashtable.getKeyAt(locks, N(static_cast<float>(i))));
+        const bool available = Text(OVXX::hashtable.getAt(locks, N(static_cast<float>(i)))) == "Available";
+        const std::string idle = std::string(kArcanes) + "CommonTablet_Button_" + key + "_Idle";
+        show(idle, available);
+        if (key != a1 && key != a2 && available) {
+            show(std::string(kArcanes) + "CommonTablet_Button_" + key + "_Validated", false);
+            show(idle, !both);
+        }
+    }
+    const bool campaign = user.getAIVariable(hUser, S("MainAI"), S("bCampaignMission")).IsTrue();
+    const bool owned = Owned(a1) && Owned(a2);
+    const char* screens[] = {"HUDMenuArcanes.MenuArcanesTablet", "HUDMenuPassif.MenuPassifTablet",
+                             "HUDMenuConso.MenuConsoTablet", "HUDMenuSurvivalRecap.MenuSurvivalRecapTablet"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string a = slot(i);
+        const std::string nn = Format("%.2d", N(static_cast<float>(i + 1)));
+        const AIVariable chosen = component(std::string(kArcanes) + "CommonTablet_Button_" + a + "_Validated");
+        AIVariable image = S("");
+        AIVariable u = N(0), v = N(0), su = N(0), sv = N(0);
+        if (Exists(chosen)) {
+            hud.setComponentVisible(chosen, B(true));
+            image = hud.getComponentBackgroundImageName(chosen);
+            const OVXX::AIResults<2> offset = hud.getComponentBackgroundImageUVOffset(chosen);
+            const OVXX::AIResults<2> scale = hud.getComponentBackgroundImageUVScale(chosen);
+            u = offset[0];
+            v = offset[1];
+            su = scale[0];
+            sv = scale[1];
+        }
+        for (const char* screen : screens) {
+            setComponentIcon(T(std::string(screen) + "_ButtonPct_ArcanesChoice" + nn + "_Idle"), image, u, v, su, sv,
+                             B(Exists(chosen)));
+        }
+        if (!campaign) {
+            const AIVariable label = component("HUDMenuSurvivalRecap.MenuSurvivalRecapTablet_Label_ArcaneName" + nn);
+            if (Exists(label)) {
+                hud.setLabelText(label, Localized("btn_" + a));
+            }
+        }
+        showArcaneSpecifications(T(a), N(static_cast<float>(i + 1)));
+    }
+    const AIVariable next = component("HUDMenuArcanes.CommonTablet_Button_EmptyBtn_Idle");
+    const AIVariable nextLabel = component("HUDMenuArcanes.CommonTablet_Label_EmptyBtn_Idle");
+    if (Exists(next) && Exists(nextLabel)) {
+        hud.setComponentVisible(next, B(owned));
+        hud.setComponentVisible(nextLabel, B(owned));
+    }
+    const std::string links[] = {"HUDMenuArcanes.CommonTablet_Button_EmptyPassiveChoice_Idle",
+                                 "HUDMenuArcanes.MenuArcanesTablet_ButtonPct_PassifChoice_Idle",
+                                 "HUDMenuArcanes.CommonTablet_Button_EmptyConsoChoice_Idle",
+                                 "HUDMenuArcanes.MenuArcanesTablet_ButtonPct_ConsoChoice_Idle"};
+    bool allLinks = true;
+    for (const std::string& link : links) {
+        allLinks = allLinks && Exists(component(link));
+    }
+    if (allLinks) {
+        const bool passive = owned && !GetVariable(S("bHidePassiveMenu")).IsTrue();
+        const bool conso = owned && !GetVariable(S("bHideConsumableMenu")).IsTrue();
+        show(links[0], passive);
+        show(links[1], passive);
+        show(links[2], conso);
+        show(links[3], conso);
+        refreshConsumableMenu(OVXX::kNil);
+    }
+    if (!campaign && owned) {
+        const AIVariable preferences = peltoSave::getStoredDictionary(S("EndlessPreferences"));
+        peltoSave::setStoredString(preferences, S("Arcane01"), T(a1));
+        peltoSave::setStoredString(preferences, S("Arcane02"), T(a2));
+    }
+    refreshPassiveMenu(OVXX::kNil);
+}
+
+int MainMenuAI::onUpdateArcaneLocked(int, const AIVariable*) {
+    const AIVariable hUser = GetLinkedUser();
+    const bool bTablet = tablet();
+    OVXX::log.warning(S("Updating the available arcanes"));
+    const std::string mission = Text(GetVariable(S("sChosenMission")));
+    const AIVariable locks = GetVariable(S("htArcaneLocked"));
+    OVXX::hashtable.empty(locks);
+    if (Has(mission, "Coop") || Has(mission, "Versus") || Has(mission, "ndless")) {
+        for (const char* arcane : {"Air", "Earth", "Fire", "Water"}) {
+            OVXX::hashtable.add(locks, S(arcane), S("Available"));
+        }
+    } else {
+        const AIVariable theirs = user.getAIVariable(hUser, S("MainAI"), S("htArcaneLocked"));
+        const int count = Exists(theirs) ? OVXX::ToCount(OVXX::hashtable.getSize(theirs)) : 0;
+        for (int i = 0; i < count; ++i) {
+            OVXX::hashtable.add(locks, OVXX::hashtable.getKeyAt(theirs, N(static_cast<float>(i))),
+                                OVXX::hashtable.getAt(theirs, N(static_cast<float>(i))));
+        }
+    }
+    const std::string back = Text(GetVariable(S("sContainerToGetBackFromArcaneMenu")));
+    const bool fromSurvival = Has(back, "SurvivalRecap");
+    if (bTablet) {
+        if (fromSurvival && slotsComplete("onUpdateArcaneLocked")) {
+            const AIVariable preferences = peltoSave::getStoredDictionary(S("EndlessPreferences"));
+            setSlot(0, Text(peltoSave::getStoredString(preferences, S("Arcane01"))));
+            setSlot(1, Text(peltoSave::getStoredString(preferences, S("Arcane02"))));
+        }
+        showArcaneSelected();
+    } else {
+        refreshArcaneMenu();
+        user.sendEvent(
+            hUser, S("HUDManagerAI"), S("onStartHUD"),
+            peltoHud::graphNavigationGetNextButton(S("HUDMenuArcanes.DummyButtonForElementSelection"), S("right")));
+    }
+    std::string forced1;
+    std::string forced2;
+    const int count = OVXX::ToCount(OVXX::hashtable.getSize(locks));
+    for (int i = 0; i < 4 && i < count; ++i) {
+        const std::string key = Text(OVXX::hashtable.getKeyAt(locks, N(static_cast<float>(i))));
+        const std::string state = Text(OVXX::hashtable.getAt(locks, N(static_cast<float>(i))));
+        if (Has(state, "forced1")) {
+            forced1 = key;
+        }
+        if (Has(state, "forced2")) {
+            forced2 = key;
+        }
+    }
+    if (!forced1.empty() && !forced2.empty()) {
+        if (slotsComplete("onUpdateArcaneLocked")) {
+            setSlot(0, forced1);
+            setSlot(1, forced2);
+        }
+        playGame();
+        return 0;
+    }
+    if (bTablet) {
+        if (!fromSurvival) {
+            Slide(hUser, back, kArcanesContainer, -1, 0);
+        }
+        return 0;
+    }
+    const AIVariable button = T(Text(GetVariable(S("sButtonToGetBackFromArcaneMenu"))));
+    const AIVariable dot = OVXX::string.findFirst(button, S("."), N(3));
+    const std::string from = Text(OVXX::string.getSubString(button, N(0), dot)) + ".Container";
+    Slide(hUser, from, kArcanesContainer, -1, 0);
+    return 0;
+}
+
 // [SECTION] Not built yet
 
 namespace {
@@ -2833,14 +3627,23 @@ int NotBuilt(const char* handler) {
 
 }  // namespace
 
-int MainMenuAI::onClickedButton(int, const AIVariable*) {
-    return NotBuilt("onClickedButton");
+void MainMenuAI::clickOnPassifMenuTablet(const AIVariable&, const AIVariable&) {
+    NotBuilt("clickOnPassifMenuTablet");
+}
+void MainMenuAI::clickOnConsoMenuTablet(const AIVariable&, const AIVariable&) {
+    NotBuilt("clickOnConsoMenuTablet");
+}
+void MainMenuAI::restoreEndlessPreferences() {
+    NotBuilt("restoreEndlessPreferences");
+}
+void MainMenuAI::openPassiveMenu(const AIVariable&) {
+    NotBuilt("openPassiveMenu");
+}
+void MainMenuAI::refreshPassiveMenu(const AIVariable&) {
+    NotBuilt("refreshPassiveMenu");
 }
 int MainMenuAI::onProductPurchased(int, const AIVariable*) {
     return NotBuilt("onProductPurchased");
-}
-int MainMenuAI::onUpdateArcaneLocked(int, const AIVariable*) {
-    return NotBuilt("onUpdateArcaneLocked");
 }
 int MainMenuAI::onRefreshPassiveLabel(int, const AIVariable*) {
     return NotBuilt("onRefreshPassiveLabel");

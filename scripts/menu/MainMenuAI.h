@@ -138,6 +138,33 @@ public:
     void launchFromArcaneMenu();
     void playGame();
 
+    // ---- click treatments ----
+    void clickOnMainMenuTablet(const OVXX::AIVariable& sButton, const OVXX::AIVariable& nInputType);
+    void clickOnMainMenu(const OVXX::AIVariable& sButton, const OVXX::AIVariable& nInputType);
+    void clickOnMissionMenuTablet(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
+    void clickOnSurvivalRecapTablet(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
+    void clickOnArcanesMenuTablet(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
+    void clickOnArcanesMenu(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
+    void clickOnPassifMenuTablet(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
+    void clickOnConsoMenuTablet(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
+    // nLastMissionAvailable from the stored progression; the classic
+    // mission buttons and tower arrows follow it.
+    void refreshCampaignProgression();
+    // Empties the arcane choice and prepares the arcane screen for
+    // sChosenMission, left from the screen sFrom.
+    void launchArcaneMenuWithMission(const OVXX::AIVariable& sFrom);
+    void showArcaneSelected();
+    // A click on an arcane button: the current player's pair moves as the
+    // choice goes (the oldest choice leaves it for the slot after it).
+    void selectArcane(const OVXX::AIVariable& sButton);
+    void resetCurrentArcane(const OVXX::AIVariable& sButton);
+    void resetPlayerArcanes();
+    void restoreEndlessPreferences();
+    void openPassiveMenu(const OVXX::AIVariable& sFrom);
+    void refreshPassiveMenu(const OVXX::AIVariable& bKeepCarousel);
+    // The session flag "bDLCUnits" of "Version" (nil when absent).
+    OVXX::AIVariable isDLCUnitsVersion();
+
     // ---- handlers ----
     int onStart(int argumentCount, const OVXX::AIVariable* arguments);
     int onNewPlayer(int argumentCount, const OVXX::AIVariable* arguments);

@@ -2865,6 +2865,19 @@ PackFiles LanguageFiles() {
         "  <lbl_demo_fake_loading_2 txt=\"Waking the arcanes...\"/>\n"
         "  <lbl_demo_fake_loading_3 txt=\"Calling the attackers...\"/>\n"
         "  <lbl_demo_fake_loading_final txt=\"Touch the screen to play!\"/>\n"
+        // the main menu's popups, help texts and launch labels
+        "  <lbl_confirm_quit_game txt=\"Do you really want to quit the game?\"/>\n"
+        "  <lbl_confirm_main_menu txt=\"Do you really want to leave?\"/>\n"
+        "  <lbl_multikinect txt=\"Multiplayer games need a controller for each player.\"/>\n"
+        "  <lbl_mission_help txt=\"Touch a mission to select it, then touch it again to play.\"/>\n"
+        "  <lbl_mission_help_title txt=\"Missions\"/>\n"
+        "  <lbl_survival_help txt=\"Choose a tower, two arcanes and your items, then play.\"/>\n"
+        "  <lbl_survival_help_title txt=\"Survival\"/>\n"
+        "  <lbl_arcane_help txt=\"Choose the two arcanes you take into the game.\"/>\n"
+        "  <lbl_arcane_help_title txt=\"Arcanes\"/>\n"
+        "  <lbl_arcanes_not_chosen txt=\"Choose two arcanes first.\"/>\n"
+        "  <btn_launch txt=\"Play\"/>\n"
+        "  <btn_ok txt=\"OK\"/>\n"
         "</TextData>\n";
     static constexpr const char* kFrench =
         "<TextData>\n"
@@ -3055,6 +3068,19 @@ PackFiles LanguageFiles() {
         "  <lbl_demo_fake_loading_2 txt=\"Les arcanes s'éveillent...\"/>\n"
         "  <lbl_demo_fake_loading_3 txt=\"Les assaillants approchent...\"/>\n"
         "  <lbl_demo_fake_loading_final txt=\"Touchez l'écran pour jouer !\"/>\n"
+        // the main menu's popups, help texts and launch labels
+        "  <lbl_confirm_quit_game txt=\"Voulez-vous vraiment quitter le jeu ?\"/>\n"
+        "  <lbl_confirm_main_menu txt=\"Voulez-vous vraiment partir ?\"/>\n"
+        "  <lbl_multikinect txt=\"Le multijoueur demande une manette par joueur.\"/>\n"
+        "  <lbl_mission_help txt=\"Touchez une mission pour la choisir, puis touchez-la encore pour jouer.\"/>\n"
+        "  <lbl_mission_help_title txt=\"Missions\"/>\n"
+        "  <lbl_survival_help txt=\"Choisissez une tour, deux arcanes et vos objets, puis jouez.\"/>\n"
+        "  <lbl_survival_help_title txt=\"Survie\"/>\n"
+        "  <lbl_arcane_help txt=\"Choisissez les deux arcanes que vous emportez.\"/>\n"
+        "  <lbl_arcane_help_title txt=\"Arcanes\"/>\n"
+        "  <lbl_arcanes_not_chosen txt=\"Choisissez d'abord deux arcanes.\"/>\n"
+        "  <btn_launch txt=\"Jouer\"/>\n"
+        "  <btn_ok txt=\"OK\"/>\n"
         "</TextData>\n";
     // The menu screen's texts only.
     static constexpr const char* kRussian =

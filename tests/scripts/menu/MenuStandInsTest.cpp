@@ -31,11 +31,11 @@ int LogCount(FlowModelHost& flow, const std::string& text) {
 TEST(MenuStandIns, TablesAreComplete) {
     ExpectModelTables<GiftManagerAI>({2, 4, 1});
     ExpectModelTables<SponsorAI>({0, 4, 0});
-    ExpectModelTables<ChallengeHUDManagerAI>({0, 1, 0});
+    ExpectModelTables<ChallengeHUDManagerAI>({0, 2, 0});
     ExpectModelTables<WatermarkDebugVersionAI>({0, 1, 1});
     ExpectModelTables<HUDObjectInfoDebug>({1, 2, 0});
-    ExpectModelTables<LeaderBoardsAI>({0, 3, 2});
-    ExpectModelTables<FacebookAI>({0, 4, 2});
+    ExpectModelTables<LeaderBoardsAI>({0, 4, 2});
+    ExpectModelTables<FacebookAI>({0, 5, 2});
 }
 
 TEST(MenuStandIns, GiftManagerListensForGainsUntilToldToStop) {
@@ -112,6 +112,9 @@ TEST(MenuStandIns, DebugModelsLogAndReset) {
     EXPECT_EQ(flow.State("HUDObjectInfoDebug"), "idle");
     EXPECT_EQ(LogCount(flow, "[DEBUG] WatermarkDebugVersionAI.onStart: no watermark"), 1);
     EXPECT_EQ(LogCount(flow, "[CHALLENGE] ChallengeHUDManagerAI.onWantToShowChallengeInfo HUDMenuPause"), 1);
+    flow.Send("ChallengeHUDManagerAI", "onWantToShowChallengePopup", {ScriptTestHost::Arg::Text("HUDMenuMain.")});
+    flow.Flush();
+    EXPECT_EQ(LogCount(flow, "[CHALLENGE] ChallengeHUDManagerAI.onWantToShowChallengePopup HUDMenuMain."), 1);
     flow.SetVar("WatermarkDebugVersionAI", "bWatermark", ScriptTestHost::Arg::Boolean(true));
     flow.Send("WatermarkDebugVersionAI", "onStart");
     flow.Flush();
