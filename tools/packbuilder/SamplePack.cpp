@@ -2877,7 +2877,6 @@ PackFiles LanguageFiles() {
         "  <lbl_arcane_help_title txt=\"Arcanes\"/>\n"
         "  <lbl_arcanes_not_chosen txt=\"Choose two arcanes first.\"/>\n"
         "  <btn_launch txt=\"Play\"/>\n"
-        "  <btn_ok txt=\"OK\"/>\n"
         "</TextData>\n";
     static constexpr const char* kFrench =
         "<TextData>\n"
@@ -3080,7 +3079,6 @@ PackFiles LanguageFiles() {
         "  <lbl_arcane_help_title txt=\"Arcanes\"/>\n"
         "  <lbl_arcanes_not_chosen txt=\"Choisissez d'abord deux arcanes.\"/>\n"
         "  <btn_launch txt=\"Jouer\"/>\n"
-        "  <btn_ok txt=\"OK\"/>\n"
         "</TextData>\n";
     // The menu screen's texts only.
     static constexpr const char* kRussian =

@@ -214,7 +214,7 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     // The main menu's popups, help texts and launch labels.
     for (const char* id : {"lbl_confirm_quit_game", "lbl_confirm_main_menu", "lbl_multikinect", "lbl_mission_help",
                            "lbl_mission_help_title", "lbl_survival_help", "lbl_survival_help_title", "lbl_arcane_help",
-                           "lbl_arcane_help_title", "lbl_arcanes_not_chosen", "btn_launch", "btn_ok"}) {
+                           "lbl_arcane_help_title", "lbl_arcanes_not_chosen", "btn_launch"}) {
         ids.push_back(id);
     }
     EXPECT_EQ(english.at("lbl_redirection_buy_description"), "You need $MissingKorvas$ more Korvas.");
