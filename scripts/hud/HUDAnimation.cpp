@@ -482,7 +482,10 @@ int HUDAnimation::SinusoidalFade_onLoop() {
     if (Exists(c)) {
         SetOpacity(c, Interpolate(num("nFadeMin"), num("nFadeMax"), sinusoidFactor(f)));
     } else {
+        // A component gone (its HUD destroyed) ends the animation: a looping
+        // one would warn every frame for good.
         OVXX::log.warning(S(kSinusoidalFadeMissing), GetVariable(S("sCurrentComponent")));
+        SendStateChange(S("idle"));
     }
     setNum("nCurrentTimeOfFrequency", f);
     return 0;
@@ -642,7 +645,9 @@ int HUDAnimation::SinusoidalChangeColor_onLoop() {
     if (Exists(c)) {
         SetColor(c, Interpolate(s.r, e.r, k), Interpolate(s.g, e.g, k), Interpolate(s.b, e.b, k), 255.0f);
     } else {
+        // As the fade: the animation ends with its component.
         OVXX::log.warning(S(kChangeColorLoopMissing), GetVariable(S("sCurrentComponent")));
+        SendStateChange(S("idle"));
     }
     setNum("nCurrentTimeOfFrequency", f);
     if (t >= num("nTimeDuration")) {

@@ -186,6 +186,40 @@ TEST_F(HUDAnimationLife, SaveWithoutComponentWarnsAndARestoreThenSetsTheTopLeftO
     EXPECT_EQ(host.Origin(), 5.0f);
 }
 
+// A looping sinusoidal fade or colour change whose component is gone (its
+// HUD destroyed) warns once and ends, instead of warning every frame.
+TEST_F(HUDAnimationLife, ALoopOnAVanishedComponentWarnsOnceAndEnds) {
+    const struct {
+        const char* state;
+        const char* handler;
+        std::vector<Arg> arguments;
+        const char* warning;
+    } rows[] = {
+        {"SinusoidalFade",
+         "onStartSinusoidalFade",
+         {T(kNoSuch), F(10), Y(true)},
+         "HUDAnimation.SinusoidalFade_onLoop: could not find current component."},
+        {"SinusoidalChangeColor",
+         "onStartSinusoidalColorChange",
+         {T(kNoSuch), F(10), Y(false), kNilArg, kNilArg, Y(false), kNilArg, kNilArg, F(255), F(0), F(0)},
+         "HUDAnimation.SinusoidalChangeColor_onLoop: could not find current component."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.state);
+        host.flow.Host().GetLog().Clear();
+        host.Start(object, row.handler, row.arguments);
+        for (int frame = 0; frame < 10; ++frame) {
+            host.flow.Tick();
+        }
+        EXPECT_EQ(host.State(object), "idle");
+        size_t warnings = 0;
+        for (const auto& line : host.flow.Host().GetLog().Lines()) {
+            warnings += line.text.find(row.warning) != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(warnings, 1u);
+    }
+}
+
 TEST_F(HUDAnimationLife, ChangeComponentOriginMovesOnlyToTheCentre) {
     struct Row {
         float origin;
