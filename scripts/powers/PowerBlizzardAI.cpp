@@ -733,24 +733,8 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
 
 // (sUnitID)
 int M::onEndBlizzardUnit(int argumentCount, const AIVariable* arguments) {
-    const AIVariable sID = Arg(argumentCount, arguments, 0);
-    const AIVariable active = GetVariable(S("htActiveBlizzardUnit"));
-    if (sID.type != AIVariable::kTypeString || !hashtable.contains(active, sID).IsTrue()) {
-        return 0;
-    }
-    const AIVariable unit = hashtable.get(active, sID);
-    hashtable.remove(active, sID);
-    hashtable.remove(GetVariable(S("htBlizzardIDByActiveUnit")), sID);
-    const AIVariable levels = GetVariable(S("htActiveBlizzardUnitLevel"));
-    const AIVariable level = hashtable.get(levels, sID);
-    hashtable.remove(levels, sID);
-    const AIVariable pool = getUnitPool(level);
-    if (pool.type != AIVariable::kTypeNil) {
-        table.add(pool, unit);
-    }
-    if (hashtable.isEmpty(active).IsTrue()) {
-        SetVariable(S("nTickTime"), N(0));
-    }
+    power_common::ReturnLevelledUnit(*this, Arg(argumentCount, arguments, 0), "htActiveBlizzardUnit", "htBlizzardIDByActiveUnit", "htActiveBlizzardUnitLevel",
+                                     [this](const AIVariable& level) { return getUnitPool(level); });
     return 0;
 }
 

@@ -95,5 +95,31 @@ OVXX::AIVariable TakeFromPool(const OVXX::AIVariable& tPool, const OVXX::AIVaria
 // not active (nothing changes).
 OVXX::AIVariable ReturnToPool(const OVXX::AIVariable& tPool, const OVXX::AIVariable& htActive,
                               const OVXX::AIVariable& sID);
+// A unit of a pool per level ended (the firewall's and the blizzard's): it
+// leaves the active table and the launch-id and level tables kept beside
+// it (all by unit ID), goes back to poolOf(level) when that is a pool, and
+// nTickTime restarts once no unit is active. Nothing when sID is not
+// active.
+template <class PoolOf>
+void ReturnLevelledUnit(OVXX::AIModel& self, const OVXX::AIVariable& sID, const char* htActive, const char* htIdByUnit,
+                        const char* htLevelByUnit, PoolOf poolOf) {
+    const OVXX::AIVariable active = self.GetVariable(OVXX::S(htActive));
+    if (sID.type != OVXX::AIVariable::kTypeString || !OVXX::hashtable.contains(active, sID).IsTrue()) {
+        return;
+    }
+    const OVXX::AIVariable unit = OVXX::hashtable.get(active, sID);
+    OVXX::hashtable.remove(active, sID);
+    OVXX::hashtable.remove(self.GetVariable(OVXX::S(htIdByUnit)), sID);
+    const OVXX::AIVariable levels = self.GetVariable(OVXX::S(htLevelByUnit));
+    const OVXX::AIVariable level = OVXX::hashtable.get(levels, sID);
+    OVXX::hashtable.remove(levels, sID);
+    const OVXX::AIVariable pool = poolOf(level);
+    if (pool.type != OVXX::AIVariable::kTypeNil) {
+        OVXX::table.add(pool, unit);
+    }
+    if (OVXX::hashtable.isEmpty(active).IsTrue()) {
+        self.SetVariable(OVXX::S("nTickTime"), OVXX::N(0));
+    }
+}
 
 }  // namespace power_common

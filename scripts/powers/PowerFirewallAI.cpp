@@ -529,24 +529,8 @@ int M::onCharacterCollisionEnd(int argumentCount, const AIVariable* arguments) {
 
 // (sUnitID)
 int M::onEndFireUnit(int argumentCount, const AIVariable* arguments) {
-    const AIVariable sID = Arg(argumentCount, arguments, 0);
-    const AIVariable active = GetVariable(S("htActiveFireUnit"));
-    if (sID.type != AIVariable::kTypeString || !hashtable.contains(active, sID).IsTrue()) {
-        return 0;
-    }
-    const AIVariable unit = hashtable.get(active, sID);
-    hashtable.remove(active, sID);
-    hashtable.remove(GetVariable(S("htFirewallIDByActiveUnit")), sID);
-    const AIVariable levels = GetVariable(S("htActiveFireUnitLevel"));
-    const AIVariable level = hashtable.get(levels, sID);
-    hashtable.remove(levels, sID);
-    const AIVariable pool = getFireUnitPool(level);
-    if (pool.type != AIVariable::kTypeNil) {
-        table.add(pool, unit);
-    }
-    if (hashtable.isEmpty(active).IsTrue()) {
-        SetVariable(S("nTickTime"), N(0));
-    }
+    power_common::ReturnLevelledUnit(*this, Arg(argumentCount, arguments, 0), "htActiveFireUnit", "htFirewallIDByActiveUnit", "htActiveFireUnitLevel",
+                                     [this](const AIVariable& level) { return getFireUnitPool(level); });
     return 0;
 }
 
