@@ -206,4 +206,43 @@ void characterCollisionEnd(OVXX::AIModel& self, const AIVariable& hCharacter, co
     object.sendEvent(hCharacter, S(kCharacter), S("onStopResistAnim"), power);
 }
 
+void registerCarriedObject(OVXX::AIModel& self, const AIVariable& hObject, bool bIsCharacter,
+                           const AIVariable& hCharacter, const AIVariable& power, const CarryMessages& messages,
+                           int maxCarried, const char* htCharactersIn, bool keepFirstUnit) {
+    const auto release = [&] { object.sendEvent(hCharacter, S(kCharacter), S("onReleaseFromAir"), power); };
+    if (hObject.type == AIVariable::kTypeNil) {
+        OVXX::log.warning(S(messages.noObject));
+        return;
+    }
+    if (bIsCharacter && !OVXX::sensor.isActiveAt(self.GetVariable(S("hImpactSensor")), N(0)).IsTrue()) {
+        release();
+    }
+    if (!object.hasController(hObject, N(3)).IsTrue()) {
+        OVXX::log.warning(S(messages.noController));
+        if (bIsCharacter) {
+            release();
+        }
+        return;
+    }
+    const AIVariable key = object.getIDString(hObject);
+    const AIVariable taken = self.GetVariable(S("htPhysicsObjectTaken"));
+    if (!hashtable.contains(taken, key).IsTrue() && OVXX::ToCount(hashtable.getSize(taken)) >= maxCarried) {
+        OVXX::log.warning(S(messages.full));
+        if (bIsCharacter) {
+            release();
+        }
+        return;
+    }
+    power_common::Put(taken, key, hObject);
+    if (!bIsCharacter) {
+        return;
+    }
+    const AIVariable in = self.GetVariable(S(htCharactersIn));
+    if (!keepFirstUnit) {
+        power_common::Put(in, key, hCharacter);
+    } else if (!hashtable.contains(in, key).IsTrue()) {
+        hashtable.add(in, key, hCharacter);
+    }
+}
+
 }  // namespace air_tick_hits

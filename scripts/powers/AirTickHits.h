@@ -55,4 +55,20 @@ const AirTickPolicy& TempestPolicy();
 void characterCollisionBegin(OVXX::AIModel& self, const OVXX::AIVariable& hCharacter, const OVXX::AIVariable& power);
 void characterCollisionEnd(OVXX::AIModel& self, const OVXX::AIVariable& hCharacter, const OVXX::AIVariable& power);
 
+// The power's own warnings of onRegisterPhysicObject.
+struct CarryMessages {
+    const char* noObject;
+    const char* noController;
+    const char* full;
+};
+// onRegisterPhysicObject (hObject, bIsCharacter, hCharacter): a body with a
+// dynamics controller joins htPhysicsObjectTaken (at most maxCarried), its
+// unit htCharactersIn (the first one kept when keepFirstUnit); a unit
+// whose body is refused, or touching a power whose sensor is off, is
+// released (onReleaseFromAir with the power).
+void registerCarriedObject(OVXX::AIModel& self, const OVXX::AIVariable& hObject, bool bIsCharacter,
+                           const OVXX::AIVariable& hCharacter, const OVXX::AIVariable& power,
+                           const CarryMessages& messages, int maxCarried, const char* htCharactersIn,
+                           bool keepFirstUnit);
+
 }  // namespace air_tick_hits

@@ -728,37 +728,14 @@ int M::onCharacterCollisionEnd(int argumentCount, const AIVariable* arguments) {
 
 // (hObject, bIsCharacter, hCharacter)
 int M::onRegisterPhysicObject(int argumentCount, const AIVariable* arguments) {
-    const AIVariable hObject = Arg(argumentCount, arguments, 0);
-    const bool bIsCharacter = Arg(argumentCount, arguments, 1).IsTrue();
-    const AIVariable hCharacter = Arg(argumentCount, arguments, 2);
-    if (IsNil(hObject)) {
-        OVXX::log.warning(S("PowerTempestAI::onRegisterPhysicObject: Object Nil"));
-        return 0;
-    }
-    if (bIsCharacter && !OVXX::sensor.isActiveAt(GetVariable(S("hImpactSensor")), N(0)).IsTrue()) {
-        Release(hCharacter);
-    }
-    if (!object.hasController(hObject, N(3)).IsTrue()) {
-        OVXX::log.warning(S("PowerTempestAI::onRegisterPhysicObject: Object has no dynamics controller"));
-        if (bIsCharacter) {
-            Release(hCharacter);
-        }
-        return 0;
-    }
-    const AIVariable key = object.getIDString(hObject);
-    const AIVariable taken = GetVariable(S("htPhysicsObjectTaken"));
-    if (!hashtable.contains(taken, key).IsTrue() && OVXX::ToCount(hashtable.getSize(taken)) >= kMaxCarried) {
-        OVXX::log.warning(S("PowerTempestAI::onRegisterPhysicObject: already carrying 64 objects"));
-        if (bIsCharacter) {
-            Release(hCharacter);
-        }
-        return 0;
-    }
-    power_common::Put(taken, key, hObject);
-    const AIVariable inTempest = GetVariable(S("htCharacterInTempest"));
-    if (bIsCharacter && !hashtable.contains(inTempest, key).IsTrue()) {
-        hashtable.add(inTempest, key, hCharacter);
-    }
+    static constexpr air_tick_hits::CarryMessages kMessages = {
+        "PowerTempestAI::onRegisterPhysicObject: Object Nil",
+        "PowerTempestAI::onRegisterPhysicObject: Object has no dynamics controller",
+        "PowerTempestAI::onRegisterPhysicObject: already carrying 64 objects"};
+    air_tick_hits::registerCarriedObject(*this, Arg(argumentCount, arguments, 0),
+                                         Arg(argumentCount, arguments, 1).IsTrue(), Arg(argumentCount, arguments, 2),
+                                         korvaConstants::kPowerTempest, kMessages, kMaxCarried, "htCharacterInTempest",
+                                         true);
     return 0;
 }
 
