@@ -1,20 +1,17 @@
 #pragma once
 
-// SettingsScrambler: turns a text into letters and back under a key, for
-// the stored user settings and the store's downloaded XML. This is
-// obfuscation kept for format compatibility: it is neither a secret nor an
-// integrity check, and nothing is trusted for having passed through it.
-//
-// Each byte i is XORed with a 7-bit key stream k(i) and written as two
-// characters "A"-"P" (high four bits, then low four bits). With L the key
-// length, r = i / L and q = i % L: k(i) = (7r + (r + 1) * key[q]) mod 128.
+// SettingsScrambler: TextScrambler (Core/Text/TextScrambler.h) under the
+// game's key, for the stored user settings and the store's downloaded XML.
+// This is obfuscation kept for format compatibility: it is neither a secret
+// nor an integrity check, and nothing is trusted for having passed through
+// it.
 //
 //   SettingsScrambler::InitDecodeTable();
 //   const std::string scrambled = SettingsScrambler::Encode(xml);
 //   const std::string back = SettingsScrambler::Decode(scrambled);  // == xml
 //
 // The key is the configuration flag "sSettingsScramblerKey" when set, else
-// the built-in text, read at the first use.
+// TextScrambler::kDefaultKey, read at the first use.
 
 #include <string>
 
