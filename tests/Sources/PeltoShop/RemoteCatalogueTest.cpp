@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Core/SettingsScrambler.h"
 #include "Common/pEngine/Core/UserSettings.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Files/FileManager.h"
+#include "EngineCore/LowLevel/Core/Files/PakFile.h"
 #include "PeltoShop/RemoteCatalogue.h"
 #include "Platform/PlatformConfiguration.h"
 #include "Sources/support/FakeFileManipulator.h"
@@ -18,6 +23,8 @@
 #include "Sources/support/PackageCalls.h"
 #include "Sources/support/ShopStandIns.h"
 #include "support/AIProbeModel.h"
+#include "support/PackWriter.h"
+#include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
@@ -72,16 +79,20 @@ public:
                                     Value::MakeString(value));
     }
 
-    // The main pack's catalogue: each child holds its kind's document, scrambled.
-    void AddMainCatalogue() {
+    // A catalogue whose children hold the documents <kind>Doc<suffix/>,
+    // scrambled.
+    static std::string CatalogueText(const char* minCodeVersion, const char* suffix) {
         pEngine::SettingsScrambler::InitDecodeTable();
-        std::string text = "<Business MinCodeVersion=\"1.0.0\">";
+        std::string text = std::string("<Business MinCodeVersion=\"") + minCodeVersion + "\">";
         for (const char* kind : {"EcoModel", "PackDescription", "HUDConfig", "Promos"}) {
             text += std::string("<") + kind + ">" +
-                    pEngine::SettingsScrambler::Encode(std::string("<") + kind + "Doc n=\"1\"/>") + "</" + kind + ">";
+                    pEngine::SettingsScrambler::Encode(std::string("<") + kind + "Doc" + suffix + " n=\"1\"/>") + "</" +
+                    kind + ">";
         }
-        Host().AddXMLResource(std::string("xmlBusiness") + kType, text + "</Business>");
+        return text + "</Business>";
     }
+    // The main pack's catalogue: documents <kind>Doc.
+    void AddMainCatalogue() { Host().AddXMLResource(std::string("xmlBusiness") + kType, CatalogueText("1.0.0", "")); }
 
     // GetDownloadedXml through the package, and the target's root name.
     bool Read(const Value& kind, std::string* root) {
@@ -381,4 +392,167 @@ TEST(RemoteCatalogue, ANegativeCurrentVersionSwitchesTheCatalogueOff) {
     EXPECT_TRUE(bed.Read(bed.Host().N(1), &root));
     EXPECT_EQ(bed.LinesWith("No copy attempt because Distant Xml disabled with distant version file."), 1);
     EXPECT_EQ(bed.LinesWith("Distant xml disabled, Do not try to get it from the business vdk."), 1);
+}
+
+// ---- installing a downloaded pack ----
+
+namespace {
+
+// The platform's download cache for local packs: an entry whose URL is
+// "file://" + path or a plain absolute path is complete when the file opens
+// as an engine pack, which is then mounted under the entry's name without
+// ".vdk" ("temp.vdk" serves "temp/..."), as the client's cache mounts its
+// packs. Other entries have the status -1.
+class LocalPackCache {
+public:
+    LocalPackCache() {
+        Kernel* kernel = Kernel::GetInstance();
+        kernel->SetCacheAddFileCallback(&Add, this);
+        kernel->SetCacheFileStatusCallback(&Status, this);
+        kernel->SetCacheRemoveCallback(&Remove, this);
+    }
+    ~LocalPackCache() {
+        for (const auto& entry : mPacks) {
+            Unmount(entry.second);
+        }
+        Kernel* kernel = Kernel::GetInstance();
+        kernel->SetCacheAddFileCallback(nullptr, nullptr);
+        kernel->SetCacheFileStatusCallback(nullptr, nullptr);
+        kernel->SetCacheRemoveCallback(nullptr, nullptr);
+    }
+
+    std::vector<std::string> added;  // "<name> <url>"
+
+private:
+    static void Add(const String& name, const String& url, const String&, bool, void* user) {
+        LocalPackCache* self = static_cast<LocalPackCache*>(user);
+        const std::string key = name.GetText();
+        std::string path = url.GetText();
+        self->added.push_back(key + " " + path);
+        Remove(name, user);
+        if (path.rfind("file://", 0) == 0) {
+            path.erase(0, 7);
+        }
+        PakFile* pack = MEM_NEW(kMemoryTagCache, PakFile);
+        String game;
+        FileManager* files = Kernel::GetInstance()->GetFileManager();
+        if (path.empty() || path[0] != '/' || files == nullptr ||
+            !pack->Open(String(path.c_str()), false, &game, String("gam"), 0, nullptr, false)) {
+            MEM_DELETE(pack);
+            self->mPacks[key] = nullptr;
+            return;
+        }
+        pack->SetMountName(String(key.substr(0, key.size() - 4).c_str()));
+        pack->SetEnabled(true);
+        files->AddPak(pack);
+        self->mPacks[key] = pack;
+    }
+    static float Status(const String& name, void* user) {
+        const LocalPackCache* self = static_cast<LocalPackCache*>(user);
+        const auto found = self->mPacks.find(name.GetText());
+        return found != self->mPacks.end() && found->second != nullptr ? 1.0f : -1.0f;
+    }
+    static bool Remove(const String& name, void* user) {
+        LocalPackCache* self = static_cast<LocalPackCache*>(user);
+        const auto found = self->mPacks.find(name.GetText());
+        if (found == self->mPacks.end()) {
+            return false;
+        }
+        Unmount(found->second);
+        self->mPacks.erase(found);
+        return true;
+    }
+    static void Unmount(PakFile* pack) {
+        if (pack != nullptr) {
+            Kernel::GetInstance()->GetFileManager()->RemovePak(pack);
+            MEM_DELETE(pack);
+        }
+    }
+
+    std::map<std::string, PakFile*> mPacks;
+};
+
+// A started kernel (its file manager serves the mounted packs), the
+// catalogue bed, the cache and the file service, with version 2 current and
+// version 3 published beside its pack, whose catalogue holds <kind>Doc3.
+class DownloadedPackBed {
+public:
+    explicit DownloadedPackBed(const char* minCodeVersion) {
+        Platform::PlatformConfiguration::SetValue("CatalogueBaseUrl", kBase);
+        bed.AddMainCatalogue();
+        files.WriteLocal("currentVersionX.X.txt", "2");
+        files.Publish(kVersionUrl, "3\n");
+        PackWriter pack(5);
+        const std::string catalogue = CatalogueBed::CatalogueText(minCodeVersion, "3");
+        pack.AddFile(std::string("Resources/XML/xmlBusiness") + kType + ".xml",
+                     std::vector<u8>(catalogue.begin(), catalogue.end()));
+        const std::vector<u8> bytes = pack.Build();
+        files.Publish(kPackUrl, std::string(bytes.begin(), bytes.end()));
+        RemoteCatalogue::onSaveHasBeenInitialized();
+        files.Pump();
+        files.Pump();
+        bed.ClearLines();
+    }
+    ~DownloadedPackBed() { Platform::PlatformConfiguration::SetValue("CatalogueBaseUrl", ""); }
+
+    KernelScope kernel;
+    CatalogueBed bed;
+    LocalPackCache cache;
+    FakeFileManipulator files;
+};
+
+}  // namespace
+
+TEST(RemoteCatalogue, TheFirstReadInstallsADownloadedPackAndLaterReadsUseIt) {
+    DownloadedPackBed run("1.0.1");
+    ASSERT_NE(Kernel::GetInstance()->GetFileManager(), nullptr);
+    EXPECT_EQ(run.files.ReadLocal("currentVersionX.X.txt"), "3\n");
+    std::string root;
+    EXPECT_TRUE(run.bed.Read(run.bed.Host().N(0), &root)) << ::testing::PrintToString(run.bed.Lines());
+    EXPECT_EQ(root, "EcoModelDoc3");
+    EXPECT_TRUE(MissingInOrder(run.bed.Lines(),
+                               {"[XML DISTANT] GetDownloadedXml() : Attempting a copy of the vdk.",
+                                "[XML DISTANT] GetDownloadedXml() : Reading from cache : temp.vdk",
+                                "[XML DISTANT] IsCurrentVersionAtLeast() : The required version is 1.0.1 and the "
+                                "current version is 1.0.1.7899",
+                                "[XML DISTANT] GetDownloadedXml() : Successfully copy temp.vdk to business.vdk"})
+                    .empty())
+        << ::testing::PrintToString(run.bed.Lines());
+    EXPECT_EQ(run.bed.LinesWith("Trying to get KVRX from the main vdk."), 0);
+    // The copy is named by the current version; the cache reads it as
+    // business.vdk and no longer holds temp.vdk.
+    const std::string installed = run.files.GetFolder() + "business3VersionDirectoryX.X.vdk";
+    EXPECT_EQ(run.files.ReadLocal("business3VersionDirectoryX.X.vdk"), run.files.ReadLocal("tempX.X.vdk"));
+    EXPECT_EQ(run.cache.added.back(), "business.vdk " + installed);
+    {
+        ScriptTestHost::Scope scope(run.bed.Host());
+        EXPECT_EQ(run.bed.Host().Call(Slot::cache_getFileStatus, {run.bed.Host().S("temp.vdk")}).results[0].GetNumber(),
+                  -1.0f);
+    }
+
+    // Later reads of the run install nothing and read the installed copy.
+    run.bed.ClearLines();
+    EXPECT_TRUE(run.bed.Read(run.bed.Host().N(3), &root));
+    EXPECT_EQ(root, "PromosDoc3");
+    EXPECT_EQ(run.bed.LinesWith("Attempting a copy"), 0);
+    EXPECT_EQ(run.bed.LinesWith("from the main vdk."), 0);
+}
+
+TEST(RemoteCatalogue, APackForANewerGameIsNotInstalled) {
+    DownloadedPackBed run("1.0.2");
+    std::string root;
+    EXPECT_TRUE(run.bed.Read(run.bed.Host().N(1), &root));
+    EXPECT_EQ(root, "PackDescriptionDoc") << "read from the main pack";
+    EXPECT_EQ(run.bed.LinesWith("[XML DISTANT] GetDownloadedXml() : In temp.vdk the attribute \"MinCodeVersion\" is "
+                                "too damn high : 1.0.2. Current Version is 1.0.1.7899. Do not copy!"),
+              1)
+        << ::testing::PrintToString(run.bed.Lines());
+    EXPECT_EQ(run.bed.LinesWith("Successfully copy"), 0);
+    EXPECT_EQ(run.bed.LinesWith("FAILED copy!"), 0);
+    EXPECT_EQ(run.files.ReadLocal("business3VersionDirectoryX.X.vdk"), "");
+    // The attempt is made once per download: a refresh tries no other copy.
+    RemoteCatalogue::onRefresh();
+    run.bed.ClearLines();
+    EXPECT_TRUE(run.bed.Read(run.bed.Host().N(1), &root));
+    EXPECT_EQ(run.bed.LinesWith("Attempting a copy"), 0);
 }
