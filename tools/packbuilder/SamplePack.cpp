@@ -42,6 +42,7 @@
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
+#include "EngineCore/LowLevel/Core/Text/TextScrambler.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
@@ -3738,6 +3739,30 @@ PackFiles FlowDocumentFiles(std::string* error) {
     return files;
 }
 
+// The shop's catalogue: each child scrambled whole, as the catalogue reads
+// it back.
+std::string BusinessCatalogueText(std::string* error) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Business MinCodeVersion=\"1.0.0\">\n";
+    std::vector<u8> bytes;
+    for (const char* child : kBusinessCatalogueChildren) {
+        if (!ReadDataDocument(std::string("Business/") + child, &bytes, error)) {
+            return "";
+        }
+        const std::string document(bytes.begin(), bytes.end());
+        text += std::string("  <") + child + ">" + TextScrambler::Encode(document, TextScrambler::kDefaultKey) + "</" +
+                child + ">\n";
+    }
+    return text + "</Business>\n";
+}
+
+PackFiles BusinessCatalogueFiles(std::string* error) {
+    const std::string text = BusinessCatalogueText(error);
+    if (text.empty()) {
+        return {};
+    }
+    return {{std::string("Resources/XML/") + kBusinessCatalogueName + ".xml", ToBytes(text)}};
+}
+
 PackFiles MenuHUDFiles(std::string* error) {
     PackFiles files;
     for (const char* name : kMenuHUDs) {
@@ -4776,6 +4801,12 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), flow.begin(), flow.end());
+    // The shop's catalogue.
+    const PackFiles business = BusinessCatalogueFiles(error);
+    if (business.empty()) {
+        return {};
+    }
+    files.insert(files.end(), business.begin(), business.end());
 
     const std::filesystem::path native = std::filesystem::path(folder) / "app" / "native";
     std::error_code made;

@@ -1066,6 +1066,18 @@ inline constexpr const char* kFlowDocuments[] = {
 // *error set, when one cannot be read.
 PackFiles FlowDocumentFiles(std::string* error);
 
+// The shop's catalogue of the main pack, "Resources/XML/xmlBusiness" +
+// kBusinessEcoModelType + ".xml" (the version file's "sEcoModelType"): a
+// "Business" root whose children, one per document kind, hold
+// data/Business/<child>.xml scrambled under the game's default key.
+inline constexpr const char* kBusinessEcoModelType = "Premium";
+inline constexpr const char* kBusinessCatalogueName = "xmlBusinessPremium";
+inline constexpr const char* kBusinessCatalogueChildren[] = {"EcoModel", "PackDescription", "HUDConfig", "Promos"};
+// The catalogue's text; "" with *error set when a document cannot be read.
+std::string BusinessCatalogueText(std::string* error);
+// Its one file; empty, with *error set, on failure.
+PackFiles BusinessCatalogueFiles(std::string* error);
+
 // The text description of data/<name>.txt; "" with *error set when it
 // cannot be read.
 std::string MenuHUDText(const std::string& name, std::string* error);
@@ -1413,7 +1425,8 @@ std::vector<u8> GameFile(u32 identifier);
 // sounds, the music, the language files, the alias
 // configuration, the package configuration, the input settings, the user AI
 // models and their HUDs, the in-game menus' HUDs, the splash HUDs, the main
-// model's documents, the checked power settings, and `parts` part files
+// model's documents, the shop's catalogue, the checked power settings, and
+// `parts` part files
 // beside it (.s01, .s02, ...).
 // Returns the pack path; empty, with *error set, on failure.
 std::string WritePack(const std::string& folder, u32 identifier, u32 parts, const std::string& game,
