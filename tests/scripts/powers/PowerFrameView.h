@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
@@ -23,6 +24,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "support/GLHeadless.h"
 #include "support/PNGImage.h"
 #include "support/PowerPlayfield.h"
@@ -64,6 +66,12 @@ public:
         }
         for (Object* o : mShaped) {
             o->DestroyAttributes(Object::kAttributeShape, true);
+        }
+        for (Object* o : mEffected) {
+            o->DestroyAttributes(Object::kAttributeSfx, true);
+        }
+        for (GFXParticleSystem* system : mSystems) {
+            system->Release();
         }
         if (camera != nullptr) {
             camera->Release();
@@ -115,6 +123,34 @@ public:
         return static_cast<ObjectShapeAttributes*>(o->GetAttributes(Object::kAttributeShape));
     }
 
+    // ---- particle effects ----
+    // Effect emitters on the object, one per system, in order; the view
+    // keeps the systems. Systems stepped on the main thread (synchronous)
+    // draw the same frames on every run.
+    ObjectSfxAttributes* GiveEmitters(Object* o, const std::vector<GFXParticleSystem*>& systems) {
+        o->CreateAttributes(Object::kAttributeSfx, true);
+        auto* sfx = static_cast<ObjectSfxAttributes*>(o->GetAttributes(Object::kAttributeSfx));
+        if (sfx == nullptr) {
+            return nullptr;
+        }
+        mEffected.push_back(o);
+        for (GFXParticleSystem* system : systems) {
+            mSystems.push_back(system);
+            sfx->AddParticleSystem(system);
+        }
+        return sfx;
+    }
+    // Steps the effects of the shown objects by dt, as a game frame does
+    // after its models.
+    void StepEffects(float dt) {
+        for (Object* o : mEffected) {
+            o->UpdateTransformHierarchy(true);
+            if (auto* sfx = static_cast<ObjectSfxAttributes*>(o->GetAttributes(Object::kAttributeSfx))) {
+                sfx->Update(dt);
+            }
+        }
+    }
+
     PNGImage Draw() {
         for (Object* o : mShown) {
             o->UpdateTransformHierarchy(true);
@@ -156,5 +192,7 @@ private:
     std::vector<GFXMesh*> mMeshes;
     std::vector<Object*> mShown;
     std::vector<Object*> mShaped;
+    std::vector<Object*> mEffected;
+    std::vector<GFXParticleSystem*> mSystems;
     bool mReady = false;
 };
