@@ -128,6 +128,7 @@ public:
     // keeps the systems. Systems stepped on the main thread (synchronous)
     // draw the same frames on every run.
     ObjectSfxAttributes* GiveEmitters(Object* o, const std::vector<GFXParticleSystem*>& systems) {
+        mSystems.insert(mSystems.end(), systems.begin(), systems.end());
         o->CreateAttributes(Object::kAttributeSfx, true);
         auto* sfx = static_cast<ObjectSfxAttributes*>(o->GetAttributes(Object::kAttributeSfx));
         if (sfx == nullptr) {
@@ -135,12 +136,11 @@ public:
         }
         mEffected.push_back(o);
         for (GFXParticleSystem* system : systems) {
-            mSystems.push_back(system);
             sfx->AddParticleSystem(system);
         }
         return sfx;
     }
-    // Steps the effects of the shown objects by dt, as a game frame does
+    // Steps the effects given by GiveEmitters by dt, as a game frame does
     // after its models.
     void StepEffects(float dt) {
         for (Object* o : mEffected) {

@@ -69,8 +69,7 @@ TEST(PowerRainFrame, OneSecondIntoTheRainTheCloudStandsOverTheTarget) {
     const ParticlePrograms programs;
     GFXParticleSystem* drops = Stream(0x4060FFFF, 0.1f, -0.5f);
     GFXParticleSystem* cloud = Stream(0xE0E0E0FF, 1.2f, 0.0f);
-    ASSERT_NE(drops, nullptr);
-    ASSERT_NE(cloud, nullptr);
+    ASSERT_TRUE(drops != nullptr && cloud != nullptr);
     ObjectSfxAttributes* sfx = view.GiveEmitters(rain, {drops, cloud});
     ASSERT_NE(sfx, nullptr);
     ASSERT_EQ(sfx->GetParticleSystemCount(), 2u);
