@@ -1238,7 +1238,7 @@ TEST_F(KorvagameTest, TheTabletMainMenuFollowsTheSplash) {
 
 // The menus' set-up makes the help and options screens from the pack's
 // tablet templates and reads the sample credits into their labels: no
-// screen is missing and the credits load.
+// screen is missing, the credits load and their labels find their font.
 TEST_F(KorvagameTest, TheMenusSetUpMakesTheHelpScreensAndReadsTheCredits) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
     Child child(Dir(), {"--data", Dir(), "--frames", "180", "--fps", "60"});
@@ -1254,7 +1254,9 @@ TEST_F(KorvagameTest, TheMenusSetUpMakesTheHelpScreensAndReadsTheCredits) {
           "[HUD] Error when try to create : HUDMenuStatisticsTablet",
           "[HUD] Error when try to create : HUDMenuControlsTablet",
           "[HUD] Error when try to create : HUDMenuHowToPlayTablet",
-          "[HUD] Error when try to create : HUDMenuCreditsTablet", "Could not load resource 'Credits'"}) {
+          "[HUD] Error when try to create : HUDMenuCreditsTablet", "Could not load resource 'Credits'",
+          // the credits labels' tablet font
+          "Could not load resource 'TF2'"}) {
         EXPECT_EQ(log.find(failure), std::string::npos) << failure << "\n" << log;
     }
 }
