@@ -178,6 +178,35 @@ TEST_F(HelpOptionScreens, AClickReachesItsScreenAndTheScreenSlidesIn) {
     EXPECT_EQ(h.host.LabelText("HUDMenuHowToPlay.MenuHowToPlayTablet_Label_Title"), "lbl_fury");
 }
 
+TEST_F(HelpOptionScreens, TheSettingsBarsAndSwitchesAnswerTheirClicks) {
+    h.SetStoredNumber("Configuration", "nVolumeMusic", 0.5f);
+    Click("HUDMenuHelpOptions", "CommonTablet_Button_Settings_Idle");
+    h.host.flow.RunFor(1.5f);
+    ASSERT_EQ(Shown(), "HUDMenuSettings");
+    const auto progress = [this] {
+        ScriptTestHost::Scope scope(h.host.flow.Host());
+        const Value bar = h.host.Component("HUDMenuSettings.CommonTablet02_Container_BarFull_VolumeMusic");
+        return h.host.flow.Host().Call(Slot::hud_getProgressValue, {bar}).results[0].ToNumber();
+    };
+    EXPECT_EQ(progress(), 127.0f);
+    Click("HUDMenuSettings", "CommonTablet_Button_RightArrow_Idle_Music");
+    EXPECT_EQ(progress(), 142.0f);
+    EXPECT_EQ(h.host.flow.TraceTexts("send u0 MusicAI.onSetVolume"), (Texts{"send u0 MusicAI.onSetVolume()"}));
+    texts = {{"lbl_in_game_tips", "Tips"}, {"btn_on", "on"}, {"btn_off", "off"}};
+    Click("HUDMenuSettings", "CommonTablet_Button_Text_Idle_HelpOnOff");
+    // Tips were off (never stored).
+    EXPECT_EQ(h.host.LabelText("HUDMenuSettings.CommonTablet_Label_Text_Idle_HelpOnOff"), "Tips on");
+    // Back asks for the save; the screen stays until the save answers.
+    Click("HUDMenuSettings", "CommonTablet_Button_Back_Idle");
+    EXPECT_EQ(h.host.flow.TraceTexts("send u0 SaveAI.onSaveEnvironement"),
+              (Texts{"send u0 SaveAI.onSaveEnvironement(s:HelpOptionAI, s:onSaveSuccess)"}));
+    h.host.flow.RunFor(1.5f);
+    EXPECT_EQ(Shown(), "HUDMenuSettings");
+    h.host.flow.Send(kHelp, "onSaveSuccess");
+    h.host.flow.RunFor(1.5f);
+    EXPECT_EQ(Shown(), "HUDMenuHelpOptions");
+}
+
 TEST_F(HelpOptionScreens, TheSampleCreditsScrollToTheirEnd) {
     const Texts labels = h.Items("tCreditsPoolLabel");
     ASSERT_GE(labels.size(), 30u);
