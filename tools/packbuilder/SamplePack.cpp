@@ -2878,6 +2878,54 @@ PackFiles LanguageFiles() {
         "  <lbl_arcane_help_title txt=\"Arcanes\"/>\n"
         "  <lbl_arcanes_not_chosen txt=\"Choose two arcanes first.\"/>\n"
         "  <btn_launch txt=\"Play\"/>\n"
+        // the help and options menu: its buttons, the settings screen's
+        // switches and quality titles, the statistics' captions, the
+        // controls' tabs and the how-to-play topics and details
+        "  <btn_on txt=\"on\"/>\n"
+        "  <btn_off txt=\"off\"/>\n"
+        "  <btn_back txt=\"Back\"/>\n"
+        "  <lbl_settings txt=\"Settings\"/>\n"
+        "  <lbl_controls txt=\"Controls\"/>\n"
+        "  <lbl_how_to_play txt=\"How to play\"/>\n"
+        "  <lbl_statistics txt=\"Statistics\"/>\n"
+        "  <lbl_credits txt=\"Credits\"/>\n"
+        "  <lbl_help txt=\"Help\"/>\n"
+        "  <lbl_handedness txt=\"Handedness\"/>\n"
+        "  <lbl_vibration txt=\"Vibration\"/>\n"
+        "  <lbl_music txt=\"Music\"/>\n"
+        "  <lbl_effects txt=\"Effects\"/>\n"
+        "  <lbl_in_game_tips txt=\"Tips\"/>\n"
+        "  <lbl_3DOnOff txt=\"3D\"/>\n"
+        "  <lbl_vibrations txt=\"Vibrations\"/>\n"
+        "  <lbl_notifications_button txt=\"Notifications\"/>\n"
+        "  <lbl_android_quality_title txt=\"Quality\"/>\n"
+        "  <lbl_quality_low txt=\"Low\"/>\n"
+        "  <lbl_quality_medium txt=\"Medium\"/>\n"
+        "  <lbl_quality_high txt=\"High\"/>\n"
+        "  <lbl_stats_best_score txt=\"Best score\"/>\n"
+        "  <lbl_stats_longest_game txt=\"Longest game\"/>\n"
+        "  <lbl_stats_workers txt=\"Workers defeated\"/>\n"
+        "  <lbl_stats_priests txt=\"Priests defeated\"/>\n"
+        "  <lbl_stats_ships txt=\"Ships sunk\"/>\n"
+        "  <lbl_stats_towers txt=\"Towers destroyed\"/>\n"
+        "  <lbl_controls_tab_01 txt=\"Powers\"/>\n"
+        "  <lbl_controls_tab_02 txt=\"Arcanes\"/>\n"
+        "  <lbl_controls_tab_03 txt=\"Items\"/>\n"
+        "  <lbl_controls_tablet_01 txt=\"Draw on the screen to cast the power of the chosen arcane.\"/>\n"
+        "  <lbl_controls_tablet_02 txt=\"Touch an arcane at the bottom of the screen to choose it.\"/>\n"
+        "  <lbl_controls_tablet_03 txt=\"Touch an item in the item panel to use it.\"/>\n"
+        "  <lbl_objective txt=\"Objective\"/>\n"
+        "  <lbl_objective_detail1 txt=\"The builders raise a tower to reach the sky.\"/>\n"
+        "  <lbl_objective_detail2 txt=\"Stop them before the tower is finished.\"/>\n"
+        "  <lbl_objective_detail3 txt=\"Each mission ends when its time runs out or the tower falls.\"/>\n"
+        "  <lbl_fury txt=\"Fury\"/>\n"
+        "  <lbl_fury_detail1 txt=\"Every enemy you defeat fills the fury gauge.\"/>\n"
+        "  <lbl_fury_detail2 txt=\"A full gauge makes your next power stronger.\"/>\n"
+        "  <lbl_fury_detail3 txt=\"Use the fury with your pad's trigger.\"/>\n"
+        "  <lbl_spells txt=\"Spells\"/>\n"
+        "  <lbl_spells_detail1 txt=\"Each arcane holds three powers.\"/>\n"
+        "  <lbl_spells_detail2 txt=\"A power needs time to come back once used.\"/>\n"
+        "  <lbl_spells_detail3 txt=\"Mix two arcanes to face every enemy.\"/>\n"
         "</TextData>\n";
     static constexpr const char* kFrench =
         "<TextData>\n"
@@ -3080,6 +3128,54 @@ PackFiles LanguageFiles() {
         "  <lbl_arcane_help_title txt=\"Arcanes\"/>\n"
         "  <lbl_arcanes_not_chosen txt=\"Choisissez d'abord deux arcanes.\"/>\n"
         "  <btn_launch txt=\"Jouer\"/>\n"
+        // the help and options menu: its buttons, the settings screen's
+        // switches and quality titles, the statistics' captions, the
+        // controls' tabs and the how-to-play topics and details
+        "  <btn_on txt=\"activé\"/>\n"
+        "  <btn_off txt=\"désactivé\"/>\n"
+        "  <btn_back txt=\"Retour\"/>\n"
+        "  <lbl_settings txt=\"Réglages\"/>\n"
+        "  <lbl_controls txt=\"Commandes\"/>\n"
+        "  <lbl_how_to_play txt=\"Comment jouer\"/>\n"
+        "  <lbl_statistics txt=\"Statistiques\"/>\n"
+        "  <lbl_credits txt=\"Crédits\"/>\n"
+        "  <lbl_help txt=\"Aide\"/>\n"
+        "  <lbl_handedness txt=\"Main\"/>\n"
+        "  <lbl_vibration txt=\"Vibration\"/>\n"
+        "  <lbl_music txt=\"Musique\"/>\n"
+        "  <lbl_effects txt=\"Effets\"/>\n"
+        "  <lbl_in_game_tips txt=\"Astuces\"/>\n"
+        "  <lbl_3DOnOff txt=\"3D\"/>\n"
+        "  <lbl_vibrations txt=\"Vibrations\"/>\n"
+        "  <lbl_notifications_button txt=\"Notifications\"/>\n"
+        "  <lbl_android_quality_title txt=\"Qualité\"/>\n"
+        "  <lbl_quality_low txt=\"Basse\"/>\n"
+        "  <lbl_quality_medium txt=\"Moyenne\"/>\n"
+        "  <lbl_quality_high txt=\"Haute\"/>\n"
+        "  <lbl_stats_best_score txt=\"Meilleur score\"/>\n"
+        "  <lbl_stats_longest_game txt=\"Partie la plus longue\"/>\n"
+        "  <lbl_stats_workers txt=\"Ouvriers vaincus\"/>\n"
+        "  <lbl_stats_priests txt=\"Prêtres vaincus\"/>\n"
+        "  <lbl_stats_ships txt=\"Navires coulés\"/>\n"
+        "  <lbl_stats_towers txt=\"Tours détruites\"/>\n"
+        "  <lbl_controls_tab_01 txt=\"Pouvoirs\"/>\n"
+        "  <lbl_controls_tab_02 txt=\"Arcanes\"/>\n"
+        "  <lbl_controls_tab_03 txt=\"Objets\"/>\n"
+        "  <lbl_controls_tablet_01 txt=\"Dessinez sur l'écran pour lancer le pouvoir de l'arcane choisi.\"/>\n"
+        "  <lbl_controls_tablet_02 txt=\"Touchez un arcane en bas de l'écran pour le choisir.\"/>\n"
+        "  <lbl_controls_tablet_03 txt=\"Touchez un objet du panneau des objets pour l'utiliser.\"/>\n"
+        "  <lbl_objective txt=\"Objectif\"/>\n"
+        "  <lbl_objective_detail1 txt=\"Les bâtisseurs élèvent une tour pour atteindre le ciel.\"/>\n"
+        "  <lbl_objective_detail2 txt=\"Arrêtez-les avant que la tour soit finie.\"/>\n"
+        "  <lbl_objective_detail3 txt=\"Chaque mission se termine quand le temps est écoulé ou que la tour tombe.\"/>\n"
+        "  <lbl_fury txt=\"Furie\"/>\n"
+        "  <lbl_fury_detail1 txt=\"Chaque ennemi vaincu remplit la jauge de furie.\"/>\n"
+        "  <lbl_fury_detail2 txt=\"Une jauge pleine renforce votre prochain pouvoir.\"/>\n"
+        "  <lbl_fury_detail3 txt=\"Utilisez la furie avec la gâchette de la manette.\"/>\n"
+        "  <lbl_spells txt=\"Sorts\"/>\n"
+        "  <lbl_spells_detail1 txt=\"Chaque arcane compte trois pouvoirs.\"/>\n"
+        "  <lbl_spells_detail2 txt=\"Un pouvoir utilisé met du temps à revenir.\"/>\n"
+        "  <lbl_spells_detail3 txt=\"Mêlez deux arcanes pour affronter chaque ennemi.\"/>\n"
         "</TextData>\n";
     // The menu screen's texts only.
     static constexpr const char* kRussian =
@@ -4619,8 +4715,10 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     for (const char* name : kMenuFontNames) {
         files.push_back({std::string("Resources/Fonts/") + name + ".fnt", font});
     }
-    // The in-game end-of-game title's tablet font.
+    // The in-game end-of-game title's tablet font, which the credits'
+    // tablet labels use too, and the credits' labels' font elsewhere.
     files.push_back({"Resources/Fonts/TF2.fnt", font});
+    files.push_back({"Resources/Fonts/Dalek.fnt", font});
     const PackFiles scene = SceneFiles(error);
     if (scene.empty()) {
         return {};

@@ -969,14 +969,19 @@ inline constexpr const char* kMenuScreenHUDs[] = {
     "HUDMenuAchievementTablet",
     "HUDMenuScoreloopTablet",
     "HUDMenuHelpOptionsTablet",
+    // the help and options menu's settings, statistics, controls,
+    // how-to-play and credits screens
+    "HUDMenuStatisticsTablet",
+    "HUDMenuControlsTablet",
+    "HUDMenuHowToPlayTablet",
+    "HUDMenuCreditsTablet",
 };
 // The tablet menu screens without a template of their own: each is the
 // least screen of data/HUDMenuLeastTablet.txt (a container and its command
 // bar).
 inline constexpr const char* kLeastTabletHUDs[] = {
     "HUDMenuPassifTablet",   "HUDMenuHighScoreTablet", "HUDMenuChallengeTablet",  "HUDMenuPuzzleTablet01",
-    "HUDMenuPuzzleTablet02", "HUDMenuPuzzleTablet03",  "HUDMenuCreditsTablet",    "HUDMenuStatisticsTablet",
-    "HUDMenuHowToPlayTablet", "HUDMenuControlsTablet",
+    "HUDMenuPuzzleTablet02", "HUDMenuPuzzleTablet03",
 };
 // The last command the notification popup's Hide and InstantHide actions
 // end with: it moves the notification queue on.
@@ -1020,8 +1025,8 @@ inline constexpr const char* kContentNavigationGraphs[] = {
 
 // The main model's documents, data/<name>.xml as they stand: the default
 // session settings (demo mode off), the version file (the tablet game) and
-// the files it names (the graphic configuration list of one configuration,
-// that configuration and its integrated twin, the continue settings), the
+// the files it names (the graphic configuration list of three
+// configurations, each with its integrated twin, the continue settings), the
 // resource-name configurations, the default configuration's integrated
 // twin, the tablet menus' navigation graph, the preload settings, the
 // sample mission with its level (scene L01) and the level's light settings.
@@ -1033,6 +1038,11 @@ inline constexpr const char* kFlowDocuments[] = {
     "GraphicConfigListTablet",
     "GraphicConfigTabletLow",
     "GraphicConfigTabletLow_DLCIntegrated",
+    // the list's two other configurations and their integrated twins
+    "GraphicConfigTabletMedium",
+    "GraphicConfigTabletMedium_DLCIntegrated",
+    "GraphicConfigTabletHigh",
+    "GraphicConfigTabletHigh_DLCIntegrated",
     "DefaultConfigDLCIntegratedLow",
     "FreemiumGameplayItems",
     "Graph_MenusTablet",

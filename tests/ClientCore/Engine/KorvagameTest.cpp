@@ -1235,3 +1235,28 @@ TEST_F(KorvagameTest, TheTabletMainMenuFollowsTheSplash) {
             << e.x << "," << e.y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
     }
 }
+
+// The menus' set-up makes the help and options screens from the pack's
+// tablet templates and reads the sample credits into their labels: no
+// screen is missing, the credits load and their labels find their font.
+TEST_F(KorvagameTest, TheMenusSetUpMakesTheHelpScreensAndReadsTheCredits) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(), {"--data", Dir(), "--frames", "180", "--fps", "60"});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string log = Log();
+    EXPECT_EQ(CountOf(log, "Registered AIModel 'HelpOptionAI'"), 1) << log;
+    for (const char* failure :
+         {"[HUD] Load Credits file failed.", "[HUD] HelpOptionAI: no credits label container",
+          "[HUD] Error when try to create : HUDMenuHelpOptionsTablet",
+          "[HUD] Error when try to create : HUDMenuSettingsTablet",
+          "[HUD] Error when try to create : HUDMenuStatisticsTablet",
+          "[HUD] Error when try to create : HUDMenuControlsTablet",
+          "[HUD] Error when try to create : HUDMenuHowToPlayTablet",
+          "[HUD] Error when try to create : HUDMenuCreditsTablet", "Could not load resource 'Credits'",
+          // the credits labels' tablet font
+          "Could not load resource 'TF2'"}) {
+        EXPECT_EQ(log.find(failure), std::string::npos) << failure << "\n" << log;
+    }
+}

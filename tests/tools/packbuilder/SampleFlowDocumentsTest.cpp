@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -174,14 +175,22 @@ TEST_F(SampleFlowDocuments, SessionAndVersionFilesGiveNormalPlayOnTheTabletGame)
     }
 }
 
-TEST_F(SampleFlowDocuments, TheGraphicListNamesOneConfigurationAndItsIntegratedTwin) {
+TEST_F(SampleFlowDocuments, TheGraphicListNamesThreeConfigurationsEachWithItsIntegratedTwin) {
     const Value root = Load("GraphicConfigListTablet");
     const std::vector<Value> configs = Children(root, "Config");
-    ASSERT_EQ(configs.size(), 1u);
-    const std::string file = Attribute(configs[0], "ConfigFile");
-    EXPECT_NE(Attribute(configs[0], "Name"), "<none>");
-    EXPECT_TRUE(HasDocument(file)) << file;
-    EXPECT_TRUE(HasDocument(file + "_DLCIntegrated")) << file;
+    ASSERT_EQ(configs.size(), 3u);
+    std::set<std::string> names;
+    for (const Value& config : configs) {
+        const std::string file = Attribute(config, "ConfigFile");
+        names.insert(Attribute(config, "Name"));
+        EXPECT_TRUE(HasDocument(file)) << file;
+        EXPECT_TRUE(HasDocument(file + "_DLCIntegrated")) << file;
+    }
+    // Distinct names (the settings screen's titles), none missing.
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(names.count("<none>"), 0u);
+    // The version file shows the settings screen's quality choice.
+    EXPECT_EQ(Session("VersionUserSettingsDovovoviruPremium").at("Version/bShowGraphicOptions").second, "true");
 }
 
 TEST_F(SampleFlowDocuments, EveryResourceNameConfigurationMapsTheCamera) {

@@ -217,6 +217,50 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "lbl_arcane_help_title", "lbl_arcanes_not_chosen", "btn_launch"}) {
         ids.push_back(id);
     }
+    // The help and options menu: its buttons, the settings screen's
+    // switches and quality titles, the statistics' captions, the controls'
+    // tabs and the how-to-play topics and details.
+    for (const char* id : {"btn_on",
+                           "btn_off",
+                           "btn_back",
+                           "lbl_settings",
+                           "lbl_controls",
+                           "lbl_how_to_play",
+                           "lbl_statistics",
+                           "lbl_credits",
+                           "lbl_help",
+                           "lbl_handedness",
+                           "lbl_vibration",
+                           "lbl_music",
+                           "lbl_effects",
+                           "lbl_in_game_tips",
+                           "lbl_3DOnOff",
+                           "lbl_vibrations",
+                           "lbl_notifications_button",
+                           "lbl_android_quality_title",
+                           "lbl_quality_low",
+                           "lbl_quality_medium",
+                           "lbl_quality_high",
+                           "lbl_stats_best_score",
+                           "lbl_stats_longest_game",
+                           "lbl_stats_workers",
+                           "lbl_stats_priests",
+                           "lbl_stats_ships",
+                           "lbl_stats_towers",
+                           "lbl_controls_tab_01",
+                           "lbl_controls_tab_02",
+                           "lbl_controls_tab_03",
+                           "lbl_controls_tablet_01",
+                           "lbl_controls_tablet_02",
+                           "lbl_controls_tablet_03"}) {
+        ids.push_back(id);
+    }
+    for (const char* topic : {"objective", "fury", "spells"}) {
+        ids.push_back(std::string("lbl_") + topic);
+        for (const char* detail : {"1", "2", "3"}) {
+            ids.push_back(std::string("lbl_") + topic + "_detail" + detail);
+        }
+    }
     EXPECT_EQ(english.at("lbl_redirection_buy_description"), "You need $MissingKorvas$ more Korvas.");
     EXPECT_EQ(english.at("popup_input_reconnect_pad"), "Please reconnect controller $d$.");
     EXPECT_EQ(english.at("lbl_ChapterTag02"), "Chapter 2");
