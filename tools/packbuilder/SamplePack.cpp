@@ -1030,7 +1030,21 @@ PackFiles LevelModelFiles(std::string* error) {
     if (cameraModels == nullptr || !CarryModels(cameraModels, kCameraModels, error)) {
         return {};
     }
-    if (!add(cameraGroup.get(), kLevelCameraModel)) {
+    // The group is the rig the camera's intro clip moves: it plays the
+    // rig bank (its files are the scene's).
+    PackFiles introFiles;
+    Held<AnimBank> introBank(MakeCameraIntroBank(&introFiles, error));
+    AnimController* rigClips = introBank != nullptr ? cameraGroup->GetDefaultObject()->CreateAnimController() : nullptr;
+    if (rigClips == nullptr) {
+        if (error->empty()) {
+            *error = "cannot make the level camera's animation controller";
+        }
+        return {};
+    }
+    rigClips->SetAnimBank(introBank.get());
+    const bool rigAdded = add(cameraGroup.get(), kLevelCameraModel);
+    rigClips->SetAnimBank(nullptr);
+    if (!rigAdded) {
         return {};
     }
 
@@ -3404,8 +3418,27 @@ PackFiles TriggerSettingsFiles() {
         "      </WaitEventValues>\n"
         "      <Expression Value=\"onPowerCursed\"/>\n"
         "    </Condition>\n"
+        // The camera's report at the end of its intro clip.
+        "    <Condition Name=\"CameraAnimationEnded\">\n"
+        "      <WaitEventValues>\n"
+        "        <WaitEventValue EventName=\"CameraEndAnimation\"/>\n"
+        "      </WaitEventValues>\n"
+        "      <Expression Value=\"CameraEndAnimation\"/>\n"
+        "    </Condition>\n"
         "  </Conditions>\n"
         "  <Actions>\n"
+        // The camera intro: the tower view saved (cut-scene mode), the
+        // rig's clip 0, then back to the saved view and out of the mode.
+        "    <Action Name=\"CameraCutScene\" AIModel=\"CameraController\" Handler=\"onEnableCutScene\" "
+        "ObjectName=\"Camera\">\n"
+        "      <Argument Name=\"bEnable\" Type=\"boolean\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"CameraIntro\" AIModel=\"CameraController\" Handler=\"onStartAnimation\" "
+        "ObjectName=\"Camera\">\n"
+        "      <Argument Name=\"nClipIndex\" Type=\"number\" Value=\"0\"/>\n"
+        "    </Action>\n"
+        "    <Action Name=\"CameraBackToTower\" AIModel=\"CameraController\" Handler=\"onInstantMoveToTower\" "
+        "ObjectName=\"Camera\"/>\n"
         "    <Action Name=\"AnnounceObjective\" AIModel=\"MissionManagerAI\" Handler=\"onReceiveEvent\">\n"
         "      <Argument Name=\"sEventName\" Type=\"string\" Value=\"ObjectiveReached\"/>\n"
         "    </Action>\n"
@@ -3536,6 +3569,7 @@ PackFiles TriggerSettingsFiles() {
         "ObjectName=\"Showcase_Supervisor\"/>\n"
         "  </Actions>\n"
         "  <Objects>\n"
+        "    <Object ObjectName=\"Camera\"><Player Player=\"1\" ObjectTag=\"Camera_Player1\"/></Object>\n"
         "    <Object ObjectName=\"SampleBox\">\n"
         "      <Player Player=\"1\" ObjectTag=\"SampleBox\"/>\n"
         "    </Object>\n"

@@ -35,7 +35,8 @@
 //                                     material beside the others
 //   Models/RT_L01_CameraMain.mdo      a group whose first child is a camera
 //                                     placed as the level's own, carrying
-//                                     the models of kCameraModels
+//                                     the models of kCameraModels; the
+//                                     group plays the rig bank's intro
 //   Models/RT_Fwk_Player.mdo          a group whose first child is the target
 //                                     marker, its mesh and material beside
 //                                     the others

@@ -1260,3 +1260,85 @@ TEST_F(KorvagameTest, TheMenusSetUpMakesTheHelpScreensAndReadsTheCredits) {
         EXPECT_EQ(log.find(failure), std::string::npos) << failure << "\n" << log;
     }
 }
+
+// The sample mission opens with the camera intro: the rig swings the
+// camera half a turn round the tower, then the camera goes back to its
+// tower view and rests there until the victory. Among the captured level
+// frames (the arcane panels shown; neither the pop-up, which darkens the
+// scene, nor the results screen), the band above the tower (rows 100 to
+// 180, under no HUD part) of some frame differs from the last one's in
+// most pixels: the swing; the last two agree: the camera at rest. The game
+// clock is real time, so which frames show the swing varies.
+TEST_F(KorvagameTest, TheSampleMissionOpensWithTheCameraIntroThenRestsOnTheTowerView) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(), {"--data", Dir(), "--frames", "900", "--fps", "60", "--capture", "frames", "--mission",
+                        "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES});
+    const Outcome outcome = child.Wait(120.0);
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const auto near = [](const u8* p, int r, int g, int b) {
+        return std::abs(p[0] - r) <= 12 && std::abs(p[1] - g) <= 12 && std::abs(p[2] - b) <= 12;
+    };
+    std::vector<PNGImage> level;
+    std::string seen;
+    for (int frame = 120; frame <= 900; frame += 60) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
+        PNGImage image;
+        std::string error;
+        ASSERT_TRUE(ReadPNGFile(Dir() + name, &image, &error)) << error;
+        ASSERT_EQ(image.width, 1024u);
+        ASSERT_EQ(image.height, 600u);
+        // The first arcane panel's left ring, and the pop-up's OK button.
+        const bool panel = near(image.Pixel(175, 510), 0x40, 0x80, 0xC0);
+        int green = 0;
+        for (u32 y = 214; y < 254; y += 2) {
+            for (u32 x = 424; x < 600; x += 2) {
+                const u8* p = image.Pixel(x, y);
+                green += p[1] > p[0] + 60 && p[1] > p[2] + 40;
+            }
+        }
+        const bool popUp = green > 20 * 88 / 2;
+        seen += std::to_string(frame) + (panel ? " panel" : "") + (popUp ? " pop-up" : "") + "\n";
+        if (panel && !popUp) {
+            level.push_back(std::move(image));
+        }
+    }
+    ASSERT_GE(level.size(), 3u) << seen;
+    // The share of the band's pixels unlike the other frame's.
+    const auto unlike = [](const PNGImage& a, const PNGImage& b) {
+        int count = 0;
+        int all = 0;
+        for (u32 y = 100; y < 180; y += 2) {
+            for (u32 x = 0; x < 1024; x += 2) {
+                const u8* p = a.Pixel(x, y);
+                const u8* q = b.Pixel(x, y);
+                count += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60 ? 1 : 0;
+                ++all;
+            }
+        }
+        return static_cast<double>(count) / all;
+    };
+    const PNGImage& last = level.back();
+    double most = 0.0;
+    for (size_t i = 0; i + 1 < level.size(); ++i) {
+        const double share = unlike(level[i], last);
+        seen += "level frame " + std::to_string(i) + " against the last: " + std::to_string(share) + "\n";
+        most = std::max(most, share);
+    }
+    EXPECT_GT(most, 0.5) << "no swing before the tower view\n" << seen;
+    EXPECT_LT(unlike(level[level.size() - 2], last), 0.15) << "the camera does not rest\n" << seen;
+    // The tower view looks down on the island from above the hills: the
+    // band is the sky's (a camera left at the rig's origin, inside the
+    // tower's base, sees none).
+    int sky = 0;
+    int all = 0;
+    for (u32 y = 100; y < 170; y += 2) {
+        for (u32 x = 30; x < 1000; x += 2) {
+            const u8* p = last.Pixel(x, y);
+            sky += p[2] > p[0] + 30 && p[2] > p[1] + 15 ? 1 : 0;
+            ++all;
+        }
+    }
+    EXPECT_GT(static_cast<double>(sky) / all, 0.6) << "no sky over the resting view\n" << seen;
+}

@@ -106,6 +106,8 @@ protected:
         ResourceFactory::RegisterClass(AIModel::kType, nullptr);
         Kernel::GetInstance()->SetRootFolder(mPreviousRoot);
     }
+    // The rig model plays the camera intro clip of the rig bank.
+    void ExpectIntroRig(const char* name);
 
     TempDir mDir;
     LogRecorder mLog;
@@ -662,12 +664,21 @@ TEST_F(SamplePack, TheCameraGroupsFirstChildIsTheCamera) {
     model->Release();
 }
 
-// The camera rig plays its bank's clip 0, "Cam01_Intro", over 240 key
-// frames: half a turn round the tower at the intro's radius and height.
+// The camera rigs (the sample group and the level's camera group, which
+// MainAI spawns for the player) play their bank's clip 0, "Cam01_Intro",
+// over 240 key frames: half a turn round the tower at the intro's radius
+// and height.
 TEST_F(SamplePack, TheCameraRigCarriesTheIntroClip) {
+    for (const char* rig : {sample_pack::kCameraGroupModelName, sample_pack::kLevelCameraModel}) {
+        SCOPED_TRACE(rig);
+        ExpectIntroRig(rig);
+    }
+}
+
+void SamplePack::ExpectIntroRig(const char* name) {
     ResourceFactory::RegisterClass(AnimClip::kType, &AnimClip::Create);
     ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);
-    ObjectModel* model = mModels.GetModel(String("SampleCameraGroup"));
+    ObjectModel* model = mModels.GetModel(String(name));
     ASSERT_NE(model, nullptr);
     Object* made = mObjects.CreateObjectFromModel(model, 0);
     ASSERT_NE(made, nullptr);

@@ -88,12 +88,13 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
     ASSERT_NE(mission, flow.end()) << error;
 
     // Each current event's actions as "object model.handler(arguments)",
-    // the showcase row's left out.
+    // the showcase row's and the camera intro's left out.
     using Calls = std::map<std::string, std::vector<std::string>>;
     const auto calls = [](const EventManager& manager) {
         Calls found;
         for (const auto& entry : manager.GetCurrentEvents()) {
-            if (entry.second->GetName().rfind("Showcase", 0) == 0) {
+            if (entry.second->GetName().rfind("Showcase", 0) == 0 ||
+                entry.second->GetName().rfind("CameraIntro", 0) == 0) {
                 continue;
             }
             for (const auto& action : entry.second->GetActions()) {
@@ -144,8 +145,9 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
         for (const auto& line : host.GetLog().Lines()) {
             EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
         }
-        // Besides the showcase row's four (their own test below).
-        ASSERT_EQ(manager->GetEventCount(), 11u);
+        // Besides the showcase row's four and the camera intro's two
+        // (their own tests below).
+        ASSERT_EQ(manager->GetEventCount(), 13u);
         // The player comes first: only the later arguments reach the handler.
         EXPECT_EQ(calls(*manager),
                   (Calls{{"CountDown", {"USER MissionManagerAI.onCountDownObjective(0, 12)"}},
@@ -271,6 +273,98 @@ TEST(SamplePackTriggerSettings, TheShowcaseRowIsStartedHitFrozenThawedAndHitAgai
                                               "Showcase_SiegeTower CharacterWoodTowerAI.onHit(8)"}));
     EXPECT_EQ(actions["ShowcaseLastHit"], (Lines{"Showcase_Supervisor CharacterSupervisorAI.onHit(9)"}));
     EXPECT_EQ(actions.size(), 4u);
+    EventManager::DestroyInstance();
+}
+
+// The camera intro: at step 1 player 1's camera saves its tower view
+// (cut-scene mode) and plays the rig's clip 0; from step 2 (the intro
+// outlasts the 3 s before it) the camera's end report puts it back on the
+// saved view and leaves the mode, once.
+TEST(SamplePackTriggerSettings, TheCameraIntroPlaysAtTheStartAndItsEndReportBringsTheTowerViewBack) {
+    const sample_pack::PackFiles events = sample_pack::TriggerSettingsFiles();
+    ASSERT_EQ(events.size(), 1u);
+    std::string error;
+    const sample_pack::PackFiles flow = sample_pack::FlowDocumentFiles(&error);
+    const auto mission = std::find_if(flow.begin(), flow.end(),
+                                      [](const auto& file) { return file.first == "Resources/XML/MissionIntro1.xml"; });
+    ASSERT_NE(mission, flow.end()) << error;
+
+    EventManager::DestroyInstance();
+    PluginEngineFixture engine;
+    ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
+    ScriptTestHost& host = engine.Host();
+    host.AddUser(0);
+    host.AddUser(1);
+    host.AddXMLResource(sample_pack::kTriggerSettingsName,
+                        std::string(events[0].second.begin(), events[0].second.end()));
+    host.AddXMLResource("MissionIntro1", std::string(mission->second.begin(), mission->second.end()));
+    EventManager* manager = EventManager::GetInstance();
+    {
+        ScriptTestHost::Scope scope(host);
+        const Value eventsXml = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
+        const Value missionXml = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
+        ASSERT_TRUE(host.Call(Slot::xml_createFromResource, {eventsXml, host.S(sample_pack::kTriggerSettingsName)})
+                        .results[0]
+                        .GetBoolean());
+        ASSERT_TRUE(
+            host.Call(Slot::xml_createFromResource, {missionXml, host.S("MissionIntro1")}).results[0].GetBoolean());
+        host.GetLog().Clear();
+        manager->Init(missionXml, eventsXml);
+    }
+    for (const auto& line : host.GetLog().Lines()) {
+        EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
+    }
+    // The current camera events' actions, "<object> <model>.<handler>(<arguments after the player>)".
+    const auto actions = [&] {
+        std::map<std::string, std::vector<std::string>> found;
+        for (const auto& entry : manager->GetCurrentEvents()) {
+            const Event& event = *entry.second;
+            if (event.GetName().rfind("CameraIntro", 0) != 0) {
+                continue;
+            }
+            for (const auto& action : event.GetActions()) {
+                const auto& arguments = action->GetArguments();
+                EXPECT_FALSE(arguments.empty());
+                EXPECT_EQ(arguments.empty() ? 0.0f : arguments[0]->GetValue().ToNumber(), 1.0f);
+                std::string text =
+                    action->GetObjectName() + " " + action->GetModel() + "." + action->GetHandler() + "(";
+                for (size_t i = 1; i < arguments.size(); ++i) {
+                    const Value value = arguments[i]->GetValue();
+                    text += (i > 1 ? ", " : "") + std::string(value.type == Value::kTypeBoolean
+                                                                  ? (value.GetBoolean() ? "true" : "false")
+                                                                  : std::to_string(static_cast<int>(value.ToNumber())));
+                }
+                found[event.GetName()].push_back(text + ")");
+            }
+        }
+        return found;
+    };
+    using Lines = std::vector<std::string>;
+    using Found = std::map<std::string, Lines>;
+    EXPECT_EQ(
+        actions(),
+        (Found{{"CameraIntro",
+                {"Camera CameraController.onEnableCutScene(true)", "Camera CameraController.onStartAnimation(0)"}}}));
+    {
+        ScriptTestHost::Scope scope(host);
+        manager->SetGameStep(2);
+    }
+    EXPECT_EQ(actions(), (Found{{"CameraIntroEnd",
+                                 {"Camera CameraController.onInstantMoveToTower()",
+                                  "Camera CameraController.onEnableCutScene(false)"}}}));
+    // Player 0's report is not the camera's; player 1's ends the event.
+    {
+        ScriptTestHost::Scope scope(host);
+        manager->SendEvent("CameraEndAnimation", 0, {});
+        manager->Update();
+    }
+    EXPECT_EQ(actions().size(), 1u);
+    {
+        ScriptTestHost::Scope scope(host);
+        manager->SendEvent("CameraEndAnimation", 1, {});
+        manager->Update();
+    }
+    EXPECT_TRUE(actions().empty());
     EventManager::DestroyInstance();
 }
 
