@@ -1,10 +1,11 @@
 // The pack's tablet mission screens, endless set-up screen and
-// confirmation popup: every button the Main menu treats carries a click
+// confirmation popup: every button the main menu treats carries a click
 // whose tag lands on the row its name asks for, and every tag the
 // treatment then looks up on the screen, or slides between, is shipped.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
