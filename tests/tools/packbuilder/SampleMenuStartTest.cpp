@@ -2,11 +2,12 @@
 // splash, gets the menu's onLoadMissionXML("MissionIntro1") and
 // onStartGame(1), makes the player's user, loads and initialises the
 // sample pack's documents on the flow host and runs through EndLoading
-// into GameRunning.
+// into GameRunning, its tower standing as the mission says.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "SamplePack.h"
 #include "flow/MainAI.h"
 #include "support/FlowModelHost.h"
+#include "support/TowerTreeBuilder.h"
 
 using Value = OVXX::AIVariable;
 using Arg = ScriptTestHost::Arg;
@@ -64,6 +66,19 @@ protected:
             return 2;
         });
         flow.ServePlayerUsers(Level());
+        // The mission's tower: the sample's layout with TowerAI, handed out
+        // for its alias.
+        TowerTreeBuilder::Spec spec;
+        spec.stairs.assign(std::begin(sample_pack::kTowerStairBlocks), std::end(sample_pack::kTowerStairBlocks));
+        spec.stateGroups = sample_pack::kTowerStateGroups;
+        for (const sample_pack::TowerStep& step : sample_pack::kTowerSteps) {
+            spec.steps.push_back({step.stair, step.block, step.enableOnInit, step.willEnter});
+        }
+        spec.finishTower = true;
+        tower = builder.Build(spec);
+        builder.AttachTower(tower);
+        flow.AddXMLResource(sample_pack::kTowerModel, sample_pack::TowerDependenciesText());
+        flow.Tick();
         // The mission's events run over the player's object.
         Object* player = flow.Host().AddObject(900, 1);
         player->SetScene(Level());
@@ -86,6 +101,9 @@ protected:
         return scene;
     }
     Value Create(const std::string& alias) {
+        if (alias == sample_pack::kTowerModel) {
+            return flow.Host().H(AIModelManager::kHandleObject, tower.tower);
+        }
         Object* object = flow.Host().AddObject(nextId++, 1);
         object->SetScene(Level());
         if (alias == sample_pack::kSceneManagerModel) {
@@ -126,7 +144,9 @@ protected:
     static inline MainAIRunningFromTheMenu* sSelf = nullptr;
 
     FlowModelHost flow;
-    u32 nextId = 30;
+    TowerTreeBuilder builder{flow};
+    TowerTreeBuilder::Tree tower;
+    u32 nextId = 2000;
 };
 
 }  // namespace
@@ -168,6 +188,15 @@ void MainAIRunningFromTheMenu::Run(bool demo, const std::string& listener) {
     const Texts shown = flow.TraceTexts("send u0 HUDInGame.onSetTextForHUD(");
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "send u0 HUDInGame.onSetTextForHUD(s:00:08)");
+    // The tower stands as the mission's construction tag says: the three
+    // blocks it names show their state objects.
+    EXPECT_EQ(flow.VarOf(tower.tower, "TowerAI", "bLoaded"), "b:1");
+    const auto visible = [](const Object* o) { return (o->GetStateFlags() & Object::kStateVisible) != 0; };
+    EXPECT_TRUE(visible(tower.states[0][2][0]));
+    EXPECT_TRUE(visible(tower.states[0][1][1]));
+    EXPECT_TRUE(visible(tower.states[1][2][0]));
+    EXPECT_FALSE(visible(tower.states[0][0][2]));
+    EXPECT_FALSE(visible(tower.states[1][0][1]));
 }
 
 TEST_F(MainAIRunningFromTheMenu, TheMenusEventsRunTheSampleMissionInNormalPlay) {
