@@ -1433,3 +1433,70 @@ audio_probe::Signal FlowModelHost::RenderAudio(float seconds) {
     }
     return all;
 }
+
+// ---- player users made by the game's loading ----
+
+void FlowModelHost::ServePlayerUsers(Scene* scene) {
+    // The local player user a handle names, or null for the main user and
+    // anything else.
+    auto player = [this](i32 count, const Value* arguments) -> GamePlayer* {
+        const AIModelManager* manager = Host().GetManager();
+        const HandleEntry* entry = count > 0 && manager != nullptr ? manager->ResolveHandle(arguments[0]) : nullptr;
+        if (entry == nullptr || (entry->kind & AIModelManager::kHandleKindMask) != AIModelManager::kHandleUser) {
+            return nullptr;
+        }
+        GamePlayer* user = static_cast<GamePlayer*>(entry->object);
+        return user != nullptr && user != MainUser() ? user : nullptr;
+    };
+    auto original = [this](Slot slot, i32 count, const Value* arguments, Value* results) {
+        const ScriptAPIFunction function = mOriginal[ScriptAPI::SlotIndex(slot)];
+        return function != nullptr ? function(count, arguments, results) : 0;
+    };
+    OverrideSlot(Slot::user_addAIModel, [this, player, original](i32 count, const Value* arguments, Value* results) {
+        GamePlayer* user = player(count, arguments);
+        const char* name = count > 1 ? arguments[1].ToString() : nullptr;
+        if (user == nullptr || name == nullptr) {
+            return original(Slot::user_addAIModel, count, arguments, results);
+        }
+        const bool attached = Instance(name, user) != nullptr || Attach(name, user) != nullptr;
+        if (results == nullptr) {
+            return 0;
+        }
+        results[0] = Value::MakeBoolean(attached);
+        return 1;
+    });
+    OverrideSlot(Slot::user_preloadScene, [player, original](i32 count, const Value* arguments, Value* results) {
+        if (player(count, arguments) == nullptr) {
+            return original(Slot::user_preloadScene, count, arguments, results);
+        }
+        if (results == nullptr) {
+            return 0;
+        }
+        results[0] = Value::MakeBoolean(true);
+        return 1;
+    });
+    OverrideSlot(Slot::user_getScenePreloadingProgress,
+                 [player, original](i32 count, const Value* arguments, Value* results) {
+                     if (player(count, arguments) == nullptr) {
+                         return original(Slot::user_getScenePreloadingProgress, count, arguments, results);
+                     }
+                     if (results == nullptr) {
+                         return 0;
+                     }
+                     results[0] = Value::MakeNumber(1.0f);
+                     return 1;
+                 });
+    OverrideSlot(Slot::user_setScene,
+                 [this, player, original, scene](i32 count, const Value* arguments, Value* results) {
+                     GamePlayer* user = player(count, arguments);
+                     if (user == nullptr || scene == nullptr) {
+                         return original(Slot::user_setScene, count, arguments, results);
+                     }
+                     user->SetScene(scene);
+                     if (results == nullptr) {
+                         return 0;
+                     }
+                     results[0] = Host().H(AIModelManager::kHandleScene, scene);
+                     return 1;
+                 });
+}

@@ -304,6 +304,14 @@ public:
     // (at least the next), then ends with that result code.
     void HoldNextOperation(u32 ticks, i32 code = 1);
 
+    // ---- player users made by the game's loading ----
+    // What MainAI's loading asks for a player user it creates, served from
+    // the host: user.addAIModel attaches the compiled model (the host has no
+    // model files), user.preloadScene of any scene name succeeds and its
+    // progress is at once complete, and user.setScene puts the user in
+    // that host scene. The main user keeps the real functions.
+    void ServePlayerUsers(Scene* scene);
+
 private:
     // Game runs here have no social driver: the scripts meet the packages'
     // answers without one. The engine's factory is put back at the end.

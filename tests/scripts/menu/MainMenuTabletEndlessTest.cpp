@@ -126,8 +126,9 @@ protected:
     Texts Pictures() {
         Texts shown;
         for (const std::string& tag : watch->Tags()) {
-            if (tag.find("_Button_") != std::string::npos && tag.find(kRecap) == 0 &&
-                tag.find("Conso") == std::string::npos && host->Visible(tag) == "1") {
+            const bool picture = tag.find("_Button_") != std::string::npos &&
+                                 (tag.ends_with("_Idle_Easy") || tag.ends_with("_Idle_Hard"));
+            if (picture && tag.find(kRecap) == 0 && host->Visible(tag) == "1") {
                 shown.push_back(tag);
             }
         }

@@ -1,0 +1,162 @@
+// Touches on the pack's tablet mission screen, endless set-up screen and
+// confirmation popup, from the button's own click action through the menu
+// input router, the input manager and the HUD manager to the main menu's
+// treatment of that screen.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "MainMenuHost.h"
+#include "MenuClickTags.h"
+
+using namespace main_menu_test;
+
+namespace {
+
+constexpr float kTouch = 5.0f;
+
+bool Has(const Texts& trace, const std::string& part) {
+    for (const std::string& line : trace) {
+        if (line.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Slide(const std::string& from, const std::string& to, const char* way, const char* direction) {
+    return "send u0 HUDManagerAI.onAnimateHUDMenu(s:" + from + ", s:" + to + ", n:" + way + ", n:" + direction + ")";
+}
+
+// The menu with its input chain on one touch player, and the pack's
+// screens registered with the HUD manager as the menu registers them.
+class TouchMenu {
+public:
+    TouchMenu() {
+        h.SetTablet(true);
+        h.devices[0] = {kTouch, 0.0f};
+        h.flow.OverridePackage("korvaGame", "isInMenu", [](i32, const Value*, Value* r) {
+            r[0] = B(true);
+            return 1;
+        });
+        h.flow.OverridePackage("peltoInput", "getInput", [](i32, const Value*, Value* r) {
+            r[0] = N(kTouch);
+            r[1] = N(0.0f);
+            return 2;
+        });
+        for (const char* model : {"HUDManagerAI", "MenuManagerAI", "InputManager", "GenericPopupAI"}) {
+            EXPECT_NE(h.flow.Attach(model), nullptr) << model;
+        }
+        h.flow.Tick();
+        h.flow.SetVar("MenuManagerAI", "bEnable", Arg::Boolean(true));
+        h.flow.SetVar("MenuManagerAI", "nCurrentPlayer", Arg::Number(1.0f));
+        h.flow.SetVar("InputManager", "bEnable", Arg::Boolean(true));
+        h.flow.SetVar("GenericPopupAI", "bUseTabletHUD", Arg::Boolean(true));
+    }
+
+    void Register(const std::string& templateName, const std::string& owner, const std::string& prefix) {
+        const std::string text = PackTemplate(templateName);
+        ASSERT_FALSE(text.empty()) << templateName;
+        ASSERT_TRUE(h.flow.AddHUDTemplate(templateName, text));
+        h.flow.Send("HUDManagerAI", "onAddHUDInstance",
+                    {Arg::Text(templateName), Arg::Text(owner), Arg::Nil(), Arg::Text(prefix)});
+        h.flow.Flush();
+        ASSERT_NE(h.Visible(prefix + ".Container"), "-") << prefix;
+        clicks[prefix] = WiredClicks(text);
+    }
+
+    // Runs the button's click action and the frames that carry it on.
+    Texts Touch(const std::string& prefix, const std::string& button) {
+        std::string action;
+        for (const WiredClick& click : clicks[prefix]) {
+            action = click.button == button ? click.action : action;
+        }
+        EXPECT_FALSE(action.empty()) << button << " has no click";
+        h.flow.SetVar("HUDManagerAI", "nNbFramesSinceLastReceivedAction", Arg::Number(10.0f));
+        h.flow.ClearTrace();
+        h.flow.RunAs("HUDManagerAI", [&] { OVXX::hud.callAction(h.UserHandle(), S((prefix + "." + action).c_str())); });
+        for (int i = 0; i < 4; ++i) {
+            h.flow.Tick();
+        }
+        // A slide holds the menu's input until it ends.
+        h.flow.RunFor(2.0f);
+        EXPECT_EQ(h.flow.State("HUDManagerAI"), "idle");
+        return h.flow.TraceTexts();
+    }
+
+    MenuHost h;
+    std::map<std::string, std::vector<WiredClick>> clicks;
+};
+
+}  // namespace
+
+TEST(MainMenuMissionScreenTouches, TheSecondTowersButtonsReachTheMissionTreatment) {
+    TouchMenu menu;
+    MenuHost& h = menu.h;
+    for (const char* name : {"HUDMenuMissionTablet1", "HUDMenuMissionTablet2", "HUDMenuMissionTablet3"}) {
+        menu.Register(name, kMenu, std::string("HUDMenuMission") + name[20]);
+    }
+    menu.Register("HUDMenuMainTablet", kMenu, "HUDMenuMain");
+    const std::string screen = "HUDMenuMission2.Container";
+
+    Texts trace = menu.Touch("HUDMenuMission2", "CommonTablet_Button_Back_Idle");
+    EXPECT_TRUE(
+        Has(trace, "now u0 MainMenuAI.onClickedButton(n:5, s:HUDMenuMissionTablet2.CommonTablet_Button_Back_Idle)"));
+    EXPECT_TRUE(Has(trace, Slide(screen, "HUDMenuMain.Container", "1", "0")));
+
+    trace = menu.Touch("HUDMenuMission2", "MenuMissionTablet2_Button_LeftArrow_Idle");
+    EXPECT_TRUE(Has(trace, Slide(screen, "HUDMenuMission1.Container", "1", "1")));
+    trace = menu.Touch("HUDMenuMission2", "MenuMissionTablet2_Button_RightArrow_Idle");
+    EXPECT_TRUE(Has(trace, Slide(screen, "HUDMenuMission3.Container", "-1", "1")));
+
+    trace = menu.Touch("HUDMenuMission2", "CommonTablet_Button_Help_Idle");
+    EXPECT_TRUE(Has(trace, "GenericPopupAI.onCreatePopup(n:4, s:T:lbl_mission_help"));
+
+    // A mission touched once is chosen, touched again it opens the arcane
+    // screen, which goes back to this tower's screen.
+    h.SetText("sChosenMission", "Mission06");
+    trace = menu.Touch("HUDMenuMission2", "CommonTablet02_Button_Mission07_Idle");
+    EXPECT_FALSE(Has(trace, "MainAI.onLoadMissionXML"));
+    EXPECT_EQ(h.Var("sChosenMission"), "s:Mission07");
+    trace = menu.Touch("HUDMenuMission2", "CommonTablet02_Button_Mission07_Idle");
+    EXPECT_TRUE(Has(trace, "now u0 MainAI.onLoadMissionXML(s:Mission07)"));
+    EXPECT_EQ(h.Var("sContainerToGetBackFromArcaneMenu"), "s:" + screen);
+}
+
+TEST(MainMenuSurvivalTouches, TheSetUpScreensArcaneIconOpensTheArcaneScreen) {
+    TouchMenu menu;
+    MenuHost& h = menu.h;
+    menu.Register("HUDMenuSurvivalRecapTablet", kMenu, "HUDMenuSurvivalRecap");
+    menu.Register("HUDMenuArcanesTablet", kMenu, "HUDMenuArcanes");
+    h.SetText("sChosenMission", "Endless01");
+    const Texts trace = menu.Touch("HUDMenuSurvivalRecap", "MenuSurvivalRecapTablet_ButtonPct_ArcanesChoice02_Idle");
+    EXPECT_TRUE(Has(trace, "now u0 MainAI.onLoadMissionXML(s:Endless01)"));
+    EXPECT_TRUE(Has(trace, Slide("HUDMenuSurvivalRecap.Container", "HUDMenuArcanes.Container", "-1", "0")));
+    EXPECT_EQ(h.Var("sContainerToGetBackFromArcaneMenu"), "s:HUDMenuSurvivalRecap.Container");
+}
+
+TEST(MainMenuHomeQuitTouches, TheConfirmationsAnswersComeBackToTheMainMenu) {
+    for (const char* answer : {"no", "yes"}) {
+        SCOPED_TRACE(answer);
+        TouchMenu menu;
+        MenuHost& h = menu.h;
+        menu.Register("HUDPopupMenuTablet", "GenericPopupAI", "HUDPopupMenu");
+        menu.Register("HUDMenuMainTablet", kMenu, "HUDMenuMain");
+        h.flow.TraceSlots({Slot::application_quit});
+        h.flow.Send(kMenu, "onClickedButton",
+                    {Arg::Number(kTouch), Arg::Text("HUDMenuMain.CommonTablet_Button_Text_Idle_Quit")});
+        h.flow.Flush();
+        h.flow.Flush();
+        ASSERT_EQ(h.flow.Var("GenericPopupAI", "sAIModel"), "s:MainMenuAI");
+
+        const std::string tag = std::string("HUDPopupMenuTablet.Common_Button_Text_Idle_") + answer;
+        const Texts trace = menu.Touch("HUDPopupMenu", std::string("Common_Button_Text_Idle_") + answer);
+        EXPECT_TRUE(Has(trace, "now u0 GenericPopupAI.onClickedButton(n:5, s:" + tag + ")"));
+        EXPECT_TRUE(Has(trace, "send u0 MainMenuAI.onClickedButton(n:5, s:" + tag + ")"));
+        EXPECT_TRUE(Has(trace, "send u0 GenericPopupAI.onDestroyPopup(n:0, n:0)"));
+        EXPECT_EQ(Has(trace, "call application.quit()"), std::string(answer) == "yes");
+    }
+}

@@ -1,0 +1,208 @@
+// The sample mission started as the main menu starts it: MainAI, past its
+// splash, gets the menu's onLoadMissionXML("MissionIntro1") and
+// onStartGame(1), makes the player's user, loads and initialises the
+// sample pack's documents on the flow host and runs through EndLoading
+// into GameRunning, its tower standing as the mission says.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "SamplePack.h"
+#include "flow/MainAI.h"
+#include "support/FlowModelHost.h"
+#include "support/TowerTreeBuilder.h"
+
+using Value = OVXX::AIVariable;
+using Arg = ScriptTestHost::Arg;
+using OVXX::N;
+using OVXX::S;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+constexpr const char* kMain = "MainAI";
+
+class MainAIRunningFromTheMenu : public ::testing::Test {
+protected:
+    MainAIRunningFromTheMenu() {
+        sSelf = this;
+        flow.SetOSType(99);
+        std::string error;
+        for (const sample_pack::PackFiles& files :
+             {sample_pack::FlowDocumentFiles(&error), sample_pack::InputSettingsFiles()}) {
+            EXPECT_FALSE(files.empty()) << error;
+            for (const auto& [path, bytes] : files) {
+                // "Resources/XML/<name>.xml"
+                const std::string name = path.substr(14, path.size() - 14 - 4);
+                flow.AddXMLResource(name, std::string(bytes.begin(), bytes.end()));
+            }
+        }
+        const sample_pack::PackFiles triggers = sample_pack::TriggerSettingsFiles();
+        flow.AddXMLResource(sample_pack::kTriggerSettingsName,
+                            std::string(triggers[0].second.begin(), triggers[0].second.end()));
+        // A quiet start-up: a full splash that waits for its intro.
+        flow.Attach(kMain);
+        flow.SetVar(kMain, "bShowSplashScreen", Arg::Boolean(true));
+        flow.Tick();
+        flow.Tick();
+        // The level's objects land in the player's scene; the scene manager
+        // runs the models the sample model carries.
+        flow.OverridePackage("peltoResource", "createObjectWithAlias", [](i32 count, const Value* a, Value* r) {
+            const char* alias = count > 1 ? a[1].ToString() : nullptr;
+            r[0] = sSelf->Create(alias != nullptr ? alias : "nil");
+            return 1;
+        });
+        flow.OverridePackage("korvaGame", "getPlayerInput", [](i32, const Value*, Value* r) {
+            r[0] = peltoInput::kInputTouch;
+            r[1] = N(0);
+            return 2;
+        });
+        flow.ServePlayerUsers(Level());
+        // The mission's tower: the sample's layout with TowerAI, handed out
+        // for its alias.
+        TowerTreeBuilder::Spec spec;
+        spec.stairs.assign(std::begin(sample_pack::kTowerStairBlocks), std::end(sample_pack::kTowerStairBlocks));
+        spec.stateGroups = sample_pack::kTowerStateGroups;
+        for (const sample_pack::TowerStep& step : sample_pack::kTowerSteps) {
+            spec.steps.push_back({step.stair, step.block, step.enableOnInit, step.willEnter});
+        }
+        spec.finishTower = true;
+        tower = builder.Build(spec);
+        builder.AttachTower(tower);
+        flow.AddXMLResource(sample_pack::kTowerModel, sample_pack::TowerDependenciesText());
+        flow.Tick();
+        // The mission's events run over the player's object.
+        Object* player = flow.Host().AddObject(900, 1);
+        player->SetScene(Level());
+        flow.TagObject(player, "Player1");
+        flow.Attach("MissionManagerAI");
+        flow.TracePackage("peltoInput", "setGestureListener");
+        flow.ClearTrace();
+        flow.Host().GetLog().Clear();
+    }
+    ~MainAIRunningFromTheMenu() override { sSelf = nullptr; }
+
+    // The host scene the player's user plays in.
+    Scene* Level() {
+        const String name("HostScene1");
+        Scene* scene = flow.Host().GetGame()->FindReferencedScene(Game::GetSceneKey(name));
+        if (scene == nullptr) {
+            flow.Host().AddObject(901, 1);
+            scene = flow.Host().GetGame()->FindReferencedScene(Game::GetSceneKey(name));
+        }
+        return scene;
+    }
+    Value Create(const std::string& alias) {
+        if (alias == sample_pack::kTowerModel) {
+            return flow.Host().H(AIModelManager::kHandleObject, tower.tower);
+        }
+        Object* object = flow.Host().AddObject(nextId++, 1);
+        object->SetScene(Level());
+        if (alias == sample_pack::kSceneManagerModel) {
+            for (const char* model : sample_pack::kSceneManagerModels) {
+                flow.Attach(model, object);
+            }
+        }
+        for (const sample_pack::SamplePathModel& path : sample_pack::kSamplePaths) {
+            if (alias == path.model) {
+                for (u32 i = 0; i < path.pointCount; ++i) {
+                    Object* point = flow.AddSceneObject(nextId++);
+                    flow.PlaceObject(point, path.points[i].x, path.points[i].y, path.points[i].z);
+                    flow.AddChild(object, point);
+                }
+                for (const char* model : sample_pack::kPathModels) {
+                    flow.Attach(model, object);
+                }
+            }
+        }
+        return flow.Host().H(AIModelManager::kHandleObject, object);
+    }
+    int LogCount(const std::string& text) {
+        int count = 0;
+        for (const std::string& line : flow.Host().LogTexts()) {
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+    void AsMain(const std::function<void(MainAI&)>& body) {
+        flow.RunAs(kMain, [&] {
+            MainAI model;
+            body(model);
+        });
+    }
+    // The menu's two events, then frames until the game runs.
+    void Run(bool demo, const std::string& listener);
+
+    static inline MainAIRunningFromTheMenu* sSelf = nullptr;
+
+    FlowModelHost flow;
+    TowerTreeBuilder builder{flow};
+    TowerTreeBuilder::Tree tower;
+    u32 nextId = 2000;
+};
+
+}  // namespace
+
+// Normal play listens to the player's gestures, the demo to its own.
+void MainAIRunningFromTheMenu::Run(bool demo, const std::string& listener) {
+    AsMain([&](MainAI&) {
+        peltoSave::setSessionBool(peltoSave::getSessionDictionary(S("RunningVariables"), OVXX::kNil), S("bDemoMode"),
+                                  OVXX::B(demo));
+    });
+    flow.Send(kMain, "onLoadMissionXML", {Arg::Text("MissionIntro1")});
+    flow.Flush();
+    flow.Send(kMain, "onStartGame", {Arg::Number(1)});
+    for (int i = 0; i < 240 && flow.State(kMain) != "GameRunning"; ++i) {
+        flow.Tick();
+    }
+    ASSERT_EQ(flow.State(kMain), "GameRunning");
+    EXPECT_EQ(LogCount("-- LOADING"), 1);
+    EXPECT_EQ(LogCount("-- START"), 1);
+    EXPECT_EQ(LogCount("[GAME] Error when trying to preload the scene."), 0);
+    // The player's user, made by the loading, plays in the level's scene
+    // with its models.
+    ASSERT_EQ(flow.Var(kMain, "tPlayers"), "t:1");
+    GamePlayer* player = flow.Host().GetGame()->GetUserAt(1);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetScene(), Level());
+    for (const char* model : {"CutsceneManager", "PlayerAI", "SoundManagerAI", "InGameCursorAI"}) {
+        EXPECT_NE(flow.Instance(model, player), nullptr) << model;
+    }
+    EXPECT_EQ(flow.TraceTexts("pkg peltoInput.setGestureListener("),
+              Texts{"pkg peltoInput.setGestureListener(s:" + listener + ")"});
+    // The mission's countdown counts with the played time.
+    const float start = std::stof(flow.Var(kMain, "nCurrentTime").substr(2));
+    flow.RunFor(2.5f);
+    EXPECT_EQ(flow.State(kMain), "GameRunning");
+    EXPECT_GT(std::stof(flow.Var(kMain, "nCurrentTime").substr(2)), start);
+    EXPECT_EQ(flow.TraceTexts("send u0 MissionManagerAI.onCountDownObjective("),
+              Texts{"send u0 MissionManagerAI.onCountDownObjective(n:12)"});
+    const Texts shown = flow.TraceTexts("send u0 HUDInGame.onSetTextForHUD(");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "send u0 HUDInGame.onSetTextForHUD(s:00:08)");
+    // The tower stands as the mission's construction tag says: the three
+    // blocks it names show their state objects.
+    EXPECT_EQ(flow.VarOf(tower.tower, "TowerAI", "bLoaded"), "b:1");
+    const auto visible = [](const Object* o) { return (o->GetStateFlags() & Object::kStateVisible) != 0; };
+    EXPECT_TRUE(visible(tower.states[0][2][0]));
+    EXPECT_TRUE(visible(tower.states[0][1][1]));
+    EXPECT_TRUE(visible(tower.states[1][2][0]));
+    EXPECT_FALSE(visible(tower.states[0][0][2]));
+    EXPECT_FALSE(visible(tower.states[1][0][1]));
+}
+
+TEST_F(MainAIRunningFromTheMenu, TheMenusEventsRunTheSampleMissionInNormalPlay) {
+    Run(false, "PlayerAI");
+}
+
+TEST_F(MainAIRunningFromTheMenu, TheMenusEventsRunTheSampleMissionInDemoMode) {
+    Run(true, "AutoModeAI");
+}
