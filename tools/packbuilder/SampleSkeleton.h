@@ -1,0 +1,65 @@
+#pragma once
+
+// The sample units' skeletons. A unit figure's mesh is skinned over
+// kUnitSkeletonJoints, every joint named with kUnitJointPrefix; a worker's
+// or urn carrier's carried part is skinned over kStoneSkeletonJoints. Joint
+// offsets are from the parent joint, in the figure's frame (its feet at the
+// origin, kFigureHeight tall).
+
+#include <cstddef>
+#include <string>
+
+#include "EngineCore/LowLevel/Core/Math/Vector.h"
+
+class GFXMesh;
+class GFXSkeleton;
+
+namespace sample_pack {
+
+constexpr const char* kUnitJointPrefix = "P";
+constexpr const char* kUnitSkeletonName = "UnitSkeleton";
+constexpr const char* kStoneSkeletonName = "UnitStoneSkeleton";
+constexpr const char* kStoneJointName = "ch_workman_neutral_StoneBloc";
+
+struct SkeletonJoint {
+    const char* name;    // without the prefix
+    const char* parent;  // "" for the root
+    Vector3 offset;
+};
+
+// Pelvis, spine and head, then each leg (thigh, calf, foot) and each arm
+// (upper arm, forearm, hand); the arms hang from the spine.
+inline constexpr SkeletonJoint kUnitSkeletonJoints[] = {
+    {"bip", "", {0.0f, 0.9f, 0.0f}},
+    {"spine2", "bip", {0.0f, 0.4f, 0.0f}},
+    {"head", "spine2", {0.0f, 0.1f, 0.0f}},
+    {"LeftUpLeg", "bip", {0.1f, -0.05f, 0.0f}},
+    {"LeftLeg", "LeftUpLeg", {0.0f, -0.4f, 0.0f}},
+    {"LeftFoot", "LeftLeg", {0.0f, -0.4f, 0.0f}},
+    {"RightUpLeg", "bip", {-0.1f, -0.05f, 0.0f}},
+    {"RightLeg", "RightUpLeg", {0.0f, -0.4f, 0.0f}},
+    {"RightFoot", "RightLeg", {0.0f, -0.4f, 0.0f}},
+    {"RihgtArm", "spine2", {-0.2f, -0.05f, 0.0f}},
+    {"RightForceArm", "RihgtArm", {0.0f, -0.3f, 0.0f}},
+    {"RightHand", "RightForceArm", {0.0f, -0.25f, 0.0f}},
+    {"LeftAM", "spine2", {0.2f, -0.05f, 0.0f}},
+    {"LeftForceAM", "LeftAM", {0.0f, -0.3f, 0.0f}},
+    {"LeftHand", "LeftForceAM", {0.0f, -0.25f, 0.0f}},
+};
+
+// The carried part's joint, at the part's own origin.
+inline constexpr SkeletonJoint kStoneSkeletonJoints[] = {
+    {kStoneJointName, "", {0.0f, 0.0f, 0.0f}},
+};
+
+// A skeleton of that name over the joints, each named prefix + name, its
+// bind pose computed; null when it cannot be made. The caller releases it.
+GFXSkeleton* MakeSkeleton(const char* name, const SkeletonJoint* joints, size_t count, const char* prefix);
+
+// The mesh is skinned over the skeleton (it keeps a reference).
+bool SkinMesh(GFXMesh* mesh, GFXSkeleton* skeleton);
+
+// The skeleton's "ske" file as the engine reads it; empty on failure.
+std::string SkeletonBytes(const GFXSkeleton& skeleton);
+
+}  // namespace sample_pack
