@@ -1,5 +1,9 @@
 #include "SampleSkeleton.h"
 
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include "EngineCore/LowLevel/Core/Files/CRC32.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
@@ -22,6 +26,42 @@ bool WriteQuaternion(File& file, const Quaternion& q) {
 }  // namespace
 
 GFXSkeleton* MakeSkeleton(const char* name, const SkeletonJoint* joints, size_t count, const char* prefix) {
+    // Each joint's place and turn in the figure's frame.
+    std::vector<Vector3> places(count);
+    std::vector<Quaternion> turns(count, Quaternion::Identity());
+    std::vector<int> parents(count, -1);
+    for (size_t i = 0; i < count; ++i) {
+        for (size_t p = 0; p < i; ++p) {
+            parents[i] = std::strcmp(joints[p].name, joints[i].parent) == 0 ? static_cast<int>(p) : parents[i];
+        }
+        if (joints[i].parent[0] != '\0' && parents[i] < 0) {
+            return nullptr;
+        }
+        places[i] = parents[i] < 0 ? joints[i].offset : places[static_cast<size_t>(parents[i])] + joints[i].offset;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (!joints[i].limb) {
+            continue;
+        }
+        size_t child = i;
+        for (size_t c = count; c-- > i + 1;) {
+            child = parents[c] == static_cast<int>(i) ? c : child;
+        }
+        if (child == i) {
+            turns[i] = parents[i] < 0 ? Quaternion::Identity() : turns[static_cast<size_t>(parents[i])];
+            continue;
+        }
+        // Z along the bone, X across the figure where it can be, Y
+        // completing them.
+        const Vector3 z = Vector3::Normalize(places[child] - places[i]);
+        if (z.IsZero()) {
+            return nullptr;
+        }
+        const Vector3 across = std::fabs(z.x) > 0.99f ? Vector3{0.0f, 0.0f, 1.0f} : Vector3{1.0f, 0.0f, 0.0f};
+        const Vector3 x = Vector3::Normalize(across - z * Vector3::Dot(across, z));
+        Quaternion::SetFromAxes(turns[i], x, Vector3::Cross(z, x), z);
+    }
+
     auto* skeleton = static_cast<GFXSkeleton*>(GFXSkeleton::Allocate());
     if (skeleton == nullptr) {
         return nullptr;
@@ -29,10 +69,18 @@ GFXSkeleton* MakeSkeleton(const char* name, const SkeletonJoint* joints, size_t 
     skeleton->SetName(String(name));
     for (size_t i = 0; i < count; ++i) {
         const std::string full = std::string(prefix) + joints[i].name;
-        GFXSkeleton::Joint joint(KeyOf(full), joints[i].offset, Quaternion::Identity(), {1.0f, 1.0f, 1.0f});
+        // Local values: the parent's turn undone.
+        Vector3 at = joints[i].offset;
+        Quaternion turn = turns[i];
+        if (parents[i] >= 0) {
+            const Quaternion& up = turns[static_cast<size_t>(parents[i])];
+            const Quaternion undo = {-up.x, -up.y, -up.z, up.w};
+            undo.RotateVector(at, joints[i].offset);
+            Quaternion::Multiply(turn, turns[i], undo);
+        }
+        GFXSkeleton::Joint joint(KeyOf(full), at, turn, {1.0f, 1.0f, 1.0f});
         joint.name.Set(String(full.c_str()));
-        const std::string parent = joints[i].parent;
-        joint.parentKey = parent.empty() ? GFXSkeleton::kNoParent : KeyOf(std::string(prefix) + parent);
+        joint.parentKey = parents[i] < 0 ? GFXSkeleton::kNoParent : KeyOf(std::string(prefix) + joints[i].parent);
         if (!skeleton->AddJoint(joint)) {
             skeleton->Release();
             return nullptr;

@@ -2,9 +2,10 @@
 
 // The sample units' skeletons. A unit figure's mesh is skinned over
 // kUnitSkeletonJoints, every joint named with kUnitJointPrefix; a worker's
-// or urn carrier's carried part is skinned over kStoneSkeletonJoints. Joint
-// offsets are from the parent joint, in the figure's frame (its feet at the
-// origin, kFigureHeight tall).
+// or urn carrier's carried part is skinned over kStoneSkeletonJoints. A
+// joint's offset is from its parent, which comes before it, along the
+// figure's axes (its feet at the origin, kFigureHeight tall); the skeleton
+// stores it in the parent's turned frame.
 
 #include <cstddef>
 #include <string>
@@ -25,31 +26,35 @@ struct SkeletonJoint {
     const char* name;    // without the prefix
     const char* parent;  // "" for the root
     Vector3 offset;
+    // A limb joint turns its Z axis along the bone to its first child (the
+    // last joint of a limb keeps its parent's turn); others keep the
+    // figure's axes.
+    bool limb;
 };
 
 // Pelvis, spine and head, then each leg (thigh, calf, foot) and each arm
 // (upper arm, forearm, hand); the arms hang from the spine.
 inline constexpr SkeletonJoint kUnitSkeletonJoints[] = {
-    {"bip", "", {0.0f, 0.9f, 0.0f}},
-    {"spine2", "bip", {0.0f, 0.4f, 0.0f}},
-    {"head", "spine2", {0.0f, 0.1f, 0.0f}},
-    {"LeftUpLeg", "bip", {0.1f, -0.05f, 0.0f}},
-    {"LeftLeg", "LeftUpLeg", {0.0f, -0.4f, 0.0f}},
-    {"LeftFoot", "LeftLeg", {0.0f, -0.4f, 0.0f}},
-    {"RightUpLeg", "bip", {-0.1f, -0.05f, 0.0f}},
-    {"RightLeg", "RightUpLeg", {0.0f, -0.4f, 0.0f}},
-    {"RightFoot", "RightLeg", {0.0f, -0.4f, 0.0f}},
-    {"RihgtArm", "spine2", {-0.2f, -0.05f, 0.0f}},
-    {"RightForceArm", "RihgtArm", {0.0f, -0.3f, 0.0f}},
-    {"RightHand", "RightForceArm", {0.0f, -0.25f, 0.0f}},
-    {"LeftAM", "spine2", {0.2f, -0.05f, 0.0f}},
-    {"LeftForceAM", "LeftAM", {0.0f, -0.3f, 0.0f}},
-    {"LeftHand", "LeftForceAM", {0.0f, -0.25f, 0.0f}},
+    {"bip", "", {0.0f, 0.9f, 0.0f}, false},
+    {"spine2", "bip", {0.0f, 0.4f, 0.0f}, false},
+    {"head", "spine2", {0.0f, 0.1f, 0.0f}, false},
+    {"LeftUpLeg", "bip", {0.1f, -0.05f, 0.0f}, true},
+    {"LeftLeg", "LeftUpLeg", {0.0f, -0.4f, 0.0f}, true},
+    {"LeftFoot", "LeftLeg", {0.0f, -0.4f, 0.0f}, true},
+    {"RightUpLeg", "bip", {-0.1f, -0.05f, 0.0f}, true},
+    {"RightLeg", "RightUpLeg", {0.0f, -0.4f, 0.0f}, true},
+    {"RightFoot", "RightLeg", {0.0f, -0.4f, 0.0f}, true},
+    {"RihgtArm", "spine2", {-0.2f, -0.05f, 0.0f}, true},
+    {"RightForceArm", "RihgtArm", {0.0f, -0.3f, 0.0f}, true},
+    {"RightHand", "RightForceArm", {0.0f, -0.25f, 0.0f}, true},
+    {"LeftAM", "spine2", {0.2f, -0.05f, 0.0f}, true},
+    {"LeftForceAM", "LeftAM", {0.0f, -0.3f, 0.0f}, true},
+    {"LeftHand", "LeftForceAM", {0.0f, -0.25f, 0.0f}, true},
 };
 
 // The carried part's joint, at the part's own origin.
 inline constexpr SkeletonJoint kStoneSkeletonJoints[] = {
-    {kStoneJointName, "", {0.0f, 0.0f, 0.0f}},
+    {kStoneJointName, "", {0.0f, 0.0f, 0.0f}, false},
 };
 
 // A skeleton of that name over the joints, each named prefix + name, its

@@ -465,6 +465,23 @@ TEST_F(SampleUnitModels, FiguresAndStonesAreSkinnedAndCarryRestingBodies) {
             EXPECT_NEAR(at.y, p.at.y, 1e-5f) << p.joint;
             EXPECT_NEAR(at.z, p.at.z, 1e-5f) << p.joint;
         }
+        // A limb joint's Z axis runs down its bone (the limbs hang); the
+        // torso keeps the figure's axes, Y up its spine.
+        const struct {
+            const char* joint;
+            Vector3 z;
+        } axes[] = {{"Pbip", {0.0f, 0.0f, 1.0f}},       {"PLeftUpLeg", {0.0f, -1.0f, 0.0f}},
+                    {"PRightLeg", {0.0f, -1.0f, 0.0f}}, {"PRightFoot", {0.0f, -1.0f, 0.0f}},
+                    {"PLeftAM", {0.0f, -1.0f, 0.0f}},   {"PRightForceArm", {0.0f, -1.0f, 0.0f}}};
+        for (const auto& a : axes) {
+            const i32 index = skeleton->FindJoint(CRC32::ComputeText(a.joint, 0));
+            ASSERT_GE(index, 0) << a.joint;
+            Vector3 z;
+            skeleton->GetJoint(static_cast<u32>(index)).bindRotation.RotateVector(z, {0.0f, 0.0f, 1.0f});
+            EXPECT_NEAR(z.x, a.z.x, 1e-5f) << a.joint;
+            EXPECT_NEAR(z.y, a.z.y, 1e-5f) << a.joint;
+            EXPECT_NEAR(z.z, a.z.z, 1e-5f) << a.joint;
+        }
         EXPECT_TRUE(resting(figure));
         if (c.stone) {
             Object* carried = Child(Child(unit, 0), 1);
