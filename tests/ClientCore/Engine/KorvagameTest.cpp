@@ -1237,9 +1237,8 @@ TEST_F(KorvagameTest, TheTabletMainMenuFollowsTheSplash) {
 }
 
 // The sample units' ragdolls: the pack carries the figure's and the
-// stone's skeletons, every pooled unit builds its ragdolls from them at the
-// level's load, and the run's powers then hit the first workers, all
-// without a ragdoll error.
+// stone's skeletons, and every pooled unit builds its ragdolls from them at
+// the level's load; no ragdoll error is logged up to the run's end.
 TEST_F(KorvagameTest, TheSampleUnitsBuildAndUseTheirRagdollsWithoutAnError) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
     Child child(Dir(), {"--data", Dir(), "--frames", "660", "--fps", "60", "--mission", "MissionIntro1", "--touches",
