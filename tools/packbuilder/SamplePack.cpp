@@ -2,6 +2,7 @@
 
 #include "SampleMusic.h"
 #include "SamplePowers.h"
+#include "SampleSkeleton.h"
 
 #include <algorithm>
 #include <array>
@@ -51,6 +52,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
 #include "support/CameraSettingsCheck.h"
@@ -4027,14 +4029,34 @@ bool MakeFigureMesh(const char* name, Held<GFXMesh>* out) {
         return false;
     }
     GFXMeshSubset* head = mesh->AddSubset();
-    return head != nullptr &&
-           GFXMeshGenerator::Get().BuildSphere(head, {0.0f, kFigureHeight - kHeadRadius, 0.0f}, kHeadRadius, 8);
+    if (head == nullptr ||
+        !GFXMeshGenerator::Get().BuildSphere(head, {0.0f, kFigureHeight - kHeadRadius, 0.0f}, kHeadRadius, 8)) {
+        return false;
+    }
+    // Skinned over the units' skeleton, which the ragdolls are built from.
+    Held<GFXSkeleton> skeleton(
+        MakeSkeleton(kUnitSkeletonName, kUnitSkeletonJoints, std::size(kUnitSkeletonJoints), kUnitJointPrefix));
+    return SkinMesh(mesh, skeleton.get());
+}
+
+// The carried stone: the units' prop skinned over the stone's skeleton.
+bool MakeStoneMesh(Held<GFXMesh>* out) {
+    if (!MakeNamedMesh("UnitStone", out, [](GFXMeshSubset* subset) {
+            return GFXMeshGenerator::Get().BuildBox(subset, {0.25f, 0.25f, 0.25f}, {0.0f, 0.0f, 0.0f});
+        })) {
+        return false;
+    }
+    Held<GFXSkeleton> skeleton(
+        MakeSkeleton(kStoneSkeletonName, kStoneSkeletonJoints, std::size(kStoneSkeletonJoints), ""));
+    return SkinMesh(out->get(), skeleton.get());
 }
 
 // The figures' shared meshes.
 struct UnitMeshes {
     Held<GFXMesh> figure;
     Held<GFXMesh> prop;
+    // The prop skinned over the carried part's skeleton.
+    Held<GFXMesh> stone;
     Held<GFXMesh> hull;
     Held<GFXMesh> tower;
     Held<GFXMesh> marker;
@@ -4295,6 +4317,18 @@ bool SiegeTowerChannelsFit(std::string* error) {
     return true;
 }
 
+// A box body on the part that stays off, without gravity, until a ragdoll
+// or a power wakes it.
+bool AddRestingBody(Object* part, const Vector3& size, const Vector3& offset) {
+    DYNController* body = part != nullptr ? part->CreateDynamicsController() : nullptr;
+    if (body == nullptr || !body->CreateBoxBody(size) || !body->SetBodyOffset(offset)) {
+        return false;
+    }
+    body->SetEnabled(false);
+    body->SetGravityEnabled(false);
+    return true;
+}
+
 // The unit object's parts by the kind's layout (see the header).
 bool AddUnitParts(ObjectFactory& objects, Object* root, const UnitKind& kind, const UnitMeshes& meshes,
                   GFXMaterial* material, u32 firstId = 1) {
@@ -4342,16 +4376,21 @@ bool AddUnitParts(ObjectFactory& objects, Object* root, const UnitKind& kind, co
         return false;
     }
     sounds->SetSoundBank(meshes.sounds.get());
-    if (!Animate(AddPart(objects, body, &id, 0, meshes.figure.get(), material, {0.0f, 0.0f, 0.0f}), clips)) {
+    Object* figure = AddPart(objects, body, &id, 0, meshes.figure.get(), material, {0.0f, 0.0f, 0.0f});
+    if (!Animate(figure, clips) || !AddRestingBody(figure, kFigureBodySize, {0.0f, kFigureHeight / 2.0f, 0.0f})) {
         return false;
     }
     const Vector3 hand = {0.3f, 0.9f, 0.0f};
     if (type == "Worker" || type == "SuperWorker" || type == "Urn") {
         const bool urn = type == "Urn";
         const u32 kinds = Object::kAttributeGroup | (urn ? Object::kAttributeSfx : 0u);
-        Object* carried = AddPart(objects, body, &id, kinds, nullptr, nullptr, hand);
+        // A worker's or urn carrier's carried part is placed by its skeleton's
+        // joint; its first child is the physics twin.
+        GFXMesh* carriedMesh = type == "SuperWorker" ? nullptr : meshes.stone.get();
+        Object* carried = AddPart(objects, body, &id, kinds, carriedMesh, material, hand);
         if (!Animate(carried, clips) ||
-            AddPart(objects, carried, &id, 0, meshes.prop.get(), material, {0.0f, 0.0f, 0.0f}) == nullptr ||
+            !AddRestingBody(AddPart(objects, carried, &id, 0, meshes.prop.get(), material, {0.0f, 0.0f, 0.0f}),
+                            {0.25f, 0.25f, 0.25f}, {0.0f, 0.0f, 0.0f}) ||
             (urn && !AddEmitters(carried, {meshes.urnGlow.get(), meshes.urnSparks.get(), meshes.urnShards.get(),
                                            meshes.urnDust.get()}))) {
             return false;
@@ -4446,6 +4485,7 @@ std::shared_ptr<void> AddShowcaseRow(ObjectFactory& objects, Scene& scene, std::
                        [](GFXMeshSubset* subset) {
                            return GFXMeshGenerator::Get().BuildBox(subset, {0.25f, 0.25f, 0.25f}, {0.0f, 0.0f, 0.0f});
                        }) ||
+        !MakeStoneMesh(&meshes.stone) ||
         !MakeNamedMesh("UnitSiegeTower", &meshes.tower,
                        [](GFXMeshSubset* subset) {
                            return GFXMeshGenerator::Get().BuildBox(subset, {1.2f, 2.5f, 1.2f}, {0.0f, 1.25f, 0.0f});
@@ -4528,6 +4568,7 @@ PackFiles UnitModelFiles(std::string* error) {
                        [](GFXMeshSubset* subset) {
                            return GFXMeshGenerator::Get().BuildBox(subset, {0.25f, 0.25f, 0.25f}, {0.0f, 0.0f, 0.0f});
                        }) ||
+        !MakeStoneMesh(&meshes.stone) ||
         !MakeNamedMesh("UnitBoatHull", &meshes.hull,
                        [](GFXMeshSubset* subset) {
                            return GFXMeshGenerator::Get().BuildBox(subset, {0.8f, 0.5f, 1.8f}, {0.0f, 0.25f, 0.0f});
@@ -4595,16 +4636,6 @@ PackFiles UnitModelFiles(std::string* error) {
                 *error = "cannot make the unit " + name + (error->empty() ? "" : ": " + *error);
                 return {};
             }
-            // The sample figures carry no skeleton: their CharacterAI builds
-            // no ragdoll on them.
-            AIVariableHashTable& values = ai->GetInstanceAt(1)->GetInitialValues();
-            u32 index = 0;
-            if (!values.Add(String(kUnitRagdollElementsName), AIVariable()) ||
-                !values.Find(String(kUnitRagdollElementsName), &index)) {
-                *error = "cannot set the unit " + name + "'s ragdoll elements";
-                return {};
-            }
-            values.GetValueAt(index).SetNumber(kUnitRagdollElements);
             if (!add(made.get(), name)) {
                 return {};
             }
@@ -4699,14 +4730,24 @@ PackFiles UnitModelFiles(std::string* error) {
         files.push_back({"Resources/Meshes/UnitShield.msh", ToBytes(bytes)});
     }
 
-    for (GFXMesh* mesh :
-         {meshes.figure.get(), meshes.prop.get(), meshes.hull.get(), meshes.tower.get(), meshes.marker.get()}) {
+    for (GFXMesh* mesh : {meshes.figure.get(), meshes.stone.get(), meshes.prop.get(), meshes.hull.get(),
+                          meshes.tower.get(), meshes.marker.get()}) {
         const std::string bytes = MeshBytes(mesh);
         if (bytes.empty()) {
             *error = std::string("cannot write the mesh ") + mesh->GetName().GetText();
             return {};
         }
         files.push_back({std::string("Resources/Meshes/") + mesh->GetName().GetText() + ".msh", ToBytes(bytes)});
+    }
+    // The skinned meshes' skeletons.
+    for (const GFXMesh* mesh : {meshes.figure.get(), meshes.stone.get()}) {
+        const std::string bytes = mesh->GetSkeleton() != nullptr ? SkeletonBytes(*mesh->GetSkeleton()) : "";
+        if (bytes.empty()) {
+            *error = std::string("cannot write the skeleton of ") + mesh->GetName().GetText();
+            return {};
+        }
+        files.push_back(
+            {std::string("Resources/Skeletons/") + mesh->GetSkeleton()->GetName().GetText() + ".ske", ToBytes(bytes)});
     }
     materials.push_back(std::move(meshes.markerMaterial));
     for (const Held<GFXMaterial>& material : materials) {

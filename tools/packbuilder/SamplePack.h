@@ -1123,15 +1123,20 @@ PackFiles MenuHUDFiles(std::string* error);
 //   Resources/Meshes/<name>.msh, Resources/Materials/<name>.mat
 //                                     the figures' meshes, the material
 //                                     MAT_<type> of each type, the marker's
+//   Resources/Skeletons/<name>.ske    the figure's and the carried stone's
+//                                     skeletons (SampleSkeleton.h)
 //   Resources/AIModels/<model>.aim    each kind model (its compiled tables
 //                                     and defaults once linked, its name
 //                                     only until then) and a linked
 //                                     kRagdollAIModel
 // A unit object is a group with sensor 0 a sphere of the kind's sensor ID
 // (a supervisor's sensor 1 its whip area). Its child 0 is a group holding
-// the figure at 0; a worker's, super worker's and urn carrier's child 1 is
-// the carried group (the stone or urn at its child 0), a super worker's
-// child 3 the hammer (child 2 empty), a priest's child 1 the staff. A
+// the figure at 0, skinned over kUnitSkeletonJoints; a worker's, super
+// worker's and urn carrier's child 1 is the carried group (the stone or urn
+// at its child 0, its physics twin; a worker's and urn carrier's group is
+// the stone skinned over kStoneSkeletonJoints). The figure and the twin
+// carry box bodies that stay off, without gravity. A super worker's
+// child 3 is the hammer (child 2 empty), a priest's child 1 the staff. A
 // supervisor's child 1 is the whip group (whip, strap) and child 2 the
 // flogging effect. A boat's and siege tower's child 0 holds a group of its
 // hull parts (a boat's: the hull, then two oars), which a boat's sail
@@ -1229,13 +1234,11 @@ constexpr const char* kBoatWakeTrailName = "BoatWake";
 constexpr const char* kUnitElectrifyMaterial = "WorkmanElectrify";
 constexpr u32 kUnitElectrifyColor = 0xA0D2FFFF;
 constexpr u8 kWhipAreaSensorID = 29;
-// The sample units' CharacterAI instances build no ragdoll: their figures
-// carry no skeleton.
-constexpr const char* kUnitRagdollElementsName = "nNbMaxRagDollElements";
-constexpr float kUnitRagdollElements = 0.0f;
 constexpr float kUnitSensorRadius = 0.6f;
 constexpr float kWhipAreaRadius = 2.5f;
 constexpr float kFigureHeight = 1.6f;
+// The figure's resting body: a box around it.
+constexpr Vector3 kFigureBodySize = {0.4f, 1.6f, 0.4f};
 constexpr const char* kRagdollModel = "EmptyRagdoll";
 constexpr const char* kRagdollAIModel = "CharacterRagdollAI";
 constexpr const char* kPathDummyModel = "Dummy";

@@ -1342,3 +1342,23 @@ TEST_F(KorvagameTest, TheSampleMissionOpensWithTheCameraIntroThenRestsOnTheTower
     }
     EXPECT_GT(static_cast<double>(sky) / all, 0.6) << "no sky over the resting view\n" << seen;
 }
+
+// The sample units' ragdolls: the pack carries the figure's and the
+// stone's skeletons, and every pooled unit builds its ragdolls from them at
+// the level's load; no ragdoll error is logged up to the run's end.
+TEST_F(KorvagameTest, TheSampleUnitsBuildAndUseTheirRagdollsWithoutAnError) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(), {"--data", Dir(), "--frames", "660", "--fps", "60", "--mission", "MissionIntro1", "--touches",
+                        KORVA_SAMPLE_TOUCHES});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string log = Log();
+    const size_t listed = log.find("- Skeletons:");
+    ASSERT_NE(listed, std::string::npos) << log;
+    const std::string line = log.substr(listed, log.find('\n', listed) - listed);
+    EXPECT_NE(line.find(" 2 files"), std::string::npos) << line;
+    for (const char* failure : {"[Ragdoll]", "Could not load skeleton", "Invalid joint name"}) {
+        EXPECT_EQ(log.find(failure), std::string::npos) << failure << "\n" << log;
+    }
+}

@@ -240,7 +240,11 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     carried.push_back(sample_pack::kShowcaseShowModel);
     // The showcase row's kind models and the resources of the unit models'
     // files, which this fixture does not write (their own test does).
-    std::vector<std::string> unitFiles = {"UnitFigure", "UnitProp", "UnitSiegeTower", sample_pack::kUnitClipBankName,
+    std::vector<std::string> unitFiles = {"UnitFigure",
+                                          "UnitProp",
+                                          "UnitStone",
+                                          "UnitSiegeTower",
+                                          sample_pack::kUnitClipBankName,
                                           sample_pack::kUnitSoundBankName};
     for (const sample_pack::UnitKind& kind : sample_pack::kUnitKinds) {
         unitFiles.push_back(kind.kindModel);
@@ -248,8 +252,9 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     }
     unitFiles.insert(unitFiles.end(), std::begin(sample_pack::kUrnParticleNames),
                      std::end(sample_pack::kUrnParticleNames));
-    // Each of the row's 32 shapes (six figures, seven carried parts, the
-    // siege tower's 19 parts) says its mesh is missing.
+    // Each of the row's 34 shapes (six figures, seven carried parts, the
+    // worker's and urn carrier's carried stones, the siege tower's 19
+    // parts) says its mesh is missing.
     u32 rowShapes = 0;
     for (const auto& line : mLog.Lines()) {
         if (line.text == "Could not load mesh instance data") {
@@ -269,7 +274,7 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
             EXPECT_TRUE(handler) << line.text;
         }
     }
-    EXPECT_EQ(rowShapes, 32u);
+    EXPECT_EQ(rowShapes, 34u);
 
     const Object* ground = scene->GetObjectByID(sample_pack::kLevelGroundID);
     ASSERT_NE(ground, nullptr);

@@ -30,14 +30,17 @@
 #include "EngineCore/HighLevel/Sound/SoundController.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Files/CRC32.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 #include "SamplePack.h"
+#include "SampleSkeleton.h"
 #include "support/LogRecorder.h"
 #include "support/ModelDefaults.h"
 #include "support/TempDir.h"
@@ -408,12 +411,92 @@ TEST_F(SampleUnitModels, TheUnitsCharacterModelHasItsDefaults) {
     };
     EXPECT_FLOAT_EQ(value("nSpeedBase"), 2.7f);
     EXPECT_FLOAT_EQ(value("nNbMaxRagDollElements"), 9.0f);
-    // The sample unit builds no ragdoll: its figure has no skeleton.
+    // The unit keeps the model's ragdoll size: its figure is skinned.
     const AIVariableHashTable& initial = unit->GetAIController()->GetInstanceAt(1)->GetInitialValues();
     u32 index = 0;
-    ASSERT_TRUE(initial.Find(String(sample_pack::kUnitRagdollElementsName), &index));
-    EXPECT_FLOAT_EQ(initial.GetValueAt(index).GetNumber(), sample_pack::kUnitRagdollElements);
+    EXPECT_FALSE(initial.Find(String("nNbMaxRagDollElements"), &index));
     unit->Release();
+}
+
+// The figures' mesh comes back skinned over the ragdoll skeleton's joints
+// (prefix "P", model-space places from the offsets), the carried stone of
+// workers and urn carriers over its joint; figure and physics twin carry a
+// body that is off and without gravity.
+TEST_F(SampleUnitModels, FiguresAndStonesAreSkinnedAndCarryRestingBodies) {
+    ResourceFactory::RegisterClass(GFXSkeleton::kResourceType, &GFXSkeleton::Allocate);
+    const auto skeletonOf = [](const Object* object) -> const GFXSkeleton* {
+        const auto* shape = object != nullptr
+                                ? static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape))
+                                : nullptr;
+        const GFXMesh* mesh = shape != nullptr ? shape->GetMeshInstance()->GetMesh() : nullptr;
+        return mesh != nullptr && mesh->IsSkinned() ? mesh->GetSkeleton() : nullptr;
+    };
+    const auto resting = [](const Object* object) {
+        const DYNController* body = object != nullptr ? object->GetDynamicsController() : nullptr;
+        return body != nullptr && !body->HasState(DYNController::kStateEnabled) &&
+               !body->HasState(DYNController::kStateGravity);
+    };
+    struct Case {
+        const char* model;
+        bool stone;
+    };
+    for (const Case& c : {Case{"RT_Worker_A", true}, Case{"RT_Urn_B", true}, Case{"RT_SuperWorker_A", false},
+                          Case{"RT_Priest_A", false}, Case{"RT_Supervisor_B", false}}) {
+        SCOPED_TRACE(c.model);
+        Object* unit = Make(c.model);
+        ASSERT_NE(unit, nullptr);
+        Object* figure = Child(Child(unit, 0), 0);
+        const GFXSkeleton* skeleton = skeletonOf(figure);
+        ASSERT_NE(skeleton, nullptr);
+        EXPECT_EQ(skeleton->GetJointCount(), std::size(sample_pack::kUnitSkeletonJoints));
+        const struct {
+            const char* joint;
+            Vector3 at;
+        } places[] = {{"Pbip", {0.0f, 0.9f, 0.0f}},
+                      {"Pspine2", {0.0f, 1.3f, 0.0f}},
+                      {"PLeftFoot", {0.1f, 0.05f, 0.0f}},
+                      {"PRihgtArm", {-0.2f, 1.25f, 0.0f}},
+                      {"PLeftHand", {0.2f, 0.7f, 0.0f}}};
+        for (const auto& p : places) {
+            const i32 index = skeleton->FindJoint(CRC32::ComputeText(p.joint, 0));
+            ASSERT_GE(index, 0) << p.joint;
+            const Vector3 at = skeleton->GetJoint(static_cast<u32>(index)).bindPosition;
+            EXPECT_NEAR(at.x, p.at.x, 1e-5f) << p.joint;
+            EXPECT_NEAR(at.y, p.at.y, 1e-5f) << p.joint;
+            EXPECT_NEAR(at.z, p.at.z, 1e-5f) << p.joint;
+        }
+        // A limb joint's Z axis runs down its bone (the limbs hang); the
+        // torso keeps the figure's axes, Y up its spine.
+        const struct {
+            const char* joint;
+            Vector3 z;
+        } axes[] = {{"Pbip", {0.0f, 0.0f, 1.0f}},       {"PLeftUpLeg", {0.0f, -1.0f, 0.0f}},
+                    {"PRightLeg", {0.0f, -1.0f, 0.0f}}, {"PRightFoot", {0.0f, -1.0f, 0.0f}},
+                    {"PLeftAM", {0.0f, -1.0f, 0.0f}},   {"PRightForceArm", {0.0f, -1.0f, 0.0f}}};
+        for (const auto& a : axes) {
+            const i32 index = skeleton->FindJoint(CRC32::ComputeText(a.joint, 0));
+            ASSERT_GE(index, 0) << a.joint;
+            Vector3 z;
+            skeleton->GetJoint(static_cast<u32>(index)).bindRotation.RotateVector(z, {0.0f, 0.0f, 1.0f});
+            EXPECT_NEAR(z.x, a.z.x, 1e-5f) << a.joint;
+            EXPECT_NEAR(z.y, a.z.y, 1e-5f) << a.joint;
+            EXPECT_NEAR(z.z, a.z.z, 1e-5f) << a.joint;
+        }
+        EXPECT_TRUE(resting(figure));
+        if (c.stone) {
+            Object* carried = Child(Child(unit, 0), 1);
+            const GFXSkeleton* stone = skeletonOf(carried);
+            ASSERT_NE(stone, nullptr);
+            EXPECT_GE(stone->FindJoint(CRC32::ComputeText("ch_workman_neutral_StoneBloc", 0)), 0);
+            EXPECT_TRUE(resting(Child(carried, 0)));
+        }
+        unit->Release();
+    }
+    for (const LogRecorder::Line& line : mLog.Lines()) {
+        EXPECT_NE(line.level, LogRecorder::kError) << line.text;
+        EXPECT_EQ(line.text.find("skeleton"), std::string::npos) << line.text;
+    }
+    ResourceFactory::RegisterClass(GFXSkeleton::kResourceType, nullptr);
 }
 
 // The ragdoll holder is empty until the ragdoll model is linked (the
