@@ -933,7 +933,7 @@ inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud",
                                               "HUDMiniGameScoreTablet",
                                               "HUDMiniGamePowerTablet",
                                               "HUDMiniGameBoatPopUpTablet",
-                                              "HUDChangeArcane",
+                                              "HUDInGameChangeArcane",
                                               // the in-game HUD's placements and the
                                               // single-player tablet HUDs they place
                                               "HUDInGameSingleTablet",

@@ -1235,3 +1235,46 @@ TEST_F(KorvagameTest, TheTabletMainMenuFollowsTheSplash) {
             << e.x << "," << e.y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
     }
 }
+
+// The Air rows of the sample run: two taps on the in-game change-arcane
+// button step the player from Fire through Water to Air, then a two-finger
+// trail casts the tornado and a three-finger hold the tempest. The button's
+// HUD is loaded with the tablet set, and a tap on it is never taken for a
+// point launch. The game clock is real time and the touches are timed by
+// frames, so on a loaded machine the mission's victory can come before
+// these rows: each Air power the run did launch was launched with Air
+// current and ended once, and no error line names the Air powers.
+TEST_F(KorvagameTest, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(), {"--data", Dir(), "--frames", "900", "--fps", "60", "--mission", "MissionIntro1", "--touches",
+                        KORVA_SAMPLE_TOUCHES});
+    const Outcome outcome = child.Wait(120.0);
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string log = Log();
+    EXPECT_EQ(CountOf(log, "Has correctly loaded hud HUDInGameChangeArcane with prefix ChangeArcane"), 1) << log;
+    EXPECT_EQ(log.find("No placement found for HUD ChangeArcane"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Trying to add a child to an element that is not a container"), std::string::npos) << log;
+    // A tap on the button finds the button itself, never its label.
+    const std::string under = "[Gesture] getUnderCursorComponent : ChangeArcane.";
+    for (size_t at = log.find(under); at != std::string::npos; at = log.find(under, at + 1)) {
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        EXPECT_NE(line.find("_Button_Ok_"), std::string::npos) << line;
+        EXPECT_NE(line.find(" : 2"), std::string::npos) << line;
+    }
+    for (const char* power : {"Tornado", "Tempest"}) {
+        const std::string launch = std::string("launching power  ") + power + " level ";
+        const int launches = CountOf(log, launch);
+        EXPECT_EQ(CountOf(log, std::string("PowerManagerAI.onEndPower  ") + power + "\n"), launches) << power;
+        for (size_t at = log.find(launch); at != std::string::npos; at = log.find(launch, at + 1)) {
+            const std::string line = log.substr(at, log.find('\n', at) - at);
+            EXPECT_NE(line.find("current arcane : Air"), std::string::npos) << line;
+        }
+    }
+    for (size_t at = log.find("!!! "); at != std::string::npos; at = log.find("!!! ", at + 1)) {
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        for (const char* name : {"Tornado", "Tempest", "AirTick", "not implemented"}) {
+            EXPECT_EQ(line.find(name), std::string::npos) << line;
+        }
+    }
+}

@@ -6,10 +6,17 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/Kernel/INPDevice.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "Platform/PlatformEvents.h"
+#include "Platform/PlatformScreen.h"
 #include "SDK/OVXXSDK.h"
 #include "SamplePack.h"
 #include "support/FlowModelHost.h"
@@ -80,7 +87,7 @@ TEST_F(SampleInGameHUDConfig, SinglePlayerTabletSetLoadsAndPlacesTheHUD) {
     LoadTemplate("TipsTuto", "");
 
     const std::vector<std::string> lines = Lines();
-    for (const char* hud : {"Hud", "Arcane1", "Arcane2", "TabletCenter", "PassifConso"}) {
+    for (const char* hud : {"Hud", "Arcane1", "Arcane2", "ChangeArcane", "TabletCenter", "PassifConso"}) {
         const std::string loaded =
             std::string("[HUD] HUDManagerInGameAI: Has correctly loaded hud HUDInGame") + hud + " with prefix " + hud;
         EXPECT_EQ(std::count(lines.begin(), lines.end(), loaded), 1) << hud;
@@ -102,6 +109,89 @@ TEST_F(SampleInGameHUDConfig, SinglePlayerTabletSetLoadsAndPlacesTheHUD) {
     ASSERT_EQ(size.size(), 2u);
     EXPECT_NEAR(size[0], 100.0f * (4.0f / 3.0f) / (1024.0f / 600.0f), 0.01f);
     EXPECT_NEAR(size[1], 100.0f, 0.01f);
+}
+
+// A touch pressed and released over the change-arcane button (bottom
+// centre of the tablet set) through the platform queue, the input device
+// and the tree's pointer path: the player's power manager is asked for the
+// next arcane once, the idle look shows, and the pressed look comes back a
+// tenth of a second later. The label over the button lets the touch through.
+TEST_F(SampleInGameHUDConfig, ATouchOnTheChangeArcaneButtonStepsToTheNextArcane) {
+    const bool ownPlatform = !Platform::IsInitialized();
+    if (ownPlatform) {
+        ASSERT_TRUE(Platform::Init());
+    }
+    INPDevice::ResetMotionRecord();
+    LoadTemplate("InGameSingle", "HUDInGameSingleTablet");
+    flow.Send(kManager, "onLoadPlayerConfig", {Arg::Number(1.0f), Arg::Text("SingleTouch"), Arg::Text("InGameSingle")});
+    flow.Flush();
+    ASSERT_NE(flow.Attach("HUDInGame"), nullptr);
+    flow.Tick();
+    const std::string selected = "ChangeArcane.InGameChangeArcane_Button_Ok_Selected";
+    const std::string idle = "ChangeArcane.InGameChangeArcane_Button_Ok_Idle";
+    EXPECT_TRUE(Visible(selected));
+    EXPECT_FALSE(Visible(idle));
+
+    // The host's kernel has no input device of its own: the test lends one.
+    INPDevice* device = Kernel::GetInstance()->GetInputDevice();
+    std::unique_ptr<INPDevice> own;
+    if (device == nullptr) {
+        own = std::make_unique<INPDevice>();
+        own->Init();
+        device = own.get();
+        Kernel::GetInstance()->SetInputDeviceForTests(device);
+    }
+    ASSERT_TRUE(device->EnableMouse());
+    Platform::SetHostDisplaySize(1024, 600);
+    const Platform::WindowHandle window = Platform::CreateScreenWindow(Platform::CreateScreenContext());
+    ASSERT_NE(window, 0u);
+    device->SetScreenWindow(window);
+    auto frame = [&] {
+        device->INPDevice::Update();
+        flow.MainUser()->hudTree->UpdateFromInput(false);
+        flow.Tick();
+    };
+    auto post = [&](i32 code) {
+        Platform::Event event;
+        event.domain = Platform::kDomainScreen;
+        event.code = code;
+        event.position[0] = 512;  // x 0, y -0.8 in screen units
+        event.position[1] = 540;
+        event.touchId = 0;
+        event.window = window;
+        ASSERT_TRUE(Platform::PostEvent(event));
+    };
+    frame();
+    flow.ClearTrace();
+    post(Platform::kScreenTouchDown);
+    frame();
+    frame();
+    const std::vector<std::string> asks = flow.TraceTexts("send");
+    EXPECT_EQ(std::count_if(asks.begin(), asks.end(),
+                            [](const std::string& t) {
+                                return t.find("PowerManagerAI.onChangeArcane(b:1)") != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(asks);
+    EXPECT_FALSE(Visible(selected));
+    EXPECT_TRUE(Visible(idle));
+    post(Platform::kScreenTouchUp);
+    for (int i = 0; i < 9; ++i) {
+        frame();
+    }
+    EXPECT_TRUE(Visible(selected));
+    EXPECT_FALSE(Visible(idle));
+    EXPECT_EQ(flow.TraceTexts("send").size(), asks.size()) << "the release sends nothing";
+
+    Platform::DestroyWindow(window);
+    if (own != nullptr) {
+        Kernel::GetInstance()->SetInputDeviceForTests(nullptr);
+        own->Shutdown();
+    }
+    INPDevice::ResetMotionRecord();
+    if (ownPlatform) {
+        Platform::Shutdown();
+    }
 }
 
 }  // namespace
