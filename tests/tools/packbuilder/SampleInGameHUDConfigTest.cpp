@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/HighLevel/XML/XMLNode.h"
+#include "EngineCore/HighLevel/XML/XMLObject.h"
 #include "EngineCore/Kernel/INPDevice.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "Platform/PlatformEvents.h"
@@ -192,6 +197,96 @@ TEST_F(SampleInGameHUDConfig, ATouchOnTheChangeArcaneButtonStepsToTheNextArcane)
     if (ownPlatform) {
         Platform::Shutdown();
     }
+}
+
+// The tablet GUI atlases hold, for each of the four arcanes, the sprite of
+// every part the atlas walk dresses in the slots' panels and the centre
+// panel, each one whole cell of its sheet; the two slots cut the same cells
+// of their shared sheet, and the sheets are power-of-two 32-bit textures.
+TEST(SampleInGameAtlases, EveryArcaneHasACellForEveryDressedPart) {
+    std::string error;
+    std::map<std::string, std::string> documents;
+    for (const auto& [path, bytes] : sample_pack::FlowDocumentFiles(&error)) {
+        documents[path] = std::string(bytes.begin(), bytes.end());
+    }
+    ASSERT_TRUE(error.empty()) << error;
+    std::map<std::string, std::vector<u8>> sheets;
+    for (const auto& [path, bytes] : sample_pack::InGameHUDSheetFiles()) {
+        sheets[path] = bytes;
+    }
+    const std::map<std::string, std::pair<u32, u32>> grids = {{sample_pack::kInGameArcaneSheet, {8, 8}},
+                                                              {sample_pack::kInGameTabletCenterSheet, {2, 2}}};
+    for (const auto& [sheet, grid] : grids) {
+        const std::vector<u8>& tga = sheets["Resources/Textures/" + std::string(sheet) + ".tga"];
+        ASSERT_GE(tga.size(), 18u) << sheet;
+        const u32 width = tga[12] | (tga[13] << 8);
+        const u32 height = tga[14] | (tga[15] << 8);
+        EXPECT_EQ(tga[16], 32) << sheet;
+        EXPECT_EQ(tga.size(), 18u + size_t{width} * height * 4) << sheet;
+        EXPECT_TRUE(width > 0 && (width & (width - 1)) == 0 && height > 0 && (height & (height - 1)) == 0)
+            << sheet << " " << width << " x " << height;
+        EXPECT_EQ(width % grid.first, 0u) << sheet;
+        EXPECT_EQ(height % grid.second, 0u) << sheet;
+    }
+
+    struct Atlas {
+        const char* name;
+        u32 columns, rows;
+        std::vector<std::string> parts;  // "%" is the arcane
+    };
+    const std::vector<std::string> slotParts = {"_Container_%Loading",  "_Container_%P1Off",    "_Container_%P1On",
+                                                "_Container_%P1Cursed", "_Container_%P2Off",    "_Container_%P2On",
+                                                "_Container_%P2Cursed", "_Progress_SP%Preload", "_Progress_SP%",
+                                                "_Container_SP%On",     "_Container_SP%Cursed"};
+    const Atlas atlases[] = {{"InGameArcane1", 8, 8, slotParts},
+                             {"InGameArcane2", 8, 8, slotParts},
+                             {"InGameTabletCenter", 2, 2, {"_Container_SP%Loaded"}}};
+    std::map<std::string, std::pair<int, int>> slotCells[2];
+    for (const Atlas& atlas : atlases) {
+        SCOPED_TRACE(atlas.name);
+        const std::string& text = documents["Resources/XML/" + std::string(atlas.name) + ".xml"];
+        XMLObject document;
+        ASSERT_TRUE(document.Parse(text.c_str()));
+        const XMLNode* root = document.GetDocumentElement();
+        ASSERT_NE(root, nullptr);
+        std::map<std::string, std::pair<int, int>> cells;
+        std::set<std::pair<int, int>> used;
+        for (u32 i = 0; i < root->GetChildCount(); ++i) {
+            const XMLNode* image = root->GetChild(i);
+            const char* name = image->GetAttributeValue("name");
+            ASSERT_NE(name, nullptr);
+            float v[4] = {};
+            const char* keys[4] = {"offsetx", "offsety", "scalex", "scaley"};
+            for (int k = 0; k < 4; ++k) {
+                const char* value = image->GetAttributeValue(keys[k]);
+                ASSERT_NE(value, nullptr) << name;
+                v[k] = std::stof(value);
+            }
+            EXPECT_NEAR(v[2], 1.0f / atlas.columns, 1e-5f) << name;
+            EXPECT_NEAR(v[3], 1.0f / atlas.rows, 1e-5f) << name;
+            const float column = v[0] * atlas.columns;
+            const float row = v[1] * atlas.rows;
+            EXPECT_NEAR(column, std::round(column), 1e-3f) << name;
+            EXPECT_NEAR(row, std::round(row), 1e-3f) << name;
+            const std::pair<int, int> cell{static_cast<int>(std::lround(column)), static_cast<int>(std::lround(row))};
+            EXPECT_TRUE(cell.first >= 0 && cell.first < static_cast<int>(atlas.columns) && cell.second >= 0 &&
+                        cell.second < static_cast<int>(atlas.rows))
+                << name;
+            EXPECT_TRUE(used.insert(cell).second) << name << " shares its cell";
+            cells[name] = cell;
+        }
+        for (const char* arcane : {"Fire", "Water", "Earth", "Air"}) {
+            for (std::string part : atlas.parts) {
+                part.replace(part.find('%'), 1, arcane);
+                const std::string sprite = std::string(atlas.name) + part + ".png";
+                EXPECT_EQ(cells.count(sprite), 1u) << sprite;
+                if (std::string(atlas.name) != "InGameTabletCenter") {
+                    slotCells[atlas.name[12] - '1'][part] = cells[sprite];
+                }
+            }
+        }
+    }
+    EXPECT_EQ(slotCells[0], slotCells[1]) << "the two slots cut different cells of their shared sheet";
 }
 
 }  // namespace
