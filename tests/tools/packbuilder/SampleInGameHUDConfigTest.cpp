@@ -122,8 +122,27 @@ TEST_F(SampleInGameHUDConfig, SinglePlayerTabletSetLoadsAndPlacesTheHUD) {
 // next arcane once, the idle look shows, and the pressed look comes back a
 // tenth of a second later. The label over the button lets the touch through.
 TEST_F(SampleInGameHUDConfig, ATouchOnTheChangeArcaneButtonStepsToTheNextArcane) {
-    const bool ownPlatform = !Platform::IsInitialized();
-    if (ownPlatform) {
+    // Puts back what the test lends, also when an assertion ends it early.
+    struct Lent {
+        bool ownPlatform = false;
+        std::unique_ptr<INPDevice> device;
+        Platform::WindowHandle window = 0;
+        ~Lent() {
+            if (window != 0) {
+                Platform::DestroyWindow(window);
+            }
+            if (device != nullptr) {
+                Kernel::GetInstance()->SetInputDeviceForTests(nullptr);
+                device->Shutdown();
+            }
+            INPDevice::ResetMotionRecord();
+            if (ownPlatform) {
+                Platform::Shutdown();
+            }
+        }
+    } lent;
+    lent.ownPlatform = !Platform::IsInitialized();
+    if (lent.ownPlatform) {
         ASSERT_TRUE(Platform::Init());
     }
     INPDevice::ResetMotionRecord();
@@ -139,16 +158,16 @@ TEST_F(SampleInGameHUDConfig, ATouchOnTheChangeArcaneButtonStepsToTheNextArcane)
 
     // The host's kernel has no input device of its own: the test lends one.
     INPDevice* device = Kernel::GetInstance()->GetInputDevice();
-    std::unique_ptr<INPDevice> own;
     if (device == nullptr) {
-        own = std::make_unique<INPDevice>();
-        own->Init();
-        device = own.get();
+        lent.device = std::make_unique<INPDevice>();
+        lent.device->Init();
+        device = lent.device.get();
         Kernel::GetInstance()->SetInputDeviceForTests(device);
     }
     ASSERT_TRUE(device->EnableMouse());
     Platform::SetHostDisplaySize(1024, 600);
-    const Platform::WindowHandle window = Platform::CreateScreenWindow(Platform::CreateScreenContext());
+    lent.window = Platform::CreateScreenWindow(Platform::CreateScreenContext());
+    const Platform::WindowHandle window = lent.window;
     ASSERT_NE(window, 0u);
     device->SetScreenWindow(window);
     auto frame = [&] {
@@ -187,16 +206,6 @@ TEST_F(SampleInGameHUDConfig, ATouchOnTheChangeArcaneButtonStepsToTheNextArcane)
     EXPECT_TRUE(Visible(selected));
     EXPECT_FALSE(Visible(idle));
     EXPECT_EQ(flow.TraceTexts("send").size(), asks.size()) << "the release sends nothing";
-
-    Platform::DestroyWindow(window);
-    if (own != nullptr) {
-        Kernel::GetInstance()->SetInputDeviceForTests(nullptr);
-        own->Shutdown();
-    }
-    INPDevice::ResetMotionRecord();
-    if (ownPlatform) {
-        Platform::Shutdown();
-    }
 }
 
 // The tablet GUI atlases hold, for each of the four arcanes, the sprite of
