@@ -783,6 +783,17 @@ PackFiles HUDSpritesAtlasFiles();
 constexpr const char* kShopIconsAtlas = "ShopIconsAtlas";
 PackFiles ShopIconsAtlasFiles();
 
+// The tablet in-game HUD's GUI sheets, the textures the atlases
+// InGameArcane1, InGameArcane2 and InGameTabletCenter cut: generated grids,
+// cell k numbered k (columns from the left, rows from the top), tinted by
+// the arcane of its sprites (Fire, Water, Earth, Air). "HUDInGameArcane1GUI"
+// is 512 x 512, 8 x 8 cells of 64 (the two arcane slots' 11 sprites per
+// arcane in cells 0-43); "HUDInGameTabletCenterGUI" 256 x 256, 2 x 2 cells
+// of 128 (one ultimate-ready sprite per arcane).
+constexpr const char* kInGameArcaneSheet = "HUDInGameArcane1GUI";
+constexpr const char* kInGameTabletCenterSheet = "HUDInGameTabletCenterGUI";
+PackFiles InGameHUDSheetFiles();
+
 // The events document of the missions: conditions "Always" (true) and
 // "ObjectiveReached" (waits for the event "onObjectiveReached"), actions
 // "AnnounceObjective" (MissionManagerAI.onReceiveEvent on the player's
@@ -934,7 +945,7 @@ inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud",
                                               "HUDMiniGameScoreTablet",
                                               "HUDMiniGamePowerTablet",
                                               "HUDMiniGameBoatPopUpTablet",
-                                              "HUDChangeArcane",
+                                              "HUDInGameChangeArcane",
                                               // the in-game HUD's placements and the
                                               // single-player tablet HUDs they place
                                               "HUDInGameSingleTablet",

@@ -1361,4 +1361,128 @@ TEST_F(KorvagameTest, TheSampleUnitsBuildAndUseTheirRagdollsWithoutAnError) {
     for (const char* failure : {"[Ragdoll]", "Could not load skeleton", "Invalid joint name"}) {
         EXPECT_EQ(log.find(failure), std::string::npos) << failure << "\n" << log;
     }
+// The Air rows of the sample run: two taps on the in-game change-arcane
+// button step the player from Fire through Water to Air, then a two-finger
+// trail casts the tornado and a three-finger hold the tempest. The button's
+// HUD is loaded with the tablet set, and a tap on it is never taken for a
+// point launch. The game clock is real time and the touches are timed by
+// frames, so on a loaded machine the mission's victory can come before
+// these rows: each Air power the run did launch was launched with Air
+// current and ended once, and no error line names the Air powers.
+TEST_F(KorvagameTest, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(), {"--data", Dir(), "--frames", "900", "--fps", "60", "--mission", "MissionIntro1", "--touches",
+                        KORVA_SAMPLE_TOUCHES});
+    const Outcome outcome = child.Wait(120.0);
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string log = Log();
+    EXPECT_EQ(CountOf(log, "Has correctly loaded hud HUDInGameChangeArcane with prefix ChangeArcane"), 1) << log;
+    EXPECT_EQ(log.find("No placement found for HUD ChangeArcane"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Trying to add a child to an element that is not a container"), std::string::npos) << log;
+    // A tap on the button finds the button itself, never its label.
+    const std::string under = "[Gesture] getUnderCursorComponent : ChangeArcane.";
+    for (size_t at = log.find(under); at != std::string::npos; at = log.find(under, at + 1)) {
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        EXPECT_NE(line.find("_Button_Ok_"), std::string::npos) << line;
+        EXPECT_NE(line.find(" : 2"), std::string::npos) << line;
+    }
+    for (const char* power : {"Tornado", "Tempest"}) {
+        const std::string launch = std::string("launching power  ") + power + " level ";
+        const int launches = CountOf(log, launch);
+        EXPECT_EQ(CountOf(log, std::string("PowerManagerAI.onEndPower  ") + power + "\n"), launches) << power;
+        for (size_t at = log.find(launch); at != std::string::npos; at = log.find(launch, at + 1)) {
+            const std::string line = log.substr(at, log.find('\n', at) - at);
+            EXPECT_NE(line.find("current arcane : Air"), std::string::npos) << line;
+        }
+    }
+    for (size_t at = log.find("!!! "); at != std::string::npos; at = log.find("!!! ", at + 1)) {
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        for (const char* name : {"Tornado", "Tempest", "AirTick", "not implemented"}) {
+            EXPECT_EQ(line.find(name), std::string::npos) << line;
+        }
+    }
+}
+
+// The tablet in-game HUD with its GUI atlases applied: once the player's
+// power manager reports, the arcane panels' parts take their sprites from
+// the sheet HUDInGameArcane1GUI (numbered cells). The first captured frame
+// whose second-slot rings show a sprite (the plain rings before are one
+// flat blue) matches the reference inside those rings, which are opaque
+// and untouched by the sample run (Water is not cast), so the scene behind
+// and the real-time clock do not change them.
+TEST_F(KorvagameTest, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(), {"--data", Dir(), "--frames", "600", "--fps", "60", "--capture", "frames", "--mission",
+                        "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES});
+    const Outcome outcome = child.Wait(120.0);
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string log = Log();
+    EXPECT_EQ(CountOf(log, "Has correctly loaded hud HUDInGameArcane2 with prefix Arcane2"), 1) << log;
+    for (const char* failure :
+         {"Erreur de chargement du fichier de GUI", "cannot load GUI", "Could not load texture 'HUDInGame",
+          "HUDInGameArcane1GUI.tga' from", "HUDInGameTabletCenterGUI.tga' from"}) {
+        EXPECT_EQ(log.find(failure), std::string::npos) << failure << "\n" << log;
+    }
+    // The insides of the second slot's two rings (centres 673 and 760, 512),
+    // side by side.
+    const auto rings = [](const PNGImage& frame) {
+        constexpr u32 kHalfWidth = 22;
+        constexpr u32 kHalfHeight = 30;
+        PNGImage out;
+        out.width = 2 * (2 * kHalfWidth + 1);
+        out.height = 2 * kHalfHeight + 1;
+        out.rgba.reserve(size_t{out.width} * out.height * 4);
+        for (u32 y = 512 - kHalfHeight; y <= 512 + kHalfHeight; ++y) {
+            for (u32 cx : {673u, 760u}) {
+                for (u32 x = cx - kHalfWidth; x <= cx + kHalfWidth; ++x) {
+                    const u8* p = frame.Pixel(x, y);
+                    out.rgba.insert(out.rgba.end(), p, p + 4);
+                }
+            }
+        }
+        return out;
+    };
+    const auto flat = [](const PNGImage& image) {
+        const u8* first = image.Pixel(0, 0);
+        size_t unlike = 0;
+        for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+            unlike += std::abs(image.rgba[i] - first[0]) + std::abs(image.rgba[i + 1] - first[1]) +
+                                  std::abs(image.rgba[i + 2] - first[2]) >
+                              40
+                          ? 1
+                          : 0;
+        }
+        return unlike * 20 < image.rgba.size() / 4;
+    };
+    // The rings are blue (the splash screen or a frame before the HUD is not).
+    const auto blue = [](const PNGImage& image) {
+        size_t count = 0;
+        for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+            count += image.rgba[i + 2] > image.rgba[i] + 60 && image.rgba[i + 2] > image.rgba[i + 1] + 40 ? 1 : 0;
+        }
+        return count * 3 > image.rgba.size() / 4;
+    };
+    bool found = false;
+    for (int frame = 60; frame <= 600 && !found; frame += 60) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
+        PNGImage image;
+        std::string error;
+        ASSERT_TRUE(ReadPNGFile(Dir() + name, &image, &error)) << name << ": " << error;
+        ASSERT_EQ(image.width, 1024u);
+        ASSERT_EQ(image.height, 600u);
+        const PNGImage inside = rings(image);
+        if (!blue(inside) || flat(inside)) {
+            continue;
+        }
+        found = true;
+        std::string why;
+        EXPECT_TRUE(MatchReference("ClientCore/Engine/references/ingame-hud-arcane2-rings.png", inside, &why))
+            << name << ": " << why;
+    }
+    EXPECT_TRUE(found) << "no captured frame shows the second slot's ring sprites";
+}
+
 }

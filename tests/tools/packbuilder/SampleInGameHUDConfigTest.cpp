@@ -5,11 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/HighLevel/XML/XMLNode.h"
+#include "EngineCore/HighLevel/XML/XMLObject.h"
+#include "EngineCore/Kernel/INPDevice.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "Platform/PlatformEvents.h"
+#include "Platform/PlatformScreen.h"
 #include "SDK/OVXXSDK.h"
 #include "SamplePack.h"
 #include "support/FlowModelHost.h"
@@ -80,7 +92,7 @@ TEST_F(SampleInGameHUDConfig, SinglePlayerTabletSetLoadsAndPlacesTheHUD) {
     LoadTemplate("TipsTuto", "");
 
     const std::vector<std::string> lines = Lines();
-    for (const char* hud : {"Hud", "Arcane1", "Arcane2", "TabletCenter", "PassifConso"}) {
+    for (const char* hud : {"Hud", "Arcane1", "Arcane2", "ChangeArcane", "TabletCenter", "PassifConso"}) {
         const std::string loaded =
             std::string("[HUD] HUDManagerInGameAI: Has correctly loaded hud HUDInGame") + hud + " with prefix " + hud;
         EXPECT_EQ(std::count(lines.begin(), lines.end(), loaded), 1) << hud;
@@ -102,6 +114,188 @@ TEST_F(SampleInGameHUDConfig, SinglePlayerTabletSetLoadsAndPlacesTheHUD) {
     ASSERT_EQ(size.size(), 2u);
     EXPECT_NEAR(size[0], 100.0f * (4.0f / 3.0f) / (1024.0f / 600.0f), 0.01f);
     EXPECT_NEAR(size[1], 100.0f, 0.01f);
+}
+
+// A touch pressed and released over the change-arcane button (bottom
+// centre of the tablet set) through the platform queue, the input device
+// and the tree's pointer path: the player's power manager is asked for the
+// next arcane once, the idle look shows, and the pressed look comes back a
+// tenth of a second later. The label over the button lets the touch through.
+TEST_F(SampleInGameHUDConfig, ATouchOnTheChangeArcaneButtonStepsToTheNextArcane) {
+    // Puts back what the test lends, also when an assertion ends it early.
+    struct Lent {
+        bool ownPlatform = false;
+        std::unique_ptr<INPDevice> device;
+        Platform::WindowHandle window = 0;
+        ~Lent() {
+            if (window != 0) {
+                Platform::DestroyWindow(window);
+            }
+            if (device != nullptr) {
+                Kernel::GetInstance()->SetInputDeviceForTests(nullptr);
+                device->Shutdown();
+            }
+            INPDevice::ResetMotionRecord();
+            if (ownPlatform) {
+                Platform::Shutdown();
+            }
+        }
+    } lent;
+    lent.ownPlatform = !Platform::IsInitialized();
+    if (lent.ownPlatform) {
+        ASSERT_TRUE(Platform::Init());
+    }
+    INPDevice::ResetMotionRecord();
+    LoadTemplate("InGameSingle", "HUDInGameSingleTablet");
+    flow.Send(kManager, "onLoadPlayerConfig", {Arg::Number(1.0f), Arg::Text("SingleTouch"), Arg::Text("InGameSingle")});
+    flow.Flush();
+    ASSERT_NE(flow.Attach("HUDInGame"), nullptr);
+    flow.Tick();
+    const std::string selected = "ChangeArcane.InGameChangeArcane_Button_Ok_Selected";
+    const std::string idle = "ChangeArcane.InGameChangeArcane_Button_Ok_Idle";
+    EXPECT_TRUE(Visible(selected));
+    EXPECT_FALSE(Visible(idle));
+
+    // The host's kernel has no input device of its own: the test lends one.
+    INPDevice* device = Kernel::GetInstance()->GetInputDevice();
+    if (device == nullptr) {
+        lent.device = std::make_unique<INPDevice>();
+        lent.device->Init();
+        device = lent.device.get();
+        Kernel::GetInstance()->SetInputDeviceForTests(device);
+    }
+    ASSERT_TRUE(device->EnableMouse());
+    Platform::SetHostDisplaySize(1024, 600);
+    lent.window = Platform::CreateScreenWindow(Platform::CreateScreenContext());
+    const Platform::WindowHandle window = lent.window;
+    ASSERT_NE(window, 0u);
+    device->SetScreenWindow(window);
+    auto frame = [&] {
+        device->INPDevice::Update();
+        flow.MainUser()->hudTree->UpdateFromInput(false);
+        flow.Tick();
+    };
+    auto post = [&](i32 code) {
+        Platform::Event event;
+        event.domain = Platform::kDomainScreen;
+        event.code = code;
+        event.position[0] = 512;  // x 0, y -0.8 in screen units
+        event.position[1] = 540;
+        event.touchId = 0;
+        event.window = window;
+        ASSERT_TRUE(Platform::PostEvent(event));
+    };
+    frame();
+    flow.ClearTrace();
+    post(Platform::kScreenTouchDown);
+    frame();
+    frame();
+    const std::vector<std::string> asks = flow.TraceTexts("send");
+    EXPECT_EQ(std::count_if(asks.begin(), asks.end(),
+                            [](const std::string& t) {
+                                return t.find("PowerManagerAI.onChangeArcane(b:1)") != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(asks);
+    EXPECT_FALSE(Visible(selected));
+    EXPECT_TRUE(Visible(idle));
+    post(Platform::kScreenTouchUp);
+    for (int i = 0; i < 9; ++i) {
+        frame();
+    }
+    EXPECT_TRUE(Visible(selected));
+    EXPECT_FALSE(Visible(idle));
+    EXPECT_EQ(flow.TraceTexts("send").size(), asks.size()) << "the release sends nothing";
+}
+
+// The tablet GUI atlases hold, for each of the four arcanes, the sprite of
+// every part the atlas walk dresses in the slots' panels and the centre
+// panel, each one whole cell of its sheet; the two slots cut the same cells
+// of their shared sheet, and the sheets are power-of-two 32-bit textures.
+TEST(SampleInGameAtlases, EveryArcaneHasACellForEveryDressedPart) {
+    std::string error;
+    std::map<std::string, std::string> documents;
+    for (const auto& [path, bytes] : sample_pack::FlowDocumentFiles(&error)) {
+        documents[path] = std::string(bytes.begin(), bytes.end());
+    }
+    ASSERT_TRUE(error.empty()) << error;
+    std::map<std::string, std::vector<u8>> sheets;
+    for (const auto& [path, bytes] : sample_pack::InGameHUDSheetFiles()) {
+        sheets[path] = bytes;
+    }
+    const std::map<std::string, std::pair<u32, u32>> grids = {{sample_pack::kInGameArcaneSheet, {8, 8}},
+                                                              {sample_pack::kInGameTabletCenterSheet, {2, 2}}};
+    for (const auto& [sheet, grid] : grids) {
+        const std::vector<u8>& tga = sheets["Resources/Textures/" + std::string(sheet) + ".tga"];
+        ASSERT_GE(tga.size(), 18u) << sheet;
+        const u32 width = tga[12] | (tga[13] << 8);
+        const u32 height = tga[14] | (tga[15] << 8);
+        EXPECT_EQ(tga[16], 32) << sheet;
+        EXPECT_EQ(tga.size(), 18u + size_t{width} * height * 4) << sheet;
+        EXPECT_TRUE(width > 0 && (width & (width - 1)) == 0 && height > 0 && (height & (height - 1)) == 0)
+            << sheet << " " << width << " x " << height;
+        EXPECT_EQ(width % grid.first, 0u) << sheet;
+        EXPECT_EQ(height % grid.second, 0u) << sheet;
+    }
+
+    struct Atlas {
+        const char* name;
+        u32 columns, rows;
+        std::vector<std::string> parts;  // "%" is the arcane
+    };
+    const std::vector<std::string> slotParts = {"_Container_%Loading",  "_Container_%P1Off",    "_Container_%P1On",
+                                                "_Container_%P1Cursed", "_Container_%P2Off",    "_Container_%P2On",
+                                                "_Container_%P2Cursed", "_Progress_SP%Preload", "_Progress_SP%",
+                                                "_Container_SP%On",     "_Container_SP%Cursed"};
+    const Atlas atlases[] = {{"InGameArcane1", 8, 8, slotParts},
+                             {"InGameArcane2", 8, 8, slotParts},
+                             {"InGameTabletCenter", 2, 2, {"_Container_SP%Loaded"}}};
+    std::map<std::string, std::pair<int, int>> slotCells[2];
+    for (const Atlas& atlas : atlases) {
+        SCOPED_TRACE(atlas.name);
+        const std::string& text = documents["Resources/XML/" + std::string(atlas.name) + ".xml"];
+        XMLObject document;
+        ASSERT_TRUE(document.Parse(text.c_str()));
+        const XMLNode* root = document.GetDocumentElement();
+        ASSERT_NE(root, nullptr);
+        std::map<std::string, std::pair<int, int>> cells;
+        std::set<std::pair<int, int>> used;
+        for (u32 i = 0; i < root->GetChildCount(); ++i) {
+            const XMLNode* image = root->GetChild(i);
+            const char* name = image->GetAttributeValue("name");
+            ASSERT_NE(name, nullptr);
+            float v[4] = {};
+            const char* keys[4] = {"offsetx", "offsety", "scalex", "scaley"};
+            for (int k = 0; k < 4; ++k) {
+                const char* value = image->GetAttributeValue(keys[k]);
+                ASSERT_NE(value, nullptr) << name;
+                v[k] = std::stof(value);
+            }
+            EXPECT_NEAR(v[2], 1.0f / atlas.columns, 1e-5f) << name;
+            EXPECT_NEAR(v[3], 1.0f / atlas.rows, 1e-5f) << name;
+            const float column = v[0] * atlas.columns;
+            const float row = v[1] * atlas.rows;
+            EXPECT_NEAR(column, std::round(column), 1e-3f) << name;
+            EXPECT_NEAR(row, std::round(row), 1e-3f) << name;
+            const std::pair<int, int> cell{static_cast<int>(std::lround(column)), static_cast<int>(std::lround(row))};
+            EXPECT_TRUE(cell.first >= 0 && cell.first < static_cast<int>(atlas.columns) && cell.second >= 0 &&
+                        cell.second < static_cast<int>(atlas.rows))
+                << name;
+            EXPECT_TRUE(used.insert(cell).second) << name << " shares its cell";
+            cells[name] = cell;
+        }
+        for (const char* arcane : {"Fire", "Water", "Earth", "Air"}) {
+            for (std::string part : atlas.parts) {
+                part.replace(part.find('%'), 1, arcane);
+                const std::string sprite = std::string(atlas.name) + part + ".png";
+                EXPECT_EQ(cells.count(sprite), 1u) << sprite;
+                if (std::string(atlas.name) != "InGameTabletCenter") {
+                    slotCells[atlas.name[12] - '1'][part] = cells[sprite];
+                }
+            }
+        }
+    }
+    EXPECT_EQ(slotCells[0], slotCells[1]) << "the two slots cut different cells of their shared sheet";
 }
 
 }  // namespace
