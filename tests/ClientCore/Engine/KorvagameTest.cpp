@@ -1361,6 +1361,8 @@ TEST_F(KorvagameTest, TheSampleUnitsBuildAndUseTheirRagdollsWithoutAnError) {
     for (const char* failure : {"[Ragdoll]", "Could not load skeleton", "Invalid joint name"}) {
         EXPECT_EQ(log.find(failure), std::string::npos) << failure << "\n" << log;
     }
+}
+
 // The Air rows of the sample run: two taps on the in-game change-arcane
 // button step the player from Fire through Water to Air, then a two-finger
 // trail casts the tornado and a three-finger hold the tempest. The button's
@@ -1483,6 +1485,4 @@ TEST_F(KorvagameTest, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
             << name << ": " << why;
     }
     EXPECT_TRUE(found) << "no captured frame shows the second slot's ring sprites";
-}
-
 }
