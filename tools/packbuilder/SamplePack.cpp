@@ -2877,6 +2877,10 @@ PackFiles LanguageFiles() {
         "  <lbl_arcane_help_title txt=\"Arcanes\"/>\n"
         "  <lbl_arcanes_not_chosen txt=\"Choose two arcanes first.\"/>\n"
         "  <btn_launch txt=\"Play\"/>\n"
+        // the passive and consumable item screens
+        "  <lbl_passive_help txt=\"Choose a passive item, then buy its levels to make it stronger.\"/>\n"
+        "  <lbl_passive_help_title txt=\"Choose a passive item\"/>\n"
+        "  <lbl_consumable_help txt=\"Choose an item to use once in the game, then buy more of it.\"/>\n"
         "</TextData>\n";
     static constexpr const char* kFrench =
         "<TextData>\n"
@@ -3079,6 +3083,10 @@ PackFiles LanguageFiles() {
         "  <lbl_arcane_help_title txt=\"Arcanes\"/>\n"
         "  <lbl_arcanes_not_chosen txt=\"Choisissez d'abord deux arcanes.\"/>\n"
         "  <btn_launch txt=\"Jouer\"/>\n"
+        // the passive and consumable item screens
+        "  <lbl_passive_help txt=\"Choisissez un objet passif, puis achetez ses niveaux pour le renforcer.\"/>\n"
+        "  <lbl_passive_help_title txt=\"Choisissez un objet passif\"/>\n"
+        "  <lbl_consumable_help txt=\"Choisissez un objet à utiliser une fois en partie, puis rachetez-en.\"/>\n"
         "</TextData>\n";
     // The menu screen's texts only.
     static constexpr const char* kRussian =
