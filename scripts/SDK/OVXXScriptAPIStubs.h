@@ -522,6 +522,15 @@ struct HudStubs {
     void finishAction(const AIVariable& a0, const AIVariable& a1) const {
         InvokeScriptAPI<0>(Slot::hud_finishAction, a0, a1);
     }
+    // The item carousel's check for a running turn animation.
+    AIVariable getActionCount(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::hud_getActionCount, a0); }
+    AIVariable getActionAt(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hud_getActionAt, a0, a1);
+    }
+    AIVariable getActionTag(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::hud_getActionTag, a0); }
+    AIVariable isActionRunning(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hud_isActionRunning, a0, a1);
+    }
     // Sprites and scrolling labels (the border colour is above).
     void destroyComponent(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::hud_destroyComponent, a0); }
     void setLabelTextAlignment(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {

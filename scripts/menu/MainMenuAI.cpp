@@ -19,14 +19,14 @@
 // [SECTION] Main screen buttons
 // [SECTION] Mission and survival set-up screens
 // [SECTION] Arcane choice
-// [SECTION] Not built yet
+// [SECTION] Item carousel
+// [SECTION] Passive items
 
 #include "menu/MainMenuAI.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -3613,41 +3613,610 @@ int MainMenuAI::onUpdateArcaneLocked(int, const AIVariable*) {
     return 0;
 }
 
-// [SECTION] Not built yet
+// [SECTION] Item carousel
+//
+// One carousel for both item screens: five elements around the middle
+// item, turned by the arrows with the screen's scale and move actions.
+
+struct MainMenuAI::CarouselNames {
+    const char* prefix;    // the screen's instance, with its dot
+    const char* element;   // element containers, before the slot number
+    const char* list;      // item names
+    const char* middle;    // list index of the middle item
+    const char* chosen;    // chosen item
+    const char* geometry;  // six numbers captured from elements 00 and 01
+    const char* icon;      // slot icons, before the slot number
+    const char* stars;     // slot stars, before the slot number; null: none
+};
 
 namespace {
 
-int NotBuilt(const char* handler) {
-    static std::set<std::string> logged;
-    if (logged.insert(handler).second) {
-        OVXX::log.message(S("[MENU] MainMenuAI."), S(handler), S(" is not built yet"));
+const MainMenuAI::CarouselNames kPassiveCarousel = {"HUDMenuPassif.",
+                                                    "MenuPassifTablet_Container_CarouselElement_",
+                                                    "tUsablePassives",
+                                                    "nCurrentPassive",
+                                                    "sChosenPassive",
+                                                    "tActionsParameters",
+                                                    "MenuPassifTablet_ContainerPct_ItemIcon",
+                                                    "CommonTablet_Container_StarFull_ItemIcon"};
+const MainMenuAI::CarouselNames kConsumableCarousel = {"HUDMenuConso.",
+                                                       "MenuConsoTablet_Container_CarouselElement_",
+                                                       "tConsumables",
+                                                       "nCurrentConsumable",
+                                                       "sChosenConsumable",
+                                                       "tConsuActionsParameters",
+                                                       "MenuConsoTablet_ContainerPct_ItemIcon",
+                                                       nullptr};
+
+std::string SlotNumber(int k) {
+    return Digits("%.2d", static_cast<float>(k));
+}
+
+// The stored bought level of an item, floored and kept to 0..3.
+float ItemLevel(const std::string& item) {
+    const AIVariable stored = peltoSave::getStoredNumber(InApp(), T(item));
+    if (stored.type != AIVariable::kTypeNumber || !std::isfinite(stored.GetNumber())) {
+        return 0.0f;
     }
-    return 0;
+    const float level = std::floor(stored.GetNumber());
+    return level < 0.0f ? 0.0f : (level > 3.0f ? 3.0f : level);
+}
+
+// A usable size or scale: finite and not zero.
+bool Usable(const AIVariable& value) {
+    return value.type == AIVariable::kTypeNumber && std::isfinite(value.GetNumber()) && value.GetNumber() != 0.0f;
 }
 
 }  // namespace
 
-void MainMenuAI::clickOnPassifMenuTablet(const AIVariable&, const AIVariable&) {
-    NotBuilt("clickOnPassifMenuTablet");
+void MainMenuAI::captureCarouselGeometry(const CarouselNames& c) {
+    const AIVariable geometry = GetVariable(S(c.geometry));
+    if (!OVXX::table.isEmpty(geometry).IsTrue()) {
+        return;
+    }
+    const AIVariable e0 = component(std::string(c.prefix) + c.element + "00");
+    const AIVariable e1 = component(std::string(c.prefix) + c.element + "01");
+    if (!Exists(e0) || !Exists(e1)) {
+        return;
+    }
+    const OVXX::AIResults<2> size0 = hud.getComponentSize(e0);
+    const OVXX::AIResults<2> size1 = hud.getComponentSize(e1);
+    const OVXX::AIResults<2> at0 = hud.getComponentPosition(e0);
+    const OVXX::AIResults<2> at1 = hud.getComponentPosition(e1);
+    // A zero-sized element 01 gives a ratio of 0, which the turn refuses.
+    auto ratio = [](const AIVariable& a, const AIVariable& b) {
+        return N(b.ToNumber() != 0.0f ? a.ToNumber() / b.ToNumber() : 0.0f);
+    };
+    OVXX::table.add(geometry, ratio(size0[0], size1[0]));
+    OVXX::table.add(geometry, ratio(size0[1], size1[1]));
+    OVXX::table.add(geometry, N(at0[0].ToNumber()));
+    OVXX::table.add(geometry, N(at0[1].ToNumber()));
+    OVXX::table.add(geometry, N(at1[0].ToNumber() - at0[0].ToNumber()));
+    OVXX::table.add(geometry, N(at1[1].ToNumber() - at0[1].ToNumber()));
 }
-void MainMenuAI::clickOnConsoMenuTablet(const AIVariable&, const AIVariable&) {
-    NotBuilt("clickOnConsoMenuTablet");
+
+void MainMenuAI::rebuildCarousel(const CarouselNames& c) {
+    const AIVariable hUser = GetLinkedUser();
+    const AIVariable list = GetVariable(S(c.list));
+    const AIVariable ring = GetVariable(S("tCurrentCarouselIndex"));
+    const OVXX::AIResults<5> r = getCarouselIndices(list, GetVariable(S(c.middle)), N(0));
+    OVXX::table.setRangeAt(ring, N(0), r[0], r[1], r[2], r[3], r[4]);
+    for (int k = 0; k < 5; ++k) {
+        const std::string nn = SlotNumber(k);
+        const AIVariable item = T(Text(OVXX::table.getAt(list, r[k])));
+        showPackIcon(T(std::string(c.prefix) + c.icon + nn), item);
+        if (c.stars != nullptr) {
+            showItemLevelStars(T(std::string(c.prefix) + c.stars + nn + "_"), item);
+        }
+        hud.finishAllActions(hUser);
+        hud.callAction(hUser, T(std::string(c.prefix) + "InitCarouselElement_" + nn));
+    }
 }
-void MainMenuAI::restoreEndlessPreferences() {
-    NotBuilt("restoreEndlessPreferences");
+
+bool MainMenuAI::turnCarousel(const CarouselNames& c, const std::string& button) {
+    if (!Has(button, "Arrow") || GetVariable(S("bInCarouselAnimation")).IsTrue()) {
+        return false;
+    }
+    const AIVariable hUser = GetLinkedUser();
+    const int actions = ToCount(hud.getActionCount(hUser));
+    for (int i = 0; i < actions; ++i) {
+        const AIVariable tag = T(Text(hud.getActionTag(hud.getActionAt(hUser, N(static_cast<float>(i))))));
+        if (hud.isActionRunning(hUser, tag).IsTrue() && Has(Text(tag), "Carousel")) {
+            OVXX::log.message(S("Stop : "), tag);
+            hud.finishAction(hUser, tag);
+            return true;
+        }
+    }
+    const AIVariable list = GetVariable(S(c.list));
+    if (!IsTable(list) || OVXX::table.isEmpty(list).IsTrue()) {
+        return false;
+    }
+    const OVXX::AIResults<OVXX::kMaxRangeResults> g = OVXX::table.getRangeAt(GetVariable(S(c.geometry)), N(0), N(6));
+    if (!Usable(g[0]) || !Usable(g[1]) || !std::isfinite(g[2].ToNumber()) || !std::isfinite(g[3].ToNumber()) ||
+        !std::isfinite(g[4].ToNumber()) || !std::isfinite(g[5].ToNumber())) {
+        OVXX::log.warning(S("[MENU] MainMenuAI: no usable carousel geometry in "), S(c.geometry), S(", no turn"));
+        return false;
+    }
+    const float g0 = g[0].GetNumber();
+    const float g1 = g[1].GetNumber();
+    const std::string p = c.prefix;
+    auto size = [&](const char* nn) { return hud.getComponentSize(component(p + c.element + nn)); };
+    auto call = [&](const std::string& action, float a, float b) { hud.callAction(hUser, T(p + action), N(a), N(b)); };
+
+    const OVXX::AIResults<2> s0 = size("00");
+    call("ScaleCarouselElement_00", s0[0].ToNumber() / g0, s0[1].ToNumber() / g1);
+    float x = g[2].ToNumber();
+    float y = g[3].ToNumber();
+    float d = 1.0f;
+    if (Has(button, "Right")) {
+        const OVXX::AIResults<2> s1 = size("01");
+        const float w = s1[0].ToNumber();
+        const float h = s1[1].ToNumber();
+        call("ScaleCarouselElement_01", w * g0, h * g1);
+        call("MoveCarouselElement_01", x, y);
+        x -= g[4].ToNumber();
+        y += g[5].ToNumber();
+        call("ScaleCarouselElement_02", w, h);
+        call("ScaleCarouselElement_04", w * 0.5f, h * 0.5f);
+    } else {
+        const OVXX::AIResults<2> s4 = size("04");
+        const float w = s4[0].ToNumber();
+        const float h = s4[1].ToNumber();
+        call("ScaleCarouselElement_04", w * g0, h * g1);
+        call("MoveCarouselElement_04", x, y);
+        x += g[4].ToNumber();
+        y += g[5].ToNumber();
+        call("ScaleCarouselElement_03", w, h);
+        call("ScaleCarouselElement_01", w * 0.5f, h * 0.5f);
+        d = -1.0f;
+    }
+    SetVariable(S("bInCarouselAnimation"), B(true));
+    hud.callAction(hUser, T(p + "MoveCarouselElement_00"), N(x), N(y), S(kModel), S("onEndOfCarouselAnimation"));
+
+    const OVXX::AIResults<5> r = getCarouselIndices(list, GetVariable(S(c.middle)), N(d));
+    SetVariable(S(c.middle), r[2]);
+    OVXX::table.setRangeAt(GetVariable(S("tCurrentCarouselIndex")), N(0), r[0], r[1], r[2], r[3], r[4]);
+    SetVariable(S(c.chosen), T(Text(OVXX::table.getAt(list, r[2]))));
+    return false;
 }
-void MainMenuAI::openPassiveMenu(const AIVariable&) {
-    NotBuilt("openPassiveMenu");
+
+void MainMenuAI::showItemLevelStars(const AIVariable& sPrefix, const AIVariable& sItem) {
+    const float level = ItemLevel(Text(sItem));
+    for (int k = 0; k < 3; ++k) {
+        show(Text(sPrefix) + SlotNumber(k), static_cast<float>(k) + 1.0f <= level);
+    }
 }
-void MainMenuAI::refreshPassiveMenu(const AIVariable&) {
-    NotBuilt("refreshPassiveMenu");
+
+int MainMenuAI::onEndOfCarouselAnimation(int count, const AIVariable* arguments) {
+    const AIVariable what = Arg(count, arguments, 0);
+    if (what.type != AIVariable::kTypeString) {
+        return 0;
+    }
+    SetVariable(S("bInCarouselAnimation"), B(false));
+    const std::string text = Text(what);
+    if (Has(text, "Passif")) {
+        refreshPassiveMenu(OVXX::kNil);
+    } else if (Has(text, "Conso")) {
+        refreshConsumableMenu(OVXX::kNil);
+    }
+    return 0;
 }
-int MainMenuAI::onProductPurchased(int, const AIVariable*) {
-    return NotBuilt("onProductPurchased");
+
+// [SECTION] Passive items
+//
+// The passive screen, both item screens' clicks, the redraw after a
+// purchase and the endless set-up brought back.
+
+namespace {
+
+constexpr const char* kPassif = "HUDMenuPassif.";
+constexpr const char* kSocle = "HUDMenuPassif.Socle";
+constexpr const char* kPassiveRecapEmpty = "HUDMenuSurvivalRecap.CommonTablet02_Button_PassiveBtn_Idle_PassiveChoice";
+constexpr const char* kPassifContainer = "HUDMenuPassif.Container";
+constexpr const char* kConsoContainer = "HUDMenuConso.Container";
+constexpr const char* kElements[] = {"Earth", "Fire", "Water", "Air"};
+// Entries read of the display tables.
+constexpr int kPassiveItemMinimum = 5;
+constexpr int kPassivePackMinimum = 7;
+
+std::string PassiveChoice(const char* screen, const std::string& l) {
+    return std::string(screen) + l + "_ButtonPct_PassifChoice_Idle";
 }
+
+std::string PackName(const std::string& item, float level) {
+    return "Pack_" + item + "_Level" + Digits("%d", level);
+}
+
+// The display data asked of HUDPeltoShopAI at once; nil when shorter than
+// the entries read.
+AIVariable ShopData(const AIVariable& hUser, const char* handler, const char* variable, const std::string& name,
+                    int minimum) {
+    user.sendEventImmediate(hUser, S("HUDPeltoShopAI"), S(handler), T(name));
+    const AIVariable data = OtherModelVariable(hUser, "HUDPeltoShopAI", variable);
+    if (!IsTable(data) || OVXX::table.getSize(data).ToNumber() < static_cast<float>(minimum)) {
+        return OVXX::kNil;
+    }
+    return data;
+}
+
+bool TextArgument(const AIVariable& value) {
+    return value.type == AIVariable::kTypeString;
+}
+
+}  // namespace
+
+void MainMenuAI::openPassiveMenu(const AIVariable& sFrom) {
+    const AIVariable hUser = GetLinkedUser();
+    const bool given = sFrom.IsTrue();
+    const std::string from = Text(sFrom);
+    SetVariable(S("sContainerToGetBackFromPassiveMenu"), given ? T(from) : S("HUDMenuArcanes"));
+
+    const AIVariable passives = GetVariable(S("tUsablePassives"));
+    OVXX::table.empty(passives);
+    const AIVariable levelable = OtherModelVariable(hUser, "UsableItemsManagerAI", "tLevelableItemIndexPerName");
+    if (IsTable(levelable)) {
+        OVXX::table.copy(passives, levelable);
+    }
+
+    std::string a1;
+    std::string a2;
+    if (OtherModelVariable(hUser, "MainAI", "bCampaignMission").IsTrue()) {
+        a1 = slot(0);
+        a2 = slot(1);
+    } else {
+        const AIVariable preferences = peltoSave::getStoredDictionary(S("EndlessPreferences"));
+        a1 = Text(peltoSave::getStoredString(preferences, S("Arcane01")));
+        a2 = Text(peltoSave::getStoredString(preferences, S("Arcane02")));
+    }
+    // The arcanes not chosen: the first one and the last one.
+    std::string x1;
+    std::string x2;
+    const AIVariable arcanes = GetVariable(S("tArcanes"));
+    const int arcaneCount = ToCount(OVXX::table.getSize(arcanes));
+    for (int i = 0; i < arcaneCount; ++i) {
+        const std::string name = Text(OVXX::table.getAt(arcanes, N(static_cast<float>(i))));
+        if (name != a1 && name != a2) {
+            (x1.empty() ? x1 : x2) = name;
+        }
+    }
+    // The last item is never examined.
+    auto unwanted = [&](const std::string& item) {
+        return (!x1.empty() && Has(item, x1.c_str())) || (!x2.empty() && Has(item, x2.c_str()));
+    };
+    for (int i = 0; i < ToCount(OVXX::table.getSize(passives)) - 1;) {
+        if (unwanted(Text(OVXX::table.getAt(passives, N(static_cast<float>(i)))))) {
+            OVXX::table.removeAt(passives, N(static_cast<float>(i)));
+        } else {
+            ++i;
+        }
+    }
+
+    const int size = ToCount(OVXX::table.getSize(passives));
+    const std::string chosen = Text(GetVariable(S("sChosenPassive")));
+    if (!chosen.empty()) {
+        for (int i = 0; i < size; ++i) {
+            if (Has(Text(OVXX::table.getAt(passives, N(static_cast<float>(i)))), chosen.c_str())) {
+                SetVariable(S("nCurrentPassive"), N(static_cast<float>(i)));
+                break;
+            }
+        }
+    } else {
+        SetVariable(S("nCurrentPassive"), N(0));
+        SetVariable(S("sChosenPassive"), T(Text(size > 0 ? OVXX::table.getAt(passives, N(0)) : OVXX::kNil)));
+    }
+    const OVXX::AIResults<5> r = getCarouselIndices(passives, GetVariable(S("nCurrentPassive")), N(0));
+    OVXX::table.setRangeAt(GetVariable(S("tCurrentCarouselIndex")), N(0), r[0], r[1], r[2], r[3], r[4]);
+    refreshPassiveMenu(OVXX::kNil);
+    captureCarouselGeometry(kPassiveCarousel);
+
+    const AIVariable next = component("HUDMenuPassif.CommonTablet_Label_EmptyBtn_Idle_Next");
+    if (Exists(next)) {
+        const bool launch = (given && Has(from, "Survival")) || GetVariable(S("bHideConsumableMenu")).IsTrue();
+        hud.setLabelText(next, Localized(launch ? "btn_launch" : "btn_ok"));
+    }
+}
+
+void MainMenuAI::refreshPassiveMenu(const AIVariable& bKeepCarousel) {
+    const AIVariable hUser = GetLinkedUser();
+    const std::string l = tablet() ? "Tablet" : "";
+    const AIVariable passives = GetVariable(S("tUsablePassives"));
+    if (!OVXX::table.isEmpty(passives).IsTrue() && !bKeepCarousel.IsTrue()) {
+        rebuildCarousel(kPassiveCarousel);
+    }
+
+    const std::string screen = std::string(kPassif) + "MenuPassif" + l;
+    const AIVariable nameLabel = component(screen + "_Label_ItemName");
+    const AIVariable descriptionLabel = component(screen + "_Label_ItemDescription");
+    const AIVariable effectLabel = component(screen + "_Label_PassiveEffect");
+    const AIVariable priceLabel = component(screen + "_Label_Price");
+    const AIVariable faith = component("HUDMenuPassif.Common" + l + "_Container_Faith_ItemPrice");
+    const std::string choices[] = {PassiveChoice("HUDMenuPassif.MenuPassif", l),
+                                   PassiveChoice("HUDMenuConso.MenuConso", l),
+                                   PassiveChoice("HUDMenuArcanes.MenuArcanes", l)};
+    const std::string recapIcon = "HUDMenuSurvivalRecap.MenuSurvivalRecap" + l + "_ButtonPct_PassiveChoice_Idle";
+    const AIVariable recapName = component("HUDMenuSurvivalRecap.MenuSurvivalRecap" + l + "_Label_PassiveName");
+    const bool campaign = OtherModelVariable(hUser, "MainAI", "bCampaignMission").IsTrue();
+    const AIVariable preferences = peltoSave::getStoredDictionary(S("EndlessPreferences"));
+    const AIVariable player = PlayerSession();
+
+    std::string a1;
+    std::string a2;
+    if (campaign) {
+        a1 = slot(0);
+        a2 = slot(1);
+        show("HUDMenuPassif.CommonTablet_Button_EmptyConsoChoice_Idle",
+             !GetVariable(S("bHideConsumableMenu")).IsTrue());
+    } else {
+        a1 = Text(peltoSave::getStoredString(preferences, S("Arcane01")));
+        a2 = Text(peltoSave::getStoredString(preferences, S("Arcane02")));
+    }
+
+    auto hideChoices = [&] {
+        if (Exists(component(choices[0])) && Exists(component(choices[1])) && Exists(component(choices[2]))) {
+            for (const std::string& tag : choices) {
+                show(tag, false);
+            }
+        }
+    };
+    auto showEmptyRecap = [&] {
+        if (!campaign && Exists(component(recapIcon)) && Exists(recapName) && Exists(component(kPassiveRecapEmpty))) {
+            peltoSave::setStoredString(preferences, S("Passive"), S(""));
+            hud.setLabelText(recapName, Localized("lbl_passive_help_title"));
+            show(recapIcon, false);
+            show(kPassiveRecapEmpty, true);
+        }
+    };
+
+    std::string chosen = Text(GetVariable(S("sChosenPassive")));
+    // A passive of an arcane left out of the choice is dropped.
+    bool elemental = false;
+    for (const char* element : kElements) {
+        elemental = elemental || Has(chosen, element);
+    }
+    auto outside = [&](const std::string& arcane) { return arcane.empty() || !Has(chosen, arcane.c_str()); };
+    if (elemental && outside(a1) && outside(a2)) {
+        hideChoices();
+        peltoSave::setSessionString(player, S("sSelectedPassivePower"), S(""));
+        SetVariable(S("sChosenPassive"), S(""));
+        chosen.clear();
+    }
+    if (chosen.empty()) {
+        peltoSave::setSessionString(player, S("sSelectedPassivePower"), S(""));
+        hideChoices();
+        showEmptyRecap();
+        return;
+    }
+
+    const float level = ItemLevel(chosen);
+    const AIVariable item = ShopData(hUser, "onGetItemData", "tWantedItemData", chosen, kPassiveItemMinimum);
+    if (!Exists(item)) {
+        OVXX::log.error(S("No data for the pack named : "), T(chosen));
+        return;
+    }
+    const float n = OVXX::table.getSize(item).ToNumber();
+    const std::string nameKey = Text(OVXX::table.getAt(item, N(n - 5.0f)));
+    const std::string descriptionKey = Text(OVXX::table.getAt(item, N(n - 4.0f)));
+    const float packLevel = level < 1.0f ? 1.0f : level;
+    const AIVariable pack =
+        ShopData(hUser, "onGetPackData", "tDemandedPackData", PackName(chosen, packLevel), kPassivePackMinimum);
+    if (!Exists(pack)) {
+        OVXX::log.error(S("No data for the pack named : "), T(chosen));
+        return;
+    }
+    AIVariable d[7];
+    for (int i = 0; i < 7; ++i) {
+        d[i] = OVXX::table.getAt(pack, N(static_cast<float>(i)));
+    }
+    auto icon = [&](const std::string& tag) { setComponentIcon(T(tag), d[0], d[1], d[2], d[3], d[4], B(true)); };
+    icon(screen + "_ContainerPct_ItemIcon");
+
+    if (Exists(descriptionLabel) && Exists(nameLabel) && Exists(effectLabel)) {
+        hud.setLabelText(descriptionLabel, Localized(descriptionKey));
+        hud.setLabelText(nameLabel, Localized(nameKey));
+        hud.setLabelText(effectLabel, Localized(Text(d[6])));
+        hud.setComponentVisible(effectLabel, B(level > 0.0f));
+    }
+
+    if (Exists(priceLabel) && Exists(faith)) {
+        if (level == 3.0f) {
+            hud.setComponentVisible(priceLabel, B(false));
+            hud.setComponentVisible(faith, B(false));
+            user.sendEvent(hUser, S("HUDAnimationFactory"), S("onStopHUDAnimation"), S(kSocle));
+        } else {
+            const AIVariable price = PeltoShop::getPackPrice(T(PackName(chosen, level + 1.0f)))[0];
+            hud.setLabelText(priceLabel, T(Text(price)));
+            hud.setComponentVisible(priceLabel, B(true));
+            hud.setComponentVisible(faith, B(true));
+            user.sendEvent(hUser, S("HUDAnimationFactory"), S("onStopHUDAnimation"), S(kSocle));
+            user.sendEvent(hUser, S("HUDAnimationFactory"), S("onLaunchHUDSpecificShopButton"), S(kSocle), S(kModel));
+        }
+    }
+
+    if (level > 0.0f) {
+        peltoSave::setSessionString(player, S("sSelectedPassivePower"), T(chosen));
+        for (const std::string& tag : choices) {
+            icon(tag);
+        }
+        if (!campaign) {
+            peltoSave::setStoredString(preferences, S("Passive"), T(chosen));
+            icon(recapIcon);
+            if (Exists(recapName)) {
+                hud.setLabelText(recapName, Localized(nameKey));
+            }
+            show(kPassiveRecapEmpty, false);
+        }
+    } else {
+        peltoSave::setSessionString(player, S("sSelectedPassivePower"), S(""));
+        hideChoices();
+        showEmptyRecap();
+    }
+}
+
+void MainMenuAI::togglePassiveAt(const AIVariable& n) {
+    peltoSave::setSessionString(PlayerSession(), S("sSelectedPassivePower"), S(""));
+    const AIVariable levelable =
+        OtherModelVariable(GetLinkedUser(), "UsableItemsManagerAI", "tLevelableItemIndexPerName");
+    const std::string item =
+        IsTable(levelable) ? Text(OVXX::table.getAt(levelable, N(n.ToNumber() - 1.0f))) : std::string();
+    SetVariable(S("sChosenPassive"), item == Text(GetVariable(S("sChosenPassive"))) ? S("") : T(item));
+    refreshPassiveMenu(OVXX::kNil);
+}
+
+void MainMenuAI::clickOnPassifMenuTablet(const AIVariable& sButton, const AIVariable&) {
+    const std::string tag = Text(sButton);
+    if (turnCarousel(kPassiveCarousel, tag) || GetVariable(S("bIsScrolling")).IsTrue()) {
+        return;
+    }
+    const AIVariable hUser = GetLinkedUser();
+    auto has = [&](const char* word) { return Has(tag, word); };
+    const bool campaign = OtherModelVariable(hUser, "MainAI", "bCampaignMission").IsTrue();
+    auto middleItem = [&] {
+        const AIVariable item = OVXX::table.getAt(GetVariable(S("tUsablePassives")), GetVariable(S("nCurrentPassive")));
+        return T(Text(item));
+    };
+
+    if (has("Choice") && (has("PassiveChoice") || has("PassifChoice"))) {
+        const bool none = Text(GetVariable(S("sChosenPassive"))).empty();
+        SetVariable(S("sChosenPassive"), none ? middleItem() : S(""));
+        refreshPassiveMenu(OVXX::kNil);
+    } else if (has("Choice") && has("Conso")) {
+        openConsumableMenu(campaign ? OVXX::kNil : S("HUDMenuSurvivalRecap"));
+        Slide(hUser, kPassifContainer, kConsoContainer, -1, 1);
+    } else if (has("Choice") && has("Arcane")) {
+        if (campaign) {
+            showArcaneSelected();
+        } else {
+            launchArcaneMenuWithMission(S("HUDMenuSurvivalRecap"));
+        }
+        Slide(hUser, kPassifContainer, kArcanesContainer, -1, 1);
+    } else if (has("Back")) {
+        Slide(hUser, kPassifContainer, Text(GetVariable(S("sContainerToGetBackFromPassiveMenu"))) + ".Container", 1, 1);
+    } else if (has("ItemIcon")) {
+        const AIVariable n = getItemIconIndex(sButton);
+        if (n.type == AIVariable::kTypeNumber) {
+            togglePassiveAt(n);
+        }
+    } else if (has("Help")) {
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
+                       Localized("lbl_passive_help"), N(0), OVXX::kNil, OVXX::kNil, OVXX::kNil,
+                       Localized("lbl_passive_help_title"));
+    } else if (has("Next")) {
+        if (campaign && !GetVariable(S("bHideConsumableMenu")).IsTrue()) {
+            openConsumableMenu(OVXX::kNil);
+            Slide(hUser, kPassifContainer, kConsoContainer, -1, 1);
+        } else {
+            playGame();
+        }
+    } else if (has("Upgrade")) {
+        const std::string chosen = Text(GetVariable(S("sChosenPassive")));
+        if (!chosen.empty()) {
+            user.sendEvent(hUser, S("FreemiumGameplayManagerAI"), S("onWantToPurchasePack"),
+                           T(PackName(chosen, ItemLevel(chosen) + 1.0f)), S(kModel), S("onProductPurchased"),
+                           S("MenuPassif"));
+        } else {
+            SetVariable(S("sChosenPassive"), middleItem());
+        }
+    }
+}
+
+void MainMenuAI::clickOnConsoMenuTablet(const AIVariable& sButton, const AIVariable&) {
+    const std::string tag = Text(sButton);
+    if (turnCarousel(kConsumableCarousel, tag) || GetVariable(S("bIsScrolling")).IsTrue()) {
+        return;
+    }
+    const AIVariable hUser = GetLinkedUser();
+    auto has = [&](const char* word) { return Has(tag, word); };
+    const bool campaign = OtherModelVariable(hUser, "MainAI", "bCampaignMission").IsTrue();
+    auto middleItem = [&] {
+        const AIVariable item = OVXX::table.getAt(GetVariable(S("tConsumables")), GetVariable(S("nCurrentConsumable")));
+        return T(Text(item));
+    };
+
+    if (has("Choice") && has("ConsoChoice")) {
+        const bool none = Text(GetVariable(S("sChosenConsumable"))).empty();
+        SetVariable(S("sChosenConsumable"), none ? middleItem() : S(""));
+        refreshConsumableMenu(OVXX::kNil);
+    } else if (has("Choice") && has("Passi")) {
+        openPassiveMenu(campaign ? OVXX::kNil : S("HUDMenuSurvivalRecap"));
+        Slide(hUser, kConsoContainer, kPassifContainer, -1, 1);
+    } else if (has("Choice") && has("Arcane")) {
+        if (campaign) {
+            showArcaneSelected();
+        } else {
+            launchArcaneMenuWithMission(S("HUDMenuSurvivalRecap"));
+        }
+        Slide(hUser, kConsoContainer, kArcanesContainer, -1, 1);
+    } else if (has("Back")) {
+        Slide(hUser, kConsoContainer, Text(GetVariable(S("sContainerToGetBackFromConsoMenu"))) + ".Container", 1, 1);
+    } else if (has("Next")) {
+        launchFromArcaneMenu();
+    } else if (has("Help")) {
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
+                       Localized("lbl_consumable_help"), N(0), OVXX::kNil, OVXX::kNil, OVXX::kNil,
+                       Localized("lbl_consumable_help_title"));
+    } else if (has("ItemIcon")) {
+        const AIVariable n = getItemIconIndex(sButton);
+        if (n.type == AIVariable::kTypeNumber) {
+            chooseConsumableByIndex(n);
+        }
+    } else if (has("Buy")) {
+        const std::string chosen = Text(GetVariable(S("sChosenConsumable")));
+        if (chosen.empty()) {
+            SetVariable(S("sChosenConsumable"), middleItem());
+            refreshConsumableMenu(OVXX::kNil);
+            return;
+        }
+        const AIVariable pack = FirstPack(chosen);
+        if (!Exists(pack)) {
+            OVXX::log.warning(S("No pack for item named : "), T(chosen));
+            return;
+        }
+        user.sendEvent(hUser, S("FreemiumGameplayManagerAI"), S("onWantToPurchasePack"), T(Text(pack)), S(kModel),
+                       S("onProductPurchased"), S("Conso"));
+    }
+}
+
+int MainMenuAI::onProductPurchased(int count, const AIVariable* arguments) {
+    const AIVariable menu = Arg(count, arguments, 0);
+    if (!TextArgument(menu)) {
+        return 0;
+    }
+    const AIVariable hUser = GetLinkedUser();
+    const std::string from = Text(menu);
+    refreshPlayerFaith();
+    if (Has(from, "MenuMain")) {
+        SetVariable(S("sRecommandedPack"), S(""));
+        initRecommandedPack(OVXX::kNil);
+    } else if (Has(from, "MenuEndlessDLC")) {
+        user.sendEventImmediate(hUser, S("HUDAnimationFactory"), S("onStopHUDAnimationShopButtonOfMenu"),
+                                S("HUDMenuEndlessDLC.Container"));
+        refreshEndlessDLCTabletTowerList();
+    } else if (Has(from, "Endless")) {
+        user.sendEventImmediate(hUser, S("HUDAnimationFactory"), S("onStopHUDAnimationShopButtonOfMenu"),
+                                S("HUDMenuEndless.Container"));
+        refreshEndlessTabletTowerList();
+    } else if (Has(from, "Conso")) {
+        refreshConsumableMenu(OVXX::kNil);
+    } else if (Has(from, "Passif")) {
+        refreshPassiveMenu(OVXX::kNil);
+    } else if (Has(from, "Arcanes")) {
+        OVXX::log.message(S("[ArcaneMenu] Refresh menu arcanes because a product has been purchased."));
+        showArcaneSelected();
+    }
+    return 0;
+}
+
 int MainMenuAI::onRefreshPassiveLabel(int, const AIVariable*) {
-    return NotBuilt("onRefreshPassiveLabel");
+    refreshPassiveMenu(OVXX::kNil);
+    return 0;
 }
-int MainMenuAI::onEndOfCarouselAnimation(int, const AIVariable*) {
-    return NotBuilt("onEndOfCarouselAnimation");
+
+void MainMenuAI::restoreEndlessPreferences() {
+    const AIVariable preferences = peltoSave::getStoredDictionary(S("EndlessPreferences"));
+    SetVariable(S("sChosenPassive"), T(Text(peltoSave::getStoredString(preferences, S("Passive")))));
+    SetVariable(S("sChosenConsumable"), T(Text(peltoSave::getStoredString(preferences, S("Consumable")))));
+    SetVariable(S("sChosenMission"), T(Text(peltoSave::getStoredString(preferences, S("Tower")))));
+    launchArcaneMenuWithMission(S("HUDMenuSurvivalRecap"));
+    refreshSurvivalRecapTower();
+    refreshConsumableMenu(OVXX::kNil);
 }

@@ -13,10 +13,9 @@
 // helpers, the campaign chapter screens, the console endless and
 // multiplayer pages, the tablet endless lists and summary, the consumable
 // carousel and item icons, the console arcane screen, the tablet arcane
-// panel, the game launch and the
-// second player's arrival, sign-in and device loss. Every other handler logs
-// "[MENU] MainMenuAI.<handler> is not built yet" once per run and changes
-// nothing.
+// panel, the passive item screen, the item screens' clicks and carousel
+// turn, the purchase redraws, the game launch and the
+// second player's arrival, sign-in and device loss.
 //
 // Model functions act on the running instance (the engine's "this"), so
 // tests call them inside FlowModelHost::RunAs.
@@ -162,6 +161,13 @@ public:
     void restoreEndlessPreferences();
     void openPassiveMenu(const OVXX::AIVariable& sFrom);
     void refreshPassiveMenu(const OVXX::AIVariable& bKeepCarousel);
+    // Chooses the n-th (1-based) levelable item, or none when it is the
+    // one chosen.
+    void togglePassiveAt(const OVXX::AIVariable& n);
+    // Stars sPrefix "00" to "02" for the item's bought level.
+    void showItemLevelStars(const OVXX::AIVariable& sPrefix, const OVXX::AIVariable& sItem);
+    // The names one item screen's carousel works on.
+    struct CarouselNames;
     // The session flag "bDLCUnits" of "Version" (nil when absent).
     OVXX::AIVariable isDLCUnitsVersion();
 
@@ -216,4 +222,11 @@ private:
     void showEmptyConsumableChoice(const std::string& s, bool campaign);
     // The launch of a tower page of either multiplayer mode.
     void handleMultiTowerPageClick(const std::string& page, bool versus, const std::string& button);
+
+    // ---- item carousel (passive and consumable screens) ----
+    void captureCarouselGeometry(const CarouselNames& c);
+    void rebuildCarousel(const CarouselNames& c);
+    // The turn on an arrow; true when the click only finished a running
+    // carousel action.
+    bool turnCarousel(const CarouselNames& c, const std::string& button);
 };

@@ -2942,6 +2942,10 @@ PackFiles LanguageFiles() {
         "  <lbl_spells_detail1 txt=\"Each arcane holds three powers.\"/>\n"
         "  <lbl_spells_detail2 txt=\"A power needs time to come back once used.\"/>\n"
         "  <lbl_spells_detail3 txt=\"Mix two arcanes to face every enemy.\"/>\n"
+        // the passive and consumable item screens
+        "  <lbl_passive_help txt=\"Choose a passive item, then buy its levels to make it stronger.\"/>\n"
+        "  <lbl_passive_help_title txt=\"Choose a passive item\"/>\n"
+        "  <lbl_consumable_help txt=\"Choose an item to use once in the game, then buy more of it.\"/>\n"
         "</TextData>\n";
     static constexpr const char* kFrench =
         "<TextData>\n"
@@ -3192,6 +3196,10 @@ PackFiles LanguageFiles() {
         "  <lbl_spells_detail1 txt=\"Chaque arcane compte trois pouvoirs.\"/>\n"
         "  <lbl_spells_detail2 txt=\"Un pouvoir utilisé met du temps à revenir.\"/>\n"
         "  <lbl_spells_detail3 txt=\"Mêlez deux arcanes pour affronter chaque ennemi.\"/>\n"
+        // the passive and consumable item screens
+        "  <lbl_passive_help txt=\"Choisissez un objet passif, puis achetez ses niveaux pour le renforcer.\"/>\n"
+        "  <lbl_passive_help_title txt=\"Choisissez un objet passif\"/>\n"
+        "  <lbl_consumable_help txt=\"Choisissez un objet à utiliser une fois en partie, puis rachetez-en.\"/>\n"
         "</TextData>\n";
     // The menu screen's texts only.
     static constexpr const char* kRussian =

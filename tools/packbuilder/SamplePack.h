@@ -987,13 +987,15 @@ inline constexpr const char* kMenuScreenHUDs[] = {
     "HUDMenuControlsTablet",
     "HUDMenuHowToPlayTablet",
     "HUDMenuCreditsTablet",
+    // the tablet passive item carousel
+    "HUDMenuPassifTablet",
 };
 // The tablet menu screens without a template of their own: each is the
 // least screen of data/HUDMenuLeastTablet.txt (a container and its command
 // bar).
 inline constexpr const char* kLeastTabletHUDs[] = {
-    "HUDMenuPassifTablet",   "HUDMenuHighScoreTablet", "HUDMenuChallengeTablet",  "HUDMenuPuzzleTablet01",
-    "HUDMenuPuzzleTablet02", "HUDMenuPuzzleTablet03",
+    "HUDMenuHighScoreTablet", "HUDMenuChallengeTablet", "HUDMenuPuzzleTablet01", "HUDMenuPuzzleTablet02",
+    "HUDMenuPuzzleTablet03",
 };
 // The last command the notification popup's Hide and InstantHide actions
 // end with: it moves the notification queue on.

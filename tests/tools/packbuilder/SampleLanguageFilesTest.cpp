@@ -261,6 +261,10 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
             ids.push_back(std::string("lbl_") + topic + "_detail" + detail);
         }
     }
+    // The passive and consumable item screens' help texts.
+    for (const char* id : {"lbl_passive_help", "lbl_passive_help_title", "lbl_consumable_help"}) {
+        ids.push_back(id);
+    }
     EXPECT_EQ(english.at("lbl_redirection_buy_description"), "You need $MissingKorvas$ more Korvas.");
     EXPECT_EQ(english.at("popup_input_reconnect_pad"), "Please reconnect controller $d$.");
     EXPECT_EQ(english.at("lbl_ChapterTag02"), "Chapter 2");
