@@ -1289,8 +1289,13 @@ TEST_F(KorvagameTest, TheSampleMissionOpensWithTheCameraIntroThenRestsOnTheTower
         ASSERT_TRUE(ReadPNGFile(Dir() + name, &image, &error)) << error;
         ASSERT_EQ(image.width, 1024u);
         ASSERT_EQ(image.height, 600u);
-        // The first arcane panel's left ring, and the pop-up's OK button.
-        const bool panel = near(image.Pixel(175, 510), 0x40, 0x80, 0xC0);
+        // The arcane panels (a ring in its plain colour, or the second
+        // slot's blue ring sprite), and the pop-up's OK button.
+        const auto blueRing = [&](u32 x) {
+            const u8* p = image.Pixel(x, 510);
+            return p[2] > p[0] + 60 && p[2] > p[1] + 30;
+        };
+        const bool panel = near(image.Pixel(175, 510), 0x40, 0x80, 0xC0) || blueRing(672) || blueRing(760);
         int green = 0;
         for (u32 y = 214; y < 254; y += 2) {
             for (u32 x = 424; x < 600; x += 2) {
