@@ -1365,9 +1365,9 @@ i32 AIAPI::hud::callAction(i32 argc, const Value* arguments, Value* results) {
     } else if (action != nullptr && tree->IsActionRunning(action)) {
         Log::WarningF(kLogScripting, "hud.callAction : action '%s' already running", tag);
     } else if (action != nullptr) {
-        for (u32 i = 0; i < action->callArgumentCount && i < HUDAction::kSlotCount; ++i) {
-            action->SetSlot(i, HUDAction::kValueNil, nullptr, 0);
-        }
+        // The slots the new arguments do not fill are cleared after them:
+        // clearing all first would write most slots twice.
+        const u32 previous = action->callArgumentCount;
         u32 count = 0;
         bool warned = false;
         for (u32 i = 2; i < args.GetCount(); ++i) {
@@ -1379,6 +1379,9 @@ i32 AIAPI::hud::callAction(i32 argc, const Value* arguments, Value* results) {
             } else if (StoreCallArgument(action, count, args.Get(i))) {
                 ++count;
             }
+        }
+        for (u32 i = count; i < previous && i < HUDAction::kSlotCount; ++i) {
+            action->SetSlot(i, HUDAction::kValueNil, nullptr, 0);
         }
         action->callArgumentCount = static_cast<u8>(count);
         started = tree->StartAction(action);

@@ -171,9 +171,27 @@ TEST_F(ScriptAPIHUDAction, CallActionFillsTheSlotsByType) {
     }
     r = host.Call(Slot::hud_callAction, many);
     EXPECT_EQ(Count(r, "HUD : too many call arguments (max 8)"), 1);
-    EXPECT_EQ(action->GetCallArgumentCount(), 8);
-    std::memcpy(&number, action->GetSlot(7).value.GetData(), 4);
-    EXPECT_EQ(number, 7.0f);
+    ASSERT_EQ(action->GetCallArgumentCount(), 8);
+    for (u32 i = 0; i < 8; ++i) {
+        EXPECT_EQ(action->GetSlot(i).type, HUDAction::kValueNumber) << i;
+        ASSERT_EQ(action->GetSlot(i).value.GetSize(), 4u) << i;
+        std::memcpy(&number, action->GetSlot(i).value.GetData(), 4);
+        EXPECT_EQ(number, static_cast<float>(i)) << i;
+    }
+
+    // Slots reused with smaller values hold exactly the new bytes.
+    tree->StopAction(action, false);
+    host.Call(Slot::hud_callAction, {U(), host.S("a"), host.S("a longer text"), Host::N(1)});
+    tree->StopAction(action, false);
+    host.Call(Slot::hud_callAction, {U(), host.S("a"), host.S("ab"), Host::B(false)});
+    ASSERT_EQ(action->GetCallArgumentCount(), 2);
+    EXPECT_EQ(action->GetSlot(0).type, HUDAction::kValueString);
+    ASSERT_EQ(action->GetSlot(0).value.GetSize(), 3u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(action->GetSlot(0).value.GetData()), "ab");
+    EXPECT_EQ(action->GetSlot(1).type, HUDAction::kValueBoolean);
+    ASSERT_EQ(action->GetSlot(1).value.GetSize(), 1u);
+    EXPECT_EQ(action->GetSlot(1).value.GetData()[0], 0);
+    EXPECT_EQ(action->GetSlot(2).type, HUDAction::kValueNil);
 
     // Unknown tags; a number tag reads as "%g".
     r = host.Call(Slot::hud_callAction, {U(), host.S("none")});

@@ -219,6 +219,13 @@ bool HUDAction::SetSlot(u32 slot, u8 type, const void* bytes, u32 count) {
         return ok;
     }
     target.value.SetSize(0);
+    // Call arguments are stored on every call: once the block has grown,
+    // the bytes go straight into it.
+    if (u8* room = count != 0 && bytes != nullptr ? target.value.ExtendWithinCapacity(count) : nullptr) {
+        std::memcpy(room, bytes, count);
+        target.type = type;
+        return true;
+    }
     if (count != 0 && !target.value.Append(count, bytes)) {
         target.type = kValueNil;
         return false;
