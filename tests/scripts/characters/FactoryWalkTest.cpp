@@ -17,6 +17,7 @@
 #include "characters/CharacterAI.h"
 #include "characters/CharacterFactoryAI.h"
 #include "support/PNGImage.h"
+#include "support/SampleData.h"
 
 using Arg = FlowModelHost::Arg;
 using ScriptAPI::Slot;
@@ -281,10 +282,7 @@ TEST(FactoryWalkBookkeeping, PathsInitialisedCountDown) {
 // path has its queue.
 TEST(FactoryWalkBookkeeping, SampleMissionReportsOnceEveryPathHasItsQueue) {
     const auto document = [](const std::string& name) {
-        std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".xml"), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return sample_data::Text(name + ".xml");
     };
     SpawnerLevel level;
     for (const char* path : {"RT_Path_P1", "RT_Path_P2", "RT_Path_T1"}) {

@@ -15,6 +15,7 @@
 #include "SpawnerLevel.h"
 #include "UnitWorld.h"
 #include "support/PNGImage.h"
+#include "support/SampleData.h"
 
 using Arg = FlowModelHost::Arg;
 using ScriptAPI::Slot;
@@ -24,11 +25,9 @@ using Value = OVXX::AIVariable;
 namespace {
 
 std::string Document(const std::string& name) {
-    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".xml"), std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text = sample_data::Text(name + ".xml");
+    EXPECT_FALSE(text.empty()) << name;
+    return text;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "characters/CharacterBoatAI.h"
 #include "support/ModelTables.h"
 #include "support/PNGImage.h"
+#include "support/SampleData.h"
 #include "tower/BoatMiniGameAI.h"
 #include "tower/BoatMiniGame_StonesFeedBack.h"
 
@@ -443,11 +444,9 @@ TEST_F(BoatMiniGameAIFlow, ResetReturnsToIdleRunningEachStatesLeave) {
 
 // A document of the sample pack, as checked in.
 std::string SampleDocument(const std::string& name) {
-    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".xml"), std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text = sample_data::Text(name + ".xml");
+    EXPECT_FALSE(text.empty()) << name;
+    return text;
 }
 
 TEST_F(BoatMiniGameAIFlow, TheSampleMissionsSettingsPlayAWholeMiniGame) {

@@ -15,6 +15,7 @@
 #include "hud/GenericPopupAI.h"
 #include "support/ModelTables.h"
 #include "support/PNGImage.h"
+#include "support/SampleData.h"
 
 using namespace hud_test;
 using OVXX::N;
@@ -668,10 +669,7 @@ TEST(GenericPopupDeclaration, TablesPassTheCheckAndHostileArgumentsAreSurvived) 
 namespace {
 
 std::string SampleTemplate(const std::string& name) {
-    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".txt"), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return sample_data::Text(name + ".txt");
 }
 
 }  // namespace

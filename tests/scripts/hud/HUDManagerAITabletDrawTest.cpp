@@ -21,6 +21,7 @@
 #include "Platform/PlatformEvents.h"
 #include "Platform/PlatformScreen.h"
 #include "support/PNGImage.h"
+#include "support/SampleData.h"
 #include "support/SampleHUD.h"
 
 using namespace hud_test;
@@ -28,31 +29,13 @@ using namespace hud_test;
 namespace {
 
 std::string SampleTemplate(const std::string& name) {
-    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".txt"), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return sample_data::Text(name + ".txt");
 }
 
 // The sample font written into the kernel's root folder under each of the
 // menus' font names, as the sample pack ships it.
 bool WriteMenuFonts(std::string* error) {
-    const sample_hud::PackFiles files = sample_hud::Files(error);
-    const std::filesystem::path root(Kernel::GetInstance()->GetRootFolder().GetText());
-    for (const auto& [path, bytes] : files) {
-        if (path.find("Resources/Fonts/") != 0) {
-            continue;
-        }
-        for (const char* name : {"Dalek_Stroke", "Basic_Comical_NC", "Basic_Comical_Stroke_NC"}) {
-            const std::filesystem::path file = root / "Resources/Fonts" / (std::string(name) + ".fnt");
-            std::filesystem::create_directories(file.parent_path());
-            std::ofstream(file, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
-        return true;
-    }
-    *error = "the sample HUD has no font";
-    return false;
+    return sample_data::WriteFontAs({"Dalek_Stroke", "Basic_Comical_NC", "Basic_Comical_Stroke_NC"}, error);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "HUDManagerAIHost.h"
 #include "support/AIProbeModel.h"
 #include "support/PNGImage.h"
+#include "support/SampleData.h"
 
 using namespace hud_test;
 using OVXX::N;
@@ -26,10 +27,7 @@ using ScriptAPI::Slot;
 namespace {
 
 std::string SampleTemplate(const std::string& name) {
-    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".txt"), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return sample_data::Text(name + ".txt");
 }
 
 constexpr const char* kPlay = "HUDMenuMain.Common_Button_Idle_Play_PC";

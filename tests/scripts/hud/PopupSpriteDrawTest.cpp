@@ -19,6 +19,7 @@
 #include "HUDManagerAIHost.h"
 #include "support/ImageFixtures.h"
 #include "support/PNGImage.h"
+#include "support/SampleData.h"
 #include "support/SampleHUD.h"
 
 using namespace hud_test;
@@ -29,10 +30,7 @@ using ScriptAPI::Slot;
 namespace {
 
 std::string SampleTemplate(const std::string& name) {
-    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".txt"), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return sample_data::Text(name + ".txt");
 }
 
 // A 128 x 32 atlas of four 32-pixel icons side by side: red, green, blue

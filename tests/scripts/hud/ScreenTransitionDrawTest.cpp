@@ -20,6 +20,7 @@
 #include "support/GLHeadless.h"
 #include "support/OverlayProgramTexts.h"
 #include "support/PNGImage.h"
+#include "support/SampleData.h"
 #include "support/SpecialProgramTexts.h"
 
 using namespace hud_test;
@@ -29,10 +30,7 @@ using ScriptAPI::Slot;
 namespace {
 
 std::string SampleTemplate(const std::string& name) {
-    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".txt"), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return sample_data::Text(name + ".txt");
 }
 
 class ScreenTransitionDraw : public ::testing::Test {

@@ -22,6 +22,7 @@
 #include "support/GLHeadless.h"
 #include "support/OverlayProgramTexts.h"
 #include "support/PNGImage.h"
+#include "support/SampleData.h"
 #include "support/SpecialProgramTexts.h"
 
 using namespace ingame_test;
@@ -31,10 +32,7 @@ namespace {
 constexpr u32 kScene = 1;
 
 std::string SampleTemplate(const std::string& name) {
-    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".txt"), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return sample_data::Text(name + ".txt");
 }
 
 class SampleHUDDraw : public ::testing::Test {

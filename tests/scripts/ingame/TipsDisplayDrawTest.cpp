@@ -17,6 +17,7 @@
 #include "ingame/HUDTipsTutoManager.h"
 #include "support/FlowModelHost.h"
 #include "support/PNGImage.h"
+#include "support/SampleData.h"
 #include "support/SampleHUD.h"
 
 namespace {
@@ -28,10 +29,7 @@ using ScriptAPI::Slot;
 constexpr const char* kModel = "HUDTipsTutoManager";
 
 std::string SampleTemplate(const std::string& name) {
-    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".txt"), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return sample_data::Text(name + ".txt");
 }
 
 // The sample HUD's files (its font among them) in the kernel's root folder.

@@ -27,6 +27,7 @@
 #include "support/GLHeadless.h"
 #include "support/OverlayProgramTexts.h"
 #include "support/PNGImage.h"
+#include "support/SampleData.h"
 #include "support/SpecialProgramTexts.h"
 
 using namespace hud_test;
@@ -38,10 +39,7 @@ namespace {
 constexpr float kVersion = 13.0f;
 
 std::string SampleTemplate(const std::string& name) {
-    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".txt"), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return sample_data::Text(name + ".txt");
 }
 
 class MenuScreensDraw : public ::testing::Test {

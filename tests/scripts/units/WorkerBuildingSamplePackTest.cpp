@@ -13,6 +13,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "KindWorld.h"
 #include "support/PNGImage.h"
+#include "support/SampleData.h"
 
 using Arg = FlowModelHost::Arg;
 using Texts = std::vector<std::string>;
@@ -20,11 +21,9 @@ using Texts = std::vector<std::string>;
 namespace {
 
 std::string Document(const std::string& name) {
-    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".xml"), std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text = sample_data::Text(name + ".xml");
+    EXPECT_FALSE(text.empty()) << name;
+    return text;
 }
 
 }  // namespace

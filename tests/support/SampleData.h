@@ -1,0 +1,19 @@
+#pragma once
+
+// The sample pack's checked-in descriptions (tools/packbuilder/data/), read
+// by tests that load them without building the pack.
+
+#include <initializer_list>
+#include <string>
+
+namespace sample_data {
+
+// The file's bytes, "" when it cannot be read.
+std::string Text(const std::string& file);
+
+// The sample HUD's font written into the kernel's root folder once under
+// each name (Resources/Fonts/<name>.fnt), as the pack ships it under the
+// menus' font names. False, with *error set, when it cannot be made.
+bool WriteFontAs(std::initializer_list<const char*> names, std::string* error);
+
+}  // namespace sample_data
