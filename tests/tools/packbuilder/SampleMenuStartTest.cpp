@@ -15,6 +15,7 @@
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "SampleLevelHost.h"
 #include "SamplePack.h"
 #include "flow/MainAI.h"
 #include "support/FlowModelHost.h"
@@ -36,15 +37,7 @@ protected:
         sSelf = this;
         flow.SetOSType(99);
         std::string error;
-        for (const sample_pack::PackFiles& files :
-             {sample_pack::FlowDocumentFiles(&error), sample_pack::InputSettingsFiles()}) {
-            EXPECT_FALSE(files.empty()) << error;
-            for (const auto& [path, bytes] : files) {
-                // "Resources/XML/<name>.xml"
-                const std::string name = path.substr(14, path.size() - 14 - 4);
-                flow.AddXMLResource(name, std::string(bytes.begin(), bytes.end()));
-            }
-        }
+        EXPECT_TRUE(sample_level::AddFlowDocuments(flow, &error)) << error;
         const sample_pack::PackFiles triggers = sample_pack::TriggerSettingsFiles();
         flow.AddXMLResource(sample_pack::kTriggerSettingsName,
                             std::string(triggers[0].second.begin(), triggers[0].second.end()));
@@ -91,39 +84,12 @@ protected:
     ~MainAIRunningFromTheMenu() override { sSelf = nullptr; }
 
     // The host scene the player's user plays in.
-    Scene* Level() {
-        const String name("HostScene1");
-        Scene* scene = flow.Host().GetGame()->FindReferencedScene(Game::GetSceneKey(name));
-        if (scene == nullptr) {
-            flow.Host().AddObject(901, 1);
-            scene = flow.Host().GetGame()->FindReferencedScene(Game::GetSceneKey(name));
-        }
-        return scene;
-    }
+    Scene* Level() { return sample_level::LevelScene(flow); }
     Value Create(const std::string& alias) {
         if (alias == sample_pack::kTowerModel) {
             return flow.Host().H(AIModelManager::kHandleObject, tower.tower);
         }
-        Object* object = flow.Host().AddObject(nextId++, 1);
-        object->SetScene(Level());
-        if (alias == sample_pack::kSceneManagerModel) {
-            for (const char* model : sample_pack::kSceneManagerModels) {
-                flow.Attach(model, object);
-            }
-        }
-        for (const sample_pack::SamplePathModel& path : sample_pack::kSamplePaths) {
-            if (alias == path.model) {
-                for (u32 i = 0; i < path.pointCount; ++i) {
-                    Object* point = flow.AddSceneObject(nextId++);
-                    flow.PlaceObject(point, path.points[i].x, path.points[i].y, path.points[i].z);
-                    flow.AddChild(object, point);
-                }
-                for (const char* model : sample_pack::kPathModels) {
-                    flow.Attach(model, object);
-                }
-            }
-        }
-        return flow.Host().H(AIModelManager::kHandleObject, object);
+        return flow.Host().H(AIModelManager::kHandleObject, sample_level::CreateByAlias(flow, nextId, alias));
     }
     int LogCount(const std::string& text) {
         int count = 0;

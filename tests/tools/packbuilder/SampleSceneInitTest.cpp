@@ -17,6 +17,7 @@
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "SampleLevelHost.h"
 #include "SamplePack.h"
 #include "flow/MainAI.h"
 #include "support/FlowModelHost.h"
@@ -43,15 +44,7 @@ protected:
         flow.Tick();
         flow.Tick();
         std::string error;
-        for (const sample_pack::PackFiles& files :
-             {sample_pack::FlowDocumentFiles(&error), sample_pack::InputSettingsFiles()}) {
-            EXPECT_FALSE(files.empty()) << error;
-            for (const auto& [path, bytes] : files) {
-                // "Resources/XML/<name>.xml"
-                const std::string name = path.substr(14, path.size() - 14 - 4);
-                flow.AddXMLResource(name, std::string(bytes.begin(), bytes.end()));
-            }
-        }
+        EXPECT_TRUE(sample_level::AddFlowDocuments(flow, &error)) << error;
         // Objects made by alias land in the host scene; the scene manager
         // runs the models the sample model carries.
         flow.OverridePackage("peltoResource", "createObjectWithAlias",
@@ -104,38 +97,14 @@ protected:
         return path;
     }
     // The host scene the player plays in, made with a first object.
-    Scene* LevelScene() {
-        const String name("HostScene1");
-        Scene* scene = flow.Host().GetGame()->FindReferencedScene(Game::GetSceneKey(name));
-        if (scene == nullptr) {
-            flow.Host().AddObject(901, 1);
-            scene = flow.Host().GetGame()->FindReferencedScene(Game::GetSceneKey(name));
-        }
-        return scene;
-    }
+    Scene* LevelScene() { return sample_level::LevelScene(flow); }
     Value Create(const std::string& alias) {
-        Object* object = flow.Host().AddObject(nextId++, 1);
-        object->SetScene(LevelScene());
+        Object* object = sample_level::CreateByAlias(flow, nextId, alias, [this](const char* model) {
+            return withFactory || std::string(model) != "CharacterFactoryAI";
+        });
         created.push_back("o" + std::to_string(object->GetID()) + " " + alias);
         if (alias == sample_pack::kSceneManagerModel) {
             manager = object;
-            for (const char* model : sample_pack::kSceneManagerModels) {
-                if (withFactory || std::string(model) != "CharacterFactoryAI") {
-                    flow.Attach(model, object);
-                }
-            }
-        }
-        for (const sample_pack::SamplePathModel& path : sample_pack::kSamplePaths) {
-            if (alias == path.model) {
-                for (u32 i = 0; i < path.pointCount; ++i) {
-                    Object* point = flow.AddSceneObject(nextId++);
-                    flow.PlaceObject(point, path.points[i].x, path.points[i].y, path.points[i].z);
-                    flow.AddChild(object, point);
-                }
-                for (const char* model : sample_pack::kPathModels) {
-                    flow.Attach(model, object);
-                }
-            }
         }
         return flow.Host().H(AIModelManager::kHandleObject, object);
     }
