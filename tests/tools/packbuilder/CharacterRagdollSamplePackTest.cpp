@@ -34,6 +34,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
 #include "SDK/OVXXSDK.h"
 #include "SamplePack.h"
+#include "SamplePackHost.h"
 #include "SampleSkeleton.h"
 #include "characters/CharacterAI.h"
 #include "support/FlowModelHost.h"
@@ -45,14 +46,7 @@ using Strings = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
 
-void WriteFiles(const sample_pack::PackFiles& files) {
-    const std::filesystem::path root(Kernel::GetInstance()->GetRootFolder().GetText());
-    for (const auto& [path, bytes] : files) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-}
+using sample_host::WriteFiles;
 
 // The classes the unit's model and its resources load through, registered
 // while the fixture lives.

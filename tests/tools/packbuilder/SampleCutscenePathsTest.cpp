@@ -19,6 +19,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "SDK/OVXXSDK.h"
 #include "SamplePack.h"
+#include "SamplePackHost.h"
 #include "ingame/CutsceneManager.h"
 #include "support/FlowModelHost.h"
 
@@ -28,14 +29,7 @@ using Arg = ScriptTestHost::Arg;
 using Value = OVXX::AIVariable;
 using pEngine::OrvexResourceNameManager;
 
-void WriteFiles(const sample_pack::PackFiles& files) {
-    const std::filesystem::path root(Kernel::GetInstance()->GetRootFolder().GetText());
-    for (const auto& [path, bytes] : files) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-}
+using sample_host::WriteFiles;
 
 std::string Text(const std::vector<u8>& bytes) {
     return std::string(bytes.begin(), bytes.end());

@@ -15,8 +15,8 @@
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
-#include "SampleLevelHost.h"
 #include "SamplePack.h"
+#include "SamplePackHost.h"
 #include "flow/MainAI.h"
 #include "support/FlowModelHost.h"
 #include "support/TowerTreeBuilder.h"
@@ -37,7 +37,7 @@ protected:
         sSelf = this;
         flow.SetOSType(99);
         std::string error;
-        EXPECT_TRUE(sample_level::AddFlowDocuments(flow, &error)) << error;
+        EXPECT_TRUE(sample_host::AddFlowDocuments(flow, &error)) << error;
         const sample_pack::PackFiles triggers = sample_pack::TriggerSettingsFiles();
         flow.AddXMLResource(sample_pack::kTriggerSettingsName,
                             std::string(triggers[0].second.begin(), triggers[0].second.end()));
@@ -84,12 +84,12 @@ protected:
     ~MainAIRunningFromTheMenu() override { sSelf = nullptr; }
 
     // The host scene the player's user plays in.
-    Scene* Level() { return sample_level::LevelScene(flow); }
+    Scene* Level() { return sample_host::LevelScene(flow); }
     Value Create(const std::string& alias) {
         if (alias == sample_pack::kTowerModel) {
             return flow.Host().H(AIModelManager::kHandleObject, tower.tower);
         }
-        return flow.Host().H(AIModelManager::kHandleObject, sample_level::CreateByAlias(flow, nextId, alias));
+        return flow.Host().H(AIModelManager::kHandleObject, sample_host::CreateByAlias(flow, nextId, alias));
     }
     int LogCount(const std::string& text) {
         int count = 0;

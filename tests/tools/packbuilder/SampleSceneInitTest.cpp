@@ -17,8 +17,8 @@
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
-#include "SampleLevelHost.h"
 #include "SamplePack.h"
+#include "SamplePackHost.h"
 #include "flow/MainAI.h"
 #include "support/FlowModelHost.h"
 
@@ -44,7 +44,7 @@ protected:
         flow.Tick();
         flow.Tick();
         std::string error;
-        EXPECT_TRUE(sample_level::AddFlowDocuments(flow, &error)) << error;
+        EXPECT_TRUE(sample_host::AddFlowDocuments(flow, &error)) << error;
         // Objects made by alias land in the host scene; the scene manager
         // runs the models the sample model carries.
         flow.OverridePackage("peltoResource", "createObjectWithAlias",
@@ -97,9 +97,9 @@ protected:
         return path;
     }
     // The host scene the player plays in, made with a first object.
-    Scene* LevelScene() { return sample_level::LevelScene(flow); }
+    Scene* LevelScene() { return sample_host::LevelScene(flow); }
     Value Create(const std::string& alias) {
-        Object* object = sample_level::CreateByAlias(flow, nextId, alias, [this](const char* model) {
+        Object* object = sample_host::CreateByAlias(flow, nextId, alias, [this](const char* model) {
             return withFactory || std::string(model) != "CharacterFactoryAI";
         });
         created.push_back("o" + std::to_string(object->GetID()) + " " + alias);

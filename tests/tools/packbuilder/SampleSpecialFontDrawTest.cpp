@@ -15,6 +15,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "SDK/OVXXSDK.h"
 #include "SamplePack.h"
+#include "SamplePackHost.h"
 #include "support/FlowModelHost.h"
 #include "support/PNGImage.h"
 
@@ -23,14 +24,7 @@ namespace {
 using Arg = ScriptTestHost::Arg;
 using Value = OVXX::AIVariable;
 
-void WriteFiles(const sample_pack::PackFiles& files) {
-    const std::filesystem::path root(Kernel::GetInstance()->GetRootFolder().GetText());
-    for (const auto& [path, bytes] : files) {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-}
+using sample_host::WriteFiles;
 
 }  // namespace
 

@@ -1,19 +1,34 @@
 #pragma once
 
-// The sample level on the flow host: the pack's flow documents as XML
-// resources, the host scene the player plays in, and the objects the level
-// makes by alias (the scene manager with the models the sample model
-// carries, the sample paths with their points and models).
+// The sample pack on the flow host: pack files written under the kernel's
+// root folder, the flow documents as XML resources, the host scene the
+// player plays in, and the objects the level makes by alias (the scene
+// manager with the models the sample model carries, the sample paths with
+// their points and models).
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/Kernel/Kernel.h"
 #include "SamplePack.h"
 #include "support/FlowModelHost.h"
 
-namespace sample_level {
+namespace sample_host {
+
+// Pack files written under the kernel's root folder, where the engine's
+// loaders find them.
+inline void WriteFiles(const sample_pack::PackFiles& files) {
+    const std::filesystem::path root(Kernel::GetInstance()->GetRootFolder().GetText());
+    for (const auto& [path, bytes] : files) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+}
 
 // The pack's flow documents and input settings, each under its name
 // ("Resources/XML/<name>.xml").
@@ -69,4 +84,4 @@ inline Object* CreateByAlias(FlowModelHost& flow, u32& nextId, const std::string
     return object;
 }
 
-}  // namespace sample_level
+}  // namespace sample_host
