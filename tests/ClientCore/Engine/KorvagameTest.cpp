@@ -77,8 +77,10 @@ public:
 
     void Signal(int number) const { kill(mPid, number); }
 
-    // Waits at most the limit from now, then kills the child.
-    Outcome Wait(double limitSeconds = 60.0) {
+    // Waits at most the limit from now, then kills the child. The limit
+    // only guards against a hang: a sanitizer build on a loaded machine runs
+    // the sample mission at a few frames a second.
+    Outcome Wait(double limitSeconds = 120.0) {
         Outcome outcome;
         int status = 0;
         const auto waitStart = std::chrono::steady_clock::now();
