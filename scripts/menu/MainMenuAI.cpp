@@ -1389,11 +1389,42 @@ void MainMenuAI::clickCampaignMenu(const AIVariable& sTag, const AIVariable& bPa
 
 // [SECTION] Consumables and passive items
 //
-// The carousel and the item icons; the passive item menu is not built yet.
+// The consumable screen and the item icons, and the names each item
+// screen's carousel works on.
+
+struct MainMenuAI::CarouselNames {
+    const char* prefix;    // the screen's instance, with its dot
+    const char* element;   // element containers, before the slot number
+    const char* list;      // item names
+    const char* middle;    // list index of the middle item
+    const char* chosen;    // chosen item
+    const char* geometry;  // six numbers captured from elements 00 and 01
+    const char* icon;      // slot icons, before the slot number
+    const char* stars;     // slot stars, before the slot number; null: none
+    const char* stock;     // slot stock labels, before the slot number; null: none
+};
 
 namespace {
 
-constexpr const char* kConso = "HUDMenuConso.";
+const MainMenuAI::CarouselNames kPassiveCarousel = {"HUDMenuPassif.",
+                                                    "MenuPassifTablet_Container_CarouselElement_",
+                                                    "tUsablePassives",
+                                                    "nCurrentPassive",
+                                                    "sChosenPassive",
+                                                    "tActionsParameters",
+                                                    "MenuPassifTablet_ContainerPct_ItemIcon",
+                                                    "CommonTablet_Container_StarFull_ItemIcon",
+                                                    nullptr};
+const MainMenuAI::CarouselNames kConsumableCarousel = {"HUDMenuConso.",
+                                                       "MenuConsoTablet_Container_CarouselElement_",
+                                                       "tConsumables",
+                                                       "nCurrentConsumable",
+                                                       "sChosenConsumable",
+                                                       "tConsuActionsParameters",
+                                                       "MenuConsoTablet_ContainerPct_ItemIcon",
+                                                       nullptr,
+                                                       "MenuConsoTablet_Label_Stock"};
+
 constexpr const char* kRecapEmptyButton = "HUDMenuSurvivalRecap.CommonTablet02_Button_ConsoBtn_Idle_ConsoChoice";
 
 AIVariable InApp() {
@@ -1466,31 +1497,10 @@ AIVariable MainMenuAI::openConsumableMenu(const AIVariable& sContainerBack) {
         SetVariable(S("nCurrentConsumable"), N(0));
         SetVariable(S("sChosenConsumable"), T(Text(size > 0 ? OVXX::table.getAt(names, N(0)) : OVXX::kNil)));
     }
-    const OVXX::AIResults<5> ring = getCarouselIndices(names, GetVariable(S("nCurrentConsumable")), N(0));
-    OVXX::table.setRangeAt(GetVariable(S("tCurrentCarouselIndex")), N(0), ring[2], ring[3], ring[4], ring[0], ring[1]);
+    const OVXX::AIResults<5> r = getCarouselIndices(names, GetVariable(S("nCurrentConsumable")), N(0));
+    OVXX::table.setRangeAt(GetVariable(S("tCurrentCarouselIndex")), N(0), r[0], r[1], r[2], r[3], r[4]);
     refreshConsumableMenu(OVXX::kNil);
-
-    const AIVariable parameters = GetVariable(S("tConsuActionsParameters"));
-    if (OVXX::table.isEmpty(parameters).IsTrue()) {
-        const AIVariable e0 = component("HUDMenuConso.MenuConsoTablet_Container_CarouselElement_00");
-        const AIVariable e1 = component("HUDMenuConso.MenuConsoTablet_Container_CarouselElement_01");
-        if (Exists(e0) && Exists(e1)) {
-            const OVXX::AIResults<2> size0 = hud.getComponentSize(e0);
-            const OVXX::AIResults<2> size1 = hud.getComponentSize(e1);
-            const OVXX::AIResults<2> at0 = hud.getComponentPosition(e0);
-            const OVXX::AIResults<2> at1 = hud.getComponentPosition(e1);
-            // A zero-sized element 01 gives a ratio of 0.
-            auto ratio = [](const AIVariable& a, const AIVariable& b) {
-                return N(b.ToNumber() != 0.0f ? a.ToNumber() / b.ToNumber() : 0.0f);
-            };
-            OVXX::table.add(parameters, ratio(size0[0], size1[0]));
-            OVXX::table.add(parameters, ratio(size0[1], size1[1]));
-            OVXX::table.add(parameters, N(at0[0].ToNumber()));
-            OVXX::table.add(parameters, N(at0[1].ToNumber()));
-            OVXX::table.add(parameters, N(at1[0].ToNumber() - at0[0].ToNumber()));
-            OVXX::table.add(parameters, N(at1[1].ToNumber() - at0[1].ToNumber()));
-        }
-    }
+    captureCarouselGeometry(kConsumableCarousel);
     return B(true);
 }
 
@@ -1519,17 +1529,7 @@ void MainMenuAI::refreshConsumableMenu(const AIVariable& bKeepCarousel) {
     const std::string s = tablet() ? "Tablet" : "";
     const AIVariable consumables = GetVariable(S("tConsumables"));
     if (!OVXX::table.isEmpty(consumables).IsTrue() && !bKeepCarousel.IsTrue()) {
-        const AIVariable ring = GetVariable(S("tCurrentCarouselIndex"));
-        const OVXX::AIResults<5> r = getCarouselIndices(consumables, GetVariable(S("nCurrentConsumable")), N(0));
-        OVXX::table.setRangeAt(ring, N(0), r[2], r[3], r[4], r[0], r[1]);
-        for (int k = 0; k < 5; ++k) {
-            const std::string nn = Digits("%.2d", static_cast<float>(k));
-            const AIVariable item = OVXX::table.getAt(consumables, OVXX::table.getAt(ring, N(static_cast<float>(k))));
-            showPackIcon(T(std::string(kConso) + "MenuConsoTablet_ContainerPct_ItemIcon" + nn), item);
-            showItemStock(item, T(std::string(kConso) + "MenuConsoTablet_Label_Stock" + nn));
-            hud.finishAllActions(hUser);
-            hud.callAction(hUser, T(std::string(kConso) + "InitCarouselElement_" + nn));
-        }
+        rebuildCarousel(kConsumableCarousel);
     }
 
     const std::string iconTag = "HUDMenuConso.MenuConso" + s + "_ContainerPct_ItemIcon_SelectedConsumable";
@@ -3618,35 +3618,7 @@ int MainMenuAI::onUpdateArcaneLocked(int, const AIVariable*) {
 // One carousel for both item screens: five elements around the middle
 // item, turned by the arrows with the screen's scale and move actions.
 
-struct MainMenuAI::CarouselNames {
-    const char* prefix;    // the screen's instance, with its dot
-    const char* element;   // element containers, before the slot number
-    const char* list;      // item names
-    const char* middle;    // list index of the middle item
-    const char* chosen;    // chosen item
-    const char* geometry;  // six numbers captured from elements 00 and 01
-    const char* icon;      // slot icons, before the slot number
-    const char* stars;     // slot stars, before the slot number; null: none
-};
-
 namespace {
-
-const MainMenuAI::CarouselNames kPassiveCarousel = {"HUDMenuPassif.",
-                                                    "MenuPassifTablet_Container_CarouselElement_",
-                                                    "tUsablePassives",
-                                                    "nCurrentPassive",
-                                                    "sChosenPassive",
-                                                    "tActionsParameters",
-                                                    "MenuPassifTablet_ContainerPct_ItemIcon",
-                                                    "CommonTablet_Container_StarFull_ItemIcon"};
-const MainMenuAI::CarouselNames kConsumableCarousel = {"HUDMenuConso.",
-                                                       "MenuConsoTablet_Container_CarouselElement_",
-                                                       "tConsumables",
-                                                       "nCurrentConsumable",
-                                                       "sChosenConsumable",
-                                                       "tConsuActionsParameters",
-                                                       "MenuConsoTablet_ContainerPct_ItemIcon",
-                                                       nullptr};
 
 std::string SlotNumber(int k) {
     return Digits("%.2d", static_cast<float>(k));
@@ -3707,6 +3679,9 @@ void MainMenuAI::rebuildCarousel(const CarouselNames& c) {
         showPackIcon(T(std::string(c.prefix) + c.icon + nn), item);
         if (c.stars != nullptr) {
             showItemLevelStars(T(std::string(c.prefix) + c.stars + nn + "_"), item);
+        }
+        if (c.stock != nullptr) {
+            showItemStock(item, T(std::string(c.prefix) + c.stock + nn));
         }
         hud.finishAllActions(hUser);
         hud.callAction(hUser, T(std::string(c.prefix) + "InitCarouselElement_" + nn));

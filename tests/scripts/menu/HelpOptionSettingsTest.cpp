@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 
 #include "HelpOptionHost.h"
 #include "MenuTags.h"
+#include "flow/MainAI.h"
 
 using namespace main_menu_test;
 
@@ -177,6 +180,53 @@ TEST_F(HelpOptionSettings, GraphicsQuality) {
     for (const char* arrow : {"RightArrow", "LeftArrow"}) {
         h.Click(std::string("HUDMenuSettings.CommonTablet_Button_") + arrow + "_Idle_Quality");
         EXPECT_EQ(Stored("nGraphicConfig"), "0");
+    }
+}
+
+// The pack's three configurations, read by MainAI as at a tablet start.
+TEST_F(HelpOptionSettings, QualityArrowsOverThePacksConfigurations) {
+    std::ifstream in(ReferencePath("../tools/packbuilder/data/GraphicConfigListTablet.xml"), std::ios::binary);
+    std::ostringstream list;
+    list << in.rdbuf();
+    ASSERT_FALSE(list.str().empty());
+    FlowModelHost& flow = h.host.flow;
+    flow.AddXMLResource("GraphicConfigListTablet", list.str());
+    flow.Attach("MainAI");
+    flow.RunAs("MainAI", [] {
+        peltoSave::setSessionString(peltoSave::getSessionDictionary(S("Version")), S("sGraphicConfigList"),
+                                    S("GraphicConfigListTablet"));
+        MainAI model;
+        model.loadGraphicConfigList();
+    });
+    ASSERT_EQ(flow.Var("MainAI", "tGraphicConfigData"), "t:9");
+
+    h.host.SetTablet(true);
+    SetVersionFlag("bShowGraphicOptions", true);
+    h.SetStoredNumber("Configuration", "nGraphicConfig", 0);
+    Fill();
+    EXPECT_EQ(h.host.LabelText(kQualityLabel), "T:lbl_android_quality_title\nT:lbl_quality_low");
+    EXPECT_EQ(Progress(kQualityBar), 0.0f);
+
+    struct Step {
+        const char* arrow;
+        const char* stored;
+        float progress;
+        const char* name;
+    };
+    // Past either end the choice stays.
+    const Step steps[] = {
+        {"LeftArrow", "0", 0, "low"},     {"RightArrow", "1", 127, "medium"}, {"RightArrow", "2", 255, "high"},
+        {"RightArrow", "2", 255, "high"}, {"LeftArrow", "1", 127, "medium"},  {"LeftArrow", "0", 0, "low"},
+        {"LeftArrow", "0", 0, "low"},
+    };
+    int i = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(i++);
+        h.Click(std::string("HUDMenuSettings.CommonTablet_Button_") + step.arrow + "_Idle_Quality");
+        EXPECT_EQ(Stored("nGraphicConfig"), step.stored);
+        EXPECT_EQ(Progress(kQualityBar), step.progress);
+        EXPECT_EQ(h.host.LabelText(kQualityLabel),
+                  std::string("T:lbl_android_quality_title\nT:lbl_quality_") + step.name);
     }
 }
 

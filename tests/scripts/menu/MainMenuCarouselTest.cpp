@@ -165,8 +165,11 @@ TEST_F(MainMenuCarousel, OpeningTakesTheFirstItemFillsTheRingAndMeasuresOnce) {
     EXPECT_EQ(host.Var("sChosenConsumable"), "s:Consumable_Bomb");
     EXPECT_EQ(host.Var("nCurrentConsumable"), "n:0");
     EXPECT_EQ(Numbers("tConsumables").size(), 6u);
-    EXPECT_EQ(Numbers("tCurrentCarouselIndex"), (std::vector<float>{0, 1, 2, 4, 5}));
-    EXPECT_EQ(Shown(), Items({0, 1, 2, 4, 5}));
+    EXPECT_EQ(Numbers("tCurrentCarouselIndex"), (std::vector<float>{4, 5, 0, 1, 2}));
+    EXPECT_EQ(Shown(), Items({4, 5, 0, 1, 2}));
+    // Each element shows its own item's stock, the middle one in 02.
+    EXPECT_EQ(host.LabelText(Element("Label_Stock", 0)), "x99+");
+    EXPECT_EQ(host.LabelText(Element("Label_Stock", 2)), "x3");
     int inits = 0;
     for (const std::string& line : trace) {
         inits += line.find("call hud.callAction(") == 0 &&
@@ -185,7 +188,7 @@ TEST_F(MainMenuCarousel, OpeningTakesTheFirstItemFillsTheRingAndMeasuresOnce) {
     EXPECT_EQ(host.Var("sContainerToGetBackFromConsoMenu"), "s:HUDMenuSurvivalRecap");
     EXPECT_EQ(host.Var("nCurrentConsumable"), "n:4");
     EXPECT_EQ(Numbers("tConsuActionsParameters").size(), 6u);
-    EXPECT_EQ(Shown(), Items({4, 5, 0, 2, 3}));
+    EXPECT_EQ(Shown(), Items({2, 3, 4, 5, 0}));
 }
 
 TEST_F(MainMenuCarousel, TheRingFollowsTheItemCount) {
@@ -193,8 +196,8 @@ TEST_F(MainMenuCarousel, TheRingFollowsTheItemCount) {
     Run([](MainMenuAI& m) { m.openConsumableMenu(OVXX::kNil); });
     host.flow.SetVar(kMenu, "nCurrentConsumable", FlowModelHost::Arg::Number(1));
     Run([](MainMenuAI& m) { m.refreshConsumableMenu(OVXX::kNil); });
-    EXPECT_EQ(Numbers("tCurrentCarouselIndex"), (std::vector<float>{1, 2, 3, 5, 0}));
-    EXPECT_EQ(Shown(), Items({1, 2, 3, 5, 0}));
+    EXPECT_EQ(Numbers("tCurrentCarouselIndex"), (std::vector<float>{5, 0, 1, 2, 3}));
+    EXPECT_EQ(Shown(), Items({5, 0, 1, 2, 3}));
     // The pack's screen has the reset actions the redraw runs.
     EXPECT_EQ(host.Logged("InitCarouselElement"), 0);
 
@@ -203,14 +206,14 @@ TEST_F(MainMenuCarousel, TheRingFollowsTheItemCount) {
     shop.usable = three;
     host.flow.SetVar(kMenu, "nCurrentConsumable", FlowModelHost::Arg::Number(0));
     Run([](MainMenuAI& m) { m.openConsumableMenu(OVXX::kNil); });
-    EXPECT_EQ(Shown(), Items({0, 1, 2, 1, 2}, three));
+    EXPECT_EQ(Shown(), Items({1, 2, 0, 1, 2}, three));
 
     // A tampered current index still shows items of the list.
     host.flow.SetVar(kMenu, "nCurrentConsumable", FlowModelHost::Arg::Number(-7));
     shop.usable = kSix;
     host.SetText("sChosenConsumable", "Consumable_None");
     Run([](MainMenuAI& m) { m.openConsumableMenu(OVXX::kNil); });
-    EXPECT_EQ(Numbers("tCurrentCarouselIndex"), (std::vector<float>{5, 0, 1, 3, 4}));
+    EXPECT_EQ(Numbers("tCurrentCarouselIndex"), (std::vector<float>{3, 4, 5, 0, 1}));
 
     // No items: nothing to show, nothing chosen.
     shop.usable.clear();

@@ -287,6 +287,14 @@ TEST_F(MainMenuItemCarousel, TheConsumableScreenTurnsWithItsOwnNames) {
     EXPECT_EQ(host.Var("nCurrentConsumable"), "n:2");
     EXPECT_EQ(host.Var("sChosenConsumable"), "s:Consumable_Rage");
     EXPECT_EQ(host.Var("nCurrentPassive"), "n:0");
+    // The turn and the redraw at its end lay the ring out alike, the
+    // middle item in slot 02.
+    const Texts turned = {"0", "1", "2", "0", "1"};
+    EXPECT_EQ(Items("tCurrentCarouselIndex"), turned);
+    const Value what = S("HUDMenuConso");
+    Step([&](MainMenuAI& m) { m.onEndOfCarouselAnimation(1, &what); });
+    EXPECT_EQ(host.Var("bInCarouselAnimation"), "b:0");
+    EXPECT_EQ(Items("tCurrentCarouselIndex"), turned);
 }
 
 // The pack's passive screen: a right turn runs its actions to the end,

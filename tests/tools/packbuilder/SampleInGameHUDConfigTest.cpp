@@ -208,6 +208,46 @@ TEST_F(SampleInGameHUDConfig, ATouchOnTheChangeArcaneButtonStepsToTheNextArcane)
     EXPECT_EQ(flow.TraceTexts("send").size(), asks.size()) << "the release sends nothing";
 }
 
+// What a tap at the change-arcane button's place finds: the button while
+// playing, with the closed popup root and the full-screen HUD roots loaded
+// after it; the results screen's bottom button once that screen is shown
+// over the HUD of play, placed full height as the menu manager places it.
+TEST_F(SampleInGameHUDConfig, TheResultsScreenTakesTheTapsOverTheChangeArcaneButton) {
+    LoadTemplate("InGameSingle", "HUDInGameSingleTablet");
+    flow.Send(kManager, "onLoadPlayerConfig", {Arg::Number(1.0f), Arg::Text("SingleTouch"), Arg::Text("InGameSingle")});
+    flow.Flush();
+    ScriptTestHost::Scope scope(flow.Host());
+    const Value user = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
+    auto instance = [&](const char* name, const char* prefix) {
+        std::string error;
+        const std::string text = sample_pack::MenuHUDText(name, &error);
+        ASSERT_FALSE(text.empty()) << error;
+        ASSERT_TRUE(flow.AddHUDTemplate(name, text)) << name;
+        ASSERT_TRUE(flow.Host()
+                        .Call(Slot::hud_newTemplateInstance, {user, OVXX::S(name), OVXX::S(prefix)})
+                        .results[0]
+                        .GetBoolean())
+            << name;
+    };
+    HUDTree* tree = flow.MainUser()->hudTree;
+    auto tapped = [&] {
+        const HUDElement* c = tree->GetComponentAtPoint(Vector2{0.0f, -0.8f});
+        const char* tag = c != nullptr ? tree->GetComponentTag(c) : nullptr;
+        return std::string(tag != nullptr ? tag : "none");
+    };
+    instance("HUDPopupMenuTablet", "HUDPopupMenu");
+    EXPECT_EQ(tapped(), "ChangeArcane.InGameChangeArcane_Button_Ok_Selected");
+
+    instance("HUDMenuGOSingleTablet", "HUDMenuGOSingle");
+    const Value root =
+        flow.Host().Call(Slot::hud_getComponent, {user, OVXX::S("HUDMenuGOSingle.Container")}).results[0];
+    const float width = 4.0f / 3.0f * 100.5f / (1024.0f / 600.0f);
+    flow.Host().Call(Slot::hud_setComponentSize, {root, OVXX::N(width), OVXX::N(100.0f)}, true);
+    const std::string results = tapped();
+    EXPECT_EQ(results.rfind("HUDMenuGOSingle.", 0), 0u) << results;
+    EXPECT_NE(results.find("_Button_"), std::string::npos) << results;
+}
+
 // The tablet GUI atlases hold, for each of the four arcanes, the sprite of
 // every part the atlas walk dresses in the slots' panels and the centre
 // panel, each one whole cell of its sheet; the two slots cut the same cells
