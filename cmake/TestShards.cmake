@@ -34,8 +34,15 @@ set(KORVA_TEST_SHARDS ${korva_host_cores} CACHE STRING
 # [ RUN ] line names it.
 set(KORVA_SHARD_TIMEOUT 600 CACHE STRING "Seconds a test shard may run")
 
+# A program whose tests run the whole game (tens of seconds each under the
+# sanitizers on a loaded machine) sets KORVA_MIN_SHARDS_<prefix> and
+# KORVA_TEST_TIMEOUT_<prefix> before it is registered: more shards than
+# cores keep each shard well under its limit.
 function(korva_register_gtest target prefix)
   cmake_parse_arguments(arg "" "TIMEOUT" "" ${ARGN})
+  if(NOT arg_TIMEOUT AND DEFINED KORVA_TEST_TIMEOUT_${prefix})
+    set(arg_TIMEOUT ${KORVA_TEST_TIMEOUT_${prefix}})
+  endif()
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 120)
   endif()
@@ -48,6 +55,9 @@ function(korva_register_gtest target prefix)
   set(shards ${KORVA_TEST_SHARDS})
   if(shards LESS 2)
     set(shards 2)
+  endif()
+  if(DEFINED KORVA_MIN_SHARDS_${prefix} AND shards LESS KORVA_MIN_SHARDS_${prefix})
+    set(shards ${KORVA_MIN_SHARDS_${prefix}})
   endif()
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})

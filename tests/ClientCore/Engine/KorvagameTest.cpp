@@ -80,7 +80,7 @@ public:
     // Waits at most the limit from now, then kills the child. The limit
     // only guards against a hang: a sanitizer build on a loaded machine runs
     // the sample mission at a few frames a second.
-    Outcome Wait(double limitSeconds = 120.0) {
+    Outcome Wait(double limitSeconds = 240.0) {
         Outcome outcome;
         int status = 0;
         const auto waitStart = std::chrono::steady_clock::now();
@@ -897,7 +897,7 @@ TEST_F(KorvagameTest, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
     Child child(Dir(), {"--data", Dir(), "--frames", "900", "--fps", "60", "--capture", "frames", "--mission",
                         "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES});
-    const Outcome outcome = child.Wait(120.0);
+    const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     const std::string log = Log();
@@ -1275,7 +1275,7 @@ TEST_F(KorvagameTest, TheSampleMissionOpensWithTheCameraIntroThenRestsOnTheTower
     ASSERT_TRUE(WriteSamplePack(Dir()));
     Child child(Dir(), {"--data", Dir(), "--frames", "900", "--fps", "60", "--capture", "frames", "--mission",
                         "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES});
-    const Outcome outcome = child.Wait(120.0);
+    const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     const auto near = [](const u8* p, int r, int g, int b) {
@@ -1382,7 +1382,7 @@ TEST_F(KorvagameTest, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
     Child child(Dir(), {"--data", Dir(), "--frames", "900", "--fps", "60", "--mission", "MissionIntro1", "--touches",
                         KORVA_SAMPLE_TOUCHES});
-    const Outcome outcome = child.Wait(120.0);
+    const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     const std::string log = Log();
@@ -1424,7 +1424,7 @@ TEST_F(KorvagameTest, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
     Child child(Dir(), {"--data", Dir(), "--frames", "600", "--fps", "60", "--capture", "frames", "--mission",
                         "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES});
-    const Outcome outcome = child.Wait(120.0);
+    const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     const std::string log = Log();
