@@ -176,11 +176,11 @@ TEST_F(MainMenuCarousel, OpeningTakesTheFirstItemFillsTheRingAndMeasuresOnce) {
                  line.find("HUDMenuConso.InitCarouselElement_0") != std::string::npos;
     }
     EXPECT_EQ(inits, 5);
-    // Element 00 is twice element 01's size.
+    // Element 00, at the ring's end, is two thirds of element 01's size.
     const std::vector<float> geometry = Numbers("tConsuActionsParameters");
     ASSERT_EQ(geometry.size(), 6u);
-    EXPECT_FLOAT_EQ(geometry[0], 2.0f);
-    EXPECT_FLOAT_EQ(geometry[1], 2.0f);
+    EXPECT_NEAR(geometry[0], 2.0f / 3.0f, 1e-4f);
+    EXPECT_NEAR(geometry[1], 2.0f / 3.0f, 1e-4f);
 
     // Opened again from the summary on the chosen item: measured once only.
     host.SetText("sChosenConsumable", "Consumable_Rage");
