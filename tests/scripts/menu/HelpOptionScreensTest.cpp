@@ -18,6 +18,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "HelpOptionHost.h"
 #include "support/PNGImage.h"
+#include "support/SampleData.h"
 #include "support/SampleHUD.h"
 
 using namespace main_menu_test;
@@ -32,31 +33,13 @@ constexpr const char* kScreens[][2] = {
 };
 
 std::string SampleFile(const std::string& name) {
-    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return sample_data::Text(name);
 }
 
 // The sample font (DejaVu Sans) under the screens' and the credits' font
 // names, in the kernel's root folder.
 bool WriteFonts(std::string* error) {
-    const sample_hud::PackFiles files = sample_hud::Files(error);
-    const std::filesystem::path root(Kernel::GetInstance()->GetRootFolder().GetText());
-    for (const auto& [path, bytes] : files) {
-        if (path.find("Resources/Fonts/") != 0) {
-            continue;
-        }
-        for (const char* name : {"Basic_Comical_NC", "TF2", "Dalek"}) {
-            const std::filesystem::path file = root / "Resources/Fonts" / (std::string(name) + ".fnt");
-            std::filesystem::create_directories(file.parent_path());
-            std::ofstream(file, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        }
-        return true;
-    }
-    *error = "the sample HUD has no font";
-    return false;
+    return sample_data::WriteFontAs({"Basic_Comical_NC", "TF2", "Dalek"}, error);
 }
 
 class HelpOptionScreens : public ::testing::Test {
