@@ -83,9 +83,9 @@ constexpr const char* kFaith = "HUDMenuPassif.CommonTablet_Container_Faith_ItemP
 constexpr const char* kEffect = "HUDMenuPassif.MenuPassifTablet_Label_PassiveEffect";
 
 // The economy models' answers.
-class ItemShop {
+class ItemShop : public ShopTableAnswers {
 public:
-    explicit ItemShop(MenuHost& host) : mHost(host) {
+    explicit ItemShop(MenuHost& host) : ShopTableAnswers(host, "Korvas") {
         FlowModelHost& flow = host.flow;
         flow.OverrideSlot(Slot::user_sendEventImmediate, [this](i32 count, const Value* a, Value* r) {
             const std::string handler = count > 2 ? Text(a[2]) : "";
@@ -125,24 +125,6 @@ public:
             }
             return mHost.flow.CallOriginal(Slot::user_getAIVariable, count, a, r);
         });
-        flow.OverridePackage("PeltoShop", "getAllPackOfItem", [this](i32 count, const Value* a, Value*) {
-            const auto it = packsOfItem.find(count > 0 ? Text(a[0]) : "");
-            if (count > 1 && it != packsOfItem.end()) {
-                for (const std::string& pack : it->second) {
-                    const Value add[2] = {a[1], mHost.flow.Host().S(pack)};
-                    AIAPI::table::add(2, add, nullptr);
-                }
-            }
-            return 0;
-        });
-        flow.OverridePackage("PeltoShop", "getPackPrice", [this](i32 count, const Value* a, Value* r) {
-            const std::string pack = count > 0 ? Text(a[0]) : "";
-            asks.push_back(pack);
-            const auto it = prices.find(pack);
-            r[0] = it != prices.end() ? N(it->second) : OVXX::kNil;
-            r[1] = mHost.flow.Host().S("Korvas");
-            return 2;
-        });
     }
     // Display data of an item: icon, then the name and description keys
     // five and four entries from the end.
@@ -180,25 +162,10 @@ public:
     std::map<std::string, Record> packs;
     Texts levelable;
     Texts usable;
-    std::map<std::string, Texts> packsOfItem;
-    std::map<std::string, float> prices;
-    Texts asks;
     bool campaign = false;
     bool hideConsumables = false;
     std::string askedItem;
     std::string askedPack;
-
-private:
-    i32 List(const Record& values, Value* r) {
-        AIAPI::table::create(0, nullptr, r);
-        for (const Arg& v : values) {
-            const Value add[2] = {r[0], v.kind == Arg::kText ? mHost.flow.Host().S(v.text) : N(v.number)};
-            AIAPI::table::add(2, add, nullptr);
-        }
-        return 1;
-    }
-
-    MenuHost& mHost;
 };
 
 // The tablet menu with the two item screens, the arcane screen's and the

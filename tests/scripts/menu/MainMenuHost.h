@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
@@ -349,15 +350,62 @@ private:
     Texts mTags;
 };
 
+// What the shop stand-ins answer alike: an item's packs
+// (PeltoShop.getAllPackOfItem) and a pack's price (PeltoShop.getPackPrice:
+// nil when unpriced, in `currency`, nil when empty), each price asked
+// recorded; records are handed out as script tables.
+class ShopTableAnswers {
+public:
+    using Record = std::vector<Arg>;
+
+    std::map<std::string, Texts> packsOfItem;
+    std::map<std::string, float> prices;
+    Texts asks;  // packs whose price was asked
+
+protected:
+    ShopTableAnswers(MenuHost& host, std::string currency) : mHost(host), mCurrency(std::move(currency)) {
+        FlowModelHost& flow = host.flow;
+        flow.OverridePackage("PeltoShop", "getAllPackOfItem", [this](i32 count, const Value* a, Value*) {
+            const auto it = packsOfItem.find(count > 0 ? Text(a[0]) : "");
+            if (count > 1 && it != packsOfItem.end()) {
+                for (const std::string& pack : it->second) {
+                    const Value add[2] = {a[1], mHost.flow.Host().S(pack)};
+                    AIAPI::table::add(2, add, nullptr);
+                }
+            }
+            return 0;
+        });
+        flow.OverridePackage("PeltoShop", "getPackPrice", [this](i32 count, const Value* a, Value* r) {
+            const std::string pack = count > 0 ? Text(a[0]) : "";
+            asks.push_back(pack);
+            const auto it = prices.find(pack);
+            r[0] = it != prices.end() ? N(it->second) : OVXX::kNil;
+            r[1] = mCurrency.empty() ? OVXX::kNil : mHost.flow.Host().S(mCurrency);
+            return 2;
+        });
+    }
+    i32 List(const Record& values, Value* r) {
+        AIAPI::table::create(0, nullptr, r);
+        for (const Arg& v : values) {
+            const Value add[2] = {r[0], v.kind == Arg::kText ? mHost.flow.Host().S(v.text) : N(v.number)};
+            AIAPI::table::add(2, add, nullptr);
+        }
+        return 1;
+    }
+
+    MenuHost& mHost;
+
+private:
+    std::string mCurrency;
+};
+
 // The shop and economy tables the tablet screens read, answered by the
 // test: the item data of a name (asked with HUDPeltoShopAI.onGetItemData),
 // the usable item list, the packs of an item and their prices, and
 // MainAI.bCampaignMission. A missing price answers nil.
-class MenuShopAnswers {
+class MenuShopAnswers : public ShopTableAnswers {
 public:
-    using Record = std::vector<Arg>;
-
-    explicit MenuShopAnswers(MenuHost& host) : mHost(host) {
+    explicit MenuShopAnswers(MenuHost& host) : ShopTableAnswers(host, "") {
         FlowModelHost& flow = host.flow;
         flow.OverrideSlot(Slot::user_sendEventImmediate, [this](i32 count, const Value* a, Value* r) {
             if (count > 3 && Text(a[1]) == "HUDPeltoShopAI" && Text(a[2]) == "onGetItemData") {
@@ -390,24 +438,6 @@ public:
             }
             return AIAPI::user::getAIVariable(count, a, r);
         });
-        flow.OverridePackage("PeltoShop", "getAllPackOfItem", [this](i32 count, const Value* a, Value*) {
-            const auto it = packsOfItem.find(count > 0 ? Text(a[0]) : "");
-            if (count > 1 && it != packsOfItem.end()) {
-                for (const std::string& pack : it->second) {
-                    const Value add[2] = {a[1], mHost.flow.Host().S(pack)};
-                    AIAPI::table::add(2, add, nullptr);
-                }
-            }
-            return 0;
-        });
-        flow.OverridePackage("PeltoShop", "getPackPrice", [this](i32 count, const Value* a, Value* r) {
-            const std::string pack = count > 0 ? Text(a[0]) : "";
-            asks.push_back(pack);
-            const auto it = prices.find(pack);
-            r[0] = it != prices.end() ? N(it->second) : OVXX::kNil;
-            r[1] = OVXX::kNil;
-            return 2;
-        });
     }
     // An item data record: texture, UV offset and scale, name and
     // description keys, then two more numbers.
@@ -423,23 +453,8 @@ public:
 
     std::map<std::string, Record> items;
     std::vector<std::string> usable;
-    std::map<std::string, std::vector<std::string>> packsOfItem;
-    std::map<std::string, float> prices;
-    std::vector<std::string> asks;  // packs whose price was asked
     bool campaign = false;
     std::string asked;
-
-private:
-    i32 List(const Record& values, Value* r) {
-        AIAPI::table::create(0, nullptr, r);
-        for (const Arg& v : values) {
-            const Value add[2] = {r[0], v.kind == Arg::kText ? mHost.flow.Host().S(v.text) : N(v.number)};
-            AIAPI::table::add(2, add, nullptr);
-        }
-        return 1;
-    }
-
-    MenuHost& mHost;
 };
 
 // Background images by component tag: the pack's textures are not loaded
