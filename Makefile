@@ -32,7 +32,8 @@ ci-tsan:
 # its frames and its log are. The mission setting starts the sample mission
 # the way the main menu would; the sample touches play its gestures.
 RUN_DIR ?= build/run
-RUN_FRAMES ?= 900
+# 30 s: the last sample power (the tempest) ends, its victory and results follow.
+RUN_FRAMES ?= 1800
 
 run: deps
 	cmake --preset dev

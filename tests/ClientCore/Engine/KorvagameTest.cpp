@@ -889,22 +889,23 @@ TEST_F(KorvagameTest, TheSampleMissionsClockCountsWhileTheScoreStays) {
 // The sample run as make run plays it: 3 s into the mission its text
 // pop-up shows the validate (OK) button and pauses the game; the scripted
 // tap on the button a few frames after frame 300 closes it, the clock runs
-// on and the countdown's end plays the victory: cut-scene mode, then the
-// title. The button's rectangle is green in frame 300 and no longer in
-// 360; the title's rectangle in the last frame differs from frame 300's
-// and shows the title's strokes.
+// on and the end of the last power (the tempest) plays the victory:
+// cut-scene mode, then the title. The button's rectangle is green in frame
+// 300 and no longer in 360; the title's rectangle in the last frame
+// differs from frame 300's and shows the title's strokes.
 TEST_F(KorvagameTest, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "900", "--fps", "60", "--capture", "frames", "--mission",
+    Child child(Dir(), {"--data", Dir(), "--frames", "1800", "--fps", "60", "--capture", "frames", "--mission",
                         "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     const std::string log = Log();
     std::string missing;
-    EXPECT_TRUE(InOrder(
-        log, {"[POPUP] : popup has been created with text \"missionintro1_objective\"", "[CUTSCENE] Cutscene mode on"},
-        &missing))
+    EXPECT_TRUE(InOrder(log,
+                        {"[POPUP] : popup has been created with text \"missionintro1_objective\"",
+                         "PowerManagerAI.onEndPower  Tempest\n", "[CUTSCENE] Cutscene mode on"},
+                        &missing))
         << missing << "\n"
         << log;
     EXPECT_EQ(CountOf(log, "[CUTSCENE] Cutscene mode on"), 1) << log;
@@ -937,7 +938,7 @@ TEST_F(KorvagameTest, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     PNGImage last;
     ASSERT_TRUE(read(300, &popUp));
     ASSERT_TRUE(read(360, &afterTap));
-    ASSERT_TRUE(read(900, &last));
+    ASSERT_TRUE(read(1800, &last));
 
     // The button (2A6A3A drawn doubled) at the pop-up's centre, under the
     // text panel.
@@ -1265,15 +1266,16 @@ TEST_F(KorvagameTest, TheMenusSetUpMakesTheHelpScreensAndReadsTheCredits) {
 
 // The sample mission opens with the camera intro: the rig swings the
 // camera half a turn round the tower, then the camera goes back to its
-// tower view and rests there until the victory. Among the captured level
-// frames (the arcane panels shown; neither the pop-up, which darkens the
-// scene, nor the results screen), the band above the tower (rows 100 to
-// 180, under no HUD part) of some frame differs from the last one's in
-// most pixels: the swing; the last two agree: the camera at rest. The game
-// clock is real time, so which frames show the swing varies.
+// tower view and rests there. Among the level frames captured up to frame
+// 540 (the arcane panels shown, not the pop-up, which darkens the scene;
+// the meteor shower's aiming view, from 9.3 s of touches, comes later),
+// the band above the tower (rows 100 to 180, under no HUD part) of some
+// frame differs from the last one's in most pixels: the swing; the last two
+// agree: the camera at rest. The game clock is real time, so which frames
+// show the swing varies.
 TEST_F(KorvagameTest, TheSampleMissionOpensWithTheCameraIntroThenRestsOnTheTowerView) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "900", "--fps", "60", "--capture", "frames", "--mission",
+    Child child(Dir(), {"--data", Dir(), "--frames", "540", "--fps", "60", "--capture", "frames", "--mission",
                         "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
@@ -1283,7 +1285,7 @@ TEST_F(KorvagameTest, TheSampleMissionOpensWithTheCameraIntroThenRestsOnTheTower
     };
     std::vector<PNGImage> level;
     std::string seen;
-    for (int frame = 120; frame <= 900; frame += 60) {
+    for (int frame = 120; frame <= 540; frame += 60) {
         char name[32];
         std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
         PNGImage image;
@@ -1374,13 +1376,12 @@ TEST_F(KorvagameTest, TheSampleUnitsBuildAndUseTheirRagdollsWithoutAnError) {
 // button step the player from Fire through Water to Air, then a two-finger
 // trail casts the tornado and a three-finger hold the tempest. The button's
 // HUD is loaded with the tablet set, and a tap on it is never taken for a
-// point launch. The game clock is real time and the touches are timed by
-// frames, so on a loaded machine the mission's victory can come before
-// these rows: each Air power the run did launch was launched with Air
-// current and ended once, and no error line names the Air powers.
+// point launch. Both are launched once, with Air current, and end once (the
+// tempest's end is the mission's victory, so it comes after these rows on
+// any machine); no error line names the Air powers.
 TEST_F(KorvagameTest, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "900", "--fps", "60", "--mission", "MissionIntro1", "--touches",
+    Child child(Dir(), {"--data", Dir(), "--frames", "1800", "--fps", "60", "--mission", "MissionIntro1", "--touches",
                         KORVA_SAMPLE_TOUCHES});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
@@ -1398,8 +1399,10 @@ TEST_F(KorvagameTest, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) {
     }
     for (const char* power : {"Tornado", "Tempest"}) {
         const std::string launch = std::string("launching power  ") + power + " level ";
-        const int launches = CountOf(log, launch);
-        EXPECT_EQ(CountOf(log, std::string("PowerManagerAI.onEndPower  ") + power + "\n"), launches) << power;
+        // Each is cast once and ends once, within the run.
+        EXPECT_EQ(CountOf(log, launch), 1) << power << "\n" << log;
+        EXPECT_EQ(CountOf(log, std::string("PowerManagerAI.onEndPower  ") + power + "\n"), 1) << power;
+        EXPECT_EQ(log.find(std::string("Power  ") + power + ", not enough mana"), std::string::npos) << power;
         for (size_t at = log.find(launch); at != std::string::npos; at = log.find(launch, at + 1)) {
             const std::string line = log.substr(at, log.find('\n', at) - at);
             EXPECT_NE(line.find("current arcane : Air"), std::string::npos) << line;

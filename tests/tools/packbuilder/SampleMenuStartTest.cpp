@@ -150,10 +150,10 @@ void MainAIRunningFromTheMenu::Run(bool demo, const std::string& listener) {
     EXPECT_EQ(flow.State(kMain), "GameRunning");
     EXPECT_GT(std::stof(flow.Var(kMain, "nCurrentTime").substr(2)), start);
     EXPECT_EQ(flow.TraceTexts("send u0 MissionManagerAI.onCountDownObjective("),
-              Texts{"send u0 MissionManagerAI.onCountDownObjective(n:12)"});
+              Texts{"send u0 MissionManagerAI.onCountDownObjective(n:60)"});
     const Texts shown = flow.TraceTexts("send u0 HUDInGame.onSetTextForHUD(");
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back(), "send u0 HUDInGame.onSetTextForHUD(s:00:08)");
+    EXPECT_EQ(shown.back(), "send u0 HUDInGame.onSetTextForHUD(s:00:56)");
     // The tower stands as the mission's construction tag says: the three
     // blocks it names show their state objects.
     EXPECT_EQ(flow.VarOf(tower.tower, "TowerAI", "bLoaded"), "b:1");

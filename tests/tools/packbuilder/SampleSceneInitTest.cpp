@@ -239,16 +239,16 @@ void MainAISceneInitSample::RunIntoGameRunning(bool demo, const std::string& lis
     flow.RunFor(2.5f);
     EXPECT_EQ(flow.State(kMain), "GameRunning");
     EXPECT_GT(std::stof(flow.Var(kMain, "nCurrentTime").substr(2)), start);
-    // The mission's first event starts the 12 s countdown, which counts
+    // The mission's first event starts the 60 s countdown, which counts
     // down with the played time.
     EXPECT_EQ(flow.TraceTexts("send u0 MissionManagerAI.onCountDownObjective("),
-              Texts{"send u0 MissionManagerAI.onCountDownObjective(n:12)"});
+              Texts{"send u0 MissionManagerAI.onCountDownObjective(n:60)"});
     EXPECT_EQ(flow.TraceTexts("send u0 HUDInGame.onSetObjectiveType("),
-              Texts{"send u0 HUDInGame.onSetObjectiveType(s:Countdown, s:00:11)"});
+              Texts{"send u0 HUDInGame.onSetObjectiveType(s:Countdown, s:00:59)"});
     const Texts shown = flow.TraceTexts("send u0 HUDInGame.onSetTextForHUD(");
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front(), "send u0 HUDInGame.onSetTextForHUD(s:00:11)");
-    EXPECT_EQ(shown.back(), "send u0 HUDInGame.onSetTextForHUD(s:00:08)");
+    EXPECT_EQ(shown.front(), "send u0 HUDInGame.onSetTextForHUD(s:00:59)");
+    EXPECT_EQ(shown.back(), "send u0 HUDInGame.onSetTextForHUD(s:00:56)");
 }
 
 TEST_F(MainAISceneInitSample, TheLoadedSampleMissionRunsInNormalPlay) {

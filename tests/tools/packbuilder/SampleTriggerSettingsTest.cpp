@@ -72,10 +72,11 @@ TEST(SamplePackTriggerSettings, LoadsAFourEventMissionWithoutWarnings) {
     }
 }
 
-// The sample mission starts a 12 s countdown at step 1 and moves to step 2
+// The sample mission starts a 60 s countdown at step 1 and moves to step 2
 // 3 s later; step 2 shows the text popup with its validate button, plays
-// the victory when the countdown ends and holds the interim power manager
-// events. The player's model sets up and starts the power manager, so
+// the victory when the tempest ends and holds the interim power manager
+// events (fury for the fire and air ultimates, the curse at the tempest's
+// end). The player's model sets up and starts the power manager, so
 // nothing in the mission does it again.
 TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStepTwo) {
     const sample_pack::PackFiles events = sample_pack::TriggerSettingsFiles();
@@ -150,7 +151,7 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
         ASSERT_EQ(manager->GetEventCount(), 13u);
         // The player comes first: only the later arguments reach the handler.
         EXPECT_EQ(calls(*manager),
-                  (Calls{{"CountDown", {"USER MissionManagerAI.onCountDownObjective(0, 12)"}},
+                  (Calls{{"CountDown", {"USER MissionManagerAI.onCountDownObjective(0, 60)"}},
                          {"TextPopUpDelay", {"USER MissionManagerAI.onSetGameStepWithDelay(0, 3, 2)"}}}));
         for (const auto& entry : manager->GetCurrentEvents()) {
             EXPECT_EQ(entry.second->GetGameStep(), 1u) << entry.first;
@@ -162,17 +163,17 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
         }
         EXPECT_EQ(
             calls(*manager),
-            (Calls{{"TextPopUp",
-                    {"USER GenericPopupAI.onCreatePopup(0, 2, 'missionintro1_objective', 0.3, 5)",
-                     "USER HUDKinectValidateButtonAI.onDisplayButton(0)"}},
-                   {"Victory", {"USER CutsceneManager.onEndGame(1, true)"}},
-                   {"SampleFury",
-                    {"Player1 PowerManagerAI.onIncreaseFury(1, 60, 0)",
-                     "Player1 PowerManagerAI.onIncreaseFury(1, 60, 0)"}},
-                   {"SampleArcaneAndCurse",
-                    {"Player1 PowerManagerAI.onChangeArcane(1, true)",
-                     "Player1 PowerManagerAI.onCursePower(1, 'Fireball')"}},
-                   {"SampleEndOfGame", {"Player1 PowerManagerAI.onEndGame(1)", "Player1 PowerManagerAI.onReset(1)"}}}));
+            (Calls{
+                {"TextPopUp",
+                 {"USER GenericPopupAI.onCreatePopup(0, 2, 'missionintro1_objective', 0.3, 5)",
+                  "USER HUDKinectValidateButtonAI.onDisplayButton(0)"}},
+                {"Victory", {"USER CutsceneManager.onEndGame(1, true)"}},
+                {"SampleFury",
+                 {"Player1 PowerManagerAI.onIncreaseFury(1, 60, 0)", "Player1 PowerManagerAI.onIncreaseFury(1, 60, 0)",
+                  "Player1 PowerManagerAI.onIncreaseFury(1, 60, 2)",
+                  "Player1 PowerManagerAI.onIncreaseFury(1, 60, 2)"}},
+                {"SampleCurse", {"Player1 PowerManagerAI.onCursePower(1, 'Fireball')"}},
+                {"SampleEndOfGame", {"Player1 PowerManagerAI.onEndGame(1)", "Player1 PowerManagerAI.onReset(1)"}}}));
         EventManager::DestroyInstance();
     }
 }
