@@ -1287,6 +1287,12 @@ PackFiles PowerModelFiles(std::string* error) {
         }
         Held<Object> sensor(
             MakeObject(*objects, Object::kAttributeSensor, 1, {0.0f, 0.0f, 0.0f}, Quaternion::Identity()));
+        // The power reaches the units through the sensor's impact model.
+        AIController* sensorAI = sensor != nullptr ? sensor->CreateAIController() : nullptr;
+        const char* const impactModels[] = {kImpactSensorAI};
+        if (sensorAI == nullptr || !CarryModels(sensorAI, impactModels, error)) {
+            return {};
+        }
         auto* sensors = sensor != nullptr
                             ? static_cast<ObjectSensorAttributes*>(sensor->GetAttributes(Object::kAttributeSensor))
                             : nullptr;
@@ -1752,6 +1758,9 @@ PackFiles FirePowerFiles(std::string* error) {
             return fail(unit);
         }
         Object* sensor = child(root, Object::kAttributeSensor, 2, {0.0f, half, 0.0f});
+        if (!Carry(sensor, kImpactSensorAI, error)) {
+            return fail(std::string("the sensor of ") + unit);
+        }
         auto* sensors = sensor != nullptr
                             ? static_cast<ObjectSensorAttributes*>(sensor->GetAttributes(Object::kAttributeSensor))
                             : nullptr;
@@ -1774,8 +1783,11 @@ PackFiles FirePowerFiles(std::string* error) {
         DYNController* body = root != nullptr ? root->CreateDynamicsController() : nullptr;
         if (!Carry(root, "PowerMeteors_MeteorAI", error) || body == nullptr || !body->CreateSphereBody(kMeteorRadius) ||
             !WearsMesh(child(root, Object::kAttributeShape, 1, {0.0f, 0.0f, 0.0f}), rock.get(), {rockMaterial.get()}) ||
-            !AddEmitters(child(root, Object::kAttributeSfx, 2, {0.0f, 0.0f, 0.0f}), {trail.get()}) ||
-            !AddSphereSensor(child(root, Object::kAttributeSensor, 3, {0.0f, 0.0f, 0.0f}), 3.0f * kMeteorRadius) ||
+            !AddEmitters(child(root, Object::kAttributeSfx, 2, {0.0f, 0.0f, 0.0f}), {trail.get()})) {
+            return fail(kMeteorModel);
+        }
+        Object* meteorSensor = child(root, Object::kAttributeSensor, 3, {0.0f, 0.0f, 0.0f});
+        if (!AddSphereSensor(meteorSensor, 3.0f * kMeteorRadius) || !Carry(meteorSensor, kImpactSensorAI, error) ||
             !AddModelFile(&files, made.get(), kMeteorModel, error)) {
             return fail(kMeteorModel);
         }

@@ -434,6 +434,8 @@ constexpr u32 kStonePieces = 5;
 // kImpactSensorRadius) carrying PowerGeneric_ImpactSensorAI, for the
 // power objects that find the units their impact touches.
 constexpr const char* kImpactSensorModel = "PowerGeneric_ImpactSensor";
+// The model the fireball's, fire units' and meteor's sensor children carry.
+constexpr const char* kImpactSensorAI = "PowerGeneric_ImpactSensorAI";
 constexpr float kImpactSensorRadius = 3.0f;
 constexpr float kStoneSide = 2.0f;
 constexpr u32 kStoneColor = 0x7A7268FF;

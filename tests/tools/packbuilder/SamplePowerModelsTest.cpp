@@ -213,6 +213,8 @@ TEST_F(SamplePowerModels, EachFireballIsASphereWithItsFourParts) {
         ASSERT_NE(group, nullptr);
         ASSERT_EQ(group->GetChildCount(), 4u);
         const Object* sensor = group->GetChildAt(0);
+        // The power's impact reaches units only through the sensor's model.
+        EXPECT_EQ(Carried(sensor), Strings{"PowerGeneric_ImpactSensorAI"});
         const auto* sensors = static_cast<ObjectSensorAttributes*>(sensor->GetAttributes(Object::kAttributeSensor));
         ASSERT_NE(sensors, nullptr);
         ASSERT_EQ(sensors->GetSensorCount(), 1u);
@@ -519,6 +521,7 @@ TEST_F(SamplePowerModels, EachFireUnitHasItsFlamesThenItsBoxSensor) {
         const SensorRecord* sensor = OnlySensor(group->GetChildAt(1));
         ASSERT_NE(sensor, nullptr);
         EXPECT_EQ(sensor->shape, SensorRecord::kShapeBox);
+        EXPECT_EQ(Carried(group->GetChildAt(1)), Strings{"PowerGeneric_ImpactSensorAI"});
         fire->Release();
     }
 }
@@ -534,6 +537,7 @@ TEST_F(SamplePowerModels, TheMeteorIsABodyWithRockTrailAndSensorAndTheExplosionH
     EXPECT_EQ(MeshName(group->GetChildAt(0)), sample_pack::kMeteorMeshName);
     EXPECT_EQ(Emitters(group->GetChildAt(1)), Strings{sample_pack::kMeteorTrailParticlesName});
     EXPECT_NE(OnlySensor(group->GetChildAt(2)), nullptr);
+    EXPECT_EQ(Carried(group->GetChildAt(2)), Strings{"PowerGeneric_ImpactSensorAI"});
     meteor->Release();
     Object* explosion = Make(sample_pack::kExplosionModel);
     ASSERT_NE(explosion, nullptr);
