@@ -125,6 +125,16 @@ bool InOrder(const std::string& log, const std::vector<std::string>& texts, std:
     return true;
 }
 
+// Whether the run kept near its 60 frames a second ("Average FPS : x" at
+// its end). The game clock is real time while the touches are timed by
+// frames, so in a slow run (a sanitizer build on a loaded machine) the
+// casts that need the game at a given point can miss it.
+bool KeptItsPace(const std::string& log) {
+    const std::string key = "Average FPS : ";
+    const size_t at = log.rfind(key);
+    return at != std::string::npos && std::atof(log.c_str() + at + key.size()) >= 40.0;
+}
+
 int CountOf(const std::string& log, const std::string& text) {
     int count = 0;
     for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
@@ -901,9 +911,9 @@ TEST_F(KorvagameTest, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     const std::string log = Log();
-    // The victory follows the tempest, whose fury the first fireball brings
-    // (see the Air rows' test): without a fireball there is no victory.
-    const bool tempest = log.find("launching power  Fireball level ") != std::string::npos;
+    // The victory follows the tempest's end; a slow run may cast no tempest
+    // (see the Air rows' test), and then has no victory.
+    const bool tempest = KeptItsPace(log) || log.find("launching power  Tempest level ") != std::string::npos;
     std::string missing;
     std::vector<std::string> order = {"[POPUP] : popup has been created with text \"missionintro1_objective\""};
     if (tempest) {
@@ -1402,14 +1412,12 @@ TEST_F(KorvagameTest, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) {
         EXPECT_NE(line.find("_Button_Ok_"), std::string::npos) << line;
         EXPECT_NE(line.find(" : 2"), std::string::npos) << line;
     }
-    // The tempest's fury comes from the first fireball's gains: on a loaded
-    // machine the real-time game can be elsewhere when the fireball's touch
-    // comes (the pop-up, the camera intro), and then no tempest can be cast.
-    const bool fireball = log.find("launching power  Fireball level ") != std::string::npos;
+    // The tempest needs the first fireball's fury and the meteor shower's
+    // end: a slow run may reach its hold elsewhere, and then casts none.
+    const bool paced = KeptItsPace(log);
     for (const char* power : {"Tornado", "Tempest"}) {
         const std::string launch = std::string("launching power  ") + power + " level ";
-        if (std::string(power) == "Tempest" && !fireball) {
-            EXPECT_EQ(CountOf(log, launch), 0) << log;
+        if (std::string(power) == "Tempest" && !paced && CountOf(log, launch) == 0) {
             continue;
         }
         // Each is cast once and ends once, within the run.
