@@ -188,7 +188,23 @@ void HUDTree::RemoveRootComponent(const HUDElement* component) {
     }
 }
 
+bool HUDTree::IsComponentRegistered(const HUDElement* component) const {
+    if (!mDestroyingAll) {
+        return mComponents.Contains(component);
+    }
+    const i32 at = mComponents.IndexOf(component);
+    return at >= 0 && mGoneComponents[static_cast<u32>(at)] == 0;
+}
+
 void HUDTree::ForgetComponent(const HUDElement* component) {
+    if (mDestroyingAll) {
+        // The lists are emptied once at the end; only mark it gone.
+        const i32 at = mComponents.IndexOf(component);
+        if (at >= 0) {
+            mGoneComponents[static_cast<u32>(at)] = 1;
+        }
+        return;
+    }
     mComponents.Remove(component);
     RemoveRootComponent(component);
     RemoveModalComponent(component);
@@ -203,7 +219,7 @@ void HUDTree::ForgetComponent(const HUDElement* component) {
 }
 
 void HUDTree::DestroyComponent(HUDElement* component) {
-    if (!mComponents.Contains(component)) {
+    if (!IsComponentRegistered(component)) {
         return;
     }
     SetComponentOffscreenOutput(component, String());
@@ -293,17 +309,7 @@ void HUDTree::Reset() {
         DestroyOffscreenOutputAt(0);
     }
     mOffscreenOutputs.Clear(true);
-    // Roots first: each takes its children with it.
-    while (mRoots.GetCount() != 0) {
-        DestroyComponent(mRoots[mRoots.GetCount() - 1]);
-        if (mRoots.GetCount() != 0 && !mComponents.Contains(mRoots[mRoots.GetCount() - 1])) {
-            mRoots.RemoveLast();
-        }
-    }
-    // Components outside the root list (none unless something went wrong).
-    while (mComponents.GetCount() != 0) {
-        DestroyComponent(mComponents.GetAt(mComponents.GetCount() - 1));
-    }
+    DestroyAllComponents();
     mComponents.Clear();
     mComponentTags.Clear(true);
     mRoots.Clear(true);
@@ -339,6 +345,50 @@ void HUDTree::Reset() {
     mFocused = nullptr;
     SetDefaultFont(nullptr);
     SetSoundBank(nullptr);
+}
+
+void HUDTree::DestroyAllComponents() {
+    // Taking each component out of every list (scans and shifts of lists as
+    // long as the tree) made a teardown quadratic: when all of them go, each
+    // is only marked gone and the lists are emptied once. The order of
+    // destruction is the same either way.
+    mGoneComponents.Clear(false);
+    mDestroyingAll = mGoneComponents.Reserve(mComponents.GetCount());
+    if (mDestroyingAll) {
+        for (u32 i = 0; i < mComponents.GetCount(); ++i) {
+            mGoneComponents.Add(0);
+        }
+        HUDElement** references[] = {&input.hovered, &input.previousFocused, &mFocused,
+                                     &input.pressed, &input.captured,        &input.underPointer};
+        for (HUDElement** reference : references) {
+            *reference = nullptr;
+        }
+    }
+    // Roots first: each takes its children with it.
+    while (mRoots.GetCount() != 0) {
+        HUDElement* root = mRoots[mRoots.GetCount() - 1];
+        DestroyComponent(root);
+        if (mRoots.GetCount() != 0 && mRoots[mRoots.GetCount() - 1] == root) {
+            mRoots.RemoveLast();
+        }
+    }
+    // Components outside the root list (none unless something went wrong).
+    if (mDestroyingAll) {
+        for (u32 i = mComponents.GetCount(); i-- > 0;) {
+            DestroyComponent(mComponents.GetAt(i));
+        }
+    } else {
+        while (mComponents.GetCount() != 0) {
+            DestroyComponent(mComponents.GetAt(mComponents.GetCount() - 1));
+        }
+    }
+    if (mDestroyingAll) {
+        mDestroyingAll = false;
+        mComponents.Clear();
+        mComponentTags.Clear(true);
+        mModalStack.Clear(true);
+    }
+    mGoneComponents.Clear(true);
 }
 
 // [SECTION] focus, modal stack and z-order

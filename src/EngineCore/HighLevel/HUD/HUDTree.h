@@ -50,6 +50,8 @@ public:
     u32 GetCount() const { return mOrder.GetCount(); }
     T* GetAt(u32 index) const { return index < mOrder.GetCount() ? mOrder[index] : nullptr; }
     bool Contains(const T* object) const;
+    // Place of the object in address order, or -1.
+    i32 IndexOf(const T* object) const;
     bool Add(T* object);
     void Remove(const T* object);
     void Clear() {
@@ -242,7 +244,7 @@ public:
     HUDAction* GetActionAt(u32 index) const { return mActions.GetAt(index); }
     u32 GetTimerCount() const { return mTimers.GetCount(); }
     HUDTimer* GetTimerAt(u32 index) const { return mTimers.GetAt(index); }
-    bool IsComponentRegistered(const HUDElement* component) const { return mComponents.Contains(component); }
+    bool IsComponentRegistered(const HUDElement* component) const;
     bool IsActionRegistered(const HUDAction* action) const { return mActions.Contains(action); }
     bool IsTimerRegistered(const HUDTimer* timer) const { return mTimers.Contains(timer); }
     u32 GetRootComponentCount() const { return mRoots.GetCount(); }
@@ -383,6 +385,7 @@ private:
     static const char* FindTag(const TagTable& tags, const void* object);
     static void* FindByTag(const TagTable& tags, const char* tag);
     void ForgetComponent(const HUDElement* component);
+    void DestroyAllComponents();
     void SetRunningPaused(u8 paused);
     static void SortSiblings(Array<HUDElement*, kMemoryTagHUD>& list);
     // Table position of the output holding the component, or -1.
@@ -399,6 +402,10 @@ private:
     TagTable mTimerTags;
     SortedHashTable<String, HUDOffscreenOutput*, kMemoryTagHUD> mOffscreenOutputs;
     HUDObjectSet<HUDElement> mComponents;
+    // While every component is destroyed at once: one flag per place of
+    // mComponents, set when that component is gone.
+    Array<u8, kMemoryTagHUD> mGoneComponents;
+    bool mDestroyingAll = false;
     HUDObjectSet<HUDAction> mActions;
     HUDObjectSet<HUDTimer> mTimers;
     Array<HUDElement*, kMemoryTagHUD> mModalStack;
@@ -441,6 +448,15 @@ bool HUDObjectSet<T>::Contains(const T* object) const {
     }
     const u32 at = LowerBound(object);
     return at < mSorted.GetCount() && mSorted[at] == object;
+}
+
+template <typename T>
+i32 HUDObjectSet<T>::IndexOf(const T* object) const {
+    if (object == nullptr) {
+        return -1;
+    }
+    const u32 at = LowerBound(object);
+    return at < mSorted.GetCount() && mSorted[at] == object ? static_cast<i32>(at) : -1;
 }
 
 template <typename T>

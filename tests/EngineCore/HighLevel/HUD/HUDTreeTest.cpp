@@ -301,6 +301,49 @@ TEST_F(HUDTreeTest, ResetKeepsViewportCursorAndShadow) {
     EXPECT_NE(mTree.CreateComponent(HUDElement::kTypeButton, "b"), nullptr);
 }
 
+// Reset takes every component at once: nested containers, a list whose
+// cells hold its children, and many siblings go exactly once each.
+TEST_F(HUDTreeTest, ResetDestroysEveryComponentOnce) {
+    CountedResource font;
+    std::vector<u32> tokens;
+    HUDElement* list = mTree.CreateComponent(HUDElement::kTypeList, "list");
+    for (u32 r = 0; r < 3; ++r) {
+        ASSERT_GE(list->AddListRow(String("row"), nullptr), 0);
+        HUDElement* cell = mTree.CreateComponent(HUDElement::kTypeLabel, nullptr);
+        list->AddChild(cell);
+        list->SetListCellChild(r, 0, cell);
+        tokens.push_back(AIObjectTokens::Find(cell));
+    }
+    for (u32 i = 0; i < 40; ++i) {
+        HUDElement* box = mTree.CreateComponent(HUDElement::kTypeContainer, nullptr);
+        HUDElement* inner = mTree.CreateComponent(HUDElement::kTypeContainer, nullptr);
+        box->AddChild(inner);
+        for (u32 k = 0; k < 3; ++k) {
+            HUDElement* label = mTree.CreateComponent(HUDElement::kTypeLabel, nullptr);
+            label->SetFont(&font);
+            inner->AddChild(label);
+            tokens.push_back(AIObjectTokens::Find(label));
+        }
+        tokens.push_back(AIObjectTokens::Find(box));
+    }
+    mTree.PushModalComponent(list);
+    mTree.input.captured = list;
+    ASSERT_EQ(font.GetRefCount(), 121);
+    ExpectClean();
+
+    mTree.Reset();
+    ExpectClean();
+    EXPECT_EQ(mTree.GetComponentCount() + mTree.GetRootComponentCount() + mTree.GetModalComponentCount(), 0u);
+    EXPECT_EQ(mTree.input.captured, nullptr);
+    EXPECT_EQ(font.GetRefCount(), 1);
+    for (u32 token : tokens) {
+        EXPECT_EQ(AIObjectTokens::ResolveAs(token, AIObjectTokens::kKindHUDComponent), nullptr);
+    }
+    EXPECT_NE(mTree.CreateComponent(HUDElement::kTypeList, "list"), nullptr);
+    mTree.Reset();
+    ExpectClean();
+}
+
 TEST_F(HUDTreeTest, CursorMovesAnInitialisedInputDevice) {
     INPDevice* input = Kernel::GetInstance()->GetInputDevice();
     ASSERT_NE(input, nullptr);
