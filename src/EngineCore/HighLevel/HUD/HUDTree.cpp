@@ -1,5 +1,6 @@
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -41,6 +42,74 @@ void HUDTree::Release() {
 
 // [SECTION] tags
 
+namespace {
+
+// A hash of the bytes a key compares (its length counts the terminator),
+// eight at a time: a byte-serial hash cost as much as the bisection.
+u32 HashKey(const String& key) {
+    const u32 length = key.GetLength() > 1 ? key.GetLength() - 1 : 0;
+    const char* bytes = key.GetBuffer();
+    constexpr u64 kMultiplier = 0x9E3779B97F4A7C15ull;
+    u64 hash = length * kMultiplier;
+    u32 i = 0;
+    for (; i + 8 <= length; i += 8) {
+        u64 word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    if (i < length) {
+        u64 word = 0;
+        std::memcpy(&word, bytes + i, length - i);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    return static_cast<u32>(hash ^ (hash >> 32));
+}
+
+}  // namespace
+
+// Scripts look tags up by text on every call, and tags often share long
+// prefixes ("menu.action12"), which makes bisecting the sorted keys a run
+// of long compares. The index, rebuilt on the first lookup after a change,
+// narrows a lookup to one compare.
+bool HUDTagTable::BuildIndex() const {
+    const u32 count = GetCount();
+    mIndex.Clear(false);
+    if (!mIndex.Reserve(count)) {
+        return false;
+    }
+    for (u32 i = 0; i < count; ++i) {
+        mIndex.Add(Slot{HashKey(GetKeyAt(i)), i});
+    }
+    std::sort(mIndex.GetItems(), mIndex.GetItems() + count,
+              [](const Slot& a, const Slot& b) { return a.hash < b.hash; });
+    mIndexed = true;
+    return true;
+}
+
+bool HUDTagTable::FindText(const char* text, u32* index) const {
+    // The key wraps the caller's text instead of copying it. An empty text
+    // is the empty key, as a String made of it would be.
+    const WrappedString key(text[0] != '\0' ? text : nullptr);
+    if (!mIndexed && !BuildIndex()) {
+        return Find(key.Get(), index);
+    }
+    const u32 hash = HashKey(key.Get());
+    const Slot* begin = mIndex.GetItems();
+    const Slot* end = begin + mIndex.GetCount();
+    const Slot* at = std::lower_bound(begin, end, hash, [](const Slot& slot, u32 h) { return slot.hash < h; });
+    for (; at != end && at->hash == hash; ++at) {
+        if (HashTableKey<String>::Compare(GetKeyAt(at->index), key.Get()) == 0) {
+            if (index != nullptr) {
+                *index = at->index;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 bool HUDTree::IsTagFree(const TagTable& tags, const char* tag, const char* what) const {
     if (tag == nullptr || !tags.Find(String(tag), nullptr)) {
         return true;
@@ -77,15 +146,8 @@ const char* HUDTree::FindTag(const TagTable& tags, const void* object) {
 }
 
 void* HUDTree::FindByTag(const TagTable& tags, const char* tag) {
-    // Looked up by scripts on every call: the key wraps the caller's text
-    // instead of copying it. An empty text is the empty key, as a String
-    // made of it would be.
     u32 index = 0;
-    if (tag == nullptr) {
-        return nullptr;
-    }
-    const WrappedString key(tag[0] != '\0' ? tag : nullptr);
-    if (!tags.Find(key.Get(), &index)) {
+    if (tag == nullptr || !tags.FindText(tag, &index)) {
         return nullptr;
     }
     return tags.GetValueAt(index);

@@ -42,6 +42,43 @@ struct HUDDisplay {
     float pixelAspect = 1.0f;
 };
 
+// Tags of one kind of object, sorted, with an index by hash for lookups
+// by a caller's text (HUDTree.cpp).
+class HUDTagTable : public SortedHashTable<String, void*, kMemoryTagHUD> {
+    using Base = SortedHashTable<String, void*, kMemoryTagHUD>;
+
+public:
+    bool Add(const String& key, void* const& value) override {
+        mIndexed = false;
+        return Base::Add(key, value);
+    }
+    void RemoveAt(u32 index) override {
+        mIndexed = false;
+        Base::RemoveAt(index);
+    }
+    void Clear(bool freeMemory) override {
+        mIndexed = false;
+        mIndex.Clear(freeMemory);
+        Base::Clear(freeMemory);
+    }
+    bool Copy(const HashTable& other) override {
+        mIndexed = false;
+        return Base::Copy(other);
+    }
+    // Find for a text: an empty one is the empty key.
+    bool FindText(const char* text, u32* index) const;
+
+private:
+    struct Slot {
+        u32 hash;
+        u32 index;
+    };
+    bool BuildIndex() const;
+
+    mutable Array<Slot, kMemoryTagHUD> mIndex;
+    mutable bool mIndexed = false;
+};
+
 // Objects a set holds: creation order for enumeration, and the same
 // pointers sorted by address for membership.
 template <typename T>
@@ -375,7 +412,7 @@ public:
     float opacityWaveTime = 0.0f;
 
 private:
-    using TagTable = SortedHashTable<String, void*, kMemoryTagHUD>;
+    using TagTable = HUDTagTable;
 
     // Null when the tag is in use (after the warning); "component",
     // "action" or "timer" name the kind in the messages.

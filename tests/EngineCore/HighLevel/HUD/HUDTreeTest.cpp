@@ -70,6 +70,37 @@ TEST_F(HUDTreeTest, TagsAreUniquePerKindAndNullIsNoTag) {
     EXPECT_EQ(mTree.GetActionByTag("menu"), mTree.GetActionAt(0));
 }
 
+// Lookups by text stay right while tags sharing a long prefix come and go
+// between them.
+TEST_F(HUDTreeTest, LookupByTagFollowsAddsAndRemovals) {
+    std::vector<HUDAction*> actions;
+    for (int i = 0; i < 40; ++i) {
+        const std::string tag = "menu.action" + std::to_string(i);
+        actions.push_back(mTree.CreateAction(tag.c_str()));
+        EXPECT_EQ(mTree.GetActionByTag(tag.c_str()), actions.back());
+        EXPECT_EQ(mTree.GetActionByTag("menu.action0"), actions.front());
+    }
+    for (int i = 0; i < 40; i += 3) {
+        mTree.DestroyAction(actions[static_cast<size_t>(i)]);
+        EXPECT_EQ(mTree.GetActionByTag(("menu.action" + std::to_string(i)).c_str()), nullptr);
+    }
+    for (int i = 0; i < 40; ++i) {
+        const std::string tag = "menu.action" + std::to_string(i);
+        EXPECT_EQ(mTree.GetActionByTag(tag.c_str()), i % 3 == 0 ? nullptr : actions[static_cast<size_t>(i)]) << tag;
+    }
+    for (const char* missing : {"", "menu.action", "menu.action40", "menu.action1 ", "Menu.action1"}) {
+        EXPECT_EQ(mTree.GetActionByTag(missing), nullptr) << missing;
+    }
+    HUDAction* empty = mTree.CreateAction("");
+    EXPECT_EQ(mTree.GetActionByTag(""), empty);
+    mTree.Reset();
+    EXPECT_EQ(mTree.GetActionByTag("menu.action1"), nullptr);
+    EXPECT_EQ(mTree.GetActionByTag(""), nullptr);
+    HUDTimer* timer = mTree.CreateTimer("menu.action1");
+    EXPECT_EQ(mTree.GetTimerByTag("menu.action1"), timer);
+    ExpectClean();
+}
+
 TEST_F(HUDTreeTest, ObjectsEnumerateInCreationOrder) {
     std::vector<HUDElement*> components;
     std::vector<HUDAction*> actions;
