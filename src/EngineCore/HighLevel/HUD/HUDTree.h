@@ -439,10 +439,6 @@ private:
     TagTable mTimerTags;
     SortedHashTable<String, HUDOffscreenOutput*, kMemoryTagHUD> mOffscreenOutputs;
     HUDObjectSet<HUDElement> mComponents;
-    // While every component is destroyed at once: one flag per place of
-    // mComponents, set when that component is gone.
-    Array<u8, kMemoryTagHUD> mGoneComponents;
-    bool mDestroyingAll = false;
     HUDObjectSet<HUDAction> mActions;
     HUDObjectSet<HUDTimer> mTimers;
     Array<HUDElement*, kMemoryTagHUD> mModalStack;
@@ -461,6 +457,10 @@ private:
     GamePlayer* mOwner = nullptr;
     SoundBank* mSoundBank = nullptr;
     Array<i32, kMemoryTagHUD> mSoundChannels;
+    // While every component is destroyed at once: one flag per place of
+    // mComponents, set when that component is gone.
+    Array<u8, kMemoryTagHUD> mGoneComponents;
+    bool mDestroyingAll = false;
 };
 
 template <typename T>
