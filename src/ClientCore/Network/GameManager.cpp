@@ -554,10 +554,26 @@ i32 GameManager::FilterMessage(AIMessageQueue* queue, void* manager) {
         return 0;
     }
     const bool named = header.nameLength > 0 && bytes[header.nameOffset + header.nameLength - 1] == 0;
-    String key(named ? reinterpret_cast<const char*>(bytes + header.nameOffset) : "");
-    key.AppendText(reinterpret_cast<const char*>(bytes + at + 5));
+    const char* name = named ? reinterpret_cast<const char*>(bytes + header.nameOffset) : "";
+    const char* handlerName = reinterpret_cast<const char*>(bytes + at + 5);
+    // Every message is filtered: the joined key is built on the stack unless
+    // it is long, and wrapped rather than copied into a String.
+    char joined[256];
+    const size_t nameLength = std::strlen(name);
+    const size_t handlerLength = std::strlen(handlerName);
+    bool found = false;
     RemoteHandler handler;
-    if (!self->FindRemoteHandler(key, &handler) || handler.function == nullptr) {
+    if (nameLength + handlerLength < sizeof(joined)) {
+        std::memcpy(joined, name, nameLength);
+        std::memcpy(joined + nameLength, handlerName, handlerLength + 1);
+        const WrappedString key(joined[0] != '\0' ? joined : nullptr);
+        found = self->FindRemoteHandler(key.Get(), &handler);
+    } else {
+        String key(name);
+        key.AppendText(handlerName);
+        found = self->FindRemoteHandler(key, &handler);
+    }
+    if (!found || handler.function == nullptr) {
         return 0;
     }
     const u32 count = header.argumentCount - 1 < kMaxHookArguments ? header.argumentCount - 1 : kMaxHookArguments;

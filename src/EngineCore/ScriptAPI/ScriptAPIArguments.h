@@ -18,6 +18,10 @@
 // Writers fill the result array from its first element and count what
 // they wrote; with a null array they write nothing and Done returns 0.
 
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
@@ -125,11 +129,11 @@ class ScriptAPIResults {
 public:
     explicit ScriptAPIResults(OVXX::AIVariable* results) : mResults(results) {}
 
-    void Nil() { Put(OVXX::AIVariable::MakeNil()); }
-    void Number(float value) { Put(OVXX::AIVariable::MakeNumber(value)); }
+    void Nil() { PutWords(OVXX::AIVariable::kTypeNil); }
+    void Number(float value) { PutWords(OVXX::AIVariable::kTypeNumber | u64{std::bit_cast<u32>(value)} << 32); }
     void Unsigned(u32 value) { Number(static_cast<float>(value)); }
     void Signed(i32 value) { Number(static_cast<float>(value)); }
-    void Boolean(bool value) { Put(OVXX::AIVariable::MakeBoolean(value)); }
+    void Boolean(bool value) { PutWords(OVXX::AIVariable::kTypeBoolean | u64{value ? 1u : 0u} << 32); }
     // A pool copy of the text ("" for null); a full pool gives a string with
     // a null text, which reads as "".
     void Text(const char* text);
@@ -152,6 +156,19 @@ private:
     void Put(const OVXX::AIVariable& value) {
         if (mResults != nullptr) {
             mResults[mCount] = value;
+        }
+        ++mCount;
+    }
+    // A value without text stored as its two words (type and pad, then
+    // word: the layout AIVariable::Make builds), from one vector register:
+    // a whole value made in a register pair went through the stack, and
+    // the 16-byte reload stalled on store forwarding once per result.
+    void PutWords(u64 head) {
+        static_assert(sizeof(OVXX::AIVariable) == 16 && std::is_trivially_copyable_v<OVXX::AIVariable>);
+        using Words = long long __attribute__((vector_size(16)));
+        if (mResults != nullptr) {
+            const Words words = {static_cast<long long>(head), 0};
+            std::memcpy(static_cast<void*>(mResults + mCount), &words, 16);
         }
         ++mCount;
     }

@@ -253,6 +253,18 @@ TEST(GameManagerTest, EventHooksSeeUserEventsBeforeTheAI) {
     queue->Flush();
     kernel->SetCurrentGame(nullptr);
     EXPECT_EQ(gHooked.back(), "again:0");
+
+    // A joined key longer than the filter's stack buffer is found too.
+    const std::string longModel(300, 'm');
+    char longUser[] = "long";
+    ASSERT_TRUE(manager.RegisterEventHook(String(longModel.c_str()), String("onOpen"), &RecordHook, longUser));
+    ASSERT_EQ(manager.PostUserMessage(1, longModel.c_str(), "onOpen", 0, nullptr), 1u);
+    manager.FlushPostedMessages();
+    manager.FlushPostedMessages();
+    kernel->SetCurrentGame(game.get());
+    queue->Flush();
+    kernel->SetCurrentGame(nullptr);
+    EXPECT_EQ(gHooked.back(), "long:0");
     manager.AttachGame(nullptr, String(""));
 }
 

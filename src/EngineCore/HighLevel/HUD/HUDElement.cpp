@@ -28,8 +28,9 @@ HUDElement::~HUDElement() {
         if (mParent->mKind == kTypeList) {
             mParent->ClearListCellsHolding(this);
         }
+        // From the back: a parent destroys its last child first.
         Array<HUDElement*, kMemoryTagHUD>& siblings = mParent->mChildren;
-        for (u32 i = 0; i < siblings.GetCount(); ++i) {
+        for (u32 i = siblings.GetCount(); i-- > 0;) {
             if (siblings[i] == this) {
                 siblings.RemoveAt(i);
                 break;

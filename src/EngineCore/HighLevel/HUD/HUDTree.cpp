@@ -1,5 +1,6 @@
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -41,6 +42,74 @@ void HUDTree::Release() {
 
 // [SECTION] tags
 
+namespace {
+
+// A hash of the bytes a key compares (its length counts the terminator),
+// eight at a time: a byte-serial hash cost as much as the bisection.
+u32 HashKey(const String& key) {
+    const u32 length = key.GetLength() > 1 ? key.GetLength() - 1 : 0;
+    const char* bytes = key.GetBuffer();
+    constexpr u64 kMultiplier = 0x9E3779B97F4A7C15ull;
+    u64 hash = length * kMultiplier;
+    u32 i = 0;
+    for (; i + 8 <= length; i += 8) {
+        u64 word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    if (i < length) {
+        u64 word = 0;
+        std::memcpy(&word, bytes + i, length - i);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    return static_cast<u32>(hash ^ (hash >> 32));
+}
+
+}  // namespace
+
+// Scripts look tags up by text on every call, and tags often share long
+// prefixes ("menu.action12"), which makes bisecting the sorted keys a run
+// of long compares. The index, rebuilt on the first lookup after a change,
+// narrows a lookup to one compare.
+bool HUDTagTable::BuildIndex() const {
+    const u32 count = GetCount();
+    mIndex.Clear(false);
+    if (!mIndex.Reserve(count)) {
+        return false;
+    }
+    for (u32 i = 0; i < count; ++i) {
+        mIndex.Add(Slot{HashKey(GetKeyAt(i)), i});
+    }
+    std::sort(mIndex.GetItems(), mIndex.GetItems() + count,
+              [](const Slot& a, const Slot& b) { return a.hash < b.hash; });
+    mIndexed = true;
+    return true;
+}
+
+bool HUDTagTable::FindText(const char* text, u32* index) const {
+    // The key wraps the caller's text instead of copying it. An empty text
+    // is the empty key, as a String made of it would be.
+    const WrappedString key(text[0] != '\0' ? text : nullptr);
+    if (!mIndexed && !BuildIndex()) {
+        return Find(key.Get(), index);
+    }
+    const u32 hash = HashKey(key.Get());
+    const Slot* begin = mIndex.GetItems();
+    const Slot* end = begin + mIndex.GetCount();
+    const Slot* at = std::lower_bound(begin, end, hash, [](const Slot& slot, u32 h) { return slot.hash < h; });
+    for (; at != end && at->hash == hash; ++at) {
+        if (HashTableKey<String>::Compare(GetKeyAt(at->index), key.Get()) == 0) {
+            if (index != nullptr) {
+                *index = at->index;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 bool HUDTree::IsTagFree(const TagTable& tags, const char* tag, const char* what) const {
     if (tag == nullptr || !tags.Find(String(tag), nullptr)) {
         return true;
@@ -77,15 +146,8 @@ const char* HUDTree::FindTag(const TagTable& tags, const void* object) {
 }
 
 void* HUDTree::FindByTag(const TagTable& tags, const char* tag) {
-    // Looked up by scripts on every call: the key wraps the caller's text
-    // instead of copying it. An empty text is the empty key, as a String
-    // made of it would be.
     u32 index = 0;
-    if (tag == nullptr) {
-        return nullptr;
-    }
-    const WrappedString key(tag[0] != '\0' ? tag : nullptr);
-    if (!tags.Find(key.Get(), &index)) {
+    if (tag == nullptr || !tags.FindText(tag, &index)) {
         return nullptr;
     }
     return tags.GetValueAt(index);
@@ -188,7 +250,23 @@ void HUDTree::RemoveRootComponent(const HUDElement* component) {
     }
 }
 
+bool HUDTree::IsComponentRegistered(const HUDElement* component) const {
+    if (!mDestroyingAll) {
+        return mComponents.Contains(component);
+    }
+    const i32 at = mComponents.IndexOf(component);
+    return at >= 0 && mGoneComponents[static_cast<u32>(at)] == 0;
+}
+
 void HUDTree::ForgetComponent(const HUDElement* component) {
+    if (mDestroyingAll) {
+        // The lists are emptied once at the end; only mark it gone.
+        const i32 at = mComponents.IndexOf(component);
+        if (at >= 0) {
+            mGoneComponents[static_cast<u32>(at)] = 1;
+        }
+        return;
+    }
     mComponents.Remove(component);
     RemoveRootComponent(component);
     RemoveModalComponent(component);
@@ -203,7 +281,7 @@ void HUDTree::ForgetComponent(const HUDElement* component) {
 }
 
 void HUDTree::DestroyComponent(HUDElement* component) {
-    if (!mComponents.Contains(component)) {
+    if (!IsComponentRegistered(component)) {
         return;
     }
     SetComponentOffscreenOutput(component, String());
@@ -293,17 +371,7 @@ void HUDTree::Reset() {
         DestroyOffscreenOutputAt(0);
     }
     mOffscreenOutputs.Clear(true);
-    // Roots first: each takes its children with it.
-    while (mRoots.GetCount() != 0) {
-        DestroyComponent(mRoots[mRoots.GetCount() - 1]);
-        if (mRoots.GetCount() != 0 && !mComponents.Contains(mRoots[mRoots.GetCount() - 1])) {
-            mRoots.RemoveLast();
-        }
-    }
-    // Components outside the root list (none unless something went wrong).
-    while (mComponents.GetCount() != 0) {
-        DestroyComponent(mComponents.GetAt(mComponents.GetCount() - 1));
-    }
+    DestroyAllComponents();
     mComponents.Clear();
     mComponentTags.Clear(true);
     mRoots.Clear(true);
@@ -339,6 +407,50 @@ void HUDTree::Reset() {
     mFocused = nullptr;
     SetDefaultFont(nullptr);
     SetSoundBank(nullptr);
+}
+
+void HUDTree::DestroyAllComponents() {
+    // Taking each component out of every list (scans and shifts of lists as
+    // long as the tree) made a teardown quadratic: when all of them go, each
+    // is only marked gone and the lists are emptied once. The order of
+    // destruction is the same either way.
+    mGoneComponents.Clear(false);
+    mDestroyingAll = mGoneComponents.Reserve(mComponents.GetCount());
+    if (mDestroyingAll) {
+        for (u32 i = 0; i < mComponents.GetCount(); ++i) {
+            mGoneComponents.Add(0);
+        }
+        HUDElement** references[] = {&input.hovered, &input.previousFocused, &mFocused,
+                                     &input.pressed, &input.captured,        &input.underPointer};
+        for (HUDElement** reference : references) {
+            *reference = nullptr;
+        }
+    }
+    // Roots first: each takes its children with it.
+    while (mRoots.GetCount() != 0) {
+        HUDElement* root = mRoots[mRoots.GetCount() - 1];
+        DestroyComponent(root);
+        if (mRoots.GetCount() != 0 && mRoots[mRoots.GetCount() - 1] == root) {
+            mRoots.RemoveLast();
+        }
+    }
+    // Components outside the root list (none unless something went wrong).
+    if (mDestroyingAll) {
+        for (u32 i = mComponents.GetCount(); i-- > 0;) {
+            DestroyComponent(mComponents.GetAt(i));
+        }
+    } else {
+        while (mComponents.GetCount() != 0) {
+            DestroyComponent(mComponents.GetAt(mComponents.GetCount() - 1));
+        }
+    }
+    if (mDestroyingAll) {
+        mDestroyingAll = false;
+        mComponents.Clear();
+        mComponentTags.Clear(true);
+        mModalStack.Clear(true);
+    }
+    mGoneComponents.Clear(true);
 }
 
 // [SECTION] focus, modal stack and z-order

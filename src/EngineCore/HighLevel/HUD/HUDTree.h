@@ -42,6 +42,43 @@ struct HUDDisplay {
     float pixelAspect = 1.0f;
 };
 
+// Tags of one kind of object, sorted, with an index by hash for lookups
+// by a caller's text (HUDTree.cpp).
+class HUDTagTable : public SortedHashTable<String, void*, kMemoryTagHUD> {
+    using Base = SortedHashTable<String, void*, kMemoryTagHUD>;
+
+public:
+    bool Add(const String& key, void* const& value) override {
+        mIndexed = false;
+        return Base::Add(key, value);
+    }
+    void RemoveAt(u32 index) override {
+        mIndexed = false;
+        Base::RemoveAt(index);
+    }
+    void Clear(bool freeMemory) override {
+        mIndexed = false;
+        mIndex.Clear(freeMemory);
+        Base::Clear(freeMemory);
+    }
+    bool Copy(const HashTable& other) override {
+        mIndexed = false;
+        return Base::Copy(other);
+    }
+    // Find for a text: an empty one is the empty key.
+    bool FindText(const char* text, u32* index) const;
+
+private:
+    struct Slot {
+        u32 hash;
+        u32 index;
+    };
+    bool BuildIndex() const;
+
+    mutable Array<Slot, kMemoryTagHUD> mIndex;
+    mutable bool mIndexed = false;
+};
+
 // Objects a set holds: creation order for enumeration, and the same
 // pointers sorted by address for membership.
 template <typename T>
@@ -50,6 +87,8 @@ public:
     u32 GetCount() const { return mOrder.GetCount(); }
     T* GetAt(u32 index) const { return index < mOrder.GetCount() ? mOrder[index] : nullptr; }
     bool Contains(const T* object) const;
+    // Place of the object in address order, or -1.
+    i32 IndexOf(const T* object) const;
     bool Add(T* object);
     void Remove(const T* object);
     void Clear() {
@@ -242,7 +281,7 @@ public:
     HUDAction* GetActionAt(u32 index) const { return mActions.GetAt(index); }
     u32 GetTimerCount() const { return mTimers.GetCount(); }
     HUDTimer* GetTimerAt(u32 index) const { return mTimers.GetAt(index); }
-    bool IsComponentRegistered(const HUDElement* component) const { return mComponents.Contains(component); }
+    bool IsComponentRegistered(const HUDElement* component) const;
     bool IsActionRegistered(const HUDAction* action) const { return mActions.Contains(action); }
     bool IsTimerRegistered(const HUDTimer* timer) const { return mTimers.Contains(timer); }
     u32 GetRootComponentCount() const { return mRoots.GetCount(); }
@@ -373,7 +412,7 @@ public:
     float opacityWaveTime = 0.0f;
 
 private:
-    using TagTable = SortedHashTable<String, void*, kMemoryTagHUD>;
+    using TagTable = HUDTagTable;
 
     // Null when the tag is in use (after the warning); "component",
     // "action" or "timer" name the kind in the messages.
@@ -383,6 +422,7 @@ private:
     static const char* FindTag(const TagTable& tags, const void* object);
     static void* FindByTag(const TagTable& tags, const char* tag);
     void ForgetComponent(const HUDElement* component);
+    void DestroyAllComponents();
     void SetRunningPaused(u8 paused);
     static void SortSiblings(Array<HUDElement*, kMemoryTagHUD>& list);
     // Table position of the output holding the component, or -1.
@@ -417,6 +457,10 @@ private:
     GamePlayer* mOwner = nullptr;
     SoundBank* mSoundBank = nullptr;
     Array<i32, kMemoryTagHUD> mSoundChannels;
+    // While every component is destroyed at once: one flag per place of
+    // mComponents, set when that component is gone.
+    Array<u8, kMemoryTagHUD> mGoneComponents;
+    bool mDestroyingAll = false;
 };
 
 template <typename T>
@@ -441,6 +485,15 @@ bool HUDObjectSet<T>::Contains(const T* object) const {
     }
     const u32 at = LowerBound(object);
     return at < mSorted.GetCount() && mSorted[at] == object;
+}
+
+template <typename T>
+i32 HUDObjectSet<T>::IndexOf(const T* object) const {
+    if (object == nullptr) {
+        return -1;
+    }
+    const u32 at = LowerBound(object);
+    return at < mSorted.GetCount() && mSorted[at] == object ? static_cast<i32>(at) : -1;
 }
 
 template <typename T>

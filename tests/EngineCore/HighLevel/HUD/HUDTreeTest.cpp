@@ -70,6 +70,37 @@ TEST_F(HUDTreeTest, TagsAreUniquePerKindAndNullIsNoTag) {
     EXPECT_EQ(mTree.GetActionByTag("menu"), mTree.GetActionAt(0));
 }
 
+// Lookups by text stay right while tags sharing a long prefix come and go
+// between them.
+TEST_F(HUDTreeTest, LookupByTagFollowsAddsAndRemovals) {
+    std::vector<HUDAction*> actions;
+    for (int i = 0; i < 40; ++i) {
+        const std::string tag = "menu.action" + std::to_string(i);
+        actions.push_back(mTree.CreateAction(tag.c_str()));
+        EXPECT_EQ(mTree.GetActionByTag(tag.c_str()), actions.back());
+        EXPECT_EQ(mTree.GetActionByTag("menu.action0"), actions.front());
+    }
+    for (int i = 0; i < 40; i += 3) {
+        mTree.DestroyAction(actions[static_cast<size_t>(i)]);
+        EXPECT_EQ(mTree.GetActionByTag(("menu.action" + std::to_string(i)).c_str()), nullptr);
+    }
+    for (int i = 0; i < 40; ++i) {
+        const std::string tag = "menu.action" + std::to_string(i);
+        EXPECT_EQ(mTree.GetActionByTag(tag.c_str()), i % 3 == 0 ? nullptr : actions[static_cast<size_t>(i)]) << tag;
+    }
+    for (const char* missing : {"", "menu.action", "menu.action40", "menu.action1 ", "Menu.action1"}) {
+        EXPECT_EQ(mTree.GetActionByTag(missing), nullptr) << missing;
+    }
+    HUDAction* empty = mTree.CreateAction("");
+    EXPECT_EQ(mTree.GetActionByTag(""), empty);
+    mTree.Reset();
+    EXPECT_EQ(mTree.GetActionByTag("menu.action1"), nullptr);
+    EXPECT_EQ(mTree.GetActionByTag(""), nullptr);
+    HUDTimer* timer = mTree.CreateTimer("menu.action1");
+    EXPECT_EQ(mTree.GetTimerByTag("menu.action1"), timer);
+    ExpectClean();
+}
+
 TEST_F(HUDTreeTest, ObjectsEnumerateInCreationOrder) {
     std::vector<HUDElement*> components;
     std::vector<HUDAction*> actions;
@@ -299,6 +330,49 @@ TEST_F(HUDTreeTest, ResetKeepsViewportCursorAndShadow) {
     EXPECT_EQ(mTree.input.cursorShape, 3);
     // Tags are free again.
     EXPECT_NE(mTree.CreateComponent(HUDElement::kTypeButton, "b"), nullptr);
+}
+
+// Reset takes every component at once: nested containers, a list whose
+// cells hold its children, and many siblings go exactly once each.
+TEST_F(HUDTreeTest, ResetDestroysEveryComponentOnce) {
+    CountedResource font;
+    std::vector<u32> tokens;
+    HUDElement* list = mTree.CreateComponent(HUDElement::kTypeList, "list");
+    for (u32 r = 0; r < 3; ++r) {
+        ASSERT_GE(list->AddListRow(String("row"), nullptr), 0);
+        HUDElement* cell = mTree.CreateComponent(HUDElement::kTypeLabel, nullptr);
+        list->AddChild(cell);
+        list->SetListCellChild(r, 0, cell);
+        tokens.push_back(AIObjectTokens::Find(cell));
+    }
+    for (u32 i = 0; i < 40; ++i) {
+        HUDElement* box = mTree.CreateComponent(HUDElement::kTypeContainer, nullptr);
+        HUDElement* inner = mTree.CreateComponent(HUDElement::kTypeContainer, nullptr);
+        box->AddChild(inner);
+        for (u32 k = 0; k < 3; ++k) {
+            HUDElement* label = mTree.CreateComponent(HUDElement::kTypeLabel, nullptr);
+            label->SetFont(&font);
+            inner->AddChild(label);
+            tokens.push_back(AIObjectTokens::Find(label));
+        }
+        tokens.push_back(AIObjectTokens::Find(box));
+    }
+    mTree.PushModalComponent(list);
+    mTree.input.captured = list;
+    ASSERT_EQ(font.GetRefCount(), 121);
+    ExpectClean();
+
+    mTree.Reset();
+    ExpectClean();
+    EXPECT_EQ(mTree.GetComponentCount() + mTree.GetRootComponentCount() + mTree.GetModalComponentCount(), 0u);
+    EXPECT_EQ(mTree.input.captured, nullptr);
+    EXPECT_EQ(font.GetRefCount(), 1);
+    for (u32 token : tokens) {
+        EXPECT_EQ(AIObjectTokens::ResolveAs(token, AIObjectTokens::kKindHUDComponent), nullptr);
+    }
+    EXPECT_NE(mTree.CreateComponent(HUDElement::kTypeList, "list"), nullptr);
+    mTree.Reset();
+    ExpectClean();
 }
 
 TEST_F(HUDTreeTest, CursorMovesAnInitialisedInputDevice) {
