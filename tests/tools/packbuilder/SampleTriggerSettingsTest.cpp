@@ -34,6 +34,79 @@ constexpr const char* kMission =
     "<Action Name=\"AnnounceObjective\"/></Event>"
     "</Mission></MissionConfig>";
 
+// The sample mission's events loaded by the event manager over the pack's
+// trigger settings, on an engine with the plug-in and users 0 and 1; the
+// load logs nothing but messages. The manager goes before the engine.
+class SampleMissionEvents {
+public:
+    SampleMissionEvents() { EventManager::DestroyInstance(); }
+    ~SampleMissionEvents() { EventManager::DestroyInstance(); }
+
+    // Call under ASSERT_NO_FATAL_FAILURE.
+    void Load() {
+        const sample_pack::PackFiles events = sample_pack::TriggerSettingsFiles();
+        ASSERT_EQ(events.size(), 1u);
+        std::string error;
+        const sample_pack::PackFiles flow = sample_pack::FlowDocumentFiles(&error);
+        const auto mission = std::find_if(
+            flow.begin(), flow.end(), [](const auto& file) { return file.first == "Resources/XML/MissionIntro1.xml"; });
+        ASSERT_NE(mission, flow.end()) << error;
+        ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
+        ScriptTestHost& host = engine.Host();
+        host.AddUser(0);
+        host.AddUser(1);
+        host.AddXMLResource(sample_pack::kTriggerSettingsName,
+                            std::string(events[0].second.begin(), events[0].second.end()));
+        host.AddXMLResource("MissionIntro1", std::string(mission->second.begin(), mission->second.end()));
+        manager = EventManager::GetInstance();
+        {
+            ScriptTestHost::Scope scope(host);
+            const Value eventsXml = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
+            const Value missionXml = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
+            ASSERT_TRUE(host.Call(Slot::xml_createFromResource, {eventsXml, host.S(sample_pack::kTriggerSettingsName)})
+                            .results[0]
+                            .GetBoolean());
+            ASSERT_TRUE(
+                host.Call(Slot::xml_createFromResource, {missionXml, host.S("MissionIntro1")}).results[0].GetBoolean());
+            host.GetLog().Clear();
+            manager->Init(missionXml, eventsXml);
+        }
+        for (const auto& line : host.GetLog().Lines()) {
+            EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
+        }
+    }
+    // The current events named from `prefix` on, their actions as
+    // "<object> <model>.<handler>(<arguments after the player>)"; every
+    // action goes to player 1 (its first argument).
+    std::map<std::string, std::vector<std::string>> PlayerOneActions(const std::string& prefix) const {
+        std::map<std::string, std::vector<std::string>> found;
+        for (const auto& entry : manager->GetCurrentEvents()) {
+            const Event& event = *entry.second;
+            if (event.GetName().rfind(prefix, 0) != 0) {
+                continue;
+            }
+            for (const auto& action : event.GetActions()) {
+                const auto& arguments = action->GetArguments();
+                EXPECT_FALSE(arguments.empty()) << action->GetHandler();
+                EXPECT_EQ(arguments.empty() ? 0.0f : arguments[0]->GetValue().ToNumber(), 1.0f) << action->GetHandler();
+                std::string text =
+                    action->GetObjectName() + " " + action->GetModel() + "." + action->GetHandler() + "(";
+                for (size_t i = 1; i < arguments.size(); ++i) {
+                    const Value value = arguments[i]->GetValue();
+                    text += (i > 1 ? ", " : "") + std::string(value.type == Value::kTypeBoolean
+                                                                  ? (value.GetBoolean() ? "true" : "false")
+                                                                  : std::to_string(static_cast<int>(value.ToNumber())));
+                }
+                found[event.GetName()].push_back(text + ")");
+            }
+        }
+        return found;
+    }
+
+    PluginEngineFixture engine;
+    EventManager* manager = nullptr;
+};
+
 TEST(SamplePackTriggerSettings, LoadsAFourEventMissionWithoutWarnings) {
     const sample_pack::PackFiles files = sample_pack::TriggerSettingsFiles();
     ASSERT_EQ(files.size(), 1u);
@@ -186,65 +259,21 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
 // action goes to a tagged unit of player 1, a hit with the power as its
 // one argument.
 TEST(SamplePackTriggerSettings, TheShowcaseRowIsStartedHitFrozenThawedAndHitAgain) {
-    const sample_pack::PackFiles events = sample_pack::TriggerSettingsFiles();
-    ASSERT_EQ(events.size(), 1u);
-    std::string error;
-    const sample_pack::PackFiles flow = sample_pack::FlowDocumentFiles(&error);
-    const auto mission = std::find_if(flow.begin(), flow.end(),
-                                      [](const auto& file) { return file.first == "Resources/XML/MissionIntro1.xml"; });
-    ASSERT_NE(mission, flow.end()) << error;
-
-    EventManager::DestroyInstance();
-    PluginEngineFixture engine;
-    ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
-    ScriptTestHost& host = engine.Host();
-    host.AddUser(0);
-    host.AddUser(1);
-    host.AddXMLResource(sample_pack::kTriggerSettingsName,
-                        std::string(events[0].second.begin(), events[0].second.end()));
-    host.AddXMLResource("MissionIntro1", std::string(mission->second.begin(), mission->second.end()));
-    EventManager* manager = EventManager::GetInstance();
-    {
-        ScriptTestHost::Scope scope(host);
-        const Value eventsXml = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
-        const Value missionXml = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
-        ASSERT_TRUE(host.Call(Slot::xml_createFromResource, {eventsXml, host.S(sample_pack::kTriggerSettingsName)})
-                        .results[0]
-                        .GetBoolean());
-        ASSERT_TRUE(
-            host.Call(Slot::xml_createFromResource, {missionXml, host.S("MissionIntro1")}).results[0].GetBoolean());
-        host.GetLog().Clear();
-        manager->Init(missionXml, eventsXml);
-    }
-    for (const auto& line : host.GetLog().Lines()) {
-        EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
-    }
-    // Per event: "<object> <model>.<handler>(<arguments>)".
+    SampleMissionEvents events;
+    ASSERT_NO_FATAL_FAILURE(events.Load());
+    ScriptTestHost& host = events.engine.Host();
+    EventManager* manager = events.manager;
+    // Per event: "<object> <model>.<handler>(<arguments>)". The start is
+    // current at step 1, the hits from step 2 (the text pop-up's step) on.
     std::map<std::string, std::vector<std::string>> actions;
-    // The start is current at step 1, the hits from step 2 (the text
-    // pop-up's step) on.
     const auto collect = [&](u32 step) {
         for (const auto& entry : manager->GetCurrentEvents()) {
-            const Event& event = *entry.second;
-            if (event.GetName().rfind("Showcase", 0) != 0) {
-                continue;
+            if (entry.second->GetName().rfind("Showcase", 0) == 0) {
+                EXPECT_EQ(entry.second->GetGameStep(), step) << entry.second->GetName();
             }
-            EXPECT_EQ(event.GetGameStep(), step) << event.GetName();
-            for (const auto& action : event.GetActions()) {
-                const auto& arguments = action->GetArguments();
-                ASSERT_FALSE(arguments.empty());
-                // The player first: the row is in player 1's scene.
-                EXPECT_EQ(arguments[0]->GetValue().ToNumber(), 1.0f) << action->GetHandler();
-                std::string text =
-                    action->GetObjectName() + " " + action->GetModel() + "." + action->GetHandler() + "(";
-                for (size_t i = 1; i < arguments.size(); ++i) {
-                    const Value value = arguments[i]->GetValue();
-                    text += (i > 1 ? ", " : "") + std::string(value.type == Value::kTypeBoolean
-                                                                  ? (value.GetBoolean() ? "true" : "false")
-                                                                  : std::to_string(static_cast<int>(value.ToNumber())));
-                }
-                actions[event.GetName()].push_back(text + ")");
-            }
+        }
+        for (auto& [name, lines] : events.PlayerOneActions("Showcase")) {
+            actions[name].insert(actions[name].end(), lines.begin(), lines.end());
         }
     };
     collect(1);
@@ -282,64 +311,11 @@ TEST(SamplePackTriggerSettings, TheShowcaseRowIsStartedHitFrozenThawedAndHitAgai
 // outlasts the 3 s before it) the camera's end report puts it back on the
 // saved view and leaves the mode, once.
 TEST(SamplePackTriggerSettings, TheCameraIntroPlaysAtTheStartAndItsEndReportBringsTheTowerViewBack) {
-    const sample_pack::PackFiles events = sample_pack::TriggerSettingsFiles();
-    ASSERT_EQ(events.size(), 1u);
-    std::string error;
-    const sample_pack::PackFiles flow = sample_pack::FlowDocumentFiles(&error);
-    const auto mission = std::find_if(flow.begin(), flow.end(),
-                                      [](const auto& file) { return file.first == "Resources/XML/MissionIntro1.xml"; });
-    ASSERT_NE(mission, flow.end()) << error;
-
-    EventManager::DestroyInstance();
-    PluginEngineFixture engine;
-    ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
-    ScriptTestHost& host = engine.Host();
-    host.AddUser(0);
-    host.AddUser(1);
-    host.AddXMLResource(sample_pack::kTriggerSettingsName,
-                        std::string(events[0].second.begin(), events[0].second.end()));
-    host.AddXMLResource("MissionIntro1", std::string(mission->second.begin(), mission->second.end()));
-    EventManager* manager = EventManager::GetInstance();
-    {
-        ScriptTestHost::Scope scope(host);
-        const Value eventsXml = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
-        const Value missionXml = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
-        ASSERT_TRUE(host.Call(Slot::xml_createFromResource, {eventsXml, host.S(sample_pack::kTriggerSettingsName)})
-                        .results[0]
-                        .GetBoolean());
-        ASSERT_TRUE(
-            host.Call(Slot::xml_createFromResource, {missionXml, host.S("MissionIntro1")}).results[0].GetBoolean());
-        host.GetLog().Clear();
-        manager->Init(missionXml, eventsXml);
-    }
-    for (const auto& line : host.GetLog().Lines()) {
-        EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
-    }
-    // The current camera events' actions, "<object> <model>.<handler>(<arguments after the player>)".
-    const auto actions = [&] {
-        std::map<std::string, std::vector<std::string>> found;
-        for (const auto& entry : manager->GetCurrentEvents()) {
-            const Event& event = *entry.second;
-            if (event.GetName().rfind("CameraIntro", 0) != 0) {
-                continue;
-            }
-            for (const auto& action : event.GetActions()) {
-                const auto& arguments = action->GetArguments();
-                EXPECT_FALSE(arguments.empty());
-                EXPECT_EQ(arguments.empty() ? 0.0f : arguments[0]->GetValue().ToNumber(), 1.0f);
-                std::string text =
-                    action->GetObjectName() + " " + action->GetModel() + "." + action->GetHandler() + "(";
-                for (size_t i = 1; i < arguments.size(); ++i) {
-                    const Value value = arguments[i]->GetValue();
-                    text += (i > 1 ? ", " : "") + std::string(value.type == Value::kTypeBoolean
-                                                                  ? (value.GetBoolean() ? "true" : "false")
-                                                                  : std::to_string(static_cast<int>(value.ToNumber())));
-                }
-                found[event.GetName()].push_back(text + ")");
-            }
-        }
-        return found;
-    };
+    SampleMissionEvents events;
+    ASSERT_NO_FATAL_FAILURE(events.Load());
+    ScriptTestHost& host = events.engine.Host();
+    EventManager* manager = events.manager;
+    const auto actions = [&] { return events.PlayerOneActions("CameraIntro"); };
     using Lines = std::vector<std::string>;
     using Found = std::map<std::string, Lines>;
     EXPECT_EQ(
