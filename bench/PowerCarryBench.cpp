@@ -54,6 +54,57 @@ float HeightOf(int i) {
     return 0.2f + 0.11f * static_cast<float>(i);
 }
 
+// The peers' bare ODE world: kBodies unit-mass spheres of radius 0.5 at
+// the places `at` gives, destroyed with the world.
+class PeerWorld {
+public:
+    template <typename At>
+    explicit PeerWorld(At&& at) {
+        dInitODE2(0);
+        mWorld = dWorldCreate();
+        for (int i = 0; i < kBodies; ++i) {
+            dBodyID b = dBodyCreate(mWorld);
+            dMass m;
+            dMassSetSphere(&m, 1.0, 0.5);
+            dBodySetMass(b, &m);
+            const glm::vec3 p = at(i);
+            dBodySetPosition(b, p.x, p.y, p.z);
+            bodies.push_back(b);
+        }
+    }
+    ~PeerWorld() {
+        dWorldDestroy(mWorld);
+        dCloseODE();
+    }
+    PeerWorld(const PeerWorld&) = delete;
+    PeerWorld& operator=(const PeerWorld&) = delete;
+
+    std::vector<dBodyID> bodies;
+
+private:
+    dWorldID mWorld = nullptr;
+};
+
+// Our side: one frame of `frame` on the model `Model` of the field's
+// carrier, each iteration, with every body carried before and after.
+template <typename Model, typename Field, typename Frame>
+void RunOurs(benchmark::State& state, Field& f, Object* carrier, const char* model, Frame frame, const char* lost) {
+    if (f.Carried() != kBodies) {
+        state.SkipWithError("the bodies were not taken");
+        return;
+    }
+    f.field.RunAs(carrier, model, [&] {
+        Model m;
+        for (auto _ : state) {
+            frame(m);
+        }
+    });
+    if (f.Carried() != kBodies) {
+        state.SkipWithError(lost);
+    }
+    state.SetItemsProcessed(state.iterations() * kBodies);
+}
+
 struct CarryField {
     CarryField() {
         wave = field.flow.AddSceneObject(0x400);
@@ -92,36 +143,15 @@ struct CarryField {
 };
 
 void Ours_WavePush(benchmark::State& state) {
-    CarryField c;
-    if (c.Carried() != kBodies) {
-        state.SkipWithError("the bodies were not taken");
-        return;
-    }
-    c.field.RunAs(c.wave, kWave, [&] {
-        PowerTsunami_WaveAI m;
-        for (auto _ : state) {
-            m.pushPhysicObjects();
-        }
-    });
-    if (c.Carried() != kBodies) {
-        state.SkipWithError("bodies left the list");
-    }
-    state.SetItemsProcessed(state.iterations() * kBodies);
+    CarryField f;
+    RunOurs<PowerTsunami_WaveAI>(
+        state, f, f.wave, kWave, [](auto& m) { m.pushPhysicObjects(); }, "bodies left the list");
 }
 BENCHMARK(Ours_WavePush)->Unit(benchmark::kMicrosecond);
 
 void Peer_WavePush(benchmark::State& state) {
-    dInitODE2(0);
-    dWorldID world = dWorldCreate();
-    std::vector<dBodyID> bodies;
-    for (int i = 0; i < kBodies; ++i) {
-        dBodyID b = dBodyCreate(world);
-        dMass m;
-        dMassSetSphere(&m, 1.0, 0.5);
-        dBodySetMass(b, &m);
-        dBodySetPosition(b, i % 8, HeightOf(i), i / 8);
-        bodies.push_back(b);
-    }
+    PeerWorld world([](int i) { return glm::vec3(static_cast<float>(i % 8), HeightOf(i), static_cast<float>(i / 8)); });
+    const std::vector<dBodyID>& bodies = world.bodies;
     for (auto _ : state) {
         const glm::vec2 push = glm::vec2(kDirX, kDirZ) * (kAcceleration * kDt);
         const float surface = kLevel - kDepth;
@@ -142,8 +172,6 @@ void Peer_WavePush(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kBodies);
-    dWorldDestroy(world);
-    dCloseODE();
 }
 BENCHMARK(Peer_WavePush)->Unit(benchmark::kMicrosecond);
 
@@ -241,38 +269,16 @@ struct WindField {
 };
 
 void Ours_TempestWind(benchmark::State& state) {
-    WindField w;
-    if (w.Carried() != kBodies) {
-        state.SkipWithError("the bodies were not taken");
-        return;
-    }
-    w.field.RunAs(w.tempest, kTempest, [&] {
-        PowerTempestAI m;
-        for (auto _ : state) {
-            m.applyWindToPhysicsObjects();
-        }
-    });
-    if (w.Carried() != kBodies) {
-        state.SkipWithError("bodies left the box");
-    }
-    state.SetItemsProcessed(state.iterations() * kBodies);
+    WindField f;
+    RunOurs<PowerTempestAI>(
+        state, f, f.tempest, kTempest, [](auto& m) { m.applyWindToPhysicsObjects(); }, "bodies left the box");
 }
 BENCHMARK(Ours_TempestWind)->Unit(benchmark::kMicrosecond);
 
 void Peer_TempestWind(benchmark::State& state) {
     const std::vector<uint8_t> map = WindMap();
-    dInitODE2(0);
-    dWorldID world = dWorldCreate();
-    std::vector<dBodyID> bodies;
-    for (int i = 0; i < kBodies; ++i) {
-        dBodyID b = dBodyCreate(world);
-        dMass m;
-        dMassSetSphere(&m, 1.0, 0.5);
-        dBodySetMass(b, &m);
-        const glm::vec3 p = WindPoint(i);
-        dBodySetPosition(b, p.x, p.y, p.z);
-        bodies.push_back(b);
-    }
+    PeerWorld world([](int i) { return WindPoint(i); });
+    const std::vector<dBodyID>& bodies = world.bodies;
     const glm::vec3 corner(0.0f);
     const glm::vec3 ax(1, 0, 0), ay(0, 1, 0), az(0, 0, 1);
     const glm::vec3 extents(6, 4, 8);
@@ -300,8 +306,6 @@ void Peer_TempestWind(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kBodies);
-    dWorldDestroy(world);
-    dCloseODE();
 }
 BENCHMARK(Peer_TempestWind)->Unit(benchmark::kMicrosecond);
 
@@ -354,37 +358,15 @@ struct SwirlField {
 };
 
 void Ours_TornadoSwirl(benchmark::State& state) {
-    SwirlField s;
-    if (s.Carried() != kBodies) {
-        state.SkipWithError("the bodies were not taken");
-        return;
-    }
-    s.field.RunAs(s.tornado, kTornado, [&] {
-        PowerTornado m;
-        for (auto _ : state) {
-            m.updateObjectsInTornado();
-        }
-    });
-    if (s.Carried() != kBodies) {
-        state.SkipWithError("bodies left the funnel");
-    }
-    state.SetItemsProcessed(state.iterations() * kBodies);
+    SwirlField f;
+    RunOurs<PowerTornado>(
+        state, f, f.tornado, kTornado, [](auto& m) { m.updateObjectsInTornado(); }, "bodies left the funnel");
 }
 BENCHMARK(Ours_TornadoSwirl)->Unit(benchmark::kMicrosecond);
 
 void Peer_TornadoSwirl(benchmark::State& state) {
-    dInitODE2(0);
-    dWorldID world = dWorldCreate();
-    std::vector<dBodyID> bodies;
-    for (int i = 0; i < kBodies; ++i) {
-        dBodyID b = dBodyCreate(world);
-        dMass m;
-        dMassSetSphere(&m, 1.0, 0.5);
-        dBodySetMass(b, &m);
-        const glm::vec3 p = SwirlPoint(i);
-        dBodySetPosition(b, p.x, p.y, p.z);
-        bodies.push_back(b);
-    }
+    PeerWorld world([](int i) { return SwirlPoint(i); });
+    const std::vector<dBodyID>& bodies = world.bodies;
     const glm::vec3 base(0.0f);
     for (auto _ : state) {
         for (dBodyID b : bodies) {
@@ -406,8 +388,6 @@ void Peer_TornadoSwirl(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kBodies);
-    dWorldDestroy(world);
-    dCloseODE();
 }
 BENCHMARK(Peer_TornadoSwirl)->Unit(benchmark::kMicrosecond);
 
