@@ -199,6 +199,13 @@ AIVariable Localized(const std::string& key) {
     return peltoTools::getLocalizedText(T(key));
 }
 
+// The Ok popup of a screen's help: "lbl_<topic>_help" under its title.
+void ShowHelpPopup(const AIVariable& hUser, const std::string& topic) {
+    user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
+                   Localized("lbl_" + topic + "_help"), N(0), OVXX::kNil, OVXX::kNil, OVXX::kNil,
+                   Localized("lbl_" + topic + "_help_title"));
+}
+
 }  // namespace
 
 bool MainMenuAI::tablet() {
@@ -964,9 +971,7 @@ int MainMenuAI::onShowHelpPopupOfMenu(int count, const AIVariable* arguments) {
     }
     peltoSave::setStoredBool(progression, key, B(false));
     const std::string lower = Text(OVXX::string.lower(T(name)));
-    user.sendEvent(GetLinkedUser(), S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
-                   Localized("lbl_" + lower + "_help"), N(0), OVXX::kNil, OVXX::kNil, OVXX::kNil,
-                   Localized("lbl_" + lower + "_help_title"));
+    ShowHelpPopup(GetLinkedUser(), lower);
     return 0;
 }
 
@@ -3187,9 +3192,7 @@ void MainMenuAI::clickOnMissionMenuTablet(const AIVariable& sButton, const AIVar
     } else if (has("Button_EmptyBtn_Idle_Play")) {
         launch();
     } else if (has("Help")) {
-        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
-                       Localized("lbl_mission_help"), N(0), OVXX::kNil, OVXX::kNil, OVXX::kNil,
-                       Localized("lbl_mission_help_title"));
+        ShowHelpPopup(hUser, "mission");
     } else if (has("Button_Mission")) {
         if (Has(tag, Text(GetVariable(S("sChosenMission"))).c_str())) {
             launch();
@@ -3240,9 +3243,7 @@ void MainMenuAI::clickOnSurvivalRecapTablet(const AIVariable& sButton, const AIV
         initRecommandedPack(OVXX::kNil);
         Slide(hUser, kRecapContainer, kMainContainer, 1, 0);
     } else if (has("Help")) {
-        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
-                       Localized("lbl_survival_help"), N(0), OVXX::kNil, OVXX::kNil, OVXX::kNil,
-                       Localized("lbl_survival_help_title"));
+        ShowHelpPopup(hUser, "survival");
     } else if (has("Play")) {
         playGame();
     } else if (has("Arcane")) {
@@ -3410,9 +3411,7 @@ void MainMenuAI::clickOnArcanesMenuTablet(const AIVariable& sButton, const AIVar
             Slide(hUser, kArcanesContainer, "HUDMenuConso.Container", -1, 1);
         }
     } else if (has("Help")) {
-        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
-                       Localized("lbl_arcane_help"), N(0), OVXX::kNil, OVXX::kNil, OVXX::kNil,
-                       Localized("lbl_arcane_help_title"));
+        ShowHelpPopup(hUser, "arcane");
     } else if (isArcaneButton(sButton).IsTrue() && !has("_Arc")) {
         if (has("Idle")) {
             selectArcane(sButton);
@@ -4072,9 +4071,7 @@ void MainMenuAI::clickOnPassifMenuTablet(const AIVariable& sButton, const AIVari
             togglePassiveAt(n);
         }
     } else if (has("Help")) {
-        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
-                       Localized("lbl_passive_help"), N(0), OVXX::kNil, OVXX::kNil, OVXX::kNil,
-                       Localized("lbl_passive_help_title"));
+        ShowHelpPopup(hUser, "passive");
     } else if (has("Next")) {
         if (campaign && !GetVariable(S("bHideConsumableMenu")).IsTrue()) {
             openConsumableMenu(OVXX::kNil);
@@ -4126,9 +4123,7 @@ void MainMenuAI::clickOnConsoMenuTablet(const AIVariable& sButton, const AIVaria
     } else if (has("Next")) {
         launchFromArcaneMenu();
     } else if (has("Help")) {
-        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreatePopup"), korvaConstants::kPopupTypeOk,
-                       Localized("lbl_consumable_help"), N(0), OVXX::kNil, OVXX::kNil, OVXX::kNil,
-                       Localized("lbl_consumable_help_title"));
+        ShowHelpPopup(hUser, "consumable");
     } else if (has("ItemIcon")) {
         const AIVariable n = getItemIconIndex(sButton);
         if (n.type == AIVariable::kTypeNumber) {
