@@ -133,13 +133,21 @@ TEST_F(VDBINManager, ConnectAndStop) {
         EXPECT_EQ(frames[1].word, 4u);
         EXPECT_EQ(frames[1].kind, 'S');
     }
-    // Stop restarts the worker only when it ran.
+    // Stop restarts the worker only when it ran. The restarted worker has
+    // nothing to serve and ends the session by itself, which the next
+    // Update reads; a worker that never ran ends nothing.
     ASSERT_TRUE(side.vdbin.IsRunning());
     side.vdbin.Stop();
-    EXPECT_FALSE(side.vdbin.IsStopRequested());
     EXPECT_TRUE(WaitUntil([&] { return !side.vdbin.IsRunning(); }));
+    SetStates();
+    side.vdbin.Update();
+    EXPECT_TRUE(StatesCleared());
     side.vdbin.Stop();
+    EXPECT_FALSE(side.vdbin.IsRunning());
     EXPECT_TRUE(side.vdbin.IsStopRequested());
+    SetStates();
+    side.vdbin.Update();
+    EXPECT_FALSE(StatesCleared());
     // Stopped: Update leaves even a closing connection alone.
     VDBINRequest* accepted = side.vdbin.AdoptSocket(-1);
     ASSERT_NE(accepted, nullptr);
