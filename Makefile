@@ -29,11 +29,12 @@ ci-tsan:
 
 # Builds the game, writes a sample pack into a run folder, runs the game
 # headless on it, at 60 frames per second, for a bounded number of frames, and says where
-# its frames and its log are. The mission setting starts the sample mission
-# the way the main menu would; the sample touches play its gestures.
+# its frames and its log are. The sample touches walk the main menu to the
+# first mission, then play its gestures.
 RUN_DIR ?= build/run
-# 30 s: the last sample power (the tempest) ends, its victory and results follow.
-RUN_FRAMES ?= 1800
+# 40 s: the menus (10 s), then the last sample power (the tempest) ends, its
+# victory and results follow.
+RUN_FRAMES ?= 2400
 
 run: deps
 	cmake --preset dev
@@ -41,7 +42,7 @@ run: deps
 	rm -rf $(RUN_DIR)
 	mkdir -p $(RUN_DIR)
 	build/dev/tools/packbuilder/packbuilder $(RUN_DIR)
-	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fps 60 --capture frames --mission MissionIntro1 --touches tools/packbuilder/data/SampleTouches.txt --audio-out audio.wav
+	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fps 60 --capture frames --touches tools/packbuilder/data/SampleTouches.txt --audio-out audio.wav
 	@echo "frames: $(RUN_DIR)/frames/frame-0001.png ..."
 	@echo "log:    $(RUN_DIR)/OVXClient.log"
 	@echo "sound:  $(RUN_DIR)/audio.wav"

@@ -2758,6 +2758,7 @@ PackFiles LanguageFiles() {
         "  <popup_kinect_quality_occluded_face txt=\"Something is hiding your face.\"/>\n"
         "  <popup_kinect_quality_too_bright txt=\"The room is too bright.\"/>\n"
         "  <lbl_menu_main_title txt=\"Korva Siege\"/>\n"
+        "  <lbl_campaign txt=\"Campaign\"/>\n"
         "  <lbl_play txt=\"Play\"/>\n"
         "  <lbl_confirm_quit txt=\"Do you really want to quit?\"/>\n"
         "  <lbl_confirm_info txt=\"Please wait\"/>\n"
@@ -2797,6 +2798,10 @@ PackFiles LanguageFiles() {
         "  <missionintro1_name txt=\"First siege\"/>\n"
         "  <missionintro1_objective txt=\"Bring the tower down.\"/>\n"
         "  <missionintro1_description txt=\"Guide the powers of the arcanes against the builders.\"/>\n"
+        // The first campaign mission's panel on the mission screen.
+        "  <mission01_name txt=\"First siege\"/>\n"
+        "  <mission01_objective txt=\"Bring the tower down.\"/>\n"
+        "  <mission01_description txt=\"Guide the powers of the arcanes against the builders.\"/>\n"
         // Campaign chapters and endless towers of the main menu.
         "  <lbl_ChapterTag01 txt=\"Chapter 1\"/>\n"
         "  <lbl_ChapterTag02 txt=\"Chapter 2\"/>\n"
@@ -3013,6 +3018,7 @@ PackFiles LanguageFiles() {
         "  <popup_kinect_quality_occluded_face txt=\"Quelque chose cache votre visage.\"/>\n"
         "  <popup_kinect_quality_too_bright txt=\"La pièce est trop lumineuse.\"/>\n"
         "  <lbl_menu_main_title txt=\"Korva Siege\"/>\n"
+        "  <lbl_campaign txt=\"Campagne\"/>\n"
         "  <lbl_play txt=\"Jouer\"/>\n"
         "  <lbl_confirm_quit txt=\"Voulez-vous vraiment quitter ?\"/>\n"
         "  <lbl_confirm_info txt=\"Veuillez patienter\"/>\n"
@@ -3051,6 +3057,9 @@ PackFiles LanguageFiles() {
         "  <missionintro1_name txt=\"Premier siège\"/>\n"
         "  <missionintro1_objective txt=\"Abattez la tour.\"/>\n"
         "  <missionintro1_description txt=\"Dirigez les pouvoirs des arcanes contre les bâtisseurs.\"/>\n"
+        "  <mission01_name txt=\"Premier siège\"/>\n"
+        "  <mission01_objective txt=\"Abattez la tour.\"/>\n"
+        "  <mission01_description txt=\"Dirigez les pouvoirs des arcanes contre les bâtisseurs.\"/>\n"
         // Campaign chapters and endless towers of the main menu.
         "  <lbl_ChapterTag01 txt=\"Chapitre 1\"/>\n"
         "  <lbl_ChapterTag02 txt=\"Chapitre 2\"/>\n"
@@ -3217,6 +3226,7 @@ PackFiles LanguageFiles() {
     static constexpr const char* kRussian =
         "<TextData>\n"
         "  <lbl_menu_main_title txt=\"Korva Siege\"/>\n"
+        "  <lbl_campaign txt=\"Кампания\"/>\n"
         "  <lbl_play txt=\"Играть\"/>\n"
         "  <lbl_hint_hover txt=\"Задержите руку на кнопке, чтобы выбрать её\"/>\n"
         "  <lbl_hint_validate txt=\"Нажмите, чтобы выбрать\"/>\n"
@@ -3399,6 +3409,36 @@ PackFiles InGameHUDSheetFiles() {
     const std::string folder = "Resources/Textures/";
     return {{folder + kInGameArcaneSheet + ".tga", NumberedSheet(8, 8, 64, 11)},
             {folder + kInGameTabletCenterSheet + ".tga", NumberedSheet(2, 2, 128, 1)}};
+}
+
+PackFiles ArcaneMenuTextureFiles() {
+    // Fire, Water, Earth, Air (blue, green, red).
+    static constexpr std::array<u8, 3> kTints[] = {{60, 120, 240}, {230, 150, 60}, {60, 150, 110}, {235, 225, 200}};
+    PackFiles files;
+    for (u32 a = 0; a < 4; ++a) {
+        const std::array<u8, 3> tint = kTints[a];
+        files.push_back({std::string("Resources/Textures/") + kArcaneMenuTextures[a] + ".tga",
+                         TgaBytes(kArcaneMenuCell * 2, kArcaneMenuCell * 4, [tint](u16 x, u16 y) {
+                             // Rows 1-2 hold the chosen look, shifted half a cell right;
+                             // rows 0 and 3 the plain one, so either row order reads.
+                             const u16 row = static_cast<u16>(y / kArcaneMenuCell);
+                             const bool chosen = row == 1 || row == 2;
+                             const float c = static_cast<float>(kArcaneMenuCell) * 0.5f;
+                             const float dx = static_cast<float>(x) + 0.5f - (chosen ? 2.0f * c : c);
+                             const float dy = static_cast<float>(y % kArcaneMenuCell) + 0.5f - c;
+                             const float r = std::sqrt(dx * dx + dy * dy);
+                             const float k = chosen ? 1.0f : 0.6f;
+                             if (chosen && r >= c * 0.82f && r < c * 0.95f) {
+                                 return std::array<u8, 4>{255, 255, 255, 255};
+                             }
+                             if (r < c * 0.78f) {
+                                 return std::array<u8, 4>{static_cast<u8>(tint[0] * k), static_cast<u8>(tint[1] * k),
+                                                          static_cast<u8>(tint[2] * k), 255};
+                             }
+                             return std::array<u8, 4>{40, 30, 20, 96};
+                         })});
+    }
+    return files;
 }
 
 PackFiles SpecialFontFiles() {
@@ -4885,6 +4925,9 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     // the tablet in-game HUD's GUI sheets
     const PackFiles inGameSheets = InGameHUDSheetFiles();
     files.insert(files.end(), inGameSheets.begin(), inGameSheets.end());
+    // the arcane screen's pictures
+    const PackFiles arcaneMenu = ArcaneMenuTextureFiles();
+    files.insert(files.end(), arcaneMenu.begin(), arcaneMenu.end());
     const PackFiles specialFont = SpecialFontFiles();
     files.insert(files.end(), specialFont.begin(), specialFont.end());
     const PackFiles triggers = TriggerSettingsFiles();

@@ -796,6 +796,16 @@ constexpr const char* kInGameArcaneSheet = "HUDInGameArcane1GUI";
 constexpr const char* kInGameTabletCenterSheet = "HUDInGameTabletCenterGUI";
 PackFiles InGameHUDSheetFiles();
 
+// The arcane screen's pictures "Resources/Textures/Arcane<name>.tga", one
+// per arcane (Fire, Water, Earth, Air), two cells wide and four high
+// (kArcaneMenuCell pixels a cell): the plain look (a dimmed disc of the
+// arcane's colour) in the top and bottom rows' left cell, the chosen look
+// (the full colour in a white ring) half a cell right in the two middle
+// rows, where the screen's buttons cut them.
+inline constexpr const char* kArcaneMenuTextures[] = {"ArcaneFire", "ArcaneWater", "ArcaneEarth", "ArcaneAir"};
+constexpr u16 kArcaneMenuCell = 64;
+PackFiles ArcaneMenuTextureFiles();
+
 // The events document of the missions: conditions "Always" (true) and
 // "ObjectiveReached" (waits for the event "onObjectiveReached"), actions
 // "AnnounceObjective" (MissionManagerAI.onReceiveEvent on the player's

@@ -111,6 +111,16 @@ private:
     std::chrono::steady_clock::time_point mStart;
 };
 
+// The sample touches first walk the main menu to the first mission, which
+// starts 9 s later than when the run starts it itself (--mission); the
+// mission's gestures come 10 s later. A frame of the mission's part of the
+// run is its frame in a run of the mission alone, plus kMenuWalkFrames.
+constexpr int kMenuWalkFrames = 600;
+
+std::string WalkFrames(int missionFrames) {
+    return std::to_string(missionFrames + kMenuWalkFrames);
+}
+
 // True when the texts appear in the log in this order.
 bool InOrder(const std::string& log, const std::vector<std::string>& texts, std::string* missing) {
     size_t at = 0;
@@ -706,8 +716,7 @@ TEST_F(KorvagameTest, TheSampleHUDIsDrawnInTheCapturedFrames) {
 // posted within the frames, no refusal and no dropped touch.
 TEST_F(KorvagameTest, TheSampleTouchesRunToTheEndWithoutAnError) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "660", "--fps", "0", "--mission", "MissionIntro1", "--touches",
-                        KORVA_SAMPLE_TOUCHES});
+    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(1080), "--fps", "0", "--touches", KORVA_SAMPLE_TOUCHES});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -719,15 +728,15 @@ TEST_F(KorvagameTest, TheSampleTouchesRunToTheEndWithoutAnError) {
 }
 
 // The sample mission's first in-game poll (4 s after the mission starts,
-// about a second into the run) fades the first tip in over the tablet
-// HUD: fully shown from about 6 to 9 s, so among the frames captured from
-// 120 to 600 some have its dark blue background over the strip where the
+// about a second after the menus) fades the first tip in over the tablet
+// HUD: fully shown from about 6 to 9 s after the menus, so among the
+// mission's frames captured from 120 to 600 some have its dark blue background over the strip where the
 // others show the green field. The game clock is real time and a loaded
 // machine draws fewer frames a second, so which frames show it varies.
 TEST_F(KorvagameTest, TheFirstTipShowsOverTheTabletHUD) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "600", "--fps", "60", "--capture", "frames", "--mission",
-                        "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES});
+    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(600), "--fps", "60", "--capture", "frames", "--touches",
+                        KORVA_SAMPLE_TOUCHES});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -767,7 +776,7 @@ TEST_F(KorvagameTest, TheFirstTipShowsOverTheTabletHUD) {
     double leastBlue = 1e9;
     double mostBlue = -1e9;
     std::string seen;
-    for (int frame = 120; frame <= 600; frame += 60) {
+    for (int frame = kMenuWalkFrames + 120; frame <= kMenuWalkFrames + 600; frame += 60) {
         char name[32];
         std::snprintf(name, sizeof(name), "frame-%04d.png", frame);
         std::array<double, 3> mean{};
@@ -789,8 +798,7 @@ TEST_F(KorvagameTest, TheFirstTipShowsOverTheTabletHUD) {
 // through the player's sound-effect pool, which always has an emitter free.
 TEST_F(KorvagameTest, TheSampleMissionsSoundsAlwaysFindAFreeEmitter) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "420", "--fps", "60", "--mission", "MissionIntro1", "--touches",
-                        KORVA_SAMPLE_TOUCHES});
+    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(420), "--fps", "60", "--touches", KORVA_SAMPLE_TOUCHES});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -802,13 +810,13 @@ TEST_F(KorvagameTest, TheSampleMissionsSoundsAlwaysFindAFreeEmitter) {
     EXPECT_EQ(log.find("Not Enought sound emitter in the pool"), std::string::npos) << log;
 }
 
-// The run target's settings: the sample mission with its touches, its
+// The run target's settings: the sample touches from the main menu, the
 // sound written to a wave file as long as the game's frames.
 TEST_F(KorvagameTest, TheSampleRunWritesItsSoundAsLongAsItsFrames) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
     constexpr int kFrames = 180;
-    Child child(Dir(), {"--data", Dir(), "--frames", std::to_string(kFrames), "--fps", "60", "--mission",
-                        "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES, "--audio-out", "audio.wav"});
+    Child child(Dir(), {"--data", Dir(), "--frames", std::to_string(kFrames), "--fps", "60", "--touches",
+                        KORVA_SAMPLE_TOUCHES, "--audio-out", "audio.wav"});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -847,17 +855,17 @@ TEST_F(KorvagameTest, TheSampleRunWritesItsSoundAsLongAsItsFrames) {
 // the mission's count-down clock (top right) has moved on, while the score
 // label (the "0" at the score panel's left) is drawn in both. The game
 // clock is real time: on a slow machine the pop-up's pause and the victory
-// fall on other frames, so any two consecutive ones among the frames
-// captured from 240 to 600 will do.
+// fall on other frames, so any two consecutive ones among the mission's
+// frames captured from 240 to 600 will do.
 TEST_F(KorvagameTest, TheSampleMissionsClockCountsWhileTheScoreStays) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "600", "--fps", "60", "--capture", "frames", "--mission",
-                        "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES});
+    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(600), "--fps", "60", "--capture", "frames", "--touches",
+                        KORVA_SAMPLE_TOUCHES});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     std::vector<PNGImage> frames;
-    for (int frame = 240; frame <= 600; frame += 60) {
+    for (int frame = kMenuWalkFrames + 240; frame <= kMenuWalkFrames + 600; frame += 60) {
         char name[32];
         std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
         PNGImage image;
@@ -889,7 +897,7 @@ TEST_F(KorvagameTest, TheSampleMissionsClockCountsWhileTheScoreStays) {
             }
         }
         const bool scores = scoreShown(frames[i]) && scoreShown(frames[i + 1]);
-        seen += std::to_string(240 + 60 * i) + ": clock " + std::to_string(changed) + ", score " +
+        seen += std::to_string(kMenuWalkFrames + 240 + 60 * i) + ": clock " + std::to_string(changed) + ", score " +
                 (scores ? "both" : "missing") + "\n";
         found = changed > 20 && scores;
     }
@@ -898,15 +906,16 @@ TEST_F(KorvagameTest, TheSampleMissionsClockCountsWhileTheScoreStays) {
 
 // The sample run as make run plays it: 3 s into the mission its text
 // pop-up shows the validate (OK) button and pauses the game; the scripted
-// tap on the button a few frames after frame 300 closes it, the clock runs
+// tap on the button a few frames after the mission's frame 300 closes it, the clock runs
 // on and the end of the last power (the tempest) plays the victory:
 // cut-scene mode, then the title. The button's rectangle is green in frame
 // 300 and no longer in 360; the title's rectangle in the last frame
-// differs from frame 300's and shows the title's strokes.
+// differs from frame 300's and shows the title's strokes (frames of the
+// mission's part of the run).
 TEST_F(KorvagameTest, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "1800", "--fps", "60", "--capture", "frames", "--mission",
-                        "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES});
+    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(1800), "--fps", "60", "--capture", "frames", "--touches",
+                        KORVA_SAMPLE_TOUCHES});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -948,15 +957,15 @@ TEST_F(KorvagameTest, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     PNGImage popUp;
     PNGImage afterTap;
     PNGImage last;
-    ASSERT_TRUE(read(300, &popUp));
-    ASSERT_TRUE(read(360, &afterTap));
-    ASSERT_TRUE(read(1800, &last));
+    ASSERT_TRUE(read(kMenuWalkFrames + 300, &popUp));
+    ASSERT_TRUE(read(kMenuWalkFrames + 360, &afterTap));
+    ASSERT_TRUE(read(kMenuWalkFrames + 1800, &last));
 
     // The button (2A6A3A drawn doubled) at the pop-up's centre, under the
     // text panel.
     const Rect button{424, 214, 600, 254};
     const auto green = [](const u8* p, u32, u32) { return p[1] > p[0] + 60 && p[1] > p[2] + 40; };
-    EXPECT_GT(share(popUp, button, green), 0.6) << "no validate button in frame 300";
+    EXPECT_GT(share(popUp, button, green), 0.6) << "no validate button in the mission's frame 300";
     EXPECT_LT(share(afterTap, button, green), 0.1) << "the validate button stays after the tap";
 
     // The victory title's label in the tablet HUD's centre panel, right of
@@ -978,13 +987,77 @@ TEST_F(KorvagameTest, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     EXPECT_GT(share(last, title, stroke), 0.1) << "no title in the last frame";
 }
 
+// The sample touches' walk through the menus: the main menu's campaign
+// button opens the mission screen with mission 01 chosen, a touch on it
+// opens the arcane screen, Fire and Water fill its two places and show the
+// next button, which opens the passive item screen (the mission hides the
+// consumable one), whose right arrow turns nothing (no item yet) and whose
+// next button starts the mission. Frames 240, 420 and 540 show the three
+// screens: the mission screen's brown panel, the arcane screen's two
+// chosen pictures and green next button, the passive screen's green next
+// button further right. The mission's start follows within 3 s.
+TEST_F(KorvagameTest, TheSampleTouchesWalkTheMenusToTheFirstMission) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    Child child(Dir(), {"--data", Dir(), "--frames", "780", "--fps", "60", "--capture", "frames", "--touches",
+                        KORVA_SAMPLE_TOUCHES});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string log = Log();
+    std::string missing;
+    EXPECT_TRUE(InOrder(log,
+                        {"[INPUTS] InputManager.onClickedButton ( HUDMenuMain.CommonTablet_Button_Text_Idle_Campaign",
+                         "[MissionSelection] validating mission 1",
+                         "[LOADING] xml mission file MissionIntro1 loaded.",
+                         "[Mission Selection] launching Arcannes menu with mission Mission01",
+                         "[ArcaneMenu] Select an arcane : Fire", "[ArcaneMenu] Select an arcane : Water",
+                         "[ArcaneMenu] Show Arcane Selected, Show all selected arcane [Fire] & [Water]",
+                         "[ArcaneMenu] Click On Arcane MenuHUDMenuArcanes.CommonTablet_Button_EmptyBtn_Idle",
+                         "[INPUTS] InputManager.onClickedButton ( HUDMenuPassif.MenuPassifTablet_Button_RightArrow_Idle",
+                         "MainMenuAI.playGame()", "MainAI.onStartGame(1, nil)", "-- START"},
+                        &missing))
+        << missing << "\n"
+        << log;
+    EXPECT_EQ(log.find("No treatment for button"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Problem loading mission"), std::string::npos) << log;
+    // The arcane screen's pictures are in the pack.
+    EXPECT_EQ(log.find("Could not load texture"), std::string::npos) << log;
+
+    const auto read = [&](int frame, PNGImage* image) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
+        std::string error;
+        const bool ok = ReadPNGFile(Dir() + name, image, &error);
+        EXPECT_TRUE(ok) << name << ": " << error;
+        return ok && image->width == 1024u && image->height == 600u;
+    };
+    const auto green = [](const u8* p) { return p[1] > p[0] + 60 && p[1] > p[2] + 40; };
+    PNGImage missions;
+    PNGImage arcanes;
+    PNGImage passives;
+    ASSERT_TRUE(read(240, &missions));
+    ASSERT_TRUE(read(420, &arcanes));
+    ASSERT_TRUE(read(540, &passives));
+    const u8* panel = missions.Pixel(500, 300);
+    EXPECT_TRUE(panel[0] > panel[1] && panel[1] > panel[2] && panel[0] > 60) << "no mission screen in frame 240";
+    EXPECT_TRUE(green(arcanes.Pixel(850, 540))) << "no next button on the arcane screen in frame 420";
+    // Each place's picture (centres 270 and 753, 165) is lit, unlike the
+    // screen's dark blue.
+    for (const u32 x : {270u, 753u}) {
+        const u8* p = arcanes.Pixel(x, 165);
+        EXPECT_GT(p[0] + p[1] + p[2], 400) << "place picture at " << x << " in frame 420";
+    }
+    EXPECT_TRUE(green(passives.Pixel(900, 540))) << "no next button on the passive screen in frame 540";
+    EXPECT_FALSE(green(passives.Pixel(760, 540))) << "the passive screen's next button is the arcane screen's";
+}
+
 // The run's music: the menu asks for its track (0, an arpeggio of 440,
 // 554 and 659 Hz) and the mission for the day track (2, 294 Hz); some
 // quarter second of the wave file carries one of those tones clearly.
 TEST_F(KorvagameTest, TheSampleRunPlaysTheMenuOrTheMissionMusic) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "360", "--fps", "60", "--mission", "MissionIntro1", "--touches",
-                        KORVA_SAMPLE_TOUCHES, "--audio-out", "audio.wav"});
+    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(360), "--fps", "60", "--touches", KORVA_SAMPLE_TOUCHES,
+                        "--audio-out", "audio.wav"});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -1281,17 +1354,18 @@ TEST_F(KorvagameTest, TheMenusSetUpMakesTheHelpScreensAndReadsTheCredits) {
 
 // The sample mission opens with the camera intro: the rig swings the
 // camera half a turn round the tower, then the camera goes back to its
-// tower view and rests there. Among the level frames captured up to frame
-// 540 (the arcane panels shown, not the pop-up, which darkens the scene;
-// the meteor shower's aiming view, from 9.3 s of touches, comes later),
+// tower view and rests there. Among the level frames captured up to the
+// mission's frame 540 (the arcane panels shown, not the pop-up, which
+// darkens the scene; the meteor shower's aiming view, from 19.3 s of
+// touches, comes later),
 // the band above the tower (rows 100 to 180, under no HUD part) of some
 // frame differs from the last one's in most pixels: the swing; the last two
 // agree: the camera at rest. The game clock is real time, so which frames
 // show the swing varies.
 TEST_F(KorvagameTest, TheSampleMissionOpensWithTheCameraIntroThenRestsOnTheTowerView) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "540", "--fps", "60", "--capture", "frames", "--mission",
-                        "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES});
+    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(540), "--fps", "60", "--capture", "frames", "--touches",
+                        KORVA_SAMPLE_TOUCHES});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -1300,7 +1374,7 @@ TEST_F(KorvagameTest, TheSampleMissionOpensWithTheCameraIntroThenRestsOnTheTower
     };
     std::vector<PNGImage> level;
     std::string seen;
-    for (int frame = 120; frame <= 540; frame += 60) {
+    for (int frame = kMenuWalkFrames + 120; frame <= kMenuWalkFrames + 540; frame += 60) {
         char name[32];
         std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
         PNGImage image;
@@ -1372,8 +1446,7 @@ TEST_F(KorvagameTest, TheSampleMissionOpensWithTheCameraIntroThenRestsOnTheTower
 // the level's load; no ragdoll error is logged up to the run's end.
 TEST_F(KorvagameTest, TheSampleUnitsBuildAndUseTheirRagdollsWithoutAnError) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "660", "--fps", "60", "--mission", "MissionIntro1", "--touches",
-                        KORVA_SAMPLE_TOUCHES});
+    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(660), "--fps", "60", "--touches", KORVA_SAMPLE_TOUCHES});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -1396,8 +1469,7 @@ TEST_F(KorvagameTest, TheSampleUnitsBuildAndUseTheirRagdollsWithoutAnError) {
 // any machine); no error line names the Air powers.
 TEST_F(KorvagameTest, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "1800", "--fps", "60", "--mission", "MissionIntro1", "--touches",
-                        KORVA_SAMPLE_TOUCHES});
+    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(1800), "--fps", "60", "--touches", KORVA_SAMPLE_TOUCHES});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -1446,8 +1518,8 @@ TEST_F(KorvagameTest, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) {
 // and the real-time clock do not change them.
 TEST_F(KorvagameTest, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "600", "--fps", "60", "--capture", "frames", "--mission",
-                        "MissionIntro1", "--touches", KORVA_SAMPLE_TOUCHES});
+    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(600), "--fps", "60", "--capture", "frames", "--touches",
+                        KORVA_SAMPLE_TOUCHES});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -1498,7 +1570,7 @@ TEST_F(KorvagameTest, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
         return count * 3 > image.rgba.size() / 4;
     };
     bool found = false;
-    for (int frame = 60; frame <= 600 && !found; frame += 60) {
+    for (int frame = kMenuWalkFrames + 60; frame <= kMenuWalkFrames + 600 && !found; frame += 60) {
         char name[32];
         std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
         PNGImage image;

@@ -181,7 +181,15 @@ TEST_F(MainAIMissionStart, HiddenMenusAndRewardOnlyInTabletMode) {
         return flow.Var(kMain, "bHidePassiveMenu") + " " + flow.Var(kMain, "bHideConsumableMenu") + " " +
                flow.Var(kMain, "sRewardDescriptionText");
     };
+    // The model's own copy starts true (its defaults), so that the main
+    // menu's first load, before any loading state copies the session's
+    // tablet mode, reads the hidden menus.
+    EXPECT_EQ(flow.Var(kMain, "bTabletMode"), "b:1");
+    preset();
+    LoadMission("Mission05");
+    EXPECT_EQ(read(), "b:1 b:0 s:Gold");
     // The session's tablet mode is not the model's own copy.
+    ASSERT_TRUE(flow.SetVar(kMain, "bTabletMode", Arg::Boolean(false)));
     host.SetSession("RunningVariables", "bTabletMode", Arg::Boolean(true));
     preset();
     LoadMission("Mission05");

@@ -130,9 +130,9 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
         ids.push_back(id);
     }
     // The menu screen's texts, in Russian too.
-    const std::vector<std::string> menu = {
-        "lbl_hint_hover",      "lbl_hint_validate", "lbl_hint_validate_ps3", "lbl_hint_validate_xbox", "lbl_left_hand",
-        "lbl_menu_main_title", "lbl_play",          "lbl_right_hand"};
+    const std::vector<std::string> menu = {"lbl_campaign",        "lbl_hint_hover",       "lbl_hint_validate",
+                                           "lbl_hint_validate_ps3", "lbl_hint_validate_xbox", "lbl_left_hand",
+                                           "lbl_menu_main_title",   "lbl_play",             "lbl_right_hand"};
     ids.insert(ids.end(), menu.begin(), menu.end());
     // The score keeper's mention titles.
     for (const char* id : {"MENTION_0", "MENTION_1", "MENTION_2", "MENTION_3"}) {
@@ -142,7 +142,8 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     for (const char* id :
          {"lbl_arcane_select", "lbl_second_player_xbox", "lbl_second_player_ps3", "lbl_second_player_login_prompt",
           "popup_input_2playerneeded", "popup_input_2playerneeded_xbox", "popup_input_2playerneeded_ps3",
-          "missionintro1_name", "missionintro1_objective", "missionintro1_description"}) {
+          "missionintro1_name", "missionintro1_objective", "missionintro1_description", "mission01_name",
+          "mission01_objective", "mission01_description"}) {
         ids.push_back(id);
     }
     // The results screen.
