@@ -176,6 +176,16 @@ protected:
         *outcome = child.Wait();
         return true;
     }
+    // Reads the captured frame-NNNN.png of the run, failing the test when it
+    // is missing or not the screen's 1024 x 600.
+    bool ReadFrame(int frame, PNGImage* image) const {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
+        std::string error;
+        const bool ok = ReadPNGFile(Dir() + name, image, &error);
+        EXPECT_TRUE(ok) << name << ": " << error;
+        return ok && image->width == 1024u && image->height == 600u;
+    }
 
     TempDir mDir;
 };
@@ -934,14 +944,6 @@ TEST_F(KorvagameTest, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     struct Rect {
         u32 x0, y0, x1, y1;
     };
-    const auto read = [&](int frame, PNGImage* image) {
-        char name[32];
-        std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
-        std::string error;
-        const bool ok = ReadPNGFile(Dir() + name, image, &error);
-        EXPECT_TRUE(ok) << name << ": " << error;
-        return ok && image->width == 1024u && image->height == 600u;
-    };
     // The share of the rectangle's pixels that pass the test.
     const auto share = [](const PNGImage& image, const Rect& r, auto&& test) {
         int count = 0;
@@ -957,9 +959,9 @@ TEST_F(KorvagameTest, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     PNGImage popUp;
     PNGImage afterTap;
     PNGImage last;
-    ASSERT_TRUE(read(kMenuWalkFrames + 300, &popUp));
-    ASSERT_TRUE(read(kMenuWalkFrames + 360, &afterTap));
-    ASSERT_TRUE(read(kMenuWalkFrames + 1800, &last));
+    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 300, &popUp));
+    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 360, &afterTap));
+    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 1800, &last));
 
     // The button (2A6A3A drawn doubled) at the pop-up's centre, under the
     // text panel.
@@ -1023,21 +1025,13 @@ TEST_F(KorvagameTest, TheSampleTouchesWalkTheMenusToTheFirstMission) {
     // The arcane screen's pictures are in the pack.
     EXPECT_EQ(log.find("Could not load texture"), std::string::npos) << log;
 
-    const auto read = [&](int frame, PNGImage* image) {
-        char name[32];
-        std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
-        std::string error;
-        const bool ok = ReadPNGFile(Dir() + name, image, &error);
-        EXPECT_TRUE(ok) << name << ": " << error;
-        return ok && image->width == 1024u && image->height == 600u;
-    };
     const auto green = [](const u8* p) { return p[1] > p[0] + 60 && p[1] > p[2] + 40; };
     PNGImage missions;
     PNGImage arcanes;
     PNGImage passives;
-    ASSERT_TRUE(read(240, &missions));
-    ASSERT_TRUE(read(420, &arcanes));
-    ASSERT_TRUE(read(540, &passives));
+    ASSERT_TRUE(ReadFrame(240, &missions));
+    ASSERT_TRUE(ReadFrame(420, &arcanes));
+    ASSERT_TRUE(ReadFrame(540, &passives));
     const u8* panel = missions.Pixel(500, 300);
     EXPECT_TRUE(panel[0] > panel[1] && panel[1] > panel[2] && panel[0] > 60) << "no mission screen in frame 240";
     EXPECT_TRUE(green(arcanes.Pixel(850, 540))) << "no next button on the arcane screen in frame 420";
