@@ -79,8 +79,9 @@ public:
 
     // Waits at most the limit from now, then kills the child. The limit
     // only guards against a hang: a sanitizer build on a loaded machine runs
-    // the sample mission at a few frames a second.
-    Outcome Wait(double limitSeconds = 240.0) {
+    // the sample run at a few frames a second (two at once on two cores:
+    // about 15, so 2400 frames take nearly three minutes).
+    Outcome Wait(double limitSeconds = 360.0) {
         Outcome outcome;
         int status = 0;
         const auto waitStart = std::chrono::steady_clock::now();
