@@ -163,6 +163,12 @@ bool PacksAreServed() {
     return served;
 }
 
+// The sample pack as tools/packbuilder writes it.
+bool WriteSamplePack(const std::string& folder) {
+    const std::string command = std::string("'" PACKBUILDER_PATH "' '") + folder + "' > /dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
 class KorvagameTest : public ::testing::Test {
 protected:
     std::string Dir() const { return std::filesystem::canonical(mDir.Path()).string(); }
@@ -176,6 +182,28 @@ protected:
         Child child(Dir(), {"--data", Dir(), "--frames", "3"});
         *outcome = child.Wait();
         return true;
+    }
+    // Writes the sample pack and runs the program on it with the sample
+    // touches: `frames` frames at `fps` a second, then the extra settings.
+    // The run must end by itself with status 0; false when the pack could
+    // not be written or the run did not end (its outcome in *outcome).
+    bool RunSampleTouches(const std::string& frames, const std::vector<std::string>& extra = {},
+                          Outcome* outcome = nullptr, const char* fps = "60") const {
+        if (!WriteSamplePack(Dir())) {
+            ADD_FAILURE() << "the sample pack could not be written";
+            return false;
+        }
+        std::vector<std::string> args = {"--data", Dir(), "--frames",  frames,
+                                         "--fps",  fps,   "--touches", KORVA_SAMPLE_TOUCHES};
+        args.insert(args.end(), extra.begin(), extra.end());
+        Child child(Dir(), args);
+        const Outcome done = child.Wait();
+        if (outcome != nullptr) {
+            *outcome = done;
+        }
+        EXPECT_TRUE(done.exited) << done.errors;
+        EXPECT_EQ(done.status, 0) << done.errors;
+        return done.exited;
     }
     // Reads the captured frame-NNNN.png of the run, failing the test when it
     // is missing or not the screen's 1024 x 600.
@@ -647,12 +675,6 @@ TEST_F(KorvagameTest, ACaptureFolderThatCannotBeMadeFailsTheStart) {
         << outcome.errors;
 }
 
-// The sample pack as tools/packbuilder writes it.
-bool WriteSamplePack(const std::string& folder) {
-    const std::string command = std::string("'" PACKBUILDER_PATH "' '") + folder + "' > /dev/null";
-    return std::system(command.c_str()) == 0;
-}
-
 // Pixels with a channel more than 8 away from the top-left one.
 size_t PixelsUnlikeTheCorner(const PNGImage& image) {
     size_t count = 0;
@@ -726,11 +748,8 @@ TEST_F(KorvagameTest, TheSampleHUDIsDrawnInTheCapturedFrames) {
 // The sample touches file is taken and played to its end: every event
 // posted within the frames, no refusal and no dropped touch.
 TEST_F(KorvagameTest, TheSampleTouchesRunToTheEndWithoutAnError) {
-    ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(1080), "--fps", "0", "--touches", KORVA_SAMPLE_TOUCHES});
-    const Outcome outcome = child.Wait();
-    ASSERT_TRUE(outcome.exited) << outcome.errors;
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    Outcome outcome;
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(1080), {}, &outcome, "0"));
     EXPECT_EQ(outcome.errors, "");
     const std::string log = Log();
     EXPECT_EQ(log.find("touches file"), std::string::npos) << log;
@@ -741,16 +760,11 @@ TEST_F(KorvagameTest, TheSampleTouchesRunToTheEndWithoutAnError) {
 // The sample mission's first in-game poll (4 s after the mission starts,
 // about a second after the menus) fades the first tip in over the tablet
 // HUD: fully shown from about 6 to 9 s after the menus, so among the
-// mission's frames captured from 120 to 600 some have its dark blue background over the strip where the
-// others show the green field. The game clock is real time and a loaded
+// mission's frames captured from 120 to 600 some have its dark blue
+// background over the strip where the others show the green field. The game clock is real time and a loaded
 // machine draws fewer frames a second, so which frames show it varies.
 TEST_F(KorvagameTest, TheFirstTipShowsOverTheTabletHUD) {
-    ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(600), "--fps", "60", "--capture", "frames", "--touches",
-                        KORVA_SAMPLE_TOUCHES});
-    const Outcome outcome = child.Wait();
-    ASSERT_TRUE(outcome.exited) << outcome.errors;
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(600), {"--capture", "frames"}));
     const std::string log = Log();
     EXPECT_EQ(CountOf(log, "Has correctly loaded hud HUDTipsTuto with prefix TipsTuto"), 1) << log;
     EXPECT_EQ(log.find("HUDTipsTutoManager: "), std::string::npos) << log;
@@ -808,11 +822,7 @@ TEST_F(KorvagameTest, TheFirstTipShowsOverTheTabletHUD) {
 // The sample mission's positioned sounds (tower blocks, power impacts) go
 // through the player's sound-effect pool, which always has an emitter free.
 TEST_F(KorvagameTest, TheSampleMissionsSoundsAlwaysFindAFreeEmitter) {
-    ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(420), "--fps", "60", "--touches", KORVA_SAMPLE_TOUCHES});
-    const Outcome outcome = child.Wait();
-    ASSERT_TRUE(outcome.exited) << outcome.errors;
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(420)));
     const std::string log = Log();
     if (log.find("[HUD] SoundManagerAI.onStart is not built yet") != std::string::npos) {
         GTEST_SKIP() << "the pool's start is not built yet";
@@ -824,13 +834,9 @@ TEST_F(KorvagameTest, TheSampleMissionsSoundsAlwaysFindAFreeEmitter) {
 // The run target's settings: the sample touches from the main menu, the
 // sound written to a wave file as long as the game's frames.
 TEST_F(KorvagameTest, TheSampleRunWritesItsSoundAsLongAsItsFrames) {
-    ASSERT_TRUE(WriteSamplePack(Dir()));
     constexpr int kFrames = 180;
-    Child child(Dir(), {"--data", Dir(), "--frames", std::to_string(kFrames), "--fps", "60", "--touches",
-                        KORVA_SAMPLE_TOUCHES, "--audio-out", "audio.wav"});
-    const Outcome outcome = child.Wait();
-    ASSERT_TRUE(outcome.exited) << outcome.errors;
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    Outcome outcome;
+    ASSERT_TRUE(RunSampleTouches(std::to_string(kFrames), {"--audio-out", "audio.wav"}, &outcome));
     const std::string wav = TempDir::Read(Dir() + "/audio.wav");
     ASSERT_GE(wav.size(), 44u) << "no wave file";
     auto u32At = [&](size_t at) {
@@ -869,12 +875,7 @@ TEST_F(KorvagameTest, TheSampleRunWritesItsSoundAsLongAsItsFrames) {
 // fall on other frames, so any two consecutive ones among the mission's
 // frames captured from 240 to 600 will do.
 TEST_F(KorvagameTest, TheSampleMissionsClockCountsWhileTheScoreStays) {
-    ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(600), "--fps", "60", "--capture", "frames", "--touches",
-                        KORVA_SAMPLE_TOUCHES});
-    const Outcome outcome = child.Wait();
-    ASSERT_TRUE(outcome.exited) << outcome.errors;
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(600), {"--capture", "frames"}));
     std::vector<PNGImage> frames;
     for (int frame = kMenuWalkFrames + 240; frame <= kMenuWalkFrames + 600; frame += 60) {
         char name[32];
@@ -924,12 +925,7 @@ TEST_F(KorvagameTest, TheSampleMissionsClockCountsWhileTheScoreStays) {
 // differs from frame 300's and shows the title's strokes (frames of the
 // mission's part of the run).
 TEST_F(KorvagameTest, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
-    ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(1800), "--fps", "60", "--capture", "frames", "--touches",
-                        KORVA_SAMPLE_TOUCHES});
-    const Outcome outcome = child.Wait();
-    ASSERT_TRUE(outcome.exited) << outcome.errors;
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(1800), {"--capture", "frames"}));
     const std::string log = Log();
     // The victory follows the tempest's end; a slow run may cast no tempest
     // (see the Air rows' test), and then has no victory.
@@ -1000,25 +996,20 @@ TEST_F(KorvagameTest, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
 // chosen pictures and green next button, the passive screen's green next
 // button further right. The mission's start follows within 3 s.
 TEST_F(KorvagameTest, TheSampleTouchesWalkTheMenusToTheFirstMission) {
-    ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "780", "--fps", "60", "--capture", "frames", "--touches",
-                        KORVA_SAMPLE_TOUCHES});
-    const Outcome outcome = child.Wait();
-    ASSERT_TRUE(outcome.exited) << outcome.errors;
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    ASSERT_TRUE(RunSampleTouches("780", {"--capture", "frames"}));
     const std::string log = Log();
     std::string missing;
-    EXPECT_TRUE(InOrder(log,
-                        {"[INPUTS] InputManager.onClickedButton ( HUDMenuMain.CommonTablet_Button_Text_Idle_Campaign",
-                         "[MissionSelection] validating mission 1",
-                         "[LOADING] xml mission file MissionIntro1 loaded.",
-                         "[Mission Selection] launching Arcannes menu with mission Mission01",
-                         "[ArcaneMenu] Select an arcane : Fire", "[ArcaneMenu] Select an arcane : Water",
-                         "[ArcaneMenu] Show Arcane Selected, Show all selected arcane [Fire] & [Water]",
-                         "[ArcaneMenu] Click On Arcane MenuHUDMenuArcanes.CommonTablet_Button_EmptyBtn_Idle",
-                         "[INPUTS] InputManager.onClickedButton ( HUDMenuPassif.MenuPassifTablet_Button_RightArrow_Idle",
-                         "MainMenuAI.playGame()", "MainAI.onStartGame(1, nil)", "-- START"},
-                        &missing))
+    EXPECT_TRUE(
+        InOrder(log,
+                {"[INPUTS] InputManager.onClickedButton ( HUDMenuMain.CommonTablet_Button_Text_Idle_Campaign",
+                 "[MissionSelection] validating mission 1", "[LOADING] xml mission file MissionIntro1 loaded.",
+                 "[Mission Selection] launching Arcannes menu with mission Mission01",
+                 "[ArcaneMenu] Select an arcane : Fire", "[ArcaneMenu] Select an arcane : Water",
+                 "[ArcaneMenu] Show Arcane Selected, Show all selected arcane [Fire] & [Water]",
+                 "[ArcaneMenu] Click On Arcane MenuHUDMenuArcanes.CommonTablet_Button_EmptyBtn_Idle",
+                 "[INPUTS] InputManager.onClickedButton ( HUDMenuPassif.MenuPassifTablet_Button_RightArrow_Idle",
+                 "MainMenuAI.playGame()", "MainAI.onStartGame(1, nil)", "-- START"},
+                &missing))
         << missing << "\n"
         << log;
     EXPECT_EQ(log.find("No treatment for button"), std::string::npos) << log;
@@ -1050,12 +1041,7 @@ TEST_F(KorvagameTest, TheSampleTouchesWalkTheMenusToTheFirstMission) {
 // 554 and 659 Hz) and the mission for the day track (2, 294 Hz); some
 // quarter second of the wave file carries one of those tones clearly.
 TEST_F(KorvagameTest, TheSampleRunPlaysTheMenuOrTheMissionMusic) {
-    ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(360), "--fps", "60", "--touches", KORVA_SAMPLE_TOUCHES,
-                        "--audio-out", "audio.wav"});
-    const Outcome outcome = child.Wait();
-    ASSERT_TRUE(outcome.exited) << outcome.errors;
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(360), {"--audio-out", "audio.wav"}));
     const std::string log = Log();
     if (log.find("[HUD] MusicAI.onPlayMusic is not built yet") != std::string::npos) {
         GTEST_SKIP() << "the music is not built yet";
@@ -1358,12 +1344,7 @@ TEST_F(KorvagameTest, TheMenusSetUpMakesTheHelpScreensAndReadsTheCredits) {
 // agree: the camera at rest. The game clock is real time, so which frames
 // show the swing varies.
 TEST_F(KorvagameTest, TheSampleMissionOpensWithTheCameraIntroThenRestsOnTheTowerView) {
-    ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(540), "--fps", "60", "--capture", "frames", "--touches",
-                        KORVA_SAMPLE_TOUCHES});
-    const Outcome outcome = child.Wait();
-    ASSERT_TRUE(outcome.exited) << outcome.errors;
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(540), {"--capture", "frames"}));
     const auto near = [](const u8* p, int r, int g, int b) {
         return std::abs(p[0] - r) <= 12 && std::abs(p[1] - g) <= 12 && std::abs(p[2] - b) <= 12;
     };
@@ -1440,11 +1421,7 @@ TEST_F(KorvagameTest, TheSampleMissionOpensWithTheCameraIntroThenRestsOnTheTower
 // stone's skeletons, and every pooled unit builds its ragdolls from them at
 // the level's load; no ragdoll error is logged up to the run's end.
 TEST_F(KorvagameTest, TheSampleUnitsBuildAndUseTheirRagdollsWithoutAnError) {
-    ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(660), "--fps", "60", "--touches", KORVA_SAMPLE_TOUCHES});
-    const Outcome outcome = child.Wait();
-    ASSERT_TRUE(outcome.exited) << outcome.errors;
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(660)));
     const std::string log = Log();
     const size_t listed = log.find("- Skeletons:");
     ASSERT_NE(listed, std::string::npos) << log;
@@ -1463,11 +1440,7 @@ TEST_F(KorvagameTest, TheSampleUnitsBuildAndUseTheirRagdollsWithoutAnError) {
 // tempest's end is the mission's victory, so it comes after these rows on
 // any machine); no error line names the Air powers.
 TEST_F(KorvagameTest, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) {
-    ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(1800), "--fps", "60", "--touches", KORVA_SAMPLE_TOUCHES});
-    const Outcome outcome = child.Wait();
-    ASSERT_TRUE(outcome.exited) << outcome.errors;
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(1800)));
     const std::string log = Log();
     EXPECT_EQ(CountOf(log, "Has correctly loaded hud HUDInGameChangeArcane with prefix ChangeArcane"), 1) << log;
     EXPECT_EQ(log.find("No placement found for HUD ChangeArcane"), std::string::npos) << log;
@@ -1512,12 +1485,7 @@ TEST_F(KorvagameTest, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) {
 // and untouched by the sample run (Water is not cast), so the scene behind
 // and the real-time clock do not change them.
 TEST_F(KorvagameTest, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
-    ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", WalkFrames(600), "--fps", "60", "--capture", "frames", "--touches",
-                        KORVA_SAMPLE_TOUCHES});
-    const Outcome outcome = child.Wait();
-    ASSERT_TRUE(outcome.exited) << outcome.errors;
-    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(600), {"--capture", "frames"}));
     const std::string log = Log();
     EXPECT_EQ(CountOf(log, "Has correctly loaded hud HUDInGameArcane2 with prefix Arcane2"), 1) << log;
     for (const char* failure :
