@@ -11,6 +11,7 @@
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
 #include "powers/PowerCommon.h"
+#include "powers/PowerHits.h"
 
 using OVXX::AIVariable;
 using OVXX::B;
@@ -37,12 +38,6 @@ constexpr float kWindowFrames = 3.0f;
 AIVariable IDString(const AIVariable& h) {
     return h.type == AIVariable::kTypeHandle ? object.getIDString(h) : OVXX::kNil;
 }
-
-// Resistances above this send "onResistToArcane".
-constexpr float kResistNotice = 500.0f;
-// Largest finite single-precision number: where the search starts.
-constexpr float kSearchStart = 3.4028235e38f;
-
 
 }  // namespace
 
@@ -108,34 +103,27 @@ bool M::hitNextCharacter() {
     const float px = Number(p[0]);
     const float py = Number(p[1]);
     const float pz = Number(p[2]);
-    float bestResist = kSearchStart;
-    float bestDistance = kSearchStart;
-    int best = 0;
     bool reported = false;
-    for (int i = 0; i < count; ++i) {
-        const AIVariable at = N(static_cast<float>(i));
-        const float r = Number(hashtable.getAt(resists, at));
-        if (!reported && r > kResistNotice) {
-            peltoEventManager::sendEventToEventManager(
-                S("onResistToArcane"), power_common::ManagerPlayerId(GetVariable(S("hPowerManager"))), S("Water"));
-            reported = true;
-        }
-        if (r <= bestResist) {
-            const OVXX::AIResults<3> c = object.getTranslation(hashtable.getAt(hits, at), N(0));
+    float bestResist = 0.0f;
+    const int best = power_hits::PickLeastResistant(
+        count,
+        [&](int i) {
+            const float r = Number(hashtable.getAt(resists, N(static_cast<float>(i))));
+            if (!reported && r > power_hits::kResistNotice) {
+                peltoEventManager::sendEventToEventManager(
+                    S("onResistToArcane"), power_common::ManagerPlayerId(GetVariable(S("hPowerManager"))), S("Water"));
+                reported = true;
+            }
+            return r;
+        },
+        [&](int i) {
+            const OVXX::AIResults<3> c = object.getTranslation(hashtable.getAt(hits, N(static_cast<float>(i))), N(0));
             const float dx = px - Number(c[0]);
             const float dy = py - Number(c[1]);
             const float dz = pz - Number(c[2]);
-            const float d = dx * dx + dy * dy + dz * dz;
-            if (r < bestResist) {
-                bestResist = r;
-                bestDistance = d;
-                best = i;
-            } else if (d < bestDistance) {
-                bestDistance = d;
-                best = i;
-            }
-        }
-    }
+            return dx * dx + dy * dy + dz * dz;
+        },
+        &bestResist);
     const AIVariable index = N(static_cast<float>(best));
     const AIVariable unit = hashtable.getAt(hits, index);
     const float energy = Number(GetVariable(S("nEnergy")));

@@ -13,6 +13,7 @@
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
 #include "powers/PowerCommon.h"
+#include "powers/PowerHits.h"
 
 using OVXX::AIVariable;
 using OVXX::B;
@@ -32,10 +33,6 @@ using M = PowerBoltAI;
 constexpr const char* kSensor = "PowerGeneric_ImpactSensorAI";
 constexpr float kLaunchSound = 0.0f;
 constexpr int kMaxStrikes = 32;
-// Resistances above this send "onResistToArcane".
-constexpr float kResistNotice = 500.0f;
-// Largest finite single-precision number: where the search starts.
-constexpr float kSearchStart = 3.4028235e38f;
 // Strikes this long after the start count for the challenge.
 constexpr float kChallengeDelay = 0.2f;
 // The light's lowest share of its colour.
@@ -47,7 +44,6 @@ float SquaredDistance(const OVXX::AIResults<3>& p, float x, float y, float z) {
     const float dz = z - Number(p[2]);
     return dx * dx + dy * dy + dz * dz;
 }
-
 
 // Items 0-2 of a three-item vector table; any other table is rebuilt.
 void WriteVector(const AIVariable& t, float x, float y, float z) {
@@ -163,30 +159,21 @@ bool M::strikeNextTarget() {
     const float tz = NumberAt(aim, 2);
     const int arcane = OVXX::ToCount(GetVariable(S("nArcaneID")));
     const AIVariable hPowerManager = GetVariable(S("hPowerManager"));
-    float bestResist = kSearchStart;
-    float bestDistance = kSearchStart;
-    int best = 0;
     bool reported = false;
-    for (int i = 0; i < count; ++i) {
-        const AIVariable unit = hashtable.getAt(hits, N(static_cast<float>(i)));
-        const float r = NumberAt(object.getAIVariable(unit, S("CharacterAI"), S("tCurrentResistTab")), arcane);
-        if (!reported && r > kResistNotice) {
-            peltoEventManager::sendEventToEventManager(S("onResistToArcane"),
-                                                       power_common::ManagerPlayerId(hPowerManager), S("Air"));
-            reported = true;
-        }
-        if (r <= bestResist) {
-            const float d = SquaredDistance(object.getTranslation(unit, N(0)), tx, ty, tz);
-            if (r < bestResist) {
-                bestResist = r;
-                bestDistance = d;
-                best = i;
-            } else if (d < bestDistance) {
-                bestDistance = d;
-                best = i;
+    const auto unitAt = [&](int i) { return hashtable.getAt(hits, N(static_cast<float>(i))); };
+    float bestResist = 0.0f;
+    const int best = power_hits::PickLeastResistant(
+        count,
+        [&](int i) {
+            const float r = NumberAt(object.getAIVariable(unitAt(i), S("CharacterAI"), S("tCurrentResistTab")), arcane);
+            if (!reported && r > power_hits::kResistNotice) {
+                peltoEventManager::sendEventToEventManager(S("onResistToArcane"),
+                                                           power_common::ManagerPlayerId(hPowerManager), S("Air"));
+                reported = true;
             }
-        }
-    }
+            return r;
+        },
+        [&](int i) { return SquaredDistance(object.getTranslation(unitAt(i), N(0)), tx, ty, tz); }, &bestResist);
     const AIVariable index = N(static_cast<float>(best));
     const AIVariable unit = hashtable.getAt(hits, index);
     const float energy = Number(GetVariable(S("nCurrentEnergy")));
@@ -299,8 +286,7 @@ int M::running_onLoop() {
         const float k = (Number(OVXX::math.cos(N(Number(GetVariable(S("nLightBoltFrequency"))) * t))) + 1.0f) * 0.5f;
         const float f = Number(OVXX::math.interpolate(N(kLightLow), N(1.0f), N(k)));
         const AIVariable colour = GetVariable(S("vLightColor"));
-        OVXX::light.setColor(light, N(NumberAt(colour, 0) * f), N(NumberAt(colour, 1) * f),
-                             N(NumberAt(colour, 2) * f));
+        OVXX::light.setColor(light, N(NumberAt(colour, 0) * f), N(NumberAt(colour, 1) * f), N(NumberAt(colour, 2) * f));
     }
     if (!hashtable.isEmpty(GetVariable(S("htCharacterHit"))).IsTrue()) {
         strikeNextTarget();
@@ -327,8 +313,7 @@ int M::running_onLeave() {
     }
     OVXX::sfx.stopAllParticleEmitters(GetVariable(S("hExplosion")));
     object.sendEvent(GetVariable(S("hImpactSensor")), S(kSensor), S("onStopImpact"));
-    object.sendEvent(GetVariable(S("hBoltManager")), S("PowerBoltManagerAI"), S("onEndBolt"),
-                     object.getIDString(self));
+    object.sendEvent(GetVariable(S("hBoltManager")), S("PowerBoltManagerAI"), S("onEndBolt"), object.getIDString(self));
     const AIVariable hits = GetVariable(S("htCharacterHit"));
     const int count = OVXX::ToCount(hashtable.getSize(hits));
     for (int i = 0; i < count; ++i) {

@@ -44,6 +44,36 @@ void RegisterHit(OVXX::AIModel& self, const OVXX::AIVariable& hCharacter);
 // Both tables emptied.
 void ClearHits(OVXX::AIModel& self);
 
+// The least resistant of `count` units, for powers that keep their hits in
+// tables of their own: resistAt(i) gives unit i's resistance (a caller may
+// send its notice there), distanceAt(i) its squared distance to the aim,
+// asked only of units at or under the lowest resistance so far. Equal
+// resistances go to the nearer, then the earlier; position 0 when no
+// resistance is at or under kSearchStart. *resist is the chosen unit's
+// (kSearchStart when none).
+template <class ResistAt, class DistanceAt>
+int PickLeastResistant(int count, ResistAt&& resistAt, DistanceAt&& distanceAt, float* resist) {
+    float bestResist = kSearchStart;
+    float bestDistance = kSearchStart;
+    int best = 0;
+    for (int i = 0; i < count; ++i) {
+        const float r = resistAt(i);
+        if (r <= bestResist) {
+            const float d = distanceAt(i);
+            if (r < bestResist) {
+                bestResist = r;
+                bestDistance = d;
+                best = i;
+            } else if (d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+    }
+    *resist = bestResist;
+    return best;
+}
+
 // One selection pass; true when a unit was hit. noticeSent carries the
 // "onResistToArcane" notice between passes of one strike.
 bool HitNextCharacter(OVXX::AIModel& self, const PowerHitPolicy& policy, const float aim[3], bool& noticeSent);
