@@ -74,12 +74,10 @@ void M::createDecalPool(const AIVariable& tPool, const AIVariable& sAlias, const
     table.reserve(tPool, N(static_cast<float>(size)));
     const AIVariable scene = object.getScene(GetLinkedObject());
     for (int i = 0; i < size; ++i) {
-        const AIVariable h = peltoResource::createObjectWithAlias(scene, sAlias);
-        if (h.type == AIVariable::kTypeNil) {
-            OVXX::log.warning(S("DecalManagerAI.onInit: cannot create the decal "), sAlias);
+        if (power_common::AddCreated(tPool, scene, sAlias, "DecalManagerAI.onInit: cannot create the decal ").type ==
+            AIVariable::kTypeNil) {
             return;
         }
-        table.add(tPool, h);
     }
 }
 

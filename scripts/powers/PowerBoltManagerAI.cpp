@@ -28,16 +28,7 @@ constexpr const char* kBolt = "PowerBoltAI";
 constexpr const char* kModel = "PowerBoltManagerAI";
 constexpr const char* kEmptyPool = "PowerBoltManagerAI.onLaunchPower: no more bolt available in the pool";
 
-// An object of the alias appended to the table; an alias that makes none
-// adds nothing (one warning).
-void AddCreated(const AIVariable& tPool, const AIVariable& hScene, const AIVariable& sAlias) {
-    const AIVariable h = peltoResource::createObjectWithAlias(hScene, sAlias);
-    if (h.type == AIVariable::kTypeNil) {
-        OVXX::log.warning(S("PowerBoltManagerAI.onInit: cannot create the bolt "), sAlias);
-        return;
-    }
-    table.add(tPool, h);
-}
+constexpr const char* kCannotCreate = "PowerBoltManagerAI.onInit: cannot create the bolt ";
 
 }  // namespace
 
@@ -83,12 +74,12 @@ int M::onInit(int, const AIVariable*) {
     const int size = power_common::PoolSize(GetVariable(S("nPoolSize")), kModel, "nPoolSize");
     const AIVariable alias = table.getAt(names, N(0));
     for (int i = 0; i < size; ++i) {
-        AddCreated(pool, scene, alias);
+        power_common::AddCreated(pool, scene, alias, kCannotCreate);
     }
     const AIVariable fixed = GetVariable(S("tBoltFromLevel2"));
     const int count = power_common::TableSize(names);
     for (int k = 1; k < count; ++k) {
-        AddCreated(fixed, scene, table.getAt(names, N(static_cast<float>(k))));
+        power_common::AddCreated(fixed, scene, table.getAt(names, N(static_cast<float>(k))), kCannotCreate);
     }
     return 0;
 }

@@ -86,6 +86,17 @@ int PoolSize(const AIVariable& size, const char* model, const char* variable) {
     return clamped;
 }
 
+AIVariable AddCreated(const AIVariable& tPool, const AIVariable& hScene, const AIVariable& sAlias,
+                      const char* warning) {
+    const AIVariable h = peltoResource::createObjectWithAlias(hScene, sAlias);
+    if (h.type == AIVariable::kTypeNil) {
+        OVXX::log.warning(S(warning), sAlias);
+    } else {
+        OVXX::table.add(tPool, h);
+    }
+    return h;
+}
+
 // ---- the player ----
 
 AIVariable PlayerUser(const AIVariable& nPlayerId) {

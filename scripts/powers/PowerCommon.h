@@ -41,6 +41,10 @@ bool IsValidLevel(const OVXX::AIVariable& level, const char* handler);
 // A pool size from the data: clamped to an integer in [0, 256] with one
 // warning naming the variable when it was not one.
 int PoolSize(const OVXX::AIVariable& size, const char* model, const char* variable);
+// A pooled object made from its alias in the scene and added to the pool;
+// nil, with the warning (then the alias) logged, when none was made.
+OVXX::AIVariable AddCreated(const OVXX::AIVariable& tPool, const OVXX::AIVariable& hScene,
+                            const OVXX::AIVariable& sAlias, const char* warning);
 
 // ---- the player ----
 OVXX::AIVariable PlayerUser(const OVXX::AIVariable& nPlayerId);

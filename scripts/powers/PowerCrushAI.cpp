@@ -188,12 +188,11 @@ int M::onInitPower(int argumentCount, const AIVariable* arguments) {
     const AIVariable alias = GetVariable(S("sCrushStoneModelName"));
     const int size = power_common::PoolSize(GetVariable(S("nPoolSize")), kModel, "nPoolSize");
     for (int i = 0; i < size; ++i) {
-        const AIVariable stone = peltoResource::createObjectWithAlias(scene, alias);
+        const AIVariable stone =
+            power_common::AddCreated(pool, scene, alias, "PowerCrushAI.onInitPower: cannot create the stone ");
         if (stone.type == AIVariable::kTypeNil) {
-            OVXX::log.warning(S("PowerCrushAI.onInitPower: cannot create the stone "), alias);
             continue;
         }
-        table.add(pool, stone);
         object.sendEvent(stone, S(kStone), S("onInitPower"), nPlayerId, self);
     }
     return 0;

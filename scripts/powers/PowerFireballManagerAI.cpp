@@ -82,12 +82,7 @@ int M::poolCount() {
 }
 
 void M::addCreated(const AIVariable& tPool, const AIVariable& hScene, const AIVariable& sAlias) {
-    const AIVariable h = peltoResource::createObjectWithAlias(hScene, sAlias);
-    if (h.type == AIVariable::kTypeNil) {
-        OVXX::log.warning(S("PowerFireballManagerAI.onInit: cannot create the fireball "), sAlias);
-        return;
-    }
-    table.add(tPool, h);
+    power_common::AddCreated(tPool, hScene, sAlias, "PowerFireballManagerAI.onInit: cannot create the fireball ");
 }
 
 void M::wake(const AIVariable& hFireball, bool bLog) {

@@ -235,24 +235,22 @@ int M::onInit(int, const AIVariable*) {
     const AIVariable meteorAlias = GetVariable(S("sMeteorUnitModelName"));
     const int meteors = power_common::PoolSize(GetVariable(S("nNbMeteorsInPool")), kModel, "nNbMeteorsInPool");
     for (int i = 0; i < meteors; ++i) {
-        const AIVariable h = peltoResource::createObjectWithAlias(scene, meteorAlias);
+        const AIVariable h =
+            power_common::AddCreated(pool, scene, meteorAlias, "PowerMeteorsAI.onInit: cannot create the meteor ");
         if (h.type == AIVariable::kTypeNil) {
-            OVXX::log.warning(S("PowerMeteorsAI.onInit: cannot create the meteor "), meteorAlias);
             break;
         }
-        table.add(pool, h);
         object.sendEvent(OVXX::group.getSubObjectAt(h, N(2)), S("PowerGeneric_ImpactSensorAI"), S("onInitByPower"), h);
     }
     const AIVariable explosions = GetVariable(S("tExplosionPool"));
     const AIVariable explosionAlias = GetVariable(S("sExplosionModelName"));
     const int count = power_common::PoolSize(GetVariable(S("nNbExplosionsInPool")), kModel, "nNbExplosionsInPool");
     for (int i = 0; i < count; ++i) {
-        const AIVariable h = peltoResource::createObjectWithAlias(scene, explosionAlias);
-        if (h.type == AIVariable::kTypeNil) {
-            OVXX::log.warning(S("PowerMeteorsAI.onInit: cannot create the explosion "), explosionAlias);
+        if (power_common::AddCreated(explosions, scene, explosionAlias,
+                                     "PowerMeteorsAI.onInit: cannot create the explosion ")
+                .type == AIVariable::kTypeNil) {
             break;
         }
-        table.add(explosions, h);
     }
     SetVariable(S("nTime"), N(0));
     SetVariable(S("hLightManager"), OVXX::scene.getTaggedObject(scene, S("SceneManager")));

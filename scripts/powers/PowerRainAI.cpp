@@ -33,7 +33,6 @@ constexpr const char* kSensor = "PowerGeneric_ImpactSensorAI";
 constexpr float kLaunchSound = 22.0f;
 constexpr float kRainSound = 21.0f;
 
-
 }  // namespace
 
 // [SECTION] Tables
@@ -241,12 +240,7 @@ int M::onInit(int, const AIVariable*) {
     const AIVariable plocks = GetVariable(S("tPlocks"));
     const int count = power_common::PoolSize(GetVariable(S("nNbPlocks")), "PowerRainAI", "nNbPlocks");
     for (int i = 0; i < count; ++i) {
-        const AIVariable h = peltoResource::createObjectWithAlias(scene, alias);
-        if (h.type == AIVariable::kTypeNil) {
-            OVXX::log.warning(S("PowerRainAI.onInit: cannot create the splash "), alias);
-            continue;
-        }
-        table.add(plocks, h);
+        power_common::AddCreated(plocks, scene, alias, "PowerRainAI.onInit: cannot create the splash ");
     }
     return 0;
 }

@@ -111,12 +111,7 @@ int M::onInit(int, const AIVariable*) {
         const AIVariable alias = table.getAt(names, at);
         const int size = power_common::PoolSize(table.getAt(sizes, at), kModel, "tPoolsSize");
         for (int i = 0; i < size; ++i) {
-            const AIVariable h = peltoResource::createObjectWithAlias(scene, alias);
-            if (h.type == AIVariable::kTypeNil) {
-                OVXX::log.warning(S("PowerRainManager.onInit: cannot create the rain "), alias);
-                continue;
-            }
-            table.add(pool, h);
+            power_common::AddCreated(pool, scene, alias, "PowerRainManager.onInit: cannot create the rain ");
         }
     }
     return 0;
@@ -136,8 +131,8 @@ int M::onInitPower(int argumentCount, const AIVariable* arguments) {
         // Out-of-range sizes were reported by onInit.
         const int size = std::clamp(OVXX::ToCount(table.getAt(sizes, at)), 0, kMaxPool);
         for (int i = 0; i < size; ++i) {
-            object.sendEvent(table.getAt(pool, N(static_cast<float>(i))), S(kRain), S("onInitPower"), sPowerName,
-                             self, hPowerManager, Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3),
+            object.sendEvent(table.getAt(pool, N(static_cast<float>(i))), S(kRain), S("onInitPower"), sPowerName, self,
+                             hPowerManager, Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3),
                              Arg(argumentCount, arguments, 4), Arg(argumentCount, arguments, 5),
                              Arg(argumentCount, arguments, 6), Arg(argumentCount, arguments, 7), nPlayerId);
         }
