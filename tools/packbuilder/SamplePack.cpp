@@ -2277,9 +2277,9 @@ PackFiles AirPowerFiles(std::string* error) {
         if (tempest && (!AddBoxSensor(sensor, Box{{-hx, 0.0f, -hz}, {hx, kTempestBoxHeight, hz}}) ||
                         !WearsMesh(child(root, Object::kAttributeShape, 2, {0.0f, kTempestBoxHeight / 2.0f, 0.0f}),
                                    box.get(), {boxMaterial.get()}) ||
-                        !AddEmitters(child(child(root, Object::kAttributeGroup, 3, {0.0f, 0.0f, 0.0f}), Object::kAttributeSfx, 4,
-                                {0.0f, 0.0f, 0.0f}),
-                          {wind.get()}))) {
+                        !AddEmitters(child(child(root, Object::kAttributeGroup, 3, {0.0f, 0.0f, 0.0f}),
+                                           Object::kAttributeSfx, 4, {0.0f, 0.0f, 0.0f}),
+                                     {wind.get()}))) {
             return fail("the tempest's parts");
         }
         if (!AddModelFile(&files, made.get(), launcher.model, error)) {
@@ -4184,6 +4184,19 @@ struct UnitMeshes {
     Held<GFXPolygonTrail> wake;
 };
 
+// The figure, the carried prop, the stone and the siege tower the unit
+// kinds' objects are made of.
+bool MakeUnitBodies(UnitMeshes* meshes) {
+    return MakeFigureMesh("UnitFigure", &meshes->figure) &&
+           MakeNamedMesh("UnitProp", &meshes->prop,
+                         [](GFXMeshSubset* subset) {
+                             return GFXMeshGenerator::Get().BuildBox(subset, {0.25f, 0.25f, 0.25f}, {0.0f, 0.0f, 0.0f});
+                         }) &&
+           MakeStoneMesh(&meshes->stone) && MakeNamedMesh("UnitSiegeTower", &meshes->tower, [](GFXMeshSubset* subset) {
+               return GFXMeshGenerator::Get().BuildBox(subset, {1.2f, 2.5f, 1.2f}, {0.0f, 1.25f, 0.0f});
+           });
+}
+
 // ---- unit kinds: clip bank, sound bank, urn emitters ----
 
 // The part plays the units' clip bank (its clips do not move it).
@@ -4591,18 +4604,8 @@ std::shared_ptr<void> AddShowcaseRow(ObjectFactory& objects, Scene& scene, std::
     auto row = std::make_shared<ShowcaseRow>();
     UnitMeshes& meshes = row->meshes;
     PackFiles scratch;
-    if (!MakeFigureMesh("UnitFigure", &meshes.figure) ||
-        !MakeNamedMesh("UnitProp", &meshes.prop,
-                       [](GFXMeshSubset* subset) {
-                           return GFXMeshGenerator::Get().BuildBox(subset, {0.25f, 0.25f, 0.25f}, {0.0f, 0.0f, 0.0f});
-                       }) ||
-        !MakeStoneMesh(&meshes.stone) ||
-        !MakeNamedMesh("UnitSiegeTower", &meshes.tower,
-                       [](GFXMeshSubset* subset) {
-                           return GFXMeshGenerator::Get().BuildBox(subset, {1.2f, 2.5f, 1.2f}, {0.0f, 1.25f, 0.0f});
-                       }) ||
-        !MakeUnitClips(&meshes.clips, &scratch) || !MakeUnitSounds(&meshes.sounds, &scratch) ||
-        !MakeUrnEmitters(&meshes, &scratch)) {
+    if (!MakeUnitBodies(&meshes) || !MakeUnitClips(&meshes.clips, &scratch) ||
+        !MakeUnitSounds(&meshes.sounds, &scratch) || !MakeUrnEmitters(&meshes, &scratch)) {
         *error = "cannot make the showcase row's meshes, clips, sounds or emitters";
         return nullptr;
     }
@@ -4674,19 +4677,10 @@ PackFiles UnitModelFiles(std::string* error) {
     }
 
     UnitMeshes meshes;
-    if (!MakeFigureMesh("UnitFigure", &meshes.figure) ||
-        !MakeNamedMesh("UnitProp", &meshes.prop,
-                       [](GFXMeshSubset* subset) {
-                           return GFXMeshGenerator::Get().BuildBox(subset, {0.25f, 0.25f, 0.25f}, {0.0f, 0.0f, 0.0f});
-                       }) ||
-        !MakeStoneMesh(&meshes.stone) ||
+    if (!MakeUnitBodies(&meshes) ||
         !MakeNamedMesh("UnitBoatHull", &meshes.hull,
                        [](GFXMeshSubset* subset) {
                            return GFXMeshGenerator::Get().BuildBox(subset, {0.8f, 0.5f, 1.8f}, {0.0f, 0.25f, 0.0f});
-                       }) ||
-        !MakeNamedMesh("UnitSiegeTower", &meshes.tower,
-                       [](GFXMeshSubset* subset) {
-                           return GFXMeshGenerator::Get().BuildBox(subset, {1.2f, 2.5f, 1.2f}, {0.0f, 1.25f, 0.0f});
                        }) ||
         !MakeNamedMesh(kStandPositionModel, &meshes.marker,
                        [](GFXMeshSubset* subset) {
