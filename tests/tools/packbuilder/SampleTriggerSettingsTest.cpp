@@ -34,6 +34,32 @@ constexpr const char* kMission =
     "<Action Name=\"AnnounceObjective\"/></Event>"
     "</Mission></MissionConfig>";
 
+// Users 0 and 1 on the engine's host, then the event manager set up from
+// the pack's trigger settings and the mission document under its name; the
+// set-up logs nothing but messages. Call under ASSERT_NO_FATAL_FAILURE.
+void InitEventManager(PluginEngineFixture& engine, const std::vector<u8>& triggerSettings, const char* missionName,
+                      const std::string& missionText) {
+    ScriptTestHost& host = engine.Host();
+    host.AddUser(0);
+    host.AddUser(1);
+    host.AddXMLResource(sample_pack::kTriggerSettingsName, std::string(triggerSettings.begin(), triggerSettings.end()));
+    host.AddXMLResource(missionName, missionText);
+    {
+        ScriptTestHost::Scope scope(host);
+        const Value events = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
+        const Value mission = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
+        ASSERT_TRUE(host.Call(Slot::xml_createFromResource, {events, host.S(sample_pack::kTriggerSettingsName)})
+                        .results[0]
+                        .GetBoolean());
+        ASSERT_TRUE(host.Call(Slot::xml_createFromResource, {mission, host.S(missionName)}).results[0].GetBoolean());
+        host.GetLog().Clear();
+        EventManager::GetInstance()->Init(mission, events);
+    }
+    for (const auto& line : host.GetLog().Lines()) {
+        EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
+    }
+}
+
 // The sample mission's events loaded by the event manager over the pack's
 // trigger settings, on an engine with the plug-in and users 0 and 1; the
 // load logs nothing but messages. The manager goes before the engine.
@@ -52,28 +78,9 @@ public:
             flow.begin(), flow.end(), [](const auto& file) { return file.first == "Resources/XML/MissionIntro1.xml"; });
         ASSERT_NE(mission, flow.end()) << error;
         ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
-        ScriptTestHost& host = engine.Host();
-        host.AddUser(0);
-        host.AddUser(1);
-        host.AddXMLResource(sample_pack::kTriggerSettingsName,
-                            std::string(events[0].second.begin(), events[0].second.end()));
-        host.AddXMLResource("MissionIntro1", std::string(mission->second.begin(), mission->second.end()));
         manager = EventManager::GetInstance();
-        {
-            ScriptTestHost::Scope scope(host);
-            const Value eventsXml = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
-            const Value missionXml = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
-            ASSERT_TRUE(host.Call(Slot::xml_createFromResource, {eventsXml, host.S(sample_pack::kTriggerSettingsName)})
-                            .results[0]
-                            .GetBoolean());
-            ASSERT_TRUE(
-                host.Call(Slot::xml_createFromResource, {missionXml, host.S("MissionIntro1")}).results[0].GetBoolean());
-            host.GetLog().Clear();
-            manager->Init(missionXml, eventsXml);
-        }
-        for (const auto& line : host.GetLog().Lines()) {
-            EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
-        }
+        ASSERT_NO_FATAL_FAILURE(InitEventManager(engine, events[0].second, "MissionIntro1",
+                                                 std::string(mission->second.begin(), mission->second.end())));
     }
     // The current events named from `prefix` on, their actions as
     // "<object> <model>.<handler>(<arguments after the player>)"; every
@@ -116,28 +123,8 @@ TEST(SamplePackTriggerSettings, LoadsAFourEventMissionWithoutWarnings) {
     {
         PluginEngineFixture engine;
         ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
-        ScriptTestHost& host = engine.Host();
-        host.AddUser(0);
-        host.AddUser(1);
-        host.AddXMLResource(sample_pack::kTriggerSettingsName,
-                            std::string(files[0].second.begin(), files[0].second.end()));
-        host.AddXMLResource("TestMission", kMission);
         EventManager* manager = EventManager::GetInstance();
-        {
-            ScriptTestHost::Scope scope(host);
-            const Value events = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
-            const Value mission = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
-            ASSERT_TRUE(host.Call(Slot::xml_createFromResource, {events, host.S(sample_pack::kTriggerSettingsName)})
-                            .results[0]
-                            .GetBoolean());
-            ASSERT_TRUE(
-                host.Call(Slot::xml_createFromResource, {mission, host.S("TestMission")}).results[0].GetBoolean());
-            host.GetLog().Clear();
-            manager->Init(mission, events);
-        }
-        for (const auto& line : host.GetLog().Lines()) {
-            EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
-        }
+        ASSERT_NO_FATAL_FAILURE(InitEventManager(engine, files[0].second, "TestMission", kMission));
         EXPECT_TRUE(manager->IsInitialised());
         EXPECT_EQ(manager->GetEventCount(), 5u);  // Everyone_0 and Everyone_0_1
         EXPECT_EQ(manager->GetCurrentEvents().size(), 4u);
