@@ -4,26 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
-#include "EngineCore/Kernel/ResourceFactory.h"
 #include "PowerFrameView.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
 
 using Arg = PowerPlayfield::Arg;
-using ScriptAPI::Slot;
-using Value = OVXX::AIVariable;
-
-// Runtime meshes need the mesh class, which the flow host's kernel does
-// not register; put back when the test ends.
-struct MeshClass {
-    MeshClass() { ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New); }
-    ~MeshClass() { ResourceFactory::RegisterClass(GFXMesh::kResourceType, nullptr); }
-};
 
 TEST(PowerBoltFrame, ARunningBoltIsDrawnAboveTheAimPoint) {
-    MeshClass meshes;
+    RuntimeMeshClass meshes;
     PowerPlayfield field;
     field.Tag("Camera_Player1", field.Make(0x302));
     field.Tag("SceneManager", field.Make(0x301));
@@ -35,28 +24,7 @@ TEST(PowerBoltFrame, ARunningBoltIsDrawnAboveTheAimPoint) {
 
     PowerFrameView view(field, {0.0f, 0.0f, 40.0f});
     ASSERT_TRUE(view.Ready());
-    view.GiveShape(renderer);
-    view.Show(renderer);
-    // The bolt's materials are data the pack brings: the view's stands in.
-    field.flow.OverrideSlot(Slot::shape_overrideMeshSubsetMaterial, [&](i32 count, const Value* arguments, Value*) {
-        if (count >= 2) {
-            PowerFrameView::Shape(renderer)->GetMeshInstance()->SetSubsetMaterial(
-                static_cast<u32>(arguments[1].ToNumber()), view.Material());
-        }
-        return 0;
-    });
-    field.flow.OverrideSlot(Slot::user_getActiveCamera, [&](i32, const Value*, Value* results) {
-        results[0] = field.Handle(view.camera);
-        return 1;
-    });
-    field.AttachModel(renderer, "LineRenderer");
-    // A straight bolt: its start and segments are otherwise drawn at random,
-    // and the check below looks down the window's middle.
-    for (const char* spread : {"nStartPointRandomX", "nStartPointRandomZ", "nInacurracy"}) {
-        ASSERT_TRUE(field.SetVar(renderer, "LineRenderer", spread, Arg::Number(0)));
-    }
-    field.AttachModel(bolt, "PowerBoltAI");
-    field.flow.Tick();
+    ASSERT_NO_FATAL_FAILURE(SetUpStraightBolt(field, view, bolt, renderer));
     ASSERT_EQ(field.Var(renderer, "LineRenderer", "nBoltRendererIndex").rfind("n:", 0), 0u);
     ASSERT_NE(field.Var(renderer, "LineRenderer", "nBoltRendererIndex"), "n:-1");
     field.SendNow(bolt, "PowerBoltAI", "onInitPower",

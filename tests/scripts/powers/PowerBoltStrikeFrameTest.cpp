@@ -6,26 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
-#include "EngineCore/Kernel/ResourceFactory.h"
 #include "PowerFrameView.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
 
 using Arg = PowerPlayfield::Arg;
-using ScriptAPI::Slot;
-using Value = OVXX::AIVariable;
-
-// Runtime meshes need the mesh class, which the flow host's kernel does
-// not register; put back when the test ends.
-struct MeshClass {
-    MeshClass() { ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New); }
-    ~MeshClass() { ResourceFactory::RegisterClass(GFXMesh::kResourceType, nullptr); }
-};
 
 TEST(BoltStrikeFrame, ABoltChainedToItsSecondWorkerIsDrawnAroundTheAimPoint) {
-    MeshClass meshes;
+    RuntimeMeshClass meshes;
     PowerPlayfield field;
     field.SetSessionBool("DebugConfiguration", "bPhysicsDisable", true);
     field.Tag("Camera_Player1", field.Make(0x302));
@@ -41,25 +30,7 @@ TEST(BoltStrikeFrame, ABoltChainedToItsSecondWorkerIsDrawnAroundTheAimPoint) {
 
     PowerFrameView view(field, {0.0f, 0.0f, 40.0f});
     ASSERT_TRUE(view.Ready());
-    view.GiveShape(renderer);
-    view.Show(renderer);
-    field.flow.OverrideSlot(Slot::shape_overrideMeshSubsetMaterial, [&](i32 count, const Value* arguments, Value*) {
-        if (count >= 2) {
-            PowerFrameView::Shape(renderer)->GetMeshInstance()->SetSubsetMaterial(
-                static_cast<u32>(arguments[1].ToNumber()), view.Material());
-        }
-        return 0;
-    });
-    field.flow.OverrideSlot(Slot::user_getActiveCamera, [&](i32, const Value*, Value* results) {
-        results[0] = field.Handle(view.camera);
-        return 1;
-    });
-    field.AttachModel(renderer, "LineRenderer");
-    for (const char* spread : {"nStartPointRandomX", "nStartPointRandomZ", "nInacurracy"}) {
-        ASSERT_TRUE(field.SetVar(renderer, "LineRenderer", spread, Arg::Number(0)));
-    }
-    field.AttachModel(bolt, "PowerBoltAI");
-    field.flow.Tick();
+    ASSERT_NO_FATAL_FAILURE(SetUpStraightBolt(field, view, bolt, renderer));
     field.SendNow(bolt, "PowerBoltAI", "onInitPower",
                   {Arg::Text("Bolt"), Arg::Nil(), Arg::ObjectRef(field.powerManager), Arg::Number(3), Arg::Number(2),
                    Arg::Number(4), Arg::Number(8), Arg::Number(16), Arg::Number(24), Arg::Number(1)});

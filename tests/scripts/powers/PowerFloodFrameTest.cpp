@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
-#include "EngineCore/Kernel/ResourceFactory.h"
 #include "PowerFrameView.h"
 #include "support/PowerPlayfield.h"
 
@@ -18,13 +17,8 @@ using Value = OVXX::AIVariable;
 
 constexpr const char* kFlood = "PowerFloodAI";
 
-struct MeshClass {
-    MeshClass() { ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New); }
-    ~MeshClass() { ResourceFactory::RegisterClass(GFXMesh::kResourceType, nullptr); }
-};
-
 TEST(PowerFloodFrame, AtTheTopTheSeaHasRisenAroundTheTowerWithTheBoatsOnIt) {
-    MeshClass meshes;
+    RuntimeMeshClass meshes;
     PowerPlayfield field;
     field.SetSessionBool("DebugConfiguration", "bPhysicsDisable", true);
     Object* manager = field.MakeWithModel(0x301, "SceneManagerAI");

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
@@ -19,6 +20,7 @@
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
@@ -28,6 +30,13 @@
 #include "support/GLHeadless.h"
 #include "support/PNGImage.h"
 #include "support/PowerPlayfield.h"
+
+// Runtime meshes need the mesh class, which the flow host's kernel does not
+// register; registered for the holder's life.
+struct RuntimeMeshClass {
+    RuntimeMeshClass() { ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New); }
+    ~RuntimeMeshClass() { ResourceFactory::RegisterClass(GFXMesh::kResourceType, nullptr); }
+};
 
 class PowerFrameView {
 public:
@@ -196,3 +205,32 @@ private:
     std::vector<GFXParticleSystem*> mSystems;
     bool mReady = false;
 };
+
+// A lightning bolt's renderer shown in the view: its runtime mesh drawn with
+// the view's material (the bolt's are data the pack brings) and seen from
+// the view's camera, its line renderer straight (no random start or
+// segments, so checks can look down the window's middle), then the bolt's
+// own model attached and a frame run. Call under ASSERT_NO_FATAL_FAILURE.
+inline void SetUpStraightBolt(PowerPlayfield& field, PowerFrameView& view, Object* bolt, Object* renderer) {
+    view.GiveShape(renderer);
+    view.Show(renderer);
+    field.flow.OverrideSlot(ScriptAPI::Slot::shape_overrideMeshSubsetMaterial,
+                            [&view, renderer](i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable*) {
+                                if (count >= 2) {
+                                    PowerFrameView::Shape(renderer)->GetMeshInstance()->SetSubsetMaterial(
+                                        static_cast<u32>(arguments[1].ToNumber()), view.Material());
+                                }
+                                return 0;
+                            });
+    field.flow.OverrideSlot(ScriptAPI::Slot::user_getActiveCamera,
+                            [&field, &view](i32, const OVXX::AIVariable*, OVXX::AIVariable* results) {
+                                results[0] = field.Handle(view.camera);
+                                return 1;
+                            });
+    field.AttachModel(renderer, "LineRenderer");
+    for (const char* spread : {"nStartPointRandomX", "nStartPointRandomZ", "nInacurracy"}) {
+        ASSERT_TRUE(field.SetVar(renderer, "LineRenderer", spread, PowerPlayfield::Arg::Number(0)));
+    }
+    field.AttachModel(bolt, "PowerBoltAI");
+    field.flow.Tick();
+}
