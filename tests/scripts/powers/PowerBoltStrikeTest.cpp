@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BoltRig.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "support/PowerPlayfield.h"
 
@@ -20,31 +21,9 @@ constexpr const char* kBolt = "PowerBoltAI";
 
 // A bolt of player 1 (air: arcane 3, slot 2, fury 4 per strike) with its
 // sensor, explosion, renderer and light, aimed at the origin.
-class StrikeRig {
+class StrikeRig : public BoltRig {
 public:
-    explicit StrikeRig(const std::vector<Slot>& traced = {}) {
-        field.Tag("Camera_Player1", field.Make(0x302));
-        field.Tag("SceneManager", field.Make(0x301));
-        target = field.Make(0x600);
-        manager = field.Make(0x500);
-        bolt = field.Make(0x510);
-        sensor = field.Make(0x511);
-        explosion = field.Make(0x512);
-        renderer = field.Make(0x513);
-        light = field.Make(0x514);
-        field.SetLightColor(light, {0.2f, 0.4f, 1.0f});
-        field.SetSubObjects(bolt, {sensor, explosion, renderer, light});
-        field.AttachModel(bolt, kBolt);
-        field.flow.TracePackage("peltoEventManager", "sendEventToEventManager");
-        if (!traced.empty()) {
-            field.flow.TraceSlots(traced);
-        }
-        field.flow.Tick();
-        field.SendNow(
-            bolt, kBolt, "onInitPower",
-            {Arg::Text("Bolt"), Arg::ObjectRef(manager), Arg::ObjectRef(field.powerManager), Arg::Number(3),
-             Arg::Number(2), Arg::Number(4), Arg::Number(8), Arg::Number(16), Arg::Number(24), Arg::Number(1)});
-    }
+    explicit StrikeRig(const std::vector<Slot>& traced = {}) : BoltRig(true, traced, true) {}
     // Launched at the origin with that energy; the units are caught before
     // the first frame.
     void Launch(float energy, const std::vector<Object*>& caught = {}) {
@@ -72,15 +51,6 @@ public:
         return "send " + field.O(unit) + " CharacterAI.onProtectByShield(n:2)";
     }
     float Energy() { return field.Number(bolt, kBolt, "nCurrentEnergy"); }
-
-    PowerPlayfield field;
-    Object* target = nullptr;
-    Object* manager = nullptr;
-    Object* bolt = nullptr;
-    Object* sensor = nullptr;
-    Object* explosion = nullptr;
-    Object* renderer = nullptr;
-    Object* light = nullptr;
 };
 
 TEST(BoltStrike, OneUnitPerFrameCheapestAndNearestFirstThenTheRestIsShielded) {

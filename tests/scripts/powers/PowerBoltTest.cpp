@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BoltRig.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "support/PowerPlayfield.h"
 
@@ -117,55 +118,21 @@ TEST(PowerBoltManager, AnEndPoolsKnownBoltsAndAlwaysReachesThePowerManager) {
     EXPECT_EQ(rig.field.HashSize(rig.manager, kManager, "htActiveBolts"), 0);
 }
 
-// A bolt object: sensor, explosion, renderer and, unless left out, a light.
-class BoltRig {
+// A bolt object with its launch.
+class LaunchRig : public BoltRig {
 public:
-    explicit BoltRig(bool withLight = true, const std::vector<Slot>& traced = {}) {
-        field.Tag("Camera_Player1", field.Make(0x302));
-        field.Tag("SceneManager", field.Make(0x301));
-        target = field.Make(0x600);
-        manager = field.Make(0x500);
-        bolt = field.Make(0x510);
-        sensor = field.Make(0x511);
-        explosion = field.Make(0x512);
-        renderer = field.Make(0x513);
-        std::vector<Object*> parts = {sensor, explosion, renderer};
-        if (withLight) {
-            light = field.Make(0x514);
-            field.SetLightColor(light, {0.2f, 0.4f, 1.0f});
-            parts.push_back(light);
-        }
-        field.SetSubObjects(bolt, parts);
-        field.AttachModel(bolt, kBolt);
-        if (!traced.empty()) {
-            field.flow.TraceSlots(traced);
-        }
-        field.flow.Tick();
-        field.SendNow(
-            bolt, kBolt, "onInitPower",
-            {Arg::Text("Bolt"), Arg::ObjectRef(manager), Arg::ObjectRef(field.powerManager), Arg::Number(3),
-             Arg::Number(2), Arg::Number(4), Arg::Number(8), Arg::Number(16), Arg::Number(24), Arg::Number(1)});
-    }
+    using BoltRig::BoltRig;
     void Launch(float level, Vec at, float count = 1) {
         field.Place(target, at.x, at.y, at.z);
         field.SendNow(bolt, kBolt, "onLaunchPower", {Arg::Number(level), Arg::ObjectRef(target), Arg::Number(count)});
     }
     std::string B() const { return field.O(bolt); }
-
-    PowerPlayfield field;
-    Object* target = nullptr;
-    Object* manager = nullptr;
-    Object* bolt = nullptr;
-    Object* sensor = nullptr;
-    Object* explosion = nullptr;
-    Object* renderer = nullptr;
-    Object* light = nullptr;
 };
 
 TEST(PowerBolt, InitTakesItsPartsAndTheLightWhenThereIsOne) {
     for (const bool withLight : {true, false}) {
         SCOPED_TRACE(withLight ? "four parts" : "three parts");
-        BoltRig rig(withLight, {Slot::light_setActive});
+        LaunchRig rig(withLight, {Slot::light_setActive});
         EXPECT_EQ(rig.field.Var(rig.bolt, kBolt, "hLight"), withLight ? "o:" + std::to_string(0x514) : "nil");
         const std::vector<std::string> colour = {"n:0.2", "n:0.4", "n:1"};
         EXPECT_EQ(rig.field.Items(rig.bolt, kBolt, "vLightColor"), withLight ? colour : std::vector<std::string>{});
@@ -184,8 +151,8 @@ TEST(PowerBolt, InitTakesItsPartsAndTheLightWhenThereIsOne) {
 }
 
 TEST(PowerBolt, ALaunchSoundsMovesAndStartsTheStrikeInOrder) {
-    BoltRig rig(true, {Slot::sfx_stopAllParticleEmitters, Slot::sfx_startAllParticleEmitters, Slot::light_setColor,
-                       Slot::light_setActive});
+    LaunchRig rig(true, {Slot::sfx_stopAllParticleEmitters, Slot::sfx_startAllParticleEmitters, Slot::light_setColor,
+                         Slot::light_setActive});
     rig.field.Place(rig.bolt, 0, 50, 0);
     Object* unit = rig.field.AddUnit(0x800, {1, 0, 1}, {0, 0, 0, 4});
     rig.field.SendNow(rig.bolt, kBolt, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(21)});
@@ -204,20 +171,19 @@ TEST(PowerBolt, ALaunchSoundsMovesAndStartsTheStrikeInOrder) {
     ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines.back().rfind("call light.setColor(o1300, ", 0), 0u);
     lines.pop_back();
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{
-                  "send u1 SoundManagerAI.onPlaySound(s:" + id + ", n:0, b:0, n:0, n:50, n:0)",
-                  "send o770 CameraController.onRandomShake(s:PowerBolt" + id + ", n:0.2, n:25)",
-                  "send o770 CameraController.onAddAmortizedCameraMovement(n:0, n:0.35, n:0, n:8, n:0.4, n:0.8)",
-                  "send u1 VibrationAI.onAddConstantEffect(s:Bolt4, n:0.3, n:0.3)",
-                  "send o1299 LineRenderer.onStart(n:1)",
-                  "send o769 LightManager.onAddEffect(s:LightningBolt)",
-                  "call light.setColor(o1300, n:0.2, n:0.4, n:1)",
-                  "call light.setActive(o1300, b:1)",
-                  "call sfx.stopAllParticleEmitters(o1298)",
-                  "call sfx.startAllParticleEmitters(o1298)",
-                  "send o1297 PowerGeneric_ImpactSensorAI.onStartImpact(n:3, n:0, n:-2)",
-              }));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "send u1 SoundManagerAI.onPlaySound(s:" + id + ", n:0, b:0, n:0, n:50, n:0)",
+                         "send o770 CameraController.onRandomShake(s:PowerBolt" + id + ", n:0.2, n:25)",
+                         "send o770 CameraController.onAddAmortizedCameraMovement(n:0, n:0.35, n:0, n:8, n:0.4, n:0.8)",
+                         "send u1 VibrationAI.onAddConstantEffect(s:Bolt4, n:0.3, n:0.3)",
+                         "send o1299 LineRenderer.onStart(n:1)",
+                         "send o769 LightManager.onAddEffect(s:LightningBolt)",
+                         "call light.setColor(o1300, n:0.2, n:0.4, n:1)",
+                         "call light.setActive(o1300, b:1)",
+                         "call sfx.stopAllParticleEmitters(o1298)",
+                         "call sfx.startAllParticleEmitters(o1298)",
+                         "send o1297 PowerGeneric_ImpactSensorAI.onStartImpact(n:3, n:0, n:-2)",
+                     }));
     const Vec at = rig.field.Position(rig.bolt);
     EXPECT_EQ(at.x, 3.0f);
     EXPECT_EQ(at.z, -2.0f);
@@ -252,7 +218,7 @@ TEST(PowerBolt, StrikeRumblesAreSpreadOverTheBoltLessOneRumble) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        BoltRig rig(true, {Slot::math_random});
+        LaunchRig rig(true, {Slot::math_random});
         rig.field.SetTable(rig.bolt, kBolt, "tVibrationBoostData", row.boost);
         rig.field.flow.QueueRandom(row.random);
         rig.field.flow.ClearTrace();
@@ -278,7 +244,7 @@ TEST(PowerBolt, StrikeRumblesAreSpreadOverTheBoltLessOneRumble) {
 }
 
 TEST(PowerBolt, UnitsTouchingTheSensorAreKeptUntilTheyLeave) {
-    BoltRig rig;
+    LaunchRig rig;
     Object* a = rig.field.AddUnit(0x800, {1, 0, 1}, {0, 0, 0, 4});
     Object* b = rig.field.AddUnit(0x801, {2, 0, 1}, {0, 0, 0, 4});
     rig.field.flow.ClearTrace();
@@ -296,7 +262,7 @@ TEST(PowerBolt, UnitsTouchingTheSensorAreKeptUntilTheyLeave) {
 }
 
 TEST(PowerBolt, AResetEndsTheStrike) {
-    BoltRig rig;
+    LaunchRig rig;
     rig.Launch(0, {0, 0, 0});
     rig.field.flow.Tick();
     ASSERT_EQ(rig.field.State(rig.bolt, kBolt), "running");
