@@ -28,13 +28,14 @@ ci-tsan:
 	ctest --preset tsan -L tsan
 
 # Builds the game, writes a sample pack into a run folder, runs the game
-# headless on it, at 60 frames per second, for a bounded number of frames, and says where
+# headless on it, on the fixed game clock at 60 frames a second (frame K is
+# the same moment on any machine), for a bounded number of frames, and says where
 # its frames and its log are. The sample touches walk the main menu to the
 # first mission, then play its gestures.
 RUN_DIR ?= build/run
-# 40 s: the menus (10 s), then the last sample power (the tempest) ends, its
+# 41 s: the menus (10 s), then the last sample power (the tempest) ends, its
 # victory and results follow.
-RUN_FRAMES ?= 2400
+RUN_FRAMES ?= 2460
 
 run: deps
 	cmake --preset dev
@@ -42,7 +43,7 @@ run: deps
 	rm -rf $(RUN_DIR)
 	mkdir -p $(RUN_DIR)
 	build/dev/tools/packbuilder/packbuilder $(RUN_DIR)
-	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fps 60 --capture frames --touches tools/packbuilder/data/SampleTouches.txt --audio-out audio.wav
+	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fixed-fps 60 --capture frames --touches tools/packbuilder/data/SampleTouches.txt --audio-out audio.wav
 	@echo "frames: $(RUN_DIR)/frames/frame-0001.png ..."
 	@echo "log:    $(RUN_DIR)/OVXClient.log"
 	@echo "sound:  $(RUN_DIR)/audio.wav"

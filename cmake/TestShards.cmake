@@ -59,6 +59,24 @@ function(korva_register_gtest target prefix)
   if(DEFINED KORVA_MIN_SHARDS_${prefix} AND shards LESS KORVA_MIN_SHARDS_${prefix})
     set(shards ${KORVA_MIN_SHARDS_${prefix}})
   endif()
+  # A suite whose tests share one long run (KORVA_APART_SUITE_<prefix>)
+  # runs as one entry of its own, <prefix>.<suite>, and no shard holds it.
+  set(shard_filter "")
+  if(DEFINED KORVA_APART_SUITE_${prefix})
+    set(suite ${KORVA_APART_SUITE_${prefix}})
+    set(shard_filter ";GTEST_FILTER=-${suite}.*")
+    set(apart_timeout ${KORVA_SHARD_TIMEOUT})
+    if(DEFINED KORVA_APART_TIMEOUT_${prefix})
+      set(apart_timeout ${KORVA_APART_TIMEOUT_${prefix}})
+    endif()
+    add_test(NAME ${prefix}.${suite} COMMAND ${target})
+    set_tests_properties(${prefix}.${suite} PROPERTIES
+      LABELS shard
+      TIMEOUT ${apart_timeout}
+      # the longest entry: started first
+      COST 10000
+      ENVIRONMENT "GTEST_FILTER=${suite}.*")
+  endif()
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
@@ -67,6 +85,6 @@ function(korva_register_gtest target prefix)
     set_tests_properties(${name} PROPERTIES
       LABELS shard
       TIMEOUT ${KORVA_SHARD_TIMEOUT}
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}${shard_filter}")
   endforeach()
 endfunction()

@@ -35,6 +35,7 @@
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/SafePath.h"
 #include "EngineCore/LowLevel/Core/Image/ImageUtils.h"
+#include "EngineCore/LowLevel/Core/Threads/Timer.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
@@ -57,7 +58,8 @@ constexpr i32 kMaxDisplaySide = 16384;
 bool sWindowed = false;
 
 constexpr const char* kUsage =
-    "usage: korvagame [--app DIR] [--data DIR] [--windowed] [--size WxH] [--frames N] [--fps N] [--capture DIR] "
+    "usage: korvagame [--app DIR] [--data DIR] [--windowed] [--size WxH] [--frames N] [--fps N] [--fixed-fps N] "
+    "[--capture DIR] "
     "[--hud NAME] [--scene NAME] [--mission NAME] [--touches FILE] [--no-pvrtc-decode] [--stencil] "
     "[--socks HOST:PORT] [--ca-file FILE] [--vdbin-bind ADDR] [--audio-out FILE] [--help]";
 
@@ -75,6 +77,10 @@ constexpr SettingHelp kSettingHelp[] = {
     {"--size WxH", "KORVA_SIZE", "display size (default: 1024x600)"},
     {"--frames N", "KORVA_FRAMES", "exit after N frames (default: run until asked to exit)"},
     {"--fps N", "KORVA_FPS", "headless frames per second (default: 60; 0: unpaced); windowed keeps the swap interval"},
+    {"--fixed-fps N", "KORVA_FIXED_FPS",
+     "a fixed game clock: every frame advances the game's time by exactly 1/N s (1-1000), whatever the wall time, "
+     "and the frames run unpaced, so frame K shows the same moment on any machine (excludes --fps; KORVA_FPS is "
+     "ignored)"},
     {"--capture DIR", "KORVA_CAPTURE",
      "write the first three frames that draw the game (with its scene and HUD), then every 60th, as "
      "DIR/frame-0001.png... DIR/frame-0060.png... (relative: in the data folder)"},
@@ -144,9 +150,9 @@ bool ParseSize(const char* text, i32* width, i32* height) {
 }
 
 // The options that take a value, so a scan for an option skips values.
-constexpr const char* kValueOptions[] = {"--app",     "--data",    "--size",      "--frames",    "--fps",
-                                         "--capture", "--hud",     "--scene",     "--mission",   "--touches",
-                                         "--socks",   "--ca-file", "--audio-out", "--vdbin-bind"};
+constexpr const char* kValueOptions[] = {"--app",     "--data",    "--size",      "--frames",     "--fps",
+                                         "--capture", "--hud",     "--scene",     "--mission",    "--touches",
+                                         "--socks",   "--ca-file", "--audio-out", "--vdbin-bind", "--fixed-fps"};
 
 bool TakesValue(const char* option) {
     for (const char* name : kValueOptions) {
@@ -290,6 +296,28 @@ bool SetFPS(ProgramSettings* settings, const char* text) {
     }
     settings->fps = static_cast<i32>(fps);
     return true;
+}
+
+bool SetFixedFPS(ProgramSettings* settings, const char* text) {
+    i64 fps = 0;
+    if (!ParseInteger(text, 1, ProgramSettings::kMaxFPS, &fps)) {
+        return false;
+    }
+    settings->fixedFPS = static_cast<i32>(fps);
+    return true;
+}
+
+// Whether option stands on the command line as an option (not a value).
+bool HasOption(const char* option, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], option) == 0) {
+            return true;
+        }
+        if (TakesValue(argv[i])) {
+            ++i;
+        }
+    }
+    return false;
 }
 
 // The absolute folder that holds app/native, from the setting or the
@@ -575,6 +603,14 @@ void ReapChildren() {
     }
 }
 
+void SkipSleep(u32) {}
+
+void StepClock(FixedGameClock* clock) {
+    if (clock != nullptr) {
+        clock->Step();
+    }
+}
+
 void PostExit() {
     Platform::Event exit;
     exit.domain = Platform::kDomainNavigator;
@@ -676,7 +712,15 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             return false;
         }
     }
-    if (const char* fps = Variable("KORVA_FPS", "--fps", argc, argv)) {
+    if (const char* fixed = Variable("KORVA_FIXED_FPS", "--fixed-fps", argc, argv)) {
+        if (!SetFixedFPS(settings, fixed)) {
+            std::fprintf(stderr, "korvagame: bad KORVA_FIXED_FPS '%s' (1 to %d)\n", fixed, ProgramSettings::kMaxFPS);
+            return false;
+        }
+    }
+    // Under a fixed game clock the pace variable is not read.
+    const bool fixedClock = settings->fixedFPS > 0 || HasOption("--fixed-fps", argc, argv);
+    if (const char* fps = fixedClock ? nullptr : Variable("KORVA_FPS", "--fps", argc, argv)) {
         if (!SetFPS(settings, fps)) {
             std::fprintf(stderr, "korvagame: bad KORVA_FPS '%s' (0 to %d)\n", fps, ProgramSettings::kMaxFPS);
             return false;
@@ -778,6 +822,12 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
                 return false;
             }
             ++i;
+        } else if (std::strcmp(option, "--fixed-fps") == 0) {
+            if (!SetFixedFPS(settings, value)) {
+                std::fprintf(stderr, "korvagame: --fixed-fps needs a count from 1 to %d\n", ProgramSettings::kMaxFPS);
+                return false;
+            }
+            ++i;
         } else if (std::strcmp(option, "--data") == 0) {
             if (!SetData(settings, value)) {
                 std::fprintf(stderr, "korvagame: --data needs a folder\n");
@@ -851,6 +901,10 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             return false;
         }
     }
+    if (settings->fixedFPS > 0 && HasOption("--fps", argc, argv)) {
+        std::fprintf(stderr, "korvagame: --fps cannot pace a fixed game clock (--fixed-fps or KORVA_FIXED_FPS)\n");
+        return false;
+    }
     return true;
 }
 
@@ -902,6 +956,44 @@ void HostMissionStart::Update(GamePlayer* user) {
     Log::MessageF(3, "Mission '%s' started : MainAI.onLoadMissionXML and MainAI.onStartGame(1) sent", mMission);
 }
 
+FixedGameClock* FixedGameClock::sInstalled = nullptr;
+
+FixedGameClock::FixedGameClock(i32 fps) : mFPS(fps > 0 ? fps : 1) {}
+
+FixedGameClock::~FixedGameClock() {
+    Uninstall();
+}
+
+void FixedGameClock::Install() {
+    sInstalled = this;
+    Timer::SetClock(&Now);
+}
+
+void FixedGameClock::Uninstall() {
+    if (sInstalled == this) {
+        Timer::SetClock(nullptr);
+        sInstalled = nullptr;
+    }
+}
+
+void FixedGameClock::Step() {
+    ++mFrame;
+}
+
+i64 FixedGameClock::GetMicroseconds() const {
+    return static_cast<i64>(mFrame * 1000000ull / static_cast<u64>(mFPS));
+}
+
+u64 FixedGameClock::GetSampleEnd(u64 frame, u32 rate) const {
+    return frame * rate / static_cast<u64>(mFPS);
+}
+
+void FixedGameClock::Now(i64* seconds, i32* microseconds) {
+    const i64 now = sInstalled != nullptr ? sInstalled->GetMicroseconds() : 0;
+    *seconds = now / 1000000;
+    *microseconds = static_cast<i32>(now % 1000000);
+}
+
 bool BuildPackURL(const char* folder, char* out, u32 capacity) {
     const int written = std::snprintf(out, capacity, "file://%s%s", folder, kPackSuffix);
     return written >= 0 && static_cast<u32>(written) < capacity;
@@ -945,6 +1037,13 @@ int RunProgram(int argc, char** argv) {
         return 2;
     }
     sWindowed = settings.windowed;
+    // Every game timer reads the fixed clock from the kernel's start on.
+    FixedGameClock fixedGameClock(settings.fixedFPS);
+    FixedGameClock* fixedClock = settings.fixedFPS > 0 ? &fixedGameClock : nullptr;
+    if (fixedClock != nullptr) {
+        fixedClock->Install();
+        Game::SetSleepFunction(&SkipSleep);
+    }
     const bool soundFellBack = SelectSoundOutput(settings.windowed);
     GFXTexture::SetPVRTCDecode(settings.pvrtcDecode);
     GFXDeviceGLES2::SetStencilRequired(settings.stencil);
@@ -988,6 +1087,9 @@ int RunProgram(int argc, char** argv) {
     } else if (!CanOpenPack(folder)) {
         // Reported by CanOpenPack.
     } else {
+        if (fixedClock != nullptr) {
+            Kernel::GetInstance()->SetFixedFrameStep(true);
+        }
         InstallSocialStore(settings.data);
         if (soundFellBack) {
             Log::Message(7, "No sound device found : sound plays into the null output");
@@ -1010,6 +1112,9 @@ int RunProgram(int argc, char** argv) {
         OVXClient_SetOpenURLCallback(&OpenURL, nullptr);
         OVXClient_SetInputViewport(reinterpret_cast<void*>(window), 0, 0, settings.width, settings.height);
         OVXClient_Start(nullptr, url, nullptr);
+        if (fixedClock != nullptr) {
+            fixedClock->Step();
+        }
         OVXClient_RunOneFrame();
         started = true;
     }
@@ -1020,24 +1125,33 @@ int RunProgram(int argc, char** argv) {
         if (settings.frames == 0) {
             PostExit();
         }
-        // Windowed, the swap interval paces the frames.
-        FramePacer pacer(settings.windowed ? 0 : settings.fps);
+        // Windowed, the swap interval paces the frames; a fixed clock runs
+        // them unpaced.
+        FramePacer pacer(settings.windowed || fixedClock != nullptr ? 0 : settings.fps);
         Step hud = settings.hud[0] != '\0' ? Step::kWaiting : Step::kDone;
         Step scene = settings.scene[0] != '\0' ? Step::kWaiting : Step::kDone;
         HostMissionStart mission(settings.mission);
-        // Windowed or unpaced, the touches' clock runs at 60 frames a second.
-        TouchFeeder feeder(settings.touches[0] != '\0' ? &touches : nullptr, settings.windowed ? 0 : settings.fps,
-                           settings.width, settings.height, window);
+        // Windowed or unpaced, the touches' clock runs at 60 frames a second;
+        // a fixed clock's frames are its own steps.
+        const i32 touchFPS = fixedClock != nullptr ? settings.fixedFPS : (settings.windowed ? 0 : settings.fps);
+        TouchFeeder feeder(settings.touches[0] != '\0' ? &touches : nullptr, touchFPS, settings.width, settings.height,
+                           window);
         bool feeding = false;
         // Without a scene or HUD to wait for, the first frame of the game
         // is captured.
         sCapture.shown = scene == Step::kDone && hud == Step::kDone;
-        while (OVXClient_RunOneFrame() != 0) {
+        u64 loopFrames = 0;
+        while (StepClock(fixedClock), OVXClient_RunOneFrame() != 0) {
+            ++loopFrames;
             if (audioOut.IsOpen()) {
-                ClientEngine* engine = OVXClient_GetEngine();
-                const Game* game = engine != nullptr ? engine->GetGame() : nullptr;
-                audioOut.Render(dynamic_cast<SNDDeviceOpenAL*>(Kernel::GetInstance()->GetSoundDevice()),
-                                game != nullptr ? game->GetFrameTime() : 0.0f);
+                SNDDeviceOpenAL* sound = dynamic_cast<SNDDeviceOpenAL*>(Kernel::GetInstance()->GetSoundDevice());
+                if (fixedClock != nullptr) {
+                    audioOut.RenderUntil(sound, fixedClock->GetSampleEnd(loopFrames, ProgramAudioOut::kRate));
+                } else {
+                    ClientEngine* engine = OVXClient_GetEngine();
+                    const Game* game = engine != nullptr ? engine->GetGame() : nullptr;
+                    audioOut.Render(sound, game != nullptr ? game->GetFrameTime() : 0.0f);
+                }
             }
             if (scene == Step::kWaiting) {
                 scene = EnterScene(settings.scene);
@@ -1075,6 +1189,10 @@ int RunProgram(int argc, char** argv) {
     }
     OVXClient_Stop();
     OVXClient_Shutdown();
+    if (fixedClock != nullptr) {
+        fixedClock->Uninstall();
+        Game::SetSleepFunction(nullptr);
+    }
     if (audioOut.IsOpen() && !audioOut.Close()) {
         std::fprintf(stderr, "korvagame: cannot finish the audio file %s\n", settings.audioOut);
         failed = true;

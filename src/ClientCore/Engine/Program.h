@@ -13,6 +13,10 @@
 //   --size WxH   KORVA_SIZE      display size (1024x600)
 //   --frames N   KORVA_FRAMES    the navigator's exit after N frames
 //   --fps N      KORVA_FPS       headless frame pace (60; 0: unpaced)
+//   --fixed-fps N KORVA_FIXED_FPS a fixed game clock: each frame advances
+//                                every game timer by exactly 1/N s and the
+//                                frames run unpaced (FixedGameClock); --fps
+//                                beside it is refused, KORVA_FPS ignored
 //   --capture DIR KORVA_CAPTURE  the first three frames that draw the game
 //                                (with its scene and HUD), then every 60th,
 //                                as PNG files in DIR (frame-0060.png...)
@@ -69,8 +73,9 @@ struct ProgramSettings {
     bool windowed = false;
     i32 width = 1024;
     i32 height = 600;
-    i64 frames = -1;  // unbounded
-    i32 fps = 60;     // 0: unpaced
+    i64 frames = -1;   // unbounded
+    i32 fps = 60;      // 0: unpaced
+    i32 fixedFPS = 0;  // 0: the wall clock
     bool help = false;
     bool pvrtcDecode = true;
     bool stencil = false;
@@ -122,6 +127,33 @@ public:
 private:
     const char* mMission;
     bool mSent = false;
+};
+
+// The host's fixed game clock (--fixed-fps N): installed as the clock of
+// every game timer, it stands still within a frame and advances by 1/N s
+// at each Step, which the program takes before each frame. Frame k ends at
+// k / N seconds, at microsecond floor(k x 1000000 / N), and its sound at
+// sample floor(k x rate / N).
+class FixedGameClock {
+public:
+    explicit FixedGameClock(i32 fps);
+    ~FixedGameClock();
+    FixedGameClock(const FixedGameClock&) = delete;
+    FixedGameClock& operator=(const FixedGameClock&) = delete;
+
+    void Install();
+    void Uninstall();
+    void Step();
+    u64 GetFrame() const { return mFrame; }
+    i64 GetMicroseconds() const;
+    u64 GetSampleEnd(u64 frame, u32 rate) const;
+
+private:
+    static void Now(i64* seconds, i32* microseconds);
+    static FixedGameClock* sInstalled;
+
+    i32 mFPS;
+    u64 mFrame = 0;
 };
 
 // The whole program; 0 when it ran as asked.

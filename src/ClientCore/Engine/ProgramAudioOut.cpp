@@ -82,6 +82,16 @@ void ProgramAudioOut::Render(SNDDeviceOpenAL* device, float seconds) {
     const double wanted = static_cast<double>(seconds) * kRate + mCarry;
     const u64 frames = static_cast<u64>(std::floor(wanted));
     mCarry = wanted - static_cast<double>(frames);
+    RenderFrames(device, frames);
+}
+
+void ProgramAudioOut::RenderUntil(SNDDeviceOpenAL* device, u64 endFrame) {
+    if (mFile != nullptr && endFrame > mFrames) {
+        RenderFrames(device, endFrame - mFrames);
+    }
+}
+
+void ProgramAudioOut::RenderFrames(SNDDeviceOpenAL* device, u64 frames) {
     i16 chunk[kChunkFrames * kChannels];
     for (u64 done = 0; done < frames;) {
         const u32 count = frames - done < kChunkFrames ? static_cast<u32>(frames - done) : kChunkFrames;

@@ -36,6 +36,10 @@ public:
     // Renders seconds x 44100 frames (the fraction carried to the next
     // call) into the file; silence without a device.
     void Render(SNDDeviceOpenAL* device, float seconds);
+    // Renders until the file holds endFrame frames (a fixed game clock:
+    // frame k's sound ends at frame floor(k x 44100 / fps)); nothing when
+    // it holds them already.
+    void RenderUntil(SNDDeviceOpenAL* device, u64 endFrame);
     u64 GetFrames() const { return mFrames; }
 
     // Writes the sizes into the header and renames the file; false on a
@@ -43,6 +47,8 @@ public:
     bool Close();
 
 private:
+    void RenderFrames(SNDDeviceOpenAL* device, u64 frames);
+
     static constexpr u32 kPathCapacity = 1024;
     static constexpr u32 kChunkFrames = 1024;
 

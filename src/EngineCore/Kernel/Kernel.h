@@ -8,10 +8,10 @@
 
 #include <pthread.h>
 
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Containers/HashTable.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
-#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class Buffer;
 class FileManager;
@@ -108,6 +108,15 @@ public:
     void SetInputDeviceForTests(INPDevice* device) { mInputDevice = device; }
     void SetLocationDeviceForTests(LocationDevice* device) { mLocationDevice = device; }
 
+    // ---- fixed frame step ----
+    // Set by a host whose game clock advances a fixed step a frame: the
+    // work other threads do for a frame (file-manager passes, movie
+    // ticks, particle and ocean steps, texture and sound decoding) is
+    // then finished or waited for at fixed points of each frame, so no
+    // thread's speed shows in what a frame draws or plays.
+    void SetFixedFrameStep(bool fixed);
+    bool IsFixedFrameStep() const { return mFixedFrameStep; }
+
     // ---- folders ----
     // Keeps the text, appending "/" unless it ends with "/" or "\".
     void SetRootFolder(const String& folder);
@@ -130,6 +139,14 @@ public:
     const Array<GFXVertexBuffer*>& GetLiveVertexBuffers() const { return mLiveVertexBuffers; }
     i32 HandleGraphicContextLoss();
 
+private:
+    // Under a fixed frame step: the file manager's and movie player's
+    // passes before the games update, the particle and ocean steps
+    // before they draw.
+    void RunFramePasses();
+    void WaitForFrameSteps();
+
+public:
     // ---- service accessors ----
     Timer* GetTimer() const { return mTimer; }
     ObjectFactory* GetObjectFactory() const { return mObjectFactory; }
@@ -246,6 +263,7 @@ private:
     const char* GetObjectModelFolder() const;
 
     bool mInitialized = false;
+    bool mFixedFrameStep = false;
     bool mStopRequested = false;
     i32 mStartMode = 1;
     i32 mClientKind = 0;

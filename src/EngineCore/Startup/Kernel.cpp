@@ -37,21 +37,20 @@
 #include "EngineCore/HighLevel/Scene/SceneOceanUpdaterThread.h"
 #include "EngineCore/HighLevel/Terrain/LocationDevice.h"
 #include "EngineCore/Kernel/INPDevice.h"
-#include "EngineCore/Startup/KernelServiceMaker.h"
 #include "EngineCore/Kernel/NetworkInfo.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/Kernel/XMLTemplate.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/CRC32.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Files/FileHooks.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
-#include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Math/Math.h"
-#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Math/Noise.h"
-#include "EngineCore/LowLevel/Core/Text/StringManager.h"
 #include "EngineCore/LowLevel/Core/System/SystemInfo.h"
+#include "EngineCore/LowLevel/Core/Text/StringManager.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
@@ -61,6 +60,7 @@
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 #include "EngineCore/LowLevel/Video/VIDDevice.h"
 #include "EngineCore/OVXX/ScriptAPITable.h"
+#include "EngineCore/Startup/KernelServiceMaker.h"
 
 // [SECTION] Helpers
 
@@ -286,6 +286,7 @@ bool Kernel::Update() {
     if (mTimer != nullptr) {
         mTimer->Update();
     }
+    RunFramePasses();
     if (mFileManager != nullptr) {
         mFileManager->Update();
     }
@@ -327,12 +328,47 @@ bool Kernel::Update() {
         } else if (!justPaused) {
             continue;
         }
+        WaitForFrameSteps();
         // A game paused this frame is drawn once more so its image stays.
         SetCurrentGame(game);
         Render(false);
         SetCurrentGame(nullptr);
     }
     return result;
+}
+
+void Kernel::SetFixedFrameStep(bool fixed) {
+    mFixedFrameStep = fixed;
+    if (mFileManager != nullptr) {
+        mFileManager->SetFrameLocked(fixed);
+    }
+    if (mMoviePlayer != nullptr) {
+        mMoviePlayer->GetThread().SetFrameLocked(fixed);
+    }
+}
+
+void Kernel::RunFramePasses() {
+    if (!mFixedFrameStep) {
+        return;
+    }
+    if (mFileManager != nullptr) {
+        mFileManager->RunFramePass();
+    }
+    if (mMoviePlayer != nullptr) {
+        mMoviePlayer->GetThread().RunFramePass();
+    }
+}
+
+void Kernel::WaitForFrameSteps() {
+    if (!mFixedFrameStep) {
+        return;
+    }
+    if (mParticleUpdater != nullptr) {
+        mParticleUpdater->WaitIdle();
+    }
+    if (mOceanUpdater != nullptr) {
+        mOceanUpdater->WaitIdle();
+    }
 }
 
 // [SECTION] Render

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,9 +115,9 @@ private:
 
 // The sample touches first walk the main menu to the first mission, which
 // starts 9 s later than when the run starts it itself (--mission); the
-// mission's gestures come 10 s later. A frame of the mission's part of the
+// mission's gestures come 11 s later. A frame of the mission's part of the
 // run is its frame in a run of the mission alone, plus kMenuWalkFrames.
-constexpr int kMenuWalkFrames = 600;
+constexpr int kMenuWalkFrames = 660;
 
 std::string WalkFrames(int missionFrames) {
     return std::to_string(missionFrames + kMenuWalkFrames);
@@ -136,31 +137,12 @@ bool InOrder(const std::string& log, const std::vector<std::string>& texts, std:
     return true;
 }
 
-// Whether the run kept near its 60 frames a second ("Average FPS : x" at
-// its end). The game clock is real time while the touches are timed by
-// frames, so in a slow run (a sanitizer build on a loaded machine) the
-// casts that need the game at a given point can miss it.
-bool KeptItsPace(const std::string& log) {
-    const std::string key = "Average FPS : ";
-    const size_t at = log.rfind(key);
-    return at != std::string::npos && std::atof(log.c_str() + at + key.size()) >= 40.0;
-}
-
 int CountOf(const std::string& log, const std::string& text) {
     int count = 0;
     for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
         ++count;
     }
     return count;
-}
-
-// The game file is read from the pack only through the file manager.
-bool PacksAreServed() {
-    KernelServiceMaker maker;
-    FileManager* files = maker.MakeFileManager();
-    const bool served = files != nullptr;
-    MEM_DELETE(files);
-    return served;
 }
 
 // The sample pack as tools/packbuilder writes it.
@@ -184,17 +166,21 @@ protected:
         return true;
     }
     // Writes the sample pack and runs the program on it with the sample
-    // touches: `frames` frames at `fps` a second, then the extra settings.
+    // touches: `frames` frames on the fixed game clock at 60 a second (frame
+    // K is the same game moment on any machine), then the extra settings.
     // The run must end by itself with status 0; false when the pack could
     // not be written or the run did not end (its outcome in *outcome).
     bool RunSampleTouches(const std::string& frames, const std::vector<std::string>& extra = {},
-                          Outcome* outcome = nullptr, const char* fps = "60") const {
+                          Outcome* outcome = nullptr) const {
+        if (mShared) {
+            return UseSharedSampleRun(frames, outcome);
+        }
         if (!WriteSamplePack(Dir())) {
             ADD_FAILURE() << "the sample pack could not be written";
             return false;
         }
-        std::vector<std::string> args = {"--data", Dir(), "--frames",  frames,
-                                         "--fps",  fps,   "--touches", KORVA_SAMPLE_TOUCHES};
+        std::vector<std::string> args = {"--data",      Dir(), "--frames",  frames,
+                                         "--fixed-fps", "60",  "--touches", KORVA_SAMPLE_TOUCHES};
         args.insert(args.end(), extra.begin(), extra.end());
         Child child(Dir(), args);
         const Outcome done = child.Wait();
@@ -204,6 +190,50 @@ protected:
         EXPECT_TRUE(done.exited) << done.errors;
         EXPECT_EQ(done.status, 0) << done.errors;
         return done.exited;
+    }
+    // The sample touches' run the KorvagameSampleRun tests read: one run per
+    // process, kSharedFrames frames with its frames and sound captured. On
+    // the fixed clock a shorter run shows the same frames as its first
+    // ones, so a test of `frames` frames gets the shared run's log and sound
+    // and its frames up to `frames`, linked into its folder.
+    static constexpr int kSharedFrames = 2460;
+    bool UseSharedSampleRun(const std::string& frames, Outcome* outcome) const {
+        struct Shared {
+            TempDir dir;
+            bool started = false;
+            Outcome outcome;
+        };
+        static Shared shared;
+        const std::string folder = std::filesystem::canonical(shared.dir.Path()).string();
+        if (!shared.started) {
+            shared.started = true;
+            if (!WriteSamplePack(folder)) {
+                ADD_FAILURE() << "the sample pack could not be written";
+                return false;
+            }
+            Child child(folder, {"--data", folder, "--frames", std::to_string(kSharedFrames), "--fixed-fps", "60",
+                                 "--touches", KORVA_SAMPLE_TOUCHES, "--capture", "frames", "--audio-out", "audio.wav"});
+            shared.outcome = child.Wait(900.0);
+        }
+        if (outcome != nullptr) {
+            *outcome = shared.outcome;
+        }
+        EXPECT_TRUE(shared.outcome.exited) << shared.outcome.errors;
+        EXPECT_EQ(shared.outcome.status, 0) << shared.outcome.errors;
+        if (!shared.outcome.exited) {
+            return false;
+        }
+        std::filesystem::create_hard_link(folder + "/OVXClient.log", Dir() + "/OVXClient.log");
+        std::filesystem::create_hard_link(folder + "/audio.wav", Dir() + "/audio.wav");
+        std::filesystem::create_directories(Dir() + "/frames");
+        const int last = std::stoi(frames);
+        for (const auto& entry : std::filesystem::directory_iterator(folder + "/frames")) {
+            const std::string name = entry.path().filename().string();
+            if (std::atoi(name.c_str() + 6) <= last) {  // frame-NNNN.png
+                std::filesystem::create_hard_link(entry.path(), Dir() + "/frames/" + name);
+            }
+        }
+        return true;
     }
     // Reads the captured frame-NNNN.png of the run, failing the test when it
     // is missing or not the screen's 1024 x 600.
@@ -217,12 +247,17 @@ protected:
     }
 
     TempDir mDir;
+    bool mShared = false;
+};
+
+// The tests that read the sample touches' run: they share one run (see
+// UseSharedSampleRun), and ctest runs them as one process of their own.
+class KorvagameSampleRun : public KorvagameTest {
+protected:
+    KorvagameSampleRun() { mShared = true; }
 };
 
 TEST_F(KorvagameTest, StartsFromThePackAndEndsAfterTheFrames) {
-    if (!PacksAreServed()) {
-        GTEST_SKIP() << "no file manager serves packs yet";
-    }
     Outcome outcome;
     ASSERT_TRUE(RunThreeFramesOnThePack(&outcome));
     ASSERT_TRUE(outcome.exited) << outcome.errors;
@@ -241,9 +276,6 @@ TEST_F(KorvagameTest, StartsFromThePackAndEndsAfterTheFrames) {
 using KorvagamePlugin = KorvagameTest;
 
 TEST_F(KorvagamePlugin, RegistersTheStaticPluginWhenTheGameStarts) {
-    if (!PacksAreServed()) {
-        GTEST_SKIP() << "no file manager serves packs yet";
-    }
     Outcome outcome;
     ASSERT_TRUE(RunThreeFramesOnThePack(&outcome));
     ASSERT_TRUE(outcome.exited) << outcome.errors;
@@ -290,9 +322,6 @@ TEST_F(KorvagameTest, MissingPackEndsTheProgram) {
 }
 
 TEST_F(KorvagameTest, StartsFromAnotherDirectoryWithTheAppFolder) {
-    if (!PacksAreServed()) {
-        GTEST_SKIP() << "no file manager serves packs yet";
-    }
     ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
     TempDir elsewhere;
     const std::string other = std::filesystem::canonical(elsewhere.Path()).string();
@@ -349,15 +378,42 @@ TEST_F(KorvagameTest, BadHostSettingsPrintTheUsageAndExitWith2) {
         {{}, "KORVA_MISSION=/MissionIntro1"},
         {{"--audio-out", ""}, ""},
         {{"--audio-out", Dir() + "/missing/audio.wav"}, ""},
+        // The fixed game clock: a count of 1 to 1000, never paced by --fps.
+        {{"--fixed-fps", "0"}, ""},
+        {{"--fixed-fps", "1001"}, ""},
+        {{"--fixed-fps", "6x"}, ""},
+        {{"--fixed-fps"}, ""},
+        {{}, "KORVA_FIXED_FPS=0"},
+        {{"--fixed-fps", "60", "--fps", "60"}, ""},
+        {{"--fps", "0", "--fixed-fps", "30"}, ""},
+        {{"--fps", "60"}, "KORVA_FIXED_FPS=60"},
     };
     for (const Case& c : cases) {
-        const std::string name =
-            c.args.empty() ? c.shellPrefix : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        std::string name = c.shellPrefix;
+        for (const std::string& arg : c.args) {
+            name += " " + arg;
+        }
         Child child(Dir(), c.args, c.shellPrefix);
         const Outcome outcome = child.Wait(30.0);
         ASSERT_TRUE(outcome.exited) << name;
         EXPECT_EQ(outcome.status, 2) << name;
         EXPECT_NE(outcome.errors.find("usage: korvagame"), std::string::npos) << name << ": " << outcome.errors;
+    }
+}
+
+// Under a fixed game clock the pace variable is not read, even a bad one;
+// an option beside it is refused above.
+TEST_F(KorvagameTest, AFixedClockIgnoresThePaceVariable) {
+    ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
+    for (const char* prefix : {"KORVA_FPS=x", "KORVA_FPS=x KORVA_FIXED_FPS=30"}) {
+        std::vector<std::string> args = {"--data", Dir(), "--frames", "3"};
+        if (std::string(prefix).find("FIXED") == std::string::npos) {
+            args.insert(args.end(), {"--fixed-fps", "60"});
+        }
+        Child child(Dir(), args, prefix);
+        const Outcome outcome = child.Wait(120.0);
+        ASSERT_TRUE(outcome.exited) << prefix;
+        EXPECT_EQ(outcome.status, 0) << prefix << ": " << outcome.errors;
     }
 }
 
@@ -367,11 +423,11 @@ TEST_F(KorvagameTest, HelpListsEverySettingWithItsVariable) {
     const Outcome outcome = child.Wait(30.0);
     ASSERT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.status, 0);
-    for (const char* text :
-         {"--app DIR",      "KORVA_APP",     "--data DIR",       "KORVA_DATA",     "--windowed",     "KORVA_WINDOWED",
-          "--size WxH",     "KORVA_SIZE",    "--frames N",       "KORVA_FRAMES",   "--fps N",        "KORVA_FPS",
-          "--capture DIR",  "KORVA_CAPTURE", "--scene NAME",     "KORVA_SCENE",    "--mission NAME", "KORVA_MISSION",
-          "--touches FILE", "KORVA_TOUCHES", "--audio-out FILE", "KORVA_AUDIO_OUT"}) {
+    for (const char* text : {"--app DIR",        "KORVA_APP",       "--data DIR",    "KORVA_DATA",     "--windowed",
+                             "KORVA_WINDOWED",   "--size WxH",      "KORVA_SIZE",    "--frames N",     "KORVA_FRAMES",
+                             "--fps N",          "KORVA_FPS",       "--capture DIR", "KORVA_CAPTURE",  "--scene NAME",
+                             "KORVA_SCENE",      "--mission NAME",  "KORVA_MISSION", "--touches FILE", "KORVA_TOUCHES",
+                             "--audio-out FILE", "KORVA_AUDIO_OUT", "--fixed-fps N", "KORVA_FIXED_FPS"}) {
         EXPECT_NE(outcome.errors.find(text), std::string::npos) << text << "\n" << outcome.errors;
     }
 }
@@ -525,9 +581,6 @@ TEST_F(KorvagameTest, WithoutADataFolderTheLogLandsInTheWorkingDirectory) {
 }
 
 TEST_F(KorvagameTest, HeadlessFramesArePacedToTheFrameRate) {
-    if (!PacksAreServed()) {
-        GTEST_SKIP() << "no file manager serves packs yet";
-    }
     ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
     // 10 frames at 20 per second sleep at least 9 periods of 50 ms.
     Child paced(Dir(), {"--data", Dir(), "--frames", "10", "--fps", "20"});
@@ -747,9 +800,9 @@ TEST_F(KorvagameTest, TheSampleHUDIsDrawnInTheCapturedFrames) {
 
 // The sample touches file is taken and played to its end: every event
 // posted within the frames, no refusal and no dropped touch.
-TEST_F(KorvagameTest, TheSampleTouchesRunToTheEndWithoutAnError) {
+TEST_F(KorvagameSampleRun, TheSampleTouchesRunToTheEndWithoutAnError) {
     Outcome outcome;
-    ASSERT_TRUE(RunSampleTouches(WalkFrames(1080), {}, &outcome, "0"));
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(1080), {}, &outcome));
     EXPECT_EQ(outcome.errors, "");
     const std::string log = Log();
     EXPECT_EQ(log.find("touches file"), std::string::npos) << log;
@@ -761,9 +814,8 @@ TEST_F(KorvagameTest, TheSampleTouchesRunToTheEndWithoutAnError) {
 // about a second after the menus) fades the first tip in over the tablet
 // HUD: fully shown from about 6 to 9 s after the menus, so among the
 // mission's frames captured from 120 to 600 some have its dark blue
-// background over the strip where the others show the green field. The game clock is real time and a loaded
-// machine draws fewer frames a second, so which frames show it varies.
-TEST_F(KorvagameTest, TheFirstTipShowsOverTheTabletHUD) {
+// background over the strip where the others show the green field.
+TEST_F(KorvagameSampleRun, TheFirstTipShowsOverTheTabletHUD) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(600), {"--capture", "frames"}));
     const std::string log = Log();
     EXPECT_EQ(CountOf(log, "Has correctly loaded hud HUDTipsTuto with prefix TipsTuto"), 1) << log;
@@ -821,12 +873,9 @@ TEST_F(KorvagameTest, TheFirstTipShowsOverTheTabletHUD) {
 
 // The sample mission's positioned sounds (tower blocks, power impacts) go
 // through the player's sound-effect pool, which always has an emitter free.
-TEST_F(KorvagameTest, TheSampleMissionsSoundsAlwaysFindAFreeEmitter) {
+TEST_F(KorvagameSampleRun, TheSampleMissionsSoundsAlwaysFindAFreeEmitter) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(420)));
     const std::string log = Log();
-    if (log.find("[HUD] SoundManagerAI.onStart is not built yet") != std::string::npos) {
-        GTEST_SKIP() << "the pool's start is not built yet";
-    }
     EXPECT_EQ(CountOf(log, "Registered AIModel 'SoundManagerAI'"), 1) << log;
     EXPECT_EQ(log.find("Not Enought sound emitter in the pool"), std::string::npos) << log;
 }
@@ -852,11 +901,9 @@ TEST_F(KorvagameTest, TheSampleRunWritesItsSoundAsLongAsItsFrames) {
     EXPECT_EQ(u32At(24), 44100u);
     EXPECT_EQ(u32At(34) & 0xFFFF, 16u) << "bits";
     EXPECT_EQ(u32At(40), wav.size() - 44);
-    // The game's frame times: paced frames last a period or more, and
-    // together no longer than the run, give or take a frame.
-    const double seconds = static_cast<double>(wav.size() - 44) / (44100.0 * 4);
-    EXPECT_GE(seconds, (kFrames - 1) / 60.0 - 1.0 / 60.0);
-    EXPECT_LE(seconds, outcome.seconds + 0.1);
+    // On the fixed clock frame k's sound ends at sample k x 44100 / 60:
+    // 735 stereo samples a frame.
+    EXPECT_EQ(wav.size() - 44, static_cast<size_t>(kFrames) * 735 * 4);
     const std::string log = Log();
     for (const char* line : {"SND Driver Vendor : ", "SND Driver : ", "SND Driver Version : "}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
@@ -868,13 +915,54 @@ TEST_F(KorvagameTest, TheSampleRunWritesItsSoundAsLongAsItsFrames) {
     }
 }
 
+// The fixed game clock: the same run pinned on one core and spread over
+// every core the test may use writes the same frames and the same sound,
+// byte for byte (the splash movie, the menus' touches, sounds and music).
+TEST_F(KorvagameTest, AFixedClockRunIsTheSameOnOneCoreAndOnAll) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    int first = -1;
+    for (int cpu = 0; cpu < CPU_SETSIZE && first < 0; ++cpu) {
+        first = CPU_ISSET(cpu, &allowed) ? cpu : -1;
+    }
+    ASSERT_GE(first, 0);
+    const auto run = [&](const std::string& data, const std::vector<std::string>& wrapper) {
+        ASSERT_TRUE(std::filesystem::create_directories(data));
+        Child child(Dir(),
+                    {"--app", Dir(), "--data", data, "--frames", "360", "--fixed-fps", "60", "--touches",
+                     KORVA_SAMPLE_TOUCHES, "--capture", "frames", "--audio-out", "audio.wav"},
+                    "", wrapper);
+        const Outcome outcome = child.Wait();
+        ASSERT_TRUE(outcome.exited) << outcome.errors;
+        ASSERT_EQ(outcome.status, 0) << outcome.errors;
+    };
+    run(Dir() + "/one", {"taskset", "-c", std::to_string(first)});
+    run(Dir() + "/all", {});
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir() + "/one/frames")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names.size(), 9u);  // frames 1-3, then every 60th up to 360
+    for (const std::string& name : names) {
+        const std::string one = TempDir::Read(Dir() + "/one/frames/" + name);
+        EXPECT_FALSE(one.empty()) << name;
+        EXPECT_TRUE(one == TempDir::Read(Dir() + "/all/frames/" + name)) << name << " differs";
+    }
+    EXPECT_FALSE(std::filesystem::exists(Dir() + "/all/frames/frame-0420.png"));
+    const std::string wave = TempDir::Read(Dir() + "/one/audio.wav");
+    EXPECT_EQ(wave.size(), 44u + 360u * 735u * 4u);
+    EXPECT_TRUE(wave == TempDir::Read(Dir() + "/all/audio.wav")) << "the sound differs";
+}
+
 // The in-game HUD in play: between two captured frames of the sample run
 // the mission's count-down clock (top right) has moved on, while the score
-// label (the "0" at the score panel's left) is drawn in both. The game
-// clock is real time: on a slow machine the pop-up's pause and the victory
-// fall on other frames, so any two consecutive ones among the mission's
-// frames captured from 240 to 600 will do.
-TEST_F(KorvagameTest, TheSampleMissionsClockCountsWhileTheScoreStays) {
+// label (the "0" at the score panel's left) is drawn in both: two
+// consecutive ones among the mission's frames captured from 240 to 600
+// (the pop-up's pause holds the clock for some of them).
+TEST_F(KorvagameSampleRun, TheSampleMissionsClockCountsWhileTheScoreStays) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(600), {"--capture", "frames"}));
     std::vector<PNGImage> frames;
     for (int frame = kMenuWalkFrames + 240; frame <= kMenuWalkFrames + 600; frame += 60) {
@@ -924,19 +1012,15 @@ TEST_F(KorvagameTest, TheSampleMissionsClockCountsWhileTheScoreStays) {
 // 300 and no longer in 360; the title's rectangle in the last frame
 // differs from frame 300's and shows the title's strokes (frames of the
 // mission's part of the run).
-TEST_F(KorvagameTest, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
+TEST_F(KorvagameSampleRun, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(1800), {"--capture", "frames"}));
     const std::string log = Log();
-    // The victory follows the tempest's end; a slow run may cast no tempest
-    // (see the Air rows' test), and then has no victory.
-    const bool tempest = KeptItsPace(log) || log.find("launching power  Tempest level ") != std::string::npos;
+    // The victory follows the tempest's end.
     std::string missing;
-    std::vector<std::string> order = {"[POPUP] : popup has been created with text \"missionintro1_objective\""};
-    if (tempest) {
-        order.insert(order.end(), {"PowerManagerAI.onEndPower  Tempest\n", "[CUTSCENE] Cutscene mode on"});
-    }
+    const std::vector<std::string> order = {"[POPUP] : popup has been created with text \"missionintro1_objective\"",
+                                            "PowerManagerAI.onEndPower  Tempest\n", "[CUTSCENE] Cutscene mode on"};
     EXPECT_TRUE(InOrder(log, order, &missing)) << missing << "\n" << log;
-    EXPECT_EQ(CountOf(log, "[CUTSCENE] Cutscene mode on"), tempest ? 1 : 0) << log;
+    EXPECT_EQ(CountOf(log, "[CUTSCENE] Cutscene mode on"), 1) << log;
 
     struct Rect {
         u32 x0, y0, x1, y1;
@@ -975,9 +1059,6 @@ TEST_F(KorvagameTest, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
         const u8* q = popUp.Pixel(x, y);
         return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30;
     };
-    if (!tempest) {
-        return;
-    }
     EXPECT_GT(share(last, title, changed), 0.3) << "the title's place is unchanged in the last frame";
     const u8* corner = last.Pixel(title.x0, title.y0);
     const auto stroke = [&](const u8* p, u32, u32) {
@@ -995,7 +1076,7 @@ TEST_F(KorvagameTest, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
 // screens: the mission screen's brown panel, the arcane screen's two
 // chosen pictures and green next button, the passive screen's green next
 // button further right. The mission's start follows within 3 s.
-TEST_F(KorvagameTest, TheSampleTouchesWalkTheMenusToTheFirstMission) {
+TEST_F(KorvagameSampleRun, TheSampleTouchesWalkTheMenusToTheFirstMission) {
     ASSERT_TRUE(RunSampleTouches("780", {"--capture", "frames"}));
     const std::string log = Log();
     std::string missing;
@@ -1040,12 +1121,9 @@ TEST_F(KorvagameTest, TheSampleTouchesWalkTheMenusToTheFirstMission) {
 // The run's music: the menu asks for its track (0, an arpeggio of 440,
 // 554 and 659 Hz) and the mission for the day track (2, 294 Hz); some
 // quarter second of the wave file carries one of those tones clearly.
-TEST_F(KorvagameTest, TheSampleRunPlaysTheMenuOrTheMissionMusic) {
+TEST_F(KorvagameSampleRun, TheSampleRunPlaysTheMenuOrTheMissionMusic) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(360), {"--audio-out", "audio.wav"}));
     const std::string log = Log();
-    if (log.find("[HUD] MusicAI.onPlayMusic is not built yet") != std::string::npos) {
-        GTEST_SKIP() << "the music is not built yet";
-    }
     const std::string wav = TempDir::Read(Dir() + "/audio.wav");
     ASSERT_GT(wav.size(), 44u) << "no wave file";
     audio_probe::Signal all;
@@ -1080,14 +1158,15 @@ TEST_F(KorvagameTest, TheSampleRunPlaysTheMenuOrTheMissionMusic) {
     EXPECT_EQ(log.find("Error user 0 hasn't any scene -> MusicAI"), std::string::npos) << log;
 }
 
-// The splash screen's movie: a captured splash frame shows one of the
+// The splash screen's movie: a captured splash frame (the first three,
+// before the clip's first picture is up, or frame 60) shows one of the
 // clip's colour bars at the movie component's centre, and the wave file
 // carries its 440 Hz tone while the splash is up (the menu's arpeggio,
 // which also holds 440 Hz, starts after the splash and brings 554 Hz).
 TEST_F(KorvagameTest, TheSplashScreenPlaysTheSampleMovie) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(),
-                {"--data", Dir(), "--frames", "60", "--fps", "60", "--capture", "frames", "--audio-out", "audio.wav"});
+    Child child(Dir(), {"--data", Dir(), "--frames", "60", "--fixed-fps", "60", "--capture", "frames", "--audio-out",
+                        "audio.wav"});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -1096,7 +1175,7 @@ TEST_F(KorvagameTest, TheSplashScreenPlaysTheSampleMovie) {
     // The component sits at (0.5, -0.85) of the full-screen container.
     std::string seen;
     bool bar = false;
-    for (const char* frame : {"frame-0001.png", "frame-0002.png", "frame-0003.png"}) {
+    for (const char* frame : {"frame-0001.png", "frame-0002.png", "frame-0003.png", "frame-0060.png"}) {
         PNGImage image;
         std::string error;
         ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/" + frame, &image, &error)) << error;
@@ -1155,7 +1234,7 @@ TEST_F(KorvagameTest, TheMissionSettingStartsTheSampleMissionOnceAfterTheSplash)
     const std::string sent = "Mission 'MissionIntro1' started : MainAI.onLoadMissionXML and MainAI.onStartGame(1) sent";
     const std::string loaded = "[LOADING] xml mission file MissionIntro1 loaded.";
     // The tablet splash lasts a second: 150 frames at 60 per second.
-    Child without(Dir(), {"--data", Dir(), "--frames", "150", "--fps", "60"});
+    Child without(Dir(), {"--data", Dir(), "--frames", "150", "--fixed-fps", "60"});
     Outcome outcome = without.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -1163,14 +1242,11 @@ TEST_F(KorvagameTest, TheMissionSettingStartsTheSampleMissionOnceAfterTheSplash)
     EXPECT_EQ(CountOf(Log(), loaded), 0) << Log();
 
     std::filesystem::remove(Dir() + "/OVXClient.log");
-    Child with(Dir(), {"--data", Dir(), "--frames", "150", "--fps", "60", "--mission", "MissionIntro1"});
+    Child with(Dir(), {"--data", Dir(), "--frames", "150", "--fixed-fps", "60", "--mission", "MissionIntro1"});
     outcome = with.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     const std::string log = Log();
-    if (log.find("[FLOW] MainAI.onInit is not built yet") != std::string::npos) {
-        GTEST_SKIP() << "MainAI's start-up is not built yet";
-    }
     EXPECT_EQ(CountOf(log, sent), 1) << log;
     std::string missing;
     EXPECT_TRUE(InOrder(log, {sent, loaded, "MainAI.onStartGame(1"}, &missing)) << missing << "\n" << log;
@@ -1225,7 +1301,7 @@ TEST_F(KorvagameTest, ABadOrMissingSceneOrHUDEndsWithStatus1AndALine) {
 // pool of objects running the animation model without a complaint.
 TEST_F(KorvagameTest, TheHUDManagerStartsTheAnimationPoolAfterTheSplash) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "150", "--fps", "60"});
+    Child child(Dir(), {"--data", Dir(), "--frames", "150", "--fixed-fps", "60"});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -1249,7 +1325,7 @@ TEST_F(KorvagameTest, TheHUDManagerStartsTheAnimationPoolAfterTheSplash) {
 // checked stop at 28 and 995.
 TEST_F(KorvagameTest, TheTabletBandsCoverTheOuterColumnsAfterTheSplash) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "180", "--fps", "60", "--capture", "frames"});
+    Child child(Dir(), {"--data", Dir(), "--frames", "180", "--fixed-fps", "60", "--capture", "frames"});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -1280,7 +1356,7 @@ TEST_F(KorvagameTest, TheTabletBandsCoverTheOuterColumnsAfterTheSplash) {
 // button (303840 drawn doubled), read left of its centred label.
 TEST_F(KorvagameTest, TheTabletMainMenuFollowsTheSplash) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "180", "--fps", "60", "--capture", "frames"});
+    Child child(Dir(), {"--data", Dir(), "--frames", "180", "--fixed-fps", "60", "--capture", "frames"});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -1313,7 +1389,7 @@ TEST_F(KorvagameTest, TheTabletMainMenuFollowsTheSplash) {
 // screen is missing, the credits load and their labels find their font.
 TEST_F(KorvagameTest, TheMenusSetUpMakesTheHelpScreensAndReadsTheCredits) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    Child child(Dir(), {"--data", Dir(), "--frames", "180", "--fps", "60"});
+    Child child(Dir(), {"--data", Dir(), "--frames", "180", "--fixed-fps", "60"});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -1341,9 +1417,8 @@ TEST_F(KorvagameTest, TheMenusSetUpMakesTheHelpScreensAndReadsTheCredits) {
 // touches, comes later),
 // the band above the tower (rows 100 to 180, under no HUD part) of some
 // frame differs from the last one's in most pixels: the swing; the last two
-// agree: the camera at rest. The game clock is real time, so which frames
-// show the swing varies.
-TEST_F(KorvagameTest, TheSampleMissionOpensWithTheCameraIntroThenRestsOnTheTowerView) {
+// agree: the camera at rest.
+TEST_F(KorvagameSampleRun, TheSampleMissionOpensWithTheCameraIntroThenRestsOnTheTowerView) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(540), {"--capture", "frames"}));
     const auto near = [](const u8* p, int r, int g, int b) {
         return std::abs(p[0] - r) <= 12 && std::abs(p[1] - g) <= 12 && std::abs(p[2] - b) <= 12;
@@ -1420,7 +1495,7 @@ TEST_F(KorvagameTest, TheSampleMissionOpensWithTheCameraIntroThenRestsOnTheTower
 // The sample units' ragdolls: the pack carries the figure's and the
 // stone's skeletons, and every pooled unit builds its ragdolls from them at
 // the level's load; no ragdoll error is logged up to the run's end.
-TEST_F(KorvagameTest, TheSampleUnitsBuildAndUseTheirRagdollsWithoutAnError) {
+TEST_F(KorvagameSampleRun, TheSampleUnitsBuildAndUseTheirRagdollsWithoutAnError) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(660)));
     const std::string log = Log();
     const size_t listed = log.find("- Skeletons:");
@@ -1439,7 +1514,7 @@ TEST_F(KorvagameTest, TheSampleUnitsBuildAndUseTheirRagdollsWithoutAnError) {
 // point launch. Both are launched once, with Air current, and end once (the
 // tempest's end is the mission's victory, so it comes after these rows on
 // any machine); no error line names the Air powers.
-TEST_F(KorvagameTest, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) {
+TEST_F(KorvagameSampleRun, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(1800)));
     const std::string log = Log();
     EXPECT_EQ(CountOf(log, "Has correctly loaded hud HUDInGameChangeArcane with prefix ChangeArcane"), 1) << log;
@@ -1452,14 +1527,8 @@ TEST_F(KorvagameTest, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) {
         EXPECT_NE(line.find("_Button_Ok_"), std::string::npos) << line;
         EXPECT_NE(line.find(" : 2"), std::string::npos) << line;
     }
-    // The tempest needs the first fireball's fury and the meteor shower's
-    // end: a slow run may reach its hold elsewhere, and then casts none.
-    const bool paced = KeptItsPace(log);
     for (const char* power : {"Tornado", "Tempest"}) {
         const std::string launch = std::string("launching power  ") + power + " level ";
-        if (std::string(power) == "Tempest" && !paced && CountOf(log, launch) == 0) {
-            continue;
-        }
         // Each is cast once and ends once, within the run.
         EXPECT_EQ(CountOf(log, launch), 1) << power << "\n" << log;
         EXPECT_EQ(CountOf(log, std::string("PowerManagerAI.onEndPower  ") + power + "\n"), 1) << power;
@@ -1483,8 +1552,8 @@ TEST_F(KorvagameTest, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) {
 // whose second-slot rings show a sprite (the plain rings before are one
 // flat blue) matches the reference inside those rings, which are opaque
 // and untouched by the sample run (Water is not cast), so the scene behind
-// and the real-time clock do not change them.
-TEST_F(KorvagameTest, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
+// does not change them.
+TEST_F(KorvagameSampleRun, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(600), {"--capture", "frames"}));
     const std::string log = Log();
     EXPECT_EQ(CountOf(log, "Has correctly loaded hud HUDInGameArcane2 with prefix Arcane2"), 1) << log;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Threads/Timer.h"
 #include "support/LogRecorder.h"
 
 namespace {
@@ -57,6 +58,67 @@ TEST(ProgramTest, SettingsFromOptions) {
         EXPECT_FALSE(Parse(bad, &settings)) << bad[0];
     }
     ::testing::internal::GetCapturedStderr();
+}
+
+// The fixed game clock's settings: an option or its variable, 1 to 1000;
+// the pace variable is not read beside it and the pace option is refused.
+TEST(ProgramTest, AFixedClockIsACountThatExcludesThePace) {
+    ProgramSettings settings;
+    unsetenv("KORVA_FIXED_FPS");
+    setenv("KORVA_FPS", "30", 1);
+    ASSERT_TRUE(Parse({}, &settings));
+    EXPECT_EQ(settings.fixedFPS, 0);
+    EXPECT_EQ(settings.fps, 30);
+    ASSERT_TRUE(Parse({"--fixed-fps", "1000"}, &settings));
+    EXPECT_EQ(settings.fixedFPS, 1000);
+    EXPECT_EQ(settings.fps, 60) << "the pace variable is read under a fixed clock";
+    setenv("KORVA_FIXED_FPS", "25", 1);
+    setenv("KORVA_FPS", "bad", 1);
+    ASSERT_TRUE(Parse({}, &settings));
+    EXPECT_EQ(settings.fixedFPS, 25);
+    ASSERT_TRUE(Parse({"--fixed-fps", "1"}, &settings));
+    EXPECT_EQ(settings.fixedFPS, 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Parse({"--fps", "60"}, &settings));
+    unsetenv("KORVA_FIXED_FPS");
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--fixed-fps", "0"},
+                                               {"--fixed-fps", "1001"},
+                                               {"--fixed-fps", "-5"},
+                                               {"--fixed-fps"},
+                                               {"--fixed-fps", "60", "--fps", "60"},
+                                               {"--fps", "0", "--fixed-fps", "60"}}) {
+        EXPECT_FALSE(Parse(bad, &settings)) << bad.size();
+    }
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("--fps cannot pace a fixed game clock"), std::string::npos) << errors;
+    setenv("KORVA_FPS", "0", 1);
+}
+
+// Frame k of a fixed clock ends at k / N seconds (whole microseconds,
+// rounded down) for every game timer, whatever the wall time; its sound at
+// sample k x rate / N. Uninstalled, timers read the system clock again.
+TEST(ProgramTest, AFixedClockStepsEveryGameTimerByItsFrames) {
+    FixedGameClock clock(7);
+    clock.Install();
+    EXPECT_TRUE(Timer::IsClockReplaced());
+    Timer game;
+    Timer wall(Timer::kWallClock);
+    for (u64 frame = 1; frame <= 14; ++frame) {
+        clock.Step();
+        game.Update();
+        EXPECT_EQ(clock.GetMicroseconds(), static_cast<i64>(frame * 1000000 / 7));
+        EXPECT_DOUBLE_EQ(game.GetElapsedSeconds(), static_cast<double>(frame * 1000000 / 7) * 1e-6);
+        EXPECT_EQ(clock.GetSampleEnd(frame, 44100), frame * 6300);
+    }
+    game.Update();
+    EXPECT_DOUBLE_EQ(game.GetElapsedSeconds(), 2.0) << "the clock moved within a frame";
+    EXPECT_EQ(FixedGameClock(60).GetSampleEnd(3, 44100), 2205u);
+    EXPECT_EQ(FixedGameClock(1000).GetSampleEnd(1, 44100), 44u);
+    clock.Uninstall();
+    EXPECT_FALSE(Timer::IsClockReplaced());
+    wall.Update();
+    EXPECT_LT(wall.GetElapsedSeconds(), 1.5);
 }
 
 TEST(ProgramTest, NetworkSettings) {

@@ -143,7 +143,7 @@ float Probe::Echo(u32 source, u32 destination, u32 timeoutMs, const std::atomic<
         return 1.0f;
     }
     float result = -1.0f;
-    Timer clock;
+    Timer clock(Timer::kWallClock);
     for (int attempt = 0; attempt < 2 && result < 0.0f && (stop == nullptr || stop->load() == 0); ++attempt) {
         clock.Reset();
         const int on = 1;

@@ -82,14 +82,17 @@ GamePlayer::~GamePlayer() {
     AIModelManager::ForgetHandles(this);
     // A pending load or save is given a bounded time to end.
     if (mEnvironmentStatus == kEnvironmentLoading || mEnvironmentStatus == kEnvironmentSaving) {
+        // The polls bound the wait too: a fixed game clock stands still
+        // within the frame.
+        constexpr u32 kMaxPolls = static_cast<u32>(kDestroyPollSeconds * 1000000.0f) / kDestroyPollSleepMicroseconds;
         Timer timer;
-        while (true) {
+        for (u32 polls = 0;; ++polls) {
             PollEnvironmentOperation();
             if (mEnvironmentStatus != kEnvironmentLoading && mEnvironmentStatus != kEnvironmentSaving) {
                 break;
             }
             timer.Update();
-            if (timer.GetElapsed() >= kDestroyPollSeconds) {
+            if (timer.GetElapsed() >= kDestroyPollSeconds || polls >= kMaxPolls) {
                 Log::WarningF(kLogGame, "User %d destroyed while its environment operation is pending",
                               static_cast<i32>(id));
                 (mEnvironmentStatus == kEnvironmentLoading ? mLoadResult : mSaveResult) = -1;

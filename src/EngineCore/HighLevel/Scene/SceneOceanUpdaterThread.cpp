@@ -49,6 +49,12 @@ bool SceneOceanUpdaterThread::Post(Scene* scene, const Vector3& cameraPosition) 
     return true;
 }
 
+void SceneOceanUpdaterThread::WaitIdle() const {
+    while (mCount.load(std::memory_order_acquire) != 0 && IsRunning()) {
+        SleepMilliseconds(0);
+    }
+}
+
 i32 SceneOceanUpdaterThread::Run() {
     while (mStop.load(std::memory_order_acquire) == 0) {
         if (mCount.load(std::memory_order_acquire) == 0) {

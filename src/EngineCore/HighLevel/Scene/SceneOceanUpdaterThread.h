@@ -29,6 +29,8 @@ public:
     i32 Run() override;
 
     u32 GetPendingCount() const { return mCount.load(std::memory_order_acquire); }
+    // Returns once every queued step has run (or the worker has ended).
+    void WaitIdle() const;
 
 private:
     struct Request {

@@ -2,6 +2,7 @@
 // power-of-two sides on a worker thread; the texture is created when the
 // resource factory's polling (or Unload) finds the thread stopped.
 
+#include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
@@ -57,7 +58,9 @@ bool GFXTexture::LoadJPG(const String& path) {
     Memory::Copy(input, bytes, size);
     file.Close();
     mPendingDecoder->SetWork(input, size, output, outputSize, width, height);
-    if (mPendingDecoder->Start()) {
+    // Under a fixed frame step the texture is decoded at once, in the frame
+    // that loads it.
+    if (!Kernel::GetInstance()->IsFixedFrameStep() && mPendingDecoder->Start()) {
         ResourceFactory::GetInstance()->AddPendingResource(this);
         return true;
     }

@@ -56,6 +56,10 @@ i32 MOVPlayerThread::Run() {
     Timer timer;
     timer.Reset();
     while (mStop.load(std::memory_order_acquire) == 0) {
+        if (!mFramePasses.TakeTurn()) {
+            usleep(50);
+            continue;
+        }
         timer.Update();
         const float dt = static_cast<float>(timer.GetElapsedSeconds());
         timer.Reset();
@@ -69,6 +73,7 @@ i32 MOVPlayerThread::Run() {
             }
         }
         mPasses.fetch_add(1, std::memory_order_acq_rel);
+        mFramePasses.EndPass();
         if (mStop.load(std::memory_order_acquire) == 0) {
             usleep(1000);
         }

@@ -11,6 +11,7 @@
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Threads/FramePassGate.h"
 #include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 #include "EngineCore/LowLevel/Core/Threads/Thread.h"
 
@@ -41,6 +42,9 @@ public:
     void StopAndWait();
     // Passes the body has made since it was constructed.
     u32 GetPassCount() const { return mPasses.load(std::memory_order_acquire); }
+    // Locked, the body makes one pass when RunFramePass asks for it.
+    void SetFrameLocked(bool locked) { mFramePasses.SetLocked(locked); }
+    void RunFramePass() { mFramePasses.RunPass(*this); }
 
 private:
     bool GrowList();
@@ -48,6 +52,7 @@ private:
     std::atomic<u8> mStop{0};
     std::atomic<u8> mLeaving{0};
     std::atomic<u32> mPasses{0};
+    FramePassGate mFramePasses;
     Mutex mListMutex;
     Mutex mStartMutex;
     MOVMovie** mMovies = nullptr;

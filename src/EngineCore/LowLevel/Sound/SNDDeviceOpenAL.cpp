@@ -53,7 +53,7 @@ float Gain(float volume, float scale) {
 // Finishes a pending load of the sound, waiting at most kLoadWaitSeconds;
 // false (one warning) when it is still loading then.
 bool WaitForLoad(SNDSound* sound) {
-    Timer timer;
+    Timer timer(Timer::kWallClock);
     for (u32 polls = 0; !sound->FinishPendingLoad(); ++polls) {
         timer.Update();
         if (polls >= kLoadWaitPolls || timer.GetElapsed() >= kLoadWaitSeconds) {

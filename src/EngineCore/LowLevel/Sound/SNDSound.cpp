@@ -57,7 +57,9 @@ void SNDSound::WaitForDecoder() {
 }
 
 bool SNDSound::StartDecoder(OGGDecompressorThread* decoder) {
-    return decoder->Start();
+    // Under a fixed frame step the sound is decoded at once, in the frame
+    // that loads it.
+    return !Kernel::GetInstance()->IsFixedFrameStep() && decoder->Start();
 }
 
 bool SNDSound::Load() {

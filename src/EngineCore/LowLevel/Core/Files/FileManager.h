@@ -21,15 +21,16 @@
 #include <atomic>
 #include <cstdio>
 
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
+#include "EngineCore/LowLevel/Core/Containers/HashTable.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Files/FileManagerThread.h"
-#include "EngineCore/LowLevel/Core/Containers/HashTable.h"
-#include "EngineCore/LowLevel/Core/Base/Memory.h"
-#include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
+#include "EngineCore/LowLevel/Core/Threads/FramePassGate.h"
+#include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 #include "EngineCore/LowLevel/Core/Threads/Thread.h"
-#include "EngineCore/LowLevel/Core/Base/Types.h"
 
 class File;
 class PakFile;
@@ -156,6 +157,12 @@ public:
     u32 GetLoadedBytes() const { return mLoadedBytes; }
     u32 GetReservedInFlight() const { return mReservedInFlight; }
 
+    // Locked, the worker makes one pass when RunFramePass asks for it (a
+    // host's fixed game clock: preloads then land in the same frames on
+    // any machine).
+    void SetFrameLocked(bool locked) { mFramePasses.SetLocked(locked); }
+    void RunFramePass() { mFramePasses.RunPass(*this); }
+
     // ---- worker (FileManagerThread.cpp)
     i32 Run() override;
     void ProcessPreload();
@@ -246,6 +253,7 @@ private:
     std::atomic<u8> mWriteFinished{0};
     std::atomic<u8> mWriteFailed{0};
     std::atomic<u8> mStop{0};
+    FramePassGate mFramePasses;
 
     u32 mLoadedBytes = 0;
     u32 mReservedInFlight = 0;

@@ -11,12 +11,12 @@
 
 #include <cstring>
 
+#include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Files/FileHooks.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
-#include "EngineCore/LowLevel/Core/Base/Log.h"
-#include "EngineCore/LowLevel/Core/Threads/LockGuard.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
+#include "EngineCore/LowLevel/Core/Threads/LockGuard.h"
 
 // ---------------------------------------------------------------- PathBuffer
 
@@ -49,6 +49,10 @@ bool PathBuffer::Append(const char* text) {
 
 i32 FileManager::Run() {
     while (mStop.load(std::memory_order_acquire) == 0) {
+        if (!mFramePasses.TakeTurn()) {
+            usleep(50);
+            continue;
+        }
         ProcessPreload();
         if (mStop.load(std::memory_order_acquire) == 0) {
             ProcessValidate();
@@ -59,6 +63,7 @@ i32 FileManager::Run() {
         if (mStop.load(std::memory_order_acquire) == 0) {
             ProcessStreaming();
         }
+        mFramePasses.EndPass();
         usleep(1000);
     }
     return 0;

@@ -14,18 +14,22 @@ void SystemClock(i64* seconds, i32* microseconds) {
 
 std::atomic<Timer::Clock> gClock{&SystemClock};
 
-void Now(i64* seconds, i32* microseconds) {
+void Now(Timer::Source source, i64* seconds, i32* microseconds) {
+    if (source == Timer::kWallClock) {
+        SystemClock(seconds, microseconds);
+        return;
+    }
     gClock.load(std::memory_order_relaxed)(seconds, microseconds);
 }
 
 }  // namespace
 
-Timer::Timer() : mElapsed(0.0f), mStartSeconds(0), mStartMicroseconds(0) {
+Timer::Timer(Source source) : mSource(source), mElapsed(0.0f), mStartSeconds(0), mStartMicroseconds(0) {
     Reset();
 }
 
 void Timer::Reset() {
-    Now(&mStartSeconds, &mStartMicroseconds);
+    Now(mSource, &mStartSeconds, &mStartMicroseconds);
     mElapsed = 0.0f;
     mElapsedSeconds = 0.0;
 }
@@ -33,7 +37,7 @@ void Timer::Reset() {
 void Timer::Update() {
     i64 seconds;
     i32 microseconds;
-    Now(&seconds, &microseconds);
+    Now(mSource, &seconds, &microseconds);
     i64 deltaSeconds = seconds - mStartSeconds;
     i32 deltaMicroseconds = microseconds - mStartMicroseconds;
     while (deltaMicroseconds < 0) {
@@ -46,4 +50,8 @@ void Timer::Update() {
 
 void Timer::SetClock(Clock clock) {
     gClock.store(clock != nullptr ? clock : &SystemClock, std::memory_order_relaxed);
+}
+
+bool Timer::IsClockReplaced() {
+    return gClock.load(std::memory_order_relaxed) != &SystemClock;
 }

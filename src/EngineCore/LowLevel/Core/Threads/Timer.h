@@ -1,6 +1,9 @@
 #pragma once
 
 // Timer: seconds elapsed since the last Reset, from a monotonic clock.
+// Game timers read the clock a host may replace (a fixed game clock that
+// stands still within a frame); wall timers, which bound waits, always
+// read the system's.
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 
@@ -9,7 +12,9 @@ public:
     // Current time as whole seconds and microseconds (0-999,999).
     using Clock = void (*)(i64* seconds, i32* microseconds);
 
-    Timer();
+    enum Source : u8 { kGameClock = 0, kWallClock = 1 };
+
+    explicit Timer(Source source = kGameClock);
 
     void Reset();
     // Elapsed = now - start; the start stays.
@@ -19,10 +24,14 @@ public:
     // over days, where the float loses its fractions).
     double GetElapsedSeconds() const { return mElapsedSeconds; }
 
-    // Replaces the time source of every Timer (null restores the system's).
+    // Replaces the time source of every game Timer (null restores the
+    // system's).
     static void SetClock(Clock clock);
+    // True while a replaced clock is installed.
+    static bool IsClockReplaced();
 
 private:
+    Source mSource;
     float mElapsed;
     double mElapsedSeconds = 0.0;
     i64 mStartSeconds;
