@@ -289,22 +289,22 @@ bool SetCapture(ProgramSettings* settings, const char* text) {
     return true;
 }
 
-bool SetFPS(ProgramSettings* settings, const char* text) {
+// A frame rate from minimum to kMaxFPS.
+bool ParseFPS(const char* text, i64 minimum, i32* out) {
     i64 fps = 0;
-    if (!ParseInteger(text, 0, ProgramSettings::kMaxFPS, &fps)) {
+    if (!ParseInteger(text, minimum, ProgramSettings::kMaxFPS, &fps)) {
         return false;
     }
-    settings->fps = static_cast<i32>(fps);
+    *out = static_cast<i32>(fps);
     return true;
 }
 
+bool SetFPS(ProgramSettings* settings, const char* text) {
+    return ParseFPS(text, 0, &settings->fps);
+}
+
 bool SetFixedFPS(ProgramSettings* settings, const char* text) {
-    i64 fps = 0;
-    if (!ParseInteger(text, 1, ProgramSettings::kMaxFPS, &fps)) {
-        return false;
-    }
-    settings->fixedFPS = static_cast<i32>(fps);
-    return true;
+    return ParseFPS(text, 1, &settings->fixedFPS);
 }
 
 // Whether option stands on the command line as an option (not a value).

@@ -592,9 +592,15 @@ TEST_F(KorvagameTest, HeadlessFramesArePacedToTheFrameRate) {
 
 TEST_F(KorvagameTest, ExitSignalsEndTheProgramCleanly) {
     ASSERT_FALSE(game_fixtures::WriteApplicationPack(Dir()).empty());
-    for (int number : {SIGTERM, SIGINT}) {
+    // On the wall clock, and on a fixed clock whose frames run unpaced.
+    for (const auto& [number, fixed] :
+         {std::pair{SIGTERM, false}, std::pair{SIGINT, false}, std::pair{SIGTERM, true}}) {
         std::filesystem::remove(Dir() + "/OVXClient.log");
-        Child child(Dir(), {"--data", Dir()});
+        std::vector<std::string> args = {"--data", Dir()};
+        if (fixed) {
+            args.insert(args.end(), {"--fixed-fps", "60"});
+        }
+        Child child(Dir(), args);
         // Wait until the game runs, then ask it to exit.
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (Log().find("Application Pack Path") == std::string::npos && std::chrono::steady_clock::now() < limit) {
