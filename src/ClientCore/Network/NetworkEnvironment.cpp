@@ -35,7 +35,6 @@ constexpr u32 kConfigurationCategory = 115;
 // Servers and sessions one document may describe.
 constexpr u32 kMaxDocumentServers = 256;
 // Bytes of a reply written to the log.
-constexpr u32 kMaxLoggedReply = 1024;
 
 const char* FindAttribute3(const XMLNode& element, const char* a, const char* b, const char* c) {
     const char* value = FindAttribute(element, a, b);
@@ -404,14 +403,10 @@ i32 NetworkManager::OnEnvironmentReceived(const u8* data, i32 size, i32 total, b
     String text;
     text.SetBytes(static_cast<u32>(size), data);
     text.DecodeURL();
+    // The reply carries the servers' keys and sessions: its length is
+    // logged, never its text.
     Log::Message(kEnvironmentCategory, "Network Environement");
-    if (text.GetTextLength() > kMaxLoggedReply) {
-        String head;
-        head.InitLeft(text, kMaxLoggedReply);
-        Log::MessageF(kEnvironmentCategory, "%s... (%u bytes)", head.GetText(), text.GetTextLength());
-    } else {
-        Log::Message(kEnvironmentCategory, text.GetText());
-    }
+    Log::MessageF(kEnvironmentCategory, "(%u bytes)", text.GetTextLength());
     XMLObject& document = self->mGameManager->GetDocument();
     if (!document.IsEmpty()) {
         document.Clear();

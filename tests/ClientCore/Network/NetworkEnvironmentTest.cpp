@@ -239,7 +239,17 @@ TEST_F(NetworkConfigurationTest, GameServersTakeTheirAddressPortAndSession) {
 }
 
 TEST_F(NetworkConfigurationTest, SpecialServersSetTheirKeysAndPostMode) {
-    EXPECT_EQ(Receive("<R><N><ES u=\"http://env/x\" m=\"post\" s=\"E\"/></N></R>"), 0);
+    {
+        // The reply's length is logged, never its servers and sessions.
+        LogRecorder log;
+        const std::string reply = "<R><N><ES u=\"http://env/x\" m=\"post\" s=\"E\"/></N></R>";
+        EXPECT_EQ(Receive(reply), 0);
+        EXPECT_EQ(log.Count("Network Environement"), 1);
+        EXPECT_EQ(log.Count("(" + std::to_string(reply.size()) + " bytes)"), 1);
+        for (const auto& line : log.Lines()) {
+            EXPECT_EQ(line.text.find("http://env/x"), std::string::npos) << line.text;
+        }
+    }
     EXPECT_EQ(mManager.GetEnvironmentPostMode(), 1);
     EXPECT_EQ(Hosts().envServerKey, Crc("http://env/x"));
     EXPECT_EQ(Hosts().dataServerKey, Crc("http://env/x"));

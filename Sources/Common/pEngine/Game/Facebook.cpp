@@ -1,5 +1,7 @@
 #include "Common/pEngine/Game/Facebook.h"
 
+#include <cstring>
+
 #include "Common/pEngine/Core/FrameworkLog.h"
 #include "Platform/PlatformConfiguration.h"
 
@@ -87,16 +89,18 @@ FacebookAuthentication::~FacebookAuthentication() {
 }
 
 void FacebookAuthentication::onComplete(const char* response) {
-    FB_LOG(pEngine::kLogInfo, "[Facebook] Authentication successfull. Response: %.*s", kPrintedLength,
-           Printable(response));
+    // An authentication exchange carries the player's token: its length
+    // is logged, never its text.
+    FB_LOG(pEngine::kLogInfo, "[Facebook] Authentication successfull. Response: (%zu bytes)",
+           std::strlen(Printable(response)));
     FacebookFactory::GetInstance()->RequestUserId();
     delete this;
 }
 
 void FacebookAuthentication::onError(i32 errorType, const char* message) {
     FB_LOG(pEngine::kLogError,
-           "[Facebook] An error has occurred while authenticating the player. Error type = %d, Message= %.*s",
-           errorType, kPrintedLength, Printable(message));
+           "[Facebook] An error has occurred while authenticating the player. Error type = %d, Message= (%zu bytes)",
+           errorType, std::strlen(Printable(message)));
     FacebookFactory* factory = FacebookFactory::GetInstance();
     factory->SetStatus(3);
     factory->CompletePendingListener();

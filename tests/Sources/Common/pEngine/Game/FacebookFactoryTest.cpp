@@ -201,8 +201,15 @@ TEST(FacebookFactory, AuthenticationLeadsToTheUserIdOrEndsWithAnError) {
     factory.SetDriverForTests(&driver);
     ASSERT_TRUE(factory.Authorize(bed.Listener("first")));
     ASSERT_EQ(driver.calls, std::vector<std::string>{"authorize authentication"});
-    driver.Take(0)->onComplete("ok");
+    bed.ClearLines();
+    driver.Take(0)->onComplete("access_token=secret-7f3a");
     EXPECT_EQ(driver.calls.back(), "request me||GET||wrapper(owns user-id)");
+    // The exchange's length is logged, never its token.
+    ASSERT_FALSE(bed.Lines().empty());
+    EXPECT_EQ(bed.Lines()[0], "info: [GENERAL] [Facebook] Authentication successfull. Response: (24 bytes)");
+    for (const std::string& line : bed.Lines()) {
+        EXPECT_EQ(line.find("secret-7f3a"), std::string::npos) << line;
+    }
     // The user id request fails: status 3, the pending listener fails.
     bed.ClearLines();
     driver.Take(1)->onError(-99, "no");
