@@ -41,7 +41,6 @@ constexpr u32 kReceiveChunk = 256 * 1024;
 // reading at the backlog limit until it has.
 constexpr u32 kReceiveRoundLimit = kReceiveChunk;
 constexpr u32 kBacklogLimit = 8u * 1024u * 1024u;
-constexpr u32 kMaxChunkLine = 1024;
 
 // Appends with geometric growth (Buffer::Append grows to the exact size),
 // starting at 1 MiB as a reply's receive buffer.
@@ -127,6 +126,7 @@ private:
     void Consume(HTTPRequest* request, const u8* bytes, u32 size);
     void ConsumeBody(HTTPRequest* request, const u8* bytes, u32 size);
     void ConsumeChunked(HTTPRequest* request, const u8* bytes, u32 size);
+    static bool TakeChunkData(void* context, const u8* bytes, u32 size);
     void AppendBody(HTTPRequest* request, const u8* bytes, u32 size);
 
     HTTPConnectionManager* mManager;
@@ -437,85 +437,26 @@ void HTTPWorker::AppendBody(HTTPRequest* r, const u8* bytes, u32 size) {
     r->wireTransferred += static_cast<i32>(size);
 }
 
-// Chunk states: 0 size digits, 1 size line's rest, 2 data, 3 CR LF after
-// data, 4 trailer lines, 5 a trailer line's rest.
+namespace {
+
+struct ChunkTarget {
+    HTTPWorker* worker;
+    HTTPRequest* request;
+};
+
+}  // namespace
+
+bool HTTPWorker::TakeChunkData(void* context, const u8* bytes, u32 size) {
+    const ChunkTarget* target = static_cast<const ChunkTarget*>(context);
+    target->worker->AppendBody(target->request, bytes, size);
+    return !target->request->wireBadReply;
+}
+
 void HTTPWorker::ConsumeChunked(HTTPRequest* r, const u8* bytes, u32 size) {
-    u32 at = 0;
-    while (at < size && !r->wireBadReply && !r->wireComplete) {
-        const u8 c = bytes[at];
-        switch (r->chunkState) {
-            case 0: {
-                i32 digit = -1;
-                if (c >= '0' && c <= '9') {
-                    digit = c - '0';
-                } else if (c >= 'a' && c <= 'f') {
-                    digit = c - 'a' + 10;
-                } else if (c >= 'A' && c <= 'F') {
-                    digit = c - 'A' + 10;
-                }
-                if (digit >= 0) {
-                    if (r->chunkRemaining > 0x07FFFFFFu || ++r->chunkLineLength > 8) {
-                        r->wireBadReply = true;
-                        break;
-                    }
-                    r->chunkRemaining = r->chunkRemaining * 16 + static_cast<u32>(digit);
-                    ++at;
-                    break;
-                }
-                if (r->chunkLineLength == 0) {
-                    r->wireBadReply = true;
-                    break;
-                }
-                r->chunkState = 1;
-                break;
-            }
-            case 1:
-                ++at;
-                if (c == '\n') {
-                    r->chunkLineLength = 0;
-                    r->chunkState = r->chunkRemaining == 0 ? 4 : 2;
-                } else if (++r->chunkLineLength > kMaxChunkLine) {
-                    r->wireBadReply = true;
-                }
-                break;
-            case 2: {
-                const u32 left = size - at;
-                const u32 take = left < r->chunkRemaining ? left : r->chunkRemaining;
-                AppendBody(r, bytes + at, take);
-                at += take;
-                r->chunkRemaining -= take;
-                if (r->chunkRemaining == 0) {
-                    r->chunkState = 3;
-                }
-                break;
-            }
-            case 3:
-                ++at;
-                if (c == '\n') {
-                    r->chunkState = 0;
-                    r->chunkLineLength = 0;
-                } else if (c != '\r') {
-                    r->wireBadReply = true;
-                }
-                break;
-            case 4:
-                ++at;
-                if (c == '\n') {
-                    r->wireComplete = true;
-                } else if (c != '\r') {
-                    r->chunkState = 5;
-                }
-                break;
-            default:
-                ++at;
-                if (c == '\n') {
-                    r->chunkState = 4;
-                } else if (++r->chunkLineLength > kMaxChunkLine) {
-                    r->wireBadReply = true;
-                }
-                break;
-        }
-    }
+    ChunkTarget target{this, r};
+    r->chunked.Consume(bytes, size, &TakeChunkData, &target);
+    r->wireBadReply = r->wireBadReply || r->chunked.IsBad();
+    r->wireComplete = r->wireComplete || r->chunked.IsComplete();
 }
 
 // ---------------------------------------------------------------------------

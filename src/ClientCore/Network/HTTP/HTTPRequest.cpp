@@ -207,9 +207,7 @@ void HTTPRequest::SetPaused(bool flag) {
     // The worker starts over on the next connection.
     received.Reset(false);
     headerBytes.Reset(false);
-    chunkState = 0;
-    chunkRemaining = 0;
-    chunkLineLength = 0;
+    chunked.Reset();
     wireChunked = false;
     wireConnecting = true;
     wireTLSFailed = false;

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "ClientCore/Network/HTTP/HTTPConnectionManager.h"
+#include "ClientCore/Network/HTTP/HTTPResponse.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
@@ -116,9 +117,7 @@ public:
     bool wireTLSFailed = false;  // the certificate or host name check failed
     bool wireConnecting = true;  // not yet through connect, proxy and handshake
     bool wireChunked = false;
-    u8 chunkState = 0;
-    u32 chunkRemaining = 0;
-    u32 chunkLineLength = 0;
+    HTTPResponse::ChunkedDecoder chunked;
     Buffer headerBytes;  // a header not yet complete
 
     // Set at creation: the SOCKS proxy to use, empty for none.

@@ -205,4 +205,86 @@ bool IsChunked(const char* header, u32 length) {
     return chunked;
 }
 
+void ChunkedDecoder::Consume(const u8* bytes, u32 size, Sink sink, void* context) {
+    u32 at = 0;
+    while (at < size && !bad && !complete) {
+        const u8 c = bytes[at];
+        switch (state) {
+            case 0: {
+                i32 digit = -1;
+                if (c >= '0' && c <= '9') {
+                    digit = c - '0';
+                } else if (c >= 'a' && c <= 'f') {
+                    digit = c - 'a' + 10;
+                } else if (c >= 'A' && c <= 'F') {
+                    digit = c - 'A' + 10;
+                }
+                if (digit >= 0) {
+                    if (remaining > 0x07FFFFFFu || ++lineLength > 8) {
+                        bad = true;
+                        break;
+                    }
+                    remaining = remaining * 16 + static_cast<u32>(digit);
+                    ++at;
+                    break;
+                }
+                if (lineLength == 0) {
+                    bad = true;
+                    break;
+                }
+                state = 1;
+                break;
+            }
+            case 1:
+                ++at;
+                if (c == '\n') {
+                    lineLength = 0;
+                    state = remaining == 0 ? 4 : 2;
+                } else if (++lineLength > kMaxLine) {
+                    bad = true;
+                }
+                break;
+            case 2: {
+                const u32 left = size - at;
+                const u32 take = left < remaining ? left : remaining;
+                if (!sink(context, bytes + at, take)) {
+                    bad = true;
+                    break;
+                }
+                at += take;
+                remaining -= take;
+                if (remaining == 0) {
+                    state = 3;
+                }
+                break;
+            }
+            case 3:
+                ++at;
+                if (c == '\n') {
+                    state = 0;
+                    lineLength = 0;
+                } else if (c != '\r') {
+                    bad = true;
+                }
+                break;
+            case 4:
+                ++at;
+                if (c == '\n') {
+                    complete = true;
+                } else if (c != '\r') {
+                    state = 5;
+                }
+                break;
+            default:
+                ++at;
+                if (c == '\n') {
+                    state = 4;
+                } else if (++lineLength > kMaxLine) {
+                    bad = true;
+                }
+                break;
+        }
+    }
+}
+
 }  // namespace HTTPResponse

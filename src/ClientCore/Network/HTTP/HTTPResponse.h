@@ -35,4 +35,28 @@ bool GetLocation(const char* header, u32 length, String* out);
 // Transfer-Encoding names "chunked".
 bool IsChunked(const char* header, u32 length);
 
+// A chunked body's decoder, fed the bytes as they arrive: chunk data goes
+// to the sink, the size lines, CR LFs and trailer lines are read and
+// dropped. A size of more than 8 hex digits or 2^31 bytes, a line longer
+// than kMaxLine or bytes out of place make the reply bad; the blank line
+// after the last chunk's trailers completes it.
+struct ChunkedDecoder {
+    static constexpr u32 kMaxLine = 1024;
+    // The sink's answer: false when it refused the bytes (the reply is bad).
+    using Sink = bool (*)(void* context, const u8* bytes, u32 size);
+
+    void Reset() { *this = ChunkedDecoder(); }
+    void Consume(const u8* bytes, u32 size, Sink sink, void* context);
+    bool IsBad() const { return bad; }
+    bool IsComplete() const { return complete; }
+
+    // 0 size digits, 1 size line's rest, 2 data, 3 CR LF after data,
+    // 4 trailer lines, 5 a trailer line's rest.
+    u8 state = 0;
+    u32 remaining = 0;
+    u32 lineLength = 0;
+    bool bad = false;
+    bool complete = false;
+};
+
 }  // namespace HTTPResponse

@@ -108,3 +108,54 @@ TEST(HTTPResponseHeader, CookiesLocationAndChunked) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Append(void* context, const u8* bytes, u32 size) {
+    static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), size);
+    return true;
+}
+
+// A chunked body fed one byte at a time: the data of its chunks, and
+// whether it ended well, ended badly or waits for more.
+TEST(HTTPChunkedDecoder, DecodesChunksAndRefusesWhatIsOutOfPlace) {
+    struct Case {
+        std::string bytes;
+        std::string data;
+        bool complete;
+        bool bad;
+    };
+    const Case cases[] = {
+        {"5\r\nhello\r\n0\r\n\r\n", "hello", true, false},
+        {"4;ext=1\r\nwiki\r\n5\r\npedia\r\n0\r\nX-Trailer: 1\r\n\r\n", "wikipedia", true, false},
+        {"A\r\n0123456789\r\n0\r\n\r\n", "0123456789", true, false},
+        {"5\nhello\n0\n\n", "hello", true, false},
+        {"5\r\nhel", "hel", false, false},  // waits for the rest
+        {"zz\r\n", "", false, true},
+        {"\r\n", "", false, true},                            // no size digits
+        {"123456789\r\n", "", false, true},                   // more than 8 digits
+        {"3\r\nabcX", "abc", false, true},                    // no CR LF after the data
+        {"0\r\n" + std::string(2000, 'x'), "", false, true},  // trailer line too long
+    };
+    for (const Case& c : cases) {
+        HTTPResponse::ChunkedDecoder decoder;
+        std::string data;
+        for (char byte : c.bytes) {
+            const u8 one = static_cast<u8>(byte);
+            decoder.Consume(&one, 1, &Append, &data);
+        }
+        EXPECT_EQ(data, c.data) << c.bytes.substr(0, 40);
+        EXPECT_EQ(decoder.IsComplete(), c.complete) << c.bytes.substr(0, 40);
+        EXPECT_EQ(decoder.IsBad(), c.bad) << c.bytes.substr(0, 40);
+    }
+    // A sink that refuses the data makes the reply bad.
+    HTTPResponse::ChunkedDecoder refused;
+    const std::string body = "5\r\nhello\r\n0\r\n\r\n";
+    refused.Consume(
+        reinterpret_cast<const u8*>(body.data()), static_cast<u32>(body.size()),
+        [](void*, const u8*, u32) { return false; }, nullptr);
+    EXPECT_TRUE(refused.IsBad());
+    EXPECT_FALSE(refused.IsComplete());
+}
+
+}  // namespace
