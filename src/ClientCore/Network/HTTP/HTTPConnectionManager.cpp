@@ -1035,7 +1035,11 @@ void HTTPConnectionManager::Update() {
                 continue;
             }
         }
-        mLock.Lock();
+        // The frame never waits for the worker: a request whose state it
+        // holds is looked at again next frame.
+        if (!mLock.TryLock()) {
+            continue;
+        }
         const bool failed = r->wireFailed || r->wireBadReply || (r->wireClosed && !r->headerKnown);
         const bool tlsFailed = r->wireTLSFailed;
         const bool connecting = r->wireConnecting;
@@ -1076,7 +1080,9 @@ void HTTPConnectionManager::Update() {
 }
 
 void HTTPConnectionManager::StartQueued() {
-    mLock.Lock();
+    if (!mLock.TryLock()) {
+        return;
+    }
     const u32 running = GetRunningCount();
     if (running >= mMaxRunning || mQueueCount == 0) {
         mLock.Unlock();

@@ -115,6 +115,9 @@ public:
     // "_self" when none is given.
     void OpenURL(const String& url, const char* target, i32 clientMode);
 
+    // Tests: the lock the worker and the frame share.
+    Mutex& GetLockForTests() { return mLock; }
+
 private:
     friend class HTTPWorker;
 
