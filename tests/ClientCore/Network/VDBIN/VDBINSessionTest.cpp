@@ -372,10 +372,13 @@ TEST(VDBINSessionLoopback, AServerAndAClientJoinAndTalk) {
             return condition();
         });
     };
-    // Introduced: the client's user is 7, the server's 6.
-    ASSERT_TRUE(pump([&] { return client.game->GetCurrentUserId() == 7; }));
+    // Introduced: the client's user is 7, the server's 6, and the session
+    // list has come. The client asks for its id (4096) before the list (4),
+    // and the answers come in that order, in one read or in two.
+    ASSERT_TRUE(pump([&] {
+        return client.game->GetCurrentUserId() == 7 && client.network.GetHostTable()->serverState == 2;
+    }));
     EXPECT_EQ(server.game->GetCurrentUserId(), 6u);
-    EXPECT_EQ(client.network.GetHostTable()->serverState, 2);
     // Joined: each side knows the other's user.
     client.vdbin.SendSessionRequest(1);
     ASSERT_TRUE(pump([&] {
