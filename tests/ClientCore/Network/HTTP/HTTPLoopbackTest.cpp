@@ -302,9 +302,12 @@ TEST_F(HTTPLoopback, IdleTimeOuts) {
     EXPECT_TRUE(streaming.calls[1].finished);
     ASSERT_TRUE(PumpUntilIdle());
 
-    // ... and at once when the server closes.
+    // ... and at once when the server closes (the clock stands still: only
+    // the close can end it). The bytes may be offered before the close is
+    // seen: they are taken until the reply is complete.
     server.AddReply("HTTP/1.0 200 OK\r\n\r\nclosed");
     HTTPRecorder closing;
+    closing.untilComplete = true;
     ASSERT_TRUE(http.CreateGet(closing.For(server.URL("/close"))));
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(closing.Body(), "closed");
