@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "Platform/PlatformScreen.h"
 #include "Platform/PlatformWindow.h"
+#include "support/BoundedWait.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with the above.
 #include <X11/Xlib.h>
@@ -28,9 +30,11 @@ XEvent Button(int type, int x, int y) {
     return event;
 }
 
-// Waits (bounded) for the next event of a domain, skipping others.
+// Waits (bounded) for the next event of a domain, skipping others: the X
+// server is another process, and a loaded machine answers late.
 bool NextOf(Platform::EventDomain domain, Platform::Event* event) {
-    for (int i = 0; i < 200; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + bounded_wait::kBound;
+    while (std::chrono::steady_clock::now() < deadline) {
         if (!Platform::GetEvent(event, 10)) {
             return false;
         }

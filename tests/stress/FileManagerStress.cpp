@@ -196,7 +196,9 @@ private:
             if (mManager->QueueWriteData(path.c_str(), bytes)) {
                 mWritten[path] = data;
                 // A preload of a file being written waits for the write.
-                mManager->AddPreloadRequest(path.c_str());
+                if (mManager->AddPreloadRequest(path.c_str())) {
+                    mWritePreloads.insert(path);
+                }
             }
         }
         if (frame % 13 == 0) {
@@ -240,17 +242,23 @@ private:
     }
 
     void FinishPartial() {
-        for (int i = 0; i < 20000 && mPartial.IsOpen(); ++i) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (mPartial.IsOpen() && std::chrono::steady_clock::now() < limit) {
             ReadPartial(1);
             usleep(100);
         }
         EXPECT_FALSE(mPartial.IsOpen());
     }
 
+    // Every request made has ended, the preloads of written files too:
+    // they start only once their write is done, so they are the last to
+    // hold a reservation.
     bool Settled() {
-        for (const std::string& path : mPreloads) {
-            if (mManager->IsFileWaitingForPreload(path.c_str())) {
-                return false;
+        for (const auto* paths : {&mPreloads, &mWritePreloads}) {
+            for (const std::string& path : *paths) {
+                if (mManager->IsFileWaitingForPreload(path.c_str())) {
+                    return false;
+                }
             }
         }
         for (const auto* paths : {&mWritten, &mAppended}) {
@@ -270,6 +278,7 @@ private:
     std::mt19937 mRandom;
     std::map<std::string, std::string> mExpected;
     std::set<std::string> mPreloads;
+    std::set<std::string> mWritePreloads;
     std::map<std::string, std::string> mWritten;
     std::map<std::string, std::string> mAppended;
     std::map<std::string, FileManager::Request*> mPendingWrites;

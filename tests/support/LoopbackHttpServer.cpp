@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "support/BoundedWait.h"
 #include "support/LoopbackListener.h"
 #include "support/TestCertificate.h"
 
@@ -72,6 +73,10 @@ void LoopbackHttpServer::Stop() {
         const char byte = 1;
         [[maybe_unused]] const ssize_t written = write(mStopPipe[1], &byte, 1);
     }
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mArrived.notify_all();
+    }
     if (mAcceptThread.joinable()) {
         mAcceptThread.join();
     }
@@ -118,7 +123,13 @@ size_t LoopbackHttpServer::RequestCount() const {
 
 bool LoopbackHttpServer::WaitForRequests(size_t count) const {
     std::unique_lock<std::mutex> lock(mMutex);
-    return mArrived.wait_for(lock, std::chrono::seconds(5), [&] { return mRequests.size() >= count; });
+    return mArrived.wait_for(lock, bounded_wait::kBound, [&] { return mRequests.size() >= count; });
+}
+
+void LoopbackHttpServer::SendLaterBytes() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    ++mLaterAllowed;
+    mArrived.notify_all();
 }
 
 void LoopbackHttpServer::AcceptLoop() {
@@ -140,7 +151,7 @@ void LoopbackHttpServer::AcceptLoop() {
 }
 
 void LoopbackHttpServer::Serve(int socket, size_t index) {
-    timeval timeout{5, 0};
+    timeval timeout{kHoldSeconds, 0};
     setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
     setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
     SSL* tls = nullptr;
@@ -190,8 +201,9 @@ void LoopbackHttpServer::Serve(int socket, size_t index) {
     mArrived.notify_all();
     auto waitForStop = [&] {
         pollfd fds[2] = {{mStopPipe[0], POLLIN, 0}, {socket, POLLIN, 0}};
-        // Until the server stops or the client goes away (5 s at most).
-        for (int i = 0; i < 50 && !mStopping.load(); ++i) {
+        // Until the server stops or the client goes away (kHoldSeconds at
+        // most).
+        for (int i = 0; i < kHoldSeconds * 10 && !mStopping.load(); ++i) {
             fds[0].revents = fds[1].revents = 0;
             if (poll(fds, 2, 100) > 0) {
                 if ((fds[0].revents & POLLIN) != 0) {
@@ -219,8 +231,15 @@ void LoopbackHttpServer::Serve(int socket, size_t index) {
             ok = sendBytes(reply.repeatBytes.data(), reply.repeatBytes.size());
         }
         if (!reply.laterBytes.empty() && ok) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            ok = sendBytes(reply.laterBytes.data(), reply.laterBytes.size());
+            std::unique_lock<std::mutex> lock(mMutex);
+            ok = mArrived.wait_for(lock, std::chrono::seconds(kHoldSeconds),
+                                   [&] { return mLaterAllowed > 0 || mStopping.load(); }) &&
+                 !mStopping.load();
+            if (ok) {
+                --mLaterAllowed;
+                lock.unlock();
+                ok = sendBytes(reply.laterBytes.data(), reply.laterBytes.size());
+            }
         }
         if (reply.keepOpen && ok) {
             waitForStop();

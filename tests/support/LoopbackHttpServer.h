@@ -3,7 +3,8 @@
 // An HTTP server on 127.0.0.1 (ephemeral port, own threads) that records
 // the bytes of every request and answers from a script of replies, in
 // order (the last one repeats). TLS mode serves through OpenSSL with a
-// TestCertificate. Every wait is bounded (5 s).
+// TestCertificate. Every wait is bounded (kHoldSeconds for the server's
+// own, bounded_wait::kBound for the test's).
 
 #include <atomic>
 #include <condition_variable>
@@ -23,8 +24,11 @@ public:
         bool keepOpen = false;  // after the bytes, holds the connection open
         size_t repeat = 0;      // bytes sent again this many times after bytes (large bodies)
         std::string repeatBytes;
-        std::string laterBytes;  // sent 100 ms after the rest
+        std::string laterBytes;  // sent once the test calls SendLaterBytes
     };
+    // How long a connection is held open (stall, keepOpen, laterBytes) or
+    // waited on, at most: longer than any test step.
+    static constexpr int kHoldSeconds = 30;
 
     LoopbackHttpServer() = default;
     ~LoopbackHttpServer();
@@ -48,8 +52,12 @@ public:
 
     std::vector<std::string> Requests() const;
     size_t RequestCount() const;
-    // Waits until count requests arrived; false after 5 s.
+    // Waits until count requests arrived; false after the bound.
     bool WaitForRequests(size_t count) const;
+    // Lets one reply that waits with its laterBytes send them: the test
+    // says when, so the client has seen the first part (or not) as the
+    // test needs.
+    void SendLaterBytes();
     // Connections accepted so far (also those that sent nothing).
     size_t ConnectionCount() const { return mConnections.load(); }
 
@@ -69,4 +77,5 @@ private:
     std::vector<std::thread> mWorkers;
     std::vector<Reply> mReplies;
     std::vector<std::string> mRequests;
+    size_t mLaterAllowed = 0;
 };

@@ -71,7 +71,7 @@ void Socks4TestProxy::AcceptLoop() {
 }
 
 void Socks4TestProxy::Serve(int client) {
-    timeval timeout{5, 0};
+    timeval timeout{kHoldSeconds, 0};
     setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
     unsigned char request[9];
     size_t got = 0;
@@ -104,11 +104,12 @@ void Socks4TestProxy::Serve(int client) {
     }
     send(client, reply, sizeof(reply), MSG_NOSIGNAL);
     if (reply[1] == 90) {
-        // Relay both ways until one side closes (5 s of silence at most).
+        // Relay both ways until one side closes (kHoldSeconds of silence at
+        // most).
         char buffer[65536];
         for (;;) {
             pollfd fds[3] = {{client, POLLIN, 0}, {target, POLLIN, 0}, {mStopPipe[0], POLLIN, 0}};
-            if (poll(fds, 3, 5000) <= 0 || (fds[2].revents & POLLIN) != 0) {
+            if (poll(fds, 3, kHoldSeconds * 1000) <= 0 || (fds[2].revents & POLLIN) != 0) {
                 break;
             }
             const int from = (fds[0].revents & (POLLIN | POLLHUP)) != 0 ? client : target;

@@ -2,7 +2,8 @@
 
 // A SOCKS 4 proxy on 127.0.0.1 (ephemeral port, own threads): reads the
 // 9-byte CONNECT request, records it, answers 90 (then relays to the
-// target) or 91. Every wait is bounded (5 s).
+// target) or 91. Every wait is bounded (kHoldSeconds), and a stop ends
+// them at once.
 
 #include <atomic>
 #include <mutex>
@@ -16,6 +17,8 @@ public:
     ~Socks4TestProxy();
     Socks4TestProxy(const Socks4TestProxy&) = delete;
     Socks4TestProxy& operator=(const Socks4TestProxy&) = delete;
+
+    static constexpr int kHoldSeconds = 30;
 
     bool Start(bool grant = true);
     void Stop();

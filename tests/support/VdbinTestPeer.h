@@ -5,12 +5,14 @@
 // port). It writes frames of its role and peer level (level 1: 'S' frames
 // and no level byte; level 2: 'T' as a client, 'Y' as a server), raw
 // bytes, garbage and writes cut into pieces, and reads frames back. Every
-// wait is bounded (5 s by default); nothing runs on a thread of its own.
+// wait is bounded (bounded_wait::kBound by default); nothing runs on a
+// thread of its own.
 
 #include <string>
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
+#include "support/BoundedWait.h"
 
 class VdbinTestPeer {
 public:
@@ -31,7 +33,7 @@ public:
     bool Listen();
     u16 Port() const { return mPort; }
     // Server role: the one client, within the time-out.
-    bool Accept(int timeoutMs = 5000);
+    bool Accept(int timeoutMs = bounded_wait::kBoundMs);
     // Client role: connects to 127.0.0.1 at port.
     bool Connect(u16 port);
     void Close();
@@ -53,14 +55,14 @@ public:
 
     // Reads until count frames are parsed or the time-out; the frames read
     // (whole ones) are returned in order and kept for later calls too.
-    std::vector<Frame> ReadFrames(size_t count, int timeoutMs = 5000);
+    std::vector<Frame> ReadFrames(size_t count, int timeoutMs = bounded_wait::kBoundMs);
     // Reads until a system frame of that code arrives (and returns it);
     // false on time-out.
-    bool WaitForCode(u32 code, Frame* out, int timeoutMs = 5000);
+    bool WaitForCode(u32 code, Frame* out, int timeoutMs = bounded_wait::kBoundMs);
     // Every frame read so far.
     const std::vector<Frame>& Received() const { return mFrames; }
     // True when the other side closed (read gives 0) within the time-out.
-    bool WaitForClose(int timeoutMs = 5000);
+    bool WaitForClose(int timeoutMs = bounded_wait::kBoundMs);
 
 private:
     bool ReadSome(int timeoutMs);

@@ -29,11 +29,12 @@ Scene* SceneArgument(const ScriptAPIArguments& args) {
     return args.ObjectOf<Scene>(0, AIModelManager::kHandleScene);
 }
 
-// The number; NaN is reported and then fails every comparison.
-float Checked(const ScriptAPIArguments& args, u32 index) {
+// The number; NaN is reported (once per setter and scene: a setting
+// belongs to its scene) and then fails every comparison.
+float Checked(const ScriptAPIArguments& args, u32 index, Scene* scene) {
     const float value = args.Number(index);
-    if (std::isnan(value)) {
-        args.Report(index, BadArgument::kNotFinite);
+    if (std::isnan(value) && scene->TakeFirstSettingReport(ScriptAPI::SlotIndex(args.GetSlot()))) {
+        ScriptAPI::LogBadArgument(args.GetSlot(), index + 1, BadArgument::kNotFinite);
     }
     return value;
 }
@@ -53,9 +54,9 @@ u32 ColorByte(float value) {
 }
 
 // R, G, B from three arguments, in the top three bytes.
-u32 ColorArguments(const ScriptAPIArguments& args, u32 first) {
-    return ColorByte(Checked(args, first)) << 24 | ColorByte(Checked(args, first + 1)) << 16 |
-           ColorByte(Checked(args, first + 2)) << 8;
+u32 ColorArguments(const ScriptAPIArguments& args, u32 first, Scene* scene) {
+    return ColorByte(Checked(args, first, scene)) << 24 | ColorByte(Checked(args, first + 1, scene)) << 16 |
+           ColorByte(Checked(args, first + 2, scene)) << 8;
 }
 
 void PutColor(ScriptAPIResults& out, u32 color, bool valid) {
@@ -149,7 +150,7 @@ i32 SetFloat(Slot slot, Setting setting, i32 argc, const Value* arguments) {
     }
     const FloatSetting& s = kSettings[setting];
     const bool clamped = s.low <= s.high;
-    const float value = clamped ? Limit(Checked(args, 1), s.low, s.high) : args.Number(1);
+    const float value = clamped ? Limit(Checked(args, 1, scene), s.low, s.high) : args.Number(1);
     scene->EditEnvironment().*s.member = value;
     return 0;
 }
@@ -166,7 +167,7 @@ i32 GetFloat(Slot slot, Setting setting, i32 argc, const Value* arguments, Value
 i32 SetColor(Slot slot, u32 SceneEnvironment::*member, i32 argc, const Value* arguments) {
     ScriptAPIArguments args(slot, argc, arguments);
     if (Scene* scene = SceneArgument(args)) {
-        scene->EditEnvironment().*member = ColorArguments(args, 1) | 0xFFu;
+        scene->EditEnvironment().*member = ColorArguments(args, 1, scene) | 0xFFu;
     }
     return 0;
 }
@@ -201,9 +202,9 @@ i32 SetPostEffect(Slot slot, const PostEffect& effect, i32 argc, const Value* ar
     }
     SceneEnvironment& environment = scene->EditEnvironment();
     for (u32 i = 0; i < 3; ++i) {
-        (environment.*effect.values)[i] = Limit(Checked(args, 1 + i), 0.0f, effect.valueHigh);
+        (environment.*effect.values)[i] = Limit(Checked(args, 1 + i, scene), 0.0f, effect.valueHigh);
     }
-    environment.*effect.intensity = Limit(Checked(args, 4), 0.0f, 1.0f);
+    environment.*effect.intensity = Limit(Checked(args, 4, scene), 0.0f, 1.0f);
     return 0;
 }
 
@@ -282,7 +283,7 @@ i32 AIAPI::scene::setBackgroundColor(i32 argc, const Value* arguments, Value*) {
     ScriptAPIArguments args(Slot::scene_setBackgroundColor, argc, arguments);
     if (Scene* scene = SceneArgument(args)) {
         u32& color = scene->EditEnvironment().BackgroundColor;
-        color = ColorArguments(args, 1) | (color & 0xFFu);
+        color = ColorArguments(args, 1, scene) | (color & 0xFFu);
     }
     return 0;
 }
@@ -295,7 +296,7 @@ i32 AIAPI::scene::setBackgroundOpacity(i32 argc, const Value* arguments, Value*)
     ScriptAPIArguments args(Slot::scene_setBackgroundOpacity, argc, arguments);
     if (Scene* scene = SceneArgument(args)) {
         u32& color = scene->EditEnvironment().BackgroundColor;
-        color = (color & ~0xFFu) | ColorByte(Checked(args, 1));
+        color = (color & ~0xFFu) | ColorByte(Checked(args, 1, scene));
     }
     return 0;
 }
@@ -600,7 +601,7 @@ i32 AIAPI::scene::getOceanParameterD(i32 argc, const Value* arguments, Value* re
 i32 AIAPI::scene::setOceanColorParameterA(i32 argc, const Value* arguments, Value*) {
     ScriptAPIArguments args(Slot::scene_setOceanColorParameterA, argc, arguments);
     if (Scene* scene = SceneArgument(args)) {
-        scene->SetOceanWaterColor(ColorArguments(args, 1) | 0xFFu);
+        scene->SetOceanWaterColor(ColorArguments(args, 1, scene) | 0xFFu);
     }
     return 0;
 }
@@ -618,7 +619,7 @@ i32 AIAPI::scene::setOceanColor(i32 argc, const Value* arguments, Value*) {
     ScriptAPIArguments args(Slot::scene_setOceanColor, argc, arguments);
     Scene* scene = SceneArgument(args);
     if (scene != nullptr && scene->GetOceanReflectionObject() != nullptr) {
-        scene->SetOceanColor(ColorArguments(args, 1) | (scene->GetOceanSettings().Color & 0xFFu));
+        scene->SetOceanColor(ColorArguments(args, 1, scene) | (scene->GetOceanSettings().Color & 0xFFu));
     }
     return 0;
 }
@@ -636,7 +637,7 @@ i32 AIAPI::scene::setOceanOpacity(i32 argc, const Value* arguments, Value*) {
     ScriptAPIArguments args(Slot::scene_setOceanOpacity, argc, arguments);
     Scene* scene = SceneArgument(args);
     if (scene != nullptr && scene->GetOceanReflectionObject() != nullptr) {
-        scene->SetOceanColor((scene->GetOceanSettings().Color & ~0xFFu) | ColorByte(Checked(args, 1)));
+        scene->SetOceanColor((scene->GetOceanSettings().Color & ~0xFFu) | ColorByte(Checked(args, 1, scene)));
     }
     return 0;
 }
@@ -707,7 +708,7 @@ i32 AIAPI::scene::setOceanTexture(i32 argc, const Value* arguments, Value*) {
 i32 AIAPI::scene::setOceanParameterL(i32 argc, const Value* arguments, Value*) {
     ScriptAPIArguments args(Slot::scene_setOceanParameterL, argc, arguments);
     if (Scene* scene = SceneArgument(args)) {
-        scene->EditOceanSettings().EdgeFadeDepth = Limit(Checked(args, 1), 0.0f, 32.0f);
+        scene->EditOceanSettings().EdgeFadeDepth = Limit(Checked(args, 1, scene), 0.0f, 32.0f);
     }
     return 0;
 }

@@ -44,6 +44,14 @@ void ScriptAPI::ReportBadArgument(Slot slot, u32 position, BadArgument reason) {
         return;
     }
     gBadArgumentReported[index] = true;
+    LogBadArgument(slot, position, reason);
+}
+
+void ScriptAPI::LogBadArgument(Slot slot, u32 position, BadArgument reason) {
+    const u32 index = SlotIndex(slot);
+    if (index >= kTableSize) {
+        return;
+    }
     const char* name = kNames[index] != nullptr ? kNames[index] : "(reserved)";
     Log::WarningF(kLogScripting, "%s : invalid argument %d (%s)", name, static_cast<i32>(position),
                   GetBadArgumentText(reason));

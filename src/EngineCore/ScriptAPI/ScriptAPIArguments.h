@@ -45,6 +45,9 @@ const char* GetBadArgumentText(BadArgument reason);
 // Logs the bad argument (1-based position) unless that slot reported one
 // already.
 void ReportBadArgument(Slot slot, u32 position, BadArgument reason);
+// Logs it whatever the slot reported before: for reports a caller keeps
+// once per instance (a scene's settings).
+void LogBadArgument(Slot slot, u32 position, BadArgument reason);
 
 // Test hook: every slot may report again.
 void ClearBadArgumentReports();

@@ -20,6 +20,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
+#include "support/BoundedWait.h"
 #include "support/KernelDoubles.h"
 #include "support/LogRecorder.h"
 #include "support/LoopbackHttpServer.h"
@@ -76,16 +77,12 @@ protected:
         Files()->Update();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // Frames until done() (5 s at most); status samples of name collected.
+    // Frames until done(), within the bound.
     bool RunUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
+        return bounded_wait::Until([&] {
             Frame();
-            if (done()) {
-                return true;
-            }
-        }
-        return false;
+            return done();
+        });
     }
     void Add(const char* name) {
         ASSERT_TRUE(mCache->AddFile(String(name), String(mServer.URL(std::string("/") + name).c_str()), String(),
@@ -168,13 +165,15 @@ TEST_F(CacheEntryCompleted, PausedDownloadCompletesThroughA206) {
     mServer.AddReply("HTTP/1.0 206 Partial Content\r\nContent-Length: 2\r\n\r\nef");
     Add("r.xml");
     ASSERT_TRUE(RunUntil([&] { return Status("r.xml") > 0.0f; }));
-    // Paused before "d" arrives: that delivery pauses the request, which
+    // Paused before "d" is sent: that delivery pauses the request, which
     // waits in the queue until resumed.
     mCache->PauseFile(String("r.xml"));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < until) {
+    mServer.SendLaterBytes();
+    ASSERT_TRUE(RunUntil([&] { return mHttp.GetRunningCount() == 0 && mHttp.GetQueuedCount() == 1; }));
+    for (int i = 0; i < 20; ++i) {
         Frame();
     }
+    EXPECT_EQ(mHttp.GetQueuedCount(), 1u);
     EXPECT_EQ(mServer.RequestCount(), 1u);
     mCache->ResumeFile(String("r.xml"));
     const std::vector<float> seen = Follow("r.xml");

@@ -17,6 +17,7 @@
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
+#include "support/BoundedWait.h"
 #include "support/ByteHelpers.h"
 #include "support/FakeHTTP.h"
 #include "support/KernelDoubles.h"
@@ -82,7 +83,7 @@ protected:
 
     // Pumps the file manager until nothing waits to be written.
     void FlushWrites() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + bounded_wait::kBound;
         while (std::chrono::steady_clock::now() < deadline) {
             Files()->Update();
             bool busy = false;

@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "ClientCore/Engine/OVXClient.h"
+#include "support/BoundedWait.h"
 #include "support/GameFixtures.h"
 #include "support/LogRecorder.h"
 #include "support/LoopbackHttpServer.h"
@@ -29,12 +28,10 @@ TEST(OVXClientLoopback, RemotePackIsDownloadedCachedAndRun) {
     OVXClient_SetClientMode(2);
     const std::string url = server.URL("/KVRX_Low.vdk");
     OVXClient_Start(url.c_str(), nullptr, nullptr);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < end && log.Count("Loaded game 'Main' in 0.0s") == 0 &&
-           log.CountPrefix("Loaded game 'Main'") == 0) {
+    EXPECT_TRUE(bounded_wait::Until([&] {
         OVXClient_RunOneFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return log.CountPrefix("Loaded game 'Main'") != 0;
+    }));
     EXPECT_EQ(log.Count(url + " loaded"), 1);
     EXPECT_EQ(log.CountPrefix("Loaded game 'Main'"), 1);
     EXPECT_EQ(log.CountPrefix("Application Pack Path : "), 1);

@@ -238,11 +238,10 @@ TEST_F(NetworkManagerHandlers, AuthenticatePostsTheLoginForm) {
     LogRecorder log;
     kernel->NetworkAuthenticate(String(""), String("u"), String("p&q"));
     EXPECT_EQ(table->requestState, 1);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (server.RequestCount() == 0 && std::chrono::steady_clock::now() < end) {
+    ASSERT_TRUE(bounded_wait::Until([&] {
         network.Update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return server.RequestCount() != 0;
+    }));
     ASSERT_EQ(server.RequestCount(), 1u);
     const std::string sent = server.Requests()[0];
     EXPECT_EQ(sent.rfind("POST /login HTTP/1.0\r\n", 0), 0u) << sent;

@@ -19,6 +19,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Files/Compression.h"
+#include "support/BoundedWait.h"
 #include "support/FakeHTTP.h"
 #include "support/LogRecorder.h"
 #include "support/LoopbackHttpServer.h"
@@ -477,15 +478,10 @@ protected:
         PlayerEnvironmentStoreTest::TearDown();
     }
     bool Pump(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
+        return bounded_wait::Until([&] {
             mHTTP.Update();
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+            return done();
+        });
     }
     // The request line and body of the next request.
     std::pair<std::string, std::string> Next() {

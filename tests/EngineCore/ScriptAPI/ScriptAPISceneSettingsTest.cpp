@@ -111,6 +111,32 @@ TEST_F(ScriptAPISceneSettings, ClampedValuesFollowTheirRangesAndNaNTakesTheLowBo
     EXPECT_TRUE(warned);
 }
 
+TEST_F(ScriptAPISceneSettings, ANaNIsReportedOncePerSceneAndSetter) {
+    Host::Scope scope(host);
+    Scene* other = MEM_NEW(kMemoryTagObjects, Scene);
+    other->SetID(13);
+    const Value otherScene = host.H(AIModelManager::kHandleScene, other);
+    for (int i = 0; i < 3; ++i) {
+        Call(Slot::scene_setFogParameterB, {Host::N(kNaN)});  // not clamped: not checked
+        Call(Slot::scene_setBloomIntensity, {Host::N(kNaN)});
+        host.Call(Slot::scene_setBloomIntensity, {otherScene, Host::N(kNaN)});
+        Call(Slot::scene_setBackgroundColor, {Host::N(0), Host::N(kNaN), Host::N(1)});
+    }
+    int bloom = 0;
+    int background = 0;
+    int fog = 0;
+    for (const std::string& line : host.LogTexts()) {
+        bloom += line == "scene.setBloomIntensity : invalid argument 2 (not finite)" ? 1 : 0;
+        background += line == "scene.setBackgroundColor : invalid argument 3 (not finite)" ? 1 : 0;
+        fog += line.rfind("scene.setFogParameterB", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(bloom, 2);
+    EXPECT_EQ(background, 1);
+    EXPECT_EQ(fog, 0);
+    EXPECT_EQ(other->GetEnvironment().BloomIntensity, 0.0f);
+    other->Release();
+}
+
 TEST_F(ScriptAPISceneSettings, PostEffectsStoreTheirValuesAndEnableByTheirRules) {
     Host::Scope scope(host);
     Call(Slot::scene_setPostEffect1Parameters, {Host::N(1.5f), Host::N(3), Host::N(-1), Host::N(0.5f)});

@@ -174,11 +174,23 @@ TEST(ScriptAPISweep, HostileArgumentsGiveTheCataloguedShapeAndFailureResults) {
                 ++swept;
             }
         }
+        // A scene's settings report a number that is not finite once per
+        // scene (the sweep passes one), apart from the function's other
+        // reports.
+        const bool perScene = row.function.rfind("scene.", 0) == 0;
+        const std::string notFinite = "(not finite)";
         int reports = 0;
+        int sceneReports = 0;
         for (const std::string& line : host.LogTexts()) {
-            reports += line.rfind(row.function + " : invalid argument ", 0) == 0 ? 1 : 0;
+            if (line.rfind(row.function + " : invalid argument ", 0) != 0) {
+                continue;
+            }
+            const bool ofTheScene = perScene && line.size() >= notFinite.size() &&
+                                    line.compare(line.size() - notFinite.size(), notFinite.size(), notFinite) == 0;
+            ++(ofTheScene ? sceneReports : reports);
         }
         EXPECT_LE(reports, 1) << "bad arguments are reported once per function";
+        EXPECT_LE(sceneReports, 1) << "a scene's bad settings are reported once per function and scene";
     }
     EXPECT_GT(swept, 0u);
 }

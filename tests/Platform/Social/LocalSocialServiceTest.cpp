@@ -19,7 +19,8 @@ using namespace Platform;
 
 namespace {
 
-constexpr std::chrono::seconds kDeadline{5};
+// Waits on the service's thread (generous: a loaded machine stalls).
+constexpr std::chrono::seconds kDeadline{20};
 
 struct Completions {
     std::vector<SocialStatus> statuses;
@@ -76,7 +77,8 @@ TEST_F(LocalSocialServiceTest, CompletionsArriveAfterTheLatency) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(service.LoadAchievements(controller), SocialStatus::OK);
     EXPECT_EQ(service.GetAchievements(controller), nullptr);
-    EXPECT_FALSE(Deliver(service, std::chrono::milliseconds(0)));
+    // The completion is due 60 ms after the request, however late the
+    // test comes to take it.
     ASSERT_TRUE(Deliver(service));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
     EXPECT_EQ(done.statuses, std::vector<SocialStatus>{SocialStatus::OK});

@@ -165,7 +165,7 @@ TEST(PeltoUserPackage, QueriesForwardToTheDriverOrAnswerNilAndFalse) {
 TEST(PeltoUserPackage, OnTheLocalServiceTheSignedInUserIsOnline) {
     FrameworkTestBed bed;
     LocalServiceEngine engine;
-    ASSERT_TRUE(LocalServiceEngine::Service().WaitUntilIdle(std::chrono::seconds(5)));
+    ASSERT_TRUE(LocalServiceEngine::Service().WaitUntilIdle(std::chrono::seconds(20)));
     ScriptTestHost::Scope scope(bed.Engine().Host());
     const Value n0 = Value::MakeNumber(0.0f);
     EXPECT_EQ(Results(package_calls::Call(kPackage, "getUserName", {n0})), "s:ada");
@@ -177,7 +177,7 @@ TEST(PeltoUserPackage, OnTheLocalServiceTheSignedInUserIsOnline) {
     // Headless the prompt is cancelled at once: the login is set again.
     const u32 updates = LocalServiceEngine::Service().GetRequestCount(Platform::SocialOperation::kUpdateUser);
     EXPECT_EQ(Results(package_calls::Call(kPackage, "editUserData", {n0, n0})), "");
-    ASSERT_TRUE(LocalServiceEngine::Service().WaitUntilIdle(std::chrono::seconds(5)));
+    ASSERT_TRUE(LocalServiceEngine::Service().WaitUntilIdle(std::chrono::seconds(20)));
     EXPECT_EQ(LocalServiceEngine::Service().GetData().login, "ada");
     EXPECT_EQ(LocalServiceEngine::Service().GetRequestCount(Platform::SocialOperation::kUpdateUser), updates + 1);
 }

@@ -161,12 +161,13 @@ TEST(MainAIFlowStart, WithoutItsTemplateTheRatingScreenStillCounts) {
     flow.Attach(kMain);
     flow.RunFor(2.5f);
     EXPECT_EQ(flow.State(kMain), "SplashScreen");
-    EXPECT_EQ(flow.Host().LogTexts().empty(), false);
-    int notBuilt = 0;
+    // The template is asked for once, when the screen is entered, and its
+    // absence reported once: the count goes on without it.
+    int missing = 0;
     for (const std::string& line : flow.Host().LogTexts()) {
-        notBuilt += line.find("[FLOW] MainAI.SplashScreen.onLoop is not built yet") != std::string::npos ? 1 : 0;
+        missing += line == "Could not load resource 'HUDRatingScreen'" ? 1 : 0;
     }
-    EXPECT_LE(notBuilt, 1);
+    EXPECT_EQ(missing, 1);
 }
 
 TEST_F(MainAIFlow, MenuEnterSetsThePhaseFirstAndThePresenceLast) {
@@ -618,12 +619,3 @@ TEST_F(MainAIFlow, NavigationGraphsRegisterTheirLinks) {
                                         "pkg peltoResource.getResourceName(s:DLC01/Graph_MenuMultiVersus_DLC)"}));
 }
 
-TEST_F(MainAIFlow, BodiesNotBuiltYetLogOnceAndChangeNothing) {
-    const std::string before = flow.State(kMain);
-    flow.Send(kMain, "onStartGame");
-    flow.Send(kMain, "onStartGame");
-    flow.Send(kMain, "onGamePause");
-    flow.Tick();
-    EXPECT_LE(Count("[FLOW] MainAI.onStartGame is not built yet"), 1);
-    EXPECT_EQ(flow.State(kMain), before);
-}

@@ -1,6 +1,6 @@
 // The in-game HUD models' tables: the shared check, every handler and
-// variable the rest of the in-game HUD addresses, and the handlers still to
-// come, which log once and change nothing.
+// variable the rest of the in-game HUD addresses, and their handlers swept
+// with hostile arguments.
 
 #include <gtest/gtest.h>
 
@@ -149,36 +149,6 @@ TEST(InGameHUDDeclaration, EveryNameTheSetUpAndTheOtherHandlersUseIsDeclared) {
         {"onInitialize", "onReset", "onDisplayButton", "onButtonClicked", "onMouseEnter", "onMouseExit"},
         {"tLabels", "bStarted", "bSelected", "sHUDPrefix", "bKinectMode", "bInitialized", "htPopupAction",
          "tIdleComponents", "nCurrentTimeKinect", "tSelectedComponents", "nTimeBeforeValidationKinect"});
-}
-
-TEST(InGameHUDDeclaration, HandlersStillToComeLogOnceAndChangeNothing) {
-    FlowModelHost flow;
-    flow.Attach("HUDInGame");
-    flow.Attach("HUDManagerInGameAI");
-    flow.Attach("HUDKinectValidateButtonAI");
-    flow.Tick();
-    flow.ClearTrace();
-    struct Row {
-        const char* model;
-        const char* handler;
-    };
-    for (const Row& row : {Row{"HUDInGame", "onStart"}, Row{"HUDManagerInGameAI", "onSetHUDVisible"},
-                           Row{"HUDKinectValidateButtonAI", "onInitialize"}}) {
-        flow.Send(row.model, row.handler, {ScriptTestHost::Arg::Number(1)});
-        flow.Send(row.model, row.handler, {ScriptTestHost::Arg::Number(1)});
-        flow.Flush();
-        const std::string line = std::string("[HUD] ") + row.model + "." + row.handler + " is not built yet";
-        int count = 0;
-        for (const std::string& text : flow.Host().LogTexts()) {
-            count += text.find(line) != std::string::npos ? 1 : 0;
-        }
-        EXPECT_LE(count, 1) << line;
-    }
-    EXPECT_EQ(flow.Var("HUDInGame", "bInitialized"), "b:0");
-    EXPECT_EQ(flow.Var("HUDManagerInGameAI", "sCurrentTemplate"), "s:");
-    EXPECT_EQ(flow.Var("HUDKinectValidateButtonAI", "bInitialized"), "b:0");
-    // Nothing was sent anywhere.
-    EXPECT_EQ(flow.TraceTexts("send "), (std::vector<std::string>{}));
 }
 
 TEST(InGameHUDDeclaration, HostileArgumentsNeverCrashAHandler) {

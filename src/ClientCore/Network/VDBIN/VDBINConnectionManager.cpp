@@ -319,6 +319,8 @@ constexpr u32 kAnyUser = 0xFFFFFFFFu;
 constexpr float kKeepAliveSeconds = 5.0f;
 constexpr float kClientPingSeconds = 20.0f;
 constexpr int kIdlePollMs = 10;
+// A host found by the search answers its ping within a second.
+constexpr u32 kSearchExchangeMs = 1000;
 
 void SleepMilliseconds(u32 ms) {
     usleep(ms * 1000);
@@ -899,7 +901,7 @@ void VDBINConnectionManager::ScanLocalNetwork() {
                 WriteU32LE(header + 13, 256);
                 ping.Append(sizeof(header), header);
             }
-            if (mProbe->Exchange(target, tcpPort, ping.GetData(), ping.GetSize())) {
+            if (mProbe->Exchange(target, tcpPort, ping.GetData(), ping.GetSize(), kSearchExchangeMs)) {
                 mFoundAddress = target;
                 mFoundPort = port;
                 mSearchPort = -1;

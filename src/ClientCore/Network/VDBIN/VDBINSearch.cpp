@@ -217,7 +217,7 @@ bool Probe::Reachable(u32 destination, u16 port) {
     return reachable;
 }
 
-bool Probe::Exchange(u32 destination, u16 port, const u8* bytes, u32 size) {
+bool Probe::Exchange(u32 destination, u16 port, const u8* bytes, u32 size, u32 timeoutMs) {
     if (!Allowed(destination)) {
         return false;
     }
@@ -225,7 +225,7 @@ bool Probe::Exchange(u32 destination, u16 port, const u8* bytes, u32 size) {
     if (fd < 0) {
         return false;
     }
-    timeval timeout = {1, 0};
+    timeval timeout = {static_cast<time_t>(timeoutMs / 1000), static_cast<suseconds_t>(timeoutMs % 1000 * 1000)};
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
     const sockaddr_in target = Address(destination, port);

@@ -40,8 +40,9 @@ public:
     virtual float Echo(u32 source, u32 destination, u32 timeoutMs, const std::atomic<u8>* stop);
     // A TCP connection to the port opens within a second.
     virtual bool Reachable(u32 destination, u16 port);
-    // The bytes sent on a TCP connection are answered with anything.
-    virtual bool Exchange(u32 destination, u16 port, const u8* bytes, u32 size);
+    // The bytes sent on a TCP connection are answered with anything within
+    // timeoutMs (each of the send and the receive).
+    virtual bool Exchange(u32 destination, u16 port, const u8* bytes, u32 size, u32 timeoutMs);
 };
 
 // Test builds: a real probe outside 127.0.0.0/8 is refused with an error

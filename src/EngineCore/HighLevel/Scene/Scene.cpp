@@ -693,6 +693,17 @@ void Scene::AddExtraCamera(Object* camera) {
 
 // [ENVIRONMENT] ---------------------------------------------------------
 
+bool Scene::TakeFirstSettingReport(u32 slot) {
+    for (u32 i = 0; i < mReportedSettings.GetCount(); ++i) {
+        if (mReportedSettings[i] == slot) {
+            return false;
+        }
+    }
+    // Without memory to note it, the next one is reported too.
+    mReportedSettings.Add(slot);
+    return true;
+}
+
 void Scene::SetBackgroundTexture(GFXTexture* texture) {
     SetSlot(mEnvironment.BackgroundTexture, texture);
 }

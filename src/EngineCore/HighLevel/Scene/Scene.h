@@ -193,6 +193,10 @@ public:
     // For plain stores (fog, colours, parameters); textures only through
     // the slot setters below.
     SceneEnvironment& EditEnvironment() { return mEnvironment; }
+    // True the first time the settings function of this slot asks for this
+    // scene: its bad arguments are reported once per scene, however many
+    // scenes a script sets.
+    bool TakeFirstSettingReport(u32 slot);
     // The editing tool; none in this program, only hosts and tests set one.
     SceneEditTool* GetEditTool() const { return mEditTool; }
     // The scene owns the tool from now on and destroys it with destroyTool
@@ -539,6 +543,8 @@ private:
     bool mOwnsDynamicsManager = false;
     Terrain* mTerrain = nullptr;
     SceneEnvironment mEnvironment;
+    // Slots of the settings functions that reported a bad argument here.
+    Array<u32, kMemoryTagObjects> mReportedSettings;
     // The ambient colour as the particle steps read it.
     std::atomic<u32> mParticleAmbient{0x808080FFu};
     SceneOceanSettings mOceanSettings;

@@ -345,7 +345,11 @@ bool SNDVoiceCodec::DecodeStep(SNDStream& stream) {
         stream.mCarry += d - stream.mLastInterval;
     }
     stream.mLastInterval = d;
-    stream.mLastStep = clock;
+    // Only the time of the samples decoded is spent, as the mixer counts
+    // what it mixed: what was owed and not decoded (a sample's fraction, the
+    // odd one, a header that ended the step) stays owed, or a voice decoded
+    // every millisecond falls behind real time and starves its channel.
+    stream.mLastStep += static_cast<double>(2u * bytes - due) / stream.mSampleRate;
     stream.FinishOwnChannelOutput();
     return true;
 }

@@ -15,6 +15,7 @@
 
 #include "ClientCore/Network/HTTP/HTTPConnectionManager.h"
 #include "ClientCore/Network/NetworkManager.h"
+#include "support/BoundedWait.h"
 #include "support/LoopbackHttpServer.h"
 
 struct HTTPRecorder {
@@ -83,17 +84,12 @@ protected:
         server.Stop();
     }
 
-    // Updates until done() or 5 s of wall time.
+    // Updates until done(), within the bound.
     bool Pump(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
+        return bounded_wait::Until([&] {
             http.Update();
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+            return done();
+        });
     }
     bool PumpUntilIdle() {
         return Pump([&] { return http.GetRunningCount() == 0 && http.GetQueuedCount() == 0; });

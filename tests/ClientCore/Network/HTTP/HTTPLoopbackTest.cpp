@@ -24,7 +24,9 @@ TEST_F(HTTPLoopback, OneRunningRequestAtATimeInOrder) {
     }
     EXPECT_EQ(http.GetQueuedCount(), 3u);
     int finishedAt = -1;
-    for (int frame = 0; frame < 5000 && recorders[2].calls.empty(); ++frame) {
+    int frame = 0;
+    const auto deadline = std::chrono::steady_clock::now() + bounded_wait::kBound;
+    for (; std::chrono::steady_clock::now() < deadline && recorders[2].calls.empty(); ++frame) {
         const size_t before = recorders[0].calls.size() + recorders[1].calls.size();
         http.Update();
         EXPECT_LE(http.GetRunningCount(), 1u);
@@ -144,9 +146,8 @@ TEST_F(HTTPLoopback, CallbackCodes) {
         std::vector<std::string> seen;
         bool failedWarning;
     };
-    // The server sends "abc" then, after a pause, "def" in one reply: the
-    // client sees one or two chunks, so each case answers a single
-    // complete body of six bytes.
+    // Each reply is sent in one piece: the client is offered the complete
+    // body of six bytes from its first call.
     const Case cases[] = {
         {"0 ends", {0}, {"abcdef"}, false},
         {"-2 drops and logs", {-2}, {"abcdef"}, true},
@@ -196,7 +197,12 @@ TEST_F(HTTPLoopback, PauseResumesWithARangeFromTheDeliveredBytes) {
     HTTPConnectionManager::Request request = recorder.For(server.URL("/big"));
     request.pause = [](uintptr_t, uintptr_t) -> i32 { return paused; };
     ASSERT_TRUE(http.CreateGet(request));
+    // "abc" is taken before "d" is sent.
+    ASSERT_TRUE(Pump([&] { return recorder.calls.size() == 1; }));
+    EXPECT_EQ(recorder.calls[0].data, "abc");
+    server.SendLaterBytes();
     ASSERT_TRUE(Pump([&] { return recorder.calls.size() == 2; }));
+    EXPECT_EQ(recorder.calls[1].data, "d");
     // Paused: back in the queue while the pause query answers 1.
     for (int i = 0; i < 20; ++i) {
         http.Update();
@@ -302,9 +308,12 @@ TEST_F(HTTPLoopback, IdleTimeOuts) {
     EXPECT_TRUE(streaming.calls[1].finished);
     ASSERT_TRUE(PumpUntilIdle());
 
-    // ... and at once when the server closes.
+    // ... and at once when the server closes (the clock stands still: only
+    // the close can end it). The bytes may be offered before the close is
+    // seen: they are taken until the reply is complete.
     server.AddReply("HTTP/1.0 200 OK\r\n\r\nclosed");
     HTTPRecorder closing;
+    closing.untilComplete = true;
     ASSERT_TRUE(http.CreateGet(closing.For(server.URL("/close"))));
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(closing.Body(), "closed");

@@ -21,15 +21,10 @@ protected:
     // The network manager's frame, which runs the HTTP frame and logs what
     // the worker left.
     bool PumpNetwork(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < end) {
+        return bounded_wait::Until([&] {
             network.Update();
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+            return done();
+        });
     }
 
     Socks4TestProxy proxy;
@@ -39,9 +34,11 @@ TEST_F(HTTPSocks, ConnectRequestAndRelay) {
     ASSERT_TRUE(proxy.Start(true));
     network.SetProxy(String("127.0.0.1"), proxy.Port());
     server.AddReply(LoopbackHttpServer::Ok("via proxy"));
+    // The proxy relays what it reads: the reply may come in pieces.
     HTTPRecorder recorder;
+    recorder.untilComplete = true;
     ASSERT_TRUE(http.CreateGet(recorder.For(server.URL("/p"))));
-    ASSERT_TRUE(PumpNetwork([&] { return !recorder.calls.empty(); }));
+    ASSERT_TRUE(PumpNetwork([&] { return !recorder.calls.empty() && recorder.calls.back().finished; }));
     EXPECT_EQ(recorder.Body(), "via proxy");
     ASSERT_EQ(proxy.Requests().size(), 1u);
     const std::string expected = {
@@ -83,8 +80,9 @@ TEST_F(HTTPSocks, HttpsNeverUsesTheProxy) {
     network.SetProxy(String("127.0.0.1"), proxy.Port());
     http.SetCAFile(String(certificate.CAFile().c_str()));
     HTTPRecorder recorder;
+    recorder.untilComplete = true;
     ASSERT_TRUE(http.CreateGet(recorder.For(secure.URL("/s"))));
-    ASSERT_TRUE(PumpNetwork([&] { return !recorder.calls.empty(); }));
+    ASSERT_TRUE(PumpNetwork([&] { return !recorder.calls.empty() && recorder.calls.back().finished; }));
     EXPECT_EQ(recorder.Body(), "direct");
     EXPECT_TRUE(proxy.Requests().empty());
 }

@@ -53,11 +53,10 @@ TEST_F(HTTPTLS, FailedChecksFailWithoutAPlainRetry) {
         LogRecorder log;
         HTTPRecorder recorder;
         ASSERT_TRUE(local.CreateGet(recorder.For(secure.URL("/a"))));
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (recorder.calls.empty() && std::chrono::steady_clock::now() < end) {
+        ASSERT_TRUE(bounded_wait::Until([&] {
             local.Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return !recorder.calls.empty();
+        }));
         ASSERT_EQ(recorder.calls.size(), 1u);
         EXPECT_EQ(recorder.calls[0].size, -2);
         EXPECT_EQ(log.Count("Secure connection to 127.0.0.1 failed its certificate check"), 1);

@@ -264,9 +264,20 @@ TEST(VDBINManagerKeepAlive, AClientPingsItsServerEveryTwentySeconds) {
     side.vdbin.Connect(String("127.0.0.1"), peer.Port());
     ASSERT_TRUE(peer.Accept());
     ASSERT_EQ(peer.ReadFrames(2).size(), 2u);
-    // The server keeps talking: no keep-alive ping is due.
+    // A pong's round trip lands in the current server's record: it shows
+    // that the client read the frame.
+    HostTable* hosts = side.network.GetHostTable();
+    hosts->currentServerKey = 5;
+    ASSERT_NE(hosts->FindOrAddServer(5), nullptr);
+    // The server keeps talking: no keep-alive ping is due. Each frame is
+    // read (its time taken) before the clock moves on.
     for (int i = 0; i < 5; ++i) {
+        hosts->FindServer(5)->infoA = -1.0f;
         ASSERT_TRUE(peer.SendRaw(peer.SystemFrame(512, 1, {})));
+        ASSERT_TRUE(WaitUntil([&] {
+            side.vdbin.Update();
+            return hosts->FindServer(5)->infoA >= 0.0f;
+        }));
         peer.ReadFrames(10, 50);
         EXPECT_EQ(CountCode(peer, 256), 0u);
         clock.Advance(4.1);

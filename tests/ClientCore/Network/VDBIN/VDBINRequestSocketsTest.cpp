@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "VDBINTestGame.h"
@@ -104,13 +102,12 @@ TEST_F(VDBINRequestSockets, AFailedSendIsSticky) {
     ASSERT_TRUE(ConnectToPeer());
     peer->Close();
     const std::vector<u8> frame = VdbinTestPeer::BuildFrame("QRN7", 'S', 1, 256, {});
-    bool failed = false;
-    for (int i = 0; i < 200 && !failed; ++i) {
+    // The first sends may still be taken by the socket: the peer's reset
+    // reaches it with a later one.
+    ASSERT_TRUE(WaitUntil([&] {
         connection->AppendMessage(static_cast<u32>(frame.size()), frame.data());
-        failed = !connection->Send();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(failed);
+        return !connection->Send();
+    }));
     EXPECT_FALSE(connection->Receive());
     EXPECT_FALSE(connection->Send());
 }

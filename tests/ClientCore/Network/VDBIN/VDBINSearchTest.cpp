@@ -81,9 +81,13 @@ public:
         dials.push_back(Dotted(destination));
         return destination == answering && VDBINSearch::Probe::Reachable(Address("127.0.0.1"), port);
     }
-    bool Exchange(u32 destination, u16 port, const u8* bytes, u32 size) override {
+    // The test's peer answers from the test's thread: it may take longer
+    // than the second a real host has.
+    bool Exchange(u32 destination, u16 port, const u8* bytes, u32 size, u32 timeoutMs) override {
         exchanges.push_back(Dotted(destination));
-        return destination == answering && VDBINSearch::Probe::Exchange(Address("127.0.0.1"), port, bytes, size);
+        exchangeTimeouts.push_back(timeoutMs);
+        return destination == answering &&
+               VDBINSearch::Probe::Exchange(Address("127.0.0.1"), port, bytes, size, bounded_wait::kBoundMs);
     }
 
     u32 local = 0;
@@ -91,6 +95,7 @@ public:
     std::vector<std::string> echoes;
     std::vector<std::string> dials;
     std::vector<std::string> exchanges;
+    std::vector<u32> exchangeTimeouts;
 };
 
 class VDBINSearchWalk : public ::testing::Test {
@@ -139,6 +144,7 @@ TEST_F(VDBINSearchWalk, TheFirstAnsweringHostOnLoopbackIsEntered) {
     EXPECT_EQ(probe.echoes, (std::vector<std::string>{"127.0.0.1", "127.0.0.2", "127.0.0.3"}));
     EXPECT_EQ(probe.dials, (std::vector<std::string>{"127.0.0.1", "127.0.0.3"}));
     EXPECT_EQ(probe.exchanges, (std::vector<std::string>{"127.0.0.3"}));
+    EXPECT_EQ(probe.exchangeTimeouts, (std::vector<u32>{1000}));
     EXPECT_EQ(side.vdbin.GetSearchPort(), -1);
     side.vdbin.Update();
     HostTable* hosts = side.network.GetHostTable();

@@ -67,7 +67,7 @@ struct Session {
     }
     ~Session() { side.vdbin.Connect(String(), 65535); }
     // Updates the manager and reads what the peer gets until the condition
-    // holds (5 s at most).
+    // holds (within the bound).
     bool Pump(const std::function<bool()>& condition) {
         return WaitUntil([&] {
             side.vdbin.Update();
@@ -87,6 +87,9 @@ struct Session {
 };
 
 TEST(VDBINSession, ProtocolWithAPeerOfEitherRole) {
+    // The clock stands still: no keep-alive ping joins the frames a case
+    // counts, however long the machine takes.
+    FakeClock clock;
     struct Case {
         const char* name;
         bool hosting;
@@ -128,12 +131,14 @@ TEST(VDBINSession, ProtocolWithAPeerOfEitherRole) {
              EXPECT_FALSE(s.side.vdbin.HasMessageRoute(7));
          }},
         {"server: a level-1 4096 has no level byte", true, 1, nullptr,
-         [](Session& s) { return std::vector<Bytes_t>{s.peer->ClientIntroduction(1, kSession)}; },
-         [](Session& s) { return s.side.vdbin.HasMessageRoute(7); },
+         [](Session& s) {
+             return std::vector<Bytes_t>{s.peer->ClientIntroduction(1, kSession), s.peer->SystemFrame(256, 7, {})};
+         },
+         // The pong comes after whatever the introduction was answered with.
+         [](Session& s) { return s.side.vdbin.HasMessageRoute(7) && s.GotCodes(1); },
          [](Session& s) {
              // No answer of that code is built for a level-1 client.
-             EXPECT_FALSE(s.peer->WaitForCode(4096, nullptr, 100));
-             EXPECT_FALSE(s.peer->WaitForCode(1024, nullptr, 1));
+             EXPECT_EQ(Codes(s.Got()), (std::vector<std::string>{"512/7"}));
          }},
         {"server: a level-2 level byte is read once", true, 2, nullptr,
          [](Session& s) {
@@ -372,10 +377,13 @@ TEST(VDBINSessionLoopback, AServerAndAClientJoinAndTalk) {
             return condition();
         });
     };
-    // Introduced: the client's user is 7, the server's 6.
-    ASSERT_TRUE(pump([&] { return client.game->GetCurrentUserId() == 7; }));
+    // Introduced: the client's user is 7, the server's 6, and the session
+    // list has come. The client asks for its id (4096) before the list (4),
+    // and the answers come in that order, in one read or in two.
+    ASSERT_TRUE(pump([&] {
+        return client.game->GetCurrentUserId() == 7 && client.network.GetHostTable()->serverState == 2;
+    }));
     EXPECT_EQ(server.game->GetCurrentUserId(), 6u);
-    EXPECT_EQ(client.network.GetHostTable()->serverState, 2);
     // Joined: each side knows the other's user.
     client.vdbin.SendSessionRequest(1);
     ASSERT_TRUE(pump([&] {

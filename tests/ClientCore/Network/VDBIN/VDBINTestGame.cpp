@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace vdbin_test {
 
@@ -30,14 +29,7 @@ u16 FreePort() {
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return bounded_wait::Until(condition, std::chrono::milliseconds(timeoutMs));
 }
 
 }  // namespace vdbin_test

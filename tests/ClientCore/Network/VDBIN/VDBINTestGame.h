@@ -18,6 +18,7 @@
 #include "EngineCore/Kernel/NetworkInfo.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "support/BoundedWait.h"
 
 namespace vdbin_test {
 
@@ -114,7 +115,7 @@ public:
 // A port free on 127.0.0.1 a moment ago.
 u16 FreePort();
 
-// Polls until the condition holds or 5 s pass.
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Polls until the condition holds or the bound passes.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = bounded_wait::kBoundMs);
 
 }  // namespace vdbin_test

@@ -61,24 +61,32 @@ TEST_F(SNDStreamConverterLoopback, TwoRemoteVoicesAreBothHeard) {
     EXPECT_TRUE(first.AppendInput(low.data(), static_cast<u32>(low.size())));
     EXPECT_TRUE(second.AppendInput(high.data(), static_cast<u32>(high.size())));
 
-    audio_probe::Signal heard;
-    heard.channels = mDevice->GetLoopbackChannels();
-    heard.rate = kRate;
+    // The levels of each frame, averaged over frames 20 to 69. Real-time
+    // pacing on a busy machine can leave a gap between two frames, which
+    // shifts the tones' phase: each frame is judged on its own, against a
+    // frequency neither voice has.
+    double lowLevel = 0.0;
+    double highLevel = 0.0;
+    double quiet = 0.0;
+    int judged = 0;
     for (int frame = 0; frame < 70; ++frame) {
         usleep(16667);
         Update();
         const audio_probe::Signal one = Render(kFrame);
         if (frame >= 20) {
-            heard.samples.insert(heard.samples.end(), one.samples.begin(), one.samples.end());
+            lowLevel += audio_probe::ToneEnergy(one, 440.0);
+            highLevel += audio_probe::ToneEnergy(one, 1250.0);
+            quiet += audio_probe::ToneEnergy(one, 800.0);
+            ++judged;
         }
     }
-    const double quiet = audio_probe::ToneEnergy(heard, 800.0);
-    // Real-time pacing on a busy machine can leave gaps: the levels are
-    // judged against a frequency neither voice has.
-    EXPECT_GT(audio_probe::ToneEnergy(heard, 440.0), 1e-4);
-    EXPECT_GT(audio_probe::ToneEnergy(heard, 1250.0), 1e-4);
-    EXPECT_GT(audio_probe::ToneEnergy(heard, 440.0), 10.0 * quiet);
-    EXPECT_GT(audio_probe::ToneEnergy(heard, 1250.0), 10.0 * quiet);
+    lowLevel /= judged;
+    highLevel /= judged;
+    quiet /= judged;
+    EXPECT_GT(lowLevel, 1e-4);
+    EXPECT_GT(highLevel, 1e-4);
+    EXPECT_GT(lowLevel, 10.0 * quiet);
+    EXPECT_GT(highLevel, 10.0 * quiet);
     mDevice->RemoveStream(&first);
     mDevice->RemoveStream(&second);
 }

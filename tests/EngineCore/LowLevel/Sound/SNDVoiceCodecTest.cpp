@@ -202,6 +202,27 @@ TEST(SNDVoiceCodecDecoder, StarvedDecoderDropsItsDebt) {
     EXPECT_EQ(TakeOutput(stream).size(), 160u);
 }
 
+TEST(SNDVoiceCodecDecoder, SmallStepsKeepUpWithTheClock) {
+    // The converter steps every millisecond or so: what a step owes and
+    // does not decode (a sample's fraction, the odd sample) is owed by the
+    // next, so the voice plays at its rate.
+    SNDStream stream;
+    OpenDecoder(stream, 22050);
+    std::vector<u8> input(20000, 0x11);
+    ASSERT_TRUE(stream.AppendInput(input.data(), static_cast<u32>(input.size())));
+    ASSERT_TRUE(stream.DecodeStep());
+    size_t decoded = 0;
+    for (int step = 0; step < 1000; ++step) {
+        stream.AdvanceClock(0.0011);
+        ASSERT_TRUE(stream.DecodeStep());
+        decoded += TakeOutput(stream).size() / 2;
+    }
+    // 1.1 s at 22050 Hz: 24255 samples, less at most what one step holds
+    // back (its fraction and the odd sample).
+    EXPECT_LE(decoded, 24255u);
+    EXPECT_GE(decoded, 24253u);
+}
+
 TEST(SNDVoiceCodecDecoder, InputBeyondTwoSecondsIsDropped) {
     SNDStream stream;
     OpenDecoder(stream, 8000);

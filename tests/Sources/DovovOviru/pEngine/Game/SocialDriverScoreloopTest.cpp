@@ -1,6 +1,6 @@
 // The social driver over the local social service: its service thread,
 // achievements, leaderboards and the user's data, and the base driver's
-// answers. Every wait on the service thread ends within five seconds.
+// answers. Every wait on the service thread is bounded (kDeadline).
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,8 @@ using Platform::SocialStatus;
 
 namespace {
 
-constexpr std::chrono::seconds kDeadline{5};
+// Generous: a loaded machine stalls the service thread for seconds.
+constexpr std::chrono::seconds kDeadline{20};
 
 // Lines that hold the text.
 int CountContaining(const std::vector<std::string>& lines, const std::string& text) {
