@@ -98,6 +98,10 @@ void Socks4TestProxy::Serve(int client) {
         address.sin_family = AF_INET;
         std::memcpy(&address.sin_port, request + 2, 2);
         std::memcpy(&address.sin_addr.s_addr, request + 4, 4);
+        if (mRelayPort != 0) {
+            address.sin_port = htons(static_cast<uint16_t>(mRelayPort));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        }
         if (target < 0 || connect(target, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
             reply[1] = 91;
         }

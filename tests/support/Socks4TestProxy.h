@@ -23,6 +23,9 @@ public:
     bool Start(bool grant = true);
     void Stop();
     int Port() const { return mPort; }
+    // Relays every granted request to 127.0.0.1:port, whatever it names
+    // (a target only the proxy reaches); 0: to the target named.
+    void SetRelayPort(int port) { mRelayPort = port; }
     std::vector<std::string> Requests() const;
 
 private:
@@ -33,6 +36,7 @@ private:
     int mPort = 0;
     int mStopPipe[2] = {-1, -1};
     bool mGrant = true;
+    std::atomic<int> mRelayPort{0};
     std::atomic<bool> mStopping{false};
     std::thread mAcceptThread;
     mutable std::mutex mMutex;

@@ -39,8 +39,9 @@
 //                                CPU where the GPU lacks them
 //   --stencil    KORVA_STENCIL   display configs with an 8-bit stencil
 //                                buffer only
-//   --socks HOST:PORT KORVA_SOCKS_PROXY  the SOCKS 4 proxy of plain http
-//                                requests (none)
+//   --socks HOST:PORT KORVA_SOCKS_PROXY  the SOCKS 4 proxy plain http
+//                                requests try when their direct connection
+//                                fails (none)
 //   --ca-file FILE KORVA_CA_FILE extra trusted certificates (PEM) for
 //                                https (the system store)
 //   --audio-out FILE KORVA_AUDIO_OUT  the game's sound, mixed into the

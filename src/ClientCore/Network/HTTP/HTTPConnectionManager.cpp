@@ -121,6 +121,9 @@ private:
     // Opens the request's connection; false when it cannot be made. The
     // lock is released around name lookups.
     void OpenConnection(u32 slot);
+    // A plain request whose direct connection failed tries its proxy:
+    // true when it will (the next pass opens it).
+    bool FallBackToProxy(HTTPRequest* request);
     // True when the last read filled its room (more is likely waiting).
     bool Step(HTTPRequest* request, short revents);
     void Consume(HTTPRequest* request, const u8* bytes, u32 size);
@@ -211,7 +214,8 @@ void HTTPWorker::OpenConnection(u32 slot) {
     HTTPRequest* r = mManager->mSlots[slot];
     r->wireStarted = true;
     const u32 id = r->id;
-    const bool viaProxy = !r->proxyHost.IsEmpty() && !r->secure;
+    // Directly first; through the proxy once that failed.
+    const bool viaProxy = r->wireViaProxy;
     const String host(viaProxy ? r->proxyHost : r->targetHost);
     const i32 port = viaProxy ? r->proxyPort : r->targetPort;
     const String targetHost(r->targetHost);
@@ -226,9 +230,10 @@ void HTTPWorker::OpenConnection(u32 slot) {
     mManager->mLock.Unlock();
     sockaddr_in address;
     sockaddr_in target;
-    bool resolved = ResolveIPv4(host, port, &address);
-    if (resolved && viaProxy) {
-        resolved = ResolveIPv4(targetHost, targetPort, &target);
+    const bool resolved = ResolveIPv4(host, port, &address);
+    // A target the proxy must resolve is named 255.255.255.255.
+    if (resolved && viaProxy && !ResolveIPv4(targetHost, targetPort, &target)) {
+        target.sin_addr.s_addr = 0xFFFFFFFFu;
     }
     HTTPConnection* connection = MEM_NEW(kMemoryTagNetwork, HTTPConnection);
     bool opened = false;
@@ -249,6 +254,9 @@ void HTTPWorker::OpenConnection(u32 slot) {
         if (connection != nullptr) {
             MEM_DELETE(connection);
         }
+        if (FallBackToProxy(r)) {
+            return;
+        }
         r->wireFailed = true;
         r->wireTLSFailed = secure && resolved;
         r->wireActivity = true;
@@ -257,14 +265,29 @@ void HTTPWorker::OpenConnection(u32 slot) {
     r->connection = connection;
 }
 
+bool HTTPWorker::FallBackToProxy(HTTPRequest* r) {
+    if (r->wireViaProxy || r->proxyHost.IsEmpty() || r->secure) {
+        return false;
+    }
+    if (r->connection != nullptr) {
+        MEM_DELETE(r->connection);
+        r->connection = nullptr;
+    }
+    r->wireViaProxy = true;
+    r->wireStarted = false;
+    r->wireActivity = true;
+    return true;
+}
+
 bool HTTPWorker::Step(HTTPRequest* r, short revents) {
     HTTPConnection* connection = r->connection;
     if (connection->GetStage() != HTTPConnection::Stage::kOpen) {
         if ((revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 &&
             connection->GetStage() == HTTPConnection::Stage::kConnecting) {
-            r->wireFailed = true;
+            r->wireFailed = !FallBackToProxy(r);
             return false;
         }
+        const bool connecting = connection->GetStage() == HTTPConnection::Stage::kConnecting;
         switch (connection->Advance()) {
             case HTTPConnection::Result::kWait:
                 return false;
@@ -276,6 +299,9 @@ bool HTTPWorker::Step(HTTPRequest* r, short revents) {
                 return false;
             case HTTPConnection::Result::kFailed:
             case HTTPConnection::Result::kClosed:
+                if (connecting && connection->GetStage() == HTTPConnection::Stage::kConnecting && FallBackToProxy(r)) {
+                    return false;
+                }
                 r->wireFailed = true;
                 // The stage where it stopped: one step can connect and fail
                 // the handshake when the peer answers at once.

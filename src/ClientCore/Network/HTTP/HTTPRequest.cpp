@@ -221,6 +221,7 @@ void HTTPRequest::SetPaused(bool flag) {
     wireBadReply = false;
     wireClosed = false;
     wireStarted = false;
+    wireViaProxy = false;
     wireTransferred = 0;
     wireSent = 0;
     transferred = 0;

@@ -114,13 +114,15 @@ public:
     bool wireClosed = false;    // the peer closed
     bool wireActivity = false;  // bytes moved since the last update
     bool wireStarted = false;
+    bool wireViaProxy = false;   // the direct connection failed: the proxy's
     bool wireTLSFailed = false;  // the certificate or host name check failed
     bool wireConnecting = true;  // not yet through connect, proxy and handshake
     bool wireChunked = false;
     HTTPResponse::ChunkedDecoder chunked;
     Buffer headerBytes;  // a header not yet complete
 
-    // Set at creation: the SOCKS proxy to use, empty for none.
+    // Set at creation: the SOCKS proxy tried when the direct connection
+    // fails, empty for none.
     String proxyHost;
     i32 proxyPort = 0;
     String setCookies;
