@@ -232,9 +232,9 @@ void LoopbackHttpServer::Serve(int socket, size_t index) {
         }
         if (!reply.laterBytes.empty() && ok) {
             std::unique_lock<std::mutex> lock(mMutex);
-            ok = mArrived.wait_for(lock, std::chrono::seconds(kHoldSeconds),
-                                   [&] { return mLaterAllowed > 0 || mStopping.load(); }) &&
-                 !mStopping.load();
+            ok = mArrived.wait_for(lock, std::chrono::seconds(kHoldSeconds), [&] {
+                return mLaterAllowed > 0 || mStopping.load();
+            }) && !mStopping.load();
             if (ok) {
                 --mLaterAllowed;
                 lock.unlock();
@@ -246,7 +246,9 @@ void LoopbackHttpServer::Serve(int socket, size_t index) {
         }
     }
     if (tls != nullptr) {
-        SSL_shutdown(tls);
+        if (!reply.cutTLS) {
+            SSL_shutdown(tls);
+        }
         SSL_free(tls);
     }
     shutdown(socket, SHUT_RDWR);

@@ -25,6 +25,7 @@ public:
         size_t repeat = 0;      // bytes sent again this many times after bytes (large bodies)
         std::string repeatBytes;
         std::string laterBytes;  // sent once the test calls SendLaterBytes
+        bool cutTLS = false;     // closes without TLS's close_notify
     };
     // How long a connection is held open (stall, keepOpen, laterBytes) or
     // waited on, at most: longer than any test step.

@@ -207,9 +207,9 @@ i32 HTTPConnection::Receive(u8* bytes, u32 size, Result* result) {
             mReadWantsWrite = error == SSL_ERROR_WANT_WRITE;
             *result = Result::kWait;
         } else {
-            // A peer that closes without close_notify ends an
-            // unknown-length reply as a close does.
-            *result = error == SSL_ERROR_ZERO_RETURN || error == SSL_ERROR_SYSCALL ? Result::kClosed : Result::kFailed;
+            // Only close_notify closes: a connection cut without it may
+            // have lost the end of the body.
+            *result = error == SSL_ERROR_ZERO_RETURN ? Result::kClosed : Result::kFailed;
         }
         return 0;
     }

@@ -724,9 +724,15 @@ void HTTPConnectionManager::TakeWorkerState(HTTPRequest* r) {
     }
     r->transferred = r->headerKnown ? r->wireTransferred : r->wireSent;
     r->gotData = r->gotData || r->wireSent != 0 || r->wireTransferred != 0;
-    if (r->headerKnown && (r->wireComplete || (r->wireClosed && r->lengthUnknown))) {
+    if (r->headerKnown && EndsWell(r)) {
         r->complete = true;
     }
+}
+
+// Under the lock: the reply is whole, by its length, its last chunk, or
+// (a reply of unknown length) the peer's close.
+bool HTTPConnectionManager::EndsWell(const HTTPRequest* r) {
+    return r->wireComplete || (r->wireClosed && r->lengthUnknown && !r->wireChunked);
 }
 
 void HTTPConnectionManager::EndRequest(HTTPRequest* r) {
@@ -1066,7 +1072,10 @@ void HTTPConnectionManager::Update() {
         if (!mLock.TryLock()) {
             continue;
         }
-        const bool failed = r->wireFailed || r->wireBadReply || (r->wireClosed && !r->headerKnown);
+        // A close before the declared length or the last chunk cut the
+        // body short.
+        const bool failed = r->wireFailed || r->wireBadReply || (r->wireClosed && !r->headerKnown) ||
+                            (r->wireClosed && r->headerKnown && !EndsWell(r));
         const bool tlsFailed = r->wireTLSFailed;
         const bool connecting = r->wireConnecting;
         mLock.Unlock();

@@ -136,6 +136,7 @@ private:
     bool FollowRedirect(HTTPRequest* request);
     void FreeRequest(HTTPRequest* request);
     void StartQueued();
+    static bool EndsWell(const HTTPRequest* request);
     void WakeWorker();
     void DropOutstandingState();
 

@@ -376,6 +376,11 @@ TEST_F(HTTPLoopback, HostileAndUnusualReplies) {
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nWiki\r\n5;x=1\r\npedia\r\n0\r\nT: 1\r\n\r\n", false,
          false, "Wikipedia"},
         {"body beyond the length is dropped", "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nabcdef", false, false, "ab"},
+        // The close ends a reply of unknown length only: a declared length
+        // or a chunked body it cuts short fails.
+        {"unknown length ends at the close", "HTTP/1.0 200 OK\r\n\r\nuntil close", false, false, "until close"},
+        {"length not reached", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc", false, true, ""},
+        {"chunked body cut", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nWi", false, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

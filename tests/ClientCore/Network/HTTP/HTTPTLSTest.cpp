@@ -27,6 +27,32 @@ TEST_F(HTTPTLS, TrustedCertificateDeliversTheReply) {
     EXPECT_EQ(secure.Requests()[0].rfind("GET /a HTTP/1.0\r\nHost: 127.0.0.1\r\n", 0), 0u);
 }
 
+// A reply of unknown length ends at the close: TLS's close_notify makes it
+// complete, a connection cut without it (a truncated body) fails.
+TEST_F(HTTPTLS, AnUnknownLengthEndsAtTheCloseNotifyAndACutFails) {
+    TestCertificate certificate;
+    ASSERT_TRUE(certificate.IsValid());
+    http.SetCAFile(String(certificate.CAFile().c_str()));
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "closed");
+        LoopbackHttpServer secure;
+        ASSERT_TRUE(secure.Start(&certificate));
+        LoopbackHttpServer::Reply reply;
+        reply.bytes = "HTTP/1.0 200 OK\r\n\r\nuntil the close";
+        reply.cutTLS = cut;
+        secure.AddReply(reply);
+        HTTPRecorder recorder;
+        recorder.untilComplete = true;
+        ASSERT_TRUE(http.CreateGet(recorder.For(secure.URL("/u"))));
+        ASSERT_TRUE(PumpUntilIdle());
+        ASSERT_FALSE(recorder.calls.empty());
+        EXPECT_EQ(recorder.Failed(), cut);
+        if (!cut) {
+            EXPECT_EQ(recorder.Body(), "until the close");
+        }
+    }
+}
+
 TEST_F(HTTPTLS, FailedChecksFailWithoutAPlainRetry) {
     struct Case {
         const char* what;
