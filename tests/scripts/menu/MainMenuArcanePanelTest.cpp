@@ -45,7 +45,7 @@ protected:
     Texts Show(const std::string& arcane, int place) {
         host.flow.ClearTrace();
         shop.asks.clear();
-        host.As([&](MainMenuAI& m) { m.showArcaneDetails(S(arcane.c_str()), N(static_cast<float>(place))); });
+        host.As([&](MainMenuAI& m) { m.showArcaneSpecifications(S(arcane.c_str()), N(static_cast<float>(place))); });
         return host.flow.TraceTexts();
     }
     std::vector<float> Numbers(ScriptAPI::Slot slot, const std::string& tag) {
