@@ -2458,14 +2458,14 @@ void PostShopAnimations(const AIVariable& hUser, float delay, const std::string&
 
 }  // namespace
 
-void MainMenuAI::showArcaneDetails(const AIVariable& sArcane, const AIVariable& nPlace) {
+void MainMenuAI::showArcaneSpecifications(const AIVariable& sArcane, const AIVariable& nPlace) {
     const AIVariable hUser = GetLinkedUser();
     const std::string name = Text(sArcane);
     const bool hasName = !name.empty();
     const float place = nPlace.ToNumber();
     const std::string p = Text(N(place));
-    OVXX::log.message(S("[ArcaneMenu] Show Arcane details for arcane name : ["), T(name), S("]; and has place number "),
-                      N(place));
+    OVXX::log.message(S("[ArcaneMenu] Show Arcane specifications for arcane name : ["), T(name),
+                      S("]; and has place number "), N(place));
 
     const std::string prefix = kArcanes;
     const AIVariable title = component(prefix + "MenuArcanesTablet_Label_NameArcane" + p);
@@ -3511,7 +3511,7 @@ void MainMenuAI::showArcaneSelected() {
                 hud.setLabelText(label, Localized("btn_" + a));
             }
         }
-        showArcaneDetails(T(a), N(static_cast<float>(i + 1)));
+        showArcaneSpecifications(T(a), N(static_cast<float>(i + 1)));
     }
     const AIVariable next = component("HUDMenuArcanes.CommonTablet_Button_EmptyBtn_Idle");
     const AIVariable nextLabel = component("HUDMenuArcanes.CommonTablet_Label_EmptyBtn_Idle");

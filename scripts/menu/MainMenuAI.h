@@ -112,7 +112,7 @@ public:
     OVXX::AIVariable getItemIconIndex(const OVXX::AIVariable& sTag);
 
     // ---- arcane details panel (tablet screen) ----
-    void showArcaneDetails(const OVXX::AIVariable& sArcane, const OVXX::AIVariable& nPlace);
+    void showArcaneSpecifications(const OVXX::AIVariable& sArcane, const OVXX::AIVariable& nPlace);
     OVXX::AIVariable getArcaneIndex(const OVXX::AIVariable& sArcane);
     OVXX::AIVariable isArcaneButton(const OVXX::AIVariable& sTag);
 

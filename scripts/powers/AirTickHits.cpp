@@ -34,14 +34,14 @@ float Resistance(OVXX::AIModel& self, const AIVariable& unit) {
 }
 
 // Still within nInvicibilityDuration of the power's last hit; a tower the
-// power never hit is not.
+// power never hit counts as hit at game time 0.
 bool TowerInvincible(const AIVariable& tower, const AirTickPolicy& policy) {
     const AIVariable lastHits = object.getAIVariable(tower, S(kTower), S("htPowerLastHitTime"));
     const AIVariable key = AIVariable::Concat(S(""), Power(policy));
-    if (lastHits.type != AIVariable::kTypeHandle || !hashtable.contains(lastHits, key).IsTrue()) {
-        return false;
+    float last = 0.0f;
+    if (lastHits.type == AIVariable::kTypeHandle && hashtable.contains(lastHits, key).IsTrue()) {
+        last = Number(hashtable.get(lastHits, key));
     }
-    const float last = Number(hashtable.get(lastHits, key));
     const float duration = Number(object.getAIVariable(tower, S(kTower), S("nInvicibilityDuration")));
     return last + duration > Number(korvaGame::getElapsedInGameTime(OVXX::B(false), OVXX::B(false)));
 }

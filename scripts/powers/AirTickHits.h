@@ -11,7 +11,8 @@
 // power cost nothing and are put back through onAddHitCharacter at the
 // next flush; an intact one is hit and put back; a damaged one is hit and
 // leaves the list. A tower with no last-hit entry for the power counts as
-// never hit.
+// hit at game time 0: invincible for the game's first nInvicibilityDuration
+// seconds.
 //
 // Every function acts on the running instance's variables: htCharacterHit,
 // nTickTime, nCurrentEnergy, nArcaneID, hPowerManager, nPowerCount,

@@ -2294,13 +2294,14 @@ int PowerManagerAI::onComputeIronStonDependance(int, const AIVariable*) {
     return 0;
 }
 
+// The cheat reload writes 100 whatever nManaMax, ultimates included, and
+// sends no fury event.
 int PowerManagerAI::onFillPowersInstantly(int, const AIVariable*) {
     const AIVariable manaTable = GetVariable(S("tPowersCurrentMana"));
     const AIVariable updated = GetVariable(S("tPowersManaHasUpdated"));
-    const AIVariable manaMax = GetVariable(S("nManaMax"));
     const u32 count = TableSize(GetVariable(S("tPowers")));
     for (u32 i = 0; i < count; ++i) {
-        SetAt(manaTable, i, manaMax);
+        SetAt(manaTable, i, N(100));
         SetAt(updated, i, B(true));
     }
     return 0;

@@ -283,8 +283,10 @@ int M::running_onLoop() {
     }
     if (fades) {
         if (GetVariable(S("bFadeOut")).IsTrue()) {
-            // Over the fade's own length, down to 0 at the end of the run.
-            const float k = (duration - t) / fade;
+            // Down to 0 at the end of the run, over the run less the fade
+            // in: the mesh drops at the fade out's first frame unless the run
+            // is twice the fade.
+            const float k = (duration - t) / (duration - fade);
             OVXX::shape.setMeshOpacity(wave, N(k));
             setScumEmissionFactor(k);
         } else if (t >= duration - fade) {

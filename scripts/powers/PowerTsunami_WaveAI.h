@@ -11,8 +11,8 @@
 //
 // A run lasts the path to the tower and past it at nWaveVelocity (not
 // above 0: the wave ends at its first frame, one warning); the mesh and
-// the scums fade in over nFadeDuration and out over the same length
-// before the end (no fades when it is not above 0 or not shorter than
+// the scums fade in over nFadeDuration; from nFadeDuration before the end
+// they fade out as (run - t) / (run - nFadeDuration) (no fades when it is not above 0 or not shorter than
 // the run); the wave keeps its height.
 
 #include "SDK/OVXXSDK.h"

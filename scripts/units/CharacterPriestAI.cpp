@@ -182,8 +182,9 @@ int CharacterPriestAI::onReset(int, const AIVariable*) {
     return 0;
 }
 
-int CharacterPriestAI::onEnableAnimation(int count, const AIVariable* arguments) {
-    EnableAnimation(Arg(count, arguments, 0).IsTrue());
+// Takes no argument: whatever the sender passes, animation goes off.
+int CharacterPriestAI::onEnableAnimation(int, const AIVariable*) {
+    EnableAnimation(false);
     return 0;
 }
 

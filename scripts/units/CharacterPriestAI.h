@@ -3,9 +3,8 @@
 // CharacterPriestAI: the priest, with a staff and a protection shield. This file gives
 // its tables, its pooled look, its death fade and its removal.
 //
-// onEnableAnimation honours its argument: always disabling would freeze
-// priests when the debug switch turns animation on. A power id or a stop
-// delay that is not finite is refused with a warning.
+// onEnableAnimation takes no argument and always disables animation. A
+// power id or a stop delay that is not finite is refused with a warning.
 
 #include "SDK/OVXXSDK.h"
 

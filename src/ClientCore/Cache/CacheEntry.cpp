@@ -420,11 +420,17 @@ bool CacheEntry::LoadPackFromCache() {
     }
     FileManager* files = Files();
     if (!IsPack()) {
-        if (files != nullptr && files->IsInWriteQueue(mLocalPath.GetText())) {
+        if (files == nullptr) {
+            return true;
+        }
+        if (files->IsInWriteQueue(mLocalPath.GetText())) {
             return false;
         }
-        SetFlags(kFlagKnownToFiles);
-        return true;
+        // One background preload; the file is ready once it no longer waits.
+        if (!HasFlag(kFlagKnownToFiles) && files->AddPreloadRequest(mLocalPath)) {
+            SetFlags(kFlagKnownToFiles);
+        }
+        return !files->IsFileWaitingForPreload(mLocalPath);
     }
     if (files == nullptr) {
         return false;

@@ -36,7 +36,7 @@ class CacheEntry {
 public:
     enum Flag : u32 {
         kFlagOpened = 0x1,            // content opened or validated
-        kFlagKnownToFiles = 0x2,      // the file manager validated the file
+        kFlagKnownToFiles = 0x2,      // the file manager took its preload request
         kFlagHandedOver = 0x4,        // data handed to the file manager
         kFlagClosed = 0x8,            // closed by its reader
         kFlagPaused = 0x10,           //

@@ -45,6 +45,7 @@
 #include "Platform/PlatformConfiguration.h"
 #include "Platform/PlatformEvents.h"
 #include "Platform/PlatformScreen.h"
+#include "Platform/PlatformTextInput.h"
 #include "Platform/PlatformWindow.h"
 
 extern char** environ;
@@ -60,7 +61,7 @@ bool sWindowed = false;
 constexpr const char* kUsage =
     "usage: korvagame [--app DIR] [--data DIR] [--windowed] [--size WxH] [--frames N] [--fps N] [--fixed-fps N] "
     "[--capture DIR] "
-    "[--hud NAME] [--scene NAME] [--mission NAME] [--touches FILE] [--no-pvrtc-decode] [--stencil] "
+    "[--hud NAME] [--scene NAME] [--mission NAME] [--touches FILE] [--text-input FILE] [--no-pvrtc-decode] [--stencil] "
     "[--socks HOST:PORT] [--ca-file FILE] [--vdbin-bind ADDR] [--audio-out FILE] [--help]";
 
 // One line per host setting, for --help.
@@ -95,6 +96,9 @@ constexpr SettingHelp kSettingHelp[] = {
      "play the touches of FILE (lines \"TIME FINGER PHASE X Y\": seconds from the first frame of the game, finger "
      "0-4, down, move or up, screen units -1 to 1) through the platform queue (exit 2 for a bad file, naming its "
      "line)"},
+    {"--text-input FILE", "KORVA_TEXT_INPUT",
+     "answer the text prompts (the player's login and e-mail) with the lines of FILE, one line each, and cancel "
+     "them past its end (default: lines typed on the terminal when the standard input is one; else cancel)"},
     {"--no-pvrtc-decode", "KORVA_PVRTC_DECODE",
      "keep PVRTC textures compressed where the GPU lacks them, so they do not load (variable: 0)"},
     {"--stencil", "KORVA_STENCIL",
@@ -153,7 +157,8 @@ bool ParseSize(const char* text, i32* width, i32* height) {
 // The options that take a value, so a scan for an option skips values.
 constexpr const char* kValueOptions[] = {"--app",     "--data",    "--size",      "--frames",     "--fps",
                                          "--capture", "--hud",     "--scene",     "--mission",    "--touches",
-                                         "--socks",   "--ca-file", "--audio-out", "--vdbin-bind", "--fixed-fps"};
+                                         "--socks",   "--ca-file", "--audio-out", "--vdbin-bind", "--fixed-fps",
+                                         "--text-input"};
 
 bool TakesValue(const char* option) {
     for (const char* name : kValueOptions) {
@@ -259,6 +264,15 @@ bool SetTouches(ProgramSettings* settings, const char* text) {
         return false;
     }
     std::strcpy(settings->touches, text);
+    return true;
+}
+
+bool SetTextInput(ProgramSettings* settings, const char* text) {
+    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->textInput)) {
+        std::fprintf(stderr, "korvagame: --text-input needs a file\n");
+        return false;
+    }
+    std::strcpy(settings->textInput, text);
     return true;
 }
 
@@ -766,6 +780,11 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             return false;
         }
     }
+    if (const char* textInput = Variable("KORVA_TEXT_INPUT", "--text-input", argc, argv)) {
+        if (!SetTextInput(settings, textInput)) {
+            return false;
+        }
+    }
     if (const char* socks = Variable("KORVA_SOCKS_PROXY", "--socks", argc, argv)) {
         if (!SetSocks(settings, socks)) {
             std::fprintf(stderr, "korvagame: bad KORVA_SOCKS_PROXY (HOST:PORT)\n");
@@ -860,6 +879,11 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             ++i;
         } else if (std::strcmp(option, "--touches") == 0) {
             if (!SetTouches(settings, value)) {
+                return false;
+            }
+            ++i;
+        } else if (std::strcmp(option, "--text-input") == 0) {
+            if (!SetTextInput(settings, value)) {
                 return false;
             }
             ++i;
@@ -1023,6 +1047,14 @@ int RunProgram(int argc, char** argv) {
             }
             return 2;
         }
+    }
+    if (settings.textInput[0] != '\0') {
+        if (!Platform::OpenTextInputFile(settings.textInput)) {
+            std::fprintf(stderr, "korvagame: cannot read the text input file %s\n", settings.textInput);
+            return 2;
+        }
+    } else if (isatty(STDIN_FILENO) == 1) {
+        Platform::UseTextInputTerminal(STDIN_FILENO);
     }
     if (settings.data[0] == '\0' && getcwd(settings.data, sizeof(settings.data)) == nullptr) {
         std::fprintf(stderr, "korvagame: cannot read the working directory\n");
@@ -1206,6 +1238,7 @@ int RunProgram(int argc, char** argv) {
     }
     Platform::RemoveExitSignalHandlers();
     Platform::Shutdown();
+    Platform::CloseTextInput();
     ReapChildren();
     return failed ? 1 : 0;
 }

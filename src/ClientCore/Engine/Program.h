@@ -66,6 +66,7 @@ struct ProgramSettings {
     char scene[kDataCapacity] = {};    // empty: no scene is entered
     char mission[kDataCapacity] = {};  // empty: no mission is started
     char touches[kDataCapacity] = {};  // empty: no scripted touches
+    char textInput[kDataCapacity] = {};  // empty: the terminal, when there is one
     char socksHost[256] = {};          // empty: no proxy
     u16 socksPort = 0;
     char caFile[kDataCapacity] = {};    // empty: the system store only

@@ -1,5 +1,9 @@
 #include "Platform/Social/PromptProvider.h"
 
+#include <cstdio>
+
+#include "Platform/PlatformTextInput.h"
+
 namespace Platform {
 
 namespace {
@@ -27,6 +31,58 @@ uint64_t HeadlessPromptProvider::Show(const PromptRequest& request, SocialEventC
     }
     channel.Post(Result(dialog, CancelContext(request), request.inputText));
     return dialog;
+}
+
+TextInputPromptProvider::~TextInputPromptProvider() {
+    StopReader();
+}
+
+void TextInputPromptProvider::StopReader() {
+    mStop.store(true);
+    if (mReader.joinable()) {
+        mReader.join();
+    }
+    mStop.store(false);
+}
+
+uint64_t TextInputPromptProvider::Show(const PromptRequest& request, SocialEventChannel& channel) {
+    std::lock_guard<std::mutex> guard(mLock);
+    StopReader();
+    const uint64_t dialog = mNextDialog++;
+    mOpenDialog = dialog;
+    const std::string okContext = request.buttons.empty() ? "OK" : request.buttons.front().context;
+    const std::string cancelContext = CancelContext(request);
+    const std::string preset = request.inputText;
+    if (!HasTextInput()) {
+        channel.Post(Result(dialog, cancelContext, preset));
+        return dialog;
+    }
+    if (IsTextInputTerminal()) {
+        std::fprintf(stderr, "korvagame: type the new text and press Enter (end of input cancels)\n");
+    }
+    mReader = std::thread([this, &channel, dialog, okContext, cancelContext, preset] {
+        std::string line;
+        while (!mStop.load()) {
+            const TextLine read = ReadTextLine(&line, 100);
+            if (read == TextLine::kTyped) {
+                channel.Post(Result(dialog, okContext, line));
+                return;
+            }
+            if (read == TextLine::kEnded) {
+                channel.Post(Result(dialog, cancelContext, preset));
+                return;
+            }
+        }
+    });
+    return dialog;
+}
+
+void TextInputPromptProvider::Destroy(uint64_t dialog) {
+    std::lock_guard<std::mutex> guard(mLock);
+    if (dialog == mOpenDialog) {
+        StopReader();
+        mOpenDialog = 0;
+    }
 }
 
 void ScriptedPromptProvider::QueueTyped(const std::string& text) {

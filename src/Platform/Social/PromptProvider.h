@@ -3,12 +3,16 @@
 // PromptProvider: the device's text prompt dialog. Show opens a dialog and
 // its answer comes back later as a prompt result on the kit's channel. The
 // headless provider cancels at once; the scripted one answers what a test
-// queued (typed text or a cancel), cancelling when nothing is queued.
+// queued (typed text or a cancel), cancelling when nothing is queued; the
+// text input one answers with the next line of the platform's text input
+// (PlatformTextInput.h), cancelling at its end.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Social/SocialEventChannel.h"
@@ -42,6 +46,25 @@ public:
 
 private:
     std::mutex mLock;
+    uint64_t mNextDialog = 1;
+};
+
+// One dialog at a time: its line is read on a thread of its own, so the
+// caller's event loop keeps running while the player types. Showing a new
+// dialog or destroying the open one stops the reading.
+class TextInputPromptProvider : public PromptProvider {
+public:
+    ~TextInputPromptProvider() override;
+    uint64_t Show(const PromptRequest& request, SocialEventChannel& channel) override;
+    void Destroy(uint64_t dialog) override;
+
+private:
+    void StopReader();
+
+    std::mutex mLock;
+    std::thread mReader;
+    std::atomic<bool> mStop{false};
+    uint64_t mOpenDialog = 0;
     uint64_t mNextDialog = 1;
 };
 

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Files/FileManager.h"
+#include "support/KernelDoubles.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"
 
@@ -231,6 +234,73 @@ TEST(CacheEntry, CopyAndDownloadProgress) {
     EXPECT_FALSE(entry.HasFlag(CacheEntry::kFlagTotalKnown));
     EXPECT_EQ(entry.GetReceived(), 11);
     EXPECT_EQ(entry.GetTotal(), 20);
+}
+
+// A file manager whose preloads a test finishes by hand.
+class PreloadFiles : public FileManager {
+public:
+    bool AddPreloadRequest(const String& path) override {
+        ++requests;
+        lastPath = path.GetText();
+        waiting = accept;
+        return accept;
+    }
+    bool IsFileWaitingForPreload(const String&) const override { return waiting; }
+
+    int requests = 0;
+    std::string lastPath;
+    bool accept = true;
+    bool waiting = false;
+};
+
+class PreloadMaker : public kernel_doubles::Maker {
+public:
+    FileManager* MakeFileManager() override {
+        files = MEM_NEW(kMemoryTagDebug0, PreloadFiles);
+        return files;
+    }
+    PreloadFiles* files = nullptr;
+};
+
+TEST(CacheEntry, APlainFileIsLoadedOnceItsPreloadIsDone) {
+    PreloadMaker maker;
+    kernel_doubles::ScopedServiceMaker installed(&maker);
+    Kernel* kernel = Kernel::GetInstance();
+    ASSERT_TRUE(kernel->Init(1));
+    ASSERT_EQ(kernel->GetFileManager(), maker.files);
+    PreloadFiles& files = *maker.files;
+
+    CacheEntry entry;
+    entry.SetLocalPath(String("/cache/page.xml"));
+    entry.SetFlags(CacheEntry::kFlagComplete);
+    EXPECT_FALSE(entry.LoadPackFromCache());
+    EXPECT_EQ(files.requests, 1);
+    EXPECT_EQ(files.lastPath, "/cache/page.xml");
+    EXPECT_TRUE(entry.HasFlag(CacheEntry::kFlagKnownToFiles));
+    EXPECT_FALSE(entry.LoadPackFromCache());
+    EXPECT_EQ(files.requests, 1) << "asked once";
+    EXPECT_FLOAT_EQ(entry.GetLoadProgress(true, 1), 0.99f);
+    files.waiting = false;
+    EXPECT_TRUE(entry.LoadPackFromCache());
+    EXPECT_FLOAT_EQ(entry.GetLoadProgress(true, 1), 1.0f);
+    EXPECT_EQ(files.requests, 1);
+
+    // A refused request is not recorded; with nothing waiting the file is
+    // read as it is.
+    files.accept = false;
+    CacheEntry refused;
+    refused.SetLocalPath(String("/cache/big.bin"));
+    refused.SetFlags(CacheEntry::kFlagComplete);
+    EXPECT_TRUE(refused.LoadPackFromCache());
+    EXPECT_FALSE(refused.HasFlag(CacheEntry::kFlagKnownToFiles));
+
+    // Incomplete content asks nothing.
+    files.requests = 0;
+    CacheEntry incomplete;
+    incomplete.SetLocalPath(String("/cache/part.xml"));
+    EXPECT_FALSE(incomplete.LoadPackFromCache());
+    EXPECT_EQ(files.requests, 0);
+    kernel->Shutdown();
 }
 
 TEST(CacheRootEntry, OwnsItsEntriesSortedByName) {

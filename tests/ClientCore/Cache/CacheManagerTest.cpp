@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +101,22 @@ protected:
         ADD_FAILURE() << "writes did not finish";
     }
 
+    // The status with the open-pack flag once a plain file's background
+    // preload, which the first ask starts, has ended (5 s at most).
+    float LoadedStatus(const std::function<float()>& status) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        float value = status();
+        while (value == 0.99f && std::chrono::steady_clock::now() < deadline) {
+            Files()->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            value = status();
+        }
+        return value;
+    }
+    float LoadedStatus(const char* name) {
+        return LoadedStatus([this, name] { return mCache->GetFileStatus(String(name), true); });
+    }
+
     std::string CachePath(const char* name) { return mCache->GetLocalPath(String(name)).GetText(); }
     std::string CacheFolder() { return mCache->GetCacheFolder().GetText(); }
     CacheEntry* Entry(const char* name) { return mCache->FindEntry(String(name)); }
@@ -172,7 +189,7 @@ TEST_F(CacheManagerTest, DownloadBecomesAVDC2FileWrittenInTheBackground) {
     EXPECT_FLOAT_EQ(mCache->GetFileStatus(String("a.xml"), false), 6.0f / 11.0f);
     EXPECT_EQ(mHttp.Deliver(call, "world", 11, true), 0);
     FlushWrites();
-    EXPECT_FLOAT_EQ(mCache->GetFileStatus(String("a.xml"), true), 1.0f);
+    EXPECT_FLOAT_EQ(LoadedStatus("a.xml"), 1.0f);
 
     const std::string onDisk = TempDir::Read(CachePath("a.xml"));
     EXPECT_EQ(onDisk, VDC2("a.xml", "Mon", "\"e1\"", "hello world", 10));
@@ -234,7 +251,7 @@ TEST_F(CacheManagerTest, LargeFirstChunkMakesOneBackgroundWriteAtATime) {
     EXPECT_NE(entry->GetWriteJob()->flags & FileManager::kRequestDone, 0u);
     EXPECT_EQ(mHttp.Deliver(call, "tail", total, true), 0);
     FlushWrites();
-    EXPECT_FLOAT_EQ(mCache->GetFileStatus(String("big.bin"), true), 1.0f);
+    EXPECT_FLOAT_EQ(LoadedStatus("big.bin"), 1.0f);
     EXPECT_EQ(ReadFile("big.bin"), start + big + more + "tail");
 }
 
@@ -246,7 +263,7 @@ TEST_F(CacheManagerTest, CachedCopyWithoutAndWithServerCheck) {
     EXPECT_EQ(path, CachePath("b.xml"));
 
     mCache->SetCheckServer(false);
-    EXPECT_FLOAT_EQ(mCache->GetFileStatus(String("b.xml"), true), 1.0f);
+    EXPECT_FLOAT_EQ(LoadedStatus("b.xml"), 1.0f);
     EXPECT_TRUE(mHttp.calls.empty());
     EXPECT_EQ(ReadFile("b.xml"), "cached");
     EXPECT_TRUE(mCache->RemoveEntry(String("b.xml")));
@@ -259,7 +276,7 @@ TEST_F(CacheManagerTest, CachedCopyWithoutAndWithServerCheck) {
     EXPECT_FLOAT_EQ(mCache->GetFileStatus(String("b.xml"), true), -1.0f);
     const size_t call = StartDownload("b.xml");
     EXPECT_EQ(mHttp.Deliver(call, "cac", 6, false, Response("Wed", "\"v\"", 6)), 0);
-    EXPECT_FLOAT_EQ(mCache->GetFileStatus(String("b.xml"), true), 1.0f);
+    EXPECT_FLOAT_EQ(LoadedStatus("b.xml"), 1.0f);
     EXPECT_EQ(TempDir::Read(path), VDC2("b.xml", "Wed", "\"v\"", "cached", 10));
 
     // A stale copy is downloaded again.
@@ -308,7 +325,7 @@ TEST_F(CacheManagerTest, LocalURLs) {
                                 nullptr, false, false));
     CacheEntry* entry = Entry("local.txt");
     EXPECT_TRUE(entry->HasFlag(CacheEntry::kFlagLocalFile));
-    EXPECT_FLOAT_EQ(mCache->GetFileStatus(String("local.txt"), true), 1.0f);
+    EXPECT_FLOAT_EQ(LoadedStatus("local.txt"), 1.0f);
     EXPECT_EQ(ReadFile("local.txt"), "local bytes");
     EXPECT_TRUE(mHttp.calls.empty());
 
@@ -530,9 +547,9 @@ TEST_F(CacheManagerTest, ScriptPathsStayInsideTheDataFolders) {
     EXPECT_EQ(Entry("o.txt"), nullptr);
     EXPECT_EQ(Entry("p.txt"), nullptr);
     mKernel->CacheAddFile(String("i.txt"), String(("file://" + inside).c_str()), String(), false);
-    EXPECT_FLOAT_EQ(mKernel->CacheGetFileStatus(String("i.txt")), 1.0f);
+    EXPECT_FLOAT_EQ(LoadedStatus([this] { return mKernel->CacheGetFileStatus(String("i.txt")); }), 1.0f);
     mKernel->CacheAddFile(String("r.txt"), String("Saves/inside.txt"), String(), false);
-    EXPECT_FLOAT_EQ(mKernel->CacheGetFileStatus(String("r.txt")), 1.0f);
+    EXPECT_FLOAT_EQ(LoadedStatus([this] { return mKernel->CacheGetFileStatus(String("r.txt")); }), 1.0f);
 
     Buffer buffer;
     buffer.Append(1, "x");

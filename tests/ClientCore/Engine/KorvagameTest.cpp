@@ -378,6 +378,8 @@ TEST_F(KorvagameTest, BadHostSettingsPrintTheUsageAndExitWith2) {
         {{}, "KORVA_MISSION=/MissionIntro1"},
         {{"--audio-out", ""}, ""},
         {{"--audio-out", Dir() + "/missing/audio.wav"}, ""},
+        {{"--text-input", ""}, ""},
+        {{"--text-input"}, ""},
         // The fixed game clock: a count of 1 to 1000, never paced by --fps.
         {{"--fixed-fps", "0"}, ""},
         {{"--fixed-fps", "1001"}, ""},
@@ -427,7 +429,8 @@ TEST_F(KorvagameTest, HelpListsEverySettingWithItsVariable) {
                              "KORVA_WINDOWED",   "--size WxH",      "KORVA_SIZE",    "--frames N",     "KORVA_FRAMES",
                              "--fps N",          "KORVA_FPS",       "--capture DIR", "KORVA_CAPTURE",  "--scene NAME",
                              "KORVA_SCENE",      "--mission NAME",  "KORVA_MISSION", "--touches FILE", "KORVA_TOUCHES",
-                             "--audio-out FILE", "KORVA_AUDIO_OUT", "--fixed-fps N", "KORVA_FIXED_FPS"}) {
+                             "--audio-out FILE", "KORVA_AUDIO_OUT", "--fixed-fps N", "KORVA_FIXED_FPS",
+                             "--text-input FILE", "KORVA_TEXT_INPUT"}) {
         EXPECT_NE(outcome.errors.find(text), std::string::npos) << text << "\n" << outcome.errors;
     }
 }

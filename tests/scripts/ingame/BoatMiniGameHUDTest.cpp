@@ -195,6 +195,31 @@ TEST(BoatMiniGameHUD, ThePopUpShowsTheResultThenFadesIt) {
     EXPECT_EQ(host.flow.TraceTexts("post "), Texts{});
 }
 
+// A declared boolean starts false and stays a boolean (a nil written to it
+// reads false), so a result that comes before onInitialize is not shown.
+TEST(BoatMiniGameHUD, AResultBeforeTheInitialisationIsNotShown) {
+    BoatHost host(false);
+    host.flow.OverridePackage("peltoTools", "getLocalizedText", [&host](i32, const Value* a, Value* r) {
+        r[0] = host.flow.Host().S(std::string("T:") + (a[0].type == Value::kTypeString ? a[0].ToString() : "?"));
+        return 1;
+    });
+    host.flow.Attach(kPopUp);
+    host.flow.Tick();
+    host.flow.SetVar(kPopUp, "sLabelName", Arg::Text("BoatPopUp.Result"));
+    host.SetText("BoatPopUp.Result", "");
+    for (const bool writeNil : {false, true}) {
+        SCOPED_TRACE(writeNil ? "nil written" : "fresh");
+        if (writeNil) {
+            host.flow.SetVar(kPopUp, "bInitialized", Arg::Nil());
+        }
+        EXPECT_EQ(host.flow.Var(kPopUp, "bInitialized"), "b:0");
+        host.flow.ClearTrace();
+        host.Send(kPopUp, "onResult", {Arg::Text("Win")});
+        EXPECT_EQ(host.Text("BoatPopUp.Result"), "");
+        EXPECT_EQ(host.flow.TraceTexts("post "), Texts{});
+    }
+}
+
 TEST(BoatMiniGameHUD, HostileArgumentsNeverCrashAHandler) {
     BoatHost host(true);
     host.flow.Attach(kBoat);

@@ -45,7 +45,7 @@ protected:
     Texts Show(const std::string& arcane, int place) {
         host.flow.ClearTrace();
         shop.asks.clear();
-        host.As([&](MainMenuAI& m) { m.showArcaneDetails(S(arcane.c_str()), N(static_cast<float>(place))); });
+        host.As([&](MainMenuAI& m) { m.showArcaneSpecifications(S(arcane.c_str()), N(static_cast<float>(place))); });
         return host.flow.TraceTexts();
     }
     std::vector<float> Numbers(ScriptAPI::Slot slot, const std::string& tag) {
@@ -125,7 +125,10 @@ TEST_F(MainMenuArcanePanel, AnOwnedArcaneShowsItsPowersLevelsAndOffers) {
     host.SetStored("InApp", "PowerFireballLevel", N(3));
     host.SetStored("InApp", "PowerMeteorShower", B(true));
     host.SetStored("InApp", "PowerMeteorShowerLevel", N(1));
+    const size_t mark = host.Mark();
     const Texts trace = Show("Fire", 1);
+    EXPECT_EQ(host.LogSince(mark),
+              Texts{"[ArcaneMenu] Show Arcane specifications for arcane name : [Fire]; and has place number 1"});
     EXPECT_EQ(host.LabelText(Tag("MenuArcanesTablet_Label_NameArcane1")), "T:btn_Fire");
     EXPECT_EQ(host.LabelText(Tag("MenuArcanesTablet_Label_NameArc1Pow2")), "T:lbl_Fire_pwr2");
     EXPECT_EQ(host.Looks({PowerButton(1, 1), PowerButton(1, 2), PowerButton(1, 3)}), "111");

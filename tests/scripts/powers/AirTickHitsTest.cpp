@@ -197,8 +197,11 @@ TEST(AirTickHits, SiegeTowersWaitOutTheirInvincibilityAndStayWhileIntact) {
         float state;     // nDestructionState
         bool hit;
         bool kept;
+        float now = 100;  // game time
     } rows[] = {
         {"never hit by this power", false, 0, 0, true, true},
+        {"never hit, in the game's first seconds", false, 0, 0, false, true, 1.5f},
+        {"never hit, at the end of the first seconds", false, 0, 0, true, true, 2},
         {"hit long ago", true, 5, 0, true, true},
         {"still invincible", true, 1, 0, false, true},
         {"damaged", true, 5, 2, true, false},
@@ -207,6 +210,7 @@ TEST(AirTickHits, SiegeTowersWaitOutTheirInvincibilityAndStayWhileIntact) {
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(power.model) + ": " + row.name);
             TickRig rig(power);
+            rig.now = row.now;
             Object* tower = rig.Unit(0x720, 3, "CharacterWoodTowerAI");
             // The entry of the other power must not count.
             const std::string key = power.tornado ? "11" : "7";

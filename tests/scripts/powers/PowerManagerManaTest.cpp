@@ -299,10 +299,16 @@ TEST_F(PowerManagerTuningTest, SwitchesAndDirectMana) {
     Run("onSetPowerMana", {Arg::Text("Firewall"), Arg::Number(kNaN)});
     EXPECT_EQ(Entry("tPowersCurrentMana", 0), "n:12");
     EXPECT_EQ(Entry("tPowersCurrentMana", 1), "n:100");
-    SetVar("nManaMax", N(80));
-    Run("onFillPowersInstantly");
-    EXPECT_EQ(Table("tPowersCurrentMana"), (Strings{"n:80", "n:80", "n:80", "n:80", "n:80", "n:80"}));
-    EXPECT_EQ(Packages("peltoEventManager"), Strings{});
+    // The cheat fill writes 100 whatever nManaMax, ultimates too, with no
+    // fury event.
+    for (const float manaMax : {80.0f, 150.0f}) {
+        SCOPED_TRACE(manaMax);
+        SetVar("nManaMax", N(manaMax));
+        Run("onFillPowersInstantly");
+        EXPECT_EQ(Table("tPowersCurrentMana"), (Strings{"n:100", "n:100", "n:100", "n:100", "n:100", "n:100"}));
+        EXPECT_EQ(Table("tPowersManaHasUpdated"), (Strings{"b:1", "b:1", "b:1", "b:1", "b:1", "b:1"}));
+        EXPECT_EQ(Packages("peltoEventManager"), Strings{});
+    }
 }
 
 TEST_F(PowerManagerTuningTest, IronBallDependance) {

@@ -121,7 +121,8 @@ TEST(TsunamiWaveRun, TheWaveTravelsFadesInAndOutAndRumblesInItsMiddle) {
     } frames[] = {
         {0.25f, 0.25f, 0}, {0.5f, 0.5f, 0}, {1.0f, 1, 0},      {1.25f, 1, 0}, {1.5f, 1, 0},
         {2.25f, 1, 0.5f},  {3.0f, 1, 1},    {3.75f, 1, 0.5f},  {4.5f, 1, 0},  {5.0f, 1, 0},
-        {5.25f, 0.75f, 0}, {5.5f, 0.5f, 0}, {5.75f, 0.25f, 0}, {6.0f, 0, 0},
+        // The fade out divides by the run less the fade in: 5 s here.
+        {5.25f, 0.15f, 0}, {5.5f, 0.1f, 0}, {5.75f, 0.05f, 0}, {6.0f, 0, 0},
     };
     float t = 0.0f;
     for (const auto& frame : frames) {
@@ -154,6 +155,22 @@ TEST(TsunamiWaveRun, TheWaveTravelsFadesInAndOutAndRumblesInItsMiddle) {
     rig.field.flow.Tick(0.25f);
     rig.field.flow.Flush();
     EXPECT_EQ(rig.field.State(rig.wave, kWave), "idle");
+}
+
+TEST(TsunamiWaveRun, ARunTwiceTheFadeFadesInAndOutWithoutAJump) {
+    RunRig rig(true, 10, 3);
+    rig.Start();
+    const struct {
+        float t;
+        float opacity;
+    } frames[] = {{1.5f, 0.5f}, {3.0f, 1}, {3.75f, 0.75f}, {4.5f, 0.5f}, {5.25f, 0.25f}, {6.0f, 0}};
+    float t = 0.0f;
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.t);
+        rig.field.flow.Tick(frame.t - t);
+        t = frame.t;
+        EXPECT_NEAR(rig.field.Opacity(rig.mesh), frame.opacity, 1e-5f);
+    }
 }
 
 TEST(TsunamiWaveRun, ABadSpeedEndsAtOnceAndABadFadeMeansNoFades) {

@@ -456,10 +456,12 @@ TEST(UnitKindAnimation, EnableAnimationPerKind) {
     }
 }
 
-// The worker's and the priest's switch from the factory, both ways.
-TEST(UnitKindAnimation, OnEnableAnimationHonoursItsArgument) {
+// The switch from the factory, both ways: the worker honours it, the
+// priest's handler takes no argument and always turns animation off.
+TEST(UnitKindAnimation, OnEnableAnimationHonoursItsArgumentButThePriestsDisables) {
     for (const char* type : {"Worker", "Priest"}) {
         for (const bool on : {true, false}) {
+            const bool enabled = on && std::string(type) == "Worker";
             KindWorld w;
             Object* unit = w.Make(type);
             Object* mesh = KindWorld::Part(unit, {0, 0});
@@ -467,7 +469,7 @@ TEST(UnitKindAnimation, OnEnableAnimationHonoursItsArgument) {
             w.flow.SendTo(unit, KindWorld::KindOf(type), "onEnableAnimation", {Arg::Boolean(on)});
             w.flow.Tick();
             EXPECT_EQ(w.Calls("animation.setEnabled", mesh),
-                      Texts{"call animation.setEnabled(" + w.O(mesh) + (on ? ", b:1)" : ", b:0)")})
+                      Texts{"call animation.setEnabled(" + w.O(mesh) + (enabled ? ", b:1)" : ", b:0)")})
                 << type << on;
         }
     }

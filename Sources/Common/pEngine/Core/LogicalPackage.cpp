@@ -96,22 +96,28 @@ void LogicalPackage::AddChild(LogicalPackage* child) {
 }
 
 void LogicalPackage::CollectAllModels(const Value& table) const {
-    std::vector<const LogicalPackage*> visited;
-    Collect(table, visited, 0);
+    std::vector<const LogicalPackage*> path;
+    u32 visits = 0;
+    Collect(table, path, visits);
 }
 
-void LogicalPackage::Collect(const Value& table, std::vector<const LogicalPackage*>& visited, u32 depth) const {
-    if (depth >= kMaxDepth || std::find(visited.begin(), visited.end(), this) != visited.end()) {
+// A package met under several parents is collected each time; only one
+// already on the path (a cycle) is skipped.
+void LogicalPackage::Collect(const Value& table, std::vector<const LogicalPackage*>& path, u32& visits) const {
+    if (path.size() >= kMaxDepth || visits >= kMaxCollectVisits ||
+        std::find(path.begin(), path.end(), this) != path.end()) {
         return;
     }
-    visited.push_back(this);
+    ++visits;
+    path.push_back(this);
     for (const std::string& model : mModels) {
         const Value arguments[] = {table, Value::MakeString(model.c_str())};
         CallEngine(Slot::table_add, 2, arguments, nullptr);
     }
     for (const LogicalPackage* child : mChildren) {
-        child->Collect(table, visited, depth + 1);
+        child->Collect(table, path, visits);
     }
+    path.pop_back();
 }
 
 std::string LogicalPackage::GetModelAt(u32 index) const {

@@ -15,9 +15,10 @@
 //   game.IsAvailable();
 //
 // A finalized content takes no more models, scenes, values or children.
-// The walks over children visit a package once per call and stop at depth
-// kMaxDepth, so a package that requires itself cannot loop: met again on
-// its own path it counts as unavailable.
+// The walks over children skip a package already on their own path and
+// stop at depth kMaxDepth, so a package that requires itself cannot loop:
+// met again on its own path it counts as unavailable. The model collection
+// also stops after kMaxCollectVisits packages.
 
 #include <map>
 #include <memory>
@@ -43,6 +44,9 @@ class LogicalGame;
 class LogicalPackage {
 public:
     static constexpr u32 kMaxDepth = 64;
+    // Package visits of one model collection: shared packages under
+    // shared packages would otherwise multiply the walk.
+    static constexpr u32 kMaxCollectVisits = 65536;
 
     LogicalPackage(LogicalGame* ownerGame, std::string name);
     virtual ~LogicalPackage() = default;
@@ -62,7 +66,8 @@ public:
     // one game.
     void AddChild(LogicalPackage* child);
     // Appends the models to the script table (table.add), then those of the
-    // children, depth first.
+    // children, depth first: a package under two parents is appended under
+    // each.
     void CollectAllModels(const OVXX::AIVariable& table) const;
 
     std::string GetName() const { return mName; }
@@ -95,7 +100,7 @@ protected:
     bool mFinalized = false;
 
 private:
-    void Collect(const OVXX::AIVariable& table, std::vector<const LogicalPackage*>& visited, u32 depth) const;
+    void Collect(const OVXX::AIVariable& table, std::vector<const LogicalPackage*>& path, u32& visits) const;
 
     std::string mName;
     bool mAvailable = false;

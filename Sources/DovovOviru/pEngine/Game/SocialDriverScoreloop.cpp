@@ -121,7 +121,8 @@ i32 SocialDriverScoreloop::FindAchievement(const std::string& reported) {
 }
 
 std::unique_ptr<AbstractSocialDriver> SocialDriverScoreloop::CreateOnProcessService() {
-    static Platform::HeadlessPromptProvider prompts;
+    // The player's text comes from the platform's text input.
+    static Platform::TextInputPromptProvider prompts;
     Platform::LocalSocialService& service = Platform::LocalSocialService::GetProcessService();
     for (const char* identifier : kAwardIdentifiers) {
         service.RegisterAward(identifier);

@@ -91,7 +91,8 @@ public:
     // The first achievement whose identifier the reported one equals or
     // begins; -1 when none does.
     static i32 FindAchievement(const std::string& reported);
-    // A driver over the process's local service and headless prompts.
+    // A driver over the process's local service, its prompts answered by
+    // the platform's text input.
     static std::unique_ptr<AbstractSocialDriver> CreateOnProcessService();
 
     void Initialize(u32 achievementCount) override;

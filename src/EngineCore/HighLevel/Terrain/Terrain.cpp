@@ -175,6 +175,35 @@ TerrainMaterialLayer* Terrain::AddMaterialLayer() {
     return AddOwned(mMaterialLayers);
 }
 
+void Terrain::RemoveMaterialLayer(u32 index) {
+    if (index >= mMaterialLayers.GetCount()) {
+        return;
+    }
+    const TerrainMaterialLayer* removed = mMaterialLayers[index];
+    for (u32 i = 0; i < removed->chunkIndices.GetCount(); ++i) {
+        const u32 c = removed->chunkIndices[i];
+        if (c < mChunks.GetCount()) {
+            mChunks[c].materialLayers.Remove(index);
+        }
+    }
+    // The chunks' keys keep matching the layer indices once the gap closes.
+    for (u32 b = index + 1; b < mMaterialLayers.GetCount(); ++b) {
+        const TerrainMaterialLayer* later = mMaterialLayers[b];
+        for (u32 i = 0; i < later->chunkIndices.GetCount(); ++i) {
+            const u32 c = later->chunkIndices[i];
+            u32 at = 0;
+            if (c >= mChunks.GetCount() || !mChunks[c].materialLayers.Find(b, &at)) {
+                continue;
+            }
+            const u8 value = mChunks[c].materialLayers.GetValueAt(at);
+            mChunks[c].materialLayers.RemoveAt(at);
+            mChunks[c].materialLayers.Add(b - 1, value);
+        }
+    }
+    MEM_DELETE(mMaterialLayers[index]);
+    mMaterialLayers.RemoveAt(index);
+}
+
 void Terrain::ClearMaterialLayers() {
     for (u32 i = 0; i < mMaterialLayers.GetCount(); ++i) {
         MEM_DELETE(mMaterialLayers[i]);
@@ -184,6 +213,14 @@ void Terrain::ClearMaterialLayers() {
 
 TerrainCurveLayer* Terrain::AddCurveLayer() {
     return AddOwned(mCurveLayers);
+}
+
+void Terrain::RemoveCurveLayer(u32 index) {
+    if (index >= mCurveLayers.GetCount()) {
+        return;
+    }
+    MEM_DELETE(mCurveLayers[index]);
+    mCurveLayers.RemoveAt(index);
 }
 
 void Terrain::ClearCurveLayers() {

@@ -77,16 +77,19 @@ public:
     Scene* GetScene() const { return mScene; }
     void SetScene(Scene* scene) { mScene = scene; }
 
-    // Drops the chunks and the kept bytes; the scene calls it before
-    // freeing the terrain.
+    // Drops the chunks, layers and kept bytes and forgets the scene and the
+    // texture folder; the scene calls it before freeing the terrain.
     virtual void Clear() {
         WaitForQueries();
+        mScene = nullptr;
         mChunkTree.Clear();
         RemoveAllVegetationLayers();
         RemoveAllHeightLayers();
         ClearMaterialLayers();
         ClearCurveLayers();
         mChunks.Clear(true);
+        mTexturePath.Clear();
+        mVegetationOrder.Clear(true);
         mBoundingBox = {};
         mChunkColumns = 0;
         mChunkRows = 0;
@@ -111,7 +114,8 @@ public:
     // Seams of neighbouring chunks of equal resolution take the mean height
     // and the normalised sum of normals.
     void StitchSeams();
-    // The neighbour of a chunk along x or z (+1 or -1); -1 when none.
+    // The neighbour of a chunk by the signs of dx and dz, diagonals
+    // included; -1 when none.
     i32 GetNeighbour(u32 index, i32 dx, i32 dz) const;
 
     TerrainVegetationLayer* GetVegetationLayer(u32 index) const {
@@ -126,6 +130,8 @@ public:
         return index < mHeightLayers.GetCount() ? mHeightLayers[index] : nullptr;
     }
     bool AddHeightLayer(u32& index);
+    // Later layers move down by one; nothing for an index past the count.
+    void RemoveHeightLayer(u32 index);
     void RemoveAllHeightLayers();
     // Every chunk asks the sector tree for its sector.
     void UpdateChunkSectors(const TerrainSectorLookup& sectors) {
@@ -189,6 +195,9 @@ public:
     // The chunk's box takes its grid's height range; the terrain box is
     // recomputed when the chunk reaches past it or left its bottom.
     void UpdateChunkBounds(u32 index);
+    // Later chunks move down by one; the layers' chunk indices are kept as
+    // they are. Nothing for an index past the count.
+    void RemoveChunk(u32 index);
     void RemoveAllChunks();
     static constexpr u32 kFlagSkipNodeTextures = 0x80;
 
@@ -279,6 +288,9 @@ public:
     }
     // The new layer, or null when it cannot be made.
     TerrainMaterialLayer* AddMaterialLayer();
+    // The chunks' material-layer keys of later layers move down by one;
+    // nothing for an index past the count.
+    void RemoveMaterialLayer(u32 index);
     void ClearMaterialLayers();
     // Curve layers in index order; null past the count.
     u32 GetCurveLayerCount() const { return mCurveLayers.GetCount(); }
@@ -286,6 +298,8 @@ public:
         return index < mCurveLayers.GetCount() ? mCurveLayers[index] : nullptr;
     }
     TerrainCurveLayer* AddCurveLayer();
+    // Later layers move down by one; nothing for an index past the count.
+    void RemoveCurveLayer(u32 index);
     void ClearCurveLayers();
     // A new empty curve at the end of the layer; null when it cannot be made.
     Curve* AddCurve(u32 layer);

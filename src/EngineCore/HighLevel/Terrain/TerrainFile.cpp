@@ -110,6 +110,14 @@ bool Terrain::AddHeightLayer(u32& index) {
     return AddOwned(mHeightLayers, index);
 }
 
+void Terrain::RemoveHeightLayer(u32 index) {
+    if (index >= mHeightLayers.GetCount()) {
+        return;
+    }
+    MEM_DELETE(mHeightLayers[index]);
+    mHeightLayers.RemoveAt(index);
+}
+
 void Terrain::RemoveAllHeightLayers() {
     for (u32 i = 0; i < mHeightLayers.GetCount(); ++i) {
         MEM_DELETE(mHeightLayers[i]);
@@ -125,20 +133,16 @@ i32 Terrain::GetNeighbour(u32 index, i32 dx, i32 dz) const {
     if (index >= count || columns == 0) {
         return -1;
     }
+    if (dx == 0 && dz == 0) {
+        return -1;
+    }
     const u32 column = index % columns;
-    if (dx > 0) {
-        return column + 1 < columns && index + 1 < count ? static_cast<i32>(index + 1) : -1;
+    if ((dx > 0 && column + 1 >= columns) || (dx < 0 && column == 0) || (dz < 0 && index < columns)) {
+        return -1;
     }
-    if (dx < 0) {
-        return column > 0 ? static_cast<i32>(index - 1) : -1;
-    }
-    if (dz > 0) {
-        return index + columns < count ? static_cast<i32>(index + columns) : -1;
-    }
-    if (dz < 0) {
-        return index >= columns ? static_cast<i32>(index - columns) : -1;
-    }
-    return -1;
+    const i64 step = (dz > 0 ? 1 : dz < 0 ? -1 : 0) * static_cast<i64>(columns) + (dx > 0 ? 1 : dx < 0 ? -1 : 0);
+    const i64 neighbour = static_cast<i64>(index) + step;
+    return neighbour >= 0 && neighbour < static_cast<i64>(count) ? static_cast<i32>(neighbour) : -1;
 }
 
 void Terrain::StitchSeams() {
@@ -301,6 +305,14 @@ void Terrain::WaitForQueries() {
     if (GFXParticleSystemUpdaterThread* updater = Kernel::GetInstance()->GetParticleUpdater()) {
         updater->WaitIdle();
     }
+}
+
+void Terrain::RemoveChunk(u32 index) {
+    if (index >= mChunks.GetCount()) {
+        return;
+    }
+    WaitForQueries();
+    mChunks.RemoveAt(index);
 }
 
 void Terrain::RemoveAllChunks() {

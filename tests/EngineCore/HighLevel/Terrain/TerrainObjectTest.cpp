@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
@@ -94,6 +95,10 @@ TEST_F(TerrainObject, NeighboursAndTexturePaths) {
     } neighbours[] = {
         {0, -1, 0, -1}, {0, 1, 0, 1},   {2, 1, 0, -1}, {3, -1, 0, -1}, {3, 1, 0, 4},
         {5, 1, 0, -1},  {0, 0, -1, -1}, {0, 0, 1, 3},  {4, 0, 1, -1},  {4, 0, -1, 1},
+        // Diagonals, and no neighbour of a chunk itself.
+        {0, 1, 1, 4},   {0, -1, 1, -1}, {2, 1, 1, -1}, {2, -1, 1, 4},  {1, 1, 1, 5},
+        {4, 1, -1, 2},  {4, -1, -1, 0}, {3, -1, -1, -1}, {5, 1, -1, -1}, {1, 1, -1, -1},
+        {4, 1, 1, -1},  {3, 1, 1, -1},  {0, 0, 0, -1},
     };
     for (const auto& n : neighbours) {
         EXPECT_EQ(terrain->GetNeighbour(n.chunk, n.dx, n.dz), n.expected) << n.chunk << " " << n.dx << "," << n.dz;
@@ -132,6 +137,97 @@ TEST_F(TerrainObject, RemovingAVegetationLayerMovesLaterKeysDown) {
         ASSERT_TRUE(chunk.vegetation.Find(key, &at)) << key;
         EXPECT_EQ(chunk.vegetation.GetValueAt(at).lastSortPoint.x, static_cast<float>(key + 1));
     }
+}
+
+TEST_F(TerrainObject, RemovingAMaterialLayerMovesLaterKeysDown) {
+    std::unique_ptr<Terrain> terrain = Flat(2, 1, 0.0f);
+    // Layers 0, 1 and 2 on chunk 1, layer 2 on chunk 0 too; each chunk's
+    // value under a key is 10 + the layer.
+    for (u32 l = 0; l < 3; ++l) {
+        TerrainMaterialLayer* layer = terrain->AddMaterialLayer();
+        ASSERT_NE(layer, nullptr);
+        layer->word0 = static_cast<u16>(l);
+        for (u32 c : {1u, 0u}) {
+            if (c == 0 && l != 2) {
+                continue;
+            }
+            ASSERT_GE(layer->chunkIndices.Add(c), 0);
+            ASSERT_TRUE(terrain->GetChunkAt(c).materialLayers.Add(l, static_cast<u8>(10 + l)));
+        }
+    }
+    const auto keys = [&](u32 c) {
+        std::string text;
+        const auto& table = terrain->GetChunkAt(c).materialLayers;
+        for (u32 i = 0; i < table.GetCount(); ++i) {
+            text += std::to_string(table.GetKeyAt(i)) + ":" + std::to_string(table.GetValueAt(i)) + " ";
+        }
+        return text;
+    };
+    terrain->RemoveMaterialLayer(3);
+    EXPECT_EQ(terrain->GetMaterialLayerCount(), 3u);
+    terrain->RemoveMaterialLayer(0);
+    ASSERT_EQ(terrain->GetMaterialLayerCount(), 2u);
+    EXPECT_EQ(terrain->GetMaterialLayer(0)->word0, 1);
+    EXPECT_EQ(terrain->GetMaterialLayer(1)->word0, 2);
+    EXPECT_EQ(keys(1), "0:11 1:12 ");
+    EXPECT_EQ(keys(0), "1:12 ");
+    terrain->RemoveMaterialLayer(1);
+    EXPECT_EQ(keys(1), "0:11 ");
+    EXPECT_EQ(keys(0), "");
+}
+
+TEST_F(TerrainObject, RemovingAChunkOrALayerByIndexClosesTheGap) {
+    std::unique_ptr<Terrain> terrain = Flat(3, 1, 0.0f);
+    for (u32 l = 0; l < 3; ++l) {
+        u32 index = 0;
+        ASSERT_TRUE(terrain->AddHeightLayer(index));
+        terrain->GetHeightLayer(index)->byte0 = static_cast<u8>(l);
+        ASSERT_GE(terrain->GetHeightLayer(index)->chunkIndices.Add(2u), 0);
+        TerrainCurveLayer* curves = terrain->AddCurveLayer();
+        ASSERT_NE(curves, nullptr);
+        curves->byte0 = static_cast<u8>(l);
+        ASSERT_NE(terrain->AddCurve(l), nullptr);
+    }
+    const Object* last = terrain->GetChunkAt(2).GetObject();
+    const float lastX = terrain->GetChunkAt(2).boundsMin.x;
+
+    // Past the count: nothing.
+    terrain->RemoveChunk(3);
+    terrain->RemoveHeightLayer(3);
+    terrain->RemoveCurveLayer(3);
+    EXPECT_EQ(terrain->GetChunkCount(), 3u);
+    EXPECT_EQ(terrain->GetHeightLayerCount(), 3u);
+    EXPECT_EQ(terrain->GetCurveLayerCount(), 3u);
+
+    terrain->RemoveChunk(0);
+    ASSERT_EQ(terrain->GetChunkCount(), 2u);
+    EXPECT_EQ(terrain->GetChunkAt(1).GetObject(), last);
+    EXPECT_EQ(terrain->GetChunkAt(1).boundsMin.x, lastX);
+    // The layers' chunk indices are not renumbered.
+    EXPECT_EQ(terrain->GetHeightLayer(0)->chunkIndices[0], 2u);
+
+    for (u32 removed : {1u, 0u}) {
+        terrain->RemoveHeightLayer(removed);
+        terrain->RemoveCurveLayer(removed);
+    }
+    ASSERT_EQ(terrain->GetHeightLayerCount(), 1u);
+    ASSERT_EQ(terrain->GetCurveLayerCount(), 1u);
+    EXPECT_EQ(terrain->GetHeightLayer(0)->byte0, 2);
+    EXPECT_EQ(terrain->GetCurveLayer(0)->byte0, 2);
+    EXPECT_NE(terrain->GetCurve(0, 0), nullptr);
+}
+
+TEST_F(TerrainObject, ClearForgetsTheSceneAndTheTextureFolder) {
+    std::unique_ptr<Terrain> terrain = Flat(2, 2, 0.0f);
+    alignas(16) static char place[16];
+    terrain->SetScene(reinterpret_cast<Scene*>(place));
+    terrain->SetTexturePath(String("Textures/Terrain"));
+    ASSERT_NE(terrain->AddMaterialLayer(), nullptr);
+    terrain->Clear();
+    EXPECT_EQ(terrain->GetScene(), nullptr);
+    EXPECT_EQ(terrain->GetTexturePath().GetTextLength(), 0u);
+    EXPECT_EQ(terrain->GetChunkCount(), 0u);
+    EXPECT_EQ(terrain->GetMaterialLayerCount(), 0u);
 }
 
 TEST_F(TerrainObject, AddedChunkHasABoxAndAnObject) {

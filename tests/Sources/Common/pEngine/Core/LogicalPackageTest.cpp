@@ -201,6 +201,50 @@ TEST_F(LogicalPackageTest, CollectAllModelsListsOwnModelsThenEachChildsSubtree) 
     EXPECT_EQ(TableTexts(), (Texts{"kept", "P1", "P2", "F1", "FC1", "S1", "P1"}));
 }
 
+TEST_F(LogicalPackageTest, CollectAllModelsListsAPackageUnderEachOfItsParents) {
+    LogicalGame game("G");
+    LogicalPackage* root = game.CreatePackage("Root");
+    LogicalPackage* left = game.CreatePackage("Left");
+    LogicalPackage* right = game.CreatePackage("Right");
+    LogicalPackage* shared = game.CreatePackage("Shared");
+    root->AddModel("R");
+    left->AddModel("L");
+    right->AddModel("Ri");
+    shared->AddModel("S");
+    root->AddChild(left);
+    root->AddChild(right);
+    left->AddChild(shared);
+    right->AddChild(shared);
+
+    const Value table = Variable(kTableVariable);
+    root->CollectAllModels(table);
+    EXPECT_EQ(TableTexts(), (Texts{"R", "L", "S", "Ri", "S"}));
+}
+
+TEST_F(LogicalPackageTest, SharedPackagesOfSharedPackagesStopAtTheVisitLimit) {
+    // Each level holds two children that share the next level: the walk
+    // doubles at every level and is cut at the limit.
+    LogicalGame game("G");
+    LogicalPackage* level = game.CreatePackage("L0");
+    LogicalPackage* top = level;
+    for (u32 i = 1; i <= 30; ++i) {
+        LogicalPackage* next = game.CreatePackage("L" + std::to_string(i));
+        LogicalPackage* a = game.CreatePackage("A" + std::to_string(i));
+        LogicalPackage* b = game.CreatePackage("B" + std::to_string(i));
+        level->AddChild(a);
+        level->AddChild(b);
+        a->AddChild(next);
+        b->AddChild(next);
+        level = next;
+    }
+    level->AddModel("M");
+    const Value table = Variable(kTableVariable);
+    top->CollectAllModels(table);
+    const size_t collected = TableTexts().size();
+    EXPECT_GT(collected, 0u);
+    EXPECT_LT(collected, static_cast<size_t>(LogicalPackage::kMaxCollectVisits));
+}
+
 TEST_F(LogicalPackageTest, APackageThatRequiresItselfEndsTheWalks) {
     LogicalGame game("G");
     LogicalPackage* a = game.CreatePackage("A");

@@ -11,10 +11,12 @@
 
 #include "Common/pEngine/Game/AbstractSocialDriver.h"
 #include "DovovOviru/pEngine/Game/SocialDriverScoreloop.h"
+#include "Platform/PlatformTextInput.h"
 #include "Platform/Social/LocalSocialService.h"
 #include "Platform/Social/PromptProvider.h"
 #include "Sources/support/FrameworkTestBed.h"
 #include "Sources/support/RecordingSocialDriver.h"
+#include "support/TempDir.h"
 
 using Platform::LocalSocialData;
 using Platform::SocialOperation;
@@ -487,6 +489,37 @@ TEST_F(SocialDriverLocal, UserDataWithoutALoginAndEditedThroughThePrompt) {
     Settle();
     EXPECT_EQ(Logged("Error when trying to set UserData set to '<3 characters>'"), 1);
     EXPECT_EQ(service.GetRequestCount(SocialOperation::kUpdateUser), 4u);
+}
+
+// The program's driver takes the player's text from the platform's text
+// input: here a file of scripted lines; past its end a prompt cancels.
+TEST(SocialDriverProgram, EditsTakeTheTextInputsLines) {
+    ScopedSocialDriverFactory none(ScopedSocialDriverFactory::kNone);
+    FrameworkTestBed bed(FrameworkTestBed::kWithLog);
+    Platform::LocalSocialService& service = Platform::LocalSocialService::GetProcessService();
+    const LocalSocialData saved = service.GetData();
+    LocalSocialData data;
+    data.hasLogin = true;
+    data.login = "ada";
+    service.SetData(data);
+    TempDir dir;
+    ASSERT_TRUE(Platform::OpenTextInputFile(dir.Write("typed", "grace\ngrace.h@example.org\n").c_str()));
+
+    std::unique_ptr<AbstractSocialDriver> driver = SocialDriverScoreloop::CreateOnProcessService();
+    driver->Initialize(12);
+    driver->EditUserData(0, kUserDataTypeUserName);
+    driver->EditUserData(0, kUserDataTypeEmail);
+    driver->EditUserData(0, kUserDataTypeUserName);
+    EXPECT_TRUE(service.WaitUntilIdle(kDeadline));
+    const LocalSocialData edited = service.GetData();
+    driver->Finalize();
+    Platform::CloseTextInput();
+    service.SetData(saved);
+
+    EXPECT_EQ(edited.login, "grace");
+    EXPECT_EQ(edited.email, "grace.h@example.org");
+    EXPECT_EQ(CountContaining(bed.Lines(), "User has typed: '<5 characters>'"), 1);
+    EXPECT_EQ(CountContaining(bed.Lines(), "User has cancelled UserData change."), 1);
 }
 
 TEST_F(SocialDriverLocal, OverlappingEditsUpdateOncePerEdit) {
