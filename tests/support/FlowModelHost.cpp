@@ -805,6 +805,12 @@ FlowModelHost::HeadlessView::~HeadlessView() {
 
 bool FlowModelHost::SetViewport(u16 width, u16 height) {
     Kernel* kernel = Kernel::GetInstance();
+    // The device makes its white texture, which every overlay draw without
+    // an image samples, through the resource factory.
+    if (!mTextureClass.registered) {
+        ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Allocate);
+        mTextureClass.registered = true;
+    }
     if (!mView.displaySaved) {
         Platform::GetHostDisplaySize(&mView.displayWidth, &mView.displayHeight);
         mView.displaySaved = true;
@@ -833,26 +839,8 @@ bool FlowModelHost::DrawHUD(PNGImage* image) {
         ADD_FAILURE() << "DrawHUD needs SetViewport and a main user";
         return false;
     }
-    // The overlay's programs, and the resource class its white texture is
-    // made of.
+    // The overlay's programs.
     InstallOverlayProgramTexts();
-    if (!mTextureClass.registered) {
-        ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Allocate);
-        mTextureClass.registered = true;
-    }
-    // The device makes its white texture through the kernel's resource
-    // factory, which the host's kernel lacks: it is made here through the
-    // host's, as the device would (no pixels: opaque white).
-    if (device->WhiteTexture == nullptr) {
-        ResourceFactory* factory = ResourceFactory::GetInstance();
-        Resource* made = factory != nullptr ? factory->CreateTemporaryResource(GFXTexture::kType) : nullptr;
-        if (made == nullptr) {
-            ADD_FAILURE() << "DrawHUD cannot make the white texture";
-            return false;
-        }
-        device->WhiteTexture = static_cast<GFXTexture*>(made);
-        device->WhiteTexture->CreateRGBA(4, 4, 1, 0, 0, 0, nullptr, 3, 1);
-    }
     Renderer* renderer = MEM_NEW(kMemoryTagNone, Renderer);
     renderer->device = device;
     bool drawn = device->BeginFrame(true, true, true) &&

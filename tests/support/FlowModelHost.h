@@ -412,7 +412,7 @@ private:
         ~FontClass();
     };
     FontClass mFontClass;
-    // The texture class, registered by the first DrawHUD (the overlay's
+    // The texture class, registered by the first SetViewport (the device's
     // white texture is made of it) and unregistered with the host.
     struct TextureClass {
         bool registered = false;

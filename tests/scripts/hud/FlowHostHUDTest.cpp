@@ -11,13 +11,20 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/HUD/HUDElement.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Rendering/RendererHUD.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "SDK/OVXXSDK.h"
 #include "support/FlowModelHost.h"
+#include "support/GLHeadless.h"
+#include "support/OverlayProgramTexts.h"
 #include "support/PNGImage.h"
 #include "support/SampleHUD.h"
+#include "support/SpecialProgramTexts.h"
 
 using OVXX::S;
 using ScriptAPI::Slot;
@@ -158,4 +165,52 @@ TEST(FlowHostHUD, TheSampleHUDDrawsAsItsReference) {
     std::string why;
     EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/sample-hud.png", image, &why)) << why;
     ResourceFactory::RegisterClass(GFXFont::kType, nullptr);
+}
+
+// The renderer's own HUD pass on the device SetViewport brought up, as the
+// screen drawing tests call it: panels without an image take their colour
+// at alpha 255 as at 180 (a x a / 255 of it over the black clear), where
+// both drew black before the device could make its white texture.
+TEST(FlowHostHUD, TheRendererDrawsPanelsInTheirColourAtEveryAlpha) {
+    FlowModelHost flow;
+    ASSERT_TRUE(flow.SetViewport(128, 128));
+    ASSERT_TRUE(flow.AddHUDTemplate("HUDAlpha",
+                                    "component Opaque container\nposition -0.5 0\nsize 1 2\nbackground 804020FF\n"
+                                    "border 00000000\n"
+                                    "component Faded container\nposition 0.5 0\nsize 1 2\nshape 2\n"
+                                    "background 804020B4\nborder 00000000\n"));
+    {
+        ScriptTestHost::Scope scope(flow.Host());
+        const OVXX::AIVariable user = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
+        flow.Host().Call(Slot::hud_newTemplateInstance, {user, S("HUDAlpha"), S("A")}, true);
+    }
+    flow.Tick();
+    InstallSpecialProgramTexts();
+    InstallOverlayProgramTexts();
+    GFXDevice* device = Kernel::GetInstance()->GetGraphicsDevice();
+    Renderer* renderer = MEM_NEW(kMemoryTagNone, Renderer);
+    renderer->device = device;
+    PNGImage image;
+    ASSERT_TRUE(device->BeginFrame(true, true, true));
+    ASSERT_TRUE(device->Clear(true, false, false, true, 0x000000FF, true, true, true, true));
+    renderer->hud->QueueTree(flow.MainUser()->hudTree);
+    EXPECT_TRUE(renderer->hud->Draw(true));
+    EXPECT_TRUE(ReadWindow(device, &image));
+    device->EndFrame();
+    device->ResetRenderState();
+    MEM_DELETE(renderer);
+    device->ReleaseShaderPrograms();
+    RemoveSpecialProgramTexts();
+    ASSERT_EQ(image.width, 128u);
+    struct Expected {
+        u32 x;
+        int red, green, blue;
+    };
+    // 180 x 180 / 255 = 127: half of FF8040.
+    for (const Expected& e : {Expected{30, 255, 128, 64}, Expected{96, 127, 64, 32}}) {
+        const u8* p = image.Pixel(e.x, 64);
+        EXPECT_NEAR(p[0], e.red, 2) << e.x;
+        EXPECT_NEAR(p[1], e.green, 2) << e.x;
+        EXPECT_NEAR(p[2], e.blue, 2) << e.x;
+    }
 }

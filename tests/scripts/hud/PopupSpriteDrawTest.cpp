@@ -187,9 +187,10 @@ TEST(ScrollingLabelDraw, TheOfflineBannerOverTheStartScreen) {
         const Value label = flow.Host().Call(Slot::hud_getComponent, {user, S("ScrollingLabel")}).results[0];
         const std::vector<float> at = flow.Host().Call(Slot::hud_getComponentPosition, {label}).Numbers();
         const std::vector<float> size = flow.Host().Call(Slot::hud_getComponentSize, {label}).Numbers();
-        // 150 wide at 1024 x 600, from 175 at 150 / 4 a second.
-        EXPECT_NEAR(size.at(0), 150.0f, 1e-3f);
-        EXPECT_NEAR(at.at(0), 62.5f, 1e-3f);
+        // 301 wide at 1024 x 600 (201 holds the text on one line, and a
+        // view narrower than 16:9 adds 100), from 250.5 at 301 / 4 a second.
+        EXPECT_NEAR(size.at(0), 301.0f, 1e-3f);
+        EXPECT_NEAR(at.at(0), 24.75f, 1e-3f);
     }
     PNGImage image;
     ASSERT_TRUE(flow.DrawHUD(&image));

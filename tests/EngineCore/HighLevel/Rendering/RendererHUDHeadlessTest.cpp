@@ -1,7 +1,7 @@
 // HUD trees drawn through the device's overlay on Mesa's software
 // rasteriser and read back: placement, a clipping container and opacity
-// reach the pixels, against a reference image; the sample HUD's panel and
-// button show.
+// reach the pixels, against a reference image; hidden texts stay undrawn;
+// the sample HUD's panel and button show.
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,13 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
+#include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXRenderMap.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/Startup/KernelServiceMaker.h"
 #include "support/GLHeadless.h"
 #include "support/KernelDoubles.h"
+#include "support/OverlayFonts.h"
 #include "support/OverlayProgramTexts.h"
 #include "support/SampleHUD.h"
 #include "support/SpecialProgramTexts.h"
@@ -119,6 +121,66 @@ TEST_F(HUDHeadless, ClippedAndFadedComponentsReachThePixels) {
     EXPECT_LE(blue[0], 5);
     std::string why;
     EXPECT_TRUE(MatchReference("EngineCore/HighLevel/Rendering/references/hud-clips.png", image, &why)) << why;
+}
+
+// A text draws nothing when its label or a container holding it is hidden.
+// A label put under a button is no child of it (only containers and lists
+// hold children): it stays a root component and draws whatever the button
+// shows.
+TEST_F(HUDHeadless, HiddenTextsStayUndrawnAndALabelUnderAButtonStaysARoot) {
+    GFXFont* font = MakeCellFont(0.5f);
+    ASSERT_NE(font, nullptr);
+    enum class Holder { kNone, kHiddenContainer, kVisibleContainer, kHiddenButton };
+    struct Case {
+        const char* what;
+        Holder holder;
+        bool labelVisible;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a label", Holder::kNone, true, true},
+        {"a hidden label", Holder::kNone, false, false},
+        {"a label in a hidden container", Holder::kHiddenContainer, true, false},
+        {"a hidden label in a shown container", Holder::kVisibleContainer, false, false},
+        {"a label in a shown container", Holder::kVisibleContainer, true, true},
+        {"a label put under a hidden button", Holder::kHiddenButton, true, true},
+    };
+    for (const Case& c : cases) {
+        tree.Reset();
+        HUDElement* label = tree.CreateComponent(HUDElement::kTypeLabel, nullptr);
+        ASSERT_NE(label, nullptr);
+        label->SetSize(1, 1);
+        label->backgroundColor = 0;
+        label->borderColor = 0;
+        label->foregroundColor = 0x808080FF;
+        label->SetFont(font);
+        label->SetText(String("HUD"));
+        label->SetVisible(c.labelVisible);
+        if (c.holder != Holder::kNone) {
+            const bool button = c.holder == Holder::kHiddenButton;
+            HUDElement* holder =
+                tree.CreateComponent(button ? HUDElement::kTypeButton : HUDElement::kTypeContainer, nullptr);
+            ASSERT_NE(holder, nullptr);
+            holder->SetSize(2, 2);
+            holder->backgroundColor = 0;
+            holder->borderColor = 0;
+            holder->SetVisible(c.holder == Holder::kVisibleContainer);
+            holder->AddChild(label);
+            EXPECT_EQ(label->GetParent(), button ? nullptr : holder) << c.what;
+            EXPECT_EQ(tree.GetRootComponentCount(), button ? 2u : 1u) << c.what;
+        }
+        DrawFrame();
+        u32 lit = 0;
+        for (u32 y = 0; y < kHeight; ++y) {
+            for (u32 x = 0; x < kWidth; ++x) {
+                const u8* p = At(x, y);
+                lit += p[0] + p[1] + p[2] > 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(lit > 0, c.drawn) << c.what << ": " << lit << " pixels lit";
+    }
+    tree.Reset();
+    font->Release();
 }
 
 TEST_F(HUDHeadless, CoveringTreeIsDetected) {

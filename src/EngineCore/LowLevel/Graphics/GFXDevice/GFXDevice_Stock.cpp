@@ -1,9 +1,10 @@
 // GFXDevice's stock resources, made on first use: the 16 x 16 noise
-// texture of the effect passes and the white texture.
+// texture of the effect passes and the white texture. Both come from the
+// process's resource factory, as the other graphics resources do, so a
+// device brought up without a started kernel still has them.
 
 #include <cmath>
 
-#include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Math/Random.h"
@@ -14,7 +15,7 @@ bool GFXDevice::EnsureNoiseTexture() {
     if (NoiseTexture != nullptr) {
         return true;
     }
-    ResourceFactory* factory = Kernel::GetInstance()->GetResourceFactory();
+    ResourceFactory* factory = ResourceFactory::GetInstance();
     Resource* made = factory != nullptr ? factory->CreateTemporaryResource(GFXTexture::kType) : nullptr;
     if (made == nullptr) {
         return false;
@@ -48,7 +49,7 @@ bool GFXDevice::EnsureWhiteTexture() {
     if (WhiteTexture != nullptr) {
         return true;
     }
-    ResourceFactory* factory = Kernel::GetInstance()->GetResourceFactory();
+    ResourceFactory* factory = ResourceFactory::GetInstance();
     Resource* made = factory != nullptr ? factory->CreateTemporaryResource(GFXTexture::kType) : nullptr;
     if (made == nullptr) {
         return false;

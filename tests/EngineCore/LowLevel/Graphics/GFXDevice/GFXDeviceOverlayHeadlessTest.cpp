@@ -10,9 +10,12 @@
 #include <string>
 
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
+#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/Startup/KernelServiceMaker.h"
 #include "support/GLHeadless.h"
 #include "support/KernelDoubles.h"
@@ -473,6 +476,66 @@ TEST_F(OverlayHeadless, HUDFrameMatchesItsReference) {
     std::string why;
     EXPECT_TRUE(MatchReference("EngineCore/LowLevel/Graphics/GFXDevice/references/overlay-hud-frame.png", mImage, &why))
         << why;
+}
+
+// [SECTION] Device without a started kernel
+
+// A device handed to a kernel that was never started (as the game-model
+// tests' host does) makes its white texture through the process's resource
+// factory: a quad without an image shows its colour, opaque or blended,
+// instead of sampling no texture at all (black).
+TEST(OverlayWithoutKernel, QuadsWithoutAnImageShowTheirColourAtEveryAlpha) {
+    ASSERT_EQ(Kernel::GetInstance()->GetResourceFactory(), nullptr);
+    ResourceFactory factory;
+    ResourceFactory::RegisterClass(GFXTexture::kType, &GFXTexture::Allocate);
+    // The earlier tests' context is gone with its GL objects.
+    GLApi::ForgetState();
+    GFXDevice* device = StartHeadlessDevice(64, 64);
+    ASSERT_NE(device, nullptr);
+    Kernel::GetInstance()->SetGraphicsDeviceForTests(device);
+    InstallSpecialProgramTexts();
+    InstallOverlayProgramTexts();
+    struct Case {
+        u32 color;
+        u8 shape;
+        int red, green, blue;  // drawn over black: alpha a blends at a / 255
+    };
+    // 0x804020 doubled is FF8040; alpha B4 leaves 180 / 255 of it.
+    const Case cases[] = {{0x804020FF, 0, 255, 128, 64},
+                          {0x804020B4, 0, 180, 90, 45},
+                          {0x804020FF, 2, 255, 128, 64},
+                          {0x804020B4, 2, 180, 90, 45}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(device->BeginFrame(true, true, true));
+        ASSERT_TRUE(device->Clear(true, false, false, true, 0x000000FF, true, true, true, true));
+        ASSERT_TRUE(device->BeginOverlay(false, 1.0f));
+        const float low[2] = {-0.5f, -0.5f};
+        const float high[2] = {0.5f, 0.5f};
+        GFXDevice::OverlayQuad q = {};
+        q.min = low;
+        q.max = high;
+        q.filled = 1;
+        q.color = c.color;
+        q.width = 1.0f;
+        q.height = 1.0f;
+        q.clampU = q.clampV = 1;
+        q.filterMode = 4;
+        ASSERT_TRUE(c.shape == 0 ? device->DrawOverlayQuad(q) : device->DrawOverlayEllipse(q, 0.0f, 2.0f * kPi));
+        device->EndOverlay();
+        PNGImage image;
+        ASSERT_TRUE(ReadWindow(device, &image));
+        device->EndFrame();
+        device->ResetRenderState();
+        const u8* centre = image.Pixel(32, 32);
+        EXPECT_NEAR(centre[0], c.red, 2) << std::hex << c.color << " shape " << int(c.shape);
+        EXPECT_NEAR(centre[1], c.green, 2) << std::hex << c.color << " shape " << int(c.shape);
+        EXPECT_NEAR(centre[2], c.blue, 2) << std::hex << c.color << " shape " << int(c.shape);
+    }
+    device->ReleaseShaderPrograms();
+    RemoveSpecialProgramTexts();
+    Kernel::GetInstance()->SetGraphicsDeviceForTests(nullptr);
+    StopHeadlessDevice(device);
+    ResourceFactory::RegisterClass(GFXTexture::kType, nullptr);
 }
 
 }  // namespace
