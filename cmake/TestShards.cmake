@@ -12,10 +12,11 @@
 # split an ENVIRONMENT list.
 
 # Settings every test process runs with: headless graphics, silent sound.
-# LeakSanitizer's own record of dynamic TLS blocks can hold a corrupt entry
-# (a block at a small bogus address, seen in one scripts shard), and its
-# exit-time scan then crashes reading it; intercept_tls_get_addr=0 keeps
-# that record empty (static TLS and every thread's stack are still scanned).
+# intercept_tls_get_addr=0: GCC 12's AddressSanitizer guesses the bounds of
+# a dynamic TLS block by glibc 2.19's layout and, for a block that starts
+# 16 bytes into a page, reads AddressSanitizer's own chunk header as them;
+# LeakSanitizer's exit-time scan then reads a range at a bogus address and
+# its tracer crashes (tests/support/README.md, "LeakSanitizer").
 set(KORVA_TEST_ENVIRONMENT
     "EGL_PLATFORM=surfaceless"
     "ALSOFT_DRIVERS=null"

@@ -24,4 +24,22 @@ int Listen(int backlog, uint16_t* port) {
     return fd;
 }
 
+RefusingPort::RefusingPort() {
+    mSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (mSocket >= 0 && bind(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(mSocket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        mPort = ntohs(address.sin_port);
+    }
+}
+
+RefusingPort::~RefusingPort() {
+    if (mSocket >= 0) {
+        close(mSocket);
+    }
+}
+
 }  // namespace loopback

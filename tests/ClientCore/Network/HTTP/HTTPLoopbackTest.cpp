@@ -9,6 +9,7 @@
 #include "HTTPFixture.h"
 #include "support/FakeClock.h"
 #include "support/LogRecorder.h"
+#include "support/LoopbackListener.h"
 
 namespace {
 
@@ -337,10 +338,9 @@ TEST_F(HTTPLoopback, IdleTimeOuts) {
 }
 
 TEST_F(HTTPLoopback, RefusedConnectionFailsOnTheNextUpdate) {
-    LoopbackHttpServer closed;
-    ASSERT_TRUE(closed.Start());
-    const std::string url = closed.URL("/x");
-    closed.Stop();
+    const loopback::RefusingPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/x";
     network.GetHostTable()->requestState = 1;
     HTTPRecorder recorder;
     ASSERT_TRUE(http.CreateGet(recorder.For(url)));

@@ -6,6 +6,7 @@
 
 #include "VDBINTestGame.h"
 #include "support/LogRecorder.h"
+#include "support/LoopbackListener.h"
 #include "support/Socks4TestProxy.h"
 #include "support/VdbinTestPeer.h"
 
@@ -68,7 +69,9 @@ TEST_F(VDBINRequestSockets, ConnectionsWithoutAHostAreNeverConnected) {
 }
 
 TEST_F(VDBINRequestSockets, AnUnreachableTargetIsDestroyedByTheNextUpdate) {
-    connection->SetHost(String("127.0.0.1"), vdbin_test::FreePort());
+    const loopback::RefusingPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
+    connection->SetHost(String("127.0.0.1"), refusing.Port());
     EXPECT_FALSE(connection->Connect());
     EXPECT_TRUE(connection->IsClosing());
     const u32 count = side.vdbin.GetConnectionCount();
@@ -133,7 +136,9 @@ TEST_F(VDBINRequestSockets, ARefusedProxyRequestClosesTheConnection) {
     ASSERT_TRUE(proxy.Start(false));
     side.network.SetProxy(String("127.0.0.1"), proxy.Port());
     // Nothing listens there: the direct connect fails first.
-    const u16 port = vdbin_test::FreePort();
+    const loopback::RefusingPort refusing;
+    const u16 port = refusing.Port();
+    ASSERT_NE(port, 0);
     connection->SetHost(String("127.0.0.1"), port);
     EXPECT_FALSE(connection->Connect());
     const std::vector<std::string> requests = proxy.Requests();
