@@ -34,6 +34,19 @@ int model_helpers::NotBuiltYet(const char* model, const char* name) {
     return 0;
 }
 
+bool model_helpers::SplitText(const OVXX::AIVariable& sText, const OVXX::AIVariable& tList, const char* separator) {
+    if (OVXX::string.explode(sText, tList, OVXX::S(separator)).IsTrue()) {
+        return true;
+    }
+    const char* text = sText.ToString();
+    if (text == nullptr || text[0] == '\0' || separator[0] == '\0') {
+        return false;
+    }
+    const float before = OVXX::table.getSize(tList).ToNumber();
+    OVXX::table.add(tList, OVXX::S(text));
+    return OVXX::table.getSize(tList).ToNumber() > before;
+}
+
 void model_helpers::SetButtonSelected(const OVXX::AIVariable& hUser, const OVXX::AIVariable& sButton,
                                       const OVXX::AIVariable& bSelected) {
     if (sButton.type != OVXX::AIVariable::kTypeString) {

@@ -24,6 +24,10 @@ inline OVXX::AIVariable Arg(int count, const OVXX::AIVariable* arguments, int i)
 // yet" once per run and changes nothing. Returns 0.
 int NotBuiltYet(const char* model, const char* name);
 
+// string.explode into tList, except that a text without the separator is
+// one piece: only an empty text (or no table) fails.
+bool SplitText(const OVXX::AIVariable& sText, const OVXX::AIVariable& tList, const char* separator);
+
 // Shows the selected or the idle look of a menu button: sButton names the
 // idle button component ("...Button..._Idle_..."); its label has "Label"
 // for "Button", the selected pair "Selected" for "Idle". A pair is switched

@@ -139,7 +139,7 @@ void MenuManagerAI::filterStickAxes(const AIVariable& nX, const AIVariable& nY) 
         }
         return;
     }
-    const int n = static_cast<int>(size < 1e6f ? size : 1e6f);
+    const int n = SaturateCast<int>(size < 1e6f ? size : 1e6f);
     const float x = NumberOr(nX, 0.0f);
     const float y = NumberOr(nY, 0.0f);
     float sumX = x;

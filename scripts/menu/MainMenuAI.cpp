@@ -721,7 +721,7 @@ std::vector<std::string> Prefixes(const AIVariable& hUser) {
     if (table.type != AIVariable::kTypeHandle) {
         return prefixes;
     }
-    const int count = static_cast<int>(Number(OVXX::hashtable.getSize(table), 0.0f));
+    const int count = SaturateCast<int>(Number(OVXX::hashtable.getSize(table), 0.0f));
     for (int i = 0; i < count; ++i) {
         const std::string prefix = Text(OVXX::hashtable.getAt(table, N(static_cast<float>(i))));
         if (!prefix.empty()) {
@@ -1883,7 +1883,7 @@ struct TowerEntry {
 };
 
 TowerEntry EntryOf(int i) {
-    return {static_cast<int>(OVXX::math.trunc(N(static_cast<float>(i) * 0.5f), N(0)).ToNumber()) + 1,
+    return {SaturateCast<int>(OVXX::math.trunc(N(static_cast<float>(i) * 0.5f), N(0)).ToNumber()) + 1,
             i % 2 == 1 ? "Hard" : "Easy"};
 }
 
@@ -3427,7 +3427,7 @@ void MainMenuAI::clickOnArcanesMenuTablet(const AIVariable& sButton, const AIVar
         const AIVariable k =
             p >= 0.0f ? OVXX::string.toNumber(OVXX::string.getSubString(t, N(p + 4.0f), N(1))) : OVXX::kNil;
         const float place = k.type == AIVariable::kTypeNumber ? k.GetNumber() : 0.0f;
-        const std::string a = place == 1.0f || place == 2.0f ? slot(static_cast<int>(place) - 1) : "";
+        const std::string a = place == 1.0f || place == 2.0f ? slot(SaturateCast<int>(place) - 1) : "";
         const float arcane = a.empty() ? -1.0f : getArcaneIndex(T(a)).ToNumber();
         if (arcane < 0.0f) {
             OVXX::log.warning(S("[ArcaneMenu] no arcane to buy for component "), T(tag));

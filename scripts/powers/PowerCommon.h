@@ -85,7 +85,7 @@ OVXX::AIVariable UnitForLevel(float level, const OVXX::AIVariable& tFixedFromLev
     if (level == 0.0f) {
         return take();
     }
-    if (static_cast<int>(level) <= TableSize(tFixedFromLevel2)) {
+    if (SaturateCast<int>(level) <= TableSize(tFixedFromLevel2)) {
         return OVXX::table.getAt(tFixedFromLevel2, OVXX::N(level - 1.0f));
     }
     return OVXX::kNil;
