@@ -898,11 +898,16 @@ AIVariable ItemFeedbackAI::updatePowerFeedback(const AIVariable& nIndex, const A
     if (SameValue(value, vLast)) {
         return value;
     }
-    const AIVariable on = B(IsOn(value));
-    if (bPassive.IsTrue()) {
-        enablePassiveFeedback(on);
-    } else {
-        enableConsumableFeedback(on);
+    // The overlay counts activations: it switches only when the value
+    // turns true or stops being true, so a value of another type never
+    // takes the count below 0.
+    const bool on = IsOn(value);
+    if (on != IsOn(vLast)) {
+        if (bPassive.IsTrue()) {
+            enablePassiveFeedback(B(on));
+        } else {
+            enableConsumableFeedback(B(on));
+        }
     }
     showPowerFeedback(sTag, value, nIndex);
     return value;
