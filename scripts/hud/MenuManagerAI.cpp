@@ -132,9 +132,8 @@ void MenuManagerAI::filterStickAxes(const AIVariable& nX, const AIVariable& nY) 
     const AIVariable ys = GetVariable(S("tAxisYUnFiltered"));
     const float size = NumberOr(table.getSize(xs), 0.0f);
     if (!(size >= 1.0f) || NumberOr(table.getSize(ys), 0.0f) != size) {
-        static bool logged = false;
-        if (!logged) {
-            logged = true;
+        if (!mStickWindowsWarned) {
+            mStickWindowsWarned = true;
             OVXX::log.warning(S("[HUD] MenuManagerAI.filterStickAxes : the stick windows are empty or unequal"));
         }
         return;

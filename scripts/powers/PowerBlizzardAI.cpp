@@ -507,9 +507,8 @@ int M::running_onLoop() {
         if (std::fabs(e.y) >= stair) {
             putNextUnit(t.x, t.y, t.z);
         } else if (!(spacing > 0.0f)) {
-            static bool warned = false;
-            if (!warned) {
-                warned = true;
+            if (!mSpacingWarned) {
+                mSpacingWarned = true;
                 OVXX::log.warning(S("PowerBlizzardAI.running: the unit spacing should be above 0, laying stops"));
             }
         } else {
