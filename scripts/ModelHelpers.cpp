@@ -1,6 +1,5 @@
 #include "ModelHelpers.h"
 
-#include <set>
 #include <string>
 
 namespace {
@@ -24,15 +23,6 @@ void ShowOneOf(const OVXX::AIVariable& hUser, const std::string& idle, const std
 }
 
 }  // namespace
-
-int model_helpers::NotBuiltYet(const char* model, const char* name) {
-    static std::set<std::string> logged;
-    if (logged.insert(std::string(model) + "." + name).second) {
-        OVXX::log.message(OVXX::S("[FLOW] "), OVXX::S(model), OVXX::S("."), OVXX::S(name),
-                          OVXX::S(" is not built yet"));
-    }
-    return 0;
-}
 
 bool model_helpers::SplitText(const OVXX::AIVariable& sText, const OVXX::AIVariable& tList, const char* separator) {
     if (OVXX::string.explode(sText, tList, OVXX::S(separator)).IsTrue()) {

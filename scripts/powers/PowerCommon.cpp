@@ -198,12 +198,4 @@ AIVariable ReturnToPool(const AIVariable& tPool, const AIVariable& htActive, con
     return h;
 }
 
-int NotImplemented(const char* model, const char* handler, bool* logged) {
-    if (!*logged) {
-        *logged = true;
-        OVXX::log.message(OVXX::S(model), OVXX::S("."), OVXX::S(handler), OVXX::S(" not implemented"));
-    }
-    return 0;
-}
-
 }  // namespace power_common

@@ -60,11 +60,6 @@ void PlayCameraEffects(OVXX::AIModel& self, const OVXX::AIVariable& nPlayerId, f
 // The rumble of the level's items of the vibration tables.
 void PlayRumble(OVXX::AIModel& self, const OVXX::AIVariable& nPlayerId, float level);
 
-// ---- halves not built yet ----
-// Logs "<model>.<handler> not implemented" the first time a model's
-// *logged flag is clear, then changes nothing; returns 0.
-int NotImplemented(const char* model, const char* handler, bool* logged);
-
 // ---- units ----
 // A unit's onInitPower arguments (sPowerName, hManager, hPowerManager,
 // nArcaneID, nArcaneNum, nFuryBonusPerHit, three energies, nPlayerId) into
