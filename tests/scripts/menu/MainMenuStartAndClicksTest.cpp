@@ -243,6 +243,12 @@ TEST(MainMenuDispatch, GarbageTagsNeverFault) {
             });
             h.flow.Flush();
         }
+        // The model still answers: an unknown button is still reported,
+        // and no variable took another type.
+        const size_t mark = h.Mark();
+        EXPECT_TRUE(Click(h, "Nothing").empty());
+        EXPECT_TRUE(InOrder(h.LogSince(mark), {"[HUD] : No treatment for button Nothing"}));
+        h.flow.ExpectSoundAfterSweep(kMenu);
     }
 }
 
