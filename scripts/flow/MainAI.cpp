@@ -1029,9 +1029,9 @@ AIVariable MainAI::getContinueReconstructionTag(const AIVariable& sTowerModel) {
             return down > kMaxWalkedUses || down == n.ToNumber() ? N(HighestStoredUse(tags, base, n.ToNumber()))
                                                                  : N(down);
         };
-        const AIVariable first =
-            uses.ToNumber() > kMaxWalkedUses ? N(HighestStoredUse(tags, base, std::nextafter(uses.ToNumber(), INFINITY)))
-                                             : uses;
+        const AIVariable first = uses.ToNumber() > kMaxWalkedUses
+                                     ? N(HighestStoredUse(tags, base, std::nextafter(uses.ToNumber(), INFINITY)))
+                                     : uses;
         for (AIVariable n = first; n.ToNumber() > 0.0f; n = next(n)) {
             const AIVariable key = AIVariable::Concat(base, n);
             const AIVariable tag = hashtable.get(tags, key);

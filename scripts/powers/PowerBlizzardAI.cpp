@@ -732,7 +732,8 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
 
 // (sUnitID)
 int M::onEndBlizzardUnit(int argumentCount, const AIVariable* arguments) {
-    power_common::ReturnLevelledUnit(*this, Arg(argumentCount, arguments, 0), "htActiveBlizzardUnit", "htBlizzardIDByActiveUnit", "htActiveBlizzardUnitLevel",
+    power_common::ReturnLevelledUnit(*this, Arg(argumentCount, arguments, 0), "htActiveBlizzardUnit",
+                                     "htBlizzardIDByActiveUnit", "htActiveBlizzardUnitLevel",
                                      [this](const AIVariable& level) { return getUnitPool(level); });
     return 0;
 }

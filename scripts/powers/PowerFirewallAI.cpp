@@ -529,7 +529,8 @@ int M::onCharacterCollisionEnd(int argumentCount, const AIVariable* arguments) {
 
 // (sUnitID)
 int M::onEndFireUnit(int argumentCount, const AIVariable* arguments) {
-    power_common::ReturnLevelledUnit(*this, Arg(argumentCount, arguments, 0), "htActiveFireUnit", "htFirewallIDByActiveUnit", "htActiveFireUnitLevel",
+    power_common::ReturnLevelledUnit(*this, Arg(argumentCount, arguments, 0), "htActiveFireUnit",
+                                     "htFirewallIDByActiveUnit", "htActiveFireUnitLevel",
                                      [this](const AIVariable& level) { return getFireUnitPool(level); });
     return 0;
 }

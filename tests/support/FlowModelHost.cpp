@@ -1322,8 +1322,7 @@ void FlowModelHost::SweepHandlers(const std::string& model, const OVXX::HandlerD
     Sweep(model, handlers, object, mMainUser);
 }
 
-void FlowModelHost::SweepHandlers(const std::string& model, const OVXX::HandlerDescriptor* handlers,
-                                  GamePlayer* user) {
+void FlowModelHost::SweepHandlers(const std::string& model, const OVXX::HandlerDescriptor* handlers, GamePlayer* user) {
     Sweep(model, handlers, nullptr, user != nullptr ? user : mMainUser);
 }
 

@@ -429,5 +429,4 @@ TEST_F(MainMenuCampaign, GarbageTagsNeverFault) {
     }
     // Afterwards every variable of the menu model keeps its declared type.
     host->flow.ExpectSoundAfterSweep(kMenu);
-
 }

@@ -325,5 +325,4 @@ TEST_F(MainMenuEndless, GarbageTagsNeverFault) {
     }
     // Afterwards every variable of the menu model keeps its declared type.
     host.flow.ExpectSoundAfterSweep(kMenu);
-
 }

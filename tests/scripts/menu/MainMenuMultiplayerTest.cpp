@@ -262,5 +262,4 @@ TEST_F(MainMenuMultiplayer, GarbageTagsNeverFault) {
     }
     // Afterwards every variable of the menu model keeps its declared type.
     host.flow.ExpectSoundAfterSweep(kMenu);
-
 }

@@ -290,5 +290,4 @@ TEST(MainMenuNavigation, GarbageTagsReachEveryPointerHandlerSafely) {
     h.flow.Flush();
     // Afterwards every variable of the menu model keeps its declared type.
     h.flow.ExpectSoundAfterSweep(kMenu);
-
 }

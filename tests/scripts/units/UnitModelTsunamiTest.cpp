@@ -301,9 +301,8 @@ TEST(UnitModelTsunamiStates, TheStatesAKindNeverEntersDoNothing) {
     const struct {
         const char* type;
         const char* state;
-    } cases[] = {{"Worker", "tsunamiResisting"},   {"SuperWorker", "tsunamiResisting"},
-                 {"Urn", "tsunamiResisting"},      {"Priest", "tsunamiDying"},
-                 {"SuperPriest", "tsunamiDying"}, {"Supervisor", "tsunamiDying"}};
+    } cases[] = {{"Worker", "tsunamiResisting"}, {"SuperWorker", "tsunamiResisting"}, {"Urn", "tsunamiResisting"},
+                 {"Priest", "tsunamiDying"},     {"SuperPriest", "tsunamiDying"},     {"Supervisor", "tsunamiDying"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.state);
         KindWorld w;
