@@ -1,6 +1,5 @@
 #include "ModelHelpers.h"
 
-#include <set>
 #include <string>
 
 namespace {
@@ -25,13 +24,17 @@ void ShowOneOf(const OVXX::AIVariable& hUser, const std::string& idle, const std
 
 }  // namespace
 
-int model_helpers::NotBuiltYet(const char* model, const char* name) {
-    static std::set<std::string> logged;
-    if (logged.insert(std::string(model) + "." + name).second) {
-        OVXX::log.message(OVXX::S("[FLOW] "), OVXX::S(model), OVXX::S("."), OVXX::S(name),
-                          OVXX::S(" is not built yet"));
+bool model_helpers::SplitText(const OVXX::AIVariable& sText, const OVXX::AIVariable& tList, const char* separator) {
+    if (OVXX::string.explode(sText, tList, OVXX::S(separator)).IsTrue()) {
+        return true;
     }
-    return 0;
+    const char* text = sText.ToString();
+    if (text == nullptr || text[0] == '\0' || separator[0] == '\0') {
+        return false;
+    }
+    const float before = OVXX::table.getSize(tList).ToNumber();
+    OVXX::table.add(tList, OVXX::S(text));
+    return OVXX::table.getSize(tList).ToNumber() > before;
 }
 
 void model_helpers::SetButtonSelected(const OVXX::AIVariable& hUser, const OVXX::AIVariable& sButton,

@@ -20,9 +20,9 @@ inline OVXX::AIVariable Arg(int count, const OVXX::AIVariable* arguments, int i)
     return i < count && arguments != nullptr ? arguments[i] : OVXX::kNil;
 }
 
-// A body a later step fills in: logs "[FLOW] <model>.<name> is not built
-// yet" once per run and changes nothing. Returns 0.
-int NotBuiltYet(const char* model, const char* name);
+// string.explode into tList, except that a text without the separator is
+// one piece: only an empty text (or no table) fails.
+bool SplitText(const OVXX::AIVariable& sText, const OVXX::AIVariable& tList, const char* separator);
 
 // Shows the selected or the idle look of a menu button: sButton names the
 // idle button component ("...Button..._Idle_..."); its label has "Label"

@@ -557,7 +557,7 @@ void CharacterAI::AddHistoryEntry(const char* sLabel) {
         table.add(h, Var(name));
     }
     while (table.getSize(h) > N(kHistoryValues * kMaxHistoryRecords)) {
-        for (i32 i = 0; i < static_cast<i32>(kHistoryValues); ++i) {
+        for (i32 i = 0; i < SaturateCast<i32>(kHistoryValues); ++i) {
             table.removeFirst(h);
         }
     }
@@ -715,7 +715,7 @@ int CharacterAI::onEndGame(int count, const AIVariable* arguments) {
 int CharacterAI::onLogHistory(int, const AIVariable*) {
     AddHistoryEntry("Current");
     const AIVariable h = Var("tHistory");
-    const i32 records = OVXX::ToCount(table.getSize(h)) / static_cast<i32>(kHistoryValues);
+    const i32 records = OVXX::ToCount(table.getSize(h)) / SaturateCast<i32>(kHistoryValues);
     OVXX::log.message(S("History of Character "), object.getIDString(GetLinkedObject()));
     // Record order: label, frame, sensor, index, path factor, waiting,
     // speed, active, dying, construct, berserker, fx index.

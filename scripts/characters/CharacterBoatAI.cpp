@@ -132,7 +132,7 @@ std::vector<AIVariable> CharacterBoatAI::AnimatedParts() {
         }
     }
     const AIVariable oars = Var("tOars");
-    const int count = static_cast<int>(table.getSize(oars).ToNumber());
+    const int count = SaturateCast<int>(table.getSize(oars).ToNumber());
     for (int i = 0; i < count; ++i) {
         const AIVariable oar = table.getAt(oars, N(static_cast<float>(i)));
         if (!IsNil(oar)) {
@@ -178,7 +178,7 @@ void CharacterBoatAI::setBoatAnimationSpeed(const AIVariable& nFactor) {
         OVXX::log.error(S("[CRASH] It should crash, crash, crash, crash... ( hVeil )"));
     }
     const AIVariable oars = Var("tOars");
-    const int count = static_cast<int>(table.getSize(oars).ToNumber());
+    const int count = SaturateCast<int>(table.getSize(oars).ToNumber());
     for (int i = 0; i < count; ++i) {
         const AIVariable oar = table.getAt(oars, N(static_cast<float>(i)));
         if (HasAnimation(oar)) {
@@ -200,7 +200,7 @@ void CharacterBoatAI::setBoatOpacity(const AIVariable& nOpacity) {
         OVXX::shape.setMeshOpacity(Var(name), nOpacity);
     }
     const AIVariable oars = Var("tOars");
-    const int count = static_cast<int>(table.getSize(oars).ToNumber());
+    const int count = SaturateCast<int>(table.getSize(oars).ToNumber());
     for (int i = 0; i < count; ++i) {
         OVXX::shape.setMeshOpacity(table.getAt(oars, N(static_cast<float>(i))), nOpacity);
     }
@@ -257,7 +257,7 @@ void CharacterBoatAI::finishBoat() {
 
 int CharacterBoatAI::onInit(int, const AIVariable*) {
     const AIVariable self = GetLinkedObject();
-    const int sensors = static_cast<int>(sensor.getCount(self).ToNumber());
+    const int sensors = SaturateCast<int>(sensor.getCount(self).ToNumber());
     for (int i = 0; i < sensors; ++i) {
         sensor.setIDAt(self, N(static_cast<float>(i)), korvaConstants::kSensorIDBoat);
     }
@@ -271,7 +271,7 @@ int CharacterBoatAI::onInit(int, const AIVariable*) {
     Set("hVeil", veil);
     const AIVariable oars = Var("tOars");
     table.empty(oars);
-    const int children = IsNil(parent) ? 0 : static_cast<int>(group.getSubObjectCount(parent).ToNumber());
+    const int children = IsNil(parent) ? 0 : SaturateCast<int>(group.getSubObjectCount(parent).ToNumber());
     for (int i = 1; i < children; ++i) {
         table.add(oars, group.getSubObjectAt(parent, N(static_cast<float>(i))));
     }

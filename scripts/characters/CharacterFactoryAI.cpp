@@ -1606,7 +1606,7 @@ OVXX::AIResults<2> CharacterFactoryAI::LaunchUnitGroup(const AIVariable& xG, con
     } else {
         const AIVariable spawn = Var("tUnitSpawnTimeForCurrentGroup");
         table.empty(spawn);
-        if (!string.explode(Text(Attr(xG, "SpawnTime")), spawn, S(" ")).IsTrue()) {
+        if (!SplitText(Text(Attr(xG, "SpawnTime")), spawn, " ")) {
             OVXX::log.error(S("[WAVES] SpawnTime attribute invalid or missing."));
         }
         const i32 size = OVXX::ToCount(table.getSize(spawn));

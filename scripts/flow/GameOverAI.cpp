@@ -100,7 +100,7 @@ std::string Localized(const std::string& id) {
 // Two digits at least, the fraction dropped, as "%.2d" prints.
 std::string TwoDigits(float value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2d", static_cast<int>(std::fmax(std::fmin(value, 1e6f), -1e6f)));
+    std::snprintf(text, sizeof text, "%.2d", SaturateCast<int>(std::fmax(std::fmin(value, 1e6f), -1e6f)));
     return text;
 }
 

@@ -5,12 +5,6 @@
 // block, the restart and back-to-menu buttons). It has no states. Its
 // components are tagged "HUD" .. sHUDName .. "." and their own name.
 //
-// The screen's building (onStart), its buttons (onClickedButton), the
-// reward popup (onShowRewardPopup) and the buttons' fade-in
-// (onEndLabelsAnimation) are not built yet: each logs
-// "[FLOW] GameOverAI.<name> is not built yet" once per run and changes
-// nothing.
-//
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside ScriptTestHost::RunAs.
 

@@ -23,6 +23,7 @@
 
 #include "flow/MainAI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -64,6 +65,39 @@ constexpr float kOSTypeConsole = 5.0f;
 AIVariable AttributeOrNil(const AIVariable& element, const char* name) {
     const AIVariable attribute = xml.getElementAttributeWithName(element, S(name));
     return attribute.type == AIVariable::kTypeNil ? OVXX::kNil : xml.getAttributeValue(attribute);
+}
+
+// Scene i belongs to player user i: a game has a few players, so a larger
+// count (or NaN) read from the variable is cut to that bound.
+constexpr int kMaxSceneCount = 16;
+int SceneCount(const AIVariable& nNbScenes) {
+    return std::clamp(SaturateCast<int>(nNbScenes.ToNumber()), 0, kMaxSceneCount);
+}
+
+// Continue counts up to this are tried one by one.
+constexpr float kMaxWalkedUses = 1024.0f;
+
+// The highest use number below `below` whose key (base then number) the
+// continue settings hold; 0 when there is none.
+float HighestStoredUse(const AIVariable& tags, const AIVariable& base, float below) {
+    const char* baseText = base.ToString();
+    const std::string prefix = baseText != nullptr ? baseText : "";
+    float best = 0.0f;
+    const int size = OVXX::ToCount(hashtable.getSize(tags));
+    for (int i = 0; i < size; ++i) {
+        const AIVariable key = hashtable.getKeyAt(tags, N(static_cast<float>(i)));
+        const char* text = key.type == AIVariable::kTypeString ? key.ToString() : "";
+        if (std::strncmp(text, prefix.c_str(), prefix.size()) != 0) {
+            continue;
+        }
+        const AIVariable use = string.toNumber(S(text + prefix.size()));
+        if (use.type != AIVariable::kTypeNumber || !(use.GetNumber() < below) || !(use.GetNumber() > best) ||
+            !(AIVariable::Concat(base, use) == key)) {
+            continue;
+        }
+        best = use.GetNumber();
+    }
+    return best;
 }
 
 }  // namespace
@@ -276,7 +310,7 @@ void MainAI::NoteWaiting(const char* const* tables, int count) {
     std::string keys;
     for (int t = 0; t < count; ++t) {
         const AIVariable map = Var(tables[t]);
-        const int size = static_cast<int>(hashtable.getSize(map).ToNumber());
+        const int size = SaturateCast<int>(hashtable.getSize(map).ToNumber());
         for (int i = 0; i < size; ++i) {
             const char* key = hashtable.getKeyAt(map, N(static_cast<float>(i))).ToString();
             keys += keys.empty() ? "" : ", ";
@@ -988,7 +1022,17 @@ AIVariable MainAI::getContinueReconstructionTag(const AIVariable& sTowerModel) {
     const AIVariable tags = Var("htContinueSettings");
     AIVariable base = sTowerModel;
     while (true) {
-        for (AIVariable n = uses; n.ToNumber() > 0.0f; n = n - 1.0f) {
+        // A count past kMaxWalkedUses (where n - 1 may even equal n) jumps
+        // to the use numbers the settings hold instead of trying each one.
+        const auto next = [&](const AIVariable& n) {
+            const float down = n.ToNumber() - 1.0f;
+            return down > kMaxWalkedUses || down == n.ToNumber() ? N(HighestStoredUse(tags, base, n.ToNumber()))
+                                                                 : N(down);
+        };
+        const AIVariable first = uses.ToNumber() > kMaxWalkedUses
+                                     ? N(HighestStoredUse(tags, base, std::nextafter(uses.ToNumber(), INFINITY)))
+                                     : uses;
+        for (AIVariable n = first; n.ToNumber() > 0.0f; n = next(n)) {
             const AIVariable key = AIVariable::Concat(base, n);
             const AIVariable tag = hashtable.get(tags, key);
             OVXX::log.message(S("[TOWER] "), key, S(" "), tag);
@@ -1661,7 +1705,7 @@ AIVariable MainAI::loadInputSettingsForScene() {
         return N(1.0f);
     }
     const AIVariable players = Var("tPlayers");
-    const int count = static_cast<int>(table.getSize(players).ToNumber());
+    const int count = SaturateCast<int>(table.getSize(players).ToNumber());
     float ratio = kNoSpeedYet;
     for (int i = 0; i < count; ++i) {
         const AIVariable k = table.getAt(players, N(static_cast<float>(i)));
@@ -1803,14 +1847,14 @@ int MainAI::Initialization_onEnter() {
     }
     Set("bInitSafeZoneWaitingListener", B(false));
     const AIVariable ratio = loadInputSettingsForScene();
-    const int scenes = static_cast<int>(Var("nNbScenes").ToNumber());
+    const int scenes = SceneCount(Var("nNbScenes"));
     for (int i = 1; i <= scenes; ++i) {
         const AIVariable u = application.getUserAt(N(static_cast<float>(i)));
         SceneSettings(user.getScene(u), N(static_cast<float>(i)), ratio);
     }
     application.flushEvents();
     const AIVariable players = Var("tPlayers");
-    const int count = static_cast<int>(table.getSize(players).ToNumber());
+    const int count = SaturateCast<int>(table.getSize(players).ToNumber());
     for (int i = 0; i < count; ++i) {
         const AIVariable k = table.getAt(players, N(static_cast<float>(i)));
         const AIVariable u = application.getUserAt(k);
@@ -2229,7 +2273,7 @@ void MainAI::notifyEndLoadingListeners() {
     const AIVariable hUser = User();
     const AIVariable listeners = Var("htEndLoadingListener");
     const AIVariable args = Var("tEndLoadingListenersArgs");
-    const int size = static_cast<int>(hashtable.getSize(listeners).ToNumber());
+    const int size = SaturateCast<int>(hashtable.getSize(listeners).ToNumber());
     for (int i = 0; i < size; ++i) {
         const AIVariable key = hashtable.getKeyAt(listeners, N(static_cast<float>(i)));
         const AIVariable slash = string.findFirst(key, S("/"), N(0.0f));
@@ -2245,7 +2289,7 @@ void MainAI::notifyEndLoadingListeners() {
 int MainAI::EndLoading_onEnter() {
     OVXX::log.message(S(" MainAI.EndLoading_onEnter "), Var("sNextStateAfterEndLoading"));
     const AIVariable listeners = Var("htEndLoadingListener");
-    const int size = static_cast<int>(hashtable.getSize(listeners).ToNumber());
+    const int size = SaturateCast<int>(hashtable.getSize(listeners).ToNumber());
     for (int i = 0; i < size; ++i) {
         OVXX::log.message(S("[EndLoading] "), hashtable.getAt(listeners, N(static_cast<float>(i))));
     }
@@ -2293,12 +2337,12 @@ void MainAI::startAllAIModels() {
     OVXX::log.message(S("-- START"));
     OVXX::log.message(S("-- Start all AIModels"));
     OVXX::log.message(dashes);
-    const int scenes = static_cast<int>(Var("nNbScenes").ToNumber());
+    const int scenes = SceneCount(Var("nNbScenes"));
     for (int i = 1; i <= scenes; ++i) {
         startScene(user.getScene(PlayerUser(i)));
     }
     const AIVariable players = Var("tPlayers");
-    const int count = static_cast<int>(table.getSize(players).ToNumber());
+    const int count = SaturateCast<int>(table.getSize(players).ToNumber());
     for (int k = 0; k < count; ++k) {
         const AIVariable p = table.getAt(players, N(static_cast<float>(k)));
         startPlayer(p, application.getUserAt(p));
@@ -2327,7 +2371,7 @@ int MainAI::GameRunning_onEnter() {
     for (const char* name : kMenuHUDInstances) {
         user.sendEvent(hUser, S("HUDManagerAI"), S("onDestroyHUDInstance"), S(name));
     }
-    const int players = static_cast<int>(table.getSize(Var("tPlayers")).ToNumber());
+    const int players = SaturateCast<int>(table.getSize(Var("tPlayers")).ToNumber());
     korvaGame::setCurrentPlayerCount(N(static_cast<float>(players)));
     if (players == 1 && startup::SessionBool("OptionVariables", "bDisplayTips")) {
         user.sendEvent(hUser, S("HUDTipsTutoManager"), S("onChangeGameState"), N(0.0f));
@@ -2361,7 +2405,7 @@ int MainAI::GameRunning_onLoop() {
 
 int MainAI::GameRunning_onLeave() {
     korvaGame::setCurrentPlayerCount(N(0.0f));
-    const int players = static_cast<int>(table.getSize(Var("tPlayers")).ToNumber());
+    const int players = SaturateCast<int>(table.getSize(Var("tPlayers")).ToNumber());
     for (int i = 1; i <= players; ++i) {
         user.sendEvent(PlayerUser(i), S("PlayerAI"), S("onDisplayCursorInGame"), B(false));
     }
@@ -2388,7 +2432,7 @@ void MainAI::setScenesPaused(const AIVariable& bPause, const AIVariable& bForce)
     if (!bForce.IsTrue() && Var("bArtificialPause").IsTrue()) {
         return;
     }
-    const int users = static_cast<int>(application.getUserCount().ToNumber());
+    const int users = SaturateCast<int>(application.getUserCount().ToNumber());
     for (int i = 1; i < users; ++i) {
         const AIVariable player = peltoTools::getPlayer(N(static_cast<float>(i)));
         scene.setPaused(user.getScene(player), bPause);
@@ -2478,7 +2522,7 @@ int MainAI::Paused_onEnter() {
     user.sendEvent(hUser, S("AchievementsAI"), S("onGamePause"));
     user.sendEvent(hUser, S("HUDTipsTutoManager"), S("onSetPause"), B(true));
     const bool artificial = Var("bArtificialPause").IsTrue();
-    const int scenes = static_cast<int>(Var("nNbScenes").ToNumber());
+    const int scenes = SceneCount(Var("nNbScenes"));
     for (int i = 1; i <= scenes && !artificial; ++i) {
         const AIVariable u = PlayerUser(i);
         const AIVariable s = user.getScene(u);
@@ -2489,7 +2533,7 @@ int MainAI::Paused_onEnter() {
             object.sendEvent(power, S("PowerManagerAI"), S("onPause"));
         }
     }
-    const int players = static_cast<int>(table.getSize(Var("tPlayers")).ToNumber());
+    const int players = SaturateCast<int>(table.getSize(Var("tPlayers")).ToNumber());
     for (int i = 1; i <= players; ++i) {
         user.sendEvent(PlayerUser(i), S("VibrationAI"), S("onSetPause"), B(true));
     }
@@ -2516,7 +2560,7 @@ int MainAI::Paused_onLeave() {
         user.sendEvent(hUser, S("AchievementsAI"), S("onLeavePause"));
     }
     user.sendEvent(hUser, S("HUDTipsTutoManager"), S("onSetPause"), B(false));
-    const int scenes = static_cast<int>(Var("nNbScenes").ToNumber());
+    const int scenes = SceneCount(Var("nNbScenes"));
     for (int i = 1; i <= scenes; ++i) {
         const AIVariable u = PlayerUser(i);
         if (u.type != AIVariable::kTypeNil) {
@@ -2530,7 +2574,7 @@ int MainAI::Paused_onLeave() {
         updateRichPresence(N(static_cast<float>(i)), OVXX::kNil);
     }
     if (levelRunning && !artificial) {
-        const int players = static_cast<int>(table.getSize(Var("tPlayers")).ToNumber());
+        const int players = SaturateCast<int>(table.getSize(Var("tPlayers")).ToNumber());
         for (int i = 1; i <= players; ++i) {
             user.sendEvent(PlayerUser(i), S("VibrationAI"), S("onSetPause"), B(false));
         }
@@ -2576,7 +2620,7 @@ int MainAI::onActionPauseGame(int count, const AIVariable* arguments) {
         setScenesPaused(B(false), B(true));
     }
     const bool tablet = startup::IsTabletMode();
-    const int scenes = static_cast<int>(Var("nNbScenes").ToNumber());
+    const int scenes = SceneCount(Var("nNbScenes"));
     for (int i = 1; i <= scenes; ++i) {
         const AIVariable u = PlayerUser(i);
         const AIVariable manager = SceneManagerOf(u);
@@ -2593,7 +2637,7 @@ int MainAI::onActionPauseGame(int count, const AIVariable* arguments) {
             user.sendEventImmediate(u, S("PlayerAI"), S("onEnable"), B(false));
         }
     }
-    const int players = static_cast<int>(table.getSize(Var("tPlayers")).ToNumber());
+    const int players = SaturateCast<int>(table.getSize(Var("tPlayers")).ToNumber());
     for (int i = 1; i <= players; ++i) {
         user.sendEvent(PlayerUser(i), S("VibrationAI"), S("onSetPause"), B(pause));
     }
@@ -2601,7 +2645,7 @@ int MainAI::onActionPauseGame(int count, const AIVariable* arguments) {
     if (pause) {
         setScenesPaused(B(true), B(true));
     }
-    const int users = static_cast<int>(application.getUserCount().ToNumber());
+    const int users = SaturateCast<int>(application.getUserCount().ToNumber());
     for (int i = 1; i < users; ++i) {
         const AIVariable s = user.getScene(PlayerUser(i));
         if (pause) {
@@ -2793,7 +2837,7 @@ int MainAI::onContinueAfterDestructionScroll(int, const AIVariable*) {
     user.sendEvent(hUser, S("ChallengeAI"), S("onUpdateChallenge"), S("independanceDay"), N(1.0f));
     Set("bWarnGameOver", B(false));
     const bool coop = Var("nGameType") == korvaConstants::kGameTypeMultiCoop;
-    const int scenes = static_cast<int>(Var("nNbScenes").ToNumber());
+    const int scenes = SceneCount(Var("nNbScenes"));
     for (int i = 1; i <= scenes; ++i) {
         const AIVariable hScene = user.getScene(PlayerUser(i));
         const AIVariable t = replaceTower(hScene);
@@ -2807,7 +2851,7 @@ int MainAI::onContinueAfterDestructionScroll(int, const AIVariable*) {
         object.setAIVariable(manager, S("CharacterFactoryAI"), S("hTower"), t);
         // The destroyed units may leave the table: gather them first.
         const AIVariable enemies = object.getAIVariable(manager, S("CharacterFactoryAI"), S("htActiveEnemies"));
-        const int size = static_cast<int>(hashtable.getSize(enemies).ToNumber());
+        const int size = SaturateCast<int>(hashtable.getSize(enemies).ToNumber());
         std::vector<AIVariable> units;
         for (int k = 0; k < size; ++k) {
             units.push_back(hashtable.getAt(enemies, N(static_cast<float>(k))));
@@ -2817,7 +2861,7 @@ int MainAI::onContinueAfterDestructionScroll(int, const AIVariable*) {
         }
     }
     const AIVariable players = Var("tPlayers");
-    const int count = static_cast<int>(table.getSize(players).ToNumber());
+    const int count = SaturateCast<int>(table.getSize(players).ToNumber());
     for (int k = 0; k < count; ++k) {
         const AIVariable p = table.getAt(players, N(static_cast<float>(k)));
         const AIVariable u = application.getUserAt(p);
@@ -2844,7 +2888,7 @@ int MainAI::onGameOver(int count, const AIVariable* arguments) {
     const AIVariable hUser = User();
     user.sendEvent(hUser, S("HUDTipsTutoManager"), S("onGameOver"));
     const AIVariable players = Var("tPlayers");
-    const int size = static_cast<int>(table.getSize(players).ToNumber());
+    const int size = SaturateCast<int>(table.getSize(players).ToNumber());
     for (int k = 0; k < size; ++k) {
         const AIVariable u = application.getUserAt(table.getAt(players, N(static_cast<float>(k))));
         user.sendEvent(u, S("VibrationAI"), S("onGameOver"));
@@ -2872,7 +2916,7 @@ int MainAI::GameOver_onEnter() {
     const bool versus = Var("nGameType") == korvaConstants::kGameTypeMultiVersus;
     user.sendEvent(hUser, S("KorvaMenuAI"), S("onGameOver"), Var("nCurrentTime"), Var("nGameType"),
                    versus ? OVXX::kNil : first);
-    const int users = static_cast<int>(application.getUserCount().ToNumber());
+    const int users = SaturateCast<int>(application.getUserCount().ToNumber());
     for (int i = 1; i < users; ++i) {
         const AIVariable hScene = user.getScene(peltoTools::getPlayer(N(static_cast<float>(i))));
         if (hScene.type == AIVariable::kTypeNil) {
@@ -2898,14 +2942,14 @@ int MainAI::GameOver_onEnter() {
 }
 
 int MainAI::onGameOverMenuContinue(int, const AIVariable*) {
-    const int users = static_cast<int>(application.getUserCount().ToNumber());
+    const int users = SaturateCast<int>(application.getUserCount().ToNumber());
     for (int i = 1; i < users; ++i) {
         scene.setPaused(user.getScene(peltoTools::getPlayer(N(static_cast<float>(i)))), B(false));
         Set("bArtificialPause", B(false));
     }
     Set("bDontDoGameOver", B(true));
     const AIVariable players = Var("tPlayers");
-    const int size = static_cast<int>(table.getSize(players).ToNumber());
+    const int size = SaturateCast<int>(table.getSize(players).ToNumber());
     for (int k = 0; k < size; ++k) {
         const AIVariable u = application.getUserAt(table.getAt(players, N(static_cast<float>(k))));
         user.sendEvent(u, S("CutsceneManager"), S("onContinue"));
@@ -2934,7 +2978,7 @@ void MainAI::RestartLevel() {
         clearLevel();
         user.postEvent(hUser, N(0.0f), S("MainAI"), S("onStartGame"), Var("nGameType"), B(false));
     } else {
-        const int users = static_cast<int>(application.getUserCount().ToNumber());
+        const int users = SaturateCast<int>(application.getUserCount().ToNumber());
         for (int i = 1; i < users; ++i) {
             const AIVariable player = peltoTools::getPlayer(N(static_cast<float>(i)));
             scene.setPaused(user.getScene(player), B(false));
@@ -2954,12 +2998,12 @@ int MainAI::Reset_onEnter() {
     OVXX::log.message(S("-- RESET"));
     OVXX::log.message(S("-- Scene and player objects reset"));
     OVXX::log.message(dashes);
-    const int scenes = static_cast<int>(Var("nNbScenes").ToNumber());
+    const int scenes = SceneCount(Var("nNbScenes"));
     for (int i = 1; i <= scenes; ++i) {
         resetSceneManagers(user.getScene(PlayerUser(i)), N(static_cast<float>(i)));
     }
     const AIVariable players = Var("tPlayers");
-    const int count = static_cast<int>(table.getSize(players).ToNumber());
+    const int count = SaturateCast<int>(table.getSize(players).ToNumber());
     for (int k = 0; k < count; ++k) {
         const AIVariable p = table.getAt(players, N(static_cast<float>(k)));
         resetPlayer(p, application.getUserAt(p));
@@ -2995,7 +3039,7 @@ void MainAI::clearLevel() {
     user.sendEventImmediate(hUser, S("MissionManagerAI"), S("onClear"));
     korvaGame::clearPowerManager();
     korvaPath::clearPathSystem();
-    const int scenes = static_cast<int>(Var("nNbScenes").ToNumber());
+    const int scenes = SceneCount(Var("nNbScenes"));
     for (int i = 1; i <= scenes; ++i) {
         const AIVariable hScene = user.getScene(PlayerUser(i));
         const AIVariable tower =
@@ -3005,7 +3049,7 @@ void MainAI::clearLevel() {
         }
     }
     // Each removal moves the next player user to position 1.
-    const int removals = static_cast<int>(application.getUserCount().ToNumber()) - 1;
+    const int removals = SaturateCast<int>(application.getUserCount().ToNumber()) - 1;
     for (int i = 0; i < removals; ++i) {
         const AIVariable u = PlayerUser(1);
         user.sendEventImmediate(u, S("InGameCursorAI"), S("onDestroy"));

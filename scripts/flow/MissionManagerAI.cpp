@@ -146,8 +146,8 @@ void MissionManagerAI::storeGameStepDelay(const AIVariable& nGameStep, const AIV
 void MissionManagerAI::updateEventList(const AIVariable& tList, const AIVariable& nLabelCount,
                                        const AIVariable& sLabelPrefix, const AIVariable& bHighlightLast) {
     const AIVariable hUser = GetLinkedUser();
-    const int size = static_cast<int>(table.getSize(tList).ToNumber());
-    const int labelCount = static_cast<int>(nLabelCount.ToNumber());
+    const int size = SaturateCast<int>(table.getSize(tList).ToNumber());
+    const int labelCount = SaturateCast<int>(nLabelCount.ToNumber());
     const OVXX::AIResults<OVXX::kMaxRangeResults> colors = table.getRangeAt(Var("tEventColors"), N(0.0f), N(6.0f));
     int i = 0;
     for (; i < labelCount && i < size; ++i) {

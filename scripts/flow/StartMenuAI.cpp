@@ -61,7 +61,7 @@ const char* ResultName(const AIVariable& code) {
     if (!IsNumber(code)) {
         return nullptr;
     }
-    switch (static_cast<int>(code.GetNumber())) {
+    switch (SaturateCast<int>(code.GetNumber())) {
         case 1:
             return "kResultSuccess";
         case 2:

@@ -112,7 +112,7 @@ AIVariable Component(const AIVariable& hUser, const std::string& tag) {
 
 int ChildCount(const AIVariable& component) {
     const float count = NumberOr(hud.getContainerChildCount(component), 0.0f);
-    return count > 0.0f && count < 1e6f ? static_cast<int>(count) : 0;
+    return count > 0.0f && count < 1e6f ? SaturateCast<int>(count) : 0;
 }
 
 bool IsType(const AIVariable& component, float type) {
@@ -259,7 +259,7 @@ AIVariable HUDManagerAI::getHUDAIModel(const AIVariable& sTag) {
     // under the non-tablet prefix its tags carry: the instance of that
     // prefix owns them.
     const AIVariable prefixes = GetVariable(S("htHUDPrefix"));
-    const int count = static_cast<int>(NumberOr(hashtable.getSize(prefixes), 0.0f));
+    const int count = SaturateCast<int>(NumberOr(hashtable.getSize(prefixes), 0.0f));
     for (int i = 0; i < count; ++i) {
         const AIVariable key = hashtable.getKeyAt(prefixes, N(static_cast<float>(i)));
         if (Text(hashtable.get(prefixes, key)) == name) {
@@ -525,7 +525,7 @@ AIVariable HUDManagerAI::replaceTextVariables(const AIVariable& sText, const AIV
                 done += Text(code);
             } else if (NumberOr(code, 0.0f) > 0.0f) {
                 const float clamped = code.GetNumber() < 255.0f ? code.GetNumber() : 255.0f;
-                done += static_cast<char>(static_cast<unsigned char>(clamped));
+                done += static_cast<char>(SaturateCast<unsigned char>(clamped));
             } else {
                 const bool mainHand = SameNumber(code, N(-1.0f));
                 const AIVariable left = peltoKinect::isPlayerLeftHanded(N(1.0f));
@@ -615,7 +615,7 @@ void HUDManagerAI::checkInputChange(const AIVariable& nInput) {
             setButtonSelected(GetVariable(S("sButtonTag")), B(true));
         }
         const AIVariable listeners = GetVariable(S("tInputChangeListener"));
-        const int size = static_cast<int>(NumberOr(table.getSize(listeners), 0.0f));
+        const int size = SaturateCast<int>(NumberOr(table.getSize(listeners), 0.0f));
         const AIVariable u = GetLinkedUser();
         for (int i = 0; i + 1 < size; i += 2) {
             const std::string model = Text(table.getAt(listeners, N(static_cast<float>(i))));
@@ -727,7 +727,7 @@ int HUDManagerAI::onStart(int argumentCount, const AIVariable* arguments) {
         SetVariable(S("bLog"), logHUD);
     }
     const AIVariable forced = GetVariable(S("tHUDModelForceLoaded"));
-    const int size = static_cast<int>(NumberOr(table.getSize(forced), 0.0f));
+    const int size = SaturateCast<int>(NumberOr(table.getSize(forced), 0.0f));
     for (int i = 0; i < size; ++i) {
         application.keepModelLoaded(table.getAt(forced, N(static_cast<float>(i))), B(true));
     }
@@ -740,7 +740,7 @@ int HUDManagerAI::onStart(int argumentCount, const AIVariable* arguments) {
 
 int HUDManagerAI::onClearHUD(int, const AIVariable*) {
     const AIVariable instances = GetVariable(S("htHUDInstance"));
-    const int count = static_cast<int>(NumberOr(hashtable.getSize(instances), 0.0f));
+    const int count = SaturateCast<int>(NumberOr(hashtable.getSize(instances), 0.0f));
     for (int i = 0; i < count; ++i) {
         const AIVariable key = hashtable.getKeyAt(instances, N(static_cast<float>(count - 1 - i)));
         destroyHUDInstance(S(Text(key).c_str()));
@@ -1643,7 +1643,7 @@ int HUDManagerAI::onReturnToNormalBackgroundColor(int argumentCount, const AIVar
     }
     // Ends even when the button has vanished, so later clicks show theirs.
     const AIVariable u = GetLinkedUser();
-    const int size = static_cast<int>(NumberOr(table.getSize(saved), 0.0f));
+    const int size = SaturateCast<int>(NumberOr(table.getSize(saved), 0.0f));
     for (int group = 0; group + kFeedbackGroup <= size && group < 2 * kFeedbackGroup; group += kFeedbackGroup) {
         const AIVariable component = Component(u, Text(table.getAt(saved, N(static_cast<float>(group)))));
         if (Exists(component)) {

@@ -132,14 +132,13 @@ void MenuManagerAI::filterStickAxes(const AIVariable& nX, const AIVariable& nY) 
     const AIVariable ys = GetVariable(S("tAxisYUnFiltered"));
     const float size = NumberOr(table.getSize(xs), 0.0f);
     if (!(size >= 1.0f) || NumberOr(table.getSize(ys), 0.0f) != size) {
-        static bool logged = false;
-        if (!logged) {
-            logged = true;
+        if (!mStickWindowsWarned) {
+            mStickWindowsWarned = true;
             OVXX::log.warning(S("[HUD] MenuManagerAI.filterStickAxes : the stick windows are empty or unequal"));
         }
         return;
     }
-    const int n = static_cast<int>(size < 1e6f ? size : 1e6f);
+    const int n = SaturateCast<int>(size < 1e6f ? size : 1e6f);
     const float x = NumberOr(nX, 0.0f);
     const float y = NumberOr(nY, 0.0f);
     float sumX = x;

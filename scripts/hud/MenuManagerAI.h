@@ -74,4 +74,7 @@ private:
     // A joypad button or a key mapped through the input tables.
     void mappedPress(const OVXX::AIVariable& nPlayer, const OVXX::AIVariable& nCode, const char* tableName,
                      const OVXX::AIVariable& nInput, bool keyboard);
+
+    // The stick window warning is given once per instance.
+    bool mStickWindowsWarned = false;
 };

@@ -378,7 +378,7 @@ void HUDInGame::updatePowerFiller(const AIVariable&, const AIVariable& hOnRing, 
     if (!UsableCost(c1) || !UsableCost(c2) || !UsableCost(c3)) {
         // A cost of 0 or less would give an infinite level: the filler
         // stays as it is.
-        if (g < kMaxPowers && firstTime(&mCostWarned, 1u << static_cast<u32>(g))) {
+        if (g < kMaxPowers && firstTime(&mCostWarned, 1u << SaturateCast<u32>(g))) {
             OVXX::log.warning(S("[HUD] HUDInGame.updatePowerFiller : power "), N(g),
                               S(" has a mana cost of 0 or less, its level is taken as 0"));
         }
@@ -667,7 +667,7 @@ int HUDInGame::onUpdateMultiplierText(int argumentCount, const AIVariable* argum
         return 0;
     }
     char combo[16];
-    std::snprintf(combo, sizeof combo, "%d", static_cast<int>(nComboScore.GetNumber()));
+    std::snprintf(combo, sizeof combo, "%d", SaturateCast<int>(nComboScore.GetNumber()));
     hud.setLabelText(c2, S(combo));
     animate("onStopHUDAnimation", m.m2);
     animate("onLaunchHUDAnimationScale", m.m2, kNil, N(0.2f), N(1.1f), N(5.0f), kNil, B(true), N(1.0f), B(true));
@@ -1189,7 +1189,7 @@ void HUDInGame::initPlayerTables(const AIVariable& nPlayers) {
     }
     table.reserve(var("tScoreComponents"), N(n * 5.0f));
     table.reserve(var("tMalusWaveComponents"), N(n * 4.0f));
-    const int players = static_cast<int>(n);
+    const int players = SaturateCast<int>(n);
     for (int p = 0; p < players; ++p) {
         for (const char* name :
              {"tMalusWaveDifficulty", "tPowerManagers", "tPlayerCurrentQTERatio", "tPlayerHUDName", "tPlayersScore"}) {
@@ -1379,7 +1379,7 @@ void HUDInGame::applyGUIAtlasToChildren(const AIVariable& hContainer, const AIVa
         }
         return;
     }
-    const int count = static_cast<int>(hud.getContainerChildCount(hContainer).ToNumber());
+    const int count = SaturateCast<int>(hud.getContainerChildCount(hContainer).ToNumber());
     const std::string prefix = TextOf(sPrefix);
     const std::string texture = TextOf(sTexture);
     for (int i = 0; i < count; ++i) {
@@ -1422,7 +1422,7 @@ AIVariable HUDInGame::findGUIAtlasSprite(const AIVariable& sSpriteName, const AI
         return kNil;
     }
     const std::string target = std::string(text) + "_png";
-    const int count = static_cast<int>(OVXX::xml.getElementChildCount(hAtlasRoot).ToNumber());
+    const int count = SaturateCast<int>(OVXX::xml.getElementChildCount(hAtlasRoot).ToNumber());
     for (int i = 0; i < count; ++i) {
         const AIVariable child = OVXX::xml.getElementChildAt(hAtlasRoot, N(static_cast<float>(i)));
         std::string name = TextOf(OVXX::xml.getAttributeValue(OVXX::xml.getElementAttributeWithName(child, S("name"))));
@@ -1823,7 +1823,7 @@ int HUDInGame::onInitializeHUD(int argumentCount, const AIVariable* arguments) {
     const AIVariable theirs = user.getAIVariable(u, S("HUDManagerInGameAI"), S("htHUDComponentPrefixByHUDPrefix"));
     hashtable.empty(own);
     if (theirs.type == AIVariable::kTypeHandle) {
-        const int count = static_cast<int>(hashtable.getSize(theirs).ToNumber());
+        const int count = SaturateCast<int>(hashtable.getSize(theirs).ToNumber());
         for (int i = 0; i < count; ++i) {
             const AIVariable index = N(static_cast<float>(i));
             hashtable.add(own, hashtable.getKeyAt(theirs, index), hashtable.getAt(theirs, index));
@@ -2055,7 +2055,7 @@ void HUDInGame::updatePowerRefreshQueue() {
     const AIVariable powers = GetVariable(S("tPowersAvailable"));
     const AIVariable arcanes = GetVariable(S("tArcaneAvailable"));
     const AIVariable managers = GetVariable(S("tPowerManagers"));
-    const int size = static_cast<int>(table.getSize(powers).ToNumber());
+    const int size = SaturateCast<int>(table.getSize(powers).ToNumber());
     const float per = GetVariable(S("nNbPowerPerArcane")).ToNumber() * 2.0f;
     const AIVariable flagsName = S("tPowersManaHasUpdated");
     AIVariable flags = OVXX::object.getAIVariable(At(managers, 0.0f), S(kPowerManager), flagsName);
@@ -2186,7 +2186,7 @@ AIVariable HUDInGame::getDisplayedScore(const AIVariable& nPlayer) {
         return At(scores, Num(nPlayer) - 1.0f);
     }
     float sum = 0.0f;
-    const int count = static_cast<int>(table.getSize(scores).ToNumber());
+    const int count = SaturateCast<int>(table.getSize(scores).ToNumber());
     for (int i = 0; i < count; ++i) {
         sum += table.getAt(scores, N(static_cast<float>(i))).ToNumber();
     }
@@ -2473,7 +2473,7 @@ namespace {
 
 // Shows or hides the component of every tag of the table that exists.
 void SetAllVisible(const AIVariable& hUser, const AIVariable& tTags, bool bVisible) {
-    const int count = static_cast<int>(table.getSize(tTags).ToNumber());
+    const int count = SaturateCast<int>(table.getSize(tTags).ToNumber());
     for (int i = 0; i < count; ++i) {
         SetVisible(hud.getComponent(hUser, table.getAt(tTags, N(static_cast<float>(i)))), bVisible);
     }
@@ -2481,7 +2481,7 @@ void SetAllVisible(const AIVariable& hUser, const AIVariable& tTags, bool bVisib
 
 // Every entry of the table becomes the value.
 void FillAll(const AIVariable& list, const AIVariable& value) {
-    const int count = static_cast<int>(table.getSize(list).ToNumber());
+    const int count = SaturateCast<int>(table.getSize(list).ToNumber());
     for (int i = 0; i < count; ++i) {
         table.setAt(list, N(static_cast<float>(i)), value);
     }
@@ -2580,7 +2580,7 @@ int HUDInGame::onResetCurrentHUDInGame(int, const AIVariable*) {
     }
     SetAllVisible(u, GetVariable(S("tComponentToHide")), false);
     const AIVariable on = GetVariable(S("tComponentOnPower"));
-    const int onCount = static_cast<int>(table.getSize(on).ToNumber());
+    const int onCount = SaturateCast<int>(table.getSize(on).ToNumber());
     for (int i = 0; i < onCount; ++i) {
         const AIVariable c = hud.getComponent(u, table.getAt(on, N(static_cast<float>(i))));
         if (Exists(c)) {
@@ -2595,7 +2595,7 @@ int HUDInGame::onResetCurrentHUDInGame(int, const AIVariable*) {
     }
     const AIVariable preload = GetVariable(S("tUltiPreloadComponent"));
     const AIVariable fillersOff = GetVariable(S("tLoadFillerComponentsOff"));
-    const int slots = static_cast<int>(table.getSize(preload).ToNumber());
+    const int slots = SaturateCast<int>(table.getSize(preload).ToNumber());
     for (int i = 0; i < slots; ++i) {
         const AIVariable c = hud.getComponent(u, table.getAt(preload, N(static_cast<float>(i))));
         if (Exists(c)) {
@@ -2624,7 +2624,7 @@ int HUDInGame::onResetCurrentHUDInGame(int, const AIVariable*) {
     }
     user.sendEvent(u, S("HUDMinigameBoatAI"), S("onStop"));
     const AIVariable feedback = GetVariable(S("htSpecHUDFeedbackByPlayerId"));
-    const int feedbackCount = static_cast<int>(hashtable.getSize(feedback).ToNumber());
+    const int feedbackCount = SaturateCast<int>(hashtable.getSize(feedback).ToNumber());
     for (int i = 0; i < feedbackCount; ++i) {
         user.sendEvent(u, hashtable.getAt(feedback, N(static_cast<float>(i))), S("onReset"));
     }
@@ -2640,7 +2640,7 @@ int HUDInGame::onDestroy(int, const AIVariable*) {
     const AIVariable u = GetLinkedUser();
     resetArcaneAndObjective();
     const AIVariable models = GetVariable(S("htSpecHUDFeedbackByName"));
-    const int count = static_cast<int>(hashtable.getSize(models).ToNumber());
+    const int count = SaturateCast<int>(hashtable.getSize(models).ToNumber());
     for (int i = 0; i < count; ++i) {
         user.removeAIModel(u, hashtable.getKeyAt(models, N(static_cast<float>(i))));
     }

@@ -49,7 +49,7 @@ AIVariable FirstUser() {
 // Calls the step on the component of every tag of the table that exists.
 template <typename F>
 void EachComponent(const AIVariable& hUser, const AIVariable& tTags, F step) {
-    const int count = static_cast<int>(table.getSize(tTags).ToNumber());
+    const int count = SaturateCast<int>(table.getSize(tTags).ToNumber());
     for (int i = 0; i < count; ++i) {
         const AIVariable tag = table.getAt(tTags, N(static_cast<float>(i)));
         const AIVariable c = hud.getComponent(hUser, tag);

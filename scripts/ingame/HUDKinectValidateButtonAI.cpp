@@ -34,7 +34,7 @@ AIVariable Join(const AIVariable& a, const char* b) {
 // Shows or hides the component of every tag of the table; tags without a
 // component are skipped.
 void SetAllVisible(const AIVariable& hUser, const AIVariable& tTags, bool bVisible) {
-    const int count = static_cast<int>(table.getSize(tTags).ToNumber());
+    const int count = SaturateCast<int>(table.getSize(tTags).ToNumber());
     for (int i = 0; i < count; ++i) {
         const AIVariable c = hud.getComponent(hUser, table.getAt(tTags, N(static_cast<float>(i))));
         if (c.type != AIVariable::kTypeNil) {
@@ -247,7 +247,7 @@ int HUDKinectValidateButtonAI::onInitialize(int, const AIVariable*) {
         return 0;
     }
     const AIVariable labels = GetVariable(S("tLabels"));
-    const int count = static_cast<int>(table.getSize(labels).ToNumber());
+    const int count = SaturateCast<int>(table.getSize(labels).ToNumber());
     for (int i = 0; i < count; ++i) {
         const AIVariable label = hud.getComponent(hUser, table.getAt(labels, N(static_cast<float>(i))));
         if (label.type != AIVariable::kTypeNil) {

@@ -93,7 +93,7 @@ struct Loader {
             }
             return;
         }
-        const int count = static_cast<int>(hud.getContainerChildCount(h).ToNumber());
+        const int count = SaturateCast<int>(hud.getContainerChildCount(h).ToNumber());
         for (int i = 0; i < count; ++i) {
             const AIVariable child = hud.getContainerChildAt(h, N(static_cast<float>(i)));
             RegisterPlacement(T(Text(hud.getComponentTag(child))), head, depth + 1);
@@ -608,13 +608,13 @@ int HUDManagerInGameAI::onLoadPlayerConfig(int argumentCount, const AIVariable* 
 int HUDManagerInGameAI::onUnloadInGameHUDs(int, const AIVariable*) {
     const AIVariable hUser = GetLinkedUser();
     const AIVariable prefixes = GetVariable(S("htHUDComponentPrefixByHUDPrefix"));
-    const int count = static_cast<int>(hashtable.getSize(prefixes).ToNumber());
+    const int count = SaturateCast<int>(hashtable.getSize(prefixes).ToNumber());
     for (int i = 0; i < count; ++i) {
         hud.destroyTemplateInstance(hUser, hashtable.getKeyAt(prefixes, N(static_cast<float>(i))));
     }
     const AIVariable loaded = GetVariable(S("htTemplateLoadedIndexByName"));
     const AIVariable data = GetVariable(S("tTemplateData"));
-    const int templates = static_cast<int>(hashtable.getSize(loaded).ToNumber());
+    const int templates = SaturateCast<int>(hashtable.getSize(loaded).ToNumber());
     for (int i = 0; i < templates; ++i) {
         const AIVariable i0 = hashtable.getAt(loaded, N(static_cast<float>(i)));
         const AIVariable flag = table.getAt(data, i0 + 1.0f);
@@ -634,7 +634,7 @@ int HUDManagerInGameAI::onChangeScreenRatio(int argumentCount, const AIVariable*
         WidthFactor(GetVariable(S("nOldRatio")).ToNumber(), GetVariable(S("nCurrentRatio")).ToNumber(), warned);
     const AIVariable hUser = GetLinkedUser();
     const AIVariable prefixes = GetVariable(S("htHUDComponentPrefixByHUDPrefix"));
-    const int count = static_cast<int>(hashtable.getSize(prefixes).ToNumber());
+    const int count = SaturateCast<int>(hashtable.getSize(prefixes).ToNumber());
     for (int i = 0; i < count; ++i) {
         const AIVariable key = hashtable.getKeyAt(prefixes, N(static_cast<float>(i)));
         const AIVariable root = hud.getComponent(hUser, T(Text(key) + ".Container"));

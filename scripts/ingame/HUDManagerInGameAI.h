@@ -4,14 +4,13 @@
 // players, places and scales them for the screen's aspect ratio, fades and
 // shows or hides them, and unloads them at the end of a game.
 //
-// Built here: the start-up ratios (onInit, onSetBaseRatio), template and
+// Handlers: the start-up ratios (onInit, onSetBaseRatio), template and
 // player-configuration loading with placement (onLoadTemplate,
 // onLoadPlayerConfig), the width correction on a ratio change
-// (onChangeScreenRatio), the unload (onUnloadInGameHUDs), the empty idle
-// steps, the fade of one HUD (setHUDOpacity) and the reset of every table
-// (clearHUDData). Visibility and the fading loop are not built yet: each
-// logs "[HUD] HUDManagerInGameAI.<name> is not built yet" once per run and
-// changes nothing.
+// (onChangeScreenRatio), the unload (onUnloadInGameHUDs), visibility
+// (onSetHUDVisible, onSetTemplateVisible), the fades (onFadeHUD,
+// onFadeTemplate) and their loop, the fade of one HUD (setHUDOpacity) and
+// the reset of every table (clearHUDData).
 //
 // Guards on pack data: a template's "NbPlayer" is capped at 4 (an error
 // says so), placement containers are walked 32 levels deep at most, and a

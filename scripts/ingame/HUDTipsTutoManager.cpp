@@ -557,7 +557,7 @@ int HUDTipsTutoManager::onDisableAllTipsTuto(int, const AIVariable*) {
     const AIVariable disabled = GetVariable(S("htTipsTutoDisabled"));
     const AIVariable byName = GetVariable(S("htTipsTutoIndexByName"));
     hashtable.empty(disabled);
-    const int size = static_cast<int>(Num(hashtable.getSize(byName)));
+    const int size = SaturateCast<int>(Num(hashtable.getSize(byName)));
     for (int k = 0; k < size; ++k) {
         hashtable.add(disabled, hashtable.getKeyAt(byName, N(static_cast<float>(k))), N(0.0f));
     }
@@ -592,7 +592,7 @@ int HUDTipsTutoManager::onHideAllTipsComponents(int, const AIVariable*) {
         return 0;
     }
     hud.setComponentVisible(container, B(true));
-    const int count = static_cast<int>(Num(hud.getContainerChildCount(container)));
+    const int count = SaturateCast<int>(Num(hud.getContainerChildCount(container)));
     for (int i = 0; i < count; ++i) {
         hud.setComponentVisible(hud.getContainerChildAt(container, N(static_cast<float>(i))), B(false));
     }
@@ -799,7 +799,7 @@ void HUDTipsTutoManager::cacheConditionTargets() {
         if (length < 8.0f) {
             break;
         }
-        const int count = static_cast<int>(Num(itemAt(i + 7.0f)));
+        const int count = SaturateCast<int>(Num(itemAt(i + 7.0f)));
         float k = i + 8.0f;
         for (int c = 0; c < count && k < i + length; ++c) {
             const AIVariable target = itemAt(k + 1.0f);
@@ -866,7 +866,7 @@ AIVariable HUDTipsTutoManager::checkUserCondition(const AIVariable& nConditionIn
 
 AIVariable HUDTipsTutoManager::checkTipsConditions(const AIVariable& nTipIndex) {
     const float i = Num(nTipIndex);
-    const int count = static_cast<int>(Num(itemAt(i + 7.0f)));
+    const int count = SaturateCast<int>(Num(itemAt(i + 7.0f)));
     const float end = i + Num(itemAt(i));
     float k = i + 8.0f;
     for (int c = 0; c < count && k < end; ++c) {
@@ -923,7 +923,7 @@ void HUDTipsTutoManager::resetCurrentConditionTime() {
 void HUDTipsTutoManager::resetConditionTimes(const AIVariable& tIndexTable, const AIVariable& sEventName) {
     const AIVariable working = GetVariable(S("htWorkingTable"));
     hashtable.empty(working);
-    const int size = static_cast<int>(Num(table.getSize(tIndexTable)));
+    const int size = SaturateCast<int>(Num(table.getSize(tIndexTable)));
     for (int j = 0; j < size; ++j) {
         const float i = Num(table.getAt(tIndexTable, N(static_cast<float>(j))));
         if (Num(itemAt(i + 7.0f)) < 1.0f) {
@@ -963,7 +963,7 @@ void HUDTipsTutoManager::selectTipsToDisplay(const AIVariable& tIndexTable) {
         best = Num(next);
         bestPriority = Num(itemAt(best + 3.0f));
     }
-    const int size = static_cast<int>(Num(table.getSize(tIndexTable)));
+    const int size = SaturateCast<int>(Num(table.getSize(tIndexTable)));
     for (int j = 0; j < size; ++j) {
         const AIVariable entry = table.getAt(tIndexTable, N(static_cast<float>(j)));
         if (SameState(entry, cur) || SameState(entry, next)) {
@@ -1026,7 +1026,7 @@ void HUDTipsTutoManager::rebuildTipsIndexTables() {
     }
     const AIVariable byName = GetVariable(S("htTipsTutoIndexByName"));
     const AIVariable disabled = GetVariable(S("htTipsTutoDisabled"));
-    const int size = static_cast<int>(Num(hashtable.getSize(byName)));
+    const int size = SaturateCast<int>(Num(hashtable.getSize(byName)));
     for (int k = 0; k < size; ++k) {
         const AIVariable key = hashtable.getKeyAt(byName, N(static_cast<float>(k)));
         if (hashtable.contains(disabled, key).IsTrue()) {

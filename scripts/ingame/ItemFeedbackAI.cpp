@@ -12,6 +12,7 @@
 #include "ingame/ItemFeedbackAI.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -377,7 +378,7 @@ int ItemFeedbackAI::running_onEnter() {
 int ItemFeedbackAI::running_onLoop() {
     const AIVariable u = GetLinkedUser();
     const AIVariable items = GetVariable(S("tItemToUpdate"));
-    const int count = static_cast<int>(OVXX::table.getSize(items).ToNumber());
+    const int count = SaturateCast<int>(OVXX::table.getSize(items).ToNumber());
     for (int i = 0; i < count; ++i) {
         const AIVariable item = OVXX::table.getAt(items, N(static_cast<float>(i)));
         if (item.type == AIVariable::kTypeString) {
@@ -385,7 +386,7 @@ int ItemFeedbackAI::running_onLoop() {
         }
     }
     const AIVariable rotations = GetVariable(S("htComponentToRotate"));
-    const int spinning = static_cast<int>(hashtable.getSize(rotations).ToNumber());
+    const int spinning = SaturateCast<int>(hashtable.getSize(rotations).ToNumber());
     for (int i = 0; i < spinning; ++i) {
         rotateComponent(hashtable.getAt(rotations, N(static_cast<float>(i))));
     }
@@ -492,7 +493,7 @@ int ItemFeedbackAI::onReset(int, const AIVariable*) {
     SetVariable(S("nConsumableFXNbCall"), N(0.0f));
     const AIVariable u = GetLinkedUser();
     const AIVariable components = GetVariable(S("htComponents"));
-    const int count = static_cast<int>(hashtable.getSize(components).ToNumber());
+    const int count = SaturateCast<int>(hashtable.getSize(components).ToNumber());
     for (int i = 0; i < count; ++i) {
         const AIVariable component = hud.getComponent(u, hashtable.getAt(components, N(static_cast<float>(i))));
         if (Exists(component)) {
@@ -528,7 +529,7 @@ int ItemFeedbackAI::onStart(int argumentCount, const AIVariable* arguments) {
 int ItemFeedbackAI::onEndGame(int, const AIVariable*) {
     const AIVariable u = GetLinkedUser();
     const AIVariable components = GetVariable(S("htComponents"));
-    const int count = static_cast<int>(hashtable.getSize(components).ToNumber());
+    const int count = SaturateCast<int>(hashtable.getSize(components).ToNumber());
     for (int i = 0; i < count; ++i) {
         const AIVariable component = hud.getComponent(u, hashtable.getAt(components, N(static_cast<float>(i))));
         if (Exists(component)) {
@@ -537,7 +538,7 @@ int ItemFeedbackAI::onEndGame(int, const AIVariable*) {
     }
     hashtable.empty(components);
     const AIVariable templates = GetVariable(S("htHUDTemplateLoaded"));
-    const int loaded = static_cast<int>(hashtable.getSize(templates).ToNumber());
+    const int loaded = SaturateCast<int>(hashtable.getSize(templates).ToNumber());
     for (int i = 0; i < loaded; ++i) {
         hud.destroyTemplateInstance(u, hashtable.getKeyAt(templates, N(static_cast<float>(i))));
     }
@@ -854,7 +855,7 @@ void ItemFeedbackAI::createElementFeedbacks(const AIVariable& sElement, AIVariab
         return;
     }
     const float n = arcane.GetNumber();
-    const int k = static_cast<int>(n) + 1;
+    const int k = SaturateCast<int>(std::trunc(n) + 1.0f);
     AIVariable c1;
     AIVariable c2;
     createArcaneFeedback(SlotName(k, "_Container_A", "P1ArmatureUp"), FeedbackName(k, "P1"), N(static_cast<float>(k)),
@@ -897,11 +898,16 @@ AIVariable ItemFeedbackAI::updatePowerFeedback(const AIVariable& nIndex, const A
     if (SameValue(value, vLast)) {
         return value;
     }
-    const AIVariable on = B(IsOn(value));
-    if (bPassive.IsTrue()) {
-        enablePassiveFeedback(on);
-    } else {
-        enableConsumableFeedback(on);
+    // The overlay counts activations: it switches only when the value
+    // turns true or stops being true, so a value of another type never
+    // takes the count below 0.
+    const bool on = IsOn(value);
+    if (on != IsOn(vLast)) {
+        if (bPassive.IsTrue()) {
+            enablePassiveFeedback(B(on));
+        } else {
+            enableConsumableFeedback(B(on));
+        }
     }
     showPowerFeedback(sTag, value, nIndex);
     return value;

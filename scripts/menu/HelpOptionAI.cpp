@@ -398,7 +398,7 @@ void HelpOptionAI::showControls(const AIVariable& sButtonName, const AIVariable&
             }
         }
     }
-    const int count = static_cast<int>(OVXX::table.getSize(shown).ToNumber());
+    const int count = SaturateCast<int>(OVXX::table.getSize(shown).ToNumber());
     for (int i = 0; i < count; ++i) {
         show(component(prefix + Text(OVXX::table.getAt(shown, N(static_cast<float>(i))))), on);
     }
@@ -766,7 +766,7 @@ void HelpOptionAI::initSettingsMenu() {
 
 void HelpOptionAI::showLanguageFlag(const AIVariable& sLanguage) {
     const std::string chosen = Text(sLanguage);
-    const int count = static_cast<int>(peltoTools::getLanguageCount().ToNumber());
+    const int count = SaturateCast<int>(peltoTools::getLanguageCount().ToNumber());
     for (int i = 0; i < count; ++i) {
         const std::string language = Text(peltoTools::getLanguageAt(N(static_cast<float>(i))));
         show(component("HUDMenuSettings.MenuSettings_Container_Languages_Flag_" + language), language == chosen);
@@ -858,7 +858,7 @@ void HelpOptionAI::clickSettingsMenu(const AIVariable& sButtonName) {
 }
 
 void HelpOptionAI::stepLanguage(bool left) {
-    const int count = static_cast<int>(peltoTools::getLanguageCount().ToNumber());
+    const int count = SaturateCast<int>(peltoTools::getLanguageCount().ToNumber());
     if (count < 1) {
         return;
     }
@@ -962,7 +962,7 @@ void HelpOptionAI::readCreditsFile() {
         OVXX::log.error(S("[HUD] Load Credits file failed."));
     } else {
         const AIVariable root = OVXX::xml.getRootElement(document);
-        const int count = static_cast<int>(OVXX::xml.getElementChildCount(root).ToNumber());
+        const int count = SaturateCast<int>(OVXX::xml.getElementChildCount(root).ToNumber());
         bool capped = count > kMaxCreditsEntries;
         const auto attribute = [&](const AIVariable& element, const char* name) {
             const AIVariable a = OVXX::xml.getElementAttributeWithName(element, S(name));
@@ -989,7 +989,7 @@ void HelpOptionAI::buildCreditsLabels() {
     const AIVariable hUser = GetLinkedUser();
     const AIVariable pool = GetVariable(S("tCreditsPoolLabel"));
     // Labels of an earlier set-up go first, or they would pile up.
-    const int previous = static_cast<int>(OVXX::table.getSize(pool).ToNumber());
+    const int previous = SaturateCast<int>(OVXX::table.getSize(pool).ToNumber());
     for (int i = 0; i < previous; ++i) {
         const AIVariable old = component(Text(OVXX::table.getAt(pool, N(static_cast<float>(i)))));
         if (old.type != AIVariable::kTypeNil) {
@@ -1014,7 +1014,7 @@ void HelpOptionAI::buildCreditsLabels() {
 
     const AIVariable texts = GetVariable(S("tCreditsText"));
     const AIVariable kinds = GetVariable(S("tCreditsType"));
-    const int count = static_cast<int>(OVXX::table.getSize(texts).ToNumber());
+    const int count = SaturateCast<int>(OVXX::table.getSize(texts).ToNumber());
     float total = 20.0f;
     for (int i = 0; i < count; ++i) {
         total += size("nSizeY" + Text(OVXX::table.getAt(kinds, N(static_cast<float>(i)))));

@@ -168,7 +168,7 @@ int PuzzleCount() {
                           S(": only "), N(static_cast<float>(kMaxPuzzles)), S(" puzzle screens are added"));
         return kMaxPuzzles;
     }
-    return static_cast<int>(count.GetNumber());
+    return SaturateCast<int>(count.GetNumber());
 }
 
 }  // namespace

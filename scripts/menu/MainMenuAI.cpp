@@ -721,7 +721,7 @@ std::vector<std::string> Prefixes(const AIVariable& hUser) {
     if (table.type != AIVariable::kTypeHandle) {
         return prefixes;
     }
-    const int count = static_cast<int>(Number(OVXX::hashtable.getSize(table), 0.0f));
+    const int count = SaturateCast<int>(Number(OVXX::hashtable.getSize(table), 0.0f));
     for (int i = 0; i < count; ++i) {
         const std::string prefix = Text(OVXX::hashtable.getAt(table, N(static_cast<float>(i))));
         if (!prefix.empty()) {
@@ -1883,7 +1883,7 @@ struct TowerEntry {
 };
 
 TowerEntry EntryOf(int i) {
-    return {static_cast<int>(OVXX::math.trunc(N(static_cast<float>(i) * 0.5f), N(0)).ToNumber()) + 1,
+    return {SaturateCast<int>(OVXX::math.trunc(N(static_cast<float>(i) * 0.5f), N(0)).ToNumber()) + 1,
             i % 2 == 1 ? "Hard" : "Easy"};
 }
 
@@ -2803,19 +2803,22 @@ void MainMenuAI::clickAchievementMenu(const AIVariable& sButton) {
 AIVariable MainMenuAI::getAchievementIndexFromButtonName(const AIVariable& sButton) {
     const std::string button = Text(sButton);
     const bool locked = Has(button, "Locked") && !tablet();
-    const char* word = locked ? "LockedA" : "_A";
-    const size_t found = button.find(word);
+    const std::string word = locked ? "LockedA" : "_A";
+    // The first occurrence followed by two digits: "_A" also opens words
+    // such as "_Achievement" that the tags hold before the number.
+    const auto twoDigitsAt = [&](size_t at) {
+        return at + 2 <= button.size() && std::isdigit(static_cast<unsigned char>(button[at])) &&
+               std::isdigit(static_cast<unsigned char>(button[at + 1]));
+    };
+    size_t found = button.find(word);
+    while (found != std::string::npos && !twoDigitsAt(found + word.size())) {
+        found = button.find(word, found + 1);
+    }
     if (found == std::string::npos) {
         return N(-1);
     }
-    const float position = OVXX::string.findFirst(T(button), S(word), N(0)).ToNumber();
-    const float skip = locked ? 7.0f : 2.0f;
-    const AIVariable digits = OVXX::string.getSubString(T(button), N(position + skip), N(2));
-    const AIVariable number = OVXX::string.toNumber(digits);
-    const std::string text = Text(digits);
-    const bool twoDigits = text.size() == 2 && std::isdigit(static_cast<unsigned char>(text[0])) &&
-                           std::isdigit(static_cast<unsigned char>(text[1]));
-    if (!twoDigits || number.type != AIVariable::kTypeNumber) {
+    const AIVariable number = OVXX::string.toNumber(S(button.substr(found + word.size(), 2).c_str()));
+    if (number.type != AIVariable::kTypeNumber) {
         return N(-1);
     }
     return N(number.GetNumber() - 1.0f);
@@ -3427,7 +3430,7 @@ void MainMenuAI::clickOnArcanesMenuTablet(const AIVariable& sButton, const AIVar
         const AIVariable k =
             p >= 0.0f ? OVXX::string.toNumber(OVXX::string.getSubString(t, N(p + 4.0f), N(1))) : OVXX::kNil;
         const float place = k.type == AIVariable::kTypeNumber ? k.GetNumber() : 0.0f;
-        const std::string a = place == 1.0f || place == 2.0f ? slot(static_cast<int>(place) - 1) : "";
+        const std::string a = place == 1.0f || place == 2.0f ? slot(SaturateCast<int>(place) - 1) : "";
         const float arcane = a.empty() ? -1.0f : getArcaneIndex(T(a)).ToNumber();
         if (arcane < 0.0f) {
             OVXX::log.warning(S("[ArcaneMenu] no arcane to buy for component "), T(tag));

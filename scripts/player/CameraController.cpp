@@ -865,7 +865,7 @@ void CameraController::walkPoints(const AIVariable& points, int count, float a, 
     }
     const float t = static_cast<float>(static_cast<double>(p) - k);
     const bool odd = std::fmod(std::fabs(k), 2.0) != 0.0;
-    const int item = static_cast<int>(j);
+    const int item = SaturateCast<int>(j);
     float l = 0.0f;
     float m = 0.0f;
     if (!odd) {
@@ -1135,7 +1135,7 @@ float CameraController::evaluateRegisteredCurve(float nT, const AIVariable& sCur
     if (!std::isfinite(kf)) {
         return nT;
     }
-    const int k = kf < 0.0f ? 0 : kf > static_cast<float>(n) ? n : static_cast<int>(kf);
+    const int k = kf < 0.0f ? 0 : kf > static_cast<float>(n) ? n : SaturateCast<int>(kf);
     if (k >= n - 1) {
         return Number(sample(n - 1));
     }

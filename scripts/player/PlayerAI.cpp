@@ -317,7 +317,7 @@ int PlayerAI::onEnterFrame(int, const AIVariable*) {
     float dy = 0.0f;
     bool moved = false;
     const AIVariable keys = GetVariable(S("htPressedKeys"));
-    const int count = static_cast<int>(NumberOr(hashtable.getSize(keys), 0.0f));
+    const int count = SaturateCast<int>(NumberOr(hashtable.getSize(keys), 0.0f));
     for (int i = 0; i < count; ++i) {
         const AIVariable key = string.toNumber(hashtable.getKeyAt(keys, N(static_cast<float>(i))));
         switch (DirectionOf(key)) {
@@ -642,7 +642,7 @@ void PlayerAI::selectNearestEnemy() {
     if (IsSet(hSM)) {
         const AIVariable finder = GetVariable(S("hTargetFinder"));
         const AIVariable enemies = object.getAIVariable(hSM, S("CharacterFactoryAI"), S("htActiveEnemies"));
-        const int count = static_cast<int>(NumberOr(hashtable.getSize(enemies), 0.0f));
+        const int count = SaturateCast<int>(NumberOr(hashtable.getSize(enemies), 0.0f));
         for (int i = 0; i < count; ++i) {
             const AIVariable e = hashtable.getAt(enemies, N(static_cast<float>(i)));
             const AIVariable d = object.getDistanceToObject(finder, e);
@@ -653,7 +653,7 @@ void PlayerAI::selectNearestEnemy() {
         }
     }
     const AIVariable callbacks = GetVariable(S("tSelectModeCallback"));
-    const int pairs = static_cast<int>(NumberOr(table.getSize(callbacks), 0.0f)) / 2;
+    const int pairs = SaturateCast<int>(NumberOr(table.getSize(callbacks), 0.0f)) / 2;
     for (int i = 0; i < pairs; ++i) {
         const AIVariable model = table.getAt(callbacks, N(2.0f * static_cast<float>(i)));
         const AIVariable handler = table.getAt(callbacks, N(2.0f * static_cast<float>(i) + 1.0f));

@@ -131,12 +131,12 @@ void TouchFXManagerAI::updateTouchEffect(int slot) {
         const float due = std::floor(t / (interval * static_cast<float>(per)) * static_cast<float>(per));
         if (due == k && due < static_cast<float>(per)) {
             k += 1.0f;
-            launchTouchCircle(slot * per + static_cast<int>(due), x, y, red, green, blue);
+            launchTouchCircle(slot * per + SaturateCast<int>(due), x, y, red, green, blue);
         }
     } else {
         // No interval: the circles start together.
         for (; k < static_cast<float>(per); k += 1.0f) {
-            launchTouchCircle(slot * per + static_cast<int>(k), x, y, red, green, blue);
+            launchTouchCircle(slot * per + SaturateCast<int>(k), x, y, red, green, blue);
         }
     }
     if (!(t <= end)) {

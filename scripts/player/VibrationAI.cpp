@@ -241,8 +241,7 @@ float VibrationAI::motorValue(float sum, const char* reference, const char* maxi
     const float ref = Finite(GetVariable(S(reference)));
     const float max = Finite(GetVariable(S(maximum)));
     if (!(ref > 0.0f)) {
-        static std::set<std::string> warned;
-        if (warned.insert(reference).second) {
+        if (mWarnedReferences.insert(reference).second) {
             OVXX::log.warning(S("[FEEDBACK] VibrationAI: "), S(reference), S(" must be above 0, the motor stays at 0"));
         }
         return 0.0f;

@@ -6,6 +6,9 @@
 // logarithmic scale and drives the motors. Records live in fixed pools
 // with free lists, so effects never grow the tables.
 
+#include <set>
+#include <string>
+
 #include "SDK/OVXXSDK.h"
 
 class VibrationAI : public OVXX::AIModel {
@@ -62,4 +65,7 @@ private:
     int runningCount();
     // The motor value of a sum; a reference <= 0 drives 0 with a warning.
     float motorValue(float sum, const char* reference, const char* maximum);
+
+    // The references already warned about, once each per instance.
+    std::set<std::string> mWarnedReferences;
 };

@@ -75,7 +75,7 @@ int StepCount(float nNbPathStep) {
     if (!(nNbPathStep >= 1.0f)) {
         return 1;
     }
-    return nNbPathStep >= static_cast<float>(kMaxPathSteps) ? kMaxPathSteps : static_cast<int>(nNbPathStep);
+    return nNbPathStep >= static_cast<float>(kMaxPathSteps) ? kMaxPathSteps : SaturateCast<int>(nNbPathStep);
 }
 
 std::string Printed(float value) {

@@ -507,9 +507,8 @@ int M::running_onLoop() {
         if (std::fabs(e.y) >= stair) {
             putNextUnit(t.x, t.y, t.z);
         } else if (!(spacing > 0.0f)) {
-            static bool warned = false;
-            if (!warned) {
-                warned = true;
+            if (!mSpacingWarned) {
+                mSpacingWarned = true;
                 OVXX::log.warning(S("PowerBlizzardAI.running: the unit spacing should be above 0, laying stops"));
             }
         } else {
@@ -733,7 +732,8 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
 
 // (sUnitID)
 int M::onEndBlizzardUnit(int argumentCount, const AIVariable* arguments) {
-    power_common::ReturnLevelledUnit(*this, Arg(argumentCount, arguments, 0), "htActiveBlizzardUnit", "htBlizzardIDByActiveUnit", "htActiveBlizzardUnitLevel",
+    power_common::ReturnLevelledUnit(*this, Arg(argumentCount, arguments, 0), "htActiveBlizzardUnit",
+                                     "htBlizzardIDByActiveUnit", "htActiveBlizzardUnitLevel",
                                      [this](const AIVariable& level) { return getUnitPool(level); });
     return 0;
 }

@@ -74,4 +74,7 @@ private:
     // A contact begins or ends on one of the two contact tables.
     bool addContact(const char* hit, const char* count, const OVXX::AIVariable& h);
     bool endContact(const char* hit, const char* count, const OVXX::AIVariable& h);
+
+    // The spacing warning is given once per instance.
+    bool mSpacingWarned = false;
 };

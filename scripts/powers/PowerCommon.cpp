@@ -78,9 +78,9 @@ bool IsValidLevel(const AIVariable& level, const char* handler) {
 int PoolSize(const AIVariable& size, const char* model, const char* variable) {
     const float n = size.type == AIVariable::kTypeNumber ? size.GetNumber() : NAN;
     if (n >= 0.0f && n <= 256.0f && std::floor(n) == n) {
-        return static_cast<int>(n);
+        return SaturateCast<int>(n);
     }
-    const int clamped = std::isnan(n) ? 0 : static_cast<int>(std::fmin(std::fmax(std::floor(n), 0.0f), 256.0f));
+    const int clamped = std::isnan(n) ? 0 : SaturateCast<int>(std::fmin(std::fmax(std::floor(n), 0.0f), 256.0f));
     const std::string text = std::string(model) + ": " + variable + " should be a count from 0 to 256, using ";
     OVXX::log.warning(S(text.c_str()), N(static_cast<float>(clamped)));
     return clamped;
@@ -196,14 +196,6 @@ AIVariable ReturnToPool(const AIVariable& tPool, const AIVariable& htActive, con
     OVXX::hashtable.remove(htActive, sID);
     OVXX::table.add(tPool, h);
     return h;
-}
-
-int NotImplemented(const char* model, const char* handler, bool* logged) {
-    if (!*logged) {
-        *logged = true;
-        OVXX::log.message(OVXX::S(model), OVXX::S("."), OVXX::S(handler), OVXX::S(" not implemented"));
-    }
-    return 0;
 }
 
 }  // namespace power_common

@@ -60,11 +60,6 @@ void PlayCameraEffects(OVXX::AIModel& self, const OVXX::AIVariable& nPlayerId, f
 // The rumble of the level's items of the vibration tables.
 void PlayRumble(OVXX::AIModel& self, const OVXX::AIVariable& nPlayerId, float level);
 
-// ---- halves not built yet ----
-// Logs "<model>.<handler> not implemented" the first time a model's
-// *logged flag is clear, then changes nothing; returns 0.
-int NotImplemented(const char* model, const char* handler, bool* logged);
-
 // ---- units ----
 // A unit's onInitPower arguments (sPowerName, hManager, hPowerManager,
 // nArcaneID, nArcaneNum, nFuryBonusPerHit, three energies, nPlayerId) into
@@ -85,7 +80,7 @@ OVXX::AIVariable UnitForLevel(float level, const OVXX::AIVariable& tFixedFromLev
     if (level == 0.0f) {
         return take();
     }
-    if (static_cast<int>(level) <= TableSize(tFixedFromLevel2)) {
+    if (SaturateCast<int>(level) <= TableSize(tFixedFromLevel2)) {
         return OVXX::table.getAt(tFixedFromLevel2, OVXX::N(level - 1.0f));
     }
     return OVXX::kNil;

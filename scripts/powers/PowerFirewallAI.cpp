@@ -375,7 +375,7 @@ int M::running_onLoop() {
             const OVXX::AIResults<3> un = OVXX::math.vectorNormalize(N(d.x), N(d.y), N(d.z));
             const Vec3 u = {Number(un[0]), Number(un[1]), Number(un[2])};
             // At most the units left to lay.
-            const int room = static_cast<int>(std::clamp(count - put, 0.0f, 256.0f));
+            const int room = SaturateCast<int>(std::clamp(count - put, 0.0f, 256.0f));
             for (int k = 1; k <= room && len > spacing && Number(GetVariable(S("nNbFireUnitPut"))) < count; ++k) {
                 const float s = static_cast<float>(k) * spacing;
                 putNextUnit(l.x + s * u.x, l.y + s * u.y, l.z + s * u.z);
@@ -529,7 +529,8 @@ int M::onCharacterCollisionEnd(int argumentCount, const AIVariable* arguments) {
 
 // (sUnitID)
 int M::onEndFireUnit(int argumentCount, const AIVariable* arguments) {
-    power_common::ReturnLevelledUnit(*this, Arg(argumentCount, arguments, 0), "htActiveFireUnit", "htFirewallIDByActiveUnit", "htActiveFireUnitLevel",
+    power_common::ReturnLevelledUnit(*this, Arg(argumentCount, arguments, 0), "htActiveFireUnit",
+                                     "htFirewallIDByActiveUnit", "htActiveFireUnitLevel",
                                      [this](const AIVariable& level) { return getFireUnitPool(level); });
     return 0;
 }

@@ -199,7 +199,7 @@ float M::evaluateCurve(float x, const AIVariable& tCurve) {
     if (x < 0.0f) {
         x = 0.0f;
     }
-    const int i = static_cast<int>(std::floor(x / step));
+    const int i = SaturateCast<int>(std::floor(x / step));
     const float t = (x - static_cast<float>(i) * step) / step;
     float p[4];
     getCurveControlPoints(i, tCurve, p);

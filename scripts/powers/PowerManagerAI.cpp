@@ -16,6 +16,7 @@
 
 #include "powers/PowerManagerAI.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -124,7 +125,7 @@ AIVariable Child(const AIVariable& element, const char* name) {
 
 u32 TableSize(const AIVariable& t) {
     const AIVariable size = table.getSize(t);
-    return IsNumber(size) && size.GetNumber() > 0.0f ? static_cast<u32>(size.GetNumber()) : 0u;
+    return IsNumber(size) && size.GetNumber() > 0.0f ? SaturateCast<u32>(size.GetNumber()) : 0u;
 }
 
 AIVariable At(const AIVariable& t, u32 index) {
@@ -144,7 +145,7 @@ bool IndexIn(const AIVariable& value, u32 size, u32* index) {
     if (!(n >= 0.0f) || n >= static_cast<float>(size) || std::floor(n) != n) {
         return false;
     }
-    *index = static_cast<u32>(n);
+    *index = SaturateCast<u32>(n);
     return true;
 }
 
@@ -381,7 +382,7 @@ u32 PowerManagerAI::levelsPerPower() {
         return 1;
     }
     // Caps the per-power cost entries of hostile data.
-    return levels.GetNumber() >= 64.0f ? 64u : static_cast<u32>(levels.GetNumber());
+    return levels.GetNumber() >= 64.0f ? 64u : SaturateCast<u32>(levels.GetNumber());
 }
 
 // [SECTION] Set-up and power settings
@@ -540,7 +541,8 @@ void PowerManagerAI::loadPowerSettings() {
     SetVariable(S("sArcane2"), peltoSave::getSessionString(player, S("nSelectedArcane2")));
 
     bool found = false;
-    const u32 count = static_cast<u32>(GetVariable(S("nNbPlayingArcanes")).ToNumber());
+    // Capped: the slot tables hold kMaxPlayingArcanes entries.
+    const u32 count = std::min(SaturateCast<u32>(GetVariable(S("nNbPlayingArcanes")).ToNumber()), kMaxPlayingArcanes);
     for (u32 i = 1; i <= count; ++i) {
         const std::string entry = "nSelectedArcane" + NumberText(static_cast<float>(i));
         const AIVariable name = peltoSave::getSessionString(player, S(entry.c_str()));
@@ -989,7 +991,7 @@ int PowerManagerAI::onInitializePowerManager(int argumentCount, const AIVariable
     // One trail state (Cooldown) and one ultimate state (Default) per slot.
     const AIVariable trailStates = GetVariable(S("tTrailPowerState"));
     const AIVariable ultiStates = GetVariable(S("tUltiPowerStates"));
-    for (u32 s = 0; s < static_cast<u32>(clamped); ++s) {
+    for (u32 s = 0; s < SaturateCast<u32>(clamped); ++s) {
         table.add(trailStates, korvaGame::kPowerTrailStateCooldown);
         table.add(ultiStates, korvaGame::kPowerDirStateDefault);
     }
@@ -1440,7 +1442,7 @@ void PowerManagerAI::aimPass(bool bUnits, bool bFront, const AIVariable& hCamera
         const AIVariable units = object.getAIVariable(factory, S("CharacterFactoryAI"), S("htActiveEnemies"));
         const AIVariable dying = object.getAIVariable(factory, S("CharacterFactoryAI"), S("htRIPList"));
         const AIVariable size = hashtable.getSize(units);
-        const u32 count = IsNumber(size) && size.GetNumber() > 0.0f ? static_cast<u32>(size.GetNumber()) : 0u;
+        const u32 count = IsNumber(size) && size.GetNumber() > 0.0f ? SaturateCast<u32>(size.GetNumber()) : 0u;
         for (u32 k = 0; k < count; ++k) {
             const AIVariable unit = hashtable.getAt(units, N(static_cast<float>(k)));
             if (unit.type != AIVariable::kTypeHandle) {
@@ -1523,7 +1525,7 @@ AIResults<3> PowerManagerAI::computeUltiTarget(const AIVariable& nPowerIndex) {
 u32 PowerManagerAI::playingSlots() {
     const float slots = GetVariable(S("nNbPlayingArcanes")).ToNumber();
     return slots >= 1.0f
-               ? (slots < static_cast<float>(kMaxPlayingArcanes) ? static_cast<u32>(slots) : kMaxPlayingArcanes)
+               ? (slots < static_cast<float>(kMaxPlayingArcanes) ? SaturateCast<u32>(slots) : kMaxPlayingArcanes)
                : 0u;
 }
 
@@ -1548,7 +1550,7 @@ int PowerManagerAI::onEnterFrame(int, const AIVariable*) {
         SetVariable(S("nLastTickTime"), N(lastTick + 20.0f));
         const AIVariable filled = GetVariable(S("htTimeFuryFilledByArcane"));
         const AIVariable size = hashtable.getSize(filled);
-        const u32 count = IsNumber(size) && size.GetNumber() > 0.0f ? static_cast<u32>(size.GetNumber()) : 0u;
+        const u32 count = IsNumber(size) && size.GetNumber() > 0.0f ? SaturateCast<u32>(size.GetNumber()) : 0u;
         for (u32 k = 0; k < count; ++k) {
             const float at = hashtable.getAt(filled, N(static_cast<float>(k))).ToNumber();
             user.sendEvent(FirstUser(), S("ChallengeAI"), S("onUpdateChallenge"), S("kindleShaker"), N(now - at));

@@ -422,7 +422,7 @@ void M::drawWindDebug() {
     for (int i = 0; i < 3; ++i) {
         const float count = NumberAt(samples, i);
         // At most kMaxDebugSamples per axis: the loop is n x n x n.
-        n[i] = count >= 1.0f ? static_cast<int>(std::fmin(count, static_cast<float>(kMaxDebugSamples))) : 0;
+        n[i] = count >= 1.0f ? SaturateCast<int>(std::fmin(count, static_cast<float>(kMaxDebugSamples))) : 0;
         cell[i] = n[i] > 0 ? f.extents[i] / static_cast<float>(n[i]) : 0.0f;
     }
     // R is the negated X axis: the box runs from the corner along R, Y, Z.

@@ -62,7 +62,7 @@ public:
     // The wind field's samples as debug lines (at most kMaxDebugSamples per
     // axis).
     void drawWindDebug();
-    // The hit tick; not built yet.
+    // The hit tick: the units the wind touches take their hits.
     void resolveTickHits();
 
     // ---- states ----

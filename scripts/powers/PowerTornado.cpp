@@ -142,7 +142,7 @@ int LevelIndex(const AIVariable& counts, float level) {
         std::floor(level) != level) {
         return -1;
     }
-    return static_cast<int>(level);
+    return SaturateCast<int>(level);
 }
 
 float Dt() {

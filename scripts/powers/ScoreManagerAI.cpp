@@ -525,7 +525,7 @@ void M::triggerMention() {
     const std::string key = Text(Var(*this, "sMentionIDPrefix")) + NumberText(mention);
     const AIVariable title = peltoTools::getLocalizedText(S(key.c_str()));
     const float score =
-        NumberAt(Var(*this, "tMentionBonus"), static_cast<int>(mention)) + Num(*this, "nCurrentMentionScore");
+        NumberAt(Var(*this, "tMentionBonus"), SaturateCast<int>(mention)) + Num(*this, "nCurrentMentionScore");
     SetNum(*this, "nCurrentMentionScore", score);
     if (Flag(*this, "bShowLog")) {
         OVXX::log.message(S("[COMBO] "), title);

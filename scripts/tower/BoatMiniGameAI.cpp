@@ -245,7 +245,7 @@ void BoatMiniGameAI::loadXmlSettings() {
     }
     const AIVariable rewards = xml.getElementFirstChildWithName(root, S("RewardMessage"));
     const AIVariable settings = Var("htBoatMiniGameEndSettings");
-    const int children = IsNil(rewards) ? 0 : static_cast<int>(xml.getElementChildCount(rewards).ToNumber());
+    const int children = IsNil(rewards) ? 0 : SaturateCast<int>(xml.getElementChildCount(rewards).ToNumber());
     for (int i = 0; i < children; ++i) {
         const AIVariable child = xml.getElementChildAt(rewards, N(static_cast<float>(i)));
         const AIVariable name = xml.getElementName(child);
@@ -398,7 +398,7 @@ void BoatMiniGameAI::checkBoatGameEnd() {
 AIVariable BoatMiniGameAI::getRewardMessageID() {
     const float p = SunkShare() * 100.0f;
     const AIVariable settings = Var("htBoatMiniGameEndSettings");
-    const int size = static_cast<int>(hashtable.getSize(settings).ToNumber());
+    const int size = SaturateCast<int>(hashtable.getSize(settings).ToNumber());
     // The smallest threshold at or above p; above 100 % the greatest.
     int chosen = -1;
     float chosenValue = 0.0f;

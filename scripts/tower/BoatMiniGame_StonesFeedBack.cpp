@@ -37,7 +37,7 @@ OVXX_EXPORT_COMPILED_MODEL(BoatMiniGame_StonesFeedBack)
 
 void BoatMiniGame_StonesFeedBack::hideAllStones() {
     const AIVariable self = GetLinkedObject();
-    const int count = static_cast<int>(group.getSubObjectCount(self).ToNumber());
+    const int count = SaturateCast<int>(group.getSubObjectCount(self).ToNumber());
     for (int i = 0; i < count; ++i) {
         object.setVisible(group.getSubObjectAt(self, N(static_cast<float>(i))), B(false));
     }

@@ -521,7 +521,7 @@ void LightManager::loadEffects(const AIVariable& xEffects) {
         AddNumber(saw, NumberAttribute(e, "SpeedIn"));
         AddNumber(saw, NumberAttribute(e, "SpeedOut"));
         AddNumber(saw, NumberAttribute(e, "Duration"));
-        for (int i = 0; i < static_cast<int>(number) * 2; ++i) {
+        for (int i = 0; i < SaturateCast<int>(number) * 2; ++i) {
             AddNumber(teeth, kNoValue);
         }
         AddNumber(Var("tSawTeethTimeAndFactorIndex"), p);
@@ -532,7 +532,7 @@ void LightManager::loadEffects(const AIVariable& xEffects) {
 
 float LightManager::findRunningEffect(const AIVariable& sName) {
     const AIVariable stack = Var("tCurrentRunningEffect");
-    const int size = static_cast<int>(table.getSize(stack).ToNumber());
+    const int size = SaturateCast<int>(table.getSize(stack).ToNumber());
     for (int i = 0; i < size; ++i) {
         if (table.getAt(stack, N(static_cast<float>(i))) == sName) {
             return static_cast<float>(i);
@@ -568,7 +568,7 @@ void LightManager::startSawToothEffect(const AIVariable& sName) {
     const float p = table.getAt(Var("tSawTeethTimeAndFactorIndex"), ordinal).ToNumber();
     const AIVariable teeth = Var("tSawTeethTimeAndFactorPerEffect");
     const float step = number > 0.0f ? duration / number : 0.0f;
-    for (int i = 0; i < static_cast<int>(number); ++i) {
+    for (int i = 0; i < SaturateCast<int>(number); ++i) {
         const float centre = static_cast<float>(i) * step;
         const float time = now + OVXX::math.random(N(centre - step / 2.0f), N(centre + step / 2.0f)).ToNumber();
         const AIVariable peak = OVXX::math.random(N(factorMin), N(1.0f));
@@ -588,7 +588,7 @@ float LightManager::findNextTooth() {
     if (IsNil(ordinal)) {
         return -1.0f;
     }
-    const int number = static_cast<int>(table.getAt(Var("tSawToothSettings"), ordinal * 6.0f + 1.0f).ToNumber());
+    const int number = SaturateCast<int>(table.getAt(Var("tSawToothSettings"), ordinal * 6.0f + 1.0f).ToNumber());
     const float p = table.getAt(Var("tSawTeethTimeAndFactorIndex"), ordinal).ToNumber();
     const AIVariable teeth = Var("tSawTeethTimeAndFactorPerEffect");
     float best = FLT_MAX;

@@ -243,7 +243,7 @@ void TowerAI::createTowerBlock(const AIVariable& nAnimationSpeed, const AIVariab
     float index = 0.0f;
     // Stair after stair, block after block; a stair without blocks adds none.
     for (int s = 0; s < stairs; ++s) {
-        const int blocks = static_cast<int>(table.getAt(tBlockByStair, N(static_cast<float>(s))).ToNumber());
+        const int blocks = SaturateCast<int>(table.getAt(tBlockByStair, N(static_cast<float>(s))).ToNumber());
         for (int b = 0; b < blocks; ++b) {
             const AIVariable hBlock = scene.createRuntimeObject(hScene, S("RT_TowerBlockDummy"));
             if (!IsNil(hBlock)) {
@@ -370,11 +370,11 @@ void TowerAI::applyDependencies() {
     const int blockCount = TableSize(tBlocks);
     const AIVariable hStairs = FirstChild(xml.getRootElement(Var("xDependancies")), "Stairs");
     const auto blocksOf = [&](int s) {
-        return static_cast<int>(table.getAt(tBlockByStair, N(static_cast<float>(s))).ToNumber());
+        return SaturateCast<int>(table.getAt(tBlockByStair, N(static_cast<float>(s))).ToNumber());
     };
     // Index of a named block, or -1.
     const auto indexOf = [&](const AIVariable& hElement) {
-        return static_cast<int>(
+        return SaturateCast<int>(
             getBlockIndex(NumberAttribute(hElement, "StairId"), NumberAttribute(hElement, "BlockId")).ToNumber());
     };
     const auto stairOf = [&](const AIVariable& hStair) {
@@ -391,7 +391,7 @@ void TowerAI::applyDependencies() {
         }
         for (AIVariable hB = FirstChild(hStair, "Block"); !IsNil(hB); hB = NextSibling(hB, "Block")) {
             const int from =
-                static_cast<int>(getBlockIndex(N(static_cast<float>(s)), NumberAttribute(hB, "BlockId")).ToNumber());
+                SaturateCast<int>(getBlockIndex(N(static_cast<float>(s)), NumberAttribute(hB, "BlockId")).ToNumber());
             if (from < 0) {
                 continue;
             }
@@ -897,7 +897,7 @@ void TowerAI::buildTowerWithTag(const AIVariable& sTag) {
     const AIVariable tItems = Var("tExplodeStringResult");
     table.empty(tItems);
     const AIVariable tag = string.replace(sTag, S(" "), S(""));
-    if (!string.explode(tag, tItems, S(",")).IsTrue()) {
+    if (!SplitText(tag, tItems, ",")) {
         OVXX::log.warning(S("[TOWER] ConstructionTag "), tag, S(" not valid"));
         return;
     }
@@ -910,7 +910,7 @@ void TowerAI::buildTowerWithTag(const AIVariable& sTag) {
         const float length = c - o - 1.0f;
         const AIVariable inner = length > 0.0f ? string.getSubString(p, N(o + 1.0f), N(length)) : S("");
         table.empty(tNumbers);
-        const bool split = string.explode(inner, tNumbers, S(";")).IsTrue();
+        const bool split = SplitText(inner, tNumbers, ";");
         const int k = TableSize(tNumbers);
         if (!split || k < 2 || k > 3) {
             OVXX::log.warning(S("[TOWER] in ConstructionTag "), tag, S(" : "), inner, S(", tag not valid"));

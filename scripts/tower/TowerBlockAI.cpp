@@ -11,6 +11,7 @@
 #include "tower/TowerBlockAI.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
@@ -865,10 +866,10 @@ int TowerBlockAI::onBuild(int count, const AIVariable* arguments) {
     const AIVariable tExtra = Var("tCharacterAddNeededPerState");
     float extra = 0.0f;
     if (advance == 0.0f) {
-        extra = NumberAt(tExtra, static_cast<int>(current) + 1);
+        extra = NumberAt(tExtra, SaturateCast<int>(std::trunc(current) + 1.0f));
         changeState(N(current + 1.0f), B(false));
     } else {
-        extra = NumberAt(tExtra, static_cast<int>(current));
+        extra = NumberAt(tExtra, SaturateCast<int>(current));
     }
     Set("nInternalConstructionAdvancement",
         math.mod(N(advance.ToNumber() + 1.0f), N(Var("nNBWorkerPerState").ToNumber() + extra)));

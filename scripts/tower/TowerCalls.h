@@ -141,7 +141,7 @@ inline bool SessionBool(const char* dictionary, const char* name) {
 
 // The table's size as a whole number.
 inline int TableSize(const AIVariable& t) {
-    return static_cast<int>(OVXX::table.getSize(t).ToNumber());
+    return SaturateCast<int>(OVXX::table.getSize(t).ToNumber());
 }
 
 // A whole number from 0 up, as a data id or an index must be; -1 for
@@ -155,10 +155,10 @@ inline int WholeIndex(const AIVariable& value) {
         return -1;
     }
     const float f = n.GetNumber();
-    if (!(f >= 0.0f) || f > 1.0e7f || static_cast<float>(static_cast<int>(f)) != f) {
+    if (!(f >= 0.0f) || f > 1.0e7f || static_cast<float>(SaturateCast<int>(f)) != f) {
         return -1;
     }
-    return static_cast<int>(f);
+    return SaturateCast<int>(f);
 }
 
 }  // namespace tower_calls

@@ -529,11 +529,11 @@ int CharacterPriestAI::toTsunamiResist_onLoop() {
 }
 
 int CharacterPriestAI::tsunamiDying_onEnter() {
-    return NotImplemented(kModel, "tsunamiDying.onEnter");
+    return 0;
 }
 
 int CharacterPriestAI::tsunamiDying_onLoop() {
-    return NotImplemented(kModel, "tsunamiDying.onLoop");
+    return 0;
 }
 
 int CharacterPriestAI::toDefeat_onEnter() {

@@ -533,11 +533,11 @@ int CharacterSuperPriestAI::toTsunamiResist_onLoop() {
 }
 
 int CharacterSuperPriestAI::tsunamiDying_onEnter() {
-    return NotImplemented(kModel, "tsunamiDying.onEnter");
+    return 0;
 }
 
 int CharacterSuperPriestAI::tsunamiDying_onLoop() {
-    return NotImplemented(kModel, "tsunamiDying.onLoop");
+    return 0;
 }
 
 int CharacterSuperPriestAI::toDefeat_onEnter() {

@@ -778,7 +778,7 @@ int CharacterSuperWorkerAI::toTsunamiResist_onLoop() {
 }
 
 int CharacterSuperWorkerAI::tsunamiResisting_onEnter() {
-    return NotImplemented(kModel, "tsunamiResisting.onEnter");
+    return 0;
 }
 
 int CharacterSuperWorkerAI::tsunamiDying_onEnter() {

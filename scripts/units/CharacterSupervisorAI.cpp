@@ -619,11 +619,11 @@ int CharacterSupervisorAI::fromTsunamiToFlogging_onLeave() {
 }
 
 int CharacterSupervisorAI::tsunamiDying_onEnter() {
-    return NotImplemented(kModel, "tsunamiDying.onEnter");
+    return 0;
 }
 
 int CharacterSupervisorAI::tsunamiDying_onLoop() {
-    return NotImplemented(kModel, "tsunamiDying.onLoop");
+    return 0;
 }
 
 int CharacterSupervisorAI::toDefeat_onEnter() {

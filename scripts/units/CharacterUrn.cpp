@@ -690,7 +690,7 @@ int CharacterUrn::toTsunamiResist_onLoop() {
 }
 
 int CharacterUrn::tsunamiResisting_onEnter() {
-    return NotImplemented(kModel, "tsunamiResisting.onEnter");
+    return 0;
 }
 
 int CharacterUrn::tsunamiDying_onEnter() {

@@ -728,7 +728,7 @@ int CharacterWorkerAI::toTsunamiResist_onLoop() {
 }
 
 int CharacterWorkerAI::tsunamiResisting_onEnter() {
-    return NotImplemented(kModel, "tsunamiResisting.onEnter");
+    return 0;
 }
 
 int CharacterWorkerAI::tsunamiDying_onEnter() {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <string>
 
 using OVXX::AIVariable;
@@ -53,14 +52,6 @@ float Delay(float seconds) {
 
 bool IsNil(const AIVariable& value) {
     return value.type == AIVariable::kTypeNil;
-}
-
-int NotImplemented(const char* model, const char* name) {
-    static std::set<std::string> logged;
-    if (logged.insert(std::string(model) + "." + name).second) {
-        OVXX::log.message(S("[CHARACTER] "), S(model), S("."), S(name), S(": not implemented"));
-    }
-    return 0;
 }
 
 void AddResistanceDurations(const AIVariable& htDurations, const AIVariable& hCharacter, const ResistanceClip* clips,

@@ -1,8 +1,8 @@
 #pragma once
 
 // Helpers the six unit kind models share: the debug switches, the in-game
-// clock, the death fade, the once-per-run "not implemented" notice, and the
-// choices and guards of walking, start, resistance and the flood wave.
+// clock, the death fade, and the choices and guards of walking, start,
+// resistance and the flood wave.
 
 #include "SDK/OVXXSDK.h"
 
@@ -23,8 +23,6 @@ float FadeOpacity(float r);
 // A delay in seconds: negative or non-finite values become 0.
 float Delay(float seconds);
 bool IsNil(const OVXX::AIVariable& value);
-// Logs "[CHARACTER] <model>.<name>: not implemented" once per run.
-int NotImplemented(const char* model, const char* name);
 // Adds to the hashtable, under each key, max(last keyframe of the clip of
 // hCharacter / 60, nMinimum).
 struct ResistanceClip {

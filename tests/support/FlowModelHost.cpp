@@ -1307,7 +1307,18 @@ void FlowModelHost::RecordLabels() {
 }
 
 void FlowModelHost::SweepHandlers(const std::string& model, const OVXX::HandlerDescriptor* handlers, Object* object) {
+    Sweep(model, handlers, object, mMainUser);
+}
+
+void FlowModelHost::SweepHandlers(const std::string& model, const OVXX::HandlerDescriptor* handlers, GamePlayer* user) {
+    Sweep(model, handlers, nullptr, user != nullptr ? user : mMainUser);
+}
+
+void FlowModelHost::Sweep(const std::string& model, const OVXX::HandlerDescriptor* handlers, Object* object,
+                          GamePlayer* user) {
     ASSERT_NE(handlers, nullptr);
+    // Events to a model the target does not run would be dropped unseen.
+    ExpectSoundAfterSweep(model, object, user);
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<Arg> kinds = {Arg::Nil(),       Arg::Text("x"),    Arg::Boolean(true), Arg::Number(std::nanf("")),
                                     Arg::Number(inf), Arg::Number(-inf), Arg::Number(1e30f), Arg::Number(-1.0f)};
@@ -1315,10 +1326,41 @@ void FlowModelHost::SweepHandlers(const std::string& model, const OVXX::HandlerD
         for (const Arg& kind : kinds) {
             const std::vector<Arg> arguments(4, kind);
             const bool posted = object != nullptr ? Host().PostEvent(object, model, h->name, arguments)
-                                                  : Host().PostEvent(mMainUser, model, h->name, arguments);
+                                                  : Host().PostEvent(user, model, h->name, arguments);
             EXPECT_TRUE(posted) << model << "." << h->name;
             Flush();
         }
+    }
+    ExpectSoundAfterSweep(model, object, user);
+}
+
+void FlowModelHost::ExpectSoundAfterSweep(const std::string& model, Object* object, GamePlayer* user) {
+    if (user == nullptr) {
+        user = mMainUser;
+    }
+    AIController* controller = object != nullptr ? object->GetAIController() : user->GetAIController();
+    AIModelInstance* instance = nullptr;
+    for (u32 i = 0; controller != nullptr && i < controller->GetInstanceCount() && instance == nullptr; ++i) {
+        AIModelInstance* candidate = controller->GetInstanceAt(i);
+        if (candidate != nullptr && candidate->GetModel() != nullptr &&
+            (model == candidate->GetModel()->GetShortName().GetText() ||
+             model == candidate->GetModel()->GetName().GetText())) {
+            instance = candidate;
+        }
+    }
+    ASSERT_NE(instance, nullptr) << model << " is not attached where the sweep sends";
+    const AIModel* declared = instance->GetModel();
+    // A value variable keeps the type it was declared with; object and
+    // handle variables (declared nil) may hold nil or a handle.
+    const AIVariableArray& values = instance->GetVariables();
+    const auto& variables = declared->GetVariables();
+    for (u32 i = 0; i < values.GetCount() && i < variables.GetCount(); ++i) {
+        const u8 type = variables.GetValueAt(i).defaultValue.type;
+        if (type == AIVariable::kTypeNil || type == AIVariable::kTypeObject) {
+            continue;
+        }
+        EXPECT_EQ(values[i].type, type) << model << "." << variables.GetKeyAt(i).GetText()
+                                        << " changed type in the sweep";
     }
 }
 

@@ -264,7 +264,12 @@ public:
     // 0 when null) with four arguments of each hostile kind in turn: nil, a
     // text, a boolean, NaN, +inf, -inf, 1e30 and -1. A crash or a
     // sanitizer report fails the run.
+    // Afterwards the model is still attached and every number, text,
+    // boolean, table, hashtable and XML variable still holds its declared
+    // type.
     void SweepHandlers(const std::string& model, const OVXX::HandlerDescriptor* handlers, Object* object = nullptr);
+    void SweepHandlers(const std::string& model, const OVXX::HandlerDescriptor* handlers, GamePlayer* user);
+    void ExpectSoundAfterSweep(const std::string& model, Object* object = nullptr, GamePlayer* user = nullptr);
 
     // ---- game camera ----
     // A camera rig in the host scene, as the game makes it: the rig (id)
@@ -313,6 +318,8 @@ public:
     void ServePlayerUsers(Scene* scene);
 
 private:
+    void Sweep(const std::string& model, const OVXX::HandlerDescriptor* handlers, Object* object, GamePlayer* user);
+
     // Game runs here have no social driver: the scripts meet the packages'
     // answers without one. The engine's factory is put back at the end.
     std::unique_ptr<AbstractSocialDriver> (*mSavedSocialFactory)() = nullptr;

@@ -133,6 +133,12 @@ TEST(ScriptAPIStringText, TextSearchAndNumbersFollowTheirRows) {
         {Slot::string_toNumber, {host.S("2.5.25e1")}, "27.5"},
         {Slot::string_toNumber, {host.S("1..5")}, "1.5"},
         {Slot::string_toNumber, {Host::N(2.5f)}, "2.5"},
+        // Only digits, '.', signs and exponents are read: "inf" and "nan"
+        // are no numbers, though an exponent can still overflow to inf.
+        {Slot::string_toNumber, {host.S("inf")}, "nil"},
+        {Slot::string_toNumber, {host.S("-inf")}, "nil"},
+        {Slot::string_toNumber, {host.S("nan")}, "nil"},
+        {Slot::string_toNumber, {host.S("1e39")}, "inf"},
         {Slot::string_toNumber, {nil}, "nil"},
     };
     CheckRows(host, rows);

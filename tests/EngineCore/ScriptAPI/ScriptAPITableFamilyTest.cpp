@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,11 @@ TEST(ScriptAPITableItems, ValuesAreStoredByTypeAndGivenBack) {
     // Out of range and the first item.
     EXPECT_EQ(host.Call(Slot::table_getAt, {table, Host::N(10)}).results[0].type, Value::kTypeNil);
     EXPECT_EQ(host.Call(Slot::table_getFirst, {table}).results[0].GetNumber(), 2.5f);
+    // Indexes are unsigned: a negative one, or NaN, reads item 0; callers
+    // that step below 0 check the index themselves.
+    for (const float index : {-1.0f, -1e30f, NAN}) {
+        EXPECT_EQ(host.Call(Slot::table_getAt, {table, Host::N(index)}).results[0].GetNumber(), 2.5f) << index;
+    }
     // Once the object is gone its item reads as nil.
     host.DestroyObject(ship);
     EXPECT_EQ(host.Call(Slot::table_getAt, {table, Host::N(4)}).results[0].type, Value::kTypeNil);

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Common/KVRX/KorvaGestures.h"
+#include "Common/KVRX/KorvaEngine.h"
+#include "Common/pEngine/Core/FrameworkLog.h"
+#include "Common/pEngine/Game/AbstractGesture.h"
 #include "Common/pEngine/Game/GestureListener.h"
 #include "Common/pEngine/Game/GestureManager.h"
 #include "Sources/support/FrameworkTestBed.h"
+#include "Sources/support/KorvaGameBed.h"
 
 namespace gesture_scenario {
 
@@ -24,23 +27,6 @@ public:
 
     std::vector<Seen> seen;
 };
-
-// The game's touch gestures, in the game's order.
-void RegisterGameGestures(GestureListener& listener) {
-    const u32 p = 0;
-    listener.RegisterGesture(kInputTouch, new GestureCameraDrag(p, kTouch0, pEngine::Vector2{0.7f, 0.5f}));
-    listener.RegisterGesture(kInputTouch, new GestureNoButton(p, 21));
-    listener.RegisterGesture(kInputTouch, new GesturePowerPunctualLaunchTapped(p, kTouch2, 0.6f));
-    listener.RegisterGesture(kInputTouch, new GestureButtonPressed(p, 10, kTouch2));
-    listener.RegisterGesture(kInputTouch, new GestureButtonPressed(p, 7, kTouch1));
-    listener.RegisterGesture(kInputTouch, new GestureButtonPressed(p, 8, kTouch1));
-    listener.RegisterGesture(kInputTouch, new GestureButtonReleased(p, 9, kTouch1));
-    listener.RegisterGesture(kInputTouch, new GestureButtonPressed(p, 27, kTouch0));
-    listener.RegisterGesture(kInputTouch, new GestureButtonPressed(p, 27, kTouch2));
-    listener.RegisterGesture(kInputTouch, new GestureButtonPressed(p, 2, kTouch3));
-    listener.RegisterGesture(kInputTouch, new GestureButtonReleased(p, 3, kTouch3));
-    listener.RegisterGesture(kInputTouch, new GestureNoButton(p, 6));
-}
 
 bool SameData(const pEngine::Vector3& a, const pEngine::Vector3& b) {
     const auto near = [](float x, float y) {
@@ -60,13 +46,8 @@ std::string Describe(const std::vector<Seen>& seen) {
     return text.empty() ? "nothing" : text;
 }
 
-}  // namespace
-
-void RunScenario(const Scenario& scenario) {
-    FrameworkTestBed bed(FrameworkTestBed::kWithLog);
-    GestureManager manager(0, kInputTouch, 4);
-    RecordingListener listener(&manager);
-    RegisterGameGestures(listener);
+// The scenario's frames on the manager, told to the listener.
+void RunFrames(const Scenario& scenario, KorvaGameBed& bed, GestureManager& manager, RecordingListener& listener) {
     for (const auto& make : scenario.extra) {
         listener.RegisterGesture(kInputTouch, make());
     }
@@ -128,6 +109,28 @@ void RunScenario(const Scenario& scenario) {
             EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 0) << line;
         }
     }
+}
+
+}  // namespace
+
+void RunScenario(const Scenario& scenario) {
+    // Player 0's manager of a game start, holding the gestures the game's
+    // engine registered for it (KorvaEngine::RegisterPlayerGestures); the
+    // recording listener stands in for the player's wrapper while the
+    // scenario runs.
+    KorvaGameBed bed;
+    bed.Start();
+    // Input lines down to debug; the bed puts the log filter back.
+    pEngine::Logger::GetFilter().SetLogLevel(pEngine::kLogInput, pEngine::kLogDebug);
+    KorvaEngine* engine = bed.GetEngine();
+    ASSERT_NE(engine, nullptr);
+    GestureManager* manager = engine->GetGestureManager(0);
+    ASSERT_NE(manager, nullptr);
+    GestureListener* wrapper = manager->GetListener();
+    manager->SetInputType(kInputTouch);
+    RecordingListener listener(manager);
+    RunFrames(scenario, bed, *manager, listener);
+    manager->SetListener(wrapper);
 }
 
 }  // namespace gesture_scenario

@@ -100,6 +100,13 @@ TEST(LaunchQueueGroups, TimesFromTheSpacingTheListOrATower) {
         EXPECT_TRUE(l.world.level.Log(LogRecorder::kError).empty());
     }
     {
+        // A list of one offset has no separator.
+        QueueLevel l;
+        l.Queue(R"(<UnitGroup Number="1" SpawnTime="4" Delay="5" UnitType="W1" WayId="P1"/>)");
+        EXPECT_EQ(l.Column(0), (Texts{"n:19"}));
+        EXPECT_TRUE(l.world.level.Log(LogRecorder::kError).empty());
+    }
+    {
         // Tower groups keep the order of queuing, on their own clock.
         QueueLevel l;
         Object* tower = l.world.level.tower;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -415,6 +416,12 @@ TEST_F(MainAIConfigFiles, ContinueSettingsAndTheReconstructionTagLookup) {
           "[TOWER] Default3 D3b"}},
         {0, "RT_L01_Tower", "nil", {}},
         {-1, "RT_L01_Tower", "nil", {}},
+        // Counts too large to count down one by one go straight to the use
+        // numbers held, highest first.
+        {1e8f, "RT_L01_Tower", "s:T1", {"[TOWER] RT_L01_Tower1 T1"}},
+        {2000, "RT_L02_Tower", "s:D3b", {"[TOWER] Default3 D3b"}},
+        {INFINITY, "RT_L02_Tower", "s:D3b", {"[TOWER] Default3 D3b"}},
+        {NAN, "RT_L01_Tower", "nil", {"[TOWER] You are kidding me??? You must create settings..."}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.uses << " " << row.tower);

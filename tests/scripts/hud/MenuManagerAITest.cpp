@@ -333,18 +333,22 @@ TEST(MenuInputRouterData, AnEmptyStickWindowLeavesTheAxesAndLogsOnce) {
     FlowModelHost flow;
     flow.Attach(kMenu);
     flow.Tick();
-    flow.RunAs(kMenu, [] {
-        MenuManagerAI model;
-        OVXX::table.empty(model.GetVariable(S("tAxisXUnFiltered")));
-        OVXX::table.empty(model.GetVariable(S("tAxisYUnFiltered")));
-        model.SetVariable(S("nAxisX"), N(0.75f));
-        model.filterStickAxes(N(1.0f), N(1.0f));
-        model.filterStickAxes(N(1.0f), N(1.0f));
-    });
-    EXPECT_EQ(flow.Number(kMenu, "nAxisX"), 0.75f);
-    int logged = 0;
-    for (const std::string& line : flow.Host().LogTexts()) {
-        logged += line.find("MenuManagerAI.filterStickAxes") != std::string::npos ? 1 : 0;
+    // Once per model object: a second one warns again.
+    for (int object = 0; object < 2; ++object) {
+        flow.Host().GetLog().Clear();
+        flow.RunAs(kMenu, [] {
+            MenuManagerAI model;
+            OVXX::table.empty(model.GetVariable(S("tAxisXUnFiltered")));
+            OVXX::table.empty(model.GetVariable(S("tAxisYUnFiltered")));
+            model.SetVariable(S("nAxisX"), N(0.75f));
+            model.filterStickAxes(N(1.0f), N(1.0f));
+            model.filterStickAxes(N(1.0f), N(1.0f));
+        });
+        EXPECT_EQ(flow.Number(kMenu, "nAxisX"), 0.75f);
+        int logged = 0;
+        for (const std::string& line : flow.Host().LogTexts()) {
+            logged += line.find("MenuManagerAI.filterStickAxes") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(logged, 1) << object;
     }
-    EXPECT_LE(logged, 1);
 }

@@ -663,16 +663,20 @@ TEST_F(ItemFeedbackPower, AFlagOfAnotherTypeNeverShowsAndSwitchesOncePerChange) 
                                                    OVXX::S("PowerManagerAI"), OVXX::S("tPowersManaHasUpdated"));
         OVXX::table.setAt(t, OVXX::N(3), OVXX::N(1));
     });
+    const std::string before = Var("nPassiveFXNbCall");
+    ASSERT_EQ(before, "n:0");
     Frames(4);
     EXPECT_EQ(Data()[2], "1");
     EXPECT_FALSE(Visible("FeedBackA2P1"));
     EXPECT_EQ(Spinning("Power3"), "-");
-    const std::string count = Var("nPassiveFXNbCall");
+    // From false to a number is no deactivation: the count stays.
+    EXPECT_EQ(Var("nPassiveFXNbCall"), before);
     Frames(4);
-    EXPECT_EQ(Var("nPassiveFXNbCall"), count);
+    EXPECT_EQ(Var("nPassiveFXNbCall"), before);
     // Back to a flag: it switches on from there.
     Power("tPowersManaHasUpdated", 3, true);
     Frames();
     EXPECT_TRUE(Visible("FeedBackA2P1"));
     EXPECT_EQ(Spinning("Power3"), "FeedBackA2P1");
+    EXPECT_EQ(Var("nPassiveFXNbCall"), "n:1");
 }

@@ -301,5 +301,5 @@ TEST_F(SoundEffectPool, TheCleanStopEmptiesThePoolAndReportsLeftovers) {
 
 TEST_F(SoundEffectPool, HostileArgumentsNeverCrashAHandler) {
     Fill(2);
-    flow.SweepHandlers(kModel, SoundManagerAI::GetHandlers());
+    flow.SweepHandlers(kModel, SoundManagerAI::GetHandlers(), player);
 }

@@ -272,5 +272,5 @@ TEST_F(SoundManagerPool, NothingIsReclaimedWhileThePauseLasts) {
 TEST_F(SoundManagerPool, HostileArgumentsNeverCrashAHandler) {
     Start(2);
     Play("00000001", 1, false);
-    flow.SweepHandlers(kModel, SoundManagerAI::GetHandlers());
+    flow.SweepHandlers(kModel, SoundManagerAI::GetHandlers(), player);
 }

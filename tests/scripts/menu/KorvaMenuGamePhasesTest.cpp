@@ -489,5 +489,4 @@ TEST(KorvaMenuCommandBars, HostileArgumentsLeaveNoTrace) {
     MenuHost host;
     host.Start();
     host.flow.SweepHandlers(kMenu, KorvaMenuAI::GetHandlers());
-    SUCCEED();
 }

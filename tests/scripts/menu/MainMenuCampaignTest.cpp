@@ -427,5 +427,6 @@ TEST_F(MainMenuCampaign, GarbageTagsNeverFault) {
             });
         }
     }
-    SUCCEED();
+    // Afterwards every variable of the menu model keeps its declared type.
+    host->flow.ExpectSoundAfterSweep(kMenu);
 }

@@ -323,5 +323,6 @@ TEST_F(MainMenuEndless, GarbageTagsNeverFault) {
             m.refreshEndlessTowerButtons(S(garbage.c_str()), B(true));
         });
     }
-    SUCCEED();
+    // Afterwards every variable of the menu model keeps its declared type.
+    host.flow.ExpectSoundAfterSweep(kMenu);
 }

@@ -260,5 +260,6 @@ TEST_F(MainMenuMultiplayer, GarbageTagsNeverFault) {
             m.hideChosenMultiModeBackground();
         });
     }
-    SUCCEED();
+    // Afterwards every variable of the menu model keeps its declared type.
+    host.flow.ExpectSoundAfterSweep(kMenu);
 }

@@ -288,5 +288,6 @@ TEST(MainMenuNavigation, GarbageTagsReachEveryPointerHandlerSafely) {
     h.flow.Send(kMenu, "onEnterButton", {});
     h.flow.Send(kMenu, "onAnimateMenuButton", {});
     h.flow.Flush();
-    SUCCEED();
+    // Afterwards every variable of the menu model keeps its declared type.
+    h.flow.ExpectSoundAfterSweep(kMenu);
 }

@@ -41,6 +41,10 @@ TEST(MainMenuSocial, AchievementIndicesFromTheirTags) {
         {true, "HUDMenuAchievement.CommonTablet_Button_A", -1},
         {true, "HUDMenuAchievement.CommonTablet_Button_Axy", -1},
         {true, "HUDMenuAchievement.CommonTablet_Button_A0x", -1},
+        // "_A" of a word before the number is passed over.
+        {true, "HUDMenuAchievement.CommonTablet_Button_Achievement_A07", 6},
+        {false, "HUDMenuAchievement.Common_Button_Achievement_Idle_A15", 14},
+        {true, "HUDMenuAchievement.CommonTablet_Button_Achievement_Idle", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);

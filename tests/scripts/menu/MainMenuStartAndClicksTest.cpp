@@ -130,7 +130,15 @@ TEST(MainMenuStart, BackFromAMissionReopensItsTower) {
         if (std::string(c.container).empty()) {
             EXPECT_TRUE(InOrder(trace, {fade}));
             EXPECT_FALSE(Contains(trace, hideMain));
-            EXPECT_TRUE(h.flow.TraceTexts("send u0 HUDManagerAI.onStartHUD").empty() || !Contains(trace, hideMain));
+            // No tower screen is shown, started or entered.
+            for (const std::string& line : trace) {
+                const bool towerScreen = line.find("HUDMenuMission") != std::string::npos ||
+                                         line.find("HUDMenuCampaign") != std::string::npos;
+                const bool opens = line.find("onStartHUD(") != std::string::npos ||
+                                   line.find("onGoToMenu(") != std::string::npos ||
+                                   line.find("onChangeVisibleStateForHUD(") != std::string::npos;
+                EXPECT_FALSE(towerScreen && opens) << line;
+            }
             continue;
         }
         const std::string container = c.container;
@@ -235,6 +243,12 @@ TEST(MainMenuDispatch, GarbageTagsNeverFault) {
             });
             h.flow.Flush();
         }
+        // The model still answers: an unknown button is still reported,
+        // and no variable took another type.
+        const size_t mark = h.Mark();
+        EXPECT_TRUE(Click(h, "Nothing").empty());
+        EXPECT_TRUE(InOrder(h.LogSince(mark), {"[HUD] : No treatment for button Nothing"}));
+        h.flow.ExpectSoundAfterSweep(kMenu);
     }
 }
 

@@ -612,5 +612,4 @@ TEST(NotificationPopupParameters, HostileArgumentsLeaveNoTrace) {
     PopupHost host;
     host.Init();
     host.flow.SweepHandlers(kPopup, NotificationPopupAI::GetHandlers());
-    SUCCEED();
 }

@@ -585,7 +585,7 @@ TEST_F(AutoModeTest, SixtySecondsOfAutoPlayLaunchPowersWithoutErrors) {
 
 TEST_F(AutoModeTest, TheHandlerSweep) {
     autoMode = true;
-    host.flow.SweepHandlers(kAuto, AutoModeAI::GetHandlers());
+    host.flow.SweepHandlers(kAuto, AutoModeAI::GetHandlers(), host.users[1]);
     host.flow.RunFor(2.0f);
     EXPECT_TRUE(StateOf() == "idle" || StateOf() == "running");
 }

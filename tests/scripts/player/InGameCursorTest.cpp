@@ -319,7 +319,7 @@ TEST_F(InGameCursor, TrailSpriteResetAndDestroy) {
 
 TEST_F(InGameCursor, HandlerSweep) {
     Initialize(false);
-    flow.SweepHandlers(kModel, InGameCursorAI::GetHandlers());
+    flow.SweepHandlers(kModel, InGameCursorAI::GetHandlers(), player);
 }
 
 }  // namespace

@@ -185,6 +185,5 @@ TEST(PlayerAILifecycle, Display3DTargetWithoutAPlayerObjectDoesNothing) {
 TEST(PlayerAISweep, HostileArgumentsCrashNothing) {
     PlayerTestHost host;
     host.Start();
-    host.flow.SweepHandlers(kPlayer, PlayerAI::GetHandlers());
-    SUCCEED();
+    host.flow.SweepHandlers(kPlayer, PlayerAI::GetHandlers(), host.users[1]);
 }

@@ -192,15 +192,17 @@ TEST(VibrationAIBlast, BadValuesDriveNothingAndNeverNaN) {
         EXPECT_FLOAT_EQ(host.Last().left, 0.0f);
         EXPECT_FLOAT_EQ(host.Last().right, 0.0f);
     }
-    // A reference of 0 drives 0, with one warning.
-    VibrationHost zero;
-    zero.flow.SetVar(kModel, "nLeftMotorReference", Arg::Number(0), zero.user);
-    zero.To("onAddConstantEffect", Constant("A", 1, 1));
-    zero.Frame();
-    zero.Frame();
-    EXPECT_FLOAT_EQ(zero.Last().left, 0.0f);
-    EXPECT_FLOAT_EQ(zero.Last().right, 1.0f);
-    EXPECT_LE(zero.Logged("nLeftMotorReference must be above 0"), 1);
+    // A reference of 0 drives 0, with one warning per instance.
+    for (int instance = 0; instance < 2; ++instance) {
+        VibrationHost zero;
+        zero.flow.SetVar(kModel, "nLeftMotorReference", Arg::Number(0), zero.user);
+        zero.To("onAddConstantEffect", Constant("A", 1, 1));
+        zero.Frame();
+        zero.Frame();
+        EXPECT_FLOAT_EQ(zero.Last().left, 0.0f);
+        EXPECT_FLOAT_EQ(zero.Last().right, 1.0f);
+        EXPECT_EQ(zero.Logged("nLeftMotorReference must be above 0"), 1) << instance;
+    }
 }
 
 TEST(VibrationAIPools, FullPoolsAndRunningNamesAddNothing) {

@@ -238,6 +238,25 @@ TEST(PowerBlizzard, AnEmptyPoolOfAnyLevelPutsNothingAndWarnsNamingTheLevel) {
     }
 }
 
+TEST(PowerBlizzard, ASpacingOfZeroStopsTheLayingWithOneWarningPerBlizzard) {
+    const std::vector<std::string> warning = {
+        "PowerBlizzardAI.running: the unit spacing should be above 0, laying stops"};
+    for (int blizzard = 0; blizzard < 2; ++blizzard) {
+        SCOPED_TRACE(blizzard);
+        BlizzardRig rig;
+        rig.Launch(0);
+        rig.field.flow.Tick();
+        rig.field.SetVar(rig.power, kPower, "nCurrentUnitDistance", Arg::Number(0));
+        rig.field.ClearLog();
+        for (int frame = 1; frame <= 3; ++frame) {
+            rig.field.Place(rig.target, static_cast<float>(frame), 0, 0);
+            rig.field.flow.Tick();
+        }
+        EXPECT_EQ(rig.Var("nNbUnitPut"), "n:1");
+        EXPECT_EQ(rig.field.Log(1), warning);
+    }
+}
+
 TEST(PowerBlizzard, ALaunchThatCannotLayEndsOnItsFirstFrameWithOneLine) {
     const struct {
         const char* name;

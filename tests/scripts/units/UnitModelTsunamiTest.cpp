@@ -294,3 +294,33 @@ TEST(UnitModelTsunamiRelease, AJumperWalksAgainOnTheOverdueRestart) {
         EXPECT_EQ(w.flow.TraceTexts(told).size(), 1u) << type;
     }
 }
+
+// The flood states a kind never enters have empty functions: entered
+// anyway, they call nothing, log nothing and stay.
+TEST(UnitModelTsunamiStates, TheStatesAKindNeverEntersDoNothing) {
+    const struct {
+        const char* type;
+        const char* state;
+    } cases[] = {{"Worker", "tsunamiResisting"}, {"SuperWorker", "tsunamiResisting"}, {"Urn", "tsunamiResisting"},
+                 {"Priest", "tsunamiDying"},     {"SuperPriest", "tsunamiDying"},     {"Supervisor", "tsunamiDying"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.state);
+        KindWorld w;
+        Object* unit = w.Make(c.type);
+        w.flow.ClearTrace();
+        w.flow.Host().GetLog().Clear();
+        w.Enter(unit, c.state);
+        w.flow.Tick();
+        w.flow.Tick();
+        EXPECT_EQ(w.State(unit), c.state);
+        EXPECT_EQ(w.flow.TraceTexts("call "), Texts{});
+        EXPECT_EQ(w.flow.TraceTexts("send "), Texts{});
+        Texts unitLines;
+        for (const std::string& line : w.flow.Host().LogTexts()) {
+            if (line.find("[CHARACTER]") != std::string::npos || line.find(c.state) != std::string::npos) {
+                unitLines.push_back(line);
+            }
+        }
+        EXPECT_EQ(unitLines, Texts{});
+    }
+}

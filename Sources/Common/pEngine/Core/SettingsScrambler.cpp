@@ -41,6 +41,10 @@ const std::string& SettingsScrambler::GetKey() {
     return gKey;
 }
 
+void SettingsScrambler::ForgetDecodeTableForTests() {
+    gDecodeTableFilled = false;
+}
+
 void SettingsScrambler::ForgetKeyForTests() {
     gKeyRead = false;
     gKey.clear();

@@ -36,6 +36,9 @@ public:
     static const std::string& GetKey();
     // The key is read again at its next use. For tests.
     static void ForgetKeyForTests();
+    // The decode table reads as not filled until the next InitDecodeTable
+    // or Decode. For tests.
+    static void ForgetDecodeTableForTests();
 
     SettingsScrambler() = delete;
 };

@@ -126,6 +126,15 @@ TEST(PEngineSettingsScrambler, DecodesShortOddAndForeignTextsWithoutFailing) {
 }
 
 TEST(PEngineSettingsScrambler, TheDecodeTableIsFilledOnce) {
+    // Before it is filled every character reads as 0; the first decode
+    // fills it.
+    const std::string text = SettingsScrambler::Encode("same");
+    SettingsScrambler::ForgetDecodeTableForTests();
+    EXPECT_EQ(SettingsScrambler::GetDigit('B'), 0);
+    EXPECT_EQ(SettingsScrambler::GetDigit('/'), 0);
+    EXPECT_EQ(SettingsScrambler::Decode(text), "same");
+    EXPECT_EQ(SettingsScrambler::GetDigit('B'), 1);
+    SettingsScrambler::ForgetDecodeTableForTests();
     for (int i = 0; i < 5; ++i) {
         SettingsScrambler::InitDecodeTable();
     }
@@ -135,7 +144,6 @@ TEST(PEngineSettingsScrambler, TheDecodeTableIsFilledOnce) {
         const int expected = byte != 0 && position != std::string::npos ? static_cast<int>(position) : 0;
         EXPECT_EQ(SettingsScrambler::GetDigit(static_cast<char>(byte)), expected) << byte;
     }
-    const std::string text = SettingsScrambler::Encode("same");
     SettingsScrambler::InitDecodeTable();
     EXPECT_EQ(SettingsScrambler::Decode(text), "same");
 }
