@@ -166,5 +166,8 @@ private:
     u32 mPagePixelCount = 0;
     bool mPageDirty = false;
     bool mPageLimitWarned = false;
+    // A page whose texture the device refused: glyphs that need a new page
+    // fail at once until the pages are released (reload, new font data).
+    bool mPageRefused = false;
     u16 mNextGlyph = 1;
 };

@@ -159,6 +159,9 @@ bool GFXFont::CreateGlyph(u32 code) {
         }
         return false;
     }
+    if (page >= mPages.GetCount() && mPageRefused) {
+        return false;
+    }
     FT_Face face = mFace;
     if (FT_Load_Char(face, code, FT_LOAD_TARGET_LIGHT) != 0) {
         return false;
@@ -268,6 +271,7 @@ bool GFXFont::CreatePage() {
         if (resource != nullptr) {
             resource->Release();
         }
+        mPageRefused = true;
         return false;
     }
     FontPage* page = mPages.AddDefault();
@@ -287,6 +291,7 @@ bool GFXFont::CreatePage() {
                              GFXTexture::kPixelFormatRGBA, 1)) {
         texture->Release();
         mPages.RemoveAt(mPages.GetCount() - 1);
+        mPageRefused = true;
         return false;
     }
     Log::MessageF(kLogLoadSave, "Created dynamic font page %d (%dx%d)", static_cast<i32>(mPages.GetCount() - 1),
@@ -330,4 +335,5 @@ void GFXFont::ReleasePages() {
     }
     mNextGlyph = 1;
     mPageLimitWarned = false;
+    mPageRefused = false;
 }

@@ -374,4 +374,30 @@ TEST_F(FontFixture, PagesNeedAReadyDevice) {
     font->Release();
 }
 
+// A device that refuses the page texture is asked once: the glyphs after
+// it fail at once, without rendering or another page, until the font data
+// is loaded again.
+TEST_F(FontFixture, ARefusedPageIsNotAskedForAgainByEveryGlyph) {
+    Device()->refuse = true;
+    LogRecorder log;
+    GFXFont* font = OpenDejaVu(512);
+    ASSERT_TRUE(font->HasFace());
+    EXPECT_EQ(Device()->createCalls, 1u) << "the space's page";
+    EXPECT_EQ(font->GetPageCount(), 0u);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_TRUE(font->CacheGlyphs("Hello, world", 12, false));
+    }
+    EXPECT_EQ(Device()->createCalls, 1u);
+    EXPECT_EQ(GlyphOf(font, 'H'), 0);
+    EXPECT_EQ(Factory()->CountTemporaryResources(), 0u);
+
+    Device()->refuse = false;
+    ASSERT_TRUE(font->LoadFontData(DejaVuSansPath()));
+    EXPECT_EQ(Device()->createCalls, 2u);
+    EXPECT_EQ(font->GetPageCount(), 1u);
+    EXPECT_TRUE(font->CacheGlyphs("H", 1, false));
+    EXPECT_NE(GlyphOf(font, 'H'), 0);
+    font->Release();
+}
+
 }  // namespace
