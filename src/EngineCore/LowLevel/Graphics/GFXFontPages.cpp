@@ -108,6 +108,7 @@ bool GFXFont::OpenFace() {
     const float span = yMax - yMin;
     mFaceRatio = (span < 1e-6f && span > -1e-6f) ? 0.0f : -yMin / span;
 
+    mPageRefused = false;
     CreateGlyph(32);
     return true;
 }
@@ -128,6 +129,7 @@ bool GFXFont::CacheGlyphs(const char* text, u32 byteLength, bool utf8) {
     if (text == nullptr || byteLength == 0) {
         return true;
     }
+    mPageRefused = false;
     u32 position = 0;
     while (position < byteLength) {
         u32 code = static_cast<u8>(text[position]);

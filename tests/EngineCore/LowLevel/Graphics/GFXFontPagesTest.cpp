@@ -374,10 +374,10 @@ TEST_F(FontFixture, PagesNeedAReadyDevice) {
     font->Release();
 }
 
-// A device that refuses the page texture is asked once: the glyphs after
-// it fail at once, without rendering or another page, until the font data
-// is loaded again.
-TEST_F(FontFixture, ARefusedPageIsNotAskedForAgainByEveryGlyph) {
+// A device that refuses the page texture is asked once per text, not once
+// per glyph; the next text asks again, and a device that makes textures
+// by then gets its page.
+TEST_F(FontFixture, ARefusedPageIsAskedForOncePerText) {
     Device()->refuse = true;
     LogRecorder log;
     GFXFont* font = OpenDejaVu(512);
@@ -387,16 +387,16 @@ TEST_F(FontFixture, ARefusedPageIsNotAskedForAgainByEveryGlyph) {
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_TRUE(font->CacheGlyphs("Hello, world", 12, false));
     }
-    EXPECT_EQ(Device()->createCalls, 1u);
+    EXPECT_EQ(Device()->createCalls, 4u);
     EXPECT_EQ(GlyphOf(font, 'H'), 0);
     EXPECT_EQ(Factory()->CountTemporaryResources(), 0u);
 
     Device()->refuse = false;
-    ASSERT_TRUE(font->LoadFontData(DejaVuSansPath()));
-    EXPECT_EQ(Device()->createCalls, 2u);
+    EXPECT_TRUE(font->CacheGlyphs("Hello", 5, false));
+    EXPECT_EQ(Device()->createCalls, 5u);
     EXPECT_EQ(font->GetPageCount(), 1u);
-    EXPECT_TRUE(font->CacheGlyphs("H", 1, false));
     EXPECT_NE(GlyphOf(font, 'H'), 0);
+    EXPECT_NE(GlyphOf(font, 'o'), 0);
     font->Release();
 }
 
