@@ -233,9 +233,8 @@ public:
     // The replaced component becomes a root component; the new one becomes
     // a child of the list.
     void SetListCellChild(u32 row, u32 column, HUDElement* component);
-    // Empties every cell holding the component; nothing to look for when
-    // no cell holds it.
-    void ClearListCellsHolding(HUDElement* component);
+    // Empties every cell holding the component.
+    void ClearListCellsHolding(const HUDElement* component);
     // A column of width 1.0; -1 when the columns cannot grow.
     i32 AddListColumn();
     void SetListColumnWidth(u32 column, float width);
@@ -429,8 +428,6 @@ private:
     Resource* mRenderMap = nullptr;
     Resource* mPixelMap = nullptr;
     Array<HUDListRow, kMemoryTagHUD> mListRows;
-    // The cells of the parent list that hold this component.
-    u32 mHoldingCells = 0;
     Array<HUDListColumn, kMemoryTagHUD> mListColumns;
     Oscillator* mOpacityWave = nullptr;
     bool mTextDrawCacheStale = false;

@@ -70,14 +70,6 @@ void HUDElement::RemoveListRow(u32 row) {
         if (cell == nullptr) {
             break;
         }
-        // This row's cells first: the other rows are looked at only for a
-        // component that fills cells there too.
-        for (u32 i = 0; i < r.cellComponents.GetCount(); ++i) {
-            if (r.cellComponents[i] == cell) {
-                r.cellComponents[i] = nullptr;
-                --cell->mHoldingCells;
-            }
-        }
         ClearListCellsHolding(cell);
         // From the back: rows are often removed last first.
         for (u32 i = mChildren.GetCount(); i-- > 0;) {
@@ -167,9 +159,15 @@ void HUDElement::SetListCellChild(u32 row, u32 column, HUDElement* component) {
     }
     mListRows[row].cellComponents[column] = nullptr;
     if (old != nullptr) {
-        --old->mHoldingCells;
         // Held by another cell too: it stays there, and a child.
-        if (old->mHoldingCells == 0) {
+        bool elsewhere = false;
+        for (u32 r = 0; r < mListRows.GetCount() && !elsewhere; ++r) {
+            const Array<HUDElement*, kMemoryTagHUD>& cells = mListRows[r].cellComponents;
+            for (u32 c = 0; c < cells.GetCount() && !elsewhere; ++c) {
+                elsewhere = cells[c] == old;
+            }
+        }
+        if (!elsewhere) {
             RemoveChild(old);
         }
     }
@@ -181,23 +179,18 @@ void HUDElement::SetListCellChild(u32 row, u32 column, HUDElement* component) {
     // stored: cells hold only children of their list.
     if (component->mParent == this) {
         mListRows[row].cellComponents[column] = component;
-        ++component->mHoldingCells;
     }
 }
 
-void HUDElement::ClearListCellsHolding(HUDElement* component) {
-    // From the last row, and no further than its last cell: destroying a
-    // list's cells one by one stays linear.
-    for (u32 r = mListRows.GetCount(); r-- > 0 && component->mHoldingCells > 0;) {
+void HUDElement::ClearListCellsHolding(const HUDElement* component) {
+    for (u32 r = 0; r < mListRows.GetCount(); ++r) {
         Array<HUDElement*, kMemoryTagHUD>& cells = mListRows[r].cellComponents;
         for (u32 c = 0; c < cells.GetCount(); ++c) {
             if (cells[c] == component) {
                 cells[c] = nullptr;
-                --component->mHoldingCells;
             }
         }
     }
-    component->mHoldingCells = 0;
 }
 
 i32 HUDElement::AddListColumn() {
