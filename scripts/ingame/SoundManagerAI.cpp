@@ -25,6 +25,8 @@ using namespace model_helpers;
 
 constexpr u8 kGlobalSpace = 0;
 constexpr float kReferenceDistance = 50.0f;
+// The effects volume when none is stored.
+constexpr float kDefaultVolume = 0.7f;
 
 // More emitters than this are refused: the pool size is game data.
 constexpr float kMaxPoolSize = 1024.0f;
@@ -86,7 +88,10 @@ void SoundManagerAI::stopEmitterSound(const AIVariable& hEmitter, const AIVariab
 void SoundManagerAI::startEmitterSound(const AIVariable& hEmitter, const AIVariable& nSound, const AIVariable& bLoop,
                                        const AIVariable& nLowPitch, const AIVariable& nHighPitch) {
     const AIVariable configuration = peltoSave::getStoredDictionary(S("Configuration"));
-    const AIVariable volume = peltoSave::getStoredNumber(configuration, S("nVolumeSFX"));
+    AIVariable volume = peltoSave::getStoredNumber(configuration, S("nVolumeSFX"));
+    if (volume.type == AIVariable::kTypeNil) {
+        volume = N(kDefaultVolume);
+    }
     sound.play(hEmitter, nSound, volume, B(bLoop.IsTrue()), N(1.0f));
     if (Exists(nLowPitch) && Exists(nHighPitch)) {
         sound.setPitch(hEmitter, nSound, OVXX::math.random(nLowPitch, nHighPitch));

@@ -416,11 +416,17 @@ void NetworkManager::OnAuthenticate(const String& address, const String& login, 
 }
 
 void NetworkManager::SetVDBINConnectionManager(VDBINConnectionManager* manager) {
-    if (mOwnsVDBIN && mVDBIN != nullptr && mVDBIN != manager) {
-        MEM_DELETE(mVDBIN);
+    // The old manager's connections take their users out of the game as
+    // they go, through the game manager, which asks for the VDBIN manager
+    // again: it must find none while the old one is destroyed.
+    VDBINConnectionManager* old = mVDBIN;
+    const bool owned = mOwnsVDBIN;
+    mVDBIN = nullptr;
+    mOwnsVDBIN = false;
+    if (owned && old != nullptr && old != manager) {
+        MEM_DELETE(old);
     }
     mVDBIN = manager;
-    mOwnsVDBIN = false;
     if (mVDBIN != nullptr) {
         mVDBIN->SetOwner(this);
     }

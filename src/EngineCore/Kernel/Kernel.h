@@ -100,8 +100,9 @@ public:
     u32 GetStrictCertificate() const { return mStrictCertificate; }
     void SetStrictCertificateForTests(u32 strict) { mStrictCertificate = strict; }
     // Tests of an uninitialised kernel: devices it uses but does not own;
-    // null puts back none.
-    void SetGraphicsDeviceForTests(GFXDevice* device) { mGraphicsDevice = device; }
+    // null puts back none. Another graphics device drops the renderer made
+    // over the old one first (while that one still answers).
+    void SetGraphicsDeviceForTests(GFXDevice* device);
     void SetVideoDeviceForTests(VIDDevice* device) { mVideoDevice = device; }
     void SetMoviePlayerForTests(MOVPlayer* player) { mMoviePlayer = player; }
     void SetParticleUpdaterForTests(GFXParticleSystemUpdaterThread* updater) { mParticleUpdater = updater; }

@@ -699,6 +699,13 @@ void Kernel::SetStandAloneScene(Scene* scene) {
     }
 }
 
+void Kernel::SetGraphicsDeviceForTests(GFXDevice* device) {
+    if (device != mGraphicsDevice) {
+        DeleteService(mRenderer);
+    }
+    mGraphicsDevice = device;
+}
+
 Renderer* Kernel::GetRenderer() {
     if (mRenderer == nullptr && mGraphicsDevice != nullptr && mGraphicsDevice->IsInitialized()) {
         mRenderer = Maker().MakeRenderer();

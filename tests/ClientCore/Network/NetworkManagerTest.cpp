@@ -8,6 +8,11 @@
 #include "ClientCore/Network/GameManager.h"
 #include "ClientCore/Network/HTTP/HTTPConnectionManager.h"
 #include "ClientCore/Network/VDBIN/VDBINConnectionManager.h"
+#include "ClientCore/Network/VDBIN/VDBINRequest.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/LowLevel/Core/Base/Log.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "support/FakeHTTP.h"
 #include "support/LogRecorder.h"
@@ -109,6 +114,60 @@ TEST(NetworkManager, InitMakesTransportsAndServesTheKernelUntilDestroyed) {
     kernel->OpenURL(String("http://a"), String(""));
     EXPECT_EQ(gOpened.size(), 1u);
     EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+// What the network manager hands out as its VDBIN manager while a player
+// leaves: read when the game logs the player destroyed.
+NetworkManager* gWatched = nullptr;
+std::vector<VDBINConnectionManager*> gSeenWhileLeaving;
+
+void WatchLeaving(u32, const char* text) {
+    if (gWatched != nullptr && std::string(text) == "Destroyed player 9") {
+        gSeenWhileLeaving.push_back(gWatched->GetVDBINConnectionManager());
+    }
+}
+
+// Its own VDBIN manager goes while its connections' users leave the game
+// through the game manager, which asks the network manager for the VDBIN
+// manager again: by then it hands out none, never the one being destroyed.
+TEST(NetworkManager, AnOwnedVDBINManagerIsNoLongerHandedOutWhileItGoes) {
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced by a lent manager" : "destroyed with the network manager");
+        GameManager games;
+        Game* game = MEM_NEW(kMemoryTagObjects, Game);
+        ASSERT_NE(game, nullptr);
+        games.AttachGame(game, String(""));
+        game->CreatePlayer(1);
+        game->CreatePlayer(9)->SetLocal(false);
+        game->RebuildUserLists();
+        ASSERT_NE(game->GetPlayer(9), nullptr);
+        VDBINConnectionManager lent;
+        gSeenWhileLeaving.clear();
+        {
+            NetworkManager network;
+            ASSERT_TRUE(network.Init(nullptr, &games));
+            games.SetNetworkManager(&network);
+            VDBINConnectionManager* owned = network.GetVDBINConnectionManager();
+            ASSERT_NE(owned, nullptr);
+            VDBINRequest* connection = owned->AdoptSocket(-1);
+            ASSERT_NE(connection, nullptr);
+            owned->SetMessageRoute(connection, 9);
+
+            gWatched = &network;
+            Log::SetMessageHook(&WatchLeaving);
+            if (replaced) {
+                network.SetVDBINConnectionManager(&lent);
+                EXPECT_EQ(network.GetVDBINConnectionManager(), &lent);
+            }
+        }
+        Log::SetMessageHook(nullptr);
+        gWatched = nullptr;
+        EXPECT_EQ(gSeenWhileLeaving, std::vector<VDBINConnectionManager*>{nullptr});
+        EXPECT_EQ(game->GetPlayer(9), nullptr) << "the remote user left";
+        EXPECT_NE(game->GetPlayer(1), nullptr);
+        games.AttachGame(nullptr, String(""));
+        game->Release();
+    }
 }
 
 TEST(NetworkManager, UpdateAndStopReachALentHTTPManager) {

@@ -93,6 +93,16 @@ TEST_F(MusicModel, SoundIndexFollowsTheBankOrder) {
     EXPECT_EQ(Sorted(Entries()), Sorted(kBankOrder));
 }
 
+// The index is the model's own table: the bank's resource names (the
+// sample pack's "UI_PartyBegin"...) are never read, so a bank of other
+// names still plays by these.
+TEST_F(MusicModel, SoundIndexIsTheModelsTableWhateverTheBankNames) {
+    flow.TraceSlots({ScriptAPI::Slot::hud_getSoundName, ScriptAPI::Slot::hud_getSoundBankName});
+    Send("onStart");
+    EXPECT_EQ(flow.TraceTexts("call hud.getSound"), Texts{});
+    EXPECT_EQ(Sorted(Entries()), Sorted(kBankOrder));
+}
+
 TEST_F(MusicModel, SecondBuildEmptiesFirstAndKeepsNoStrayEntry) {
     BuildIndex();
     flow.RunAs(kModel, [] {

@@ -35,7 +35,7 @@ protected:
         flow.OverridePackage("peltoSave", "getStoredNumber", [this](i32 count, const Value* a, Value* r) {
             const bool asked =
                 count > 1 && a[1].type == Value::kTypeString && std::string(a[1].ToString()) == "nVolumeSFX";
-            r[0] = asked ? OVXX::N(volume) : OVXX::kNil;
+            r[0] = asked && volumeStored ? OVXX::N(volume) : OVXX::kNil;
             return 1;
         });
         // Every started sound goes on playing: no one-shot is reclaimed.
@@ -115,6 +115,7 @@ protected:
     GamePlayer* player = nullptr;
     std::vector<Object*> emitters;
     float volume = 0.8f;
+    bool volumeStored = true;
 };
 
 }  // namespace
@@ -170,6 +171,13 @@ TEST_F(SoundEffectPool, AStartMovesTheFrontEmitterAndPlaysAtTheStoredVolume) {
     flow.ClearTrace();
     Play("0000000c", 1, true, {Arg::Number(7)});
     EXPECT_EQ(Calls()[1], "call object.translateTo(o103, n:7, nil, nil, n:0, n:1)");
+}
+
+TEST_F(SoundEffectPool, WithoutAStoredVolumeASoundPlaysAtSevenTenths) {
+    Fill(1);
+    volumeStored = false;
+    Play("0000002a", 3, false, {Arg::Number(1), Arg::Number(2), Arg::Number(3)});
+    EXPECT_EQ(Calls().back(), "call sound.play(o101, n:3, n:0.7, b:0, n:1)");
 }
 
 TEST_F(SoundEffectPool, OneShotsWhileTheStateRunsRequestNoChange) {

@@ -71,7 +71,8 @@ void HUDElement::RemoveListRow(u32 row) {
             break;
         }
         ClearListCellsHolding(cell);
-        for (u32 i = 0; i < mChildren.GetCount(); ++i) {
+        // From the back: rows are often removed last first.
+        for (u32 i = mChildren.GetCount(); i-- > 0;) {
             if (mChildren[i] == cell) {
                 mChildren.RemoveAt(i);
                 cell->mParent = nullptr;

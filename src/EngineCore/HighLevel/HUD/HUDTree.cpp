@@ -110,6 +110,20 @@ bool HUDTagTable::FindText(const char* text, u32* index) const {
     return false;
 }
 
+bool HUDTagTable::FindObject(const void* object, u32* index) const {
+    u32 at = 0;
+    if (mKeyOf.Find(object, &at) && Find(mKeyOf.GetValueAt(at), index) && GetValueAt(*index) == object) {
+        return true;
+    }
+    for (u32 i = 0; i < GetCount(); ++i) {
+        if (GetValueAt(i) == object) {
+            *index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool HUDTree::IsTagFree(const TagTable& tags, const char* tag, const char* what) const {
     if (tag == nullptr || !tags.Find(String(tag), nullptr)) {
         return true;
@@ -125,24 +139,18 @@ void HUDTree::AddTag(TagTable& tags, const char* tag, void* object, const char* 
 }
 
 void HUDTree::RemoveTag(TagTable& tags, const void* object) {
-    for (u32 i = 0; i < tags.GetCount(); ++i) {
-        if (tags.GetValueAt(i) == object) {
-            tags.RemoveAt(i);
-            return;
-        }
+    u32 index = 0;
+    if (tags.FindObject(object, &index)) {
+        tags.RemoveAt(index);
     }
 }
 
 const char* HUDTree::FindTag(const TagTable& tags, const void* object) {
-    if (object == nullptr) {
+    u32 index = 0;
+    if (object == nullptr || !tags.FindObject(object, &index)) {
         return nullptr;
     }
-    for (u32 i = 0; i < tags.GetCount(); ++i) {
-        if (tags.GetValueAt(i) == object) {
-            return tags.GetKeyAt(i).GetText();
-        }
-    }
-    return nullptr;
+    return tags.GetKeyAt(index).GetText();
 }
 
 void* HUDTree::FindByTag(const TagTable& tags, const char* tag) {

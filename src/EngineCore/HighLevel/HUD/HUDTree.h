@@ -50,23 +50,43 @@ class HUDTagTable : public SortedHashTable<String, void*, kMemoryTagHUD> {
 public:
     bool Add(const String& key, void* const& value) override {
         mIndexed = false;
-        return Base::Add(key, value);
+        if (!Base::Add(key, value)) {
+            return false;
+        }
+        mKeyOf.Add(value, key);
+        return true;
     }
     void RemoveAt(u32 index) override {
         mIndexed = false;
+        u32 at = 0;
+        if (index < GetCount() && mKeyOf.Find(GetValueAt(index), &at) &&
+            HashTableKey<String>::Compare(mKeyOf.GetValueAt(at), GetKeyAt(index)) == 0) {
+            mKeyOf.RemoveAt(at);
+        }
         Base::RemoveAt(index);
     }
     void Clear(bool freeMemory) override {
         mIndexed = false;
         mIndex.Clear(freeMemory);
+        mKeyOf.Clear(freeMemory);
         Base::Clear(freeMemory);
     }
     bool Copy(const HashTable& other) override {
         mIndexed = false;
-        return Base::Copy(other);
+        mKeyOf.Clear(false);
+        if (!Base::Copy(other)) {
+            return false;
+        }
+        for (u32 i = 0; i < GetCount(); ++i) {
+            mKeyOf.Add(GetValueAt(i), GetKeyAt(i));
+        }
+        return true;
     }
     // Find for a text: an empty one is the empty key.
     bool FindText(const char* text, u32* index) const;
+    // The entry whose value is the object: its key looked up by object,
+    // then by key; an object tagged twice falls back to a scan.
+    bool FindObject(const void* object, u32* index) const;
 
 private:
     struct Slot {
@@ -77,6 +97,9 @@ private:
 
     mutable Array<Slot, kMemoryTagHUD> mIndex;
     mutable bool mIndexed = false;
+    // Each tagged object's key (its first, when tagged twice), so that an
+    // object's tag goes without a scan of every tag.
+    SortedHashTable<const void*, String, kMemoryTagHUD> mKeyOf;
 };
 
 // Objects a set holds: creation order for enumeration, and the same

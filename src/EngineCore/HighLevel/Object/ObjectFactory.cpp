@@ -35,6 +35,30 @@ ObjectFactory::ObjectFactory() {
 }
 
 ObjectFactory::~ObjectFactory() {
+    if (mPool.GetBlock() != nullptr) {
+        // Objects still in use go while the factory is live, so that what
+        // their destruction releases (a model freed with its last instance
+        // releases its default object, a group its children) comes back
+        // through DestroyObject and leaves the used list once.
+        while (mUsedHead != nullptr) {
+            Object* object = &mUsedHead->object;
+            // Held while it leaves its parent, whose link may be its only
+            // reference.
+            object->AddRef();
+            Object* parent = object->GetParent();
+            if (parent != nullptr && parent->GetGroupAttributes() != nullptr) {
+                parent->GetGroupAttributes()->RemoveChild(object, false);
+            }
+            ObjectModel* model = object->GetModel();
+            if (model != nullptr && model->GetDefaultObject() == object) {
+                // A model that outlives the factory must not release its
+                // default object again.
+                object->SetModel(nullptr);
+                model->SetDefaultObject(nullptr);
+            }
+            DestroyObject(object);
+        }
+    }
     if (sCurrent == this) {
         sCurrent = nullptr;
     }
@@ -47,13 +71,7 @@ ObjectFactory::~ObjectFactory() {
     if (mPool.GetBlock() == nullptr) {
         return;
     }
-    // Take every free slot so that all 1,024 are reached: used ones through
-    // the used list, free ones from the pool.
-    while (mUsedHead != nullptr) {
-        Slot* slot = mUsedHead;
-        mUsedHead = slot->next;
-        slot->~Slot();
-    }
+    // Every slot is free now and holds a constructed object.
     while (mPool.HasFreeSlot()) {
         static_cast<Slot*>(mPool.Take())->~Slot();
     }

@@ -17,7 +17,9 @@ public:
     // The first factory alive becomes the current one (the one that makes
     // objects for the engine's loaders) until it is destroyed.
     ObjectFactory();
-    // Destroys every pooled object and frees the block.
+    // Destroys every pooled object and frees the block. Objects still in
+    // use leave their parents first; a model whose default object goes
+    // here is left without one.
     virtual ~ObjectFactory();
     ObjectFactory(const ObjectFactory&) = delete;
     ObjectFactory& operator=(const ObjectFactory&) = delete;

@@ -14,6 +14,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
@@ -77,6 +78,7 @@ Renderer::~Renderer() {
     DestroyMember(occlusion);
     DestroyMember(renderMapPasses);
     curveItems.Free();
+    terrainParticles.Free();
     opaqueItems.Free();
     transparentItems.Free();
     farParticleItems.Free();

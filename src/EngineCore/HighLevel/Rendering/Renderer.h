@@ -26,6 +26,7 @@ class Object;
 class Scene;
 class ShapeCurve;
 class Transform;
+struct GFXParticleLayerRecord;
 class RendererDebugDraw;
 class RendererHUD;
 class RendererOcclusion;
@@ -200,6 +201,9 @@ public:
     Array<DrawItem> farTrailItems;
     Array<DrawItem> nearTrailItems;
     Array<CurveItem> curveItems;
+    // The records of the terrain particle layer being drawn; its room is
+    // kept from frame to frame.
+    Array<GFXParticleLayerRecord> terrainParticles;
 
     u32 batchVertexCapacity = 2048;
     u32 batchIndexCapacity = 2048;

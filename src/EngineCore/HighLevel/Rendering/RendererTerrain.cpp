@@ -315,7 +315,7 @@ void Renderer::DrawTerrainLayers(Object* camera, bool mainView) {
     const Vector3 eye =
         camera != nullptr ? camera->GetTransform().GetTranslation(Transform::kSpaceGlobal) : Vector3{0.0f, 0.0f, 0.0f};
     const float lodScale = lens != nullptr ? lens->GetLevelOfDetailScale() : 1.0f;
-    Array<GFXParticleLayerRecord> particles;
+    Array<GFXParticleLayerRecord>& particles = terrainParticles;
     for (u32 i = 0; i < terrain->GetVegetationLayerCount(); ++i) {
         const TerrainVegetationLayer* layer = terrain->GetVegetationLayer(i);
         if (layer == nullptr || (layer->flags & TerrainVegetationLayer::kFlagHidden) != 0 ||

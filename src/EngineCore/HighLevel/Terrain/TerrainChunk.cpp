@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "EngineCore/HighLevel/AI/AIObjectTokens.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Terrain/TerrainRecordGuards.h"
 #include "EngineCore/Kernel/Kernel.h"
@@ -97,8 +98,10 @@ TerrainChunk::TerrainChunk(TerrainChunk&& other) noexcept
       vegetation(std::move(other.vegetation)),
       materialLayers(std::move(other.materialLayers)),
       sector(other.sector),
-      mObject(other.mObject) {
+      mObject(other.mObject),
+      mObjectToken(other.mObjectToken) {
     other.mObject = nullptr;
+    other.mObjectToken = 0;
 }
 
 TerrainChunk& TerrainChunk::operator=(TerrainChunk&& other) noexcept {
@@ -115,7 +118,9 @@ TerrainChunk& TerrainChunk::operator=(TerrainChunk&& other) noexcept {
         materialLayers = std::move(other.materialLayers);
         sector = other.sector;
         mObject = other.mObject;
+        mObjectToken = other.mObjectToken;
         other.mObject = nullptr;
+        other.mObjectToken = 0;
     }
     return *this;
 }
@@ -129,13 +134,24 @@ void TerrainChunk::SetObject(Object* object) {
     }
     ReleaseObject();
     mObject = object;
+    mObjectToken = AIObjectTokens::Find(object);
+}
+
+Object* TerrainChunk::GetObject() const {
+    // An object destroyed under the chunk (its factory went first) has
+    // lost its token.
+    if (mObject != nullptr && mObjectToken != 0 && AIObjectTokens::Resolve(mObjectToken) != mObject) {
+        return nullptr;
+    }
+    return mObject;
 }
 
 void TerrainChunk::ReleaseObject() {
-    if (mObject != nullptr) {
-        mObject->Release();
-        mObject = nullptr;
+    if (Object* object = GetObject()) {
+        object->Release();
     }
+    mObject = nullptr;
+    mObjectToken = 0;
 }
 
 // [SECTION] Record
@@ -143,8 +159,8 @@ void TerrainChunk::ReleaseObject() {
 bool TerrainChunk::Read(File& file, u8 version) {
     flags = file.ReadUInt32();
     const Vector3 position = file.ReadVector3();
-    if (mObject != nullptr) {
-        mObject->GetTransform().SetTranslation(position, Transform::kSpaceGlobal);
+    if (GetObject() != nullptr) {
+        GetObject()->GetTransform().SetTranslation(position, Transform::kSpaceGlobal);
     }
     boundsMin = file.ReadVector3();
     boundsMax = file.ReadVector3();
@@ -208,7 +224,7 @@ bool TerrainChunk::Read(File& file, u8 version) {
 bool TerrainChunk::Write(File& file) {
     Kernel::GetInstance()->CallProgressCallback();
     file.WriteUInt32(flags);
-    file.WriteVector3(GlobalPosition(mObject));
+    file.WriteVector3(GlobalPosition(GetObject()));
     file.WriteVector3(boundsMin);
     file.WriteVector3(boundsMax);
     heightGrid.Write(file);
@@ -239,8 +255,8 @@ bool TerrainChunk::CopyFrom(const TerrainChunk& other) {
         return true;
     }
     flags = other.flags;
-    if (mObject != nullptr && other.mObject != nullptr) {
-        mObject->GetTransform().SetTranslation(GlobalPosition(other.mObject), Transform::kSpaceGlobal);
+    if (GetObject() != nullptr && other.GetObject() != nullptr) {
+        GetObject()->GetTransform().SetTranslation(GlobalPosition(other.GetObject()), Transform::kSpaceGlobal);
     }
     boundsMin = other.boundsMin;
     boundsMax = other.boundsMax;
@@ -271,10 +287,10 @@ bool TerrainChunk::CopyFrom(const TerrainChunk& other) {
 // [SECTION] Vegetation order
 
 void TerrainChunk::SortVegetation(const Vector3& camera, u32 listIndex) {
-    if (mObject == nullptr || listIndex >= vegetation.GetCount()) {
+    if (GetObject() == nullptr || listIndex >= vegetation.GetCount()) {
         return;
     }
-    const Vector3 c = GlobalPosition(mObject);
+    const Vector3 c = GlobalPosition(GetObject());
     VegetationInstanceList& list = vegetation.GetValueAt(listIndex);
     if (!camera.IsZero()) {
         const float dx = boundsMin.x - boundsMax.x;

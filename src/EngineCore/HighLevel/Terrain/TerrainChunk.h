@@ -64,9 +64,10 @@ public:
     TerrainChunk(const TerrainChunk&) = delete;
     TerrainChunk& operator=(const TerrainChunk&) = delete;
 
-    // The chunk's scene object; setting one takes a reference and drops
-    // the previous one.
-    Object* GetObject() const { return mObject; }
+    // The chunk's scene object, null once it is destroyed (its factory
+    // gone first); setting one takes a reference and drops the previous
+    // one.
+    Object* GetObject() const;
     void SetObject(Object* object);
 
     // True. Bad counts set the file's overrun flag; unsafe names are left
@@ -110,4 +111,5 @@ private:
     void ReleaseObject();
 
     Object* mObject = nullptr;
+    u32 mObjectToken = 0;
 };

@@ -166,5 +166,9 @@ private:
     u32 mPagePixelCount = 0;
     bool mPageDirty = false;
     bool mPageLimitWarned = false;
+    // A page whose texture the device refused: the glyphs after it in the
+    // same text fail at once instead of asking for the page again; the
+    // next text (or face) tries again.
+    bool mPageRefused = false;
     u16 mNextGlyph = 1;
 };

@@ -108,6 +108,7 @@ bool GFXFont::OpenFace() {
     const float span = yMax - yMin;
     mFaceRatio = (span < 1e-6f && span > -1e-6f) ? 0.0f : -yMin / span;
 
+    mPageRefused = false;
     CreateGlyph(32);
     return true;
 }
@@ -128,6 +129,7 @@ bool GFXFont::CacheGlyphs(const char* text, u32 byteLength, bool utf8) {
     if (text == nullptr || byteLength == 0) {
         return true;
     }
+    mPageRefused = false;
     u32 position = 0;
     while (position < byteLength) {
         u32 code = static_cast<u8>(text[position]);
@@ -157,6 +159,9 @@ bool GFXFont::CreateGlyph(u32 code) {
             Log::WarningF(kLogLoadSave, "Dynamic font '%s' has no room for more glyphs", GetName().GetText());
             mPageLimitWarned = true;
         }
+        return false;
+    }
+    if (page >= mPages.GetCount() && mPageRefused) {
         return false;
     }
     FT_Face face = mFace;
@@ -268,6 +273,7 @@ bool GFXFont::CreatePage() {
         if (resource != nullptr) {
             resource->Release();
         }
+        mPageRefused = true;
         return false;
     }
     FontPage* page = mPages.AddDefault();
@@ -287,6 +293,7 @@ bool GFXFont::CreatePage() {
                              GFXTexture::kPixelFormatRGBA, 1)) {
         texture->Release();
         mPages.RemoveAt(mPages.GetCount() - 1);
+        mPageRefused = true;
         return false;
     }
     Log::MessageF(kLogLoadSave, "Created dynamic font page %d (%dx%d)", static_cast<i32>(mPages.GetCount() - 1),
@@ -330,4 +337,5 @@ void GFXFont::ReleasePages() {
     }
     mNextGlyph = 1;
     mPageLimitWarned = false;
+    mPageRefused = false;
 }

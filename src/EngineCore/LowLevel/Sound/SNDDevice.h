@@ -268,7 +268,15 @@ public:
     }
     virtual void CloseStreamChannel(SNDPCMBlock* block) { (void)block; }
 
+    // Counts the shutdowns of an open back-end: stream handles made before
+    // the last one name slots that are gone (and may be another's now).
+    u32 GetShutdownCount() const { return mShutdownCount; }
+
+protected:
+    void CountShutdown() { ++mShutdownCount; }
+
 private:
+    u32 mShutdownCount = 0;
     SNDAudioBackend* mBackends[kAudioBackendSlots] = {};
     SNDAudioBackend* mCurrentBackend = nullptr;
     SNDConverterThread* mConverter = nullptr;

@@ -268,6 +268,7 @@ void SNDDeviceOpenAL::Shutdown() {
     if (!mInitialized) {
         return;
     }
+    CountShutdown();
     // The converter thread opens and closes stream channels: it ends first.
     DestroyConverter();
     if (mType != kTypeOpenAL) {

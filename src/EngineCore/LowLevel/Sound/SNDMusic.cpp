@@ -36,9 +36,14 @@ u32 SNDMusic::GetObjectMemorySize() const {
     return Resource::GetObjectMemorySize() + mData.GetSize();
 }
 
+i32 SNDMusic::GetStreamHandle() const {
+    const SNDDevice* device = Device();
+    return device != nullptr && device->GetShutdownCount() == mStreamShutdowns ? mStreamHandle : 0;
+}
+
 void SNDMusic::ReleaseStream() {
     SNDDevice* device = Device();
-    if (mStreamHandle != 0 && device != nullptr) {
+    if (GetStreamHandle() != 0) {
         device->ReleaseMusicStream(mStreamHandle);
     }
     mStreamHandle = 0;
@@ -71,6 +76,7 @@ bool SNDMusic::Load() {
         created = device->CreateMusicStream(&mStreamHandle, reinterpret_cast<const u8*>(name.GetText()),
                                             name.GetTextLength());
     }
+    mStreamShutdowns = device->GetShutdownCount();
     mDuration = created ? device->GetMusicStreamDuration(mStreamHandle) : 0.0f;
     return created;
 }
@@ -83,5 +89,5 @@ bool SNDMusic::Reload() {
 
 float SNDMusic::GetStreamTime() const {
     SNDDevice* device = Device();
-    return mStreamHandle != 0 && device != nullptr ? device->GetMusicStreamTime(mStreamHandle) : 0.0f;
+    return GetStreamHandle() != 0 ? device->GetMusicStreamTime(mStreamHandle) : 0.0f;
 }

@@ -29,8 +29,9 @@ public:
     // Writes nothing.
     bool Save() override { return true; }
 
-    // The device's stream handle, 0 for none.
-    i32 GetStreamHandle() const { return mStreamHandle; }
+    // The device's stream handle, 0 for none (and once the device that
+    // made it has shut down).
+    i32 GetStreamHandle() const;
     float GetDuration() const { return mDuration; }
     // Seconds decoded so far; 0 without a stream.
     float GetStreamTime() const;
@@ -40,5 +41,7 @@ private:
 
     Buffer mData;
     i32 mStreamHandle = 0;
+    // The device's shutdown count when the stream was made.
+    u32 mStreamShutdowns = 0;
     float mDuration = 0.0f;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
+#include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "support/LogRecorder.h"
 
@@ -171,4 +172,68 @@ TEST(ObjectFactory, ReleaseReturnsToTheMakingFactory) {
     fromSecond->Release();
     fromFirst->Release();
     EXPECT_EQ(first.GetPooledCount(), 0u);
+}
+
+namespace {
+
+// A group model with one sub-object, made in the factory.
+ObjectModel* MakeGroupModel(ObjectFactory& factory) {
+    ObjectModel* model = MEM_NEW(kMemoryTagObjects, ObjectModel);
+    EXPECT_TRUE(model->CreateDefaultObject(Object::kAttributeGroup));
+    Object* child = factory.CreateObject(0, 0);
+    EXPECT_TRUE(model->GetDefaultObject()->GetGroupAttributes()->AddChild(child, false, -1));
+    child->Release();
+    return model;
+}
+
+}  // namespace
+
+// Objects still in use when the factory goes: an instance holding the last
+// reference on its model frees the model (and its default object) once; a
+// model that outlives the factory is left without a default object to
+// release again.
+TEST(ObjectFactory, DestroyedWithModelInstancesInUse) {
+    struct Case {
+        const char* name;
+        bool modelOutlives;
+        bool defaultNewer;
+    };
+    for (const Case& c : {Case{"instance holds the last reference", false, false},
+                          Case{"instance holds the last reference, default object newer", false, true},
+                          Case{"model outlives the factory", true, false},
+                          Case{"model outlives the factory, default object newer", true, true}}) {
+        SCOPED_TRACE(c.name);
+        const i32 count = Memory::GetAllocationCount();
+        ObjectModel* model = nullptr;
+        LogRecorder log;
+        {
+            ObjectFactory factory;
+            ASSERT_EQ(ObjectFactory::GetCurrent(), &factory);
+            model = MakeGroupModel(factory);
+            Object* instance = factory.CreateObjectFromModel(model, 5);
+            ASSERT_NE(instance, nullptr);
+            ASSERT_EQ(model->GetReferenceCount(), 2);
+            EXPECT_EQ(factory.GetPooledCount(), 4u) << "default object, instance and their sub-objects";
+            if (c.defaultNewer) {
+                // A default object made after the instance: the factory
+                // reaches it first.
+                model->ReleaseDefaultObject();
+                Object* newer = factory.CreateObject(Object::kAttributeGroup, 0);
+                model->SetDefaultObject(newer);
+                newer->SetModel(model);
+                EXPECT_EQ(model->GetReferenceCount(), 2);
+                EXPECT_EQ(factory.GetPooledCount(), 3u);
+            }
+            if (!c.modelOutlives) {
+                model->Release();
+            }
+        }
+        EXPECT_EQ(log.Count("Object released without an object factory: not destroyed"), 0);
+        if (c.modelOutlives) {
+            EXPECT_EQ(model->GetReferenceCount(), 1);
+            EXPECT_EQ(model->GetDefaultObject(), nullptr) << "it went with the factory";
+            model->Release();
+        }
+        EXPECT_EQ(Memory::GetAllocationCount(), count);
+    }
 }

@@ -197,6 +197,25 @@ TEST_F(RendererObject, DestructionReleasesResourcesAndMembersAndFreesEveryList) 
     EXPECT_EQ(renderer->curveItems.GetCapacity(), 0u);
 }
 
+// A renderer is made over one device: a device swapped in (or taken
+// away) by a test host drops it, so the next host never draws through the
+// last host's device.
+TEST_F(RendererObject, AnotherDeviceDropsTheRendererOfTheOldOne) {
+    Start(1);
+    Renderer* made = mKernel->GetRenderer();
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->device, mDevice);
+    mKernel->SetGraphicsDeviceForTests(mDevice);
+    EXPECT_EQ(mKernel->GetRenderer(), made) << "the same device keeps it";
+
+    mKernel->SetGraphicsDeviceForTests(nullptr);
+    EXPECT_EQ(mKernel->GetRenderer(), nullptr);
+    mKernel->SetGraphicsDeviceForTests(mDevice);
+    Renderer* again = mKernel->GetRenderer();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->device, mDevice);
+}
+
 TEST_F(RendererObject, OptionsSetBeforeTheFirstFrameMakeTheRendererTheFrameUses) {
     Start(1);
     Game* game = MEM_NEW(kMemoryTagObjects, Game);

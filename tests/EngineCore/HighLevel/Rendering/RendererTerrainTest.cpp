@@ -240,6 +240,34 @@ TEST_F(TerrainLayers, MeshLayerSkipsInstancesThatAreNotFinite) {
     EXPECT_FLOAT_EQ(binder.draws[1].world.m[12], 0.0f);
 }
 
+namespace {
+
+u32 gAllocations = 0;
+
+bool CountAllocation(u32, u32) {
+    ++gAllocations;
+    return true;
+}
+
+}  // namespace
+
+// The particle records are gathered in the renderer's own array: once it
+// has room, a frame of particle layers allocates nothing.
+TEST_F(TerrainLayers, ParticleLayersOfASteadyFrameAllocateNothing) {
+    Layer(TerrainVegetationLayer::kKindBillboard, 0, 40, 30);
+    Layer(TerrainVegetationLayer::kKindBillboard, 0, 10, 10);
+    renderer.DrawTerrainLayers(camera, true);
+    ASSERT_EQ(device.layerValues.size(), 40u);
+    gAllocations = 0;
+    Memory::SetAllocHook(&CountAllocation);
+    for (int frame = 0; frame < 3; ++frame) {
+        renderer.DrawTerrainLayers(camera, true);
+    }
+    Memory::SetAllocHook(nullptr);
+    EXPECT_EQ(gAllocations, 0u);
+    EXPECT_EQ(device.layerValues.size(), 160u) << "every frame drew both layers";
+}
+
 TEST_F(TerrainLayers, ParticleLayerTakesTheLastRecordsAndAlwaysBeginsAndEnds) {
     Layer(TerrainVegetationLayer::kKindBillboard, 0, 5, 2);
     Layer(TerrainVegetationLayer::kKindBillboard, 0, 5, 0);

@@ -387,3 +387,24 @@ TEST_F(TerrainObject, RaysHitTheSampledSurface) {
 }
 
 }  // namespace
+
+// A terrain that outlives the factory its chunk objects came from: the
+// objects went with the factory, and the chunks neither read nor release
+// them again.
+TEST(TerrainChunkObject, ATerrainMayOutliveItsObjectFactory) {
+    {
+        auto terrain = std::make_unique<Terrain>();
+        {
+            ObjectFactory objects;
+            for (int i = 0; i < 2; ++i) {
+                u32 index = 0;
+                ASSERT_TRUE(terrain->AddChunk(index));
+            }
+            ASSERT_NE(terrain->GetChunkAt(0).GetObject(), nullptr);
+            EXPECT_EQ(objects.GetPooledCount(), 2u);
+        }
+        EXPECT_EQ(terrain->GetChunkAt(0).GetObject(), nullptr);
+        EXPECT_EQ(terrain->GetChunkAt(1).GetObject(), nullptr);
+        terrain->GetChunkAt(0).SetBox({{0.0f, 0.0f, 0.0f}, {32.0f, 4.0f, 32.0f}});
+    }
+}

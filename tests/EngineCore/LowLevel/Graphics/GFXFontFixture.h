@@ -21,18 +21,26 @@
 
 namespace font_test {
 
-// A ready device that keeps texture copies and hands out texture names.
+// A ready device that keeps texture copies and hands out texture names
+// (or refuses them), counting the textures asked for.
 class ReadyDevice : public GFXDevice {
 public:
     ReadyDevice() { Caps.KeepTextureCopies = 1; }
     bool IsInitialized() const override { return ready; }
     bool CreateTexture(u32* handle, u32, u32, u32, u32, u32, u32, const void*, u32, u32*, u32*) override {
+        ++createCalls;
+        if (refuse) {
+            return false;
+        }
         *handle = ++lastName;
         return true;
     }
     bool UpdateTexture(u32 handle, i32, u32, u32, u32, u32, const void*, u32) override { return handle != 0; }
     void DestroyTexture(u32* handle, u32*, u32*) override { *handle = 0; }
     bool ready = true;
+    // Set: every texture is refused (and still counted).
+    bool refuse = false;
+    u32 createCalls = 0;
     u32 lastName = 0;
 };
 

@@ -374,4 +374,30 @@ TEST_F(FontFixture, PagesNeedAReadyDevice) {
     font->Release();
 }
 
+// A device that refuses the page texture is asked once per text, not once
+// per glyph; the next text asks again, and a device that makes textures
+// by then gets its page.
+TEST_F(FontFixture, ARefusedPageIsAskedForOncePerText) {
+    Device()->refuse = true;
+    LogRecorder log;
+    GFXFont* font = OpenDejaVu(512);
+    ASSERT_TRUE(font->HasFace());
+    EXPECT_EQ(Device()->createCalls, 1u) << "the space's page";
+    EXPECT_EQ(font->GetPageCount(), 0u);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_TRUE(font->CacheGlyphs("Hello, world", 12, false));
+    }
+    EXPECT_EQ(Device()->createCalls, 4u);
+    EXPECT_EQ(GlyphOf(font, 'H'), 0);
+    EXPECT_EQ(Factory()->CountTemporaryResources(), 0u);
+
+    Device()->refuse = false;
+    EXPECT_TRUE(font->CacheGlyphs("Hello", 5, false));
+    EXPECT_EQ(Device()->createCalls, 5u);
+    EXPECT_EQ(font->GetPageCount(), 1u);
+    EXPECT_NE(GlyphOf(font, 'H'), 0);
+    EXPECT_NE(GlyphOf(font, 'o'), 0);
+    font->Release();
+}
+
 }  // namespace

@@ -51,4 +51,31 @@ TEST_F(SNDMusicResource, RefusedStreamFreesTheCopy) {
     music->Release();
 }
 
+// A device shut down and opened again hands out its slots afresh: a music
+// made before keeps no handle, so releasing it leaves the new stream in
+// the same slot alone.
+TEST_F(SNDMusicResource, AStreamMadeBeforeAShutdownIsGoneWithIt) {
+    const std::vector<uint8_t> ogg = OggFixtures::MakeOggTone(22050, 1, 22050 * 3, 440.0f);
+    Open(1);
+    SNDMusic* before = LoadMusic(ogg, "before");
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(before->GetStreamHandle(), 1);
+    mDevice->Shutdown();
+    EXPECT_EQ(before->GetStreamHandle(), 0);
+
+    Open(1);
+    const std::vector<uint8_t> longer = OggFixtures::MakeOggTone(22050, 1, 22050 * 5, 440.0f);
+    SNDMusic* after = LoadMusic(longer, "after");
+    ASSERT_NE(after, nullptr);
+    ASSERT_EQ(after->GetStreamHandle(), 1) << "the same slot";
+    EXPECT_EQ(before->GetStreamHandle(), 0);
+    EXPECT_EQ(before->GetStreamTime(), 0.0f);
+    EXPECT_EQ(mDevice->PlayMusic(before, 1.0f, 0.0f), -1) << "the old music has no stream to play";
+
+    mMusics.erase(mMusics.begin());
+    before->Release();
+    EXPECT_FLOAT_EQ(mDevice->GetMusicStreamDuration(1), 5.0f) << "the new stream is still there";
+    EXPECT_GE(mDevice->PlayMusic(after, 1.0f, 0.0f), 0);
+}
+
 }  // namespace

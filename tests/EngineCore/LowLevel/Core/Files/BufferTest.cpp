@@ -88,6 +88,34 @@ TEST(Buffer, EditingOperations) {
     EXPECT_EQ(Memory::GetAllocationCount(), blocksBefore);
 }
 
+// Growth is exact: appending byte by byte takes a new block at every step,
+// and a caller that knows the size reserves it once.
+TEST(Buffer, AppendGrowsToExactlyTheSizeItNeeds) {
+    for (const bool reserved : {false, true}) {
+        SCOPED_TRACE(reserved ? "reserved first" : "no reserve");
+        Buffer buffer;
+        if (reserved) {
+            ASSERT_TRUE(buffer.Reserve(100));
+        }
+        std::vector<u32> steps;
+        for (u32 i = 0; i < 100; ++i) {
+            const u8 byte = static_cast<u8>(i);
+            ASSERT_TRUE(buffer.Append(1, &byte));
+            if (steps.empty() || steps.back() != buffer.GetCapacity()) {
+                steps.push_back(buffer.GetCapacity());
+            }
+        }
+        EXPECT_EQ(buffer.GetSize(), 100u);
+        if (reserved) {
+            EXPECT_EQ(steps, std::vector<u32>{100});
+        } else {
+            ASSERT_EQ(steps.size(), 100u) << "one block per append";
+            EXPECT_EQ(steps.front(), 1u);
+            EXPECT_EQ(steps.back(), 100u);
+        }
+    }
+}
+
 TEST(Buffer, ExtendWithinCapacityNeverGrows) {
     Buffer buffer;
     EXPECT_EQ(buffer.ExtendWithinCapacity(1), nullptr);
