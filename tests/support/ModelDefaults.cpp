@@ -8,6 +8,7 @@
 
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
+#include "support/PNGImage.h"
 
 namespace model_defaults {
 namespace {
@@ -197,7 +198,7 @@ bool Parse(const std::string& text, Defaults* out, std::string* error) {
 }
 
 std::string FilePath() {
-    return std::string(KORVA_TEST_SOURCE_DIR) + "/../tools/packbuilder/ModelDefaults.txt";
+    return ReferencePath("../tools/packbuilder/ModelDefaults.txt");
 }
 
 bool Load(Defaults* out, std::string* error) {

@@ -25,7 +25,8 @@ bool ReadPNGFile(const std::string& path, PNGImage* image, std::string* error);
 bool CompareImages(const PNGImage& expected, const PNGImage& actual, int tolerance, double maxFraction,
                    std::string* why);
 
-// The reference's path under tests/ (relative to the tests folder).
+// A checked-in file's path, relative to the tests folder (reference images,
+// tables, the pack builder's data under ../tools/).
 std::string ReferencePath(const std::string& relative);
 bool UpdatingReferences();
 // Compares with the reference (±2 a channel, at most 0.1 % beyond), or

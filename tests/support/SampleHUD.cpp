@@ -5,11 +5,12 @@
 
 #include "support/FontFileWriter.h"
 #include "support/HudTemplateText.h"
+#include "support/PNGImage.h"
 
 namespace sample_hud {
 
 std::string DescriptionText() {
-    std::ifstream in(std::string(KORVA_TEST_SOURCE_DIR) + "/../tools/packbuilder/SampleHUD.txt");
+    std::ifstream in(ReferencePath("../tools/packbuilder/SampleHUD.txt"));
     std::ostringstream text;
     text << in.rdbuf();
     return in ? text.str() : std::string();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "support/PNGImage.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ bool ParseKind(std::string text, ScriptAPIArgumentKind* kind) {
 
 std::vector<ScriptAPICatalogueRow> Load() {
     std::vector<ScriptAPICatalogueRow> rows;
-    const std::string path = std::string(KORVA_TEST_SOURCE_DIR) + "/support/ScriptAPICatalogue.tsv";
+    const std::string path = ReferencePath("support/ScriptAPICatalogue.tsv");
     std::ifstream in(path);
     if (!in) {
         ADD_FAILURE() << "cannot read " << path;

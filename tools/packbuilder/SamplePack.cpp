@@ -3852,7 +3852,7 @@ PackFiles InputSettingsFiles() {
 }
 
 std::string MenuHUDText(const std::string& name, std::string* error) {
-    std::ifstream in(std::string(KORVA_PACKBUILDER_DIR) + "/data/" + name + ".txt", std::ios::binary);
+    std::ifstream in(DataPath(name + ".txt"), std::ios::binary);
     if (!in) {
         *error = "cannot read tools/packbuilder/data/" + name + ".txt";
         return {};
@@ -3863,7 +3863,7 @@ std::string MenuHUDText(const std::string& name, std::string* error) {
 }
 
 std::string TagManifestText(std::string* error) {
-    std::ifstream in(std::string(KORVA_PACKBUILDER_DIR) + "/data/HUDTagManifest.txt", std::ios::binary);
+    std::ifstream in(DataPath("HUDTagManifest.txt"), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     if (!in || text.str().empty()) {
@@ -3952,7 +3952,7 @@ PackFiles SampleClipFiles(std::string* error) {
 // data/<relative>.xml as it stands; false (with the reason) when it cannot
 // be read.
 static bool ReadDataDocument(const std::string& relative, std::vector<u8>* bytes, std::string* error) {
-    std::ifstream in(std::string(KORVA_PACKBUILDER_DIR) + "/data/" + relative + ".xml", std::ios::binary);
+    std::ifstream in(DataPath(relative + ".xml"), std::ios::binary);
     if (!in) {
         *error = "cannot read tools/packbuilder/data/" + relative + ".xml";
         return false;

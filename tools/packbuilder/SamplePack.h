@@ -1471,4 +1471,7 @@ std::vector<u8> GameFile(u32 identifier);
 std::string WritePack(const std::string& folder, u32 identifier, u32 parts, const std::string& game,
                       std::string* error);
 
+// The path of a checked-in file under tools/packbuilder/data/.
+std::string DataPath(const std::string& relative);
+
 }  // namespace sample_pack

@@ -65,7 +65,7 @@ std::string Check(const std::string& text, const std::string& file, float waitFo
 }
 
 sample_pack::PackFiles Files(std::string* error) {
-    std::ifstream in(std::string(KORVA_PACKBUILDER_DIR) + "/data/PowersSettings.xml", std::ios::binary);
+    std::ifstream in(sample_pack::DataPath("PowersSettings.xml"), std::ios::binary);
     if (!in) {
         *error = std::string("cannot read ") + kDataFile;
         return {};
