@@ -924,18 +924,21 @@ const char* CreditsWord() {
     return korvaGame::getOSType().ToNumber() == 13.0f ? "PS3" : "XBOX";
 }
 
+// Set by the speed warning, cleared by each reading of the credits file.
+bool gCreditsSpeedWarned = false;
+
 }  // namespace
 
-// The scrolling speed; 1, with one warning, when it would never end.
+// The scrolling speed; 1, with one warning per reading of the credits,
+// when it would never end.
 float HelpOptionAI::creditsSpeed() {
     const AIVariable speed = GetVariable(S("nCreditsSpeed"));
     const float v = speed.type == AIVariable::kTypeNumber ? speed.GetNumber() : 0.0f;
     if (std::isfinite(v) && v > 0.0f) {
         return v;
     }
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
+    if (!gCreditsSpeedWarned) {
+        gCreditsSpeedWarned = true;
         OVXX::log.warning(S("[HUD] HelpOptionAI: the credits speed is not a positive number, 1 is used"));
     }
     return 1.0f;
@@ -953,6 +956,7 @@ int HelpOptionAI::onCreditsReadCSV(int, const AIVariable*) {
 }
 
 void HelpOptionAI::readCreditsFile() {
+    gCreditsSpeedWarned = false;
     const AIVariable texts = GetVariable(S("tCreditsText"));
     const AIVariable kinds = GetVariable(S("tCreditsType"));
     OVXX::table.empty(texts);

@@ -23,6 +23,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "EngineCore/LowLevel/Video/VIDDevice.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
+#include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,9 @@ ScriptTestHost::Arg ScriptTestHost::Arg::ObjectRef(const Object* value) {
 }
 
 ScriptTestHost::ScriptTestHost() {
+    // A script API function reports a bad argument once per process: each
+    // host starts, and leaves, with none reported, whatever ran before.
+    ScriptAPI::ClearBadArgumentReports();
     Kernel* kernel = Kernel::GetInstance();
     kernel->SetRootFolder((mDir.Path().string() + "/").c_str());
     if (kernel->GetVideoDevice() == nullptr) {
@@ -132,6 +136,7 @@ ScriptTestHost::ScriptTestHost() {
 }
 
 ScriptTestHost::~ScriptTestHost() {
+    ScriptAPI::ClearBadArgumentReports();
     AIModelInstance::ClearRunningStack();
     GetManager()->ClearCurrentInstance();
     // The game lets go of the host's objects and scenes first; the host
