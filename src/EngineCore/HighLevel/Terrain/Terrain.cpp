@@ -2,6 +2,7 @@
 
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
+#include "EngineCore/HighLevel/Terrain/TerrainLayerKeys.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
@@ -179,27 +180,7 @@ void Terrain::RemoveMaterialLayer(u32 index) {
     if (index >= mMaterialLayers.GetCount()) {
         return;
     }
-    const TerrainMaterialLayer* removed = mMaterialLayers[index];
-    for (u32 i = 0; i < removed->chunkIndices.GetCount(); ++i) {
-        const u32 c = removed->chunkIndices[i];
-        if (c < mChunks.GetCount()) {
-            mChunks[c].materialLayers.Remove(index);
-        }
-    }
-    // The chunks' keys keep matching the layer indices once the gap closes.
-    for (u32 b = index + 1; b < mMaterialLayers.GetCount(); ++b) {
-        const TerrainMaterialLayer* later = mMaterialLayers[b];
-        for (u32 i = 0; i < later->chunkIndices.GetCount(); ++i) {
-            const u32 c = later->chunkIndices[i];
-            u32 at = 0;
-            if (c >= mChunks.GetCount() || !mChunks[c].materialLayers.Find(b, &at)) {
-                continue;
-            }
-            const u8 value = mChunks[c].materialLayers.GetValueAt(at);
-            mChunks[c].materialLayers.RemoveAt(at);
-            mChunks[c].materialLayers.Add(b - 1, value);
-        }
-    }
+    terrain_layer_keys::RemoveLayerKey(mChunks, mMaterialLayers, index, &TerrainChunk::materialLayers);
     MEM_DELETE(mMaterialLayers[index]);
     mMaterialLayers.RemoveAt(index);
 }

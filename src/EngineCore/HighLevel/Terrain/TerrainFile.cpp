@@ -7,6 +7,7 @@
 
 #include "EngineCore/HighLevel/Terrain/Terrain.h"
 #include "EngineCore/HighLevel/Terrain/TerrainHeightMap.h"
+#include "EngineCore/HighLevel/Terrain/TerrainLayerKeys.h"
 #include "EngineCore/HighLevel/Terrain/TerrainRecordGuards.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
@@ -71,28 +72,7 @@ void Terrain::RemoveVegetationLayer(u32 index) {
     if (index >= mVegetationLayers.GetCount()) {
         return;
     }
-    const TerrainVegetationLayer* removed = mVegetationLayers[index];
-    for (u32 i = 0; i < removed->chunkIndices.GetCount(); ++i) {
-        const u32 c = removed->chunkIndices[i];
-        if (c < mChunks.GetCount()) {
-            mChunks[c].vegetation.Remove(index);
-        }
-    }
-    for (u32 b = index + 1; b < mVegetationLayers.GetCount(); ++b) {
-        const TerrainVegetationLayer* later = mVegetationLayers[b];
-        for (u32 i = 0; i < later->chunkIndices.GetCount(); ++i) {
-            const u32 c = later->chunkIndices[i];
-            u32 at = 0;
-            if (c >= mChunks.GetCount() || !mChunks[c].vegetation.Find(b, &at)) {
-                continue;
-            }
-            VegetationInstanceList list = std::move(mChunks[c].vegetation.GetValueAt(at));
-            mChunks[c].vegetation.RemoveAt(at);
-            if (mChunks[c].vegetation.AddKey(b - 1) && mChunks[c].vegetation.Find(b - 1, &at)) {
-                mChunks[c].vegetation.GetValueAt(at) = std::move(list);
-            }
-        }
-    }
+    terrain_layer_keys::RemoveLayerKey(mChunks, mVegetationLayers, index, &TerrainChunk::vegetation);
     MEM_DELETE(mVegetationLayers[index]);
     mVegetationLayers.RemoveAt(index);
 }
