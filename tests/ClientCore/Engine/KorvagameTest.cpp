@@ -425,12 +425,13 @@ TEST_F(KorvagameTest, HelpListsEverySettingWithItsVariable) {
     const Outcome outcome = child.Wait(30.0);
     ASSERT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.status, 0);
-    for (const char* text : {"--app DIR",        "KORVA_APP",       "--data DIR",    "KORVA_DATA",     "--windowed",
-                             "KORVA_WINDOWED",   "--size WxH",      "KORVA_SIZE",    "--frames N",     "KORVA_FRAMES",
-                             "--fps N",          "KORVA_FPS",       "--capture DIR", "KORVA_CAPTURE",  "--scene NAME",
-                             "KORVA_SCENE",      "--mission NAME",  "KORVA_MISSION", "--touches FILE", "KORVA_TOUCHES",
-                             "--audio-out FILE", "KORVA_AUDIO_OUT", "--fixed-fps N", "KORVA_FIXED_FPS",
-                             "--text-input FILE", "KORVA_TEXT_INPUT"}) {
+    for (const char* text :
+         {"--app DIR",        "KORVA_APP",       "--data DIR",    "KORVA_DATA",      "--windowed",
+          "KORVA_WINDOWED",   "--size WxH",      "KORVA_SIZE",    "--frames N",      "KORVA_FRAMES",
+          "--fps N",          "KORVA_FPS",       "--capture DIR", "KORVA_CAPTURE",   "--scene NAME",
+          "KORVA_SCENE",      "--mission NAME",  "KORVA_MISSION", "--touches FILE",  "KORVA_TOUCHES",
+          "--audio-out FILE", "KORVA_AUDIO_OUT", "--fixed-fps N", "KORVA_FIXED_FPS", "--text-input FILE",
+          "KORVA_TEXT_INPUT"}) {
         EXPECT_NE(outcome.errors.find(text), std::string::npos) << text << "\n" << outcome.errors;
     }
 }
@@ -926,7 +927,8 @@ TEST_F(KorvagameTest, TheSampleRunWritesItsSoundAsLongAsItsFrames) {
 
 // The fixed game clock: the same run pinned on one core and spread over
 // every core the test may use writes the same frames and the same sound,
-// byte for byte (the splash movie, the menus' touches, sounds and music).
+// byte for byte (the splash movie, the menus' touches, sounds and music,
+// the loading screen's tip drawn at random, the mission's start).
 TEST_F(KorvagameTest, AFixedClockRunIsTheSameOnOneCoreAndOnAll) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
     cpu_set_t allowed;
@@ -940,7 +942,7 @@ TEST_F(KorvagameTest, AFixedClockRunIsTheSameOnOneCoreAndOnAll) {
     const auto run = [&](const std::string& data, const std::vector<std::string>& wrapper) {
         ASSERT_TRUE(std::filesystem::create_directories(data));
         Child child(Dir(),
-                    {"--app", Dir(), "--data", data, "--frames", "360", "--fixed-fps", "60", "--touches",
+                    {"--app", Dir(), "--data", data, "--frames", "720", "--fixed-fps", "60", "--touches",
                      KORVA_SAMPLE_TOUCHES, "--capture", "frames", "--audio-out", "audio.wav"},
                     "", wrapper);
         const Outcome outcome = child.Wait();
@@ -954,15 +956,15 @@ TEST_F(KorvagameTest, AFixedClockRunIsTheSameOnOneCoreAndOnAll) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names.size(), 9u);  // frames 1-3, then every 60th up to 360
+    EXPECT_EQ(names.size(), 15u);  // frames 1-3, then every 60th up to 720
     for (const std::string& name : names) {
         const std::string one = TempDir::Read(Dir() + "/one/frames/" + name);
         EXPECT_FALSE(one.empty()) << name;
         EXPECT_TRUE(one == TempDir::Read(Dir() + "/all/frames/" + name)) << name << " differs";
     }
-    EXPECT_FALSE(std::filesystem::exists(Dir() + "/all/frames/frame-0420.png"));
+    EXPECT_FALSE(std::filesystem::exists(Dir() + "/all/frames/frame-0780.png"));
     const std::string wave = TempDir::Read(Dir() + "/one/audio.wav");
-    EXPECT_EQ(wave.size(), 44u + 360u * 735u * 4u);
+    EXPECT_EQ(wave.size(), 44u + 720u * 735u * 4u);
     EXPECT_TRUE(wave == TempDir::Read(Dir() + "/all/audio.wav")) << "the sound differs";
 }
 

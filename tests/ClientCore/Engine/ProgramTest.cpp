@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/Math/Random.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
 #include "support/LogRecorder.h"
 
@@ -102,6 +103,9 @@ TEST(ProgramTest, AFixedClockStepsEveryGameTimerByItsFrames) {
     FixedGameClock clock(7);
     clock.Install();
     EXPECT_TRUE(Timer::IsClockReplaced());
+    // The random seed comes from the fixed clock too: the same on any
+    // machine and at any hour.
+    EXPECT_EQ(Random::GetTimeSeed(), 1);
     Timer game;
     Timer wall(Timer::kWallClock);
     for (u64 frame = 1; frame <= 14; ++frame) {
@@ -113,6 +117,7 @@ TEST(ProgramTest, AFixedClockStepsEveryGameTimerByItsFrames) {
     }
     game.Update();
     EXPECT_DOUBLE_EQ(game.GetElapsedSeconds(), 2.0) << "the clock moved within a frame";
+    EXPECT_EQ(Random::GetTimeSeed(), 2000000);
     EXPECT_EQ(FixedGameClock(60).GetSampleEnd(3, 44100), 2205u);
     EXPECT_EQ(FixedGameClock(1000).GetSampleEnd(1, 44100), 44u);
     clock.Uninstall();

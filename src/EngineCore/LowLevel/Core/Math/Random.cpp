@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "EngineCore/LowLevel/Core/Threads/Timer.h"
+
 namespace {
 
 thread_local u32 gSpreadState = 61829450u;
@@ -53,5 +55,14 @@ float Random::GetSpread(float centre, float spread) {
 }
 
 i32 Random::GetTimeSeed() {
+    // Under a host's fixed game clock the seed is that clock's time, so a
+    // run draws the same numbers on any machine and at any hour.
+    if (Timer::IsClockReplaced()) {
+        i64 seconds = 0;
+        i32 microseconds = 0;
+        Timer::ReadClock(&seconds, &microseconds);
+        const i32 seed = static_cast<i32>(static_cast<u64>(seconds * 1000000 + microseconds) & 0x7FFFFFFFu);
+        return seed != 0 ? seed : 1;
+    }
     return static_cast<i32>(static_cast<u64>(time(nullptr)) & 0x7FFFFFFFu);
 }

@@ -35,7 +35,8 @@ public:
     // Within [centre - spread, centre + spread], bell-shaped.
     static float GetSpread(float centre, float spread);
 
-    // Calendar time in seconds with the top bit cleared.
+    // Calendar time in seconds with the top bit cleared; under a replaced
+    // game clock (Timer::SetClock), that clock's microseconds (1 for 0).
     static i32 GetTimeSeed();
 
 private:

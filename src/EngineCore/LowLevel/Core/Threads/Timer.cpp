@@ -55,3 +55,7 @@ void Timer::SetClock(Clock clock) {
 bool Timer::IsClockReplaced() {
     return gClock.load(std::memory_order_relaxed) != &SystemClock;
 }
+
+void Timer::ReadClock(i64* seconds, i32* microseconds) {
+    Now(kGameClock, seconds, microseconds);
+}

@@ -29,6 +29,8 @@ public:
     static void SetClock(Clock clock);
     // True while a replaced clock is installed.
     static bool IsClockReplaced();
+    // The game clock's time now (the replaced clock, or the system's).
+    static void ReadClock(i64* seconds, i32* microseconds);
 
 private:
     Source mSource;
