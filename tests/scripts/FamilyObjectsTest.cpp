@@ -9,7 +9,7 @@
 #include "RecordingScriptAPI.h"
 #include "SDK/OVXXSDK.h"
 
-using OVXX::AIVariable;
+using Value = OVXX::AIVariable;
 using OVXX::N;
 using OVXX::S;
 
@@ -23,11 +23,11 @@ TEST(OVXXFamilies, BlockLayout) {
     for (u32 i = 1; i < OVXX::kFamilyConstantCount; ++i) {
         ASSERT_EQ(kFamilyConstantByPosition[i], kFamilyConstantByPosition[i - 1] + 1) << i;
         if (i != 254) {
-            EXPECT_EQ(kFamilyConstantByPosition[i]->type, AIVariable::kTypeNumber) << i;
+            EXPECT_EQ(kFamilyConstantByPosition[i]->type, Value::kTypeNumber) << i;
         }
     }
-    EXPECT_EQ(kFamilyConstantByPosition[0]->type, AIVariable::kTypeNil);
-    EXPECT_EQ(kFamilyConstantByPosition[254]->type, AIVariable::kTypeNil);
+    EXPECT_EQ(kFamilyConstantByPosition[0]->type, Value::kTypeNil);
+    EXPECT_EQ(kFamilyConstantByPosition[254]->type, Value::kTypeNil);
 
     struct Span {
         const void* family;
@@ -50,7 +50,7 @@ TEST(OVXXFamilies, BlockLayout) {
 
 TEST(OVXXFamilies, TellingValues) {
     EXPECT_TRUE(OVXX::application.kOptionRenderingEnabled == 25.0f);
-    const AIVariable* options[] = {
+    const Value* options[] = {
         &OVXX::application.kOptionDynamicShadowsBufferCount,
         &OVXX::application.kOptionDynamicShadowsBufferSize,
         &OVXX::application.kOptionDynamicShadowsScreenSpaceBlur,
@@ -80,7 +80,7 @@ TEST(OVXXFamilies, TellingValues) {
 TEST(OVXXFamilies, OneObjectCarriesStubsAndConstants) {
     RecordingScriptAPI api(1);
     // A family with constants: the stub and the constant on OVXX::application.
-    const AIVariable option = OVXX::application.getOption(OVXX::application.kOptionRenderingEnabled);
+    const Value option = OVXX::application.getOption(OVXX::application.kOptionRenderingEnabled);
     EXPECT_EQ(option.GetNumber(), 1.f);
     ASSERT_EQ(api.Calls().size(), 1u);
     EXPECT_EQ(api.Last().slot, ScriptAPI::Slot::application_getOption);
@@ -92,7 +92,7 @@ TEST(OVXXFamilies, OneObjectCarriesStubsAndConstants) {
     EXPECT_EQ(static_cast<const void*>(&OVXX::API::hud), static_cast<const void*>(&OVXX::hud));
     EXPECT_EQ(static_cast<const void*>(&OVXX::API::table), static_cast<const void*>(&OVXX::table));
     // The stubs take no room: the object is its constants.
-    static_assert(sizeof(OVXX::hud) == 161 * sizeof(AIVariable));
+    static_assert(sizeof(OVXX::hud) == 161 * sizeof(Value));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "SDK/OVXXSDK.h"
 #include "support/ScriptValueChecks.h"
 
-using OVXX::AIVariable;
+using Value = OVXX::AIVariable;
 using OVXX::N;
 
 namespace {
@@ -23,7 +23,7 @@ struct FunctionSlot {
 struct ConstantSlot {
     const char* package;
     const char* name;
-    AIVariable* slot;
+    Value* slot;
 };
 
 #define KORVA_PKG_BEGIN(package)
@@ -45,19 +45,19 @@ const std::vector<ConstantSlot> kConstantSlots = {
 #undef KORVA_PKG_CONST
 #undef KORVA_PKG_END
 
-i32 First(i32, const AIVariable*, AIVariable*) {
+i32 First(i32, const Value*, Value*) {
     return 1;
 }
-i32 Second(i32, const AIVariable*, AIVariable*) {
+i32 Second(i32, const Value*, Value*) {
     return 2;
 }
-i32 Third(i32, const AIVariable*, AIVariable*) {
+i32 Third(i32, const Value*, Value*) {
     return 3;
 }
 
 struct Snapshot {
     std::vector<OVXX::PluginFunction> functions;
-    std::vector<AIVariable> constants;
+    std::vector<Value> constants;
 };
 
 Snapshot Take() {
@@ -131,7 +131,7 @@ TEST_F(PluginBinder, BindsEveryFunctionAndConstantOfTheTwentyPackages) {
         EXPECT_EQ(*f.slot, First) << f.package << "." << f.name;
     }
     for (size_t i = 0; i < kConstantSlots.size(); ++i) {
-        EXPECT_EQ(kConstantSlots[i].slot->type, AIVariable::kTypeNumber) << kConstantSlots[i].name;
+        EXPECT_EQ(kConstantSlots[i].slot->type, Value::kTypeNumber) << kConstantSlots[i].name;
         EXPECT_EQ(kConstantSlots[i].slot->GetNumber(), static_cast<float>(i)) << kConstantSlots[i].name;
     }
     // The same constant name in two packages binds two slots.
@@ -160,7 +160,7 @@ TEST_F(PluginBinder, SkipsNullsCaseVariantsAndNamesOfOtherPackages) {
     EXPECT_EQ(OVXX::BindNativePlugin(&plugin), 1);
     EXPECT_EQ(PeltoShop::getPackPriceFn, nullptr);
     EXPECT_EQ(peltoLog::debugFn, First);
-    EXPECT_EQ(korvaGame::kGamePhaseRunning.type, AIVariable::kTypeNil);
+    EXPECT_EQ(korvaGame::kGamePhaseRunning.type, Value::kTypeNil);
     EXPECT_EQ(peltoLog::kCategoryHUD.GetNumber(), 6.f);
 }
 
@@ -169,13 +169,13 @@ TEST_F(PluginBinder, RepeatedNamesKeepTheLastAndStringConstantsKeepTheirPointer)
     FakePackage log("peltoLog");
     log.AddFunction("debug", First).AddFunction("debug", Second).AddFunction("debug", Third).Seal();
     FakePackage shop("PeltoShop");
-    shop.AddConstant("kXmlPromos", AIVariable::MakeString(kText)).Seal();
+    shop.AddConstant("kXmlPromos", Value::MakeString(kText)).Seal();
     FakePlugin plugin;
     plugin.Add(&log).Add(&shop);
 
     OVXX::BindNativePlugin(&plugin);
     EXPECT_EQ(peltoLog::debugFn, Third);
-    EXPECT_EQ(PeltoShop::kXmlPromos.type, AIVariable::kTypeString);
+    EXPECT_EQ(PeltoShop::kXmlPromos.type, Value::kTypeString);
     EXPECT_EQ(PeltoShop::kXmlPromos.text, kText);
 }
 
@@ -192,7 +192,7 @@ TEST_F(PluginBinder, ASecondPluginReplacesOnlyWhatItDeclares) {
     EXPECT_EQ(korvaGame::getGamePhaseFn, Second);
     EXPECT_EQ(korvaGame::getOSTypeFn, First);
     EXPECT_EQ(korvaGame::kGamePhaseMenu.GetNumber(), 99.f);
-    EXPECT_EQ(korvaGame::kGamePhaseRunning.type, AIVariable::kTypeNumber);
+    EXPECT_EQ(korvaGame::kGamePhaseRunning.type, Value::kTypeNumber);
 }
 
 TEST_F(PluginBinder, EmptyOrNullPluginsChangeNothingAndReturnOne) {
@@ -219,7 +219,7 @@ TEST_F(PluginBinder, ClearingSetsNullAndNilAndTheEngineHookIsInstalled) {
         EXPECT_EQ(*f.slot, nullptr) << f.name;
     }
     for (const ConstantSlot& c : kConstantSlots) {
-        EXPECT_TRUE(SameVariable(*c.slot, AIVariable::MakeNil())) << c.name;
+        EXPECT_TRUE(SameVariable(*c.slot, Value::MakeNil())) << c.name;
     }
     EXPECT_EQ(OVXX::GetNativePluginBinder(), &OVXX::BindNativePlugin);
     EXPECT_EQ(OVXX::CallNativePluginBinder(&full.plugin), 1);

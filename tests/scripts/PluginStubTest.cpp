@@ -6,7 +6,7 @@
 #include "support/ScriptValueChecks.h"
 
 using OVXX::AIResults;
-using OVXX::AIVariable;
+using Value = OVXX::AIVariable;
 using OVXX::N;
 using OVXX::S;
 
@@ -14,13 +14,13 @@ namespace {
 
 struct Seen {
     i32 count = -1;
-    const AIVariable* arguments = nullptr;
-    AIVariable* results = nullptr;
-    std::vector<AIVariable> values;
+    const Value* arguments = nullptr;
+    Value* results = nullptr;
+    std::vector<Value> values;
 };
 Seen gSeen;
 
-i32 Record(i32 count, const AIVariable* arguments, AIVariable* results) {
+i32 Record(i32 count, const Value* arguments, Value* results) {
     gSeen = Seen{count, arguments, results, {}};
     for (i32 i = 0; i < count && arguments != nullptr; ++i) {
         gSeen.values.push_back(arguments[i]);
@@ -28,7 +28,7 @@ i32 Record(i32 count, const AIVariable* arguments, AIVariable* results) {
     return 0;
 }
 
-i32 WriteFirstOnly(i32, const AIVariable*, AIVariable* results) {
+i32 WriteFirstOnly(i32, const Value*, Value* results) {
     results[0] = N(250.f);
     return 1;
 }
@@ -76,16 +76,15 @@ TEST_F(PluginStubs, BoundFunctionsSeeTheirCountArgumentsAndResultPlace) {
     EXPECT_EQ(gSeen.values[0].text, id);
 
     peltoBusiness::logEventForStatFn = Record;
-    const AIVariable a = S("level"), b = N(1.f);
+    const Value a = S("level"), b = N(1.f);
     struct Case {
-        void (*call)(const AIVariable&, const AIVariable&);
+        void (*call)(const Value&, const Value&);
         i32 count;
     };
     const Case cases[] = {
-        {[](const AIVariable& x, const AIVariable& y) { peltoBusiness::logEventForStat(x, y, x, y); }, 4},
-        {[](const AIVariable& x, const AIVariable& y) { peltoBusiness::logEventForStat(x, y, x, y, x, y, x, y); }, 8},
-        {[](const AIVariable& x, const AIVariable& y) { peltoBusiness::logEventForStat(x, y, x, y, x, y, x, y, x, y); },
-         10},
+        {[](const Value& x, const Value& y) { peltoBusiness::logEventForStat(x, y, x, y); }, 4},
+        {[](const Value& x, const Value& y) { peltoBusiness::logEventForStat(x, y, x, y, x, y, x, y); }, 8},
+        {[](const Value& x, const Value& y) { peltoBusiness::logEventForStat(x, y, x, y, x, y, x, y, x, y); }, 10},
     };
     for (const Case& c : cases) {
         c.call(a, b);
@@ -103,7 +102,7 @@ TEST_F(PluginStubs, AFunctionThatWritesOneResultLeavesTheSecondNil) {
 
     // The same sequence in place.
     AIResults<2> inPlace{};
-    const AIVariable arguments[1] = {S("pack_gold")};
+    const Value arguments[1] = {S("pack_gold")};
     OVXX::CallPlugin(PeltoShop::getPackPriceFn, 1, arguments, inPlace.values);
     EXPECT_EQ(inPlace[0].GetNumber(), 250.f);
     EXPECT_TRUE(IsNilVariable(inPlace[1]));

@@ -5,7 +5,7 @@
 #include "RecordingScriptAPI.h"
 #include "SDK/OVXXSDK.h"
 
-using OVXX::AIVariable;
+using Value = OVXX::AIVariable;
 using OVXX::B;
 using OVXX::N;
 using OVXX::S;
@@ -15,9 +15,9 @@ namespace {
 
 class SampleHUDModel : public OVXX::AIModel {
 public:
-    int onInit(int, const AIVariable*) {
-        const AIVariable user = API::application.getUserAt(N(0.f));
-        const AIVariable button = API::hud.getComponent(user, S("Menu.Play"));
+    int onInit(int, const Value*) {
+        const Value user = API::application.getUserAt(N(0.f));
+        const Value button = API::hud.getComponent(user, S("Menu.Play"));
         if (peltoSave::getSessionBool(N(0.f), S("bTutorialDone")).IsTrue()) {
             API::hud.setComponentVisible(button, B(false));
         }
@@ -32,7 +32,7 @@ constexpr OVXX::HandlerDescriptor kHandlers[] = {
     {"", nullptr},
 };
 
-i32 SessionFlag(i32, const AIVariable*, AIVariable* results) {
+i32 SessionFlag(i32, const Value*, Value* results) {
     results[0] = B(true);
     return 1;
 }
@@ -55,6 +55,6 @@ TEST(SampleModel, HandlerCallsTheEngineAndThePluginThroughTheSDK) {
     EXPECT_EQ(api.Calls()[2].slot, ScriptAPI::Slot::hud_setComponentVisible);
     EXPECT_EQ(api.Calls()[3].slot, ScriptAPI::Slot::log_message);
     EXPECT_EQ(api.Calls()[3].count, 4);
-    EXPECT_EQ(api.Calls()[3].values[1].type, AIVariable::kTypeNil);  // constant not bound
+    EXPECT_EQ(api.Calls()[3].values[1].type, Value::kTypeNil);  // constant not bound
     OVXX::ClearPluginSlots();
 }

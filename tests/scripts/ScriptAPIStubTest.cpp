@@ -9,7 +9,7 @@
 #include "support/ScriptValueChecks.h"
 
 using OVXX::AIResults;
-using OVXX::AIVariable;
+using Value = OVXX::AIVariable;
 using OVXX::B;
 using OVXX::N;
 using OVXX::S;
@@ -18,12 +18,12 @@ namespace API = OVXX::API;
 
 TEST(ScriptAPIStubs, EachStubPassesItsSlotCountAndArgumentsInOrder) {
     RecordingScriptAPI api;
-    const AIVariable a = N(1.f), b = S("two"), c = B(true), d = AIVariable::MakeHandle(7), e = N(-5.f);
+    const Value a = N(1.f), b = S("two"), c = B(true), d = Value::MakeHandle(7), e = N(-5.f);
     struct Case {
         const char* name;
         std::function<void()> call;
         Slot slot;
-        std::vector<AIVariable> arguments;
+        std::vector<Value> arguments;
         bool hasResults;
     };
     const std::vector<Case> cases = {
@@ -85,27 +85,27 @@ TEST(ScriptAPIStubs, EachStubPassesItsSlotCountAndArgumentsInOrder) {
 
 TEST(ScriptAPIStubs, ResultsNotWrittenStayNilAndStringsKeepTheCallersPointer) {
     RecordingScriptAPI api(2);
-    const AIResults<4> colour = API::hud.getComponentBackgroundColor(AIVariable::MakeHandle(1));
+    const AIResults<4> colour = API::hud.getComponentBackgroundColor(Value::MakeHandle(1));
     EXPECT_EQ(colour[0].GetNumber(), 1.f);
     EXPECT_EQ(colour[1].GetNumber(), 2.f);
     EXPECT_TRUE(IsNilVariable(colour[2]));
     EXPECT_TRUE(IsNilVariable(colour[3]));
 
     const char* text = "caption";
-    API::hud.setLabelText(AIVariable::MakeHandle(1), S(text));
+    API::hud.setLabelText(Value::MakeHandle(1), S(text));
     EXPECT_EQ(api.Last().values[1].text, text);
 
     // Whatever count the function returns, a stub without results ignores it.
-    API::table.add(AIVariable::MakeHandle(1), N(3.f));
+    API::table.add(Value::MakeHandle(1), N(3.f));
     EXPECT_EQ(api.Last().results, nullptr);
 }
 
 TEST(ScriptAPIStubs, SetTranslationSendsTheSpaceAsANumber) {
     RecordingScriptAPI api;
     for (const u8 space : {u8{0}, u8{1}, u8{2}}) {
-        API::object.setTranslation(AIVariable::MakeHandle(3), N(1.f), N(2.f), N(3.f), space);
+        API::object.setTranslation(Value::MakeHandle(3), N(1.f), N(2.f), N(3.f), space);
         ASSERT_EQ(api.Last().count, 5);
-        EXPECT_EQ(api.Last().values[4].type, AIVariable::kTypeNumber);
+        EXPECT_EQ(api.Last().values[4].type, Value::kTypeNumber);
         EXPECT_EQ(api.Last().values[4].GetNumber(), static_cast<float>(space));
     }
 }
@@ -116,7 +116,7 @@ TEST(ScriptAPIStubs, GetRangeAtReturnsWhatTheTableHoldsAndClampsTheCountTo32) {
     // table, with no bound of its own.
     constexpr int kElements = 3;
     int askedFor = -1;
-    api.SetBody(Slot::table_getRangeAt, [&](i32, const AIVariable* arguments, AIVariable* results) {
+    api.SetBody(Slot::table_getRangeAt, [&](i32, const Value* arguments, Value* results) {
         const int start = static_cast<int>(arguments[1].GetNumber());
         askedFor = static_cast<int>(arguments[2].GetNumber());
         int written = 0;
@@ -125,7 +125,7 @@ TEST(ScriptAPIStubs, GetRangeAtReturnsWhatTheTableHoldsAndClampsTheCountTo32) {
         }
         return written;
     });
-    const AIVariable table = AIVariable::MakeHandle(9);
+    const Value table = Value::MakeHandle(9);
     const AIResults<32> range = API::table.getRangeAt(table, N(0.f), N(5.f));
     EXPECT_EQ(askedFor, 5);
     for (int i = 0; i < 32; ++i) {
@@ -143,11 +143,11 @@ TEST(ScriptAPIStubs, GetRangeAtReturnsWhatTheTableHoldsAndClampsTheCountTo32) {
 
 TEST(ScriptAPIStubs, InPlaceSequenceBehavesLikeTheStub) {
     RecordingScriptAPI api(1);
-    const AIVariable handle = AIVariable::MakeHandle(4);
-    const AIVariable viaStub = API::table.getAt(handle, N(2.f));
+    const Value handle = Value::MakeHandle(4);
+    const Value viaStub = API::table.getAt(handle, N(2.f));
 
-    AIVariable inPlace{};
-    const AIVariable arguments[2] = {handle, N(2.f)};
+    Value inPlace{};
+    const Value arguments[2] = {handle, N(2.f)};
     OVXX::CallScriptAPI(Slot::table_getAt, 2, arguments, &inPlace);
 
     EXPECT_TRUE(SameVariable(viaStub, inPlace));
@@ -159,8 +159,8 @@ TEST(ScriptAPIStubs, InPlaceSequenceBehavesLikeTheStub) {
 TEST(ScriptAPIStubs, NestedCallsKeepTheirOwnArrays) {
     RecordingScriptAPI api;
     // A handler run at once calls stubs before the outer call returns.
-    api.SetBody(Slot::user_sendEventImmediate, [&](i32 count, const AIVariable* arguments, AIVariable*) {
-        const AIVariable inner = API::table.getSize(AIVariable::MakeHandle(2));
+    api.SetBody(Slot::user_sendEventImmediate, [&](i32 count, const Value* arguments, Value*) {
+        const Value inner = API::table.getSize(Value::MakeHandle(2));
         API::log.message(S("inner"), inner);
         // The outer arguments are untouched by the inner calls.
         EXPECT_EQ(count, 4);
@@ -168,11 +168,11 @@ TEST(ScriptAPIStubs, NestedCallsKeepTheirOwnArrays) {
         EXPECT_EQ(arguments[3].GetNumber(), 8.f);
         return 0;
     });
-    api.SetBody(Slot::table_getSize, [](i32, const AIVariable*, AIVariable* results) {
+    api.SetBody(Slot::table_getSize, [](i32, const Value*, Value* results) {
         results[0] = N(3.f);
         return 1;
     });
-    API::user.sendEventImmediate(AIVariable::MakeHandle(1), S("Model"), S("onHit"), N(8.f));
+    API::user.sendEventImmediate(Value::MakeHandle(1), S("Model"), S("onHit"), N(8.f));
     ASSERT_EQ(api.Calls().size(), 3u);
     EXPECT_EQ(api.Calls()[2].slot, Slot::log_message);
     EXPECT_EQ(api.Calls()[2].values[1].GetNumber(), 3.f);

@@ -100,6 +100,12 @@ void AppendU32LE(std::string& bytes, u32 value) {
     }
 }
 
+std::string U32LEBytes(u32 value) {
+    std::string bytes;
+    AppendU32LE(bytes, value);
+    return bytes;
+}
+
 void AppendFloatLE(std::string& bytes, float value) {
     u32 bits = 0;
     std::memcpy(&bits, &value, sizeof(bits));

@@ -40,6 +40,8 @@ void AppendU32LE(std::vector<u8>& bytes, u32 value);
 void AppendU32LE(std::string& bytes, u32 value);
 void AppendFloatLE(std::string& bytes, float value);
 void AppendLengthAndText(std::string& bytes, const std::string& text);
+// The value's four little-endian bytes.
+std::string U32LEBytes(u32 value);
 
 // zlib's CRC-32, as a reference for our own.
 u32 ZlibCrc32(const u8* bytes, size_t size);

@@ -438,3 +438,11 @@ private:
     };
     HeadlessView mView;
 };
+
+// A stand-in for a slot (OverrideSlot) that answers the boolean.
+inline FlowModelHost::Function Answer(bool answer) {
+    return [answer](i32, const OVXX::AIVariable*, OVXX::AIVariable* results) {
+        results[0] = OVXX::AIVariable::MakeBoolean(answer);
+        return 1;
+    };
+}

@@ -326,6 +326,12 @@ public:
 // Installs a service maker for the kernel's next start-ups and puts the
 // product maker back when it goes out of scope, also when an ASSERT ends the
 // test early. Declare the maker before this guard so it outlives it.
+// A maker whose file manager is the engine's own, on the real folders.
+class RealFilesMaker : public Maker {
+public:
+    FileManager* MakeFileManager() override { return MEM_NEW(kMemoryTagDebug0, FileManager); }
+};
+
 class ScopedServiceMaker {
 public:
     explicit ScopedServiceMaker(KernelServiceMaker* maker) { Kernel::SetServiceMakerForTests(maker); }

@@ -1,5 +1,7 @@
 #include "support/SampleData.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +17,12 @@ std::string Text(const std::string& file) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string Document(const std::string& name) {
+    std::string text = Text(name + ".xml");
+    EXPECT_FALSE(text.empty()) << name;
+    return text;
 }
 
 bool WriteFontAs(std::initializer_list<const char*> names, std::string* error) {

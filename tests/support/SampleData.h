@@ -10,6 +10,8 @@ namespace sample_data {
 
 // The file's bytes, "" when it cannot be read.
 std::string Text(const std::string& file);
+// The description <name>.xml, which must not be empty.
+std::string Document(const std::string& name);
 
 // The sample HUD's font written into the kernel's root folder once under
 // each name (Resources/Fonts/<name>.fnt), as the pack ships it under the
@@ -17,3 +19,8 @@ std::string Text(const std::string& file);
 bool WriteFontAs(std::initializer_list<const char*> names, std::string* error);
 
 }  // namespace sample_data
+
+// A sample HUD description (tools/packbuilder/data/<name>.txt).
+inline std::string SampleTemplate(const std::string& name) {
+    return sample_data::Text(name + ".txt");
+}

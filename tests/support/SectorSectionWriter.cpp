@@ -1,6 +1,11 @@
 #include "support/SectorSectionWriter.h"
 
+#include <gtest/gtest.h>
+
+#include "EngineCore/HighLevel/Scene/SceneSectorManager.h"
+#include "EngineCore/LowLevel/Core/Files/File.h"
 #include "support/ByteHelpers.h"
+#include "support/MemoryFile.h"
 
 namespace {
 
@@ -89,4 +94,10 @@ SectorSectionBytes MakeBalancedSectorTree(const Box& root, u32 depth) {
         depths.push_back(depths[i] + 1);
     }
     return section;
+}
+
+bool LoadSection(SceneSectorManager& manager, const std::string& bytes, u32 version) {
+    File file;
+    EXPECT_TRUE(OpenMemoryFile(file, bytes));
+    return manager.Load(file, version);
 }

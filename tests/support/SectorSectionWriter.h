@@ -9,6 +9,8 @@
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Math/BoundingVolume.h"
 
+class SceneSectorManager;
+
 struct SectorRecordBytes {
     i32 parent = -1;
     i32 firstChild = -1;
@@ -40,3 +42,7 @@ struct SectorSectionBytes {
 // sector in index order its two children (first: upper half on the axis).
 // Axes cycle x, y, z by depth; depth levels below the root.
 SectorSectionBytes MakeBalancedSectorTree(const Box& root, u32 depth);
+
+// Loads a sector section into the manager as a scene file of that version
+// reads it.
+bool LoadSection(SceneSectorManager& manager, const std::string& bytes, u32 version = 42);

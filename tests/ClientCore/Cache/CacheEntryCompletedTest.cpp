@@ -31,10 +31,7 @@ namespace kd = kernel_doubles;
 
 namespace {
 
-class RealFilesMaker : public kd::Maker {
-public:
-    FileManager* MakeFileManager() override { return MEM_NEW(kMemoryTagDebug0, FileManager); }
-};
+using RealFilesMaker = kd::RealFilesMaker;
 
 std::string PackBytes(const std::string& fileName) {
     PackWriter pack(5);

@@ -37,10 +37,7 @@ i64 FixedClock() {
     return gNow;
 }
 
-class RealFilesMaker : public kd::Maker {
-public:
-    FileManager* MakeFileManager() override { return MEM_NEW(kMemoryTagDebug0, FileManager); }
-};
+using RealFilesMaker = kd::RealFilesMaker;
 
 std::string VDC2(const std::string& name, const std::string& lastModified, const std::string& eTag,
                  const std::string& content, u32 day) {

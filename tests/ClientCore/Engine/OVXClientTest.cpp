@@ -291,13 +291,13 @@ public:
         return SNDDevice::SetType(type);
     }
 };
-class SoundMaker : public KernelServiceMaker {
+class RecordingSoundMaker : public KernelServiceMaker {
 public:
     SNDDevice* MakeSoundDevice() override { return MEM_NEW(kMemoryTagDebug0, RecordingSound); }
 };
 
 TEST_F(OVXClientTest, DisableSoundAsksTheSoundDeviceForNoBackEnd) {
-    SoundMaker maker;
+    RecordingSoundMaker maker;
     kernel_doubles::ScopedServiceMaker installed(&maker);
     gSoundTypes.clear();
     gSoundRunning = false;

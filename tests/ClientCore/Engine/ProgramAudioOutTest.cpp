@@ -32,7 +32,7 @@ u32 U16At(const std::string& bytes, size_t at) {
     return static_cast<u8>(bytes[at]) | (static_cast<u8>(bytes[at + 1]) << 8);
 }
 
-bool Parse(std::vector<std::string> args, ProgramSettings* settings) {
+bool ParseQuietly(std::vector<std::string> args, ProgramSettings* settings) {
     args.insert(args.begin(), "korvagame");
     std::vector<char*> argv;
     for (std::string& arg : args) {
@@ -46,21 +46,21 @@ bool Parse(std::vector<std::string> args, ProgramSettings* settings) {
 
 TEST(ProgramAudioOut, SettingFromOptionOrEnvironment) {
     ProgramSettings settings;
-    ASSERT_TRUE(Parse({"--audio-out", "run.wav"}, &settings));
+    ASSERT_TRUE(ParseQuietly({"--audio-out", "run.wav"}, &settings));
     EXPECT_STREQ(settings.audioOut, "run.wav");
     char path[4096];
-    ASSERT_TRUE(Parse({"--data", "/run", "--audio-out", "audio.wav"}, &settings));
+    ASSERT_TRUE(ParseQuietly({"--data", "/run", "--audio-out", "audio.wav"}, &settings));
     ASSERT_TRUE(ResolveAudioOutPath(settings, path, sizeof(path)));
     EXPECT_STREQ(path, "/run/audio.wav") << "relative: in the data folder";
-    ASSERT_TRUE(Parse({"--data", "/run", "--audio-out", "/tmp/a.wav"}, &settings));
+    ASSERT_TRUE(ParseQuietly({"--data", "/run", "--audio-out", "/tmp/a.wav"}, &settings));
     ASSERT_TRUE(ResolveAudioOutPath(settings, path, sizeof(path)));
     EXPECT_STREQ(path, "/tmp/a.wav");
     EXPECT_FALSE(ResolveAudioOutPath(settings, path, 4)) << "too long";
-    EXPECT_FALSE(Parse({"--audio-out", ""}, &settings)) << "empty";
-    EXPECT_FALSE(Parse({"--audio-out"}, &settings)) << "no value";
+    EXPECT_FALSE(ParseQuietly({"--audio-out", ""}, &settings)) << "empty";
+    EXPECT_FALSE(ParseQuietly({"--audio-out"}, &settings)) << "no value";
     setenv("KORVA_AUDIO_OUT", "env.wav", 1);
     ProgramSettings fromEnvironment;
-    ASSERT_TRUE(Parse({}, &fromEnvironment));
+    ASSERT_TRUE(ParseQuietly({}, &fromEnvironment));
     EXPECT_STREQ(fromEnvironment.audioOut, "env.wav");
     unsetenv("KORVA_AUDIO_OUT");
     ::testing::internal::CaptureStdout();

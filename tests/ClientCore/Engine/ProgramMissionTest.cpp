@@ -13,6 +13,7 @@
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/OVXX/AIModel.h"
+#include "ProgramArgs.h"
 #include "support/AIProbeModel.h"
 #include "support/ScriptTestHost.h"
 
@@ -20,15 +21,6 @@ namespace {
 
 using Value = OVXX::AIVariable;
 using Lines = std::vector<std::string>;
-
-bool Parse(std::vector<std::string> args, ProgramSettings* settings) {
-    args.insert(args.begin(), "korvagame");
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    return ParseProgramSettings(static_cast<int>(argv.size()), argv.data(), settings);
-}
 
 TEST(ProgramMissionTest, MissionIsAnOptionOrAVariableAndUnsafeNamesAreRefused) {
     unsetenv("KORVA_MISSION");

@@ -14,7 +14,7 @@
 namespace {
 
 // Runs the parser on arguments with the KORVA_* variables cleared.
-bool Parse(std::vector<std::string> args, ProgramSettings* settings) {
+bool ParseWithoutEnvironment(std::vector<std::string> args, ProgramSettings* settings) {
     for (const char* name : {"KORVA_DATA", "KORVA_WINDOWED", "KORVA_SIZE", "KORVA_FRAMES", "KORVA_CAPTURE",
                              "KORVA_MISSION", "KORVA_PVRTC_DECODE", "KORVA_SOCKS_PROXY", "KORVA_CA_FILE"}) {
         unsetenv(name);
@@ -29,14 +29,15 @@ bool Parse(std::vector<std::string> args, ProgramSettings* settings) {
 
 TEST(ProgramTest, SettingsFromOptions) {
     ProgramSettings settings;
-    ASSERT_TRUE(Parse({}, &settings));
+    ASSERT_TRUE(ParseWithoutEnvironment({}, &settings));
     EXPECT_STREQ(settings.data, "");
     EXPECT_FALSE(settings.windowed);
     EXPECT_EQ(settings.width, 1024);
     EXPECT_EQ(settings.height, 600);
     EXPECT_EQ(settings.frames, -1);
 
-    ASSERT_TRUE(Parse({"--data", "/d", "--windowed", "--size", "800x480", "--frames", "7"}, &settings));
+    ASSERT_TRUE(
+        ParseWithoutEnvironment({"--data", "/d", "--windowed", "--size", "800x480", "--frames", "7"}, &settings));
     EXPECT_STREQ(settings.data, "/d");
     EXPECT_TRUE(settings.windowed);
     EXPECT_EQ(settings.width, 800);
@@ -56,7 +57,7 @@ TEST(ProgramTest, SettingsFromOptions) {
                                                {"--data"},
                                                {"--data", std::string(2000, 'd')},
                                                {"--fast"}}) {
-        EXPECT_FALSE(Parse(bad, &settings)) << bad[0];
+        EXPECT_FALSE(ParseWithoutEnvironment(bad, &settings)) << bad[0];
     }
     ::testing::internal::GetCapturedStderr();
 }
@@ -128,28 +129,28 @@ TEST(ProgramTest, AFixedClockStepsEveryGameTimerByItsFrames) {
 
 TEST(ProgramTest, NetworkSettings) {
     ProgramSettings none;
-    ASSERT_TRUE(Parse({}, &none));
+    ASSERT_TRUE(ParseWithoutEnvironment({}, &none));
     EXPECT_STREQ(none.socksHost, "");
     EXPECT_STREQ(none.caFile, "");
     ProgramSettings given;
-    ASSERT_TRUE(Parse({"--socks", "127.0.0.1:1081", "--ca-file", "/etc/extra.pem"}, &given));
+    ASSERT_TRUE(ParseWithoutEnvironment({"--socks", "127.0.0.1:1081", "--ca-file", "/etc/extra.pem"}, &given));
     EXPECT_STREQ(given.socksHost, "127.0.0.1");
     EXPECT_EQ(given.socksPort, 1081);
     EXPECT_STREQ(given.caFile, "/etc/extra.pem");
     ::testing::internal::CaptureStderr();
     for (const char* bad : {"h", ":80", "h:0", "h:65536", "h:-1", "h:+80", "h:8x"}) {
         ProgramSettings settings;
-        EXPECT_FALSE(Parse({"--socks", bad}, &settings)) << bad;
+        EXPECT_FALSE(ParseWithoutEnvironment({"--socks", bad}, &settings)) << bad;
     }
     ::testing::internal::GetCapturedStderr();
     ProgramSettings bound;
-    ASSERT_TRUE(Parse({"--vdbin-bind", "127.0.0.1"}, &bound));
+    ASSERT_TRUE(ParseWithoutEnvironment({"--vdbin-bind", "127.0.0.1"}, &bound));
     EXPECT_STREQ(bound.vdbinBind, "127.0.0.1");
     EXPECT_STREQ(given.vdbinBind, "");
     ::testing::internal::CaptureStderr();
     for (const char* bad : {"", "localhost", "127.0.0", "300.1.1.1", "127.0.0.1:80"}) {
         ProgramSettings settings;
-        EXPECT_FALSE(Parse({"--vdbin-bind", bad}, &settings)) << bad;
+        EXPECT_FALSE(ParseWithoutEnvironment({"--vdbin-bind", bad}, &settings)) << bad;
     }
     ::testing::internal::GetCapturedStderr();
     setenv("KORVA_SOCKS_PROXY", "proxy.local:1080", 1);
@@ -163,10 +164,10 @@ TEST(ProgramTest, NetworkSettings) {
 
 TEST(ProgramTest, PVRTCDecodingIsOnUnlessTurnedOff) {
     ProgramSettings settings;
-    ASSERT_TRUE(Parse({}, &settings));
+    ASSERT_TRUE(ParseWithoutEnvironment({}, &settings));
     EXPECT_TRUE(settings.pvrtcDecode);
     ProgramSettings off;
-    ASSERT_TRUE(Parse({"--no-pvrtc-decode"}, &off));
+    ASSERT_TRUE(ParseWithoutEnvironment({"--no-pvrtc-decode"}, &off));
     EXPECT_FALSE(off.pvrtcDecode);
     for (const char* value : {"0", "1"}) {
         ProgramSettings fromEnvironment;
@@ -181,7 +182,7 @@ TEST(ProgramTest, PVRTCDecodingIsOnUnlessTurnedOff) {
 
 TEST(ProgramTest, EnvironmentGivesDefaultsThatOptionsOverride) {
     ProgramSettings settings;
-    Parse({}, &settings);
+    ParseWithoutEnvironment({}, &settings);
     setenv("KORVA_DATA", "/env", 1);
     setenv("KORVA_WINDOWED", "1", 1);
     setenv("KORVA_SIZE", "640x360", 1);
@@ -213,12 +214,12 @@ TEST(ProgramTest, EnvironmentGivesDefaultsThatOptionsOverride) {
     EXPECT_STREQ(settings.data, "--size");
     EXPECT_EQ(settings.width, 320);
     EXPECT_EQ(settings.frames, 4);
-    Parse({}, &settings);  // clears the variables
+    ParseWithoutEnvironment({}, &settings);  // clears the variables
 }
 
 TEST(ProgramTest, CaptureFolderIsASettingRelativeToTheDataFolder) {
     ProgramSettings settings;
-    ASSERT_TRUE(Parse({}, &settings));
+    ASSERT_TRUE(ParseWithoutEnvironment({}, &settings));
     EXPECT_STREQ(settings.capture, "");
     struct Case {
         std::vector<std::string> args;
@@ -230,7 +231,7 @@ TEST(ProgramTest, CaptureFolderIsASettingRelativeToTheDataFolder) {
         {{"--data", "/d", "--capture", "/abs/frames"}, "/abs/frames"},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(Parse(c.args, &settings)) << c.folder;
+        ASSERT_TRUE(ParseWithoutEnvironment(c.args, &settings)) << c.folder;
         char folder[1024];
         ASSERT_TRUE(ResolveCaptureFolder(settings, folder, sizeof(folder)));
         EXPECT_STREQ(folder, c.folder);
@@ -241,12 +242,12 @@ TEST(ProgramTest, CaptureFolderIsASettingRelativeToTheDataFolder) {
     ASSERT_TRUE(ParseProgramSettings(1, argv.data(), &settings));
     EXPECT_STREQ(settings.capture, "shots");
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(Parse({"--capture"}, &settings));
-    EXPECT_FALSE(Parse({"--capture", ""}, &settings));
-    EXPECT_FALSE(Parse({"--capture", std::string(2000, 'c')}, &settings));
+    EXPECT_FALSE(ParseWithoutEnvironment({"--capture"}, &settings));
+    EXPECT_FALSE(ParseWithoutEnvironment({"--capture", ""}, &settings));
+    EXPECT_FALSE(ParseWithoutEnvironment({"--capture", std::string(2000, 'c')}, &settings));
     ::testing::internal::GetCapturedStderr();
     char small[8];
-    ASSERT_TRUE(Parse({"--data", "/data", "--capture", "frames"}, &settings));
+    ASSERT_TRUE(ParseWithoutEnvironment({"--data", "/data", "--capture", "frames"}, &settings));
     EXPECT_FALSE(ResolveCaptureFolder(settings, small, sizeof(small)));
 }
 

@@ -12,18 +12,10 @@
 #include "ClientCore/Engine/Program.h"
 #include "ClientCore/Engine/ProgramTouches.h"
 #include "Platform/PlatformEvents.h"
+#include "ProgramArgs.h"
 #include "support/TempDir.h"
 
 namespace {
-
-bool Parse(std::vector<std::string> args, ProgramSettings* settings) {
-    args.insert(args.begin(), "korvagame");
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    return ParseProgramSettings(static_cast<int>(argv.size()), argv.data(), settings);
-}
 
 struct Parsed {
     bool ok = false;

@@ -65,10 +65,10 @@ Offered Offer(GameManager* manager, const Bytes_t& message) {
     return {result, queue.GetReadPosition()};
 }
 
-std::vector<std::string> gHooked;
+std::vector<std::string> gForwardedHooks;
 
-void RecordHook(u8 count, const OVXX::AIVariable*, void* user) {
-    gHooked.push_back(std::string(static_cast<const char*>(user)) + ":" + std::to_string(count));
+void RecordForwardedHook(u8 count, const OVXX::AIVariable*, void* user) {
+    gForwardedHooks.push_back(std::string(static_cast<const char*>(user)) + ":" + std::to_string(count));
 }
 
 // A connected session: local users 1 (current) and 2, remote users 9 and
@@ -170,15 +170,15 @@ TEST_F(GameManagerForwarding, MessagesToAllAreSentToTheSessionOrEveryBroadcastPe
 
 TEST_F(GameManagerForwarding, HooksSeeEveryMessageThatStaysHere) {
     char user[] = "hook";
-    ASSERT_TRUE(side.games.RegisterEventHook(String("M"), String("h"), &RecordHook, user));
-    gHooked.clear();
+    ASSERT_TRUE(side.games.RegisterEventHook(String("M"), String("h"), &RecordForwardedHook, user));
+    gForwardedHooks.clear();
     EXPECT_EQ(Offer(&side.games, UserEvent(2)).result, 0);
     EXPECT_EQ(Offer(&side.games, UserEvent(12)).result, 0);
     // Sent away: no hook here.
     EXPECT_EQ(Offer(&side.games, UserEvent(9)).result, 1);
     side.info.sessionState = NetworkInfo::kSessionNone;
     EXPECT_EQ(Offer(&side.games, UserEvent(9)).result, 0);
-    EXPECT_EQ(gHooked, (std::vector<std::string>{"hook:0", "hook:0", "hook:0"}));
+    EXPECT_EQ(gForwardedHooks, (std::vector<std::string>{"hook:0", "hook:0", "hook:0"}));
 }
 
 TEST_F(GameManagerForwarding, FurtherLocalUsersAreAnnouncedOnceToALevelTwoSession) {

@@ -14,16 +14,12 @@
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
 #include "EngineCore/LowLevel/Core/Files/PakFile.h"
 #include "support/FakeHTTP.h"
+#include "support/GamePtr.h"
 #include "support/KernelDoubles.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"
 
 namespace {
-
-struct GameDeleter {
-    void operator()(Game* game) const { game->Release(); }
-};
-using GamePtr = std::unique_ptr<Game, GameDeleter>;
 
 GamePtr MakeGame(const char* name, u32 identifier) {
     GamePtr game(MEM_NEW(kMemoryTagObjects, Game));

@@ -13,14 +13,10 @@
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
+#include "support/GamePtr.h"
 #include "support/LogRecorder.h"
 
 namespace {
-
-struct GameDeleter {
-    void operator()(Game* game) const { game->Release(); }
-};
-using GamePtr = std::unique_ptr<Game, GameDeleter>;
 
 class HostCalls : public ::testing::Test {
 protected:

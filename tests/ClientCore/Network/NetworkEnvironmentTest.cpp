@@ -14,14 +14,10 @@
 #include "EngineCore/HighLevel/XML/XMLObject.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Core/Files/CRC32.h"
+#include "support/GamePtr.h"
 #include "support/LogRecorder.h"
 
 namespace {
-
-struct GameDeleter {
-    void operator()(Game* game) const { game->Release(); }
-};
-using GamePtr = std::unique_ptr<Game, GameDeleter>;
 
 GamePtr MakeGame() {
     GamePtr game(MEM_NEW(kMemoryTagObjects, Game));

@@ -21,16 +21,12 @@
 #include "EngineCore/LowLevel/Core/Files/Compression.h"
 #include "support/BoundedWait.h"
 #include "support/FakeHTTP.h"
+#include "support/GamePtr.h"
 #include "support/LogRecorder.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempDir.h"
 
 namespace {
-
-struct GameDeleter {
-    void operator()(Game* game) const { game->Release(); }
-};
-using GamePtr = std::unique_ptr<Game, GameDeleter>;
 
 Buffer* MakeBuffer(Buffer& buffer, const std::string& bytes) {
     buffer.SetSize(0);

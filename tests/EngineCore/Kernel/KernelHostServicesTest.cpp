@@ -16,33 +16,33 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Calls {
+struct HostCalls {
     std::vector<std::string> names;
     std::vector<bool> streaming;
     u16 port = 0;
 };
-Calls gCalls;
+HostCalls gHostCalls;
 
 void AddFile(const String& name, const String&, const String&, bool streaming, void*) {
-    gCalls.names.push_back(name.GetText());
-    gCalls.streaming.push_back(streaming);
+    gHostCalls.names.push_back(name.GetText());
+    gHostCalls.streaming.push_back(streaming);
 }
 float Status(const String& name, void*) {
-    gCalls.names.push_back(name.GetText());
+    gHostCalls.names.push_back(name.GetText());
     return 0.5f;
 }
 bool Remove(const String& name, void*) {
-    gCalls.names.push_back("remove " + std::string(name.GetText()));
+    gHostCalls.names.push_back("remove " + std::string(name.GetText()));
     return true;
 }
 void Port(u16 port, void*) {
-    gCalls.port = port;
+    gHostCalls.port = port;
 }
 
 class KernelHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gCalls = Calls();
+        gHostCalls = HostCalls();
         mKernel = Kernel::GetInstance();
         ASSERT_TRUE(mKernel->Init(1));
     }
@@ -87,12 +87,12 @@ TEST_F(KernelHostTest, MissingCallbacksWarnAndAnswerNeutrally) {
     log.Clear();
     mKernel->SetNetworkSearchCallback(Port, nullptr);
     mKernel->NetworkSearchForServers(5000);
-    EXPECT_EQ(gCalls.port, 0);
+    EXPECT_EQ(gHostCalls.port, 0);
     EXPECT_EQ(log.Count("Networking system not available..."), 1);
     int user = 0;
     mKernel->SetNetworkSearchCallback(Port, &user);
     mKernel->NetworkSearchForServers(5000);
-    EXPECT_EQ(gCalls.port, 5000);
+    EXPECT_EQ(gHostCalls.port, 5000);
 
     mKernel->SetNetworkConnectCallback(Port, nullptr);
     mKernel->NetworkConnect(7);
@@ -154,20 +154,21 @@ TEST_F(KernelHostTest, CacheCallbacksGetTheCacheName) {
     mKernel->CacheAddFile("intro.ogg", "http://x/intro.ogg", "", true);
     mKernel->CacheAddFile("hero.tga", "http://x/hero.tga", "", true);
     mKernel->CacheAddFile("a.b", "http://x/a.b", "", true);  // invalid: skipped
-    EXPECT_EQ(gCalls.names, (std::vector<std::string>{"Resources/Movies/intro.ogg", "Resources/Textures/hero.tga"}));
-    EXPECT_EQ(gCalls.streaming, (std::vector<bool>{true, false}));
+    EXPECT_EQ(gHostCalls.names,
+              (std::vector<std::string>{"Resources/Movies/intro.ogg", "Resources/Textures/hero.tga"}));
+    EXPECT_EQ(gHostCalls.streaming, (std::vector<bool>{true, false}));
 
-    gCalls.names.clear();
+    gHostCalls.names.clear();
     EXPECT_EQ(mKernel->CacheGetFileStatus("hero.tga"), 0.5f);
     mKernel->CacheCancelFile("hero.tga");  // status below 1: removed
-    EXPECT_EQ(gCalls.names, (std::vector<std::string>{"Resources/Textures/hero.tga", "Resources/Textures/hero.tga",
-                                                      "remove Resources/Textures/hero.tga"}));
+    EXPECT_EQ(gHostCalls.names, (std::vector<std::string>{"Resources/Textures/hero.tga", "Resources/Textures/hero.tga",
+                                                          "remove Resources/Textures/hero.tga"}));
 
-    gCalls.names.clear();
+    gHostCalls.names.clear();
     mKernel->DownloadPack("http://x/extra.vdk");
-    ASSERT_EQ(gCalls.names.size(), 1u);
-    EXPECT_EQ(gCalls.names[0], "");
-    EXPECT_EQ(gCalls.streaming[2], false);
+    ASSERT_EQ(gHostCalls.names.size(), 1u);
+    EXPECT_EQ(gHostCalls.names[0], "");
+    EXPECT_EQ(gHostCalls.streaming[2], false);
 }
 
 TEST_F(KernelHostTest, CacheFilePropertiesOfMissingFilesAnswerFalse) {

@@ -18,15 +18,15 @@
 
 namespace {
 
-using OVXX::AIVariable;
+using Value = OVXX::AIVariable;
 
 // Drops the pool block (a refused reset empties it), then sets a fresh one.
 void SetPoolSize(u32 size) {
     {
         RefusingAllocator refuse;
-        AIVariable::ResetStringPool(UINT32_MAX);
+        Value::ResetStringPool(UINT32_MAX);
     }
-    ASSERT_TRUE(AIVariable::ResetStringPool(size));
+    ASSERT_TRUE(Value::ResetStringPool(size));
 }
 
 class OVXXAIVariable : public ::testing::Test {
@@ -34,16 +34,16 @@ protected:
     void SetUp() override { SetPoolSize(4096); }
 };
 
-AIVariable Num(float f) {
-    return AIVariable::MakeNumber(f);
+Value Num(float f) {
+    return Value::MakeNumber(f);
 }
-AIVariable Str(const char* t) {
-    return AIVariable::MakeString(t);
+Value Str(const char* t) {
+    return Value::MakeString(t);
 }
 
 TEST_F(OVXXAIVariable, ToNumberParsesWholeTextsOnly) {
     struct Case {
-        AIVariable value;
+        Value value;
         float expected;
     };
     const Case cases[] = {
@@ -58,9 +58,9 @@ TEST_F(OVXXAIVariable, ToNumberParsesWholeTextsOnly) {
         {Str("   "), 0.0f},
         {Str(nullptr), 0.0f},
         {Num(3.5f), 3.5f},
-        {AIVariable::MakeBoolean(true), 0.0f},
-        {AIVariable::MakeNil(), 0.0f},
-        {AIVariable::MakeHandle(4), 0.0f},
+        {Value::MakeBoolean(true), 0.0f},
+        {Value::MakeNil(), 0.0f},
+        {Value::MakeHandle(4), 0.0f},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.value.ToNumber(), c.expected)
@@ -94,7 +94,7 @@ TEST_F(OVXXAIVariable, ToNumberAgreesWithStrtofOnEveryForm) {
 
 TEST_F(OVXXAIVariable, ArithmeticAndOrderingGoThroughNumbers) {
     EXPECT_EQ((Str("5") + 1.0f).GetNumber(), 6.0f);
-    EXPECT_EQ((Str("5") + Num(1)).type, AIVariable::kTypeNumber);
+    EXPECT_EQ((Str("5") + Num(1)).type, Value::kTypeNumber);
     EXPECT_EQ((Str("8") - Str("3")).GetNumber(), 5.0f);
     EXPECT_EQ((Str("abc") * 4.0f).GetNumber(), 0.0f);
     EXPECT_EQ((2.0f + Str("3")).GetNumber(), 5.0f);
@@ -102,8 +102,8 @@ TEST_F(OVXXAIVariable, ArithmeticAndOrderingGoThroughNumbers) {
     EXPECT_TRUE(Str("5") <= Num(5));
     EXPECT_TRUE(Str("5") >= Num(5));
     EXPECT_FALSE(Str("5") < Num(5));
-    EXPECT_TRUE(AIVariable::MakeNil() < Num(1));
-    const AIVariable nan = Num(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(Value::MakeNil() < Num(1));
+    const Value nan = Num(std::numeric_limits<float>::quiet_NaN());
     EXPECT_FALSE(nan < Num(1));
     EXPECT_FALSE(nan >= Num(1));
     EXPECT_FALSE(nan <= nan);
@@ -128,16 +128,16 @@ TEST_F(OVXXAIVariable, Equality) {
         {"null text == ''", Str(nullptr) == Str(""), true},
         {"'ab' == 'ab'", Str("ab") == Str(std::string("ab").c_str()), true},
         {"'ab' == 'abc'", Str("ab") == Str("abc"), false},
-        {"true == true", AIVariable::MakeBoolean(true) == AIVariable::MakeBoolean(true), true},
-        {"handle 2 == handle 3", AIVariable::MakeHandle(2) == AIVariable::MakeHandle(3), false},
-        {"nil == nil", AIVariable::MakeNil() == AIVariable::MakeNil(), true},
-        {"nil != false", AIVariable::MakeNil() != AIVariable::MakeBoolean(false), true},
+        {"true == true", Value::MakeBoolean(true) == Value::MakeBoolean(true), true},
+        {"handle 2 == handle 3", Value::MakeHandle(2) == Value::MakeHandle(3), false},
+        {"nil == nil", Value::MakeNil() == Value::MakeNil(), true},
+        {"nil != false", Value::MakeNil() != Value::MakeBoolean(false), true},
         {"2 == \"2\"", Num(2) == "2", true},
         {"0.1 == \"0.1\"", Num(0.1f) == "0.1", true},
         {"0.5 == \"0.50\"", Num(0.5f) == "0.50", false},
-        {"true == \"true\"", AIVariable::MakeBoolean(true) == "true", false},
-        {"true != \"true\"", AIVariable::MakeBoolean(true) != "true", true},
-        {"nil != \"\"", AIVariable::MakeNil() != "", true},
+        {"true == \"true\"", Value::MakeBoolean(true) == "true", false},
+        {"true != \"true\"", Value::MakeBoolean(true) != "true", true},
+        {"nil != \"\"", Value::MakeNil() != "", true},
         {"null text == \"\"", Str(nullptr) == "", true},
         {"'x' != \"y\"", Str("x") != "y", true},
     };
@@ -147,21 +147,21 @@ TEST_F(OVXXAIVariable, Equality) {
 }
 
 TEST_F(OVXXAIVariable, IncrementAndTruth) {
-    AIVariable v = Str("4");
+    Value v = Str("4");
     ++v;
-    EXPECT_EQ(v.type, AIVariable::kTypeNumber);
+    EXPECT_EQ(v.type, Value::kTypeNumber);
     EXPECT_EQ(v.GetNumber(), 5.0f);
-    AIVariable n;
+    Value n;
     EXPECT_EQ((++n).GetNumber(), 1.0f);
 
-    EXPECT_FALSE(AIVariable::MakeNil().IsTrue());
-    EXPECT_FALSE(AIVariable::MakeBoolean(false).IsTrue());
-    AIVariable highBits = AIVariable::MakeBoolean(false);
+    EXPECT_FALSE(Value::MakeNil().IsTrue());
+    EXPECT_FALSE(Value::MakeBoolean(false).IsTrue());
+    Value highBits = Value::MakeBoolean(false);
     highBits.word = 0x100;  // only the low byte counts
     EXPECT_FALSE(highBits.IsTrue());
     EXPECT_TRUE(Num(0).IsTrue());
     EXPECT_TRUE(Str("").IsTrue());
-    EXPECT_TRUE(AIVariable::MakeHandle(0).IsTrue());
+    EXPECT_TRUE(Value::MakeHandle(0).IsTrue());
 }
 
 TEST_F(OVXXAIVariable, ToStringPrintsNumbersLikePercentG) {
@@ -171,9 +171,9 @@ TEST_F(OVXXAIVariable, ToStringPrintsNumbersLikePercentG) {
     EXPECT_STREQ(Num(std::numeric_limits<float>::quiet_NaN()).ToString(), "nan");
     EXPECT_STREQ(Num(-std::numeric_limits<float>::quiet_NaN()).ToString(), "nan");
     EXPECT_STREQ(Str(nullptr).ToString(), "");
-    EXPECT_EQ(AIVariable::MakeNil().ToString(), nullptr);
-    EXPECT_EQ(AIVariable::MakeBoolean(true).ToString(), nullptr);
-    EXPECT_EQ(AIVariable::MakeHandle(1).ToString(), nullptr);
+    EXPECT_EQ(Value::MakeNil().ToString(), nullptr);
+    EXPECT_EQ(Value::MakeBoolean(true).ToString(), nullptr);
+    EXPECT_EQ(Value::MakeHandle(1).ToString(), nullptr);
     const char* own = "own";
     EXPECT_EQ(Str(own).ToString(), own);
 }
@@ -183,8 +183,8 @@ TEST(OVXXAIVariablePrint, MatchesSnprintfOnAGrid) {
     auto check = [](float f) {
         char expected[64];
         std::snprintf(expected, sizeof(expected), "%g", static_cast<double>(f));
-        char actual[AIVariable::kNumberTextSize];
-        const u32 length = AIVariable::PrintNumber(f, actual);
+        char actual[Value::kNumberTextSize];
+        const u32 length = Value::PrintNumber(f, actual);
         ASSERT_STREQ(actual, expected) << "bits " << std::hex << std::bit_cast<u32>(f);
         ASSERT_EQ(length, std::strlen(expected));
     };
@@ -221,25 +221,25 @@ TEST(OVXXAIVariablePrint, MatchesSnprintfOnAGrid) {
 }
 
 TEST_F(OVXXAIVariable, Concat) {
-    const AIVariable ab = AIVariable::Concat(Str("a"), Str("b"));
+    const Value ab = Value::Concat(Str("a"), Str("b"));
     EXPECT_STREQ(ab.text, "ab");
-    const u32 used = AIVariable::GetStringPoolUsed();
+    const u32 used = Value::GetStringPoolUsed();
     EXPECT_EQ(used, 3u);
 
     const char* a = "a";
-    EXPECT_EQ(AIVariable::Concat(Str(a), AIVariable::MakeNil()).text, a);
-    EXPECT_EQ(AIVariable::Concat(AIVariable::MakeBoolean(true), Str(a)).text, a);
-    const AIVariable none = AIVariable::Concat(AIVariable::MakeNil(), AIVariable::MakeNil());
-    EXPECT_EQ(none.type, AIVariable::kTypeString);
+    EXPECT_EQ(Value::Concat(Str(a), Value::MakeNil()).text, a);
+    EXPECT_EQ(Value::Concat(Value::MakeBoolean(true), Str(a)).text, a);
+    const Value none = Value::Concat(Value::MakeNil(), Value::MakeNil());
+    EXPECT_EQ(none.type, Value::kTypeString);
     EXPECT_EQ(none.text, Str(nullptr).ToString());  // the static ""
-    EXPECT_EQ(AIVariable::GetStringPoolUsed(), used);
+    EXPECT_EQ(Value::GetStringPoolUsed(), used);
 
-    EXPECT_STREQ(AIVariable::Concat(Num(1), Num(2)).text, "12");
-    const AIVariable withEmpty = AIVariable::Concat(Num(1.5f), Str(""));
+    EXPECT_STREQ(Value::Concat(Num(1), Num(2)).text, "12");
+    const Value withEmpty = Value::Concat(Num(1.5f), Str(""));
     EXPECT_STREQ(withEmpty.text, "1.5");
-    EXPECT_EQ(AIVariable::Concat(Str("score: "), AIVariable::MakeBoolean(true)).text, std::string("score: "));
-    EXPECT_STREQ(AIVariable::Concat(AIVariable::MakeNil(), Num(5)).text, "5");
-    EXPECT_STREQ(AIVariable::Concat(Str(nullptr), Str("x")).text, "x");
+    EXPECT_EQ(Value::Concat(Str("score: "), Value::MakeBoolean(true)).text, std::string("score: "));
+    EXPECT_STREQ(Value::Concat(Value::MakeNil(), Num(5)).text, "5");
+    EXPECT_STREQ(Value::Concat(Str(nullptr), Str("x")).text, "x");
 }
 
 TEST_F(OVXXAIVariable, PoolOverflowFallsBackToEmptyText) {
@@ -253,57 +253,57 @@ TEST_F(OVXXAIVariable, PoolOverflowFallsBackToEmptyText) {
     EXPECT_EQ(log.Lines()[0].category, 1u);
     EXPECT_EQ(log.Lines()[0].text, "OVXX::AIVariable::StringPool overflow: 32 bytes requested, only 0 on 64 available");
     // A full pool: the join and the text comparison fall back to "".
-    EXPECT_STREQ(AIVariable::Concat(Str("a"), Str("b")).text, "");
+    EXPECT_STREQ(Value::Concat(Str("a"), Str("b")).text, "");
     EXPECT_TRUE(Num(3) != "3");
-    EXPECT_EQ(AIVariable::StringPool(0), AIVariable::StringPool(0));
+    EXPECT_EQ(Value::StringPool(0), Value::StringPool(0));
 }
 
 TEST_F(OVXXAIVariable, PoolRequestsAndCopies) {
-    char* first = AIVariable::StringPool(5);
-    char* second = AIVariable::StringPool(3);
+    char* first = Value::StringPool(5);
+    char* second = Value::StringPool(3);
     EXPECT_EQ(second, first + 5);  // back to back, no alignment
-    EXPECT_EQ(AIVariable::GetStringPoolUsed(), 8u);
+    EXPECT_EQ(Value::GetStringPoolUsed(), 8u);
 
-    EXPECT_STREQ(AIVariable::StringPoolCopyN(5, "abcdef"), "abcd");
-    EXPECT_STREQ(AIVariable::StringPoolCopyN(4, "ab"), "ab");  // shorter source: not read past its NUL
-    EXPECT_STREQ(AIVariable::StringPoolCopy("hello"), "hello");
-    const u32 used = AIVariable::GetStringPoolUsed();
+    EXPECT_STREQ(Value::StringPoolCopyN(5, "abcdef"), "abcd");
+    EXPECT_STREQ(Value::StringPoolCopyN(4, "ab"), "ab");  // shorter source: not read past its NUL
+    EXPECT_STREQ(Value::StringPoolCopy("hello"), "hello");
+    const u32 used = Value::GetStringPoolUsed();
     EXPECT_EQ(used, 8u + 5u + 4u + 6u);
-    EXPECT_EQ(AIVariable::StringPoolCopyN(0, "abc"), nullptr);
-    EXPECT_EQ(AIVariable::StringPoolCopyN(3, nullptr), nullptr);
-    EXPECT_EQ(AIVariable::StringPoolCopy(nullptr), nullptr);
-    EXPECT_EQ(AIVariable::GetStringPoolUsed(), used);
+    EXPECT_EQ(Value::StringPoolCopyN(0, "abc"), nullptr);
+    EXPECT_EQ(Value::StringPoolCopyN(3, nullptr), nullptr);
+    EXPECT_EQ(Value::StringPoolCopy(nullptr), nullptr);
+    EXPECT_EQ(Value::GetStringPoolUsed(), used);
 }
 
 TEST_F(OVXXAIVariable, ResetKeepsTheLargestBlock) {
     SetPoolSize(1048576);
-    char* block = AIVariable::StringPool(10);
-    ASSERT_TRUE(AIVariable::ResetStringPool(100));
-    EXPECT_EQ(AIVariable::GetStringPoolCapacity(), 1048576u);
-    EXPECT_EQ(AIVariable::GetStringPoolUsed(), 0u);
-    EXPECT_EQ(AIVariable::StringPool(10), block);
+    char* block = Value::StringPool(10);
+    ASSERT_TRUE(Value::ResetStringPool(100));
+    EXPECT_EQ(Value::GetStringPoolCapacity(), 1048576u);
+    EXPECT_EQ(Value::GetStringPoolUsed(), 0u);
+    EXPECT_EQ(Value::StringPool(10), block);
 
     const u32 bytes = Memory::GetAllocatedBytes();
-    ASSERT_TRUE(AIVariable::ResetStringPool(2000000));
-    EXPECT_EQ(AIVariable::GetStringPoolCapacity(), 2000000u);
-    EXPECT_EQ(AIVariable::GetStringPoolUsed(), 0u);
+    ASSERT_TRUE(Value::ResetStringPool(2000000));
+    EXPECT_EQ(Value::GetStringPoolCapacity(), 2000000u);
+    EXPECT_EQ(Value::GetStringPoolUsed(), 0u);
     EXPECT_EQ(Memory::GetAllocatedBytes(), bytes - 1048576u + 2000000u);
 }
 
 TEST_F(OVXXAIVariable, FailedResetLeavesAnUnusablePool) {
-    AIVariable::StringPool(100);
+    Value::StringPool(100);
     {
         RefusingAllocator refuse;
-        EXPECT_FALSE(AIVariable::ResetStringPool(1 << 20));
+        EXPECT_FALSE(Value::ResetStringPool(1 << 20));
     }
-    EXPECT_EQ(AIVariable::GetStringPoolCapacity(), 0u);
-    EXPECT_EQ(AIVariable::GetStringPoolUsed(), 0u);
+    EXPECT_EQ(Value::GetStringPoolCapacity(), 0u);
+    EXPECT_EQ(Value::GetStringPoolUsed(), 0u);
     LogRecorder log;
-    EXPECT_EQ(AIVariable::StringPool(1), nullptr);
-    EXPECT_EQ(AIVariable::StringPool(1), nullptr);
+    EXPECT_EQ(Value::StringPool(1), nullptr);
+    EXPECT_EQ(Value::StringPool(1), nullptr);
     EXPECT_EQ(log.CountPrefix("OVXX::AIVariable::StringPool overflow: 1 bytes requested, only 0 on 0"), 2);
-    EXPECT_TRUE(AIVariable::ResetStringPool(64));
-    EXPECT_NE(AIVariable::StringPool(1), nullptr);
+    EXPECT_TRUE(Value::ResetStringPool(64));
+    EXPECT_NE(Value::StringPool(1), nullptr);
 }
 
 TEST_F(OVXXAIVariable, NumberTextIgnoresADecimalCommaLocale) {

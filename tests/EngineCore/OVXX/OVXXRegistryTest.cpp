@@ -13,14 +13,14 @@
 
 namespace {
 
-using OVXX::AIVariable;
+using Value = OVXX::AIVariable;
 
 class CounterModel : public OVXX::AIModel {
 public:
     int onEnter() { return ++entered; }
     int onLoop() { return 20; }
     int onLeave() { return 30; }
-    int onSum(int count, const AIVariable* arguments) {
+    int onSum(int count, const Value* arguments) {
         float sum = 0;
         for (int i = 0; i < count; ++i) {
             sum += arguments[i].ToNumber();
@@ -167,7 +167,7 @@ TEST_F(OVXXRegistries, FactoryModelsRunThroughTheirTables) {
     EXPECT_EQ(states[0].onLeave(model), 30);
     EXPECT_STREQ(states[1].name, "");
     EXPECT_EQ(states[1].onEnter, nullptr);
-    const AIVariable arguments[] = {AIVariable::MakeNumber(2), AIVariable::MakeString("3")};
+    const Value arguments[] = {Value::MakeNumber(2), Value::MakeString("3")};
     EXPECT_EQ(OVXXModelRegistry::GetHandlers(0)()[0].handler(model, 2, arguments), 6);
     EXPECT_EQ(OVXXModelRegistry::GetVariables(0)()[0].type, 1u);
 

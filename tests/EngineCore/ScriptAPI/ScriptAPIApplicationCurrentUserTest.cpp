@@ -16,6 +16,7 @@
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
 #include "EngineCore/ScriptAPI/ScriptAPIMainView.h"
 #include "support/AIProbeModel.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -23,24 +24,6 @@ using ScriptAPI::Slot;
 using Host = ScriptTestHost;
 
 namespace {
-
-bool Boolean(const Host::CallResult& r) {
-    EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.results[0].type, Value::kTypeBoolean);
-    return r.results[0].GetBoolean();
-}
-
-float Number(const Host::CallResult& r) {
-    EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.results[0].type, Value::kTypeNumber);
-    return r.results[0].GetNumber();
-}
-
-std::string Text(const Host::CallResult& r) {
-    EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.results[0].type, Value::kTypeString);
-    return r.results[0].ToString();
-}
 
 void* HandleObject(Host& host, const Value& value) {
     const HandleEntry* entry = host.GetManager()->ResolveHandle(value);

@@ -17,6 +17,7 @@
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
 #include "support/ScriptAPICatalogue.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 #include "support/TestResources.h"
 
@@ -33,24 +34,6 @@ i64 UserId(Host& host, const Value& value) {
         return -1;
     }
     return static_cast<GamePlayer*>(entry->object)->id;
-}
-
-float Number(const Host::CallResult& r) {
-    EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.results[0].type, Value::kTypeNumber);
-    return r.results[0].GetNumber();
-}
-
-std::string Text(const Host::CallResult& r) {
-    EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.results[0].type, Value::kTypeString);
-    return r.results[0].ToString();
-}
-
-bool Boolean(const Host::CallResult& r) {
-    EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.results[0].type, Value::kTypeBoolean);
-    return r.results[0].GetBoolean();
 }
 
 int gMovieStarts = 0;

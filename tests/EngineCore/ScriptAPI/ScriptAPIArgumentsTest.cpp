@@ -10,6 +10,7 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
 #include "support/RefusingAllocator.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -19,8 +20,6 @@ using ScriptAPI::Slot;
 namespace {
 
 constexpr Slot kSlot = Slot::application_getUserAt;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
 
 ScriptAPIArguments One(const Value& value) {
     static Value held;

@@ -8,6 +8,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
 #include "support/LogRecorder.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -15,9 +16,8 @@ using ScriptAPI::Slot;
 
 namespace {
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-ScriptAPIArguments One(const Value& value) {
+// The arguments of an object.getIDString call over the one value.
+ScriptAPIArguments IDStringFrame(const Value& value) {
     static Value stored;
     stored = value;
     return ScriptAPIArguments(Slot::object_getIDString, 1, &stored);
@@ -50,14 +50,14 @@ TEST(ScriptAPICallFrame, ValuesConvertByOneTable) {
         {"2^32", Value::MakeNumber(4294967296.0f), 4294967296.0f, 4294967295u, 2147483647, true},
     };
     for (const Case& c : cases) {
-        const ScriptAPIArguments args = One(c.value);
+        const ScriptAPIArguments args = IDStringFrame(c.value);
         EXPECT_EQ(args.Number(0), c.number) << c.what;
         EXPECT_EQ(args.Unsigned(0), c.unsignedValue) << c.what;
         EXPECT_EQ(args.Signed(0), c.signedValue) << c.what;
         EXPECT_EQ(args.Boolean(0), c.truth) << c.what;
     }
-    EXPECT_EQ(One(Value::MakeNumber(kNaN)).Unsigned(0), 0u);
-    EXPECT_EQ(One(Value::MakeNumber(kNaN)).Signed(0), 0);
+    EXPECT_EQ(IDStringFrame(Value::MakeNumber(kNaN)).Unsigned(0), 0u);
+    EXPECT_EQ(IDStringFrame(Value::MakeNumber(kNaN)).Signed(0), 0);
 }
 
 TEST(ScriptAPICallFrame, AStringResultFromAFullPoolReadsEmptyAndLogsOncePerRequest) {
@@ -91,22 +91,22 @@ TEST(ScriptAPICallFrame, NativeValuesAreNeverReadAsHandlesOrAddresses) {
 
     void* data = nullptr;
     u32 bytes = 0;
-    EXPECT_TRUE(One(bufferValue).NativeBuffer(0, &data, &bytes));
+    EXPECT_TRUE(IDStringFrame(bufferValue).NativeBuffer(0, &data, &bytes));
     EXPECT_EQ(data, buffer);
     EXPECT_EQ(bytes, 8u);
     for (const Value& other : {token, plain, Value::MakeNumber(1.0f), Value::MakeNil()}) {
-        EXPECT_FALSE(One(other).NativeBuffer(0, &data, &bytes));
+        EXPECT_FALSE(IDStringFrame(other).NativeBuffer(0, &data, &bytes));
     }
-    EXPECT_EQ(One(token).ObjectToken(0), object);
-    EXPECT_EQ(One(plain).ObjectToken(0), nullptr);
-    EXPECT_EQ(One(bufferValue).ObjectToken(0), nullptr);
+    EXPECT_EQ(IDStringFrame(token).ObjectToken(0), object);
+    EXPECT_EQ(IDStringFrame(plain).ObjectToken(0), nullptr);
+    EXPECT_EQ(IDStringFrame(bufferValue).ObjectToken(0), nullptr);
     // Neither names a handle entry, even where its word is a live number.
     for (int i = 0; i < 8; ++i) {
         host.H(AIModelManager::kHandleObject, object);
     }
     ASSERT_GE(host.GetManager()->GetHandleCount(), bytes);
-    EXPECT_EQ(One(bufferValue).Object(0, ScriptAPI::KindBit(AIModelManager::kHandleObject)), nullptr);
+    EXPECT_EQ(IDStringFrame(bufferValue).Object(0, ScriptAPI::KindBit(AIModelManager::kHandleObject)), nullptr);
     const Value forged = Value::Make(Value::kTypeHandle, plain.word, ScriptAPI::kObjectTokenMark);
-    EXPECT_EQ(One(forged).Object(0, ScriptAPI::KindBit(AIModelManager::kHandleObject)), nullptr);
-    EXPECT_EQ(One(plain).Object(0, ScriptAPI::KindBit(AIModelManager::kHandleObject)), object);
+    EXPECT_EQ(IDStringFrame(forged).Object(0, ScriptAPI::KindBit(AIModelManager::kHandleObject)), nullptr);
+    EXPECT_EQ(IDStringFrame(plain).Object(0, ScriptAPI::KindBit(AIModelManager::kHandleObject)), object);
 }

@@ -17,6 +17,7 @@
 #include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
 #include "support/KernelDoubles.h"
 #include "support/MapResourceDoubles.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -25,8 +26,6 @@ using Host = ScriptTestHost;
 namespace kd = kernel_doubles;
 
 namespace {
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // A kernel whose only service is a graphics device drawing into a target
 // of 640 x 480 pixels.

@@ -10,6 +10,7 @@
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
 #include "support/FakeDynamicsManager.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -17,14 +18,6 @@ using ScriptAPI::Slot;
 using Host = ScriptTestHost;
 
 namespace {
-
-constexpr u32 kObject = AIModelManager::kHandleObject;
-
-bool Boolean(const Host::CallResult& r) {
-    EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.results[0].type, Value::kTypeBoolean);
-    return r.results[0].GetBoolean();
-}
 
 ObjectColliderAttributes* ColliderOf(const Object* object) {
     return static_cast<ObjectColliderAttributes*>(object->GetAttributes(Object::kAttributeCollider));

@@ -15,6 +15,7 @@
 #include "EngineCore/LowLevel/Core/Math/Transform.h"
 #include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
 #include "support/ScriptAPICatalogue.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -23,15 +24,8 @@ using Host = ScriptTestHost;
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kFrame = 1.0f / 60.0f;
 
-Value N(float v) {
-    return Host::N(v);
-}
-Value B(bool v) {
-    return Host::B(v);
-}
 Value Nil() {
     return Host::Nil();
 }

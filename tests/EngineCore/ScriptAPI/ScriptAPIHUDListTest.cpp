@@ -18,6 +18,7 @@
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -26,16 +27,6 @@ using Host = ScriptTestHost;
 using Rows = std::vector<u32>;
 
 namespace {
-
-constexpr u32 kComponent = AIModelManager::kHandleHUDComponent;
-
-Value N(float value) {
-    return Host::N(value);
-}
-
-Value B(bool value) {
-    return Host::B(value);
-}
 
 // A list of the current user's tree, in one scope.
 class ScriptAPIHUDList : public ::testing::Test {

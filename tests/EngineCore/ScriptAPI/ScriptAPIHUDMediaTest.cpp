@@ -22,6 +22,7 @@
 #include "EngineCore/Startup/KernelServiceMaker.h"
 #include "support/AIProbeModel.h"
 #include "support/KernelDoubles.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -29,12 +30,6 @@ using ScriptAPI::Slot;
 using Host = ScriptTestHost;
 
 namespace {
-
-constexpr u32 kComponent = AIModelManager::kHandleHUDComponent;
-
-Value N(float value) {
-    return Host::N(value);
-}
 
 // A movie whose frame requests rewind and advance a frame counter as the
 // flags say; its progress values are set by the test.

@@ -18,6 +18,7 @@
 #include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
 #include "support/KernelDoubles.h"
 #include "support/RecordingSoundDevice.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 #include "support/SoundFixtures.h"
 
@@ -27,10 +28,6 @@ using Host = ScriptTestHost;
 using Calls = std::vector<std::string>;
 
 namespace {
-
-Value N(float value) {
-    return Host::N(value);
-}
 
 // The kernel with a recording sound device as its only service.
 class KernelWithRecordingSound {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
-#include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
@@ -15,9 +14,11 @@
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXRenderMap.h"
+#include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
+#include "ScriptAPIHUDFixture.h"
 #include "support/HudTemplateWriter.h"
 #include "support/MemoryFile.h"
-#include "ScriptAPIHUDFixture.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 #include "support/TempDir.h"
 
@@ -26,8 +27,6 @@ using ScriptAPI::Slot;
 using Host = ScriptTestHost;
 
 namespace {
-
-constexpr u32 kUser = AIModelManager::kHandleUser;
 
 // The current user, a second local user and a remote one, each with a
 // tree, in one scope; a template "tpl" of a container b holding a label c, an action and

@@ -9,17 +9,12 @@
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/LowLevel/Core/Math/Random.h"
 #include "EngineCore/OVXX/AIVariable.h"
+#include "support/ScriptCallValues.h"
 
 using Value = OVXX::AIVariable;
 
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-Value N(float v) {
-    return Value::MakeNumber(v);
-}
 Value S(const char* text) {
     return Value::MakeString(text);
 }

@@ -31,6 +31,7 @@
 #include "support/GraphicsDoubles.h"
 #include "support/LogRecorder.h"
 #include "support/MathExpect.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -38,26 +39,6 @@ using ScriptAPI::Slot;
 using Host = ScriptTestHost;
 
 namespace {
-
-constexpr u32 kObject = AIModelManager::kHandleObject;
-
-float Number(const Host::CallResult& r) {
-    EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.results[0].type, Value::kTypeNumber);
-    return r.results[0].GetNumber();
-}
-
-std::string Text(const Host::CallResult& r) {
-    EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.results[0].type, Value::kTypeString);
-    return r.results[0].ToString();
-}
-
-bool Boolean(const Host::CallResult& r) {
-    EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.results[0].type, Value::kTypeBoolean);
-    return r.results[0].GetBoolean();
-}
 
 void* HandleObject(Host& host, const Value& value) {
     const HandleEntry* entry = host.GetManager()->ResolveHandle(value);

@@ -11,6 +11,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Movie/MOVMovie.h"
 #include "support/MapResourceDoubles.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -18,8 +19,6 @@ using ScriptAPI::Slot;
 using Host = ScriptTestHost;
 
 namespace {
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // A movie that loads when its name is present and keeps a frame number:
 // playing advances it, a requested rewind takes it back to 0 first.

@@ -16,6 +16,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "support/GraphicsDoubles.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -25,8 +26,6 @@ using graphics_doubles::Triangle;
 using graphics_doubles::TriangleMesh;
 
 namespace {
-
-constexpr u32 kScene = AIModelManager::kHandleScene;
 
 // A horizontal square of two triangles at height 0, half side h.
 std::vector<Triangle> Floor(float h) {

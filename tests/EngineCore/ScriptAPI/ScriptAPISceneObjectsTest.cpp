@@ -17,6 +17,7 @@
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "support/AIProbeModel.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -24,9 +25,6 @@ using ScriptAPI::Slot;
 using Host = ScriptTestHost;
 
 namespace {
-
-constexpr u32 kObject = AIModelManager::kHandleObject;
-constexpr u32 kScene = AIModelManager::kHandleScene;
 
 // A scene of its own (real object and tag tables) beside the host's game.
 // The factory outlives the host, which outlives the scene.
@@ -62,18 +60,8 @@ protected:
     return entry != nullptr ? static_cast<::Object*>(entry->object) : nullptr;
 }
 
-float Number(const Host::CallResult& r) {
-    EXPECT_EQ(r.count, 1);
-    return r.results[0].GetNumber();
-}
-
-std::string Text(const Host::CallResult& r) {
-    EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.results[0].type, Value::kTypeString);
-    return r.results[0].ToString();
-}
-
-bool Boolean(const Host::CallResult& r) {
+// True when the one result is the boolean true (false for any other value).
+bool IsTrue(const Host::CallResult& r) {
     EXPECT_EQ(r.count, 1);
     return r.results[0].type == Value::kTypeBoolean && r.results[0].GetBoolean();
 }
@@ -119,9 +107,9 @@ TEST_F(ScriptAPISceneObjects, TagsOrderByLengthMoveAndKeepOneReference) {
     ::Object* outsider = factory.CreateObject(0, 900);
     Host::Scope scope(host);
     const Value s = SceneHandle();
-    EXPECT_TRUE(Boolean(host.Call(Slot::scene_setObjectTag, {s, Handle(c), host.S("bb")})));
-    EXPECT_TRUE(Boolean(host.Call(Slot::scene_setObjectTag, {s, Handle(a), host.S("a")})));
-    EXPECT_TRUE(Boolean(host.Call(Slot::scene_setObjectTagEx, {s, Handle(b), host.S("ab")})));
+    EXPECT_TRUE(IsTrue(host.Call(Slot::scene_setObjectTag, {s, Handle(c), host.S("bb")})));
+    EXPECT_TRUE(IsTrue(host.Call(Slot::scene_setObjectTag, {s, Handle(a), host.S("a")})));
+    EXPECT_TRUE(IsTrue(host.Call(Slot::scene_setObjectTagEx, {s, Handle(b), host.S("ab")})));
     EXPECT_EQ(Number(host.Call(Slot::scene_getTaggedObjectCount, {s})), 3.0f);
     const char* tags[] = {"a", "ab", "bb"};
     ::Object* owners[] = {a, b, c};
@@ -142,25 +130,25 @@ TEST_F(ScriptAPISceneObjects, TagsOrderByLengthMoveAndKeepOneReference) {
 
     // A new tag frees the old one and takes no second reference.
     const i32 references = a->GetReferenceCount();
-    EXPECT_TRUE(Boolean(host.Call(Slot::scene_setObjectTag, {s, Handle(a), host.S("zzz")})));
+    EXPECT_TRUE(IsTrue(host.Call(Slot::scene_setObjectTag, {s, Handle(a), host.S("zzz")})));
     EXPECT_EQ(a->GetReferenceCount(), references);
     EXPECT_EQ(host.Call(Slot::scene_getTaggedObject, {s, host.S("a")}).results[0].type, Value::kTypeNil);
-    EXPECT_TRUE(Boolean(host.Call(Slot::scene_setObjectTag, {s, Handle(a), host.S("zzz")})));
+    EXPECT_TRUE(IsTrue(host.Call(Slot::scene_setObjectTag, {s, Handle(a), host.S("zzz")})));
     // Another object's tag is refused with the warning.
     const Host::CallResult taken = host.Call(Slot::scene_setObjectTag, {s, Handle(b), host.S("zzz")});
-    EXPECT_FALSE(Boolean(taken));
+    EXPECT_FALSE(IsTrue(taken));
     EXPECT_TRUE(Logged(taken, "Tag 'zzz' already in use"));
     EXPECT_EQ(Text(host.Call(Slot::scene_getObjectTag, {s, Handle(b)})), "ab");
 
     // "" or nil removes the tag and its reference; on an untagged object true.
-    EXPECT_TRUE(Boolean(host.Call(Slot::scene_setObjectTag, {s, Handle(a), host.S("")})));
+    EXPECT_TRUE(IsTrue(host.Call(Slot::scene_setObjectTag, {s, Handle(a), host.S("")})));
     EXPECT_EQ(a->GetReferenceCount(), references - 1);
-    EXPECT_TRUE(Boolean(host.Call(Slot::scene_setObjectTag, {s, Handle(a), Host::Nil()})));
+    EXPECT_TRUE(IsTrue(host.Call(Slot::scene_setObjectTag, {s, Handle(a), Host::Nil()})));
     EXPECT_EQ(Text(host.Call(Slot::scene_getObjectTag, {s, Handle(a)})), "");
     // Objects of no or another scene, and objects given as scenes.
-    EXPECT_FALSE(Boolean(host.Call(Slot::scene_setObjectTag, {s, Handle(outsider), host.S("out")})));
+    EXPECT_FALSE(IsTrue(host.Call(Slot::scene_setObjectTag, {s, Handle(outsider), host.S("out")})));
     EXPECT_EQ(Text(host.Call(Slot::scene_getObjectTag, {s, Handle(outsider)})), "");
-    EXPECT_FALSE(Boolean(host.Call(Slot::scene_setObjectTag, {Handle(a), Handle(a), host.S("x")})));
+    EXPECT_FALSE(IsTrue(host.Call(Slot::scene_setObjectTag, {Handle(a), Handle(a), host.S("x")})));
     EXPECT_EQ(Number(host.Call(Slot::scene_getTaggedObjectCount, {Handle(a)})), 0.0f);
     outsider->Release();
 }
@@ -244,7 +232,7 @@ TEST_F(ScriptAPISceneObjects, RuntimeObjectsAreCreatedFromResolvedModelsAndDestr
     ::Object* parentObject = HandleObject(host, parent);
     ::Object* childObject = HandleObject(host, child);
     ASSERT_NE(parentObject->GetGroupAttributes(), nullptr);
-    EXPECT_TRUE(Boolean(host.Call(Slot::scene_setObjectTag, {s, child, host.S("kid")})));
+    EXPECT_TRUE(IsTrue(host.Call(Slot::scene_setObjectTag, {s, child, host.S("kid")})));
     const u32 count = scene->GetObjectCount();
 
     host.Call(Slot::scene_destroyRuntimeObject, {s, Handle(loaded)});

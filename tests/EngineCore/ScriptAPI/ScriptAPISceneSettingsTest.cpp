@@ -20,6 +20,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "support/AIProbeModel.h"
 #include "support/MapResourceDoubles.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -27,8 +28,6 @@ using ScriptAPI::Slot;
 using Host = ScriptTestHost;
 
 namespace {
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // A texture that loads when its name is present; names starting with
 // "lut" are volume textures.

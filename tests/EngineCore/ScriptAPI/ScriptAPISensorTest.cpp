@@ -10,6 +10,7 @@
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "support/AIProbeModel.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -18,21 +19,8 @@ using Host = ScriptTestHost;
 
 namespace {
 
-constexpr u32 kObject = AIModelManager::kHandleObject;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
 ObjectSensorAttributes* SensorsOf(const Object* object) {
     return static_cast<ObjectSensorAttributes*>(object->GetAttributes(Object::kAttributeSensor));
-}
-
-float Num(const Host::CallResult& r, int i = 0) {
-    EXPECT_EQ(r.results[i].type, Value::kTypeNumber) << "result " << i;
-    return r.results[i].ToNumber();
-}
-
-bool Bool(const Host::CallResult& r) {
-    EXPECT_EQ(r.results[0].type, Value::kTypeBoolean);
-    return r.results[0].GetBoolean();
 }
 
 void ExpectPoint(const Host::CallResult& r, float x, float y, float z) {

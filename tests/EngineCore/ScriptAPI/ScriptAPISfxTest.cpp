@@ -12,6 +12,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -20,14 +21,7 @@ using Host = ScriptTestHost;
 
 namespace {
 
-constexpr u32 kObject = AIModelManager::kHandleObject;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kFrame = 1.0f / 60.0f;
-
-float Num(const Host::CallResult& r, int i = 0) {
-    EXPECT_EQ(r.results[i].type, Value::kTypeNumber) << "result " << i;
-    return r.results[i].ToNumber();
-}
 
 // An object of the host with an sfx attribute holding two emitters of a
 // small particle system that updates on the calling thread, and a trail.

@@ -9,6 +9,7 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Math/Curve.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 #include "support/TempDir.h"
 
@@ -17,8 +18,6 @@ using ScriptAPI::Slot;
 using Host = ScriptTestHost;
 
 namespace {
-
-constexpr u32 kObject = AIModelManager::kHandleObject;
 
 struct P {
     float x, y, z;

@@ -18,6 +18,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Graphics/GFXTextureClip.h"
 #include "EngineCore/LowLevel/Movie/MOVMovie.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 #include "support/TempDir.h"
 
@@ -27,8 +28,6 @@ using Host = ScriptTestHost;
 using Record = GFXMeshInstanceOverride;
 
 namespace {
-
-constexpr u32 kObject = AIModelManager::kHandleObject;
 
 // A movie with fixed progress figures.
 class Movie : public MOVMovie {

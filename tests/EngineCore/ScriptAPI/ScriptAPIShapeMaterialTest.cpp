@@ -12,6 +12,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "support/AIProbeModel.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 #include "support/TempDir.h"
 
@@ -20,8 +21,6 @@ using ScriptAPI::Slot;
 using Host = ScriptTestHost;
 
 namespace {
-
-constexpr u32 kObject = AIModelManager::kHandleObject;
 
 std::vector<float> Numbers(const Host::CallResult& r) {
     std::vector<float> out;

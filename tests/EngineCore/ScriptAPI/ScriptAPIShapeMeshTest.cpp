@@ -17,6 +17,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
 #include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 #include "support/TempDir.h"
 
@@ -26,18 +27,7 @@ using Host = ScriptTestHost;
 
 namespace {
 
-constexpr u32 kObject = AIModelManager::kHandleObject;
 constexpr u32 kMesh = AIModelManager::kHandleMesh;
-
-float Num(const Host::CallResult& r) {
-    EXPECT_EQ(r.results[0].type, Value::kTypeNumber);
-    return r.results[0].ToNumber();
-}
-
-bool Bool(const Host::CallResult& r) {
-    EXPECT_EQ(r.results[0].type, Value::kTypeBoolean);
-    return r.results[0].GetBoolean();
-}
 
 // A started kernel (with the engine's resource classes) under the host.
 class ScriptAPIShapeMesh : public ::testing::Test {

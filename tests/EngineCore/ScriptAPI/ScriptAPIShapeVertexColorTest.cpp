@@ -14,6 +14,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 #include "support/TempDir.h"
 
@@ -22,8 +23,6 @@ using ScriptAPI::Slot;
 using Host = ScriptTestHost;
 
 namespace {
-
-constexpr u32 kObject = AIModelManager::kHandleObject;
 
 // A native buffer value: its address and byte length.
 Value Native(const void* data, u32 bytes) {

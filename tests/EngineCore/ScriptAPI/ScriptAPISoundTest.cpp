@@ -19,6 +19,7 @@
 #include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
 #include "support/KernelDoubles.h"
 #include "support/RecordingSoundDevice.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 #include "support/SoundFixtures.h"
 
@@ -30,17 +31,6 @@ using Calls = std::vector<std::string>;
 namespace kd = kernel_doubles;
 
 namespace {
-
-constexpr u32 kObject = AIModelManager::kHandleObject;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-Value N(float value) {
-    return Host::N(value);
-}
-
-Value B(bool value) {
-    return Host::B(value);
-}
 
 // The kernel with a recording sound device as its only service.
 class KernelWithSound {

@@ -22,7 +22,7 @@ Value NewTable(Host& host) {
     return r.results[0];
 }
 
-AIVariableArray* Items(Host& host, const Value& handle) {
+AIVariableArray* ItemArray(Host& host, const Value& handle) {
     const HandleEntry* entry = host.GetManager()->ResolveHandle(handle);
     return entry != nullptr ? static_cast<AIVariableArray*>(entry->object) : nullptr;
 }
@@ -42,8 +42,8 @@ Value Numbers(Host& host, const std::vector<float>& numbers) {
 
 std::vector<float> NumbersOf(Host& host, const Value& table) {
     std::vector<float> numbers;
-    for (const AIVariable* item = Items(host, table)->GetItems();
-         item != Items(host, table)->GetItems() + Items(host, table)->GetCount(); ++item) {
+    for (const AIVariable* item = ItemArray(host, table)->GetItems();
+         item != ItemArray(host, table)->GetItems() + ItemArray(host, table)->GetCount(); ++item) {
         numbers.push_back(item->type == AIVariable::kTypeNumber ? item->GetNumber() : -999.0f);
     }
     return numbers;
@@ -80,7 +80,7 @@ TEST(ScriptAPITableItems, ValuesAreStoredByTypeAndGivenBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host.Call(Slot::table_add, {table, c.value});
-        const AIVariableArray* items = Items(host, table);
+        const AIVariableArray* items = ItemArray(host, table);
         const u32 last = items->GetCount() - 1;
         EXPECT_EQ((*items)[last].type, c.stored);
         const Host::CallResult r = host.Call(Slot::table_getLast, {table});
@@ -288,7 +288,7 @@ TEST(ScriptAPITableCopies, CopyIsDeepAndOntoItselfEmptiesAndReserveIsExact) {
     const Value target = Numbers(host, {9, 9, 9});
     host.Call(Slot::table_copy, {target, source});
     EXPECT_EQ(Size(host, target), 2.0f);
-    EXPECT_EQ(Items(host, target)->GetCapacity(), 4u);  // kept: large enough already
+    EXPECT_EQ(ItemArray(host, target)->GetCapacity(), 4u);  // kept: large enough already
     const Value copiedNested = host.Call(Slot::table_getAt, {target, Host::N(1)}).results[0];
     host.Call(Slot::table_add, {copiedNested, Host::N(7)});
     const Value sourceNested = host.Call(Slot::table_getAt, {source, Host::N(1)}).results[0];
@@ -296,7 +296,7 @@ TEST(ScriptAPITableCopies, CopyIsDeepAndOntoItselfEmptiesAndReserveIsExact) {
 
     const Value small = NewTable(host);
     host.Call(Slot::table_copy, {small, target});
-    EXPECT_EQ(Items(host, small)->GetCapacity(), 2u);
+    EXPECT_EQ(ItemArray(host, small)->GetCapacity(), 2u);
 
     host.Call(Slot::table_copy, {source, source});
     EXPECT_EQ(Size(host, source), 0.0f);
@@ -311,9 +311,9 @@ TEST(ScriptAPITableCopies, CopyIsDeepAndOntoItselfEmptiesAndReserveIsExact) {
     const Value three = Numbers(host, {1, 2, 3});
     const Host::CallResult reserved = host.Call(Slot::table_reserve, {three, Host::N(10)});
     EXPECT_TRUE(reserved.results[0].GetBoolean());
-    EXPECT_EQ(Items(host, three)->GetCapacity(), 13u);
+    EXPECT_EQ(ItemArray(host, three)->GetCapacity(), 13u);
     EXPECT_TRUE(host.Call(Slot::table_reserve, {three, Host::N(2)}).results[0].GetBoolean());
-    EXPECT_EQ(Items(host, three)->GetCapacity(), 13u);
+    EXPECT_EQ(ItemArray(host, three)->GetCapacity(), 13u);
     EXPECT_FALSE(host.Call(Slot::table_reserve, {three, Host::N(4294967296.0f)}).results[0].GetBoolean());
     EXPECT_FALSE(host.Call(Slot::table_reserve, {Value::MakeHandle(0), Host::N(1)}).results[0].GetBoolean());
 }

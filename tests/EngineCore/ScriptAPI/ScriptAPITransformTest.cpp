@@ -13,6 +13,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
 #include "support/MathExpect.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -21,7 +22,6 @@ using Host = ScriptTestHost;
 
 namespace {
 
-constexpr u32 kObject = AIModelManager::kHandleObject;
 constexpr float kMax = 3.4028235e38f;
 
 Vector3 Vec(const Host::CallResult& r) {
@@ -32,12 +32,6 @@ Vector3 Vec(const Host::CallResult& r) {
 Quaternion Quat(const Host::CallResult& r) {
     EXPECT_EQ(r.count, 4);
     return {r.results[0].GetNumber(), r.results[1].GetNumber(), r.results[2].GetNumber(), r.results[3].GetNumber()};
-}
-
-bool Boolean(const Host::CallResult& r) {
-    EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.results[0].type, Value::kTypeBoolean);
-    return r.results[0].GetBoolean();
 }
 
 std::vector<Value> Args(const Value& h, const std::vector<float>& numbers) {

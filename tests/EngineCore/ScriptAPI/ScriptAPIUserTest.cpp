@@ -19,6 +19,7 @@
 #include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
 #include "support/AIProbeModel.h"
 #include "support/LogRecorder.h"
+#include "support/ScriptCallValues.h"
 #include "support/ScriptTestHost.h"
 
 using Value = OVXX::AIVariable;
@@ -26,26 +27,6 @@ using ScriptAPI::Slot;
 using Host = ScriptTestHost;
 
 namespace {
-
-constexpr u32 kUser = AIModelManager::kHandleUser;
-
-float Number(const Host::CallResult& r) {
-    EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.results[0].type, Value::kTypeNumber);
-    return r.results[0].GetNumber();
-}
-
-std::string Text(const Host::CallResult& r) {
-    EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.results[0].type, Value::kTypeString);
-    return r.results[0].ToString();
-}
-
-bool Boolean(const Host::CallResult& r) {
-    EXPECT_EQ(r.count, 1);
-    EXPECT_EQ(r.results[0].type, Value::kTypeBoolean);
-    return r.results[0].GetBoolean();
-}
 
 void* HandleObject(Host& host, const Value& value) {
     const HandleEntry* entry = host.GetManager()->ResolveHandle(value);

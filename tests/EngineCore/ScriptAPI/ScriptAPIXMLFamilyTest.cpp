@@ -26,7 +26,7 @@ Value First(const Host::CallResult& result) {
     return result.results[0];
 }
 
-std::string Text(const Host::CallResult& result) {
+std::string FirstText(const Host::CallResult& result) {
     return First(result).type == Value::kTypeString ? First(result).ToString() : "<not text>";
 }
 
@@ -52,11 +52,11 @@ Value ChildAt(Host& host, const Value& element, float index) {
 }
 
 std::string Name(Host& host, const Value& element) {
-    return Text(host.Call(Slot::xml_getElementName, {element}));
+    return FirstText(host.Call(Slot::xml_getElementName, {element}));
 }
 
 std::string ToText(Host& host, const Value& handle) {
-    return Text(host.Call(Slot::xml_toString, {handle}));
+    return FirstText(host.Call(Slot::xml_toString, {handle}));
 }
 
 // Names of the element's children, in order, joined by spaces.
@@ -370,13 +370,13 @@ TEST(ScriptAPIXMLElements, TreeWalksAndEdits) {
     EXPECT_EQ(First(host.Call(Slot::xml_appendElementChildElement, {a, b})).type, Value::kTypeNil);
     host.Call(Slot::xml_setElementValue, {a, host.S("")});
     EXPECT_EQ(Name(host, First(host.Call(Slot::xml_appendElementChild, {a, host.S("k"), Host::N(5)}))), "k");
-    EXPECT_EQ(Text(host.Call(Slot::xml_getElementValue, {ChildAt(host, a, 0)})), "5");
+    EXPECT_EQ(FirstText(host.Call(Slot::xml_getElementValue, {ChildAt(host, a, 0)})), "5");
 
     // Attributes: a second one of the same name is added; the first is found.
     host.Call(Slot::xml_appendElementAttribute, {a, host.S("i"), host.S("second")});
     EXPECT_EQ(First(host.Call(Slot::xml_getElementAttributeCount, {a})).GetNumber(), 2.0f);
     const Value found = First(host.Call(Slot::xml_getElementAttributeWithName, {a, host.S("i")}));
-    EXPECT_EQ(Text(host.Call(Slot::xml_getAttributeValue, {found})), "0");
+    EXPECT_EQ(FirstText(host.Call(Slot::xml_getAttributeValue, {found})), "0");
     EXPECT_EQ(First(host.Call(Slot::xml_getElementAttributeWithName, {a, Host::Nil()})).type, Value::kTypeNil);
     host.Call(Slot::xml_removeElementAttributeAt, {a, Host::N(2)});
     EXPECT_EQ(First(host.Call(Slot::xml_getElementAttributeCount, {a})).GetNumber(), 2.0f);
@@ -384,7 +384,7 @@ TEST(ScriptAPIXMLElements, TreeWalksAndEdits) {
     EXPECT_EQ(First(host.Call(Slot::xml_getElementAttributeCount, {a})).GetNumber(), 2.0f);
     host.Call(Slot::xml_removeElementAttribute, {a, found});
     const Value left = First(host.Call(Slot::xml_getElementAttributeAt, {a, Host::N(0)}));
-    EXPECT_EQ(Text(host.Call(Slot::xml_getAttributeValue, {left})), "second");
+    EXPECT_EQ(FirstText(host.Call(Slot::xml_getAttributeValue, {left})), "second");
 
     // Removals: at the count nothing, at 0 the rest move up; a node of
     // another element is not removed.
@@ -404,10 +404,10 @@ TEST(ScriptAPIXMLElements, TreeWalksAndEdits) {
     // A copied value of blanks only becomes empty.
     const Value c = ChildAt(host, root, 0);
     const Value spaced = First(host.Call(Slot::xml_appendElementChild, {c, host.S("s"), host.S("   ")}));
-    EXPECT_EQ(Text(host.Call(Slot::xml_getElementValue, {spaced})), "   ");
+    EXPECT_EQ(FirstText(host.Call(Slot::xml_getElementValue, {spaced})), "   ");
     const Value copied = First(host.Call(Slot::xml_appendElementChildElement, {root, spaced}));
     EXPECT_EQ(Name(host, copied), "s");
-    EXPECT_EQ(Text(host.Call(Slot::xml_getElementValue, {copied})), "");
+    EXPECT_EQ(FirstText(host.Call(Slot::xml_getElementValue, {copied})), "");
     // A copy of an ancestor under its own child is the ancestor as it was.
     const Value nested = First(host.Call(Slot::xml_appendElementChildElement, {c, c}));
     EXPECT_EQ(ChildNames(host, nested), "s");
@@ -437,7 +437,7 @@ TEST(ScriptAPIXMLHandles, HandlesIntoFreedNodesStopResolving) {
         EXPECT_EQ(Name(host, h.element), "") << what;
         host.Call(Slot::xml_setElementName, {h.deep, host.S("x")});
         host.Call(Slot::xml_setAttributeValue, {h.attribute, host.S("x")});
-        EXPECT_EQ(Text(host.Call(Slot::xml_getAttributeValue, {h.attribute})), "") << what;
+        EXPECT_EQ(FirstText(host.Call(Slot::xml_getAttributeValue, {h.attribute})), "") << what;
     };
 
     const Value source = NewDocument(host, "<s/>");

@@ -22,7 +22,7 @@ using shop_stand_in::Item;
 
 namespace {
 
-constexpr const char* kPackage = "PeltoShop";
+constexpr const char* kPeltoShop = "PeltoShop";
 
 std::vector<std::string> Described(const package_calls::Answer& answer) {
     std::vector<std::string> described;
@@ -47,7 +47,7 @@ std::vector<std::string> TableItems(ScriptTestHost& host, const Value& table) {
 }  // namespace
 
 TEST(PeltoShopPackage, DescribesSixteenFunctionsAndSeventeenConstants) {
-    const ScriptPackage* package = package_calls::FindPackage(kPackage);
+    const ScriptPackage* package = package_calls::FindPackage(kPeltoShop);
     ASSERT_NE(package, nullptr);
     struct Function {
         const char* name;
@@ -117,7 +117,7 @@ TEST(PeltoShopPackage, DescribesSixteenFunctionsAndSeventeenConstants) {
         EXPECT_EQ(c->value.GetNumber(), constants[i].second) << i;
         EXPECT_STREQ(c->description, "") << i;
     }
-    package_calls::ExpectBoundSlots(kPackage, 16, 17);
+    package_calls::ExpectBoundSlots(kPeltoShop, 16, 17);
 }
 
 // One table: the model and handler asked, the arguments passed unchanged,
@@ -223,7 +223,8 @@ TEST(PeltoShopPackage, GetAllPackOfItemLeavesExactlyTheAnswerInTheCallersTable) 
         for (const char* old : {"Old_1", "Old_2", "Old_3"}) {
             host.Call(Slot::table_add, {packs, host.S(old)});
         }
-        const package_calls::Answer answer = package_calls::Call(kPackage, "getAllPackOfItem", {host.S("Fire"), packs});
+        const package_calls::Answer answer =
+            package_calls::Call(kPeltoShop, "getAllPackOfItem", {host.S("Fire"), packs});
         EXPECT_EQ(answer.count, 0);
         EXPECT_TRUE(answer.RestUntouched());
         EXPECT_EQ(shop_stand_in::Calls(), std::vector<std::string>{"HUDPeltoShopAI.onGetAllPackOfItem(s:Fire)"});
@@ -239,7 +240,7 @@ TEST(PeltoShopPackage, GettersAnswerNilWhenTheShopScriptsDoNotRun) {
     ScriptTestHost::Scope scope(host);
     const Value packs = host.AnyOfKind(AIModelManager::kHandleTable);
     host.Call(Slot::table_add, {packs, host.S("Old")});
-    EXPECT_EQ(package_calls::Call(kPackage, "getAllPackOfItem", {host.S("Fire"), packs}).count, 0);
+    EXPECT_EQ(package_calls::Call(kPeltoShop, "getAllPackOfItem", {host.S("Fire"), packs}).count, 0);
     EXPECT_EQ(TableItems(host, packs), std::vector<std::string>{"s:Old"});
 }
 

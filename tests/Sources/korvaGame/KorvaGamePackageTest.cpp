@@ -18,6 +18,7 @@
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/Game/Game.h"
+#include "SDK/OVXXValues.h"
 #include "Sources/support/FrameworkTestBed.h"
 #include "Sources/support/PackageCalls.h"
 #include "Sources/support/StandInModels.h"
@@ -26,7 +27,8 @@ using Value = OVXX::AIVariable;
 
 namespace {
 
-constexpr const char* kPackage = "korvaGame";
+using OVXX::N;
+constexpr const char* kKorvaGame = "korvaGame";
 
 // A game run: the plug-in's engine started on a host whose user 0 has the
 // debug console and platform stand-ins; stopped at the end.
@@ -44,7 +46,7 @@ public:
 
     package_calls::Answer Call(const char* function, const std::vector<Value>& arguments) {
         ScriptTestHost::Scope scope(mHost);
-        return package_calls::Call(kPackage, function, arguments);
+        return package_calls::Call(kKorvaGame, function, arguments);
     }
     ScriptTestHost& Host() { return mHost; }
     FrameworkTestBed& Bed() { return mBed; }
@@ -76,14 +78,10 @@ private:
     AIModelInstance* mPlatform = nullptr;
 };
 
-Value N(float number) {
-    return Value::MakeNumber(number);
-}
-
 }  // namespace
 
 TEST(KorvaGamePackage, DescribesTwelveFunctionsAndSeventeenConstants) {
-    const ScriptPackage* package = package_calls::FindPackage(kPackage);
+    const ScriptPackage* package = package_calls::FindPackage(kKorvaGame);
     ASSERT_NE(package, nullptr);
     struct Function {
         const char* name;
@@ -381,18 +379,18 @@ TEST(KorvaGamePackage, WithoutThePlatformModelTheAnswersAreNil) {
     ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
     engine.Host().AddUser(0);
     ScriptTestHost::Scope scope(engine.Host());
-    const package_calls::Answer os = package_calls::Call(kPackage, "getOSType", {});
+    const package_calls::Answer os = package_calls::Call(kKorvaGame, "getOSType", {});
     ASSERT_EQ(os.count, 1);
     EXPECT_EQ(os.results[0].type, Value::kTypeNil);
-    const package_calls::Answer input = package_calls::Call(kPackage, "getPlayerInput", {N(0)});
+    const package_calls::Answer input = package_calls::Call(kKorvaGame, "getPlayerInput", {N(0)});
     ASSERT_EQ(input.count, 2);
     EXPECT_EQ(input.results[0].type, Value::kTypeNil);
     EXPECT_EQ(input.results[1].type, Value::kTypeNil);
     // No game engine: the menu, nothing stored.
-    EXPECT_EQ(package_calls::Call(kPackage, "getGamePhase", {}).results[0].GetNumber(), 0.0f);
-    EXPECT_TRUE(package_calls::Call(kPackage, "isInMenu", {}).results[0].IsTrue());
-    package_calls::Call(kPackage, "setPowerState", {N(1), N(1), N(1)});
-    package_calls::Call(kPackage, "setCurrentPlayerCount", {N(2)});
+    EXPECT_EQ(package_calls::Call(kKorvaGame, "getGamePhase", {}).results[0].GetNumber(), 0.0f);
+    EXPECT_TRUE(package_calls::Call(kKorvaGame, "isInMenu", {}).results[0].IsTrue());
+    package_calls::Call(kKorvaGame, "setPowerState", {N(1), N(1), N(1)});
+    package_calls::Call(kKorvaGame, "setCurrentPlayerCount", {N(2)});
 }
 
 TEST(KorvaGamePackage, ClearPowerManagerEmptiesTheRenderers) {
@@ -404,7 +402,7 @@ TEST(KorvaGamePackage, ClearPowerManagerEmptiesTheRenderers) {
     const Value object = game.Host().H(AIModelManager::kHandleObject, line);
     package_calls::Call("korvaPowerBolt", "createBoltRenderer", {object});
     ASSERT_GT(PowerManager::GetInstance().GetRendererCount(), 0u);
-    package_calls::Call(kPackage, "clearPowerManager", {});
+    package_calls::Call(kKorvaGame, "clearPowerManager", {});
     EXPECT_EQ(PowerManager::GetInstance().GetRendererCount(), 0u);
     EXPECT_EQ(package_calls::Call("korvaPowerBolt", "createBoltRenderer", {object}).results[0].GetNumber(), 0.0f);
     PowerManager::GetInstance().Clear();

@@ -10,6 +10,7 @@
 #include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Game/EventManager.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "SDK/OVXXValues.h"
 #include "Sources/support/EventTestBed.h"
 #include "Sources/support/OptimStandIns.h"
 #include "Sources/support/PackageCalls.h"
@@ -21,11 +22,8 @@ using ScriptAPI::Slot;
 
 namespace {
 
+using OVXX::N;
 using Texts = std::vector<std::string>;
-
-Value N(float value) {
-    return Value::MakeNumber(value);
-}
 
 struct Position {
     float x, y, z;

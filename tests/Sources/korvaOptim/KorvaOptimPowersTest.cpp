@@ -13,6 +13,7 @@
 #include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Game/EventManager.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "SDK/OVXXValues.h"
 #include "Sources/support/EventTestBed.h"
 #include "Sources/support/OptimStandIns.h"
 #include "Sources/support/PackageCalls.h"
@@ -23,14 +24,9 @@ using ScriptAPI::Slot;
 
 namespace {
 
+using OVXX::B;
+using OVXX::N;
 using Texts = std::vector<std::string>;
-
-Value N(float value) {
-    return Value::MakeNumber(value);
-}
-Value B(bool value) {
-    return Value::MakeBoolean(value);
-}
 
 // A power manager of n powers: every arcane and power available, nothing
 // cursed, reloading or armed, mana 0 of 100 without regeneration, the

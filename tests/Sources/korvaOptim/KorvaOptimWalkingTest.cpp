@@ -11,6 +11,7 @@
 
 #include <map>
 
+#include "SDK/OVXXValues.h"
 #include "Sources/support/OptimStandIns.h"
 #include "Sources/support/PackageCalls.h"
 #include "Sources/support/PathQueueWorld.h"
@@ -21,11 +22,8 @@ using ScriptAPI::Slot;
 
 namespace {
 
+using OVXX::N;
 using Texts = std::vector<std::string>;
-
-Value N(float value) {
-    return Value::MakeNumber(value);
-}
 
 // The curve's point at t, clamped to 0 to 1 as the engine does.
 i32 Curve(i32 count, const Value* arguments, Value* results) {

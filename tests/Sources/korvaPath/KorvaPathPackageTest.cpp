@@ -8,6 +8,7 @@
 
 #include "Common/KVRX/QueueManager.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "SDK/OVXXValues.h"
 #include "Sources/support/PackageCalls.h"
 #include "Sources/support/PathQueueWorld.h"
 #include "korvaPath/KorvaPathPackage.h"
@@ -17,11 +18,8 @@ using ScriptAPI::Slot;
 
 namespace {
 
+using OVXX::N;
 using Texts = std::vector<std::string>;
-
-Value N(float value) {
-    return Value::MakeNumber(value);
-}
 
 class KorvaPathPackageTest : public ::testing::Test {
 protected:

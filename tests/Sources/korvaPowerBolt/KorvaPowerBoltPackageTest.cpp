@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kPackage = "korvaPowerBolt";
+constexpr const char* kKorvaPowerBolt = "korvaPowerBolt";
 
 class KorvaPowerBoltPackage : public BoltFixture {
 protected:
@@ -22,7 +22,7 @@ protected:
 
     // Runs the descriptor at that index with these arguments.
     package_calls::Answer Form(u32 index, const std::vector<Value>& arguments) {
-        const ScriptPackageFunction* d = package_calls::FindPackage(kPackage)->GetFunctionAt(index);
+        const ScriptPackageFunction* d = package_calls::FindPackage(kKorvaPowerBolt)->GetFunctionAt(index);
         package_calls::Answer answer;
         answer.count = d->function(static_cast<i32>(arguments.size()), arguments.empty() ? nullptr : arguments.data(),
                                    answer.results.data());
@@ -49,7 +49,7 @@ protected:
 }  // namespace
 
 TEST_F(KorvaPowerBoltPackage, DescribesSixForms) {
-    const ScriptPackage* package = package_calls::FindPackage(kPackage);
+    const ScriptPackage* package = package_calls::FindPackage(kKorvaPowerBolt);
     ASSERT_NE(package, nullptr);
     std::string thirtyTwo = "hBoltRendererSettings";
     for (int i = 2; i <= 32; ++i) {
@@ -91,8 +91,9 @@ TEST_F(KorvaPowerBoltPackage, RenderersAreNumberedInCreationOrder) {
     EXPECT_EQ(PowerManager::GetInstance().GetRendererCount(), 3u);
     // With no result array nothing is answered, the renderer still made.
     const std::vector<Value> settings = Settings();
-    EXPECT_EQ(package_calls::FindPackage(kPackage)->GetFunctionAt(0)->function(
-                  static_cast<i32>(settings.size()), settings.data(), nullptr),
+    EXPECT_EQ(package_calls::FindPackage(kKorvaPowerBolt)
+                  ->GetFunctionAt(0)
+                  ->function(static_cast<i32>(settings.size()), settings.data(), nullptr),
               0);
     EXPECT_EQ(PowerManager::GetInstance().GetRendererCount(), 4u);
 }

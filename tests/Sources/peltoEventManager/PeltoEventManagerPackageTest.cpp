@@ -20,10 +20,10 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kPackage = "peltoEventManager";
+constexpr const char* kPeltoEventManager = "peltoEventManager";
 
 package_calls::Answer CallPackage(const std::string& function, const std::vector<Value>& arguments) {
-    return package_calls::Call(kPackage, function, arguments);
+    return package_calls::Call(kPeltoEventManager, function, arguments);
 }
 
 // A mission of one step-1 event and one step-2 event.
@@ -83,7 +83,7 @@ TEST(PeltoEventManagerPackage, DescriptorsNameTheFunctions) {
         {"sendEventToEventManager", "", "sEventName, nPlayerID, oEventParameter1, oEventParameter2", send},
         {"enableEventLog", "", "bEnable", ""},
     };
-    const ScriptPackage* package = package_calls::FindPackage(kPackage);
+    const ScriptPackage* package = package_calls::FindPackage(kPeltoEventManager);
     ASSERT_NE(package, nullptr);
     ASSERT_EQ(package->GetFunctionCount(), std::size(rows));
     EXPECT_EQ(package->GetConstantCount(), 0u);

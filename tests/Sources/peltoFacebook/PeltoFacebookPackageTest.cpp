@@ -21,7 +21,7 @@ using Value = OVXX::AIVariable;
 
 namespace {
 
-constexpr const char* kPackage = "peltoFacebook";
+constexpr const char* kPeltoFacebook = "peltoFacebook";
 
 class FacebookBed {
 public:
@@ -35,7 +35,7 @@ public:
     }
     std::vector<std::string> Call(const char* function, const std::vector<Value>& arguments) {
         ScriptTestHost::Scope scope(mLog.Engine().Host());
-        const package_calls::Answer answer = package_calls::Call(kPackage, function, arguments);
+        const package_calls::Answer answer = package_calls::Call(kPeltoFacebook, function, arguments);
         EXPECT_TRUE(answer.RestUntouched()) << function;
         std::vector<std::string> described;
         for (i32 i = 0; i < answer.count; ++i) {
@@ -54,7 +54,7 @@ private:
 }  // namespace
 
 TEST(PeltoFacebookPackage, DescribesSixteenFunctionsAndNineConstants) {
-    const ScriptPackage* package = package_calls::FindPackage(kPackage);
+    const ScriptPackage* package = package_calls::FindPackage(kPeltoFacebook);
     ASSERT_NE(package, nullptr);
     const std::pair<const char*, const char*> functions[] = {
         {"isEnabled", "bIsEnabled"},
@@ -100,7 +100,7 @@ TEST(PeltoFacebookPackage, DescribesSixteenFunctionsAndNineConstants) {
         EXPECT_EQ(package->GetConstantAt(i)->value.GetNumber(), constants[i].second);
     }
     EXPECT_STREQ(package->GetConstantAt(1)->description, "the server-side Facebook method has failed");
-    package_calls::ExpectBoundSlots(kPackage, 16, 9);
+    package_calls::ExpectBoundSlots(kPeltoFacebook, 16, 9);
 }
 
 // One table: a bad list logs its line and answers the fallback.

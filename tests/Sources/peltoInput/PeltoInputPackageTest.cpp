@@ -19,6 +19,7 @@
 #include "Common/pEngine/Input/UserInput.h"
 #include "SDK/OVXXPluginBinder.h"
 #include "SDK/OVXXPluginSlots.h"
+#include "SDK/OVXXValues.h"
 #include "Sources/support/FrameworkTestBed.h"
 #include "Sources/support/InputStandIns.h"
 #include "Sources/support/KorvaGameBed.h"
@@ -30,6 +31,8 @@ using Value = OVXX::AIVariable;
 
 namespace {
 
+using OVXX::N;
+using OVXX::S;
 class Context : public GameContext {
 public:
     Context(GameEngine* engine, u32 players) : GameContext({engine, players, 0}) {}
@@ -54,14 +57,6 @@ public:
 private:
     u32 mPlayers;
 };
-
-Value N(float value) {
-    return Value::MakeNumber(value);
-}
-
-Value S(const char* text) {
-    return Value::MakeString(text);
-}
 
 std::string Number(float value) {
     char text[32];

@@ -16,7 +16,7 @@ using Value = OVXX::AIVariable;
 
 namespace {
 
-constexpr const char* kPackage = "peltoKinect";
+constexpr const char* kPeltoKinect = "peltoKinect";
 
 std::vector<std::string>& Intents() {
     static std::vector<std::string> intents;
@@ -56,7 +56,7 @@ private:
 }  // namespace
 
 TEST(PeltoKinectPackage, DescribesTwentyFunctions) {
-    const ScriptPackage* package = package_calls::FindPackage(kPackage);
+    const ScriptPackage* package = package_calls::FindPackage(kPeltoKinect);
     ASSERT_NE(package, nullptr);
     struct Function {
         const char* name;
@@ -98,7 +98,7 @@ TEST(PeltoKinectPackage, DescribesTwentyFunctions) {
 }
 
 TEST(PeltoKinectPackage, DescribesThirtyEightNumberConstants) {
-    const ScriptPackage* package = package_calls::FindPackage(kPackage);
+    const ScriptPackage* package = package_calls::FindPackage(kPeltoKinect);
     ASSERT_NE(package, nullptr);
     struct Constant {
         const char* name;
@@ -190,7 +190,7 @@ TEST(PeltoKinectPackage, QueriesAnswerNilOrFalseAndCommandsNothing) {
     const size_t lines = host.GetLog().Lines().size();
     for (const Case& c : cases) {
         for (const std::vector<Value>& arguments : argumentSets) {
-            const package_calls::Answer answer = package_calls::Call(kPackage, c.function, arguments);
+            const package_calls::Answer answer = package_calls::Call(kPeltoKinect, c.function, arguments);
             ASSERT_EQ(answer.count, c.count) << c.function << " with " << arguments.size() << " arguments";
             if (c.count == 1) {
                 EXPECT_EQ(answer.results[0].type, c.type) << c.function;
@@ -228,7 +228,7 @@ TEST(PeltoKinectPackage, IntentToPlayGoesToTheInputLayerWithThePlayersInput) {
     };
     for (const Case& c : cases) {
         Intents().clear();
-        const package_calls::Answer answer = package_calls::Call(kPackage, "sendIntentToPlay", c.arguments);
+        const package_calls::Answer answer = package_calls::Call(kPeltoKinect, "sendIntentToPlay", c.arguments);
         EXPECT_EQ(answer.count, 0) << c.name;
         EXPECT_TRUE(answer.RestUntouched()) << c.name;
         EXPECT_EQ(Intents(), c.intents) << c.name;

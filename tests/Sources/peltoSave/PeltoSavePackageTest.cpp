@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Common/pEngine/Core/UserSettings.h"
+#include "SDK/OVXXValues.h"
 #include "Sources/support/PackageCalls.h"
 #include "Sources/support/StandInModels.h"
 #include "Sources/support/UserSettingsBed.h"
@@ -18,15 +19,9 @@ using Value = OVXX::AIVariable;
 
 namespace {
 
-Value N(float value) {
-    return Value::MakeNumber(value);
-}
-Value S(const char* text) {
-    return Value::MakeString(text);
-}
-Value B(bool value) {
-    return Value::MakeBoolean(value);
-}
+using OVXX::B;
+using OVXX::N;
+using OVXX::S;
 const Value kNil = Value::MakeNil();
 
 const ScriptPackage& Package() {

@@ -18,15 +18,7 @@ using ScriptAPI::Slot;
 
 namespace {
 
-constexpr const char* kPackage = "peltoSocial";
-
-std::string Results(const package_calls::Answer& answer) {
-    std::string text;
-    for (i32 i = 0; i < answer.count; ++i) {
-        text += (i > 0 ? " " : "") + ai_probe::Describe(answer.results[i]);
-    }
-    return text;
-}
+constexpr const char* kPeltoSocial = "peltoSocial";
 
 struct Row {
     const char* function;
@@ -38,7 +30,7 @@ struct Row {
 }  // namespace
 
 TEST(PeltoSocialPackage, DescribesItsFunctionsAndConstants) {
-    const ScriptPackage* package = package_calls::FindPackage(kPackage);
+    const ScriptPackage* package = package_calls::FindPackage(kPeltoSocial);
     ASSERT_NE(package, nullptr);
     struct Function {
         const char* name;
@@ -134,7 +126,7 @@ TEST(PeltoSocialPackage, DescribesItsFunctionsAndConstants) {
         EXPECT_STREQ(c->description, "") << i;
     }
     // The scripts bind writeHighScore once.
-    package_calls::ExpectBoundSlots(kPackage, 36, 15);
+    package_calls::ExpectBoundSlots(kPeltoSocial, 36, 15);
 }
 
 TEST(PeltoSocialPackage, WithoutADriverEachFunctionAnswersItsDefault) {
@@ -172,14 +164,14 @@ TEST(PeltoSocialPackage, WithoutADriverEachFunctionAnswersItsDefault) {
         {"registerDistantPlayerStat", {host.S("kills"), n1}, "", ""},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(Results(package_calls::Call(kPackage, row.function, row.arguments)), row.results) << row.function;
+        EXPECT_EQ(Results(package_calls::Call(kPeltoSocial, row.function, row.arguments)), row.results) << row.function;
     }
     // The log lines are written all the same.
     EXPECT_TRUE(bed.Recorder().Contains("info: [SOCIAL] Reading achievements for player 1 "));
     EXPECT_TRUE(bed.Recorder().Contains("info: [GENERAL] [SOCIAL] Session not supported on this platform. Ignoring."));
 
     // A new hashtable, left empty.
-    const package_calls::Answer rewards = package_calls::Call(kPackage, "getAllLumraRewards", {});
+    const package_calls::Answer rewards = package_calls::Call(kPeltoSocial, "getAllLumraRewards", {});
     ASSERT_EQ(rewards.count, 1);
     ASSERT_EQ(rewards.results[0].type, Value::kTypeHandle);
     Value size = Value::MakeNil();
@@ -237,7 +229,7 @@ TEST(PeltoSocialPackage, WithTheDriverEachFunctionForwardsAndAnswers) {
     };
     for (const Row& row : rows) {
         ProbeSocialDriver::Calls().clear();
-        EXPECT_EQ(Results(package_calls::Call(kPackage, row.function, row.arguments)), row.results)
+        EXPECT_EQ(Results(package_calls::Call(kPeltoSocial, row.function, row.arguments)), row.results)
             << row.function << " " << row.call;
         const std::vector<std::string> expected =
             row.call[0] == '\0' ? std::vector<std::string>{} : std::vector<std::string>{row.call};
@@ -256,8 +248,8 @@ TEST(PeltoSocialPackage, TrophyLinesGoToTheEngineLogBeforeTheDriver) {
         std::unique_ptr<ProbeSocialEngine> engine = withDriver ? std::make_unique<ProbeSocialEngine>() : nullptr;
         ScriptTestHost::Scope scope(bed.Engine().Host());
         const size_t before = bed.Engine().Calls().size();
-        package_calls::Call(kPackage, "isAchievementUnlocked", {Value::MakeNumber(1), Value::MakeNumber(4)});
-        package_calls::Call(kPackage, "unlockAchievementDirect", {Value::MakeNumber(0), Value::MakeNumber(7)});
+        package_calls::Call(kPeltoSocial, "isAchievementUnlocked", {Value::MakeNumber(1), Value::MakeNumber(4)});
+        package_calls::Call(kPeltoSocial, "unlockAchievementDirect", {Value::MakeNumber(0), Value::MakeNumber(7)});
         const std::vector<std::string> calls(bed.Engine().Calls().begin() + static_cast<std::ptrdiff_t>(before),
                                              bed.Engine().Calls().end());
         EXPECT_EQ(calls, (std::vector<std::string>{"log.message(s:[SOCIAL] testing trophy state 4 for player 1 )",

@@ -16,7 +16,7 @@ using ScriptAPI::Slot;
 
 namespace {
 
-constexpr const char* kPackage = "peltoSystem";
+constexpr const char* kPeltoSystem = "peltoSystem";
 
 // Puts the recommended configuration back to none.
 class GraphicConfigurationScope {
@@ -27,7 +27,7 @@ public:
 }  // namespace
 
 TEST(PeltoSystemPackage, DescribesSixFunctionsAndFourConstants) {
-    const ScriptPackage* package = package_calls::FindPackage(kPackage);
+    const ScriptPackage* package = package_calls::FindPackage(kPeltoSystem);
     ASSERT_NE(package, nullptr);
     struct Function {
         const char* name;
@@ -78,33 +78,33 @@ TEST(PeltoSystemPackage, FixedAnswersWhateverTheArguments) {
         {}, {Value::MakeNil()}, {Value::MakeBoolean(true)}, {host.S("on"), Value::MakeNumber(5.0f)}};
     for (const std::vector<Value>& arguments : argumentSets) {
         const size_t lines = host.GetLog().Lines().size();
-        const package_calls::Answer rating = package_calls::Call(kPackage, "getRatingScreenType", arguments);
+        const package_calls::Answer rating = package_calls::Call(kPeltoSystem, "getRatingScreenType", arguments);
         ASSERT_EQ(rating.count, 1);
         EXPECT_EQ(rating.results[0].type, Value::kTypeNumber);
         EXPECT_EQ(rating.results[0].GetNumber(), 0.0f);
         EXPECT_TRUE(rating.RestUntouched());
 
-        const package_calls::Answer music = package_calls::Call(kPackage, "enableBackgroundMusic", arguments);
+        const package_calls::Answer music = package_calls::Call(kPeltoSystem, "enableBackgroundMusic", arguments);
         ASSERT_EQ(music.count, 1);
         EXPECT_EQ(music.results[0].type, Value::kTypeNil);
         EXPECT_TRUE(music.RestUntouched());
 
-        const package_calls::Answer notification = package_calls::Call(kPackage, "getNotification", arguments);
+        const package_calls::Answer notification = package_calls::Call(kPeltoSystem, "getNotification", arguments);
         ASSERT_EQ(notification.count, 1);
         EXPECT_EQ(notification.results[0].type, Value::kTypeString);
         EXPECT_STREQ(notification.results[0].ToString(), "");
         EXPECT_TRUE(notification.RestUntouched());
 
         for (const char* command : {"setIOSRotation", "setLocalNotification"}) {
-            const package_calls::Answer answer = package_calls::Call(kPackage, command, arguments);
+            const package_calls::Answer answer = package_calls::Call(kPeltoSystem, command, arguments);
             EXPECT_EQ(answer.count, 0) << command;
             EXPECT_TRUE(answer.RestUntouched()) << command;
         }
         EXPECT_EQ(host.GetLog().Lines().size(), lines) << "nothing is logged";
     }
     // A notification set in between leaves none pending.
-    package_calls::Call(kPackage, "setLocalNotification", {host.S("wake up")});
-    const package_calls::Answer notification = package_calls::Call(kPackage, "getNotification", {});
+    package_calls::Call(kPeltoSystem, "setLocalNotification", {host.S("wake up")});
+    const package_calls::Answer notification = package_calls::Call(kPeltoSystem, "getNotification", {});
     ASSERT_EQ(notification.count, 1);
     EXPECT_STREQ(notification.results[0].ToString(), "");
 }
@@ -132,7 +132,7 @@ TEST(PeltoSystemPackage, GraphicConfigurationIsLoggedThroughTheEngine) {
         engine.ClearCalls();
         host.GetLog().Clear();
         ScriptTestHost::Scope scope(host);
-        const package_calls::Answer answer = package_calls::Call(kPackage, "getGraphicConfiguration", {});
+        const package_calls::Answer answer = package_calls::Call(kPeltoSystem, "getGraphicConfiguration", {});
         ASSERT_EQ(answer.count, 1) << c.configuration;
         EXPECT_EQ(answer.results[0].type, Value::kTypeNumber);
         EXPECT_EQ(answer.results[0].GetNumber(), c.answer);

@@ -20,15 +20,7 @@ using ScriptAPI::Slot;
 
 namespace {
 
-constexpr const char* kPackage = "peltoUser";
-
-std::string Results(const package_calls::Answer& answer) {
-    std::string text;
-    for (i32 i = 0; i < answer.count; ++i) {
-        text += (i > 0 ? " " : "") + ai_probe::Describe(answer.results[i]);
-    }
-    return text;
-}
+constexpr const char* kPeltoUser = "peltoUser";
 
 // A game run whose driver is the real one over a local service where "ada"
 // is signed in; prompts are answered headless (cancelled).
@@ -68,7 +60,7 @@ private:
 }  // namespace
 
 TEST(PeltoUserPackage, DescribesItsFunctionsAndConstants) {
-    const ScriptPackage* package = package_calls::FindPackage(kPackage);
+    const ScriptPackage* package = package_calls::FindPackage(kPeltoUser);
     ASSERT_NE(package, nullptr);
     struct Function {
         const char* name;
@@ -108,7 +100,7 @@ TEST(PeltoUserPackage, DescribesItsFunctionsAndConstants) {
         EXPECT_STREQ(package->GetConstantAt(i)->name, constants[i].first) << i;
         EXPECT_EQ(package->GetConstantAt(i)->value.GetNumber(), constants[i].second) << i;
     }
-    package_calls::ExpectBoundSlots(kPackage, 8, 6);
+    package_calls::ExpectBoundSlots(kPeltoUser, 8, 6);
 }
 
 TEST(PeltoUserPackage, TheStorageManagerIsTheEnginesWithOrWithoutADriver) {
@@ -118,7 +110,7 @@ TEST(PeltoUserPackage, TheStorageManagerIsTheEnginesWithOrWithoutADriver) {
         std::unique_ptr<ProbeSocialEngine> engine = withDriver ? std::make_unique<ProbeSocialEngine>() : nullptr;
         ScriptTestHost::Scope scope(bed.Engine().Host());
         const size_t before = bed.Engine().Calls().size();
-        const package_calls::Answer answer = package_calls::Call(kPackage, "openPersistentStorageManager",
+        const package_calls::Answer answer = package_calls::Call(kPeltoUser, "openPersistentStorageManager",
                                                                  {Value::MakeNumber(1.0f), Value::MakeBoolean(true)});
         EXPECT_EQ(Results(answer), "b:0") << withDriver;
         ASSERT_EQ(bed.Engine().Calls().size(), before + 1) << withDriver;
@@ -150,12 +142,12 @@ TEST(PeltoUserPackage, QueriesForwardToTheDriverOrAnswerNilAndFalse) {
         {"isUserCanAccessContentOnline", {n0}, "b:0", "b:1", ""},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(Results(package_calls::Call(kPackage, row.function, row.arguments)), row.without) << row.function;
+        EXPECT_EQ(Results(package_calls::Call(kPeltoUser, row.function, row.arguments)), row.without) << row.function;
     }
     ProbeSocialEngine engine;
     for (const Row& row : rows) {
         ProbeSocialDriver::Calls().clear();
-        EXPECT_EQ(Results(package_calls::Call(kPackage, row.function, row.arguments)), row.with) << row.function;
+        EXPECT_EQ(Results(package_calls::Call(kPeltoUser, row.function, row.arguments)), row.with) << row.function;
         const std::vector<std::string> expected =
             row.call[0] == '\0' ? std::vector<std::string>{} : std::vector<std::string>{row.call};
         EXPECT_EQ(ProbeSocialDriver::Calls(), expected) << row.function;
@@ -168,15 +160,15 @@ TEST(PeltoUserPackage, OnTheLocalServiceTheSignedInUserIsOnline) {
     ASSERT_TRUE(LocalServiceEngine::Service().WaitUntilIdle(std::chrono::seconds(20)));
     ScriptTestHost::Scope scope(bed.Engine().Host());
     const Value n0 = Value::MakeNumber(0.0f);
-    EXPECT_EQ(Results(package_calls::Call(kPackage, "getUserName", {n0})), "s:ada");
-    EXPECT_EQ(Results(package_calls::Call(kPackage, "getUserData", {n0, Value::MakeNumber(1.0f)})),
+    EXPECT_EQ(Results(package_calls::Call(kPeltoUser, "getUserName", {n0})), "s:ada");
+    EXPECT_EQ(Results(package_calls::Call(kPeltoUser, "getUserData", {n0, Value::MakeNumber(1.0f)})),
               "s:ada@example.org");
     for (const char* query : {"isUserSignedIn", "isOnline", "isUserCanAccessContentOnline"}) {
-        EXPECT_EQ(Results(package_calls::Call(kPackage, query, {n0})), "b:1") << query;
+        EXPECT_EQ(Results(package_calls::Call(kPeltoUser, query, {n0})), "b:1") << query;
     }
     // Headless the prompt is cancelled at once: the login is set again.
     const u32 updates = LocalServiceEngine::Service().GetRequestCount(Platform::SocialOperation::kUpdateUser);
-    EXPECT_EQ(Results(package_calls::Call(kPackage, "editUserData", {n0, n0})), "");
+    EXPECT_EQ(Results(package_calls::Call(kPeltoUser, "editUserData", {n0, n0})), "");
     ASSERT_TRUE(LocalServiceEngine::Service().WaitUntilIdle(std::chrono::seconds(20)));
     EXPECT_EQ(LocalServiceEngine::Service().GetData().login, "ada");
     EXPECT_EQ(LocalServiceEngine::Service().GetRequestCount(Platform::SocialOperation::kUpdateUser), updates + 1);

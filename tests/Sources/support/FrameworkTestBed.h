@@ -26,6 +26,9 @@ namespace pEngine {
 class CoreServices;
 }  // namespace pEngine
 
+// The touch input type of the framework's gestures.
+inline constexpr u32 kTouch = 5;
+
 class FrameworkTestBed {
 public:
     enum LogSetup { kNoLog, kWithLog };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EngineCore/OVXX/NativePlugin.h"
+#include "support/AIProbeModel.h"
 
 namespace package_calls {
 
@@ -43,5 +44,14 @@ void ExpectBoundSlots(const std::string& package, u32 functions, u32 constants);
 
 // The names of a descriptor text ("nX, sY"), blanks trimmed; "" has none.
 std::vector<std::string> SplitNames(const char* text);
+
+// The answer's results as ai_probe::Describe writes them, one space apart.
+inline std::string Results(const Answer& answer) {
+    std::string text;
+    for (i32 i = 0; i < answer.count; ++i) {
+        text += (i > 0 ? " " : "") + ai_probe::Describe(answer.results[i]);
+    }
+    return text;
+}
 
 }  // namespace package_calls

@@ -28,7 +28,6 @@ using stand_in::NoVariables;
 
 constexpr const char* kTowerModel = "TowerAI";
 constexpr const char* kFactoryModel = "CharacterFactoryAI";
-constexpr const char* kPathModel = "PathQueueManagerAI";
 constexpr const char* kBlockModel = "TowerBlockAI";
 constexpr const char* kUnitKindModel = "UnitKindAI";
 constexpr const char* kCharacterModel = "CharacterAI";

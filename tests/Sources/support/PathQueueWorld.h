@@ -38,6 +38,9 @@
 class AIModelInstance;
 class Object;
 
+// The path queue manager model the world registers.
+inline constexpr const char* kPathModel = "PathQueueManagerAI";
+
 class PathQueueWorld {
 public:
     static constexpr u32 kTowerId = 0x10;

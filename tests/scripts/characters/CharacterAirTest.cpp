@@ -31,7 +31,7 @@ void SetVisible(RagdollUnit& r, Object* o, bool visible) {
     }
 }
 
-Texts Events(const Texts& lines) {
+Texts Messages(const Texts& lines) {
     Texts out;
     for (const std::string& line : lines) {
         if (line.rfind("send ", 0) == 0 || line.rfind("post ", 0) == 0) {
@@ -135,7 +135,7 @@ TEST(CharacterAirRegistration, RootBodyAndCarriedObjectByPower) {
         if (row.animate) {
             expected.push_back("send " + u + " " + r.kind + ".onRagdollAnimateSecondaryObject()");
         }
-        EXPECT_EQ(Events(r.flow.TraceTexts()), expected);
+        EXPECT_EQ(Messages(r.flow.TraceTexts()), expected);
         EXPECT_EQ(r.Var("bCarriedByPower"), "b:1");
         EXPECT_EQ(r.Labels().back(), row.tornado ? "s:RegisterInTornado" : "s:RegisterInTempest");
     }
@@ -153,12 +153,12 @@ TEST(CharacterAirRegistration, WithoutARootBodyTheUnitIsHitNowAndAtItsRelease) {
             r.Send("onRegisterInTempest", {Arg::ObjectRef(r.power), Arg::Number(kTempest)});
         }
         const std::string hit = "send " + r.U() + " CharacterWorkerAI.onHit(" + (tornado ? "nil" : "n:7") + ")";
-        EXPECT_EQ(Events(r.flow.TraceTexts()), Texts{hit});
+        EXPECT_EQ(Messages(r.flow.TraceTexts()), Texts{hit});
         EXPECT_EQ(r.Var("bCarriedByPower"), "b:1");
         for (int release = 0; release < 2; ++release) {
             r.flow.ClearTrace();
             r.Send("onReleaseFromAir", {Arg::Number(kTempest)});
-            EXPECT_EQ(Events(r.flow.TraceTexts()).size(), release == 0 ? 1u : 0u);
+            EXPECT_EQ(Messages(r.flow.TraceTexts()).size(), release == 0 ? 1u : 0u);
             EXPECT_EQ(r.Var("bCarriedByPower"), "b:0");
             EXPECT_EQ(r.Labels().back(), "s:ReleaseFromAir 7");
         }
@@ -171,10 +171,10 @@ TEST(CharacterAirRegistration, ABuildingWorkerIsLeftAlone) {
     r.flow.ClearTrace();
     r.Send("onRegisterInTornado", {Arg::ObjectRef(r.power)});
     r.Send("onRegisterInTempest", {Arg::ObjectRef(r.power), Arg::Number(kTempest)});
-    EXPECT_TRUE(Events(r.flow.TraceTexts()).empty());
+    EXPECT_TRUE(Messages(r.flow.TraceTexts()).empty());
     EXPECT_EQ(r.Var("bCarriedByPower"), "b:0");
     r.Send("onReleaseFromAir", {Arg::Number(kTornado)});
-    EXPECT_TRUE(Events(r.flow.TraceTexts()).empty());
+    EXPECT_TRUE(Messages(r.flow.TraceTexts()).empty());
 }
 
 TEST(CharacterAirVelocity, BlastPushesTheRootBodyAndALooseTwin) {

@@ -18,11 +18,11 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kMission = R"(<M><Level>
+constexpr const char* kLifecycleMission = R"(<M><Level>
     <Worker Pool="17"/><Priest Pool="1"/><Urn Pool="1"/><SiegeTower Pool="1"/><Supervisor Pool="1"/><Boat Pool="1"/>
   </Level>%SETS%</M>)";
 
-constexpr const char* kLevel = R"(<L>
+constexpr const char* kLifecycleLevel = R"(<L>
   <Paths><PathModel Name="P1" ModelName="PathA"/><PathModel Name="P2" ModelName="PathA"/></Paths>
   <Enemies>
     <Worker><UnitModels><U Name="Worker"/></UnitModels></Worker>
@@ -54,11 +54,11 @@ std::unique_ptr<SpawnerLevel> Level(bool withSet = false, bool overlay = false) 
     for (const auto& p : kPoolOf) {
         level->DefineUnit(p[0], p[0]);
     }
-    std::string mission = kMission;
+    std::string mission = kLifecycleMission;
     mission.replace(mission.find("%SETS%"), 6,
                     withSet ? R"(<Waves><WavesSet Name="Main" Default="true"/></Waves>)" : "");
     level->SetMission(mission);
-    level->SetLevel(kLevel);
+    level->SetLevel(kLifecycleLevel);
     level->SetSessionBool("DebugConfiguration", "bShowCharacterHUDInfo", overlay);
     level->flow.Tick();
     level->Append("tPlayersIdTab", Arg::Number(2));

@@ -16,11 +16,7 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-std::string Document(const std::string& name) {
-    std::string text = sample_data::Text(name + ".xml");
-    EXPECT_FALSE(text.empty()) << name;
-    return text;
-}
+using sample_data::Document;
 
 }  // namespace
 

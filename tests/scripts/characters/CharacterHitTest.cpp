@@ -11,6 +11,7 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "UnitWorld.h"
 #include "characters/CharacterAI.h"
+#include "support/TraceLines.h"
 
 using ScriptAPI::Slot;
 using Arg = FlowModelHost::Arg;
@@ -20,26 +21,6 @@ namespace {
 
 constexpr float kCrush = 1, kBolt = 2, kMeteors = 3, kRollingStone = 4, kFlood = 5, kFireball = 6, kTempest = 7,
                 kFirewall = 8, kBlizzard = 9, kRift = 10, kTornado = 11, kRain = 12, kBlizzardFreeze = 13;
-
-Texts Events(const Texts& lines) {
-    Texts out;
-    for (const std::string& line : lines) {
-        if (line.rfind("send ", 0) == 0 || line.rfind("post ", 0) == 0 || line.rfind("now ", 0) == 0) {
-            out.push_back(line);
-        }
-    }
-    return out;
-}
-
-Texts Matching(const Texts& lines, const std::string& part) {
-    Texts out;
-    for (const std::string& line : lines) {
-        if (line.find(part) != std::string::npos) {
-            out.push_back(line);
-        }
-    }
-    return out;
-}
 
 // A level with the player "Player1", a power object at (0, 0, 4) and units
 // of any type standing at the origin on a path object, sensor 0 on.

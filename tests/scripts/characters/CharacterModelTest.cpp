@@ -13,22 +13,13 @@
 #include "UnitWorld.h"
 #include "characters/CharacterAI.h"
 #include "support/ModelTables.h"
+#include "support/TraceLines.h"
 
 using ScriptAPI::Slot;
 using Arg = FlowModelHost::Arg;
 using Texts = std::vector<std::string>;
 
 namespace {
-
-Texts Matching(const Texts& lines, const std::string& part) {
-    Texts out;
-    for (const std::string& line : lines) {
-        if (line.find(part) != std::string::npos) {
-            out.push_back(line);
-        }
-    }
-    return out;
-}
 
 }  // namespace
 

@@ -15,16 +15,6 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-Texts Events(const Texts& lines) {
-    Texts out;
-    for (const std::string& line : lines) {
-        if (line.rfind("send ", 0) == 0 || line.rfind("post ", 0) == 0 || line.rfind("now ", 0) == 0) {
-            out.push_back(line);
-        }
-    }
-    return out;
-}
-
 // A unit with base resistances (10, 20, 30, 40), on a path object, with
 // its history kept.
 struct ShieldWorld {

@@ -20,6 +20,7 @@
 #include "characters/CharacterRagdollAI.h"
 #include "support/LogRecorder.h"
 #include "support/ModelTables.h"
+#include "support/TraceLines.h"
 
 using ScriptAPI::Slot;
 using Arg = FlowModelHost::Arg;
@@ -28,7 +29,7 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kModel = "CharacterRagdollAI";
+constexpr const char* kCharacterRagdollAI = "CharacterRagdollAI";
 
 // A ragdoll object (0x200) and a mesh (0x100) with the stick skeleton;
 // "Dummy" runtime objects are scene objects from 0x1000 on, kept in order.
@@ -43,7 +44,7 @@ struct RagdollBench {
         mesh = flow.AddSceneObject(0x100);
         skeleton = std::make_unique<StickSkeleton>(mesh, StickSkeleton::Body("P", without));
         ragdoll = flow.AddSceneObject(0x200);
-        flow.Attach(kModel, ragdoll);
+        flow.Attach(kCharacterRagdollAI, ragdoll);
         flow.OverrideSlot(Slot::scene_createRuntimeObject, [this](i32 count, const Value* arguments, Value* results) {
             const char* name = count >= 2 ? arguments[1].ToString() : nullptr;
             if (name == nullptr || std::string(name) != "Dummy") {
@@ -57,7 +58,7 @@ struct RagdollBench {
     }
     void Setup(float elements, float quality = 3) {
         flow.SendTo(
-            ragdoll, kModel, "onSetupRagdoll",
+            ragdoll, kCharacterRagdollAI, "onSetupRagdoll",
             {Arg::ObjectRef(mesh), Arg::Number(elements), Arg::Number(quality), Arg::Number(7), Arg::Text("P")});
         flow.Tick();
     }
@@ -77,16 +78,6 @@ Texts CallsOn(const Texts& lines, const std::string& o) {
     Texts out;
     for (const std::string& line : lines) {
         if (line.find("(" + o + ",") != std::string::npos || line.find("(" + o + ")") != std::string::npos) {
-            out.push_back(line);
-        }
-    }
-    return out;
-}
-
-Texts Containing(const Texts& lines, const std::string& part) {
-    Texts out;
-    for (const std::string& line : lines) {
-        if (line.find(part) != std::string::npos) {
             out.push_back(line);
         }
     }
@@ -139,10 +130,10 @@ TEST(CharacterRagdollBuild, ElementsJointsAndMassesByElementCount) {
         for (size_t i = 0; i < row.keys.size(); ++i) {
             keys.push_back("P" + row.keys[i]);
             byKey[row.keys[i]] = Obj(b.dummies[i]->GetID());
-            EXPECT_EQ(b.flow.AtOf(b.ragdoll, kModel, "htRagDollObjects", "P" + row.keys[i]),
+            EXPECT_EQ(b.flow.AtOf(b.ragdoll, kCharacterRagdollAI, "htRagDollObjects", "P" + row.keys[i]),
                       Obj(b.dummies[i]->GetID()));
         }
-        Texts got = b.flow.KeysOf(b.ragdoll, kModel, "htRagDollObjects");
+        Texts got = b.flow.KeysOf(b.ragdoll, kCharacterRagdollAI, "htRagDollObjects");
         std::sort(got.begin(), got.end());
         std::sort(keys.begin(), keys.end());
         EXPECT_EQ(got, keys);
@@ -151,7 +142,7 @@ TEST(CharacterRagdollBuild, ElementsJointsAndMassesByElementCount) {
             masses.push_back("call dynamics.setMass(" + Obj(b.dummies[i]->GetID()) + ", " + Num(row.masses[i]) + ")");
         }
         const Texts lines = b.flow.TraceTexts();
-        EXPECT_EQ(Containing(lines, "setMass"), masses);
+        EXPECT_EQ(Matching(lines, "setMass"), masses);
         Texts joints;
         for (const std::string& j : row.joints) {
             const size_t a = j.find(' ');
@@ -159,7 +150,7 @@ TEST(CharacterRagdollBuild, ElementsJointsAndMassesByElementCount) {
             joints.push_back("call dynamics.createUniversalJoint(" + byKey[j.substr(a + 1, c - a - 1)] + ", " +
                              byKey[j.substr(c + 1)] + ", s:" + j.substr(0, a) + ")");
         }
-        EXPECT_EQ(Containing(lines, "createUniversalJoint"), joints);
+        EXPECT_EQ(Matching(lines, "createUniversalJoint"), joints);
     }
 }
 
@@ -211,9 +202,9 @@ TEST(CharacterRagdollBuild, JointsTakeTheSkeletonAxesLimitsAndAnchor) {
             "call dynamics.setUniversalJointAxis2AngleLimitCFM(" + at + ", n:0.2)",
             "call dynamics.setUniversalJointAnchor(" + at + ", " + row.anchor + ", n:0)",
         };
-        EXPECT_EQ(Containing(b.flow.TraceTexts(), std::string("s:") + row.joint + ","),
+        EXPECT_EQ(Matching(b.flow.TraceTexts(), std::string("s:") + row.joint + ","),
                   Texts(expected.begin() + 1, expected.end()));
-        EXPECT_EQ(Containing(b.flow.TraceTexts(), std::string("s:") + row.joint + ")"), Texts{expected[0]});
+        EXPECT_EQ(Matching(b.flow.TraceTexts(), std::string("s:") + row.joint + ")"), Texts{expected[0]});
     }
 }
 
@@ -293,7 +284,7 @@ TEST(CharacterRagdollBuild, AMissingStartJointStopsTheJointChain) {
         LogRecorder log;
         b.Setup(n);
         EXPECT_EQ(log.Count("[Ragdoll] Invalid joint name: PRightUpLeg"), 1);
-        Texts keys = b.flow.KeysOf(b.ragdoll, kModel, "htRagDollObjects");
+        Texts keys = b.flow.KeysOf(b.ragdoll, kCharacterRagdollAI, "htRagDollObjects");
         std::sort(keys.begin(), keys.end());
         Texts want = {"Pbip", "PLeftUpLeg"};
         if (n == 5.0f) {
@@ -303,7 +294,7 @@ TEST(CharacterRagdollBuild, AMissingStartJointStopsTheJointChain) {
         EXPECT_EQ(keys, want);
         // The right thigh is nil: its joint fails and no later one is tried.
         EXPECT_EQ(
-            Containing(b.flow.TraceTexts(), "createUniversalJoint"),
+            Matching(b.flow.TraceTexts(), "createUniversalJoint"),
             Texts{"call dynamics.createUniversalJoint(nil, " + Obj(b.dummies[0]->GetID()) + ", s:Chest_RightLeg)"});
     }
 }
@@ -318,7 +309,7 @@ TEST(CharacterRagdollBuild, HostileCountsAndWeightsAreMadeSound) {
     for (const Row& row : rows) {
         RagdollBench b;
         LogRecorder log;
-        b.flow.SendTo(b.ragdoll, kModel, "onSetupRagdoll",
+        b.flow.SendTo(b.ragdoll, kCharacterRagdollAI, "onSetupRagdoll",
                       {Arg::ObjectRef(b.mesh), row.n, Arg::Number(3), Arg::Number(1), Arg::Text("P")});
         b.flow.Tick();
         EXPECT_EQ(b.dummies.size(), row.elements);
@@ -327,24 +318,24 @@ TEST(CharacterRagdollBuild, HostileCountsAndWeightsAreMadeSound) {
     // No skeleton: every element's start joint is unknown, nothing is built.
     RagdollBench b;
     LogRecorder log;
-    b.flow.SendTo(b.ragdoll, kModel, "onSetupRagdoll",
+    b.flow.SendTo(b.ragdoll, kCharacterRagdollAI, "onSetupRagdoll",
                   {Arg::Nil(), Arg::Number(3), Arg::Number(3), Arg::Number(1), Arg::Text("P")});
     b.flow.Tick();
     EXPECT_TRUE(b.dummies.empty());
     EXPECT_EQ(log.CountPrefix("[Ragdoll] Invalid joint name: "), 3);
-    EXPECT_TRUE(b.flow.KeysOf(b.ragdoll, kModel, "htRagDollObjects").empty());
+    EXPECT_TRUE(b.flow.KeysOf(b.ragdoll, kCharacterRagdollAI, "htRagDollObjects").empty());
 }
 
 TEST(CharacterRagdollSweep, HostileArgumentsNeverCrash) {
     RagdollBench b;
-    b.flow.SweepHandlers(kModel, CharacterRagdollAI::GetHandlers(), b.ragdoll);
+    b.flow.SweepHandlers(kCharacterRagdollAI, CharacterRagdollAI::GetHandlers(), b.ragdoll);
     b.flow.Tick();
 }
 
 TEST(CharacterRagdollBuild, AWeightThatIsNotANumberCountsOne) {
     RagdollBench b;
     ScriptTestHost& host = b.flow.Host();
-    AIModelInstance* instance = b.ragdoll->GetAIController()->FindInstance(host.GetModel(kModel));
+    AIModelInstance* instance = b.ragdoll->GetAIController()->FindInstance(host.GetModel(kCharacterRagdollAI));
     ASSERT_NE(instance, nullptr);
     {
         ScriptTestHost::Scope scope(host);
@@ -359,7 +350,7 @@ TEST(CharacterRagdollBuild, AWeightThatIsNotANumberCountsOne) {
     LogRecorder log;
     b.Setup(3);
     // Torso 10 + 2 x (1 + 1 + 1), thighs 3.
-    EXPECT_EQ(Containing(b.flow.TraceTexts(), "setMass(" + Obj(b.dummies.at(0)->GetID())),
+    EXPECT_EQ(Matching(b.flow.TraceTexts(), "setMass(" + Obj(b.dummies.at(0)->GetID())),
               Texts{"call dynamics.setMass(" + Obj(b.dummies.at(0)->GetID()) + ", n:16)"});
     EXPECT_EQ(log.CountPrefix("[Ragdoll] CharacterRagdollAI.GetElementMass: weight "), 2);
 }

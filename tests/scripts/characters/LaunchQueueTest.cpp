@@ -14,7 +14,7 @@ using factory_calls::Value;
 
 namespace {
 
-constexpr const char* kTypes = R"(<WaveUnitTypes>
+constexpr const char* kQueueTypes = R"(<WaveUnitTypes>
   <UnitTypes Type="Worker"><UnitType Name="W1" Speed="1"/><UnitType Name="W2" Speed="2"/></UnitTypes>
   <UnitTypes Type="Priest"><UnitType Name="PR" Speed="1"/></UnitTypes>
   <UnitTypes Type="Worker"><UnitType Name="Late" Speed="1"/></UnitTypes>
@@ -39,7 +39,7 @@ struct QueueLevel {
         Texts results;
         factory_calls::RunAsFactory(world, [&](CharacterFactoryAI& m) {
             const Value root =
-                factory_calls::ParseSettings(m, std::string("<Waves>") + kTypes + "<G>" + groups + "</G></Waves>");
+                factory_calls::ParseSettings(m, std::string("<Waves>") + kQueueTypes + "<G>" + groups + "</G></Waves>");
             const Value types = factory_calls::Child(root, "WaveUnitTypes");
             const Value g = factory_calls::Child(root, "G");
             const Value hTower = tower != nullptr ? factory_calls::Handle(world, tower) : OVXX::kNil;

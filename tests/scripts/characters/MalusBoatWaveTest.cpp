@@ -15,7 +15,7 @@ using factory_calls::Value;
 
 namespace {
 
-constexpr const char* kTypes = R"(<WaveUnitTypes>
+constexpr const char* kMalusBoatTypes = R"(<WaveUnitTypes>
   <UnitTypes Type="Worker"><UnitType Name="W1" Speed="1"/></UnitTypes>
   <UnitTypes Type="Boat"><UnitType Name="B1" Speed="1"/></UnitTypes>
 </WaveUnitTypes>)";
@@ -30,7 +30,7 @@ constexpr const char* kPools = R"(<Pool><Wave Difficulty="1" Duration="100"/></P
   <Wave Difficulty="1" Duration="30"><UnitGroup Number="2" TimeBetween="3" UnitType="B1" WayId="P1"/></Wave>
 </BoatPool>)";
 
-constexpr const char* kLevel = R"(<Level>
+constexpr const char* kMalusBoatLevel = R"(<Level>
   <Paths><PathModel Name="P1" ModelName="PathA"/></Paths>
   <Enemies><Worker><UnitModels><U Name="WorkerA"/></UnitModels></Worker></Enemies>
 </Level>)";
@@ -41,11 +41,11 @@ struct MalusLevel {
     explicit MalusLevel(bool versus = true) {
         world.level.DefinePath("PathA");
         world.level.DefineUnit("WorkerA", "Worker");
-        world.level.SetWaves("Waves01", std::string("<Waves>") + kTypes + kPools + "</Waves>");
+        world.level.SetWaves("Waves01", std::string("<Waves>") + kMalusBoatTypes + kPools + "</Waves>");
         world.level.SetMission(R"(<Mission><WavesSettings Path="Waves01"/><Level><Worker Pool="2"/></Level>)"
                                R"(<Waves><WavesSet Name="Main" Default="true"><E Difficulty="1"/></WavesSet>)"
                                R"(</Waves></Mission>)");
-        world.level.SetLevel(kLevel);
+        world.level.SetLevel(kMalusBoatLevel);
         world.flow.Tick();
         world.level.Load();
         world.level.Set("bPauseCharacter", Arg::Boolean(true));

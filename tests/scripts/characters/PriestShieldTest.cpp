@@ -30,7 +30,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // PriestProtectionAI, child of a priest object whose first model is
 // "CharacterPriestAI" when asked. In-game time is the host's clock; the
 // shield has `emitters` particle emitters.
-struct ShieldWorld {
+struct PriestShieldWorld {
     SpawnerLevel level;
     FlowModelHost& flow = level.flow;
     Object* shield = nullptr;
@@ -39,8 +39,8 @@ struct ShieldWorld {
     Object* priest = nullptr;
     float emitters = 3.0f;
 
-    explicit ShieldWorld(bool low = false, bool parent = true,
-                         const std::vector<std::pair<std::string, Arg>>& settings = {}) {
+    explicit PriestShieldWorld(bool low = false, bool parent = true,
+                               const std::vector<std::pair<std::string, Arg>>& settings = {}) {
         flow.OverridePackage("korvaGame", "getElapsedInGameTime", [this](i32, const Value*, Value* results) {
             results[0] = Value::MakeNumber(flow.GetTotalTime());
             return 1;
@@ -126,7 +126,7 @@ TEST(PriestShieldModel, Tables) {
 // meshes found and the resist mesh hidden unless low.
 TEST(PriestShieldInit, SensorAndMeshes) {
     for (const bool low : {false, true}) {
-        ShieldWorld w(low);
+        PriestShieldWorld w(low);
         const std::string s = w.O(w.shield);
         EXPECT_EQ(w.Calls("sensor.setIDAt"), Texts{"call sensor.setIDAt(" + s + ", n:0, n:26)"});
         Texts mask;
@@ -151,7 +151,7 @@ TEST(PriestShieldInit, SensorAndMeshes) {
 // 1; low: sphere radius, size factors, emitters restarted; then idle.
 TEST(PriestShieldStart, DetailedAndLow) {
     for (const bool low : {false, true}) {
-        ShieldWorld w(low);
+        PriestShieldWorld w(low);
         const std::string s = w.O(w.shield);
         w.flow.ClearTrace();
         w.Start(2.5f, 3.0f);
@@ -178,7 +178,7 @@ TEST(PriestShieldStart, DetailedAndLow) {
         }
     }
     // A non-finite argument is refused.
-    ShieldWorld w;
+    PriestShieldWorld w;
     w.flow.ClearTrace();
     w.level.ClearLog();
     w.Send("onStart",
@@ -193,7 +193,7 @@ TEST(PriestShieldStart, DetailedAndLow) {
 // loop after the fade; onDisable: sensor off and transparent at once, the
 // object left visible.
 TEST(PriestShieldStop, DelayFadeAndDisable) {
-    ShieldWorld w;
+    PriestShieldWorld w;
     const std::string s = w.O(w.shield);
     w.Start();
     w.flow.ClearTrace();
@@ -237,7 +237,7 @@ TEST(PriestShieldStop, DelayFadeAndDisable) {
 // refused.
 TEST(PriestShieldStop, BadSettings) {
     for (const float fade : {0.0f, -1.0f, kNaN}) {
-        ShieldWorld w(false, true, {{"nFadeDuration", Arg::Number(fade)}});
+        PriestShieldWorld w(false, true, {{"nFadeDuration", Arg::Number(fade)}});
         w.Start();
         w.flow.ClearTrace();
         w.Send("onStop");
@@ -247,14 +247,14 @@ TEST(PriestShieldStop, BadSettings) {
         EXPECT_EQ(w.LastOpacity(), "n:0)") << fade;
     }
     {
-        ShieldWorld w(false, true, {{"nFadeDuration", Arg::Number(2)}});
+        PriestShieldWorld w(false, true, {{"nFadeDuration", Arg::Number(2)}});
         w.Start();
         w.Send("onStopWithDelay", {Arg::Number(0.5f)});
         w.flow.Tick();
         w.flow.Tick();
         EXPECT_EQ(w.State(), "fadeOut");
     }
-    ShieldWorld v;
+    PriestShieldWorld v;
     v.Start();
     v.level.ClearLog();
     v.Send("onStopWithDelay", {Arg::Number(std::numeric_limits<float>::infinity())});
@@ -272,7 +272,7 @@ TEST(PriestShieldFlash, Arcane) {
     };
     const Case cases[] = {{0, 0, true}, {0, 1, false}, {6, 3, true}, {2, 2, true}, {2, 6, false}};
     for (const Case& c : cases) {
-        ShieldWorld w;
+        PriestShieldWorld w;
         w.Start(2.0f, c.shieldArcane);
         w.flow.ClearTrace();
         w.Send("onStartResistEffect", {Arg::Number(c.resist)});
@@ -286,7 +286,7 @@ TEST(PriestShieldFlash, Arcane) {
 // just under 0.5, the priest's resist sound; a second needs strictly more
 // than nTimeBetweenTwoFX since the last.
 TEST(PriestShieldFlash, OneFlashAndSpacing) {
-    ShieldWorld w;
+    PriestShieldWorld w;
     const std::string e = w.O(w.effect);
     w.Start();
     w.flow.ClearTrace();
@@ -328,7 +328,7 @@ TEST(PriestShieldFlash, OneFlashAndSpacing) {
 // a flash plays without the sound; without a frequency it ends at once.
 TEST(PriestShieldFlash, LowNoParentNoFrequency) {
     {
-        ShieldWorld low(true);
+        PriestShieldWorld low(true);
         low.Start();
         low.flow.ClearTrace();
         low.Send("onStartResistEffect", {Arg::Number(0)});
@@ -337,7 +337,7 @@ TEST(PriestShieldFlash, LowNoParentNoFrequency) {
         EXPECT_EQ(low.State(), "idle");
         EXPECT_EQ(low.Challenges(), 1u);
     }
-    ShieldWorld alone(false, false, {{"nFrequency", Arg::Number(0)}});
+    PriestShieldWorld alone(false, false, {{"nFrequency", Arg::Number(0)}});
     alone.Start();
     alone.flow.ClearTrace();
     alone.Send("onStartResistEffect", {Arg::Number(0)});
@@ -351,7 +351,7 @@ TEST(PriestShieldFlash, LowNoParentNoFrequency) {
 // Contacts: units of sensor 20 and 23 get the protection at once with the
 // four bonuses and lose it on leaving; other sensors are ignored.
 TEST(PriestShieldContacts, WorkersAndUrnCarriersOnly) {
-    ShieldWorld w;
+    PriestShieldWorld w;
     w.Start();
     const std::string s = w.O(w.shield);
     for (const float id : {20.0f, 23.0f, 21.0f, 26.0f, 27.0f}) {
@@ -378,7 +378,7 @@ TEST(PriestShieldContacts, WorkersAndUrnCarriersOnly) {
 TEST(PriestShieldModel, HandlerSweep) {
     for (const bool low : {false, true}) {
         for (const char* state : {"idle", "fadeOut", "resistEffect"}) {
-            ShieldWorld w(low);
+            PriestShieldWorld w(low);
             w.Start();
             w.Enter(state);
             EXPECT_EQ(w.State(), state);

@@ -12,6 +12,7 @@
 #include "RagdollUnit.h"
 #include "characters/CharacterAI.h"
 #include "support/LogRecorder.h"
+#include "support/TraceLines.h"
 
 using ScriptAPI::Slot;
 using Arg = FlowModelHost::Arg;
@@ -204,8 +205,8 @@ TEST(RagdollStateBodies, CarriedObjectsByKind) {
             r.Enter("Idle");
             const std::string s = r.O(r.stone);
             const std::string t = r.O(r.twin);
-            const Texts onStone = Containing(r.flow.TraceTexts(), "(" + s + ",");
-            const Texts onTwin = Containing(r.flow.TraceTexts(), "(" + t + ",");
+            const Texts onStone = Matching(r.flow.TraceTexts(), "(" + s + ",");
+            const Texts onTwin = Matching(r.flow.TraceTexts(), "(" + t + ",");
             const std::string k = r.kind;
             if (animated) {
                 // Never in physics; the joint release on leaving is kept.
@@ -213,21 +214,21 @@ TEST(RagdollStateBodies, CarriedObjectsByKind) {
                 EXPECT_EQ(onStone.size(), k == "CharacterSuperWorkerAI" ? 0u : 1u);
                 continue;
             }
-            EXPECT_EQ(Containing(onTwin, "setEnabled"),
+            EXPECT_EQ(Matching(onTwin, "setEnabled"),
                       (Texts{"call dynamics.setEnabled(" + t + ", b:1)", "call dynamics.setEnabled(" + t + ", b:0)"}));
             if (k == "CharacterSuperWorkerAI") {
-                EXPECT_EQ(Containing(onStone, "setObjectChannel"),
+                EXPECT_EQ(Matching(onStone, "setObjectChannel"),
                           Texts{"call animation.setObjectChannel(" + s + ", s:None)"});
                 // Read once on entering; each frame then places it from its twin.
-                EXPECT_EQ(Containing(onStone, "object.getTranslation").size(), 1u);
-                EXPECT_EQ(Containing(onStone, "object.setTranslation").size(), 1u);
-                EXPECT_TRUE(Containing(onStone, "SkeletonJoint").empty());
+                EXPECT_EQ(Matching(onStone, "object.getTranslation").size(), 1u);
+                EXPECT_EQ(Matching(onStone, "object.setTranslation").size(), 1u);
+                EXPECT_TRUE(Matching(onStone, "SkeletonJoint").empty());
             } else {
                 EXPECT_EQ(
-                    Containing(onStone, "getSkeletonJointTranslation"),
+                    Matching(onStone, "getSkeletonJointTranslation"),
                     Texts{"call shape.getSkeletonJointTranslation(" + s + ", s:ch_workman_neutral_StoneBloc, n:0)"});
                 // One frame followed, then released twice on leaving.
-                EXPECT_EQ(Containing(onStone, "setSkeletonJointCustomTranslation").size(), 3u);
+                EXPECT_EQ(Matching(onStone, "setSkeletonJointCustomTranslation").size(), 3u);
             }
         }
     }

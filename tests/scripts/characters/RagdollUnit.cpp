@@ -82,13 +82,3 @@ RagdollUnit::Texts RagdollUnit::Labels() {
     }
     return labels;
 }
-
-std::vector<std::string> Containing(const std::vector<std::string>& lines, const std::string& part) {
-    std::vector<std::string> out;
-    for (const std::string& line : lines) {
-        if (line.find(part) != std::string::npos) {
-            out.push_back(line);
-        }
-    }
-    return out;
-}

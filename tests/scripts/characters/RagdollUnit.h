@@ -49,6 +49,3 @@ private:
     std::unique_ptr<StickSkeleton> mBody;
     std::unique_ptr<StickSkeleton> mStone;
 };
-
-// Trace lines holding the text.
-std::vector<std::string> Containing(const std::vector<std::string>& lines, const std::string& part);

@@ -15,7 +15,7 @@ using factory_calls::Value;
 
 namespace {
 
-constexpr const char* kTypes = R"(<WaveUnitTypes>
+constexpr const char* kSiegeTowerTypes = R"(<WaveUnitTypes>
   <UnitTypes Type="Worker"><UnitType Name="W1" Speed="1"/></UnitTypes>
   <UnitTypes Type="SiegeTower"><UnitType Name="ST" Speed="1"/></UnitTypes>
 </WaveUnitTypes>)";
@@ -30,7 +30,7 @@ constexpr const char* kTowerPool = R"(<SiegeTowerPool>
   <Wave Difficulty="2" Duration="22"/>
 </SiegeTowerPool>)";
 
-constexpr const char* kLevel = R"(<Level>
+constexpr const char* kSiegeTowerLevel = R"(<Level>
   <Paths><PathModel Name="T1" ModelName="PathA"/><PathModel Name="P2" ModelName="PathA"/>
     <PathLink From="T1" To="P2" StartPercentage="25" Orientation="90"/></Paths>
   <Enemies><Worker><UnitModels><U Name="WorkerA"/></UnitModels></Worker></Enemies>
@@ -42,10 +42,11 @@ struct TowerLevel {
     TowerLevel() {
         world.level.DefinePath("PathA");
         world.level.DefineUnit("WorkerA", "Worker");
-        world.level.SetWaves("Waves01", std::string("<Waves>") + kTypes + "<Pool/>" + kTowerPool + "</Waves>");
+        world.level.SetWaves("Waves01",
+                             std::string("<Waves>") + kSiegeTowerTypes + "<Pool/>" + kTowerPool + "</Waves>");
         world.level.SetMission(R"(<Mission><WavesSettings Path="Waves01"/><Level><Worker Pool="8"/></Level>)"
                                R"(<Waves><WavesSet Name="Main" Default="true"/></Waves></Mission>)");
-        world.level.SetLevel(kLevel);
+        world.level.SetLevel(kSiegeTowerLevel);
         world.flow.Tick();
         world.level.Load();
         world.level.Set("bPauseCharacter", Arg::Boolean(true));

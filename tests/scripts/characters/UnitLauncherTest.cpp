@@ -17,12 +17,12 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kTypes[] = {"Worker", "SuperWorker", "Supervisor", "Urn",
-                                  "Priest", "SuperPriest", "SiegeTower", "Boat"};
+constexpr const char* kLauncherTypes[] = {"Worker", "SuperWorker", "Supervisor", "Urn",
+                                          "Priest", "SuperPriest", "SiegeTower", "Boat"};
 
 std::vector<std::pair<std::string, int>> Pools(int count) {
     std::vector<std::pair<std::string, int>> pools;
-    for (const char* type : kTypes) {
+    for (const char* type : kLauncherTypes) {
         pools.push_back({type, count});
     }
     return pools;

@@ -68,3 +68,15 @@ private:
     std::map<const Object*, std::string> mKinds;
     std::vector<Object*> mPending;
 };
+
+// The trace's send, post and now lines (the messages a unit sends and
+// the ones it gets back at once), in order.
+inline std::vector<std::string> Events(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        if (line.rfind("send ", 0) == 0 || line.rfind("post ", 0) == 0 || line.rfind("now ", 0) == 0) {
+            out.push_back(line);
+        }
+    }
+    return out;
+}

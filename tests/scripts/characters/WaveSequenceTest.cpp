@@ -15,7 +15,7 @@ using factory_calls::Value;
 
 namespace {
 
-constexpr const char* kTypes = R"(<WaveUnitTypes>
+constexpr const char* kSequenceTypes = R"(<WaveUnitTypes>
   <UnitTypes Type="Worker"><UnitType Name="W1" Speed="1"/></UnitTypes>
 </WaveUnitTypes>)";
 
@@ -29,7 +29,7 @@ constexpr const char* kPool = R"(<Pool>
   <Wave Difficulty="10" Duration="101"/>
 </Pool>)";
 
-constexpr const char* kLevel = R"(<Level>
+constexpr const char* kSequenceLevel = R"(<Level>
   <Paths><PathModel Name="P1" ModelName="PathA"/></Paths>
   <Enemies><Worker><UnitModels><U Name="WorkerA"/></UnitModels></Worker></Enemies>
 </Level>)";
@@ -40,12 +40,12 @@ struct WaveLevel {
     explicit WaveLevel(const std::string& set, bool loop = false, const std::string& pool = kPool) {
         world.level.DefinePath("PathA");
         world.level.DefineUnit("WorkerA", "Worker");
-        world.level.SetWaves("Waves01", std::string("<Waves>") + kTypes + pool + "</Waves>");
+        world.level.SetWaves("Waves01", std::string("<Waves>") + kSequenceTypes + pool + "</Waves>");
         world.level.SetMission(std::string(R"(<Mission><WavesSettings Path="Waves01"/><Level><Worker Pool="8"/>)") +
                                R"(</Level><Waves><WavesSet Name="Main" Default="true" Loop=")" +
                                (loop ? "true" : "false") + "\">" + set + "</WavesSet>" +
                                R"(<WavesSet Name="Other"><E Difficulty="2"/></WavesSet></Waves></Mission>)");
-        world.level.SetLevel(kLevel);
+        world.level.SetLevel(kSequenceLevel);
         world.flow.Tick();
         world.level.Append("tPlayersIdTab", Arg::Number(1));
         world.level.Append("tPlayersIdTab", Arg::Number(2));

@@ -32,13 +32,13 @@ constexpr const char* kWaves = R"(<Waves>
   <MalusPool><Wave Difficulty="1"/><Wave Difficulty="24"/></MalusPool>
 </Waves>)";
 
-constexpr const char* kMission = R"(<Mission>
+constexpr const char* kSettingsMission = R"(<Mission>
   <WavesSettings Path="Waves01"/>
   <Level><Worker Pool="2"/></Level>
   <Waves><WavesSet Name="Main" Default="true" Loop="true"><Wave Difficulty="1"/></WavesSet></Waves>
 </Mission>)";
 
-constexpr const char* kLevel = R"(<Level>
+constexpr const char* kSettingsLevel = R"(<Level>
   <Paths>
     <PathModel Name="P1" ModelName="PathA"/>
     <PathModel Name="P2" ModelName="PathA"/>
@@ -50,9 +50,9 @@ constexpr const char* kLevel = R"(<Level>
 </Level>)";
 
 struct Docs {
-    std::string mission = kMission;
+    std::string mission = kSettingsMission;
     std::string waves = kWaves;
-    std::string level = kLevel;
+    std::string level = kSettingsLevel;
 };
 
 // A level with player 1 (Fire, Water) loaded from the documents.
@@ -195,7 +195,7 @@ TEST(WaveSettingsLoad, SettingsCases) {
     }
     {  // a later Default="TRUE" after "false"
         Docs docs;
-        docs.mission = Replace(kMission, R"(<WavesSet Name="Main" Default="true" Loop="true">)",
+        docs.mission = Replace(kSettingsMission, R"(<WavesSet Name="Main" Default="true" Loop="true">)",
                                R"(<WavesSet Name="First" Default="false"/><WavesSet Name="Main" Default="TRUE">)");
         const auto l = Loaded(docs);
         EXPECT_EQ(l->Var("sDefaultWaveSetName"), "s:Main");
@@ -204,7 +204,7 @@ TEST(WaveSettingsLoad, SettingsCases) {
     }
     {  // a second set of one name warns and the first stays
         Docs docs;
-        docs.mission = Replace(kMission, "</Waves>", R"(<WavesSet Name="Main" Loop="false"/></Waves>)");
+        docs.mission = Replace(kSettingsMission, "</Waves>", R"(<WavesSet Name="Main" Loop="false"/></Waves>)");
         const auto l = Loaded(docs);
         EXPECT_TRUE(l->Logged("[WAVES] Character Factory: a waves set with  the name Main already loaded"));
         EXPECT_EQ(l->Var("bLoopCurrentWavesSet"), "b:1");
@@ -246,16 +246,17 @@ TEST(WaveSettingsLoad, EachMissingPartStopsWithItsError) {
     const std::string none = "<Waves/>";
     const Case cases[] = {
         {"", kWaves, "CharacterFactoryAI: cannot load mission settings"},
-        {kMission, "<Waves><Pool/></Waves>", "CharacterFactoryAI.LoadWavesSettings: No Wave Unit Types found"},
-        {kMission, Replace(Replace(kWaves, "<Pool>", "<NoPool>"), "</Pool>", "</NoPool>"),
+        {kSettingsMission, "<Waves><Pool/></Waves>", "CharacterFactoryAI.LoadWavesSettings: No Wave Unit Types found"},
+        {kSettingsMission, Replace(Replace(kWaves, "<Pool>", "<NoPool>"), "</Pool>", "</NoPool>"),
          "CharacterFactoryAI.LoadWavesSettings: No Wave descrition found"},
-        {kMission, Replace(Replace(kWaves, "<SiegeTowerPool>", "<NoTowers>"), "</SiegeTowerPool>", "</NoTowers>"),
+        {kSettingsMission,
+         Replace(Replace(kWaves, "<SiegeTowerPool>", "<NoTowers>"), "</SiegeTowerPool>", "</NoTowers>"),
          "CharacterFactoryAI.LoadWavesSettings: No tower siege wave descrition found"},
-        {kMission, Replace(kWaves, "<BoatPool/>", ""),
+        {kSettingsMission, Replace(kWaves, "<BoatPool/>", ""),
          "CharacterFactoryAI.LoadWavesSettings: No boat wave descrition found"},
-        {kMission, Replace(kWaves, "<SeaPortPool/>", ""),
+        {kSettingsMission, Replace(kWaves, "<SeaPortPool/>", ""),
          "CharacterFactoryAI.LoadWavesSettings: No sea port wave descrition found"},
-        {kMission, Replace(Replace(kWaves, "<MalusPool>", "<NoMalus>"), "</MalusPool>", "</NoMalus>"),
+        {kSettingsMission, Replace(Replace(kWaves, "<MalusPool>", "<NoMalus>"), "</MalusPool>", "</NoMalus>"),
          "CharacterFactoryAI.LoadWavesSettings: No malus wave descrition found"},
     };
     for (const Case& c : cases) {
@@ -269,7 +270,7 @@ TEST(WaveSettingsLoad, EachMissingPartStopsWithItsError) {
         level->SetWaves("Waves01", docs.waves);
         if (!c.mission.empty()) {
             level->SetMission(docs.mission);
-            level->SetLevel(kLevel);
+            level->SetLevel(kSettingsLevel);
         }
         level->Load();
         const Texts errors = level->Log(LogRecorder::kError);
@@ -287,7 +288,7 @@ TEST(WaveSettingsLoad, EachMissingPartStopsWithItsError) {
 
 TEST(WaveSettingsLoad, MissingResourceIsLoggedAndTheLevelStillLoads) {
     Docs docs;
-    docs.mission = Replace(kMission, "Waves01", "Nope");
+    docs.mission = Replace(kSettingsMission, "Waves01", "Nope");
     const auto level = Loaded(docs);
     const Texts errors = level->Log(LogRecorder::kError);
     ASSERT_FALSE(errors.empty());
@@ -301,7 +302,7 @@ TEST(WaveSettingsLoad, MissingResourceIsLoggedAndTheLevelStillLoads) {
 
 TEST(WaveSettingsBadInput, RefusedLinksBlocksAndUnreachableDifficulties) {
     Docs docs;
-    docs.level = Replace(kLevel, R"(<PathLink From="P1" To="T1"/>)",
+    docs.level = Replace(kSettingsLevel, R"(<PathLink From="P1" To="T1"/>)",
                          R"(<PathLink From="P1" To="Nowhere"/><PathLink From="P2" To="T1" Block="3"/>)"
                          R"(<PathLink From="P3" To="T1" Block="a;1"/>)");
     docs.waves = Replace(kWaves, R"(<Wave Difficulty="2"/>)", R"(<Wave Difficulty="1.0"/><Wave Difficulty="01"/>)");

@@ -27,7 +27,7 @@ namespace {
 using namespace main_ai_end;
 using ScriptAPI::Slot;
 
-constexpr const char* kBoat = "BoatMiniGameAI";
+constexpr const char* kBoatMiniGameAI = "BoatMiniGameAI";
 
 constexpr const char* kSettings = R"(<BoatMiniGameSettings TimeToTrigger="7">
   <Camera>
@@ -97,7 +97,7 @@ protected:
             host.flow.SetXMLVariable("MainAI", "xCurMissionConfig", mission);
         }
         target = on != nullptr ? on : manager;
-        host.flow.Attach(kBoat, target);
+        host.flow.Attach(kBoatMiniGameAI, target);
         host.Clear();
         // The instance runs onInit when it first runs.
         host.flow.Tick();
@@ -107,13 +107,13 @@ protected:
         return "<Mission><MiniGameBoat Path=\"BoatSettings" + std::to_string(documents + 1) + "\"/></Mission>";
     }
     void Send(const char* handler, const std::vector<Arg>& arguments = {}) {
-        host.flow.SendTo(target, kBoat, handler, arguments);
+        host.flow.SendTo(target, kBoatMiniGameAI, handler, arguments);
         host.flow.Flush();
     }
-    std::string BoatVar(const char* name) { return host.flow.VarOf(target, kBoat, name); }
-    std::string BoatState() { return host.flow.StateOf(target, kBoat); }
+    std::string BoatVar(const char* name) { return host.flow.VarOf(target, kBoatMiniGameAI, name); }
+    std::string BoatState() { return host.flow.StateOf(target, kBoatMiniGameAI); }
     void Goto(const char* state) {
-        host.flow.Host().PostStateChange(target, kBoat, state);
+        host.flow.Host().PostStateChange(target, kBoatMiniGameAI, state);
         host.flow.Flush();
     }
     // Offer, accept, camera arrival: BoatPlaying with that many boats.
@@ -139,17 +139,17 @@ TEST_F(BoatMiniGameAISettings, EveryEntryIsReadOnlyWhenPresent) {
     host.SetSession("RunningVariables", "bTabletMode", Arg::Boolean(true));
     Init();
     EXPECT_EQ(BoatVar("nTimeToTriggerMiniGame"), "n:7");
-    EXPECT_EQ(host.flow.ItemsOf(target, kBoat, "tPosCamera"), (Texts{"n:1", "n:2", "n:3"}));
+    EXPECT_EQ(host.flow.ItemsOf(target, kBoatMiniGameAI, "tPosCamera"), (Texts{"n:1", "n:2", "n:3"}));
     // A non-numeric attribute stores nil.
-    EXPECT_EQ(host.flow.ItemsOf(target, kBoat, "tLookAtCamera"), (Texts{"n:4", "nil", "n:6"}));
+    EXPECT_EQ(host.flow.ItemsOf(target, kBoatMiniGameAI, "tLookAtCamera"), (Texts{"n:4", "nil", "n:6"}));
     EXPECT_EQ(BoatVar("sDefaultMessageID"), "s:MSG_BOAT");
     EXPECT_EQ(BoatVar("sDefautMessageType"), "s:Tips");
     EXPECT_EQ(BoatVar("nDefaultMessageDuration"), "n:4");
-    Texts keys = host.flow.KeysOf(target, kBoat, "htBoatMiniGameEndSettings");
+    Texts keys = host.flow.KeysOf(target, kBoatMiniGameAI, "htBoatMiniGameEndSettings");
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (Texts{"100", "25", "50", "AfterCamMove", "BeforeCamMove"}));
-    EXPECT_EQ(host.flow.AtOf(target, kBoat, "htBoatMiniGameEndSettings", "25"), "s:A");
-    EXPECT_EQ(host.flow.AtOf(target, kBoat, "htBoatMiniGameEndSettings", "BeforeCamMove"), "s:1");
+    EXPECT_EQ(host.flow.AtOf(target, kBoatMiniGameAI, "htBoatMiniGameEndSettings", "25"), "s:A");
+    EXPECT_EQ(host.flow.AtOf(target, kBoatMiniGameAI, "htBoatMiniGameEndSettings", "BeforeCamMove"), "s:1");
     EXPECT_EQ(BoatVar("sHUDMinigameTemplate"), "s:BoatMiniGameTablet");
     EXPECT_EQ(BoatVar("hStonesFeedback"), "o40");
     EXPECT_EQ(host.Count("[MINIGAME]"), 0);
@@ -182,7 +182,7 @@ TEST_F(BoatMiniGameAISettings, BadDocumentsLeaveTheResourceValues) {
         EXPECT_EQ(host.Count(c.warning), 1);
         EXPECT_EQ(BoatVar("sDefautMessageType"), c.type);
         EXPECT_EQ(BoatVar("nTimeToTriggerMiniGame"), c.trigger);
-        EXPECT_EQ(host.flow.ItemsOf(target, kBoat, "tPosCamera"), (Texts{"n:0", "n:0", "n:0"}));
+        EXPECT_EQ(host.flow.ItemsOf(target, kBoatMiniGameAI, "tPosCamera"), (Texts{"n:0", "n:0", "n:0"}));
         EXPECT_EQ(BoatVar("sHUDMinigameTemplate"), "s:BoatMiniGame");
     }
 }
@@ -337,8 +337,8 @@ TEST_F(BoatMiniGameAIFlow, TheResultMessageFollowsTheShareSunk) {
         Object* o = host.Tagged(next++, 1, "Other");
         Init("<BoatMiniGameSettings><RewardMessage>" + c.rewards + "</RewardMessage></BoatMiniGameSettings>", Mission(),
              o);
-        host.flow.SetVarOf(target, kBoat, "nKilledBoat", Arg::Number(c.killed));
-        host.flow.SetVarOf(target, kBoat, "nTotalBoat", Arg::Number(c.total));
+        host.flow.SetVarOf(target, kBoatMiniGameAI, "nKilledBoat", Arg::Number(c.killed));
+        host.flow.SetVarOf(target, kBoatMiniGameAI, "nTotalBoat", Arg::Number(c.total));
         host.Clear();
         Goto("BoatResult");
         const Texts popups = host.flow.TraceTexts("send u0 GenericPopupAI.onCreatePopup");
@@ -385,10 +385,10 @@ TEST_F(BoatMiniGameAIFlow, TheArrivalEndsTheGameWithAPenaltyForTheBoatsThrough) 
     const Case cases[] = {{1, 4, "n:4"}, {3, 4, "n:2"}, {4, 4, ""}, {0, 0, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.killed);
-        host.flow.SetVarOf(target, kBoat, "nMalusWaveDifficulty", Arg::Number(5));
+        host.flow.SetVarOf(target, kBoatMiniGameAI, "nMalusWaveDifficulty", Arg::Number(5));
         Goto("BoatFinishing");
-        host.flow.SetVarOf(target, kBoat, "nKilledBoat", Arg::Number(c.killed));
-        host.flow.SetVarOf(target, kBoat, "nTotalBoat", Arg::Number(c.total));
+        host.flow.SetVarOf(target, kBoatMiniGameAI, "nKilledBoat", Arg::Number(c.killed));
+        host.flow.SetVarOf(target, kBoatMiniGameAI, "nTotalBoat", Arg::Number(c.total));
         host.SetSession("RunningVariables", "bBoatMiniGame", Arg::Boolean(true));
         host.Clear();
         Send("onCameraTargetReached");
@@ -453,8 +453,8 @@ TEST_F(BoatMiniGameAIFlow, TheSampleMissionsSettingsPlayAWholeMiniGame) {
     host.flow.AddXMLResource("BoatMiniGameSettings", SampleDocument("BoatMiniGameSettings"));
     Init(kSettings, SampleDocument("MissionIntro1"));
     EXPECT_EQ(BoatVar("nTimeToTriggerMiniGame"), "n:8");
-    EXPECT_EQ(host.flow.ItemsOf(target, kBoat, "tPosCamera"), (Texts{"n:0", "n:6", "n:-14"}));
-    EXPECT_EQ(host.flow.AtOf(target, kBoat, "htBoatMiniGameEndSettings", "50"), "s:MINIGAME_BOAT_RESULT_B");
+    EXPECT_EQ(host.flow.ItemsOf(target, kBoatMiniGameAI, "tPosCamera"), (Texts{"n:0", "n:6", "n:-14"}));
+    EXPECT_EQ(host.flow.AtOf(target, kBoatMiniGameAI, "htBoatMiniGameEndSettings", "50"), "s:MINIGAME_BOAT_RESULT_B");
     Play(4);
     for (int i = 1; i <= 4; ++i) {
         Send("onBoatLess", {Arg::Boolean(i <= 2), Arg::Number(static_cast<float>(i))});
@@ -522,7 +522,7 @@ TEST_F(BoatMiniGameAIFlow, EveryHandlerSurvivesHostileArgumentsInEveryState) {
     for (const char* state : {"idle", "WaitingStart", "BoatIntro", "BoatPlaying", "BoatResult", "BoatFinishing"}) {
         SCOPED_TRACE(state);
         Goto(state);
-        host.flow.SweepHandlers(kBoat, BoatMiniGameAI::GetHandlers(), manager);
+        host.flow.SweepHandlers(kBoatMiniGameAI, BoatMiniGameAI::GetHandlers(), manager);
     }
     host.flow.SweepHandlers("BoatMiniGame_StonesFeedBack", BoatMiniGame_StonesFeedBack::GetHandlers(), stones);
 }

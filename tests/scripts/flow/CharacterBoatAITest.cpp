@@ -21,7 +21,7 @@ using OVXX::N;
 using ScriptAPI::Slot;
 using Texts = std::vector<std::string>;
 
-constexpr const char* kModel = "CharacterBoatAI";
+constexpr const char* kCharacterBoatAI = "CharacterBoatAI";
 
 // A boat o70 (body o71, animated root o72 with hull o73 and oars o74, o75,
 // sail o76, the hull's stones o77) beside the scene manager o60.
@@ -65,15 +65,15 @@ protected:
     // The model attached and its onInit run, animations on or off.
     void Start(bool animationsOff) {
         host.SetSession("DebugConfiguration", "bAnimationDisable", Arg::Boolean(animationsOff));
-        host.flow.Attach(kModel, boat);
+        host.flow.Attach(kCharacterBoatAI, boat);
         host.Clear();
         host.flow.Tick();
     }
     void Send(const char* handler, const std::vector<Arg>& arguments = {}) {
-        host.flow.SendTo(boat, kModel, handler, arguments);
+        host.flow.SendTo(boat, kCharacterBoatAI, handler, arguments);
         host.flow.Flush();
     }
-    std::string State() { return host.flow.StateOf(boat, kModel); }
+    std::string State() { return host.flow.StateOf(boat, kCharacterBoatAI); }
     // The hull's opacity calls, in order.
     Texts HullOpacity() {
         Texts values;
@@ -101,11 +101,11 @@ class CharacterBoatAIInit : public CharacterBoatAIFixture {};
 
 TEST_F(CharacterBoatAIInit, FindsThePartsAndPreparesThem) {
     Start(false);
-    EXPECT_EQ(host.flow.VarOf(boat, kModel, "hBoatParent"), "o72");
-    EXPECT_EQ(host.flow.VarOf(boat, kModel, "hBoatMesh"), "o73");
-    EXPECT_EQ(host.flow.VarOf(boat, kModel, "hVeil"), "o76");
-    EXPECT_EQ(host.flow.ItemsOf(boat, kModel, "tOars"), (Texts{"o74", "o75"}));
-    EXPECT_EQ(host.flow.VarOf(boat, kModel, "bInitialized"), "b:1");
+    EXPECT_EQ(host.flow.VarOf(boat, kCharacterBoatAI, "hBoatParent"), "o72");
+    EXPECT_EQ(host.flow.VarOf(boat, kCharacterBoatAI, "hBoatMesh"), "o73");
+    EXPECT_EQ(host.flow.VarOf(boat, kCharacterBoatAI, "hVeil"), "o76");
+    EXPECT_EQ(host.flow.ItemsOf(boat, kCharacterBoatAI, "tOars"), (Texts{"o74", "o75"}));
+    EXPECT_EQ(host.flow.VarOf(boat, kCharacterBoatAI, "bInitialized"), "b:1");
     EXPECT_EQ(
         host.Lines({"call sensor.setIDAt", "call animation.setObjectChannel", "call animation.setIgnore"}),
         (Texts{"call sensor.setIDAt(o70, n:0, n:22)", "call animation.setObjectChannel(o76, s:Voile)",
@@ -138,12 +138,12 @@ TEST_F(CharacterBoatAIInit, WalkingSpeedSetsSixtyKeysASecondTimesTheFactor) {
 
 TEST_F(CharacterBoatAIInit, WalkingSpeedWaitsForTheInitAndNamesMissingControllers) {
     Start(false);
-    host.flow.SetVarOf(boat, kModel, "bInitialized", Arg::Boolean(false));
+    host.flow.SetVarOf(boat, kCharacterBoatAI, "bInitialized", Arg::Boolean(false));
     host.Clear();
     Send("onSetWalkingSpeed", {Arg::Number(0.5f)});
     EXPECT_EQ(host.flow.TraceTexts("call animation"), Texts{});
     EXPECT_EQ(host.Count("[CRASH]"), 0);
-    host.flow.SetVarOf(boat, kModel, "bInitialized", Arg::Boolean(true));
+    host.flow.SetVarOf(boat, kCharacterBoatAI, "bInitialized", Arg::Boolean(true));
     // Without animation controllers: the two errors, the oars skipped.
     host.Clear();
     Send("onSetWalkingSpeed", {Arg::Number(0.5f)});
@@ -175,7 +175,7 @@ TEST_F(CharacterBoatAIStart, FadesInLinearlyThenSails) {
 
 TEST_F(CharacterBoatAIStart, AFadeOfNoTimeEndsAtOnce) {
     Start(true);
-    host.flow.SetVarOf(boat, kModel, "nTimeToFade", Arg::Number(0));
+    host.flow.SetVarOf(boat, kCharacterBoatAI, "nTimeToFade", Arg::Number(0));
     Send("onStart");
     host.Clear();
     At(0.0f);
@@ -228,13 +228,13 @@ TEST_F(CharacterBoatAIEnds, AMooredBoatFadesOverTheWholeSecond) {
 
 TEST_F(CharacterBoatAIEnds, AnAnimatedSinkingFadesOverTheClipsLastSeconds) {
     Start(false);
-    host.flow.SetVarOf(boat, kModel, "nTimeToFade", Arg::Number(0.5f));
+    host.flow.SetVarOf(boat, kCharacterBoatAI, "nTimeToFade", Arg::Number(0.5f));
     lastKey = 90.0f;
     Send("onStart");
     host.Clear();
     Send("onHit");
     host.flow.Flush();
-    EXPECT_EQ(host.flow.VarOf(boat, kModel, "nFirstFrameOpacityStartFading"), "n:60");
+    EXPECT_EQ(host.flow.VarOf(boat, kCharacterBoatAI, "nFirstFrameOpacityStartFading"), "n:60");
     EXPECT_EQ(host.Lines({"call animation.setPlaybackMode(o72", "call animation.setCurrentClip(o72"}),
               (Texts{"call animation.setPlaybackMode(o72, n:0, n:0)", "call animation.setCurrentClip(o72, n:0, n:1)"}));
     host.Clear();
@@ -260,7 +260,7 @@ TEST_F(CharacterBoatAIEnds, EveryHandlerSurvivesHostileArguments) {
     Start(false);
     for (bool off : {false, true}) {
         host.SetSession("DebugConfiguration", "bAnimationDisable", Arg::Boolean(off));
-        host.flow.SweepHandlers(kModel, CharacterBoatAI::GetHandlers(), boat);
+        host.flow.SweepHandlers(kCharacterBoatAI, CharacterBoatAI::GetHandlers(), boat);
         host.flow.RunFor(0.1f);
     }
 }

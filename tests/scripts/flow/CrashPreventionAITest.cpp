@@ -14,6 +14,7 @@
 #include "flow/CrashPreventionAI.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
+#include "support/ScriptValueText.h"
 
 using Value = OVXX::AIVariable;
 using Arg = ScriptTestHost::Arg;
@@ -25,10 +26,6 @@ using Texts = std::vector<std::string>;
 namespace {
 
 constexpr const char* kCrash = "CrashPreventionAI";
-
-std::string Text(const Value& value) {
-    return value.type == Value::kTypeString ? value.ToString() : "";
-}
 
 // The stored user settings, kept across starts: dictionaries by name,
 // entries by (dictionary index, name). A value read with the wrong type

@@ -13,6 +13,7 @@
 #include "flow/GameOverAI.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
+#include "support/ScriptValueText.h"
 
 using Value = OVXX::AIVariable;
 using Arg = ScriptTestHost::Arg;
@@ -25,7 +26,7 @@ using Texts = std::vector<std::string>;
 namespace {
 
 constexpr const char* kGameOver = "GameOverAI";
-constexpr const char* kRestart = "HUDMenuGOSingle.MenuGOSingle_Button_Text_Idle_restart";
+constexpr const char* kGameOverRestart = "HUDMenuGOSingle.MenuGOSingle_Button_Text_Idle_restart";
 constexpr const char* kBack = "HUDMenuGOSingle.MenuGOSingle_Button_BackToMenu_Idle";
 
 // Dictionary indexes the peltoSave stand-ins answer.
@@ -33,10 +34,6 @@ constexpr float kGlobalStats = 3;
 constexpr float kLevelVariables = 4;
 constexpr float kPlayer1 = 5;
 constexpr float kRunningVariables = 6;
-
-std::string Text(const Value& value) {
-    return value.type == Value::kTypeString ? value.ToString() : "";
-}
 
 // The results screen of a single game: the container, both buttons with
 // labels and Selected forms, the two high-score containers and the share
@@ -156,14 +153,17 @@ TEST_F(GameOverAIFlow, ButtonIndexesAndNamesMatch) {
     const struct {
         Value tag;
         float index;
-    } tags[] = {{S(kRestart), 0}, {S("HUDMenuGOMulti.MenuGOSingle_Button_Text_Idle_restart"), 0},
-                {S(kBack), 1},    {S("HUDMenuGOSingle.MenuGOSingle_Button_Text_Idle_sharescore"), -1},
-                {S(""), -1},      {OVXX::kNil, -1}};
+    } tags[] = {{S(kGameOverRestart), 0},
+                {S("HUDMenuGOMulti.MenuGOSingle_Button_Text_Idle_restart"), 0},
+                {S(kBack), 1},
+                {S("HUDMenuGOSingle.MenuGOSingle_Button_Text_Idle_sharescore"), -1},
+                {S(""), -1},
+                {OVXX::kNil, -1}};
     As([&](GameOverAI& m) {
         for (const auto& t : tags) {
             EXPECT_EQ(m.getButtonIndex(t.tag).GetNumber(), t.index) << Text(t.tag);
         }
-        EXPECT_EQ(Text(m.getButtonName(N(0))), kRestart);
+        EXPECT_EQ(Text(m.getButtonName(N(0))), kGameOverRestart);
         EXPECT_EQ(Text(m.getButtonName(N(1))), kBack);
         for (const Value other : {N(2), N(-1), OVXX::kNil, S("0")}) {
             const Value name = m.getButtonName(other);
@@ -307,15 +307,16 @@ TEST_F(GameOverAIFlow, EndGameOverAndPurchaseTellTheirModels) {
 
 TEST_F(GameOverAIFlow, ChangeButtonIndexDeselectsThePreviousButton) {
     Instantiate("HUDMenuGOSingle", ResultsTemplate());
-    const std::vector<std::string> restart = {kRestart, "HUDMenuGOSingle.MenuGOSingle_Button_Text_Selected_restart"};
+    const std::vector<std::string> restart = {kGameOverRestart,
+                                              "HUDMenuGOSingle.MenuGOSingle_Button_Text_Selected_restart"};
     const std::vector<std::string> back = {kBack, "HUDMenuGOSingle.MenuGOSingle_Button_BackToMenu_Selected"};
     EXPECT_EQ(flow.Var(kGameOver, "nIndexButton"), "n:-1");
     flow.SetVar(kGameOver, "nIndexButton", Arg::Number(0));
-    As([](GameOverAI& m) { m.setButtonSelected(S(kRestart), B(true)); });
+    As([](GameOverAI& m) { m.setButtonSelected(S(kGameOverRestart), B(true)); });
     EXPECT_EQ(Looks(restart), "01");
 
     // The same button again keeps its look.
-    flow.Send(kGameOver, "onChangeButtonIndex", {Arg::Text(kRestart)});
+    flow.Send(kGameOver, "onChangeButtonIndex", {Arg::Text(kGameOverRestart)});
     flow.Flush();
     EXPECT_EQ(Looks(restart), "01");
 

@@ -10,6 +10,7 @@
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "flow/LoadingAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
 
@@ -21,14 +22,13 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kLoading = "LoadingAI";
 constexpr const char* kLight1 = "HUDMenuLoading1.MenuLoading1_Container_LoadingLight";
 constexpr const char* kLabel1 = "HUDMenuLoading1.MenuLoading1_Label_Text";
 constexpr const char* kFakeLight = "HUDFakeLoading.CommonTablet_Container_LoadingLight";
 
 // The loading menu n: its container, the light and the tip label in both
 // layouts.
-std::string MenuTemplate(int n) {
+std::string LoadingLightsTemplate(int n) {
     const std::string k = std::to_string(n);
     std::string text = "component Container container\nsize 1 1\n";
     for (const std::string layout : {"", "Tablet"}) {
@@ -42,7 +42,7 @@ std::string MenuTemplate(int n) {
 class LoadingAIFlow : public ::testing::Test {
 protected:
     LoadingAIFlow() {
-        flow.Attach(kLoading);
+        flow.Attach(kLoadingAI);
         flow.Tick();
         flow.ClearTrace();
         flow.OverridePackage("peltoTools", "getLocalizedText", [this](i32 count, const Value* a, Value* r) {
@@ -56,7 +56,7 @@ protected:
     // A variable set before Enter and again after the state's onEnter, which
     // sets up its own screen.
     void Preset(const std::string& variable, const Arg& value) {
-        flow.SetVar(kLoading, variable, value);
+        flow.SetVar(kLoadingAI, variable, value);
         presets.emplace_back(variable, value);
     }
 
@@ -81,16 +81,16 @@ protected:
     // Enters the state with its timing starting now; the presets are put
     // back over what onEnter set, and its trace and tip keys dropped.
     void Enter(const char* state) {
-        flow.RunAs(kLoading, [&] {
+        flow.RunAs(kLoadingAI, [&] {
             LoadingAI model;
             model.SendStateChange(S(state));
         });
         flow.Flush();
-        ASSERT_EQ(flow.State(kLoading), state);
+        ASSERT_EQ(flow.State(kLoadingAI), state);
         for (const auto& [variable, value] : presets) {
-            flow.SetVar(kLoading, variable, value);
+            flow.SetVar(kLoadingAI, variable, value);
         }
-        flow.SetVar(kLoading, "nTime", Arg::Number(flow.GetTotalTime()));
+        flow.SetVar(kLoadingAI, "nTime", Arg::Number(flow.GetTotalTime()));
         flow.ClearTrace();
         keys.clear();
     }
@@ -115,19 +115,19 @@ TEST(LoadingAIDeclaration, TablesPassTheCheck) {
 }
 
 TEST_F(LoadingAIFlow, StartSelectsTheMenuAndFinishLogsAndGoesIdle) {
-    EXPECT_EQ(flow.Var(kLoading, "nLoadingMenu"), "n:1");
-    flow.Send(kLoading, "onStart", {Arg::Number(2)});
+    EXPECT_EQ(flow.Var(kLoadingAI, "nLoadingMenu"), "n:1");
+    flow.Send(kLoadingAI, "onStart", {Arg::Number(2)});
     flow.Flush();
-    EXPECT_EQ(flow.Var(kLoading, "nLoadingMenu"), "n:2");
+    EXPECT_EQ(flow.Var(kLoadingAI, "nLoadingMenu"), "n:2");
     Enter("LoadingGame");
-    flow.Send(kLoading, "onFinishLoading");
+    flow.Send(kLoadingAI, "onFinishLoading");
     flow.Flush();
-    EXPECT_EQ(flow.State(kLoading), "idle");
+    EXPECT_EQ(flow.State(kLoadingAI), "idle");
     EXPECT_EQ(Logged("[LOADING] Hiding loading HUD"), 1);
 }
 
 TEST_F(LoadingAIFlow, GameLightTurnsWithTimeAndTheMenuHidesOnLeave) {
-    Instantiate("HUDMenuLoading1", MenuTemplate(1));
+    Instantiate("HUDMenuLoading1", LoadingLightsTemplate(1));
     Preset("nDuration", Arg::Number(100));
     Enter("LoadingGame");
     flow.Tick(0.5f);
@@ -136,7 +136,7 @@ TEST_F(LoadingAIFlow, GameLightTurnsWithTimeAndTheMenuHidesOnLeave) {
     EXPECT_NEAR(Rotation(kLight1), 150.0f, 0.5f);
     EXPECT_EQ(Logged("could not find component"), 0);
 
-    flow.Send(kLoading, "onFinishLoading");
+    flow.Send(kLoadingAI, "onFinishLoading");
     flow.Flush();
     ScriptTestHost::Scope scope(flow.Host());
     const Value user = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
@@ -145,7 +145,7 @@ TEST_F(LoadingAIFlow, GameLightTurnsWithTimeAndTheMenuHidesOnLeave) {
 }
 
 TEST_F(LoadingAIFlow, TagsHoldTheMenuNumberTwiceWithTabletBetween) {
-    Instantiate("HUDMenuLoading3", MenuTemplate(3));
+    Instantiate("HUDMenuLoading3", LoadingLightsTemplate(3));
     Preset("nLoadingMenu", Arg::Number(3));
     Preset("bTabletMode", Arg::Boolean(true));
     Preset("nDuration", Arg::Number(0.5f));
@@ -187,7 +187,7 @@ TEST_F(LoadingAIFlow, TipChangesEveryDurationNeverRepeatsAndHasTwoDigits) {
     EXPECT_TRUE(Tips().empty());
     flow.Tick(0.1f);
     EXPECT_EQ(keys, (Texts{"23_tip_07"}));
-    EXPECT_EQ(flow.Var(kLoading, "nCurrentTip"), "n:7");
+    EXPECT_EQ(flow.Var(kLoadingAI, "nCurrentTip"), "n:7");
     flow.Tick(2.9f);
     EXPECT_EQ(keys.size(), 1u);
     flow.Tick(0.1f);
@@ -206,16 +206,16 @@ TEST_F(LoadingAIFlow, RandomStuckOnTheShownTipOrASingleTipNeverHangs) {
     Enter("LoadingGame");
     flow.QueueRandom(std::vector<float>(100, 1.0f));
     flow.Tick(1.0f);
-    EXPECT_EQ(flow.Var(kLoading, "nCurrentTip"), "n:2");
+    EXPECT_EQ(flow.Var(kLoadingAI, "nCurrentTip"), "n:2");
 
-    flow.SetVar(kLoading, "nMaxTip", Arg::Number(1));
+    flow.SetVar(kLoadingAI, "nMaxTip", Arg::Number(1));
     flow.Tick(1.0f);
-    EXPECT_EQ(flow.Var(kLoading, "nCurrentTip"), "n:2");
+    EXPECT_EQ(flow.Var(kLoadingAI, "nCurrentTip"), "n:2");
     EXPECT_EQ(Tips().size(), 1u);
 }
 
 TEST_F(LoadingAIFlow, TinyOverlayFadesInAfterADelayAndTurnsItsLight) {
-    Instantiate("HUDMenuLoading1", MenuTemplate(1));
+    Instantiate("HUDMenuLoading1", LoadingLightsTemplate(1));
     Enter("LoadingTiny");
     flow.Tick(0.1f);
     EXPECT_NEAR(Opacity("HUDMenuLoading1.Container"), 0.0f, 0.5f);
@@ -239,7 +239,7 @@ TEST_F(LoadingAIFlow, LeavingDemoClearsItsScreenAndContinuesWithTheFakeDemo) {
     flow.TraceSlots({Slot::hud_destroyTemplateInstance});
     Enter("LoadingDemo");
     flow.ClearTrace();
-    flow.Send(kLoading, "onFinishLoading");
+    flow.Send(kLoadingAI, "onFinishLoading");
     flow.Flush();
     EXPECT_EQ(
         flow.TraceTexts(),
@@ -247,13 +247,13 @@ TEST_F(LoadingAIFlow, LeavingDemoClearsItsScreenAndContinuesWithTheFakeDemo) {
                "now u0 HUDManagerAI.onAddHUDInstance(s:HUDFakeLoading, s:LoadingAI, nil, s:HUDFakeLoading)",
                "send u0 HUDManagerAI.onChangeVisibleStateForHUD(s:HUDFakeLoading.Container, b:1)"}));
     flow.Flush();
-    EXPECT_EQ(flow.State(kLoading), "LoadingFakeDemo");
+    EXPECT_EQ(flow.State(kLoadingAI), "LoadingFakeDemo");
 
     Instantiate("HUDFakeLoading",
                 "component Container container\nsize 1 1\n"
                 "component CommonTablet_Container_LoadingLight container\nparent Container\n"
                 "size 0.1 0.1\n");
-    flow.SetVar(kLoading, "nTime", Arg::Number(flow.GetTotalTime()));
+    flow.SetVar(kLoadingAI, "nTime", Arg::Number(flow.GetTotalTime()));
     flow.Tick(0.5f);
     EXPECT_NEAR(Rotation(kFakeLight), 100.0f, 0.5f);
 }

@@ -12,6 +12,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "SDK/OVXXSDK.h"
 #include "flow/LoadingAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 using Value = OVXX::AIVariable;
@@ -22,12 +23,11 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kLoading = "LoadingAI";
 constexpr const char* kAlready = "[LOADING] Loading HUD is already enabled. Check calls to LoadingAI.onStartLoading.";
 
 // The loading menu "HUDMenuLoading<k>": container, angels text, background
 // and tip label in both layouts.
-std::string MenuTemplate(int n) {
+std::string LoadingScreensTemplate(int n) {
     const std::string k = std::to_string(n);
     std::string text = "component Container container\nsize 1 1\n";
     for (const std::string layout : {"", "Tablet"}) {
@@ -41,7 +41,7 @@ std::string MenuTemplate(int n) {
 class LoadingScreens : public ::testing::Test {
 protected:
     LoadingScreens() {
-        flow.Attach(kLoading);
+        flow.Attach(kLoadingAI);
         flow.Tick();
         flow.OverridePackage("peltoTools", "getLocalizedText", [](i32 count, const Value* a, Value* r) {
             const std::string key = count > 0 && a[0].type == Value::kTypeString ? a[0].ToString() : "";
@@ -60,7 +60,7 @@ protected:
         });
     }
     void Session(const char* dictionary, const char* entry, bool value) {
-        flow.RunAs(kLoading, [&] {
+        flow.RunAs(kLoadingAI, [&] {
             peltoSave::setSessionBool(peltoSave::getSessionDictionary(S(dictionary)), S(entry), OVXX::B(value));
         });
     }
@@ -84,14 +84,14 @@ protected:
     float Visible(const std::string& tag) { return Read(Slot::hud_isComponentVisible, tag); }
     float Opacity(const std::string& tag) { return Read(Slot::hud_getComponentOpacity, tag); }
     void Go(const char* state) {
-        flow.RunAs(kLoading, [&] {
+        flow.RunAs(kLoadingAI, [&] {
             LoadingAI model;
             model.SendStateChange(S(state));
         });
         flow.Flush();
     }
     void Call(const char* handler) {
-        flow.Send(kLoading, handler);
+        flow.Send(kLoadingAI, handler);
         flow.Flush();
         flow.Flush();
     }
@@ -105,7 +105,7 @@ protected:
     }
     float StoredChance() {
         float chance = NAN;
-        flow.RunAs(kLoading, [&] {
+        flow.RunAs(kLoadingAI, [&] {
             const Value v = peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("AndroidSpecificTips")),
                                                        S("nChanceOfDisplay"));
             chance = v.type == Value::kTypeNumber ? v.GetNumber() : NAN;
@@ -144,15 +144,15 @@ TEST_F(LoadingScreens, StartGuardsByStateAndDemoMode) {
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.from) + " " + row.handler);
         Go(row.from);
-        flow.SetVar(kLoading, "sCurrentOS", Arg::Text(""));
-        ASSERT_EQ(flow.State(kLoading), row.from);
+        flow.SetVar(kLoadingAI, "sCurrentOS", Arg::Text(""));
+        ASSERT_EQ(flow.State(kLoadingAI), row.from);
         Session("RunningVariables", "bDemoMode", row.demo);
         logStart = flow.Host().LogTexts().size();
         Call(row.handler);
-        EXPECT_EQ(flow.State(kLoading), row.to);
+        EXPECT_EQ(flow.State(kLoadingAI), row.to);
         EXPECT_EQ(Logged(kAlready), row.warnings);
         if (std::string(row.handler) == "onStartTinyLoading" && row.warnings == 0) {
-            EXPECT_EQ(flow.Var(kLoading, "sCurrentOS"), "s:xbox");  // the tiny screen was entered
+            EXPECT_EQ(flow.Var(kLoadingAI, "sCurrentOS"), "s:xbox");  // the tiny screen was entered
         }
         EXPECT_EQ(Logged(std::string(row.handler) == "onStartLoading" ? "[LOADING] Displaying loading HUD"
                                                                       : "[LOADING] Displaying Tiny loading HUD"),
@@ -163,10 +163,10 @@ TEST_F(LoadingScreens, StartGuardsByStateAndDemoMode) {
 
 TEST_F(LoadingScreens, StartTwiceShowsOneScreenAndWarnsOnce) {
     flow.AnswerVariable("HUDManagerAI", "sHUDLoading", Arg::Text("HUDMenuLoading1"));
-    Instantiate("HUDMenuLoading1", MenuTemplate(1));
+    Instantiate("HUDMenuLoading1", LoadingScreensTemplate(1));
     Call("onStartLoading");
     Call("onStartLoading");
-    EXPECT_EQ(flow.State(kLoading), "LoadingGame");
+    EXPECT_EQ(flow.State(kLoadingAI), "LoadingGame");
     EXPECT_EQ(Logged(kAlready), 1);
     EXPECT_EQ(Tips().size(), 1u);
     EXPECT_EQ(flow.TraceTexts("now u0 HUDManagerAI.onSetBands43Visible"),
@@ -206,18 +206,18 @@ TEST_F(LoadingScreens, VariantTipAndPhaseOfTheGameScreen) {
         // floor(7.9) is tip 7.
         flow.QueueRandom({7.9f});
         Call("onStartLoading");
-        ASSERT_EQ(flow.State(kLoading), "LoadingGame");
+        ASSERT_EQ(flow.State(kLoadingAI), "LoadingGame");
         EXPECT_EQ(Tips(), (Texts{"send u0 HUDManagerAI.onSetSpecialCharacterInText(s:" + std::string(row.label) +
                                  ", s:text " + row.key + ")"}));
         EXPECT_EQ(flow.TraceTexts("pkg korvaGame.setGamePhase"), (Texts{"pkg korvaGame.setGamePhase(n:6)"}));
         if (row.logged != nullptr) {
             EXPECT_EQ(Logged(row.logged), 1);
         }
-        EXPECT_EQ(flow.Var(kLoading, "nCurrentTip"), "n:7");
-        EXPECT_EQ(flow.Var(kLoading, "nMaxTip"), "n:12");
-        EXPECT_EQ(flow.Var(kLoading, "bTabletMode"), row.tablet ? "b:1" : "b:0");
+        EXPECT_EQ(flow.Var(kLoadingAI, "nCurrentTip"), "n:7");
+        EXPECT_EQ(flow.Var(kLoadingAI, "nMaxTip"), "n:12");
+        EXPECT_EQ(flow.Var(kLoadingAI, "bTabletMode"), row.tablet ? "b:1" : "b:0");
         if (!std::isnan(row.variable)) {
-            EXPECT_EQ(flow.Var(kLoading, "nLoadingMenu"), "n:" + std::to_string(int(row.variable)));
+            EXPECT_EQ(flow.Var(kLoadingAI, "nLoadingMenu"), "n:" + std::to_string(int(row.variable)));
         }
         Call("onFinishLoading");
     }
@@ -247,7 +247,7 @@ TEST_F(LoadingScreens, TouchTipReplacesTheTipByTheStoredChance) {
         SCOPED_TRACE(row.name);
         const float stored = row.stored;
         if (!std::isnan(stored)) {
-            flow.RunAs(kLoading, [stored] {
+            flow.RunAs(kLoadingAI, [stored] {
                 peltoSave::setStoredNumber(peltoSave::getStoredDictionary(S("AndroidSpecificTips")),
                                            S("nChanceOfDisplay"), OVXX::N(stored));
             });
@@ -267,22 +267,22 @@ TEST_F(LoadingScreens, TouchTipReplacesTheTipByTheStoredChance) {
 
 TEST_F(LoadingScreens, TinyScreenHidesItsTextsAndRestoresThemOnLeave) {
     flow.AnswerVariable("HUDManagerAI", "sHUDLoading", Arg::Text("HUDMenuLoading1"));
-    Instantiate("HUDMenuLoading1", MenuTemplate(1));
+    Instantiate("HUDMenuLoading1", LoadingScreensTemplate(1));
     const std::string parts[] = {"HUDMenuLoading1.MenuLoading1_Container_AngelsText",
                                  "HUDMenuLoading1.MenuLoading1_Container_BG",
                                  "HUDMenuLoading1.MenuLoading1_Label_Text"};
     Call("onStartTinyLoading");
-    ASSERT_EQ(flow.State(kLoading), "LoadingTiny");
+    ASSERT_EQ(flow.State(kLoadingAI), "LoadingTiny");
     EXPECT_EQ(Visible("HUDMenuLoading1.Container"), 1.0f);
     EXPECT_NEAR(Opacity("HUDMenuLoading1.Container"), 0.0f, 0.5f);
     for (const std::string& part : parts) {
         EXPECT_EQ(Visible(part), 0.0f) << part;
     }
-    EXPECT_EQ(flow.Var(kLoading, "sCurrentOS"), "s:xbox");
+    EXPECT_EQ(flow.Var(kLoadingAI, "sCurrentOS"), "s:xbox");
     EXPECT_TRUE(Tips().empty());
 
     Call("onFinishLoading");
-    EXPECT_EQ(flow.State(kLoading), "idle");
+    EXPECT_EQ(flow.State(kLoadingAI), "idle");
     EXPECT_EQ(Visible("HUDMenuLoading1.Container"), 0.0f);
     EXPECT_NEAR(Opacity("HUDMenuLoading1.Container"), 255.0f, 0.5f);
     for (const std::string& part : parts) {
@@ -294,10 +294,10 @@ TEST_F(LoadingScreens, DemoScreenHandsOverToTheFakeDemoScreenAndItsLeaveEndsTheD
     Session("RunningVariables", "bDemoMode", true);
     Session("DebugConfiguration", "bHideInGameHUD", true);
     Call("onStartLoading");
-    ASSERT_EQ(flow.State(kLoading), "LoadingDemo");
+    ASSERT_EQ(flow.State(kLoadingAI), "LoadingDemo");
     flow.ClearTrace();
     Call("onFinishLoading");
-    EXPECT_EQ(flow.State(kLoading), "LoadingFakeDemo");
+    EXPECT_EQ(flow.State(kLoadingAI), "LoadingFakeDemo");
     EXPECT_EQ(flow.TraceTexts("now u0 HUDManagerAI.onAddHUDInstance"),
               (Texts{"now u0 HUDManagerAI.onAddHUDInstance(s:HUDFakeLoading, s:LoadingAI, nil, s:HUDFakeLoading)"}));
     EXPECT_EQ(flow.TraceTexts("send u0 HUDManagerAI.onChangeVisibleStateForHUD"),
@@ -306,12 +306,12 @@ TEST_F(LoadingScreens, DemoScreenHandsOverToTheFakeDemoScreenAndItsLeaveEndsTheD
 
     flow.ClearTrace();
     Call("onFinishLoading");
-    EXPECT_EQ(flow.State(kLoading), "idle");
+    EXPECT_EQ(flow.State(kLoadingAI), "idle");
     EXPECT_EQ(flow.TraceTexts("now "),
               (Texts{"now u0 HUDManagerAI.onChangeVisibleStateForHUD(s:HUDFakeLoading.Container, b:0)",
                      "now u0 HUDManagerAI.onUpdateRatioBands(b:0)"}));
     bool hidden = true;
-    flow.RunAs(kLoading, [&] {
+    flow.RunAs(kLoadingAI, [&] {
         hidden =
             peltoSave::getSessionBool(peltoSave::getSessionDictionary(S("DebugConfiguration")), S("bHideInGameHUD"))
                 .IsTrue();

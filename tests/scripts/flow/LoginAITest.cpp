@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flow/LoginAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
 
@@ -15,21 +16,19 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kLogin = "LoginAI";
-
 class LoginAIFlow : public ::testing::Test {
 protected:
     LoginAIFlow() {
-        flow.Attach(kLogin);
+        flow.Attach(kLoginAI);
         flow.Tick();
         flow.ClearTrace();
     }
     void Listen(const std::string& model, const std::string& handler) {
-        flow.SetVar(kLogin, "sListener", Arg::Text(model));
-        flow.SetVar(kLogin, "sListenerHandler", Arg::Text(handler));
+        flow.SetVar(kLoginAI, "sListener", Arg::Text(model));
+        flow.SetVar(kLoginAI, "sListenerHandler", Arg::Text(handler));
     }
     void Notify() {
-        flow.RunAs(kLogin, [] {
+        flow.RunAs(kLoginAI, [] {
             LoginAI model;
             model.notifyLoginListener();
         });
@@ -57,8 +56,8 @@ TEST_F(LoginAIFlow, TheListenerIsCalledOnceThenForgotten) {
     Listen("MainMenuAI", "onPlayerLogged");
     Notify();
     EXPECT_EQ(flow.TraceTexts("send "), (Texts{"send u0 MainMenuAI.onPlayerLogged()"}));
-    EXPECT_EQ(flow.Var(kLogin, "sListener"), "s:");
-    EXPECT_EQ(flow.Var(kLogin, "sListenerHandler"), "s:");
+    EXPECT_EQ(flow.Var(kLoginAI, "sListener"), "s:");
+    EXPECT_EQ(flow.Var(kLoginAI, "sListenerHandler"), "s:");
     flow.ClearTrace();
     Notify();
     EXPECT_EQ(flow.TraceTexts("send "), Texts{});
@@ -75,35 +74,35 @@ TEST_F(LoginAIFlow, AnEmptyNameCallsNobodyAndKeepsTheListener) {
         Listen(c.model, c.handler);
         Notify();
         EXPECT_EQ(flow.TraceTexts("send "), Texts{});
-        EXPECT_EQ(flow.Var(kLogin, "sListener"), std::string("s:") + c.model);
-        EXPECT_EQ(flow.Var(kLogin, "sListenerHandler"), std::string("s:") + c.handler);
+        EXPECT_EQ(flow.Var(kLoginAI, "sListener"), std::string("s:") + c.model);
+        EXPECT_EQ(flow.Var(kLoginAI, "sListenerHandler"), std::string("s:") + c.handler);
     }
 }
 
 TEST_F(LoginAIFlow, ANoAnswerChecksAgainAndAnyOtherClosesAndNotifies) {
-    flow.SetVar(kLogin, "nPlayer", Arg::Number(1));
+    flow.SetVar(kLoginAI, "nPlayer", Arg::Number(1));
     Listen("MainMenuAI", "onPlayerLogged");
-    flow.Send(kLogin, "onClickedButton", {Arg::Text("x"), Arg::Text("no")});
+    flow.Send(kLoginAI, "onClickedButton", {Arg::Text("x"), Arg::Text("no")});
     flow.Flush();
     EXPECT_EQ(flow.TraceTexts(),
               (Texts{"post 0 u0 LoginAI.onCheckPlayerLogin(n:1, b:0, s:MainMenuAI, s:onPlayerLogged)",
                      "send u0 GenericPopupAI.onDestroyPopup(n:0)"}));
     EXPECT_TRUE(Logged("LoginAI.onClickedButton( x, no)"));
-    EXPECT_EQ(flow.Var(kLogin, "sListener"), "s:MainMenuAI");
+    EXPECT_EQ(flow.Var(kLoginAI, "sListener"), "s:MainMenuAI");
 
     flow.ClearTrace();
-    flow.Send(kLogin, "onClickedButton", {Arg::Text("x"), Arg::Text("yes")});
+    flow.Send(kLoginAI, "onClickedButton", {Arg::Text("x"), Arg::Text("yes")});
     flow.Flush();
     flow.Flush();
     EXPECT_EQ(flow.TraceTexts(),
               (Texts{"send u0 GenericPopupAI.onDestroyPopup(n:0)", "send u0 MainMenuAI.onPlayerLogged()"}));
-    EXPECT_EQ(flow.Var(kLogin, "sListener"), "s:");
+    EXPECT_EQ(flow.Var(kLoginAI, "sListener"), "s:");
 }
 
 TEST_F(LoginAIFlow, StopSetsTheFlag) {
-    flow.Send(kLogin, "onStopLogin");
+    flow.Send(kLoginAI, "onStopLogin");
     flow.Flush();
-    EXPECT_EQ(flow.Var(kLogin, "bStopped"), "b:1");
+    EXPECT_EQ(flow.Var(kLoginAI, "bStopped"), "b:1");
     EXPECT_EQ(flow.TraceTexts("send "), Texts{});
     EXPECT_EQ(flow.TraceTexts("post "), Texts{});
 }

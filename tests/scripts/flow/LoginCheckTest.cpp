@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SDK/OVXXSDK.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 using Value = OVXX::AIVariable;
@@ -17,7 +18,6 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kLogin = "LoginAI";
 constexpr const char* kAnswer = "send u0 MainMenuAI.onPlayer2HasSignedIn()";
 constexpr const char* kPopup =
     "send u0 GenericPopupAI.onCreatePopup(n:0, s:lbl_second_player_login_prompt, n:0, n:0, s:LoginAI)";
@@ -150,11 +150,11 @@ TEST(LoginCheck, OneTableOverPlayerEntryAndSignIn) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         FlowModelHost flow;
-        flow.Attach(kLogin);
+        flow.Attach(kLoginAI);
         flow.Tick();
         if (row.second != SecondEntry::kAbsent) {
             const bool text = row.second == SecondEntry::kText;
-            flow.RunAs(kLogin, [text] {
+            flow.RunAs(kLoginAI, [text] {
                 const Value d = peltoSave::getSessionDictionary(S("Version"));
                 if (text) {
                     peltoSave::setSessionString(d, S("bSignInPlayer2"), S("true"));
@@ -178,11 +178,11 @@ TEST(LoginCheck, OneTableOverPlayerEntryAndSignIn) {
         flow.ClearTrace();
         const size_t logStart = flow.Host().LogTexts().size();
         const std::string handler = row.listener[0] != '\0' ? "onPlayer2HasSignedIn" : "";
-        flow.Send(kLogin, "onCheckPlayerLogin",
+        flow.Send(kLoginAI, "onCheckPlayerLogin",
                   {Arg::Number(row.player), Arg::Nil(), Arg::Text(row.listener), Arg::Text(handler)});
         flow.Flush();
         if (row.stop) {
-            flow.Send(kLogin, "onStopLogin");
+            flow.Send(kLoginAI, "onStopLogin");
         }
         flow.RunFor(0.3f);
         if (row.screen) {
@@ -204,6 +204,6 @@ TEST(LoginCheck, OneTableOverPlayerEntryAndSignIn) {
         if (row.warning != nullptr) {
             EXPECT_EQ(Count(log, row.warning), 1);
         }
-        EXPECT_EQ(flow.Var(kLogin, "bStopped"), "b:0");
+        EXPECT_EQ(flow.Var(kLoginAI, "bStopped"), "b:0");
     }
 }

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "SettingsEntries.h"
 #include "flow/MainAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 using Value = OVXX::AIVariable;
@@ -24,17 +26,12 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kMain = "MainAI";
 constexpr const char* kBoolWarning =
     "[DEFAULT SESSION USER SETTINGS CREATION] : encountered an unknown boolean value while loading xml : ";
 constexpr const char* kFloatWarning =
     "[DEFAULT SESSION USER SETTINGS CREATION] : encountered an unknown float value while loading xml : ";
 constexpr const char* kTypeWarning =
     "[DEFAULT SESSION USER SETTINGS CREATION] : encountered an unknown type while loading xml : ";
-
-std::string Entry(const char* name, const char* type, const char* value) {
-    return std::string("<Entry Name=\"") + name + "\" Type=\"" + type + "\">" + value + "</Entry>";
-}
 
 std::string Dictionary(const char* name, const std::string& body) {
     return std::string("<Dictionary Name=\"") + name + "\">" + body + "</Dictionary>";
@@ -65,8 +62,8 @@ protected:
     // intro.
     MainAIConfigFiles() {
         flow.SetOSType(99);
-        flow.Attach(kMain);
-        flow.SetVar(kMain, "bShowSplashScreen", Arg::Boolean(true));
+        flow.Attach(kMainAI);
+        flow.SetVar(kMainAI, "bShowSplashScreen", Arg::Boolean(true));
         flow.Tick();
         flow.Tick();
         // Each load reads files of its own names: resources are kept once read.
@@ -85,7 +82,7 @@ protected:
     }
 
     void AsMain(const std::function<void(MainAI&)>& body) {
-        flow.RunAs(kMain, [&] {
+        flow.RunAs(kMainAI, [&] {
             MainAI model;
             body(model);
         });
@@ -373,7 +370,7 @@ TEST_F(MainAIConfigFiles, GraphicConfigurationList) {
     SetSession("Version", "sGraphicConfigList", S("GraphicsTwice"));
     AsMain([](MainAI& m) { m.loadGraphicConfigList(); });
     EXPECT_EQ(Lookup("htGraphicConfigIndexByName", "a"), "n:3");
-    EXPECT_EQ(flow.Var(kMain, "htGraphicConfigIndexByName"), "ht:1");
+    EXPECT_EQ(flow.Var(kMainAI, "htGraphicConfigIndexByName"), "ht:1");
 
     SetSession("Version", "sGraphicConfigList", S("NoSuchList"));
     AsMain([](MainAI& m) { m.loadGraphicConfigList(); });
@@ -392,7 +389,7 @@ TEST_F(MainAIConfigFiles, ContinueSettingsAndTheReconstructionTagLookup) {
     SetSession("Version", "sFreemiumGameplayItemsXMLName", S("Continues"));
     AsMain([](MainAI& m) { m.loadContinueSettings(); });
     EXPECT_EQ(Count("[TOWER] adding continue setting : T1 for tower RT_L01_Tower, for use number 1."), 1);
-    EXPECT_EQ(flow.Number(kMain, "nNBMaxUseOfContinuesInOneSession"), 4.0f);
+    EXPECT_EQ(flow.Number(kMainAI, "nNBMaxUseOfContinuesInOneSession"), 4.0f);
     EXPECT_EQ(Lookup("htContinueSettings", "RT_L01_Tower1"), "s:T1");
     // A later duplicate key replaces the earlier tag.
     EXPECT_EQ(Lookup("htContinueSettings", "Default3"), "s:D3b");
@@ -425,7 +422,7 @@ TEST_F(MainAIConfigFiles, ContinueSettingsAndTheReconstructionTagLookup) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.uses << " " << row.tower);
-        ASSERT_TRUE(flow.SetVar(kMain, "nNbUseOfContinue", Arg::Number(row.uses)));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "nNbUseOfContinue", Arg::Number(row.uses)));
         flow.Host().GetLog().Clear();
         std::string tag;
         AsMain([&](MainAI& m) { tag = Describe(m.getContinueReconstructionTag(S(row.tower))); });
@@ -448,7 +445,7 @@ TEST_F(MainAIConfigFiles, ContinueSettingsFailures) {
                         "</ContinueSettings></Consumables></Items>");
     SetSession("Version", "sFreemiumGameplayItemsXMLName", S("ContinuesNone"));
     AsMain([](MainAI& m) { m.loadContinueSettings(); });
-    ASSERT_TRUE(flow.SetVar(kMain, "nNbUseOfContinue", Arg::Number(1)));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "nNbUseOfContinue", Arg::Number(1)));
     std::string tag;
     AsMain([&](MainAI& m) { tag = Describe(m.getContinueReconstructionTag(S("RT_L01_Tower"))); });
     EXPECT_EQ(tag, "nil");

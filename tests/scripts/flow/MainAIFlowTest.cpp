@@ -12,6 +12,7 @@
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 #include "flow/MainAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
 
@@ -24,16 +25,14 @@ using ScriptAPI::Slot;
 
 namespace {
 
-constexpr const char* kMain = "MainAI";
-
 class MainAIFlow : public ::testing::Test {
 protected:
     // A quiet start: no tablet mode and a full splash that waits for its
     // intro, so nothing is posted and the model rests in SplashScreen.
     MainAIFlow() {
         flow.SetOSType(99);
-        flow.Attach(kMain);
-        flow.SetVar(kMain, "bShowSplashScreen", Arg::Boolean(true));
+        flow.Attach(kMainAI);
+        flow.SetVar(kMainAI, "bShowSplashScreen", Arg::Boolean(true));
         flow.Tick();
         flow.Tick();
         flow.ClearTrace();
@@ -41,7 +40,7 @@ protected:
 
     // Runs body as MainAI ("this" is its instance).
     void AsMain(const std::function<void(MainAI&)>& body) {
-        flow.RunAs(kMain, [&] {
+        flow.RunAs(kMainAI, [&] {
             MainAI model;
             body(model);
         });
@@ -50,7 +49,7 @@ protected:
     void Enter(const char* state) {
         AsMain([&](MainAI& m) { m.SendStateChange(S(state)); });
         flow.Flush();
-        ASSERT_EQ(flow.State(kMain), state);
+        ASSERT_EQ(flow.State(kMainAI), state);
     }
     void AddKey(const char* variable, const char* key) {
         AsMain([&](MainAI& m) { OVXX::hashtable.add(m.GetVariable(S(variable)), S(key), B(true)); });
@@ -126,11 +125,11 @@ TEST(MainAIFlowStart, RatingScreenShowsItsPanelThenLeavesForTheSplashScreen) {
     FlowModelHost flow;
     ASSERT_TRUE(flow.AddHUDTemplate("HUDRatingScreen", "component Container container\nsize 1 1\n"));
     AskForTheRatingScreen(flow);
-    flow.Attach(kMain);
+    flow.Attach(kMainAI);
     // The model has no initial state: onInit, on the first tick, picks it.
     flow.Tick(0.25f);
     flow.Tick(0.25f);
-    EXPECT_EQ(flow.State(kMain), "RatingScreen");
+    EXPECT_EQ(flow.State(kMainAI), "RatingScreen");
     auto container = [&] {
         ScriptTestHost::Scope scope(flow.Host());
         const Value user = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
@@ -146,11 +145,11 @@ TEST(MainAIFlowStart, RatingScreenShowsItsPanelThenLeavesForTheSplashScreen) {
     for (int tick = 3; tick <= 9; ++tick) {
         flow.Tick(0.25f);
     }
-    EXPECT_EQ(flow.Var(kMain, "nCurrentRatingScreenTime"), "n:2");
-    EXPECT_EQ(flow.State(kMain), "RatingScreen");
+    EXPECT_EQ(flow.Var(kMainAI, "nCurrentRatingScreenTime"), "n:2");
+    EXPECT_EQ(flow.State(kMainAI), "RatingScreen");
     flow.Tick(0.25f);
     flow.Tick(0.25f);
-    EXPECT_EQ(flow.State(kMain), "SplashScreen");
+    EXPECT_EQ(flow.State(kMainAI), "SplashScreen");
     EXPECT_EQ(container(), "none");
     EXPECT_EQ(flow.TraceTexts("send u0 HUDManagerAI.onRemovePreloadHUDObject").size(), 0u);
 }
@@ -158,9 +157,9 @@ TEST(MainAIFlowStart, RatingScreenShowsItsPanelThenLeavesForTheSplashScreen) {
 TEST(MainAIFlowStart, WithoutItsTemplateTheRatingScreenStillCounts) {
     FlowModelHost flow;
     AskForTheRatingScreen(flow);
-    flow.Attach(kMain);
+    flow.Attach(kMainAI);
     flow.RunFor(2.5f);
-    EXPECT_EQ(flow.State(kMain), "SplashScreen");
+    EXPECT_EQ(flow.State(kMainAI), "SplashScreen");
     // The template is asked for once, when the screen is entered, and its
     // absence reported once: the count goes on without it.
     int missing = 0;
@@ -212,12 +211,12 @@ TEST_F(MainAIFlow, InitialisationReportsRemoveTheirKeys) {
     AddKey("htWaitingObjectAIModel", "0000002a_N");
     AddKey("htWaitingUserAIModel", "PlayerAI_Player1");
     AddKey("htWaitingUserAIModel", "PlayerAI_Player2");
-    flow.Send(kMain, "onObjectInitialized", {Arg::ObjectRef(tower), Arg::Text("M")});
-    flow.Send(kMain, "onUserAIModelInitialized", {Arg::Text("PlayerAI"), Arg::Number(1)});
-    flow.Send(kMain, "onUserAIModelInitialized", {Arg::Text("Nobody"), Arg::Number(1)});
+    flow.Send(kMainAI, "onObjectInitialized", {Arg::ObjectRef(tower), Arg::Text("M")});
+    flow.Send(kMainAI, "onUserAIModelInitialized", {Arg::Text("PlayerAI"), Arg::Number(1)});
+    flow.Send(kMainAI, "onUserAIModelInitialized", {Arg::Text("Nobody"), Arg::Number(1)});
     flow.Flush();
-    EXPECT_EQ(flow.Keys(kMain, "htWaitingObjectAIModel"), (std::vector<std::string>{"0000002a_N"}));
-    EXPECT_EQ(flow.Keys(kMain, "htWaitingUserAIModel"), (std::vector<std::string>{"PlayerAI_Player2"}));
+    EXPECT_EQ(flow.Keys(kMainAI, "htWaitingObjectAIModel"), (std::vector<std::string>{"0000002a_N"}));
+    EXPECT_EQ(flow.Keys(kMainAI, "htWaitingUserAIModel"), (std::vector<std::string>{"PlayerAI_Player2"}));
 }
 
 TEST_F(MainAIFlow, InitialisationPostsEndLoadingOnceWhenNothingIsWaited) {
@@ -226,18 +225,18 @@ TEST_F(MainAIFlow, InitialisationPostsEndLoadingOnceWhenNothingIsWaited) {
     AddKey("htWaitingUserAIModel", "PlayerAI_Player1");
     Enter("Initialization");
     flow.RunFor(0.5f);
-    EXPECT_EQ(flow.State(kMain), "Initialization");
-    EXPECT_EQ(flow.Var(kMain, "bInitSafeZoneWaitingListener"), "b:0");
+    EXPECT_EQ(flow.State(kMainAI), "Initialization");
+    EXPECT_EQ(flow.Var(kMainAI, "bInitSafeZoneWaitingListener"), "b:0");
 
-    flow.Send(kMain, "onUserAIModelInitialized", {Arg::Text("PlayerAI"), Arg::Number(1)});
+    flow.Send(kMainAI, "onUserAIModelInitialized", {Arg::Text("PlayerAI"), Arg::Number(1)});
     flow.Tick();
-    EXPECT_EQ(flow.Var(kMain, "bInitSafeZoneWaitingListener"), "b:1");
-    EXPECT_EQ(flow.Var(kMain, "sNextStateAfterEndLoading"), "s:GameRunning");
+    EXPECT_EQ(flow.Var(kMainAI, "bInitSafeZoneWaitingListener"), "b:1");
+    EXPECT_EQ(flow.Var(kMainAI, "sNextStateAfterEndLoading"), "s:GameRunning");
     const u32 posted = flow.GetTick();
-    while (flow.State(kMain) == "Initialization" && flow.GetTick() < posted + 60) {
+    while (flow.State(kMainAI) == "Initialization" && flow.GetTick() < posted + 60) {
         flow.Tick();
     }
-    EXPECT_EQ(flow.State(kMain), "EndLoading");
+    EXPECT_EQ(flow.State(kMainAI), "EndLoading");
     EXPECT_GE((flow.GetTick() - posted) * FlowModelHost::kFrame, 0.2f - 1e-4f);
     EXPECT_LE((flow.GetTick() - posted) * FlowModelHost::kFrame, 0.2f + 2 * FlowModelHost::kFrame);
     // onEnter's three flushes, then the one before EndLoading.
@@ -257,7 +256,7 @@ TEST_F(MainAIFlow, LoadingStatesWarnOnceAfterTenSecondsOfWaiting) {
     EXPECT_EQ(Count("[LOADING] still waiting for: "), 0);
     flow.RunFor(11.0f);
     EXPECT_EQ(Count("[LOADING] still waiting for: 0000002a_M, PlayerAI_Player1"), 1);
-    EXPECT_EQ(flow.State(kMain), "Initialization");
+    EXPECT_EQ(flow.State(kMainAI), "Initialization");
 
     AsMain([](MainAI& m) {
         OVXX::hashtable.empty(m.GetVariable(S("htWaitingObjectAIModel")));
@@ -265,44 +264,44 @@ TEST_F(MainAIFlow, LoadingStatesWarnOnceAfterTenSecondsOfWaiting) {
     });
     AddKey("htEndLoadingListener", "TowerAI/onEndLoading");
     flow.RunFor(1.0f);
-    ASSERT_EQ(flow.State(kMain), "EndLoading");
+    ASSERT_EQ(flow.State(kMainAI), "EndLoading");
     flow.RunFor(10.5f);
     EXPECT_EQ(Count("[LOADING] still waiting for: TowerAI/onEndLoading"), 1);
     flow.RunFor(10.0f);
     EXPECT_EQ(Count("[LOADING] still waiting for: "), 2);
-    EXPECT_EQ(flow.State(kMain), "EndLoading");
+    EXPECT_EQ(flow.State(kMainAI), "EndLoading");
 }
 
 TEST_F(MainAIFlow, EndLoadingWaitsForItsListenersAndClearsThemOnRequest) {
     for (const bool clear : {false, true}) {
         SCOPED_TRACE(clear ? "clearing" : "keeping");
-        flow.SetVar(kMain, "bClearEndLoadingListeners", Arg::Boolean(clear));
-        flow.SetVar(kMain, "sNextStateAfterEndLoading", Arg::Text("GameRunning"));
+        flow.SetVar(kMainAI, "bClearEndLoadingListeners", Arg::Boolean(clear));
+        flow.SetVar(kMainAI, "sNextStateAfterEndLoading", Arg::Text("GameRunning"));
         AddKey("htEndLoadingListener", "TowerAI/onEndLoading");
         AsMain([](MainAI& m) { OVXX::table.add(m.GetVariable(S("tEndLoadingListenersArgs")), N(3)); });
         Enter("EndLoading");
         flow.RunFor(0.5f);
-        EXPECT_EQ(flow.State(kMain), "EndLoading");
-        flow.Send(kMain, "onUnRegisterEndLoadingListener", {Arg::Text("TowerAI"), Arg::Text("onEndLoading")});
+        EXPECT_EQ(flow.State(kMainAI), "EndLoading");
+        flow.Send(kMainAI, "onUnRegisterEndLoadingListener", {Arg::Text("TowerAI"), Arg::Text("onEndLoading")});
         flow.Tick();
         flow.Tick();
         flow.Tick();
-        EXPECT_EQ(flow.State(kMain), "GameRunning");
-        EXPECT_EQ(flow.Var(kMain, "tEndLoadingListenersArgs"), clear ? "t:0" : "t:1");
+        EXPECT_EQ(flow.State(kMainAI), "GameRunning");
+        EXPECT_EQ(flow.Var(kMainAI, "tEndLoadingListenersArgs"), clear ? "t:0" : "t:1");
         EXPECT_EQ(Logged("[LOADING] clearing End loading listeners."), clear);
-        EXPECT_EQ(flow.Var(kMain, "bClearEndLoadingListeners"), clear ? "b:1" : "b:0");
+        EXPECT_EQ(flow.Var(kMainAI, "bClearEndLoadingListeners"), clear ? "b:1" : "b:0");
         AsMain([](MainAI& m) { OVXX::table.empty(m.GetVariable(S("tEndLoadingListenersArgs"))); });
     }
 }
 
 TEST_F(MainAIFlow, ResetLeadsThroughEndLoadingIntoPlay) {
     Enter("Reset");
-    EXPECT_EQ(flow.State(kMain), "Reset");
+    EXPECT_EQ(flow.State(kMainAI), "Reset");
     // Reset posts its own onFinishReset 0.1 s later.
     std::vector<std::string> states;
     for (int i = 0; i < 12; ++i) {
         flow.Tick();
-        const std::string state = flow.State(kMain);
+        const std::string state = flow.State(kMainAI);
         if (states.empty() || states.back() != state) {
             states.push_back(state);
         }
@@ -316,9 +315,9 @@ TEST_F(MainAIFlow, CutscenesSetTheListenerPhaseAndPlayerCount) {
     flow.TracePackage("peltoInput", "setGestureListener");
     flow.TracePackage("korvaGame");
     Enter("GameRunning");
-    flow.Send(kMain, "onEventManagerFirstUpdate");
+    flow.Send(kMainAI, "onEventManagerFirstUpdate");
     flow.Flush();
-    EXPECT_EQ(flow.Var(kMain, "bLevelRunning"), "b:1");
+    EXPECT_EQ(flow.Var(kMainAI, "bLevelRunning"), "b:1");
     struct Round {
         float gameType;
         const char* count;
@@ -327,12 +326,12 @@ TEST_F(MainAIFlow, CutscenesSetTheListenerPhaseAndPlayerCount) {
     const float single = korvaConstants::kGameTypeSingle.ToNumber();
     ASSERT_EQ(korvaConstants::kGameTypeSingle.type, Value::kTypeNumber);
     for (const Round& round : {Round{single, "n:1", true}, Round{single + 1.0f, "n:2", false}}) {
-        flow.SetVar(kMain, "nGameType", Arg::Number(round.gameType));
+        flow.SetVar(kMainAI, "nGameType", Arg::Number(round.gameType));
         flow.ClearTrace();
-        flow.Send(kMain, "onModeCutScene", {Arg::Boolean(true)});
+        flow.Send(kMainAI, "onModeCutScene", {Arg::Boolean(true)});
         flow.Tick();
         flow.Tick();
-        EXPECT_EQ(flow.State(kMain), "Cutscene");
+        EXPECT_EQ(flow.State(kMainAI), "Cutscene");
         // GameRunning's leave counts no players before the cutscene counts them.
         EXPECT_EQ(Lines({"pkg"}), (std::vector<std::string>{
                                       "pkg korvaGame.setCurrentPlayerCount(n:0)",
@@ -340,22 +339,22 @@ TEST_F(MainAIFlow, CutscenesSetTheListenerPhaseAndPlayerCount) {
                                       "pkg korvaGame.setGamePhase(n:5)",
                                       std::string("pkg korvaGame.setCurrentPlayerCount(") + round.count + ")",
                                   }));
-        flow.Send(kMain, "onModeCutScene", {Arg::Boolean(false)});
+        flow.Send(kMainAI, "onModeCutScene", {Arg::Boolean(false)});
         flow.Tick();
         flow.Tick();
-        EXPECT_EQ(flow.State(kMain), "GameRunning");
+        EXPECT_EQ(flow.State(kMainAI), "GameRunning");
         EXPECT_EQ(flow.TraceTexts("send u0 MusicAI").size(), round.music ? 1u : 0u);
     }
-    EXPECT_EQ(flow.Var(kMain, "nNbCutscene"), "n:2");
+    EXPECT_EQ(flow.Var(kMainAI, "nNbCutscene"), "n:2");
 }
 
 TEST_F(MainAIFlow, GameOverTintGrowsToOneAndIsResetOnLeaving) {
     Scene* scene = flow.Host().AddScene("Tower", true);
     flow.MainUser()->SetScene(scene);
     scene->SetPostEffect4Intensity(0.95f);
-    flow.Send(kMain, "onGameOverAfterDestructionScrollPopup");
+    flow.Send(kMainAI, "onGameOverAfterDestructionScrollPopup");
     flow.Flush();
-    ASSERT_EQ(flow.State(kMain), "GameOver");
+    ASSERT_EQ(flow.State(kMainAI), "GameOver");
     flow.Tick();
     EXPECT_NEAR(scene->GetEnvironment().PostEffect4Intensity, 0.96f, 1e-5f);
     EXPECT_NEAR(scene->GetEnvironment().PostEffect4Color[0], 228.0f / 255.0f, 1e-6f);
@@ -383,52 +382,52 @@ TEST_F(MainAIFlow, GameOverTintGrowsToOneAndIsResetOnLeaving) {
 TEST_F(MainAIFlow, HandlersActOnlyWhereTheyShould) {
     // onModeCutScene: inert before the first event manager update.
     Enter("GameRunning");
-    flow.Send(kMain, "onModeCutScene", {Arg::Boolean(true)});
+    flow.Send(kMainAI, "onModeCutScene", {Arg::Boolean(true)});
     flow.Tick();
-    EXPECT_EQ(flow.State(kMain), "GameRunning");
-    flow.Send(kMain, "onEventManagerFirstUpdate");
+    EXPECT_EQ(flow.State(kMainAI), "GameRunning");
+    flow.Send(kMainAI, "onEventManagerFirstUpdate");
     flow.Flush();
     EXPECT_EQ(flow.TraceTexts("send u0 KorvaMenuAI"),
               (std::vector<std::string>{"send u0 KorvaMenuAI.onGameLevelStart()"}));
     // nil acts as true.
-    flow.Send(kMain, "onModeCutScene", {Arg::Nil()});
+    flow.Send(kMainAI, "onModeCutScene", {Arg::Nil()});
     flow.Tick();
     flow.Tick();
-    EXPECT_EQ(flow.State(kMain), "Cutscene");
+    EXPECT_EQ(flow.State(kMainAI), "Cutscene");
     // While paused or delaying a pause only the state to return to is kept.
     Enter("Paused");
-    flow.Send(kMain, "onModeCutScene", {Arg::Boolean(false)});
+    flow.Send(kMainAI, "onModeCutScene", {Arg::Boolean(false)});
     flow.Tick();
-    EXPECT_EQ(flow.Var(kMain, "sPauseOldState"), "s:GameRunning");
-    flow.Send(kMain, "onModeCutScene", {});
+    EXPECT_EQ(flow.Var(kMainAI, "sPauseOldState"), "s:GameRunning");
+    flow.Send(kMainAI, "onModeCutScene", {});
     flow.Tick();
-    EXPECT_EQ(flow.Var(kMain, "sPauseOldState"), "s:Cutscene");
+    EXPECT_EQ(flow.Var(kMainAI, "sPauseOldState"), "s:Cutscene");
     EXPECT_TRUE(Logged("[GAME] not going into cutscene, bDelayingPause = false"));
-    EXPECT_EQ(flow.State(kMain), "Paused");
+    EXPECT_EQ(flow.State(kMainAI), "Paused");
     Enter("GameRunning");
-    flow.SetVar(kMain, "bDelayingPause", Arg::Boolean(true));
-    flow.Send(kMain, "onModeCutScene", {Arg::Boolean(true)});
+    flow.SetVar(kMainAI, "bDelayingPause", Arg::Boolean(true));
+    flow.Send(kMainAI, "onModeCutScene", {Arg::Boolean(true)});
     flow.Tick();
     flow.Tick();
-    EXPECT_EQ(flow.State(kMain), "GameRunning");
+    EXPECT_EQ(flow.State(kMainAI), "GameRunning");
     EXPECT_TRUE(Logged("[GAME] not going into cutscene, bDelayingPause = true"));
 
     // Mission loading progress: only a whole mission counts.
-    flow.SetVar(kMain, "nMissionsToLoad", Arg::Number(3));
-    flow.Send(kMain, "onSetMissionLoadingProgress", {Arg::Number(0.5f)});
+    flow.SetVar(kMainAI, "nMissionsToLoad", Arg::Number(3));
+    flow.Send(kMainAI, "onSetMissionLoadingProgress", {Arg::Number(0.5f)});
     flow.Flush();
-    EXPECT_EQ(flow.Var(kMain, "nMissionsToLoad"), "n:3");
-    flow.Send(kMain, "onSetMissionLoadingProgress", {Arg::Number(1)});
+    EXPECT_EQ(flow.Var(kMainAI, "nMissionsToLoad"), "n:3");
+    flow.Send(kMainAI, "onSetMissionLoadingProgress", {Arg::Number(1)});
     flow.Flush();
-    EXPECT_EQ(flow.Var(kMain, "nMissionsToLoad"), "n:2");
+    EXPECT_EQ(flow.Var(kMainAI, "nMissionsToLoad"), "n:2");
 
     // Small setters.
-    flow.Send(kMain, "onPauseMissionTime", {Arg::Boolean(true)});
-    flow.Send(kMain, "onVideoEnd");
-    flow.Send(kMain, "onSetLoadingVisible");
+    flow.Send(kMainAI, "onPauseMissionTime", {Arg::Boolean(true)});
+    flow.Send(kMainAI, "onVideoEnd");
+    flow.Send(kMainAI, "onSetLoadingVisible");
     flow.Flush();
-    EXPECT_EQ(flow.Var(kMain, "bTimePaused"), "b:1");
-    EXPECT_EQ(flow.Var(kMain, "bIsIntroFinished"), "b:1");
+    EXPECT_EQ(flow.Var(kMainAI, "bTimePaused"), "b:1");
+    EXPECT_EQ(flow.Var(kMainAI, "bIsIntroFinished"), "b:1");
     EXPECT_TRUE(Logged("[VIDEO] MainAI movie is finished"));
 }
 
@@ -439,17 +438,17 @@ TEST_F(MainAIFlow, RenderingIsSwitchedBackOn) {
         flow.Host().Call(Slot::application_setOption, {N(25), N(0)});
     }
     flow.ClearTrace();
-    flow.Send(kMain, "onLoadFinished");
+    flow.Send(kMainAI, "onLoadFinished");
     flow.Flush();
-    EXPECT_EQ(flow.Var(kMain, "bIsProjectLoaded"), "b:1");
+    EXPECT_EQ(flow.Var(kMainAI, "bIsProjectLoaded"), "b:1");
     EXPECT_EQ(flow.TraceTexts(), (std::vector<std::string>{"call application.setOption(n:25, n:1)"}));
     // Already on: left alone.
     flow.ClearTrace();
-    flow.Send(kMain, "onLoadFinished");
+    flow.Send(kMainAI, "onLoadFinished");
     flow.Flush();
     EXPECT_TRUE(flow.TraceTexts().empty());
 
-    flow.Send(kMain, "onApplicationHasResumed");
+    flow.Send(kMainAI, "onApplicationHasResumed");
     flow.Flush();
     EXPECT_TRUE(Logged("[KOPTION] Reactive  kOptionRenderingEnabled..."));
     EXPECT_EQ(flow.TraceTexts(), (std::vector<std::string>{"call application.setOption(n:25, n:1)"}));
@@ -459,13 +458,13 @@ TEST_F(MainAIFlow, JoypadRotationOnlyOnIOS) {
     flow.TraceSlots({Slot::application_setOption});
     flow.TracePackage("peltoSystem", "setIOSRotation");
     auto move = [&](float tilt) {
-        flow.Send(kMain, "onJoypadMove", {Arg::Number(0), Arg::Number(0), Arg::Number(0), Arg::Number(tilt),
-                                          Arg::Number(0)});
+        flow.Send(kMainAI, "onJoypadMove",
+                  {Arg::Number(0), Arg::Number(0), Arg::Number(0), Arg::Number(tilt), Arg::Number(0)});
         flow.Flush();
     };
     move(0.8f);
     EXPECT_TRUE(flow.TraceTexts().empty());
-    EXPECT_EQ(flow.Var(kMain, "nLastChangeiOSRotationCounter"), "n:0");
+    EXPECT_EQ(flow.Var(kMainAI, "nLastChangeiOSRotationCounter"), "n:0");
 
     flow.SetOSType(7);
     move(0.8f);
@@ -480,7 +479,7 @@ TEST_F(MainAIFlow, JoypadRotationOnlyOnIOS) {
     move(0.8f);
     EXPECT_EQ(flow.TraceTexts(), (std::vector<std::string>{"call application.setOption(n:12, n:3)",
                                                            "pkg peltoSystem.setIOSRotation(n:3)"}));
-    EXPECT_EQ(flow.Var(kMain, "nPreviousiOSRotation"), "n:3");
+    EXPECT_EQ(flow.Var(kMainAI, "nPreviousiOSRotation"), "n:3");
 }
 
 TEST_F(MainAIFlow, TheRatioIsToldOnlyWhenItChanges) {
@@ -496,20 +495,20 @@ TEST_F(MainAIFlow, TheRatioIsToldOnlyWhenItChanges) {
     EXPECT_EQ(flow.TraceTexts("send u0 HUDManagerInGameAI"),
               (std::vector<std::string>{"send u0 HUDManagerInGameAI.onChangeScreenRatio(n:1.5)",
                                         "send u0 HUDManagerInGameAI.onChangeScreenRatio(n:0.75)"}));
-    EXPECT_GT(flow.Number(kMain, "nFrameCount"), 10.0f);
+    EXPECT_GT(flow.Number(kMainAI, "nFrameCount"), 10.0f);
 }
 
 TEST_F(MainAIFlow, UnregisteringRemovesExactlyItsKey) {
     AddKey("htEndLoadingListener", "TowerAI/onEndLoading");
     AddKey("htEndLoadingListener", "TowerAI/onEnd");
-    flow.Send(kMain, "onUnRegisterEndLoadingListener", {Arg::Text("TowerAI"), Arg::Text("onEndLoad")});
+    flow.Send(kMainAI, "onUnRegisterEndLoadingListener", {Arg::Text("TowerAI"), Arg::Text("onEndLoad")});
     flow.Flush();
     EXPECT_TRUE(Logged("[LOADING] trying to remove a listener not present within the hashtable : TowerAI/onEndLoad"));
-    EXPECT_EQ(flow.Keys(kMain, "htEndLoadingListener").size(), 2u);
-    flow.Send(kMain, "onUnRegisterEndLoadingListener", {Arg::Text("TowerAI"), Arg::Text("onEndLoading")});
+    EXPECT_EQ(flow.Keys(kMainAI, "htEndLoadingListener").size(), 2u);
+    flow.Send(kMainAI, "onUnRegisterEndLoadingListener", {Arg::Text("TowerAI"), Arg::Text("onEndLoading")});
     flow.Flush();
     EXPECT_TRUE(Logged("[LOADING] removing an End loading listener : TowerAI::onEndLoading"));
-    EXPECT_EQ(flow.Keys(kMain, "htEndLoadingListener"), (std::vector<std::string>{"TowerAI/onEnd"}));
+    EXPECT_EQ(flow.Keys(kMainAI, "htEndLoadingListener"), (std::vector<std::string>{"TowerAI/onEnd"}));
 }
 
 TEST_F(MainAIFlow, GoingBackToTheMenus) {
@@ -547,7 +546,7 @@ TEST_F(MainAIFlow, GoingBackToTheMenus) {
         SCOPED_TRACE(std::string(c.toStartMenu ? "to the start menu" : "to the menus") +
                      (c.earlyLoad ? ", early load" : ""));
         Enter("GameRunning");
-        flow.SetVar(kMain, "nNbUseOfContinue", Arg::Number(2));
+        flow.SetVar(kMainAI, "nNbUseOfContinue", Arg::Number(2));
         flow.OverridePackage("peltoSave", "earlyLoadStoredUserSettings", Answer(B(c.earlyLoad)));
         flow.OverridePackage("peltoSave", "resetStoredUserSettings", Answer(B(true)));
         flow.OverridePackage("peltoSave", "loadStoredUserSettings", Answer(B(true)));
@@ -556,15 +555,15 @@ TEST_F(MainAIFlow, GoingBackToTheMenus) {
         AsMain([&](MainAI& m) { m.goBackToMenu(B(c.toStartMenu)); });
         EXPECT_EQ(Lines({"send", "post", "now"}), c.sends);
         EXPECT_EQ(Lines({"pkg"}), c.packages);
-        EXPECT_EQ(flow.Var(kMain, "nNbUseOfContinue"), "n:0");
-        EXPECT_EQ(flow.Var(kMain, "bIsInStartMenu"), c.toStartMenu ? "b:1" : "b:0");
+        EXPECT_EQ(flow.Var(kMainAI, "nNbUseOfContinue"), "n:0");
+        EXPECT_EQ(flow.Var(kMainAI, "bIsInStartMenu"), c.toStartMenu ? "b:1" : "b:0");
         flow.Flush();
-        EXPECT_EQ(flow.State(kMain), "Menu");
+        EXPECT_EQ(flow.State(kMainAI), "Menu");
     }
     // From the input handler.
     Enter("GameRunning");
     flow.ClearTrace();
-    flow.Send(kMain, "onGoBackToStartForInput");
+    flow.Send(kMainAI, "onGoBackToStartForInput");
     flow.Flush();
     EXPECT_EQ(flow.TraceTexts("send u0 KorvaMenuAI").front(), "send u0 KorvaMenuAI.onStart(b:1, b:0)");
 }
@@ -611,7 +610,7 @@ TEST_F(MainAIFlow, NavigationGraphsRegisterTheirLinks) {
 
     // The additional content's three graphs, in order, under their prefix.
     flow.ClearTrace();
-    flow.Send(kMain, "onLoadNavigationGraphForDLC");
+    flow.Send(kMainAI, "onLoadNavigationGraphForDLC");
     flow.Flush();
     EXPECT_EQ(Lines({"pkg peltoResource"}),
               (std::vector<std::string>{"pkg peltoResource.getResourceName(s:DLC01/Graph_MenuEndless_DLC)",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MainAIMissionHost.h"
+#include "scripts/ModelNames.h"
 
 using Value = OVXX::AIVariable;
 using Arg = ScriptTestHost::Arg;
@@ -21,7 +22,6 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kMain = MainAIMissionHost::kMain;
 const std::string kBanner(51, '-');
 
 // Loads the mission and level files as onLoadMissionXML does (under
@@ -33,9 +33,9 @@ void LoadMission(MainAIMissionHost& host, const std::string& level) {
                                  "<Mission><Level Path=\"Lvl\"/><Tower ModelName=\"TowerModel\"/></Mission>");
         host.flow.AddXMLResource(prefix + "Lvl", level);
     }
-    host.flow.Send(kMain, "onLoadMissionXML", {Arg::Text("M1")});
+    host.flow.Send(kMainAI, "onLoadMissionXML", {Arg::Text("M1")});
     host.flow.Flush();
-    ASSERT_EQ(host.flow.Var(kMain, "bXMLsLoaded"), "b:1");
+    ASSERT_EQ(host.flow.Var(kMainAI, "bXMLsLoaded"), "b:1");
 }
 
 // tGraphicConfigData: (index, name, file) per configuration.
@@ -75,9 +75,9 @@ TEST(MainAILoadingEnter, BannerPlayersAndTheMissionManager) {
         host.flow.AddXMLResource("DefaultConfig", "<Config/>");
         host.SetSession("RunningVariables", "bTabletMode", Arg::Boolean(true));
         host.SetSession("DebugConfiguration", "bAutoMode", Arg::Boolean(true));
-        ASSERT_TRUE(host.flow.SetVar(kMain, "nGameType", Arg::Number(row.gameType)));
+        ASSERT_TRUE(host.flow.SetVar(kMainAI, "nGameType", Arg::Number(row.gameType)));
         for (const char* flag : {"bSceneLoaded", "bPauseAtStart", "bReload", "bWillLoad"}) {
-            ASSERT_TRUE(host.flow.SetVar(kMain, flag, Arg::Boolean(true)));
+            ASSERT_TRUE(host.flow.SetVar(kMainAI, flag, Arg::Boolean(true)));
         }
         host.AsMain([](MainAI& m) { OVXX::table.add(m.GetVariable(S("tPlayers")), N(9)); });
         host.flow.TracePackage("peltoKinect");
@@ -85,7 +85,7 @@ TEST(MainAILoadingEnter, BannerPlayersAndTheMissionManager) {
         host.flow.ClearTrace();
         host.flow.Host().GetLog().Clear();
         host.Enter("Loading");
-        ASSERT_EQ(host.flow.State(kMain), "Loading");
+        ASSERT_EQ(host.flow.State(kMainAI), "Loading");
         const Texts log = host.flow.Host().LogTexts();
         size_t first = 0;
         while (first < log.size() && log[first].find(kBanner) == std::string::npos) {
@@ -103,15 +103,15 @@ TEST(MainAILoadingEnter, BannerPlayersAndTheMissionManager) {
         EXPECT_EQ(host.Lines({"send u0 InputManager", "send u0 MissionManagerAI"}),
                   (Texts{"send u0 InputManager.onEnable(b:0)", "send u0 MissionManagerAI.onInitialize()"}));
         for (const char* flag : {"bSceneLoaded", "bPauseAtStart", "bReload", "bWillLoad"}) {
-            EXPECT_EQ(host.flow.Var(kMain, flag), "b:0") << flag;
+            EXPECT_EQ(host.flow.Var(kMainAI, flag), "b:0") << flag;
         }
-        EXPECT_EQ(host.flow.Var(kMain, "bAutoModeAvailable"), "b:1");
-        EXPECT_EQ(host.flow.Var(kMain, "bTabletMode"), "b:1");
+        EXPECT_EQ(host.flow.Var(kMainAI, "bAutoModeAvailable"), "b:1");
+        EXPECT_EQ(host.flow.Var(kMainAI, "bTabletMode"), "b:1");
         host.AsMain([](MainAI& m) {
             EXPECT_EQ(m.GetVariable(S("nRunningVariablesDictionary")),
                       peltoSave::getSessionDictionary(S("RunningVariables")));
         });
-        EXPECT_NEAR(host.flow.Number(kMain, "nTotalLoadingTime"), host.flow.GetTotalTime(), 1e-4f);
+        EXPECT_NEAR(host.flow.Number(kMainAI, "nTotalLoadingTime"), host.flow.GetTotalTime(), 1e-4f);
     }
 }
 
@@ -206,7 +206,7 @@ TEST(MainAILoadingConfiguration, DefaultMultiplayerAndContentConfigurations) {
         host.SetSession("RunningVariables", "bTabletMode", Arg::Boolean(row.tablet));
         host.SetSession("DebugConfiguration", "bDLCIntegrated", Arg::Boolean(row.dlcIntegrated));
         host.SetSession("Version", "bDLCUnits", Arg::Boolean(row.dlcUnits));
-        ASSERT_TRUE(host.flow.SetVar(kMain, "nGameType", Arg::Number(row.gameType)));
+        ASSERT_TRUE(host.flow.SetVar(kMainAI, "nGameType", Arg::Number(row.gameType)));
         Configure(host);
         EXPECT_EQ(host.Loads(), row.loads) << row.what;
         EXPECT_EQ(host.flow.TraceTexts("pkg peltoResource.loadXMLConfigs"), row.configs) << row.what;
@@ -235,7 +235,7 @@ TEST(MainAILoadingConfiguration, ShaderListCompiledUnlessEmptyOrOnOSType20) {
         {"Water;Sky", 20, {}},
     };
     for (const Row& row : rows) {
-        ASSERT_TRUE(host.flow.SetVar(kMain, "sShadersList", Arg::Text(row.list)));
+        ASSERT_TRUE(host.flow.SetVar(kMainAI, "sShadersList", Arg::Text(row.list)));
         host.flow.SetOSType(row.os);
         host.flow.ClearTrace();
         host.AsMain([](MainAI& m) { m.compileShadersList(); });
@@ -378,7 +378,7 @@ TEST(MainAILoadingProgress, MeansOverThePlayersCounted) {
         {1, 1.0f, 0.0f, -1.0f, 0.0f, 1.0f, -1.0f},
     };
     for (const Row& row : rows) {
-        ASSERT_TRUE(host.flow.SetVar(kMain, "nGameType", Arg::Number(row.gameType)));
+        ASSERT_TRUE(host.flow.SetVar(kMainAI, "nGameType", Arg::Number(row.gameType)));
         Progress::preload[1] = row.preload1;
         Progress::preload[2] = row.preload2;
         Progress::terrain[1] = row.terrain1;
@@ -407,7 +407,7 @@ protected:
         }
         host.SetSession("RunningVariables", "bTabletMode", Arg::Boolean(tablet));
         host.SetSession("RunningVariables", "bPreloadTerrain", Arg::Boolean(preloadTerrain));
-        ASSERT_TRUE(host.flow.SetVar(kMain, "nGameType", Arg::Number(gameType)));
+        ASSERT_TRUE(host.flow.SetVar(kMainAI, "nGameType", Arg::Number(gameType)));
         AnswerProgress(host.flow);
         Progress::preload[1] = Progress::preload[2] = 0.0f;
         host.flow.OverrideSlot(Slot::scene_getTerrainLODSwitchThreshold,
@@ -416,7 +416,7 @@ protected:
                                    return 1;
                                });
         host.Enter("Loading");
-        ASSERT_EQ(host.flow.State(kMain), "Loading");
+        ASSERT_EQ(host.flow.State(kMainAI), "Loading");
         host.flow.TraceSlots({Slot::user_setScene, Slot::scene_setParameterB, Slot::scene_setParameterC,
                               Slot::scene_setParameterD, Slot::scene_setParameterE, Slot::application_flushEvents});
         host.flow.ClearTrace();
@@ -434,19 +434,19 @@ TEST_F(MainAILoadingLoop, WaitsForThePreloadThenSetsTheScenesOnce) {
     host.flow.Tick();
     host.flow.Tick();
     EXPECT_EQ(Calls(), Texts{});
-    EXPECT_EQ(host.flow.Var(kMain, "bSceneLoaded"), "b:0");
+    EXPECT_EQ(host.flow.Var(kMainAI, "bSceneLoaded"), "b:0");
     Progress::preload[1] = 1.0f;
     host.flow.Tick();
     const Texts calls = Calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].rfind("call user.setScene(u1, s:L01)", 0), 0u) << calls[0];
     EXPECT_EQ(calls[1], "call application.flushEvents()");
-    EXPECT_EQ(host.flow.Var(kMain, "bSceneLoaded"), "b:1");
-    EXPECT_EQ(host.flow.State(kMain), "Loading");
+    EXPECT_EQ(host.flow.Var(kMainAI, "bSceneLoaded"), "b:1");
+    EXPECT_EQ(host.flow.State(kMainAI), "Loading");
     // Without terrain preloading, Initialization at the next loop.
     host.flow.Tick();
     host.flow.Flush();
-    EXPECT_EQ(host.flow.State(kMain), "Initialization");
+    EXPECT_EQ(host.flow.State(kMainAI), "Initialization");
     // The scenes were set once (Initialization makes calls of its own).
     const Texts after = Calls();
     EXPECT_EQ(std::count_if(after.begin(), after.end(),
@@ -497,7 +497,7 @@ TEST_F(MainAILoadingLoop, WaitsForTheTerrainWhenPreloadingIt) {
         terrain = step.terrain;
         host.flow.Tick();
         host.flow.Flush();
-        EXPECT_EQ(host.flow.State(kMain), step.state) << step.terrain;
+        EXPECT_EQ(host.flow.State(kMainAI), step.state) << step.terrain;
     }
 }
 
@@ -508,5 +508,5 @@ TEST_F(MainAILoadingLoop, SceneWithoutTerrainIsReady) {
     terrain = -1.0f;
     host.flow.Tick();
     host.flow.Flush();
-    EXPECT_EQ(host.flow.State(kMain), "Initialization");
+    EXPECT_EQ(host.flow.State(kMainAI), "Initialization");
 }

@@ -13,6 +13,7 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "flow/MainAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 using Value = OVXX::AIVariable;
@@ -25,16 +26,14 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kMain = "MainAI";
-
 class MainAIMissionSetup : public ::testing::Test {
 protected:
     // A quiet start: no tablet mode and a full splash that waits for its
     // intro.
     MainAIMissionSetup() {
         flow.SetOSType(99);
-        flow.Attach(kMain);
-        flow.SetVar(kMain, "bShowSplashScreen", Arg::Boolean(true));
+        flow.Attach(kMainAI);
+        flow.SetVar(kMainAI, "bShowSplashScreen", Arg::Boolean(true));
         flow.Tick();
         flow.Tick();
         AsMain([&](MainAI&) {
@@ -58,7 +57,7 @@ protected:
     }
 
     void AsMain(const std::function<void(MainAI&)>& body) {
-        flow.RunAs(kMain, [&] {
+        flow.RunAs(kMainAI, [&] {
             MainAI model;
             body(model);
         });
@@ -127,7 +126,7 @@ protected:
 
 TEST_F(MainAIMissionSetup, FillSceneNamesGivesOneSceneOrOnePerVersusPlayer) {
     LoadLevel("<Level><Scene Name=\"Tower\"/></Level>");
-    ASSERT_TRUE(flow.SetVar(kMain, "bXMLsLoaded", Arg::Boolean(true)));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "bXMLsLoaded", Arg::Boolean(true)));
     struct Row {
         float gameType;
         Texts names;
@@ -140,14 +139,14 @@ TEST_F(MainAIMissionSetup, FillSceneNamesGivesOneSceneOrOnePerVersusPlayer) {
         {single, {"R_Tower"}, "n:1"},
     };
     for (const Row& row : rows) {
-        ASSERT_TRUE(flow.SetVar(kMain, "nGameType", Arg::Number(row.gameType)));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "nGameType", Arg::Number(row.gameType)));
         AsMain([](MainAI& m) { m.fillSceneNames(); });
         EXPECT_EQ(Items("tSceneName"), row.names) << row.gameType;
-        EXPECT_EQ(flow.Var(kMain, "nNbScenes"), row.scenes) << row.gameType;
+        EXPECT_EQ(flow.Var(kMainAI, "nNbScenes"), row.scenes) << row.gameType;
     }
     EXPECT_EQ(Count("Invalid Game Type"), 0);
     // An unknown game type is logged and read as non-versus.
-    ASSERT_TRUE(flow.SetVar(kMain, "nGameType", Arg::Number(99)));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "nGameType", Arg::Number(99)));
     AsMain([](MainAI& m) { m.fillSceneNames(); });
     EXPECT_EQ(Count("[GAME] Invalid Game Type!"), 1);
     EXPECT_EQ(Items("tSceneName"), Texts{"R_Tower"});
@@ -164,23 +163,23 @@ TEST_F(MainAIMissionSetup, FillSceneNamesErrorsLeaveTheListEmpty) {
         {"XMLs not loaded", false, "<Level><Scene Name=\"Tower\"/></Level>", "XML Not Loaded"},
         {"no scene", true, "<Level><Sky Name=\"Tower\"/></Level>", "MainAI: no scene defined in the level settings"},
     };
-    ASSERT_TRUE(flow.SetVar(kMain, "nGameType", Arg::Number(versus)));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "nGameType", Arg::Number(versus)));
     for (const Row& row : rows) {
-        ASSERT_TRUE(flow.SetVar(kMain, "nNbScenes", Arg::Number(5)));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "nNbScenes", Arg::Number(5)));
         AsMain([](MainAI& m) { OVXX::table.add(m.GetVariable(S("tSceneName")), S("Old")); });
         LoadLevel(row.level);
-        ASSERT_TRUE(flow.SetVar(kMain, "bXMLsLoaded", Arg::Boolean(row.loaded)));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "bXMLsLoaded", Arg::Boolean(row.loaded)));
         flow.Host().GetLog().Clear();
         AsMain([](MainAI& m) { m.fillSceneNames(); });
         EXPECT_EQ(Count(row.error), 1) << row.what;
         EXPECT_EQ(Items("tSceneName"), Texts{}) << row.what;
-        EXPECT_EQ(flow.Var(kMain, "nNbScenes"), "n:5") << row.what;
+        EXPECT_EQ(flow.Var(kMainAI, "nNbScenes"), "n:5") << row.what;
     }
 }
 
 TEST_F(MainAIMissionSetup, FillSceneNamesWithoutLevelSettingsLeavesTheListEmpty) {
-    ASSERT_TRUE(flow.SetVar(kMain, "bXMLsLoaded", Arg::Boolean(true)));
-    ASSERT_TRUE(flow.SetVar(kMain, "nNbScenes", Arg::Number(5)));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "bXMLsLoaded", Arg::Boolean(true)));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "nNbScenes", Arg::Number(5)));
     AsMain([](MainAI& m) { OVXX::table.add(m.GetVariable(S("tSceneName")), S("Old")); });
     flow.OverrideSlot(Slot::xml_getRootElement, [](i32, const Value*, Value* results) {
         results[0] = OVXX::kNil;
@@ -189,12 +188,12 @@ TEST_F(MainAIMissionSetup, FillSceneNamesWithoutLevelSettingsLeavesTheListEmpty)
     AsMain([](MainAI& m) { m.fillSceneNames(); });
     EXPECT_EQ(Count("MainAI: cannot load level settings"), 1);
     EXPECT_EQ(Items("tSceneName"), Texts{});
-    EXPECT_EQ(flow.Var(kMain, "nNbScenes"), "n:5");
+    EXPECT_EQ(flow.Var(kMainAI, "nNbScenes"), "n:5");
 }
 
 TEST_F(MainAIMissionSetup, CreatePlayerUserSetsUpTheUserItsModelsAndItsScene) {
     LoadLevel("<Level><Scene Name=\"Tower\"/></Level>");
-    ASSERT_TRUE(flow.SetVar(kMain, "bXMLsLoaded", Arg::Boolean(true)));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "bXMLsLoaded", Arg::Boolean(true)));
     for (const char* scene : {"R_Tower", "R_Tower_Multi1", "R_Tower_Multi2"}) {
         flow.Host().AddScene(scene, true);
     }
@@ -219,9 +218,9 @@ TEST_F(MainAIMissionSetup, CreatePlayerUserSetsUpTheUserItsModelsAndItsScene) {
     };
     int id = 0;
     for (const Row& row : rows) {
-        ASSERT_TRUE(flow.SetVar(kMain, "nGameType", Arg::Number(row.gameType)));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "nGameType", Arg::Number(row.gameType)));
         AsMain([](MainAI& m) { m.fillSceneNames(); });
-        ASSERT_TRUE(flow.SetVar(kMain, "bAutoModeAvailable", Arg::Boolean(row.autoMode)));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "bAutoModeAvailable", Arg::Boolean(row.autoMode)));
         AnswerInput(row.input, 0);
         AnswerBools({{"bTabletMode", row.tablet}});
         flow.ClearTrace();
@@ -263,8 +262,8 @@ TEST_F(MainAIMissionSetup, CreatePlayerUserSetsUpTheUserItsModelsAndItsScene) {
 
 TEST_F(MainAIMissionSetup, CreatePlayerUserLogsRefusedMultiTouchAndPreloading) {
     LoadLevel("<Level><Scene Name=\"Tower\"/></Level>");
-    ASSERT_TRUE(flow.SetVar(kMain, "bXMLsLoaded", Arg::Boolean(true)));
-    ASSERT_TRUE(flow.SetVar(kMain, "nGameType", Arg::Number(single)));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "bXMLsLoaded", Arg::Boolean(true)));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "nGameType", Arg::Number(single)));
     AsMain([](MainAI& m) { m.fillSceneNames(); });
     AnswerBools({{"bTabletMode", true}});
     const auto refuse = [](i32, const Value*, Value* results) {
@@ -345,7 +344,7 @@ TEST_F(MainAIMissionSetup, InitPlayerTagsTheCameraAndInitialisesThePlayersModels
         sUsers = row.users;
         CameraObjects::existing = row.existing;
         CameraObjects::asked.clear();
-        ASSERT_TRUE(flow.SetVar(kMain, "sCurrentCameraModelName", Arg::Text(row.model)));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "sCurrentCameraModelName", Arg::Text(row.model)));
         flow.Host().GetLog().Clear();
         flow.ClearTrace();
         AsMain([&](MainAI& m) {
@@ -403,16 +402,16 @@ TEST_F(MainAIMissionSetup, ResetsAndStartOfTheMissionModels) {
           "send u0 MainMenuAI.onCloseInterface(n:12)"}},
         {coop, false, true, {"send u0 MissionManagerAI.onStart()"}},
     };
-    ASSERT_TRUE(flow.SetVar(kMain, "nTotalLoadingTime", Arg::Number(12)));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "nTotalLoadingTime", Arg::Number(12)));
     for (const Row& row : rows) {
-        ASSERT_TRUE(flow.SetVar(kMain, "nGameType", Arg::Number(row.gameType)));
-        ASSERT_TRUE(flow.SetVar(kMain, "bReload", Arg::Boolean(row.reload)));
-        ASSERT_TRUE(flow.SetVar(kMain, "bWarnGameOver", Arg::Boolean(true)));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "nGameType", Arg::Number(row.gameType)));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "bReload", Arg::Boolean(row.reload)));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "bWarnGameOver", Arg::Boolean(true)));
         AnswerBools({{"bMonetizedGameplay", row.monetized}});
         flow.ClearTrace();
         AsMain([](MainAI& m) { m.startMissionModels(); });
         EXPECT_EQ(flow.TraceTexts(), row.sends) << row.gameType;
-        EXPECT_EQ(flow.Var(kMain, "bWarnGameOver"), "b:0");
+        EXPECT_EQ(flow.Var(kMainAI, "bWarnGameOver"), "b:0");
     }
 }
 
@@ -438,7 +437,7 @@ TEST_F(MainAIMissionSetup, InputNamesAndSettings) {
     flow.Host().GetLog().Clear();
     AsMain([](MainAI& m) { m.loadInputSettings(); });
     EXPECT_EQ(Count("[INPUT] Inputs settings loading failed."), 0);
-    EXPECT_EQ(flow.Var(kMain, "htInputsNameById"), "ht:5");
+    EXPECT_EQ(flow.Var(kMainAI, "htInputsNameById"), "ht:5");
 }
 
 TEST_F(MainAIMissionSetup, ShadersListOnlyWhenItsDataIsReferenced) {
@@ -454,11 +453,11 @@ TEST_F(MainAIMissionSetup, ShadersListOnlyWhenItsDataIsReferenced) {
     sReferenced = true;
     AsMain([](MainAI& m) { m.loadShadersList(); });
     EXPECT_EQ(Count("[SHADER] loading ShadersMobile.xml failed."), 1);
-    EXPECT_EQ(flow.Var(kMain, "sShadersList"), "s:");
+    EXPECT_EQ(flow.Var(kMainAI, "sShadersList"), "s:");
     flow.AddXMLResource("ShadersMobile", "<Shaders List=\"Water;Sky\"/>");
     AsMain([](MainAI& m) { m.loadShadersList(); });
     EXPECT_EQ(Count("[SHADER] loading ShadersMobile.xml failed."), 1);
-    EXPECT_EQ(flow.Var(kMain, "sShadersList"), "s:Water;Sky");
+    EXPECT_EQ(flow.Var(kMainAI, "sShadersList"), "s:Water;Sky");
 }
 
 TEST_F(MainAIMissionSetup, MissionRewardOfUnfinishedCampaignMissions) {
@@ -493,24 +492,24 @@ TEST_F(MainAIMissionSetup, MissionRewardOfUnfinishedCampaignMissions) {
         });
     };
     const auto texts = [&] {
-        return flow.Var(kMain, "sRewardDescriptionText") + " " + flow.Var(kMain, "sRewardIconName");
+        return flow.Var(kMainAI, "sRewardDescriptionText") + " " + flow.Var(kMainAI, "sRewardIconName");
     };
-    ASSERT_TRUE(flow.SetVar(kMain, "bCampaignMission", Arg::Boolean(true)));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "bCampaignMission", Arg::Boolean(true)));
     read("Mission07", 0);
     EXPECT_EQ(sAskedKey, "bMission07Finished");
     EXPECT_EQ(texts(), "s:Gold s:IconGold");
     // Finished: the earlier texts stay.
-    ASSERT_TRUE(flow.SetVar(kMain, "sRewardDescriptionText", Arg::Text("Before")));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "sRewardDescriptionText", Arg::Text("Before")));
     sFinished = true;
     read("DLC_Mission07", 0);
     EXPECT_EQ(sAskedKey, "bMission07Finished");
     EXPECT_EQ(texts(), "s:Before s:IconGold");
     // Outside the campaign, or without a reward, both are emptied.
     sFinished = false;
-    ASSERT_TRUE(flow.SetVar(kMain, "bCampaignMission", Arg::Boolean(false)));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "bCampaignMission", Arg::Boolean(false)));
     read("Mission07", 0);
     EXPECT_EQ(texts(), "s: s:");
-    ASSERT_TRUE(flow.SetVar(kMain, "bCampaignMission", Arg::Boolean(true)));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "bCampaignMission", Arg::Boolean(true)));
     read("Mission07", 0);
     ASSERT_EQ(texts(), "s:Gold s:IconGold");
     read("Mission08", 1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MainAIMissionHost.h"
+#include "scripts/ModelNames.h"
 
 using Value = OVXX::AIVariable;
 using Arg = ScriptTestHost::Arg;
@@ -19,8 +20,6 @@ using ScriptAPI::Slot;
 using Texts = std::vector<std::string>;
 
 namespace {
-
-constexpr const char* kMain = MainAIMissionHost::kMain;
 
 // A mission file naming its level by Path, with optional extra elements.
 std::string MissionXml(const std::string& level, const std::string& extra = "") {
@@ -34,7 +33,7 @@ protected:
     MainAIMissionStart() { host.flow.AddXMLResource("L01", kLevelXml); }
 
     void LoadMission(const std::string& name) {
-        host.flow.Send(kMain, "onLoadMissionXML", {Arg::Text(name)});
+        host.flow.Send(kMainAI, "onLoadMissionXML", {Arg::Text(name)});
         host.flow.Flush();
     }
 
@@ -58,9 +57,9 @@ TEST_F(MainAIMissionStart, LoadsTheMissionAndItsLevelAndTellsTheMenu) {
         flow.ClearTrace();
         flow.Host().GetLog().Clear();
         LoadMission(row.mission);
-        EXPECT_EQ(flow.Var(kMain, "sNextMissionName"), std::string("s:") + row.mission);
-        EXPECT_EQ(flow.Var(kMain, "bXMLsLoaded"), "b:1") << row.mission;
-        EXPECT_EQ(flow.Var(kMain, "bCampaignMission"), row.campaign ? "b:1" : "b:0") << row.mission;
+        EXPECT_EQ(flow.Var(kMainAI, "sNextMissionName"), std::string("s:") + row.mission);
+        EXPECT_EQ(flow.Var(kMainAI, "bXMLsLoaded"), "b:1") << row.mission;
+        EXPECT_EQ(flow.Var(kMainAI, "bCampaignMission"), row.campaign ? "b:1" : "b:0") << row.mission;
         EXPECT_EQ(host.Session("RunningVariables", "MissionName", 's'), std::string("s:") + row.mission);
         EXPECT_EQ(host.LogLines({"[LOADING] xml mission file ", "[LOADING] xml level file "}),
                   (Texts{"[LOADING] xml mission file ", "[LOADING] xml level file "}));
@@ -98,7 +97,7 @@ TEST_F(MainAIMissionStart, LevelAliasFromPathsFollowsTheDraw) {
         LoadMission(row.mission);
         EXPECT_EQ(flow.TraceTexts("call math.random"), Texts{row.random}) << row.mission;
         EXPECT_EQ(host.Count(std::string("[LOADING] xml level file ") + row.level + " loaded."), 1) << row.level;
-        EXPECT_EQ(flow.Var(kMain, "bXMLsLoaded"), "b:1");
+        EXPECT_EQ(flow.Var(kMainAI, "bXMLsLoaded"), "b:1");
     }
 }
 
@@ -129,12 +128,12 @@ TEST_F(MainAIMissionStart, MissingFilesLeaveTheFlagDownAndTheLocksAsTheyWere) {
         if (row.text != nullptr) {
             flow.AddXMLResource(row.mission, row.text);
         }
-        ASSERT_TRUE(flow.SetVar(kMain, "bXMLsLoaded", Arg::Boolean(true)));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "bXMLsLoaded", Arg::Boolean(true)));
         flow.ClearTrace();
         flow.Host().GetLog().Clear();
         LoadMission(row.mission);
         EXPECT_EQ(host.Count(row.error), 1) << row.mission;
-        EXPECT_EQ(flow.Var(kMain, "bXMLsLoaded"), "b:0") << row.mission;
+        EXPECT_EQ(flow.Var(kMainAI, "bXMLsLoaded"), "b:0") << row.mission;
         EXPECT_EQ(host.Entries("htArcaneLocked"), locked) << row.mission;
         EXPECT_EQ(flow.TraceTexts("send u0 MainMenuAI"), Texts{"send u0 MainMenuAI.onUpdateArcaneLocked()"});
     }
@@ -173,29 +172,29 @@ TEST_F(MainAIMissionStart, HiddenMenusAndRewardOnlyInTabletMode) {
                                                 "</HiddenMenus><Reward><Description Text=\"Gold\"/></Reward>"));
     flow.AddXMLResource("Mission06", MissionXml("L01", "<HiddenMenus><Consumable Hidden=\"true\"/></HiddenMenus>"));
     const auto preset = [&] {
-        ASSERT_TRUE(flow.SetVar(kMain, "bHidePassiveMenu", Arg::Boolean(false)));
-        ASSERT_TRUE(flow.SetVar(kMain, "bHideConsumableMenu", Arg::Boolean(true)));
-        ASSERT_TRUE(flow.SetVar(kMain, "sRewardDescriptionText", Arg::Text("Before")));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "bHidePassiveMenu", Arg::Boolean(false)));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "bHideConsumableMenu", Arg::Boolean(true)));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "sRewardDescriptionText", Arg::Text("Before")));
     };
     const auto read = [&] {
-        return flow.Var(kMain, "bHidePassiveMenu") + " " + flow.Var(kMain, "bHideConsumableMenu") + " " +
-               flow.Var(kMain, "sRewardDescriptionText");
+        return flow.Var(kMainAI, "bHidePassiveMenu") + " " + flow.Var(kMainAI, "bHideConsumableMenu") + " " +
+               flow.Var(kMainAI, "sRewardDescriptionText");
     };
     // The model's own copy starts true (its defaults), so that the main
     // menu's first load, before any loading state copies the session's
     // tablet mode, reads the hidden menus.
-    EXPECT_EQ(flow.Var(kMain, "bTabletMode"), "b:1");
+    EXPECT_EQ(flow.Var(kMainAI, "bTabletMode"), "b:1");
     preset();
     LoadMission("Mission05");
     EXPECT_EQ(read(), "b:1 b:0 s:Gold");
     // The session's tablet mode is not the model's own copy.
-    ASSERT_TRUE(flow.SetVar(kMain, "bTabletMode", Arg::Boolean(false)));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "bTabletMode", Arg::Boolean(false)));
     host.SetSession("RunningVariables", "bTabletMode", Arg::Boolean(true));
     preset();
     LoadMission("Mission05");
     EXPECT_EQ(read(), "b:0 b:1 s:Before");
 
-    ASSERT_TRUE(flow.SetVar(kMain, "bTabletMode", Arg::Boolean(true)));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "bTabletMode", Arg::Boolean(true)));
     preset();
     LoadMission("Mission05");
     EXPECT_EQ(read(), "b:1 b:0 s:Gold");
@@ -210,23 +209,23 @@ TEST_F(MainAIMissionStart, StartGameInOrderThenLoading) {
     flow.TraceSlots({Slot::user_setBufferClearMode});
     flow.ClearTrace();
     flow.Host().GetLog().Clear();
-    flow.Send(kMain, "onStartGame", {Arg::Number(1), Arg::Boolean(false)});
+    flow.Send(kMainAI, "onStartGame", {Arg::Number(1), Arg::Boolean(false)});
     flow.Flush();
     EXPECT_EQ(flow.TraceTexts(),
               (Texts{"send u0 MusicAI.onStopMusic()", "send u0 HUDManagerAI.onGoToMenu(s:None)",
                      "send u0 ChallengeAI.onMissionStart()", "send u0 CrashPreventionAI.onStartCheckpoint(s:Mission05)",
                      "call user.setBufferClearMode(u0, n:1)", "now u0 LoadingAI.onStartLoading()",
                      "post 0.1 u0 KorvaMenuAI.onGameStart(n:1)"}));
-    EXPECT_EQ(flow.Var(kMain, "nGameType"), "n:1");
-    EXPECT_EQ(flow.Var(kMain, "bWillLoad"), "b:1");
+    EXPECT_EQ(flow.Var(kMainAI, "nGameType"), "n:1");
+    EXPECT_EQ(flow.Var(kMainAI, "bWillLoad"), "b:1");
     EXPECT_EQ(host.Count("MainAI.onStartGame(1"), 1);
     EXPECT_EQ(host.Count("MainAI.onStartGame: bWillLoad = true "), 1);
     // Loading 0.2 s later, not before.
-    const std::string before = flow.State(kMain);
+    const std::string before = flow.State(kMainAI);
     flow.RunFor(0.15f);
-    EXPECT_EQ(flow.State(kMain), before);
+    EXPECT_EQ(flow.State(kMainAI), before);
     flow.RunFor(0.1f);
-    EXPECT_EQ(flow.State(kMain), "Loading");
+    EXPECT_EQ(flow.State(kMainAI), "Loading");
     EXPECT_EQ(host.Count("-- LOADING"), 1);
 }
 
@@ -236,20 +235,20 @@ TEST_F(MainAIMissionStart, StartWithResetRequestsResetAndSkipsTheLoading) {
     flow.AnswerVariable("MainMenuAI", "tArcanes", Arg::Nil());
     flow.TracePackage("peltoBusiness", "logEventForStat");
     flow.ClearTrace();
-    flow.Send(kMain, "onStartGame", {Arg::Number(2), Arg::Boolean(true)});
+    flow.Send(kMainAI, "onStartGame", {Arg::Number(2), Arg::Boolean(true)});
     flow.Flush();
     EXPECT_EQ(host.Lines({"send", "now", "post"}),
               (Texts{"send u0 MusicAI.onStopMusic()", "send u0 HUDManagerAI.onGoToMenu(s:None)",
                      "send u0 ChallengeAI.onMissionStart()", "send u0 MissionManagerAI.onReset()",
                      "send u0 HUDInGame.onResetCurrentHUDInGame()"}));
     EXPECT_EQ(flow.TraceTexts("pkg peltoBusiness.logEventForStat").size(), 1u);
-    EXPECT_EQ(flow.Var(kMain, "bWillLoad"), "b:0");
-    EXPECT_EQ(flow.Var(kMain, "nGameType"), "n:2");
+    EXPECT_EQ(flow.Var(kMainAI, "bWillLoad"), "b:0");
+    EXPECT_EQ(flow.Var(kMainAI, "nGameType"), "n:2");
     flow.Flush();
-    EXPECT_EQ(flow.State(kMain), "Reset");
+    EXPECT_EQ(flow.State(kMainAI), "Reset");
     // The reset ends by itself 0.1 s later, through EndLoading.
     flow.RunFor(0.3f);
-    EXPECT_EQ(flow.State(kMain), "GameRunning");
+    EXPECT_EQ(flow.State(kMainAI), "GameRunning");
 }
 
 namespace {
@@ -338,7 +337,7 @@ TEST(MainAIMissionStartDemo, LaunchPicksItsVariantAndStartsTheGame) {
         if (!std::isnan(row.launches)) {
             demo.SetStoredNumber("GlobalStats", "nNumberOfLaunches", row.launches);
         }
-        f.Send(kMain, "onLaunchDemo");
+        f.Send(kMainAI, "onLaunchDemo");
         f.Flush();
         const std::string v = std::to_string(row.variant);
         EXPECT_EQ(demo.Count("MainAI.onLaunchDemo()"), 1) << row.what;
@@ -353,7 +352,7 @@ TEST(MainAIMissionStartDemo, LaunchPicksItsVariantAndStartsTheGame) {
         EXPECT_EQ(demo.Session("DebugConfiguration", "bHideInGameHUD", 'b'), "b:1");
         EXPECT_EQ(demo.Session("RunningVariables", "bReturnToMissionMenuAfterDemo", 'b'), "b:1");
         EXPECT_EQ(demo.Session("RunningVariables", "MissionName", 's'), "s:MissionIntro" + v) << row.what;
-        EXPECT_EQ(f.Var(kMain, "sNextMissionName"), "s:fakeDemoMission");
+        EXPECT_EQ(f.Var(kMainAI, "sNextMissionName"), "s:fakeDemoMission");
         EXPECT_EQ(demo.Count("[LOADING] xml mission file MissionIntro" + v + " loaded."), 1) << row.what;
         // The seven events, then the game start they asked for.
         const Texts events = demo.Lines({"send", "now", "post"});
@@ -370,6 +369,6 @@ TEST(MainAIMissionStartDemo, LaunchPicksItsVariantAndStartsTheGame) {
         EXPECT_EQ(f.TraceTexts("send u0 CrashPreventionAI"),
                   Texts{"send u0 CrashPreventionAI.onStartCheckpoint(s:fakeDemoMission)"});
         f.RunFor(0.25f);
-        EXPECT_EQ(f.State(kMain), "Loading") << row.what;
+        EXPECT_EQ(f.State(kMainAI), "Loading") << row.what;
     }
 }

@@ -18,6 +18,7 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "flow/MainAI.h"
+#include "scripts/ModelNames.h"
 #include "support/AIProbeModel.h"
 #include "support/FlowModelHost.h"
 
@@ -31,8 +32,6 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kMain = "MainAI";
-
 constexpr const char* kInputs = R"(<Inputs>
   <Touch><CharactersSpeed Speed="0.8"/></Touch>
   <Mouse><CharactersSpeed Speed="1.2"/></Mouse>
@@ -40,7 +39,7 @@ constexpr const char* kInputs = R"(<Inputs>
 </Inputs>)";
 
 constexpr const char* kLevel = R"(<Level><Scene Name="L01" LightSettings="Light_L01" MusicNight="false"/></Level>)";
-constexpr const char* kMission = R"(<Mission><Tower ModelName="RT_L01_Tower" CameraModelName="Other"
+constexpr const char* kMissionXml = R"(<Mission><Tower ModelName="RT_L01_Tower" CameraModelName="Other"
     AnimationSpeed="1.5" NumberOfWorkerPerState="3" ConstructionTag="Start"/></Mission>)";
 
 class MainAISceneInit : public ::testing::Test {
@@ -50,8 +49,8 @@ protected:
         // A quiet start: no tablet mode and a full splash that waits for its
         // intro, so the start-up posts nothing.
         flow.SetOSType(99);
-        flow.Attach(kMain);
-        flow.SetVar(kMain, "bShowSplashScreen", FlowModelHost::Arg::Boolean(true));
+        flow.Attach(kMainAI);
+        flow.SetVar(kMainAI, "bShowSplashScreen", FlowModelHost::Arg::Boolean(true));
         flow.Tick();
         flow.Tick();
         flow.ClearTrace();
@@ -90,14 +89,14 @@ protected:
         AsMain([](MainAI& m) { m.fillInputNames(); });
         Load("xInputSettings", kInputs);
         Load("xCurLevelConfig", kLevel);
-        Load("xCurMissionConfig", kMission);
+        Load("xCurMissionConfig", kMissionXml);
         flow.AddXMLResource("Light_L01", "<LightSettings><Settings/></LightSettings>");
         inputs = {touch, touch, touch};
     }
     ~MainAISceneInit() override { sSelf = nullptr; }
 
     void AsMain(const std::function<void(MainAI&)>& body) {
-        flow.RunAs(kMain, [&] {
+        flow.RunAs(kMainAI, [&] {
             MainAI model;
             body(model);
         });
@@ -137,8 +136,8 @@ protected:
                 OVXX::table.add(m.GetVariable(S("tPlayers")), N(static_cast<float>(i + 1)));
             }
         });
-        ASSERT_TRUE(flow.SetVar(kMain, "nNbScenes", Arg::Number(static_cast<float>(nbScenes))));
-        ASSERT_TRUE(flow.SetVar(kMain, "nGameType", Arg::Number(gameType)));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "nNbScenes", Arg::Number(static_cast<float>(nbScenes))));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "nGameType", Arg::Number(gameType)));
     }
     Value Create(const Value& hScene, const std::string& alias) {
         const char* name = hScene.type == Value::kTypeNil ? nullptr : OVXX::scene.getName(hScene).ToString();
@@ -228,17 +227,17 @@ TEST_F(MainAISceneInit, OnEnterWithOneScene) {
     }
     EXPECT_EQ(tags, (Texts{"o30, s:SceneManager)", "o31, s:TowerManager)", "o32, s:TilesManager)",
                            "nil, s:Camera_Player1)"}));
-    EXPECT_EQ(flow.Keys(kMain, "htWaitingObjectAIModel"), Texts{Key(30)});
-    EXPECT_EQ(flow.Var(kMain, "nMissionsToLoad"), "n:1");
+    EXPECT_EQ(flow.Keys(kMainAI, "htWaitingObjectAIModel"), Texts{Key(30)});
+    EXPECT_EQ(flow.Var(kMainAI, "nMissionsToLoad"), "n:1");
     EXPECT_EQ(Items("tSceneManagers"), Texts{"o:30"});
-    EXPECT_EQ(flow.Var(kMain, "bInitSafeZoneWaitingListener"), "b:0");
-    EXPECT_EQ(flow.Var(kMain, "sCurrentCameraModelName"), "s:RT_L01_CameraMain");
+    EXPECT_EQ(flow.Var(kMainAI, "bInitSafeZoneWaitingListener"), "b:0");
+    EXPECT_EQ(flow.Var(kMainAI, "sCurrentCameraModelName"), "s:RT_L01_CameraMain");
     // The character factory's report ends the wait.
     AsMain([&](MainAI& m) {
         const Value arguments[2] = {flow.Host().H(AIModelManager::kHandleObject, factory), S("CharacterFactoryAI")};
         m.onObjectInitialized(2, arguments);
     });
-    EXPECT_EQ(flow.Keys(kMain, "htWaitingObjectAIModel"), Texts{});
+    EXPECT_EQ(flow.Keys(kMainAI, "htWaitingObjectAIModel"), Texts{});
 }
 
 TEST_F(MainAISceneInit, OnEnterInACooperativeGame) {
@@ -254,7 +253,7 @@ TEST_F(MainAISceneInit, OnEnterInACooperativeGame) {
     // Both players start on the one scene's manager.
     EXPECT_EQ(Sends("u1 CutsceneManager"), Texts{"send u1 CutsceneManager.onLoadMission(n:1, o30)"});
     EXPECT_EQ(Sends("u2 CutsceneManager"), Texts{"send u2 CutsceneManager.onLoadMission(n:2, o30)"});
-    EXPECT_EQ(flow.Var(kMain, "nMissionsToLoad"), "n:1");
+    EXPECT_EQ(flow.Var(kMainAI, "nMissionsToLoad"), "n:1");
 }
 
 TEST_F(MainAISceneInit, OnEnterWithTwoScenes) {
@@ -269,8 +268,8 @@ TEST_F(MainAISceneInit, OnEnterWithTwoScenes) {
     EXPECT_EQ(Sends("o34 TowerAI.onAddPlayer"), Texts{"send o34 TowerAI.onAddPlayer(n:2)"});
     EXPECT_EQ(Sends("o33 CharacterFactoryAI.onAddPlayer"), Texts{"send o33 CharacterFactoryAI.onAddPlayer(n:2)"});
     EXPECT_EQ(Sends("u0 MusicAI").size(), 2u);
-    EXPECT_EQ(flow.Keys(kMain, "htWaitingObjectAIModel"), (Texts{Key(30), Key(33)}));
-    EXPECT_EQ(flow.Var(kMain, "nMissionsToLoad"), "n:2");
+    EXPECT_EQ(flow.Keys(kMainAI, "htWaitingObjectAIModel"), (Texts{Key(30), Key(33)}));
+    EXPECT_EQ(flow.Var(kMainAI, "nMissionsToLoad"), "n:2");
     // Only the last scene's manager is kept.
     EXPECT_EQ(Items("tSceneManagers"), Texts{"o:33"});
     // Each player on its own scene's manager.
@@ -296,7 +295,7 @@ TEST_F(MainAISceneInit, ANilSceneIsSkipped) {
     AsMain([](MainAI& m) { m.SceneSettings(OVXX::kNil, N(1), N(1)); });
     EXPECT_EQ(created, Texts{});
     EXPECT_EQ(LogCount("[LOADING] MainAI.SceneSettings: scene nil"), 1);
-    EXPECT_EQ(flow.Var(kMain, "nMissionsToLoad"), "n:0");
+    EXPECT_EQ(flow.Var(kMainAI, "nMissionsToLoad"), "n:0");
 }
 
 TEST_F(MainAISceneInit, SpeedRatioIsTheSlowestInput) {
@@ -369,7 +368,7 @@ TEST_F(MainAISceneInit, MissionTowerAndItsCamera) {
     ASSERT_NE(scene, nullptr);
     for (const Row& row : rows) {
         Load("xCurMissionConfig", "<Mission><Tower " + row.tower + "/></Mission>");
-        ASSERT_TRUE(flow.SetVar(kMain, "nNbUseOfContinue", Arg::Number(static_cast<float>(row.continues))));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "nNbUseOfContinue", Arg::Number(static_cast<float>(row.continues))));
         flow.ClearTrace();
         flow.Host().GetLog().Clear();
         std::string tower;
@@ -379,7 +378,7 @@ TEST_F(MainAISceneInit, MissionTowerAndItsCamera) {
             tower = ai_probe::Describe(
                 m.createMissionTower(OVXX::object.getScene(flow.Host().H(AIModelManager::kHandleObject, any))));
         });
-        EXPECT_EQ(flow.Var(kMain, "sCurrentCameraModelName"), row.camera) << row.what;
+        EXPECT_EQ(flow.Var(kMainAI, "sCurrentCameraModelName"), row.camera) << row.what;
         const Texts sends = Sends();
         ASSERT_EQ(sends.size(), 1u) << row.what;
         EXPECT_NE(sends[0].find(std::string("TowerAI.onInitializeTower(") + row.init + ")"), std::string::npos)
@@ -436,7 +435,7 @@ TEST_F(MainAISceneInit, NightLevels) {
 TEST_F(MainAISceneInit, LevelManagersStartEconomyOnlyInMonetizedPlay) {
     Players({1}, 1, single);
     Enter();
-    ASSERT_TRUE(flow.SetVar(kMain, "sNextMissionName", Arg::Text("Mission07")));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "sNextMissionName", Arg::Text("Mission07")));
     struct Row {
         bool monetized;
         bool campaign;
@@ -457,7 +456,7 @@ TEST_F(MainAISceneInit, LevelManagersStartEconomyOnlyInMonetizedPlay) {
     };
     for (const Row& row : rows) {
         monetized = row.monetized;
-        ASSERT_TRUE(flow.SetVar(kMain, "bCampaignMission", Arg::Boolean(row.campaign)));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "bCampaignMission", Arg::Boolean(row.campaign)));
         flow.ClearTrace();
         AsMain([](MainAI& m) { m.startLevelManagers(); });
         EXPECT_EQ(Sends(), row.sends) << row.monetized << row.campaign;
@@ -468,16 +467,16 @@ TEST_F(MainAISceneInit, InitializationWaitsForTheFactoryThenEndsLoading) {
     Players({1}, 1, single);
     AsMain([](MainAI& m) { m.SendStateChange(S("Initialization")); });
     flow.Tick();
-    ASSERT_EQ(flow.State(kMain), "Initialization");
+    ASSERT_EQ(flow.State(kMainAI), "Initialization");
     ASSERT_NE(factory, nullptr);
-    EXPECT_EQ(flow.Keys(kMain, "htWaitingObjectAIModel"), Texts{Key(factory->GetID())});
+    EXPECT_EQ(flow.Keys(kMainAI, "htWaitingObjectAIModel"), Texts{Key(factory->GetID())});
     flow.RunFor(0.5f);
-    EXPECT_EQ(flow.State(kMain), "Initialization");
+    EXPECT_EQ(flow.State(kMainAI), "Initialization");
     // The character factory reports itself, as it will once it lands.
-    flow.Send(kMain, "onObjectInitialized", {Arg::ObjectRef(factory), Arg::Text("CharacterFactoryAI")});
-    for (int i = 0; i < 60 && flow.State(kMain) == "Initialization"; ++i) {
+    flow.Send(kMainAI, "onObjectInitialized", {Arg::ObjectRef(factory), Arg::Text("CharacterFactoryAI")});
+    for (int i = 0; i < 60 && flow.State(kMainAI) == "Initialization"; ++i) {
         flow.Tick();
     }
-    EXPECT_EQ(flow.State(kMain), "EndLoading");
-    EXPECT_EQ(flow.Var(kMain, "sNextStateAfterEndLoading"), "s:GameRunning");
+    EXPECT_EQ(flow.State(kMainAI), "EndLoading");
+    EXPECT_EQ(flow.Var(kMainAI, "sNextStateAfterEndLoading"), "s:GameRunning");
 }

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "SettingsEntries.h"
 #include "flow/MainAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 using Value = OVXX::AIVariable;
@@ -20,16 +22,6 @@ using ScriptAPI::Slot;
 using Texts = std::vector<std::string>;
 
 namespace {
-
-constexpr const char* kMain = "MainAI";
-
-std::string Entry(const char* name, const char* type, const char* value) {
-    return std::string("<Entry Name=\"") + name + "\" Type=\"" + type + "\">" + value + "</Entry>";
-}
-
-std::string Bool(const char* name, bool value) {
-    return Entry(name, "Bool", value ? "true" : "false");
-}
 
 // The lines of the trace that start with one of the prefixes, in order.
 Texts Lines(const FlowModelHost& flow, const Texts& prefixes) {
@@ -70,28 +62,28 @@ struct Splash {
         flow.SetOSType(os);
         flow.TraceSlots({Slot::user_addAIModel, Slot::application_setOption, Slot::application_setCurrentUserScene,
                          Slot::hud_destroyTemplateInstance, Slot::user_preloadScene, Slot::hud_setComponentVisible});
-        flow.Attach(kMain);
-        flow.SetVar(kMain, "bShowSplashScreen", Arg::Boolean(showSplash));
+        flow.Attach(kMainAI);
+        flow.SetVar(kMainAI, "bShowSplashScreen", Arg::Boolean(showSplash));
         flow.Tick();
         flow.Tick();
-        ASSERT_EQ(flow.State(kMain), "SplashScreen");
+        ASSERT_EQ(flow.State(kMainAI), "SplashScreen");
     }
     void AsMain(const std::function<void(MainAI&)>& body) {
-        flow.RunAs(kMain, [&] {
+        flow.RunAs(kMainAI, [&] {
             MainAI model;
             body(model);
         });
     }
     std::string SessionBool(const char* dictionary, const char* entry) {
         std::string text;
-        flow.RunAs(kMain, [&] {
+        flow.RunAs(kMainAI, [&] {
             const Value v = peltoSave::getSessionBool(peltoSave::getSessionDictionary(S(dictionary)), S(entry));
             text = v.type == Value::kTypeNil ? "nil" : (v.IsTrue() ? "true" : "false");
         });
         return text;
     }
     void SetSessionBool(const char* dictionary, const char* entry, bool value) {
-        flow.RunAs(kMain, [&] {
+        flow.RunAs(kMainAI, [&] {
             peltoSave::setSessionBool(peltoSave::getSessionDictionary(S(dictionary)), S(entry), B(value));
         });
     }
@@ -176,7 +168,7 @@ TEST(MainAISplash, TabletAttachesTheModelsThenGoesToTheMenuOneSecondLater) {
                           "send u0 HUDManagerInGameAI.onSetBaseRatio(n:1.33333)",
                           "post 1 u0 MainAI.onEndOfSplashScreen()",
                       }));
-    EXPECT_EQ(flow.Var(kMain, "bAIModelLoaded"), "b:1");
+    EXPECT_EQ(flow.Var(kMainAI, "bAIModelLoaded"), "b:1");
     EXPECT_EQ(run.SessionBool("DebugConfiguration", "bMonetizedGameplay"), "false");
     EXPECT_EQ(flow.TraceTexts("send u0 VideoManagerAI.onLaunchVideo").size(), 0u);
 
@@ -194,13 +186,13 @@ TEST(MainAISplash, TabletAttachesTheModelsThenGoesToTheMenuOneSecondLater) {
                      "send u0 MusicAI.onStart()", "call hud.destroyTemplateInstance(u0, s:HUDPeltoScreen)",
                      "send u0 HUDManagerAI.onStart(b:0)", "send u0 KorvaMenuAI.onStart(b:0, b:1)"}));
     flow.Tick();
-    EXPECT_EQ(flow.State(kMain), "Menu");
+    EXPECT_EQ(flow.State(kMainAI), "Menu");
     // Leaving the menu restarts its clock.
-    ASSERT_TRUE(flow.SetVar(kMain, "nCurrentTime", Arg::Number(4)));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "nCurrentTime", Arg::Number(4)));
     run.AsMain([](MainAI& m) { m.SendStateChange(S("idle")); });
     flow.Flush();
-    EXPECT_EQ(flow.State(kMain), "idle");
-    EXPECT_EQ(flow.Number(kMain, "nCurrentTime"), 0.0f);
+    EXPECT_EQ(flow.State(kMainAI), "idle");
+    EXPECT_EQ(flow.Number(kMainAI, "nCurrentTime"), 0.0f);
 }
 
 TEST(MainAISplash, TabletDemoModeKeepsTheLogoAndLaunchesTheDemo) {
@@ -216,7 +208,7 @@ TEST(MainAISplash, TabletDemoModeKeepsTheLogoAndLaunchesTheDemo) {
         (Texts{"send u0 MusicAI.onStart()", "send u0 HUDManagerAI.onStart(b:1)", "post 0.3 u0 MainAI.onLaunchDemo()"}));
     // The splash loop stays idle: no intro ends in tablet mode.
     flow.RunFor(0.2f);
-    EXPECT_EQ(flow.State(kMain), "SplashScreen");
+    EXPECT_EQ(flow.State(kMainAI), "SplashScreen");
     EXPECT_EQ(flow.TraceTexts("call user.preloadScene").size(), 0u);
 }
 
@@ -250,17 +242,17 @@ TEST(MainAISplash, FullSplashWaitsForTheIntroThenPreloadsTheMenuScene) {
     flow.RunFor(2.0f);
     EXPECT_EQ(run.Attached(), (Texts{"VideoManagerAI", "FakePlatformAI"}));
     EXPECT_EQ(flow.TraceTexts("call user.preloadScene").size(), 0u);
-    EXPECT_EQ(flow.State(kMain), "SplashScreen");
+    EXPECT_EQ(flow.State(kMainAI), "SplashScreen");
 
     // The first loop after the intro attaches the models and starts the
     // preload in the same frame.
-    flow.Send(kMain, "onVideoEnd");
+    flow.Send(kMainAI, "onVideoEnd");
     flow.Tick();
     EXPECT_EQ(flow.TraceTexts("call user.preloadScene"),
               Texts{"call user.preloadScene(u0, s:MainUserScene, s:PreloadList, n:20)"});
     EXPECT_EQ(TickOf(flow, "call user.addAIModel(u0, s:InputEnums)"), flow.GetTick());
     EXPECT_EQ(TickOf(flow, "call user.preloadScene"), flow.GetTick());
-    EXPECT_EQ(flow.Var(kMain, "bPeltoScreen"), "b:1");
+    EXPECT_EQ(flow.Var(kMainAI, "bPeltoScreen"), "b:1");
     EXPECT_EQ(run.Count("[SPLASH] Error when trying to preload the scene."), 0);
     // Not tablet mode: the start menu is not skipped.
     EXPECT_EQ(flow.TraceTexts("send u0 StartMenuAI.onSkipStartMenu").size(), 0u);
@@ -290,7 +282,7 @@ TEST(MainAISplash, PreloadProgressEndsTheSplashAtOneOrOnFailure) {
         });
         run.Files(false, false);
         run.Start(99, true);
-        ASSERT_TRUE(flow.SetVar(kMain, "bIsIntroFinished", Arg::Boolean(true)));
+        ASSERT_TRUE(flow.SetVar(kMainAI, "bIsIntroFinished", Arg::Boolean(true)));
         flow.Tick();  // the models and the preload start
         EXPECT_EQ(polls, 0);
         // The preload of a scene that does not exist fails; the loop goes on.
@@ -299,7 +291,7 @@ TEST(MainAISplash, PreloadProgressEndsTheSplashAtOneOrOnFailure) {
         Texts states;
         for (int tick = 0; tick < 3; ++tick) {
             flow.Tick();
-            states.push_back(flow.State(kMain));
+            states.push_back(flow.State(kMainAI));
         }
         EXPECT_EQ(run.Count("[SPLASH] Loading in progress, please wait."), row.waitLines);
         EXPECT_EQ(run.Count("[SPLASH] Error when try to preload the scene of main user, nStatus=-1"), row.errors);
@@ -312,12 +304,12 @@ TEST(MainAISplash, PreloadProgressEndsTheSplashAtOneOrOnFailure) {
             EXPECT_EQ(states, (Texts{"SplashScreen", "Menu", "Menu"}));
             EXPECT_EQ(Lines(flow, {"send u0 HUDManagerAI.onRemovePreloadHUDObject", "send u0 MusicAI"}),
                       (Texts{"send u0 HUDManagerAI.onRemovePreloadHUDObject()", "send u0 MusicAI.onStart()"}));
-            EXPECT_EQ(flow.State(kMain), "Menu");
+            EXPECT_EQ(flow.State(kMainAI), "Menu");
             EXPECT_EQ(flow.TraceTexts("send u0 KorvaMenuAI.onStart(b:1, b:0)").size(), 1u);
             EXPECT_EQ(flow.TraceTexts("call hud.destroyTemplateInstance(u0, s:HUDPeltoScreen)").size(), 1u);
         } else {
             EXPECT_EQ(polls, 3);
-            EXPECT_EQ(flow.State(kMain), "SplashScreen");
+            EXPECT_EQ(flow.State(kMainAI), "SplashScreen");
         }
     }
 }
@@ -395,7 +387,7 @@ TEST(MainAISplash, AModelThatCannotBeAttachedIsReportedAndStartUpGoesOn) {
     ASSERT_GE(attached.size(), 2u);
     EXPECT_EQ(Texts(attached.end() - 2, attached.end()), (Texts{"Stereovision", "DebugConsoleAI"}));
     EXPECT_GE(run.Count("Stereovision"), 1);
-    EXPECT_EQ(run.flow.Var(kMain, "bAIModelLoaded"), "b:1");
+    EXPECT_EQ(run.flow.Var(kMainAI, "bAIModelLoaded"), "b:1");
 }
 
 TEST(MainAISplash, NavigationGraphsForTabletsAndOtherPlatforms) {
@@ -429,7 +421,7 @@ TEST(MainAISplash, NavigationGraphsForTabletsAndOtherPlatforms) {
             return 1;
         });
         flow.ClearTrace();
-        flow.Send(kMain, "onLoadNavigationGraph");
+        flow.Send(kMainAI, "onLoadNavigationGraph");
         flow.Flush();
         Texts expected = common;
         for (const std::string& name : platform) {
@@ -439,7 +431,7 @@ TEST(MainAISplash, NavigationGraphsForTabletsAndOtherPlatforms) {
     }
     run.SetSessionBool("RunningVariables", "bTabletMode", true);
     flow.ClearTrace();
-    flow.Send(kMain, "onLoadNavigationGraph");
+    flow.Send(kMainAI, "onLoadNavigationGraph");
     flow.Flush();
     EXPECT_EQ(graphs(), Texts{"MenusTablet"});
 }

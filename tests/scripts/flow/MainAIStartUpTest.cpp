@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "SettingsEntries.h"
 #include "flow/MainAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 using Value = OVXX::AIVariable;
@@ -17,23 +19,14 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kMain = "MainAI";
 constexpr const char* kVersionFile = "VersionUserSettingsDovovoviruPremium";
-
-std::string Entry(const char* name, const char* type, const char* value) {
-    return std::string("<Entry Name=\"") + name + "\" Type=\"" + type + "\">" + value + "</Entry>";
-}
-
-std::string Bool(const char* name, bool value) {
-    return Entry(name, "Bool", value ? "true" : "false");
-}
 
 // One start of MainAI in a host of its own, with its session and version
 // files.
 struct StartUp {
     ~StartUp() {
         // The version file name is the plug-in's and outlives the host.
-        flow.RunAs(kMain, [] { korvaConstants::setVersionFileName(S(kVersionFile)); });
+        flow.RunAs(kMainAI, [] { korvaConstants::setVersionFileName(S(kVersionFile)); });
     }
 
     // bTabletMode of the session file, sGameType of the version file.
@@ -58,7 +51,7 @@ struct StartUp {
                          Slot::user_addAIModel, Slot::hud_newTemplateInstance, Slot::hud_setComponentSize,
                          Slot::hud_setComponentVisible});
         flow.TracePackage("peltoLog");
-        flow.Attach(kMain);
+        flow.Attach(kMainAI);
         flow.Tick();
         flow.Tick();
     }
@@ -79,7 +72,7 @@ struct StartUp {
     }
     std::string SessionBool(const char* dictionary, const char* entry) {
         std::string text;
-        flow.RunAs(kMain, [&] {
+        flow.RunAs(kMainAI, [&] {
             const Value v = peltoSave::getSessionBool(peltoSave::getSessionDictionary(S(dictionary)), S(entry));
             text = v.type == Value::kTypeNil ? "nil" : (v.IsTrue() ? "true" : "false");
         });
@@ -107,9 +100,9 @@ TEST(MainAIStartUp, Os23IsATabletWithItsOptionsListsAndFlags) {
     EXPECT_EQ(run.SessionBool("RunningVariables", "bTabletMode"), "true");
     EXPECT_EQ(flow.TraceTexts("call input.enableMultiTouch"), Texts{"call input.enableMultiTouch(u0, b:1)"});
     EXPECT_EQ(flow.TraceTexts("call application.setMaxFrameTime"), Texts{"call application.setMaxFrameTime(n:0.2)"});
-    EXPECT_EQ(flow.Var(kMain, "tGraphicConfigData"), "t:3");
-    EXPECT_EQ(flow.Var(kMain, "htContinueSettings"), "ht:1");
-    EXPECT_EQ(flow.Number(kMain, "nNBMaxUseOfContinuesInOneSession"), 3.0f);
+    EXPECT_EQ(flow.Var(kMainAI, "tGraphicConfigData"), "t:3");
+    EXPECT_EQ(flow.Var(kMainAI, "htContinueSettings"), "ht:1");
+    EXPECT_EQ(flow.Number(kMainAI, "nNBMaxUseOfContinuesInOneSession"), 3.0f);
     for (const char* flag : {"bDLCUnits", "bTower03Available", "bTower04Available"}) {
         EXPECT_EQ(run.SessionBool("Version", flag), "true") << flag;
     }
@@ -120,7 +113,7 @@ TEST(MainAIStartUp, Os23IsATabletWithItsOptionsListsAndFlags) {
     ASSERT_GE(attached.size(), 2u);
     EXPECT_EQ(Texts(attached.begin(), attached.begin() + 2),
               (Texts{"call user.addAIModel(u0, s:VideoManagerAI)", "call user.addAIModel(u0, s:FakePlatformAI)"}));
-    EXPECT_EQ(flow.State(kMain), "SplashScreen");
+    EXPECT_EQ(flow.State(kMainAI), "SplashScreen");
 }
 
 TEST(MainAIStartUp, PlatformBranchByOsType) {
@@ -169,12 +162,12 @@ TEST(MainAIStartUp, PlatformBranchByOsType) {
         EXPECT_EQ(run.SessionBool("RunningVariables", "bTabletMode"), row.tablet);
         EXPECT_EQ(run.SessionBool("RunningVariables", "bPreloadTerrain"), row.preload ? "true" : "false");
         EXPECT_EQ(run.SessionBool("RunningVariables", "bPreloadModels"), row.preload ? "true" : "nil");
-        EXPECT_EQ(run.flow.Var(kMain, "tGraphicConfigData"), row.graphicConfigs);
+        EXPECT_EQ(run.flow.Var(kMainAI, "tGraphicConfigData"), row.graphicConfigs);
         EXPECT_EQ(run.flow.TraceTexts("call input.enableMultiTouch").size(), row.multiTouch ? 1u : 0u);
-        EXPECT_EQ(run.flow.State(kMain), "SplashScreen");
+        EXPECT_EQ(run.flow.State(kMainAI), "SplashScreen");
         EXPECT_EQ(run.Count("[GAME] loading Version configuration file : VersionUserSettingsWin32-LOW.xml!!!"),
                   win32 ? 1 : 0);
-        EXPECT_EQ(run.flow.Number(kMain, "nPreviousiOSRotation"), row.os == 7.0f ? 3.0f : 0.0f);
+        EXPECT_EQ(run.flow.Number(kMainAI, "nPreviousiOSRotation"), row.os == 7.0f ? 3.0f : 0.0f);
         EXPECT_EQ(run.Count("system.kOSType=20"), row.os == 20.0f ? 1 : 0);
     }
 }
@@ -212,7 +205,7 @@ TEST(MainAIStartUp, ProfilerLinesGiveTheSecondsOfEachStepAndTheTotal) {
     });
     run.Start(99);
     std::string profiler;
-    run.flow.RunAs(kMain, [&] {
+    run.flow.RunAs(kMainAI, [&] {
         char text[16];
         std::snprintf(text, sizeof text, "n:%g", static_cast<double>(peltoLog::kCategoryProfiler.ToNumber()));
         profiler = text;
@@ -245,7 +238,7 @@ TEST(MainAIStartUp, FirstStateIsTheRatingScreenOnlyForTheEsrbRatingOnOs13) {
             return 1;
         });
         run.Start(row.os);
-        EXPECT_EQ(run.flow.State(kMain), row.state) << row.os << " " << row.esrb;
+        EXPECT_EQ(run.flow.State(kMainAI), row.state) << row.os << " " << row.esrb;
     }
 }
 
@@ -277,7 +270,7 @@ TEST(MainAIStartUp, TabletSplashLayoutFitsTheViewportRatio) {
         }
         EXPECT_EQ(sizes, row.sizes);
         EXPECT_EQ(run.flow.TraceTexts("call hud.setComponentVisible").size(), 1u);
-        EXPECT_EQ(run.flow.Number(kMain, "nCurrentScreenRatio"), row.ratio);
+        EXPECT_EQ(run.flow.Number(kMainAI, "nCurrentScreenRatio"), row.ratio);
     }
     // Another game type shows no tablet layout.
     StartUp run;

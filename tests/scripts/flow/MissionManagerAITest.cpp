@@ -10,6 +10,7 @@
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "flow/MissionManagerAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
 
@@ -22,8 +23,6 @@ using ScriptAPI::Slot;
 using Texts = std::vector<std::string>;
 
 namespace {
-
-constexpr const char* kMission = "MissionManagerAI";
 
 // The event-log template: the game-step label, six event labels and three
 // received labels; `without` names a label left out.
@@ -47,19 +46,19 @@ std::string EventDebugTemplate(const std::string& without = "") {
 class MissionManagerAIFlow : public ::testing::Test {
 protected:
     MissionManagerAIFlow() {
-        flow.Attach(kMission);
+        flow.Attach(kMissionManagerAI);
         flow.Tick();
         flow.ClearTrace();
     }
 
     void AsMission(const std::function<void(MissionManagerAI&)>& body) {
-        flow.RunAs(kMission, [&] {
+        flow.RunAs(kMissionManagerAI, [&] {
             MissionManagerAI model;
             body(model);
         });
     }
     void Deliver(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kMission, handler, arguments);
+        flow.Send(kMissionManagerAI, handler, arguments);
         flow.Flush();
     }
     // The items of a table variable, described.
@@ -163,8 +162,8 @@ TEST(MissionManagerAIDeclaration, TablesPassTheCheck) {
 TEST_F(MissionManagerAIFlow, InitFillsTheObjectiveTablesInOrder) {
     Deliver("onInit");
     const Texts keys = {"Killer", "Score", "Wave", "Urn"};
-    EXPECT_EQ(flow.Var(kMission, "htObjectiveDisableHandler"), "ht:4");
-    EXPECT_EQ(flow.Var(kMission, "htObjectiveDisableAIModelName"), "ht:4");
+    EXPECT_EQ(flow.Var(kMissionManagerAI, "htObjectiveDisableHandler"), "ht:4");
+    EXPECT_EQ(flow.Var(kMissionManagerAI, "htObjectiveDisableAIModelName"), "ht:4");
     std::vector<std::string> handlers;
     std::vector<std::string> models;
     AsMission([&](MissionManagerAI& m) {
@@ -198,27 +197,27 @@ TEST_F(MissionManagerAIFlow, InitAddsEachEntryToTheHandlerTableFirst) {
 
 TEST_F(MissionManagerAIFlow, LifeCycleHandlersChangeStateAndCallTheEventManager) {
     flow.TracePackage("peltoEventManager");
-    EXPECT_EQ(flow.State(kMission), "idle");
+    EXPECT_EQ(flow.State(kMissionManagerAI), "idle");
 
     Deliver("onPause", {Arg::Nil()});
-    EXPECT_EQ(flow.State(kMission), "inLevel");
+    EXPECT_EQ(flow.State(kMissionManagerAI), "inLevel");
     Deliver("onPause", {Arg::Boolean(true)});
-    EXPECT_EQ(flow.State(kMission), "idle");
+    EXPECT_EQ(flow.State(kMissionManagerAI), "idle");
     Deliver("onPause", {Arg::Boolean(false)});
-    EXPECT_EQ(flow.State(kMission), "inLevel");
+    EXPECT_EQ(flow.State(kMissionManagerAI), "inLevel");
     Deliver("onStop");
-    EXPECT_EQ(flow.State(kMission), "idle");
+    EXPECT_EQ(flow.State(kMissionManagerAI), "idle");
     Deliver("onPause", {Arg::Number(0)});  // any non-nil, non-false value pauses
-    EXPECT_EQ(flow.State(kMission), "idle");
+    EXPECT_EQ(flow.State(kMissionManagerAI), "idle");
 
     Deliver("onPause");
     flow.ClearTrace();
     Deliver("onClear");
     EXPECT_EQ(flow.TraceTexts("pkg"), Texts{"pkg peltoEventManager.clearEventManager()"});
-    EXPECT_EQ(flow.State(kMission), "idle");
+    EXPECT_EQ(flow.State(kMissionManagerAI), "idle");
 
-    ASSERT_TRUE(flow.SetVar(kMission, "nValueForObjective", Arg::Number(7)));
-    ASSERT_TRUE(flow.SetVar(kMission, "bFirstUpdate", Arg::Boolean(false)));
+    ASSERT_TRUE(flow.SetVar(kMissionManagerAI, "nValueForObjective", Arg::Number(7)));
+    ASSERT_TRUE(flow.SetVar(kMissionManagerAI, "bFirstUpdate", Arg::Boolean(false)));
     AsMission([](MissionManagerAI& m) {
         OVXX::table.setRangeAt(m.GetVariable(S("tGameStepDelayData")), N(0), N(4), N(2), N(1));
     });
@@ -227,9 +226,9 @@ TEST_F(MissionManagerAIFlow, LifeCycleHandlersChangeStateAndCallTheEventManager)
     flow.ClearTrace();
     Deliver("onReset");
     EXPECT_EQ(flow.TraceTexts("pkg"), Texts{"pkg peltoEventManager.initEventManager()"});
-    EXPECT_EQ(flow.Var(kMission, "bFirstUpdate"), "b:1");
-    EXPECT_EQ(flow.State(kMission), "idle");
-    EXPECT_EQ(flow.Var(kMission, "nValueForObjective"), "n:0");
+    EXPECT_EQ(flow.Var(kMissionManagerAI, "bFirstUpdate"), "b:1");
+    EXPECT_EQ(flow.State(kMissionManagerAI), "idle");
+    EXPECT_EQ(flow.Var(kMissionManagerAI, "nValueForObjective"), "n:0");
     EXPECT_EQ(Items("tGameStepDelayData"), (Texts{"n:-1", "n:-1", "n:-1"}));
     EXPECT_EQ(Items("tCurrentEventList"), Texts{"s:A"});  // the lists stay
 }
@@ -254,9 +253,9 @@ TEST_F(MissionManagerAIFlow, GameStepHandlersKeepTheirVariablesWithoutTheLog) {
     AddTo("tCurrentEventList", {"A", "B"});
     AddTo("tReceivedEventList", {"C"});
     Deliver("onSetGameStep", {Arg::Number(3)});
-    EXPECT_EQ(flow.Var(kMission, "nCurrentGameStep"), "n:3");
+    EXPECT_EQ(flow.Var(kMissionManagerAI, "nCurrentGameStep"), "n:3");
     Deliver("onNextGameStep");
-    EXPECT_EQ(flow.Var(kMission, "nCurrentGameStep"), "n:5");
+    EXPECT_EQ(flow.Var(kMissionManagerAI, "nCurrentGameStep"), "n:5");
     Deliver("onAddCurrentEvent", {Arg::Text("D")});
     Deliver("onEndAddCurrentEvent");
     Deliver("onReceiveEvent", {Arg::Text("E")});
@@ -290,7 +289,7 @@ TEST_F(MissionManagerAIDelay, OnlyTheSecondOfTwoRequestsFires) {
     }
     flow.Flush();
     EXPECT_EQ(Steps(), Texts{"send u0 MissionManagerAI.onSetGameStep(n:6)"});
-    EXPECT_EQ(flow.Var(kMission, "nCurrentGameStep"), "n:6");
+    EXPECT_EQ(flow.Var(kMissionManagerAI, "nCurrentGameStep"), "n:6");
     EXPECT_EQ(Items("tGameStepDelayData"), (Texts{"n:-1", "n:-1", "n:-1"}));
 }
 
@@ -326,7 +325,7 @@ TEST_F(MissionManagerAIDelay, ZeroDelayFiresOnceTimeHasAdvanced) {
 }
 
 TEST_F(MissionManagerAIDelay, NextStepWithDelayStoresTheFollowingStep) {
-    ASSERT_TRUE(flow.SetVar(kMission, "nCurrentGameStep", Arg::Number(4)));
+    ASSERT_TRUE(flow.SetVar(kMissionManagerAI, "nCurrentGameStep", Arg::Number(4)));
     Deliver("onNextGameStepWithDelay", {Arg::Number(1)});
     const Texts data = Items("tGameStepDelayData");
     ASSERT_EQ(data.size(), 3u);
@@ -354,7 +353,7 @@ TEST_F(MissionManagerAIDelay, NothingPendingFiresNothing) {
 
 TEST_F(MissionManagerAIFlow, SetGameStepEmptiesTheListsAndShowsTheStep) {
     ShowEventDebug();
-    ASSERT_TRUE(flow.SetVar(kMission, "bEnableHUDLog", Arg::Boolean(true)));
+    ASSERT_TRUE(flow.SetVar(kMissionManagerAI, "bEnableHUDLog", Arg::Boolean(true)));
     AddTo("tCurrentEventList", {"A", "B"});
     AddTo("tReceivedEventList", {"C"});
     Deliver("onSetGameStep", {Arg::Number(3)});
@@ -374,7 +373,7 @@ TEST_F(MissionManagerAIFlow, SetGameStepEmptiesTheListsAndShowsTheStep) {
 
 TEST_F(MissionManagerAIFlow, CurrentEventsFillTheirLabelsAndClearTheRest) {
     ShowEventDebug();
-    ASSERT_TRUE(flow.SetVar(kMission, "bEnableHUDLog", Arg::Boolean(true)));
+    ASSERT_TRUE(flow.SetVar(kMissionManagerAI, "bEnableHUDLog", Arg::Boolean(true)));
     const std::string prefix = "HUDEventDebug.Label_EventsList";
     for (const char* name : {"A", "B", "C", "D", "E"}) {
         Deliver("onAddCurrentEvent", {Arg::Text(name)});
@@ -403,7 +402,7 @@ TEST_F(MissionManagerAIFlow, CurrentEventsFillTheirLabelsAndClearTheRest) {
 
 TEST_F(MissionManagerAIFlow, TheNewestReceivedEventIsHighlighted) {
     ShowEventDebug();
-    ASSERT_TRUE(flow.SetVar(kMission, "bEnableHUDLog", Arg::Boolean(true)));
+    ASSERT_TRUE(flow.SetVar(kMissionManagerAI, "bEnableHUDLog", Arg::Boolean(true)));
     AsMission([](MissionManagerAI& m) {
         OVXX::table.setRangeAt(m.GetVariable(S("tEventColors")), N(0), N(10), N(20), N(30), N(40), N(50), N(60));
     });
@@ -434,7 +433,7 @@ TEST_F(MissionManagerAIFlow, TheNewestReceivedEventIsHighlighted) {
 
 TEST_F(MissionManagerAIFlow, AMissingLabelIsLoggedAndTheOthersAreWritten) {
     ShowEventDebug("Label_EventsList1");
-    ASSERT_TRUE(flow.SetVar(kMission, "bEnableHUDLog", Arg::Boolean(true)));
+    ASSERT_TRUE(flow.SetVar(kMissionManagerAI, "bEnableHUDLog", Arg::Boolean(true)));
     for (const char* name : {"A", "B", "C"}) {
         Deliver("onAddCurrentEvent", {Arg::Text(name)});
     }

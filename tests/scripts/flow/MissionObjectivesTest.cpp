@@ -14,6 +14,7 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "flow/MissionManagerAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 using Value = OVXX::AIVariable;
@@ -24,19 +25,17 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kModel = "MissionManagerAI";
-
 class MissionObjectives : public ::testing::Test {
 protected:
     MissionObjectives() {
         sSelf = this;
-        flow.Attach(kModel);
+        flow.Attach(kMissionManagerAI);
         GamePlayer* u1 = flow.AddUser(1);
         u1->SetScene(HostScene(1));
         player = Tagged(11, "Player1");
         manager = Tagged(12, "SceneManager");
         flow.AnswerVariable("MainAI", "nCurrentTime", Arg::Number(0));
-        flow.RunAs(kModel, [&] {
+        flow.RunAs(kMissionManagerAI, [&] {
             single = korvaConstants::kGameTypeSingle.ToNumber();
             versus = korvaConstants::kGameTypeMultiVersus.ToNumber();
             running = korvaGame::kGamePhaseRunning.ToNumber();
@@ -71,12 +70,12 @@ protected:
     }
     // The level bound as onLoadLevel binds it, without the event manager.
     void Bind(bool withPlayer = true, bool withManager = true) {
-        flow.SetVar(kModel, "hPlayerObject", withPlayer ? Arg::ObjectRef(player) : Arg::Nil());
-        flow.SetVar(kModel, "hSceneManagerObject", withManager ? Arg::ObjectRef(manager) : Arg::Nil());
-        flow.SetVar(kModel, "sObjectiveType", Arg::Text("Default"));
+        flow.SetVar(kMissionManagerAI, "hPlayerObject", withPlayer ? Arg::ObjectRef(player) : Arg::Nil());
+        flow.SetVar(kMissionManagerAI, "hSceneManagerObject", withManager ? Arg::ObjectRef(manager) : Arg::Nil());
+        flow.SetVar(kMissionManagerAI, "sObjectiveType", Arg::Text("Default"));
     }
     void Call(int (MissionManagerAI::*handler)(int, const Value*), std::vector<Value> arguments = {}) {
-        flow.RunAs(kModel, [&] {
+        flow.RunAs(kMissionManagerAI, [&] {
             MissionManagerAI m;
             (m.*handler)(static_cast<int>(arguments.size()), arguments.data());
         });
@@ -92,7 +91,7 @@ protected:
     void Mark() { mark = flow.MissionEvents().size(); }
     Texts Events() { return Texts(flow.MissionEvents().begin() + static_cast<long>(mark), flow.MissionEvents().end()); }
     void Loop() {
-        flow.RunAs(kModel, [] {
+        flow.RunAs(kMissionManagerAI, [] {
             MissionManagerAI m;
             m.inLevel_onLoop();
         });
@@ -205,7 +204,7 @@ TEST_F(MissionObjectives, TargetsAtOrBelowZeroAndMissingRunners) {
     }
     Call(&M::onEnableKillerCounterObjective, {S("Priest"), N(5)});
     EXPECT_EQ(flow.TraceTexts("send"), Texts{});
-    EXPECT_EQ(flow.Var(kModel, "sObjectiveType"), "s:Default");
+    EXPECT_EQ(flow.Var(kMissionManagerAI, "sObjectiveType"), "s:Default");
     // Progress for a kind without a runner row is ignored.
     Call(&M::onChangeValueForObjective, {N(3)});
     Call(&M::onIncrementValueForObjective, {N(3)});
@@ -224,7 +223,7 @@ TEST_F(MissionObjectives, CountDownReadsThePlayTimeOncePerFrame) {
     flow.AnswerVariable("MainAI", "nCurrentTime", Arg::Number(10));
     Call(&M::onCountDownObjective, {N(120)});
     EXPECT_EQ(HUD(), (Texts{"onSetObjectiveType(s:Countdown, s:01:59)", "onSetTextForHUD(s:01:59)"}));
-    EXPECT_EQ(flow.Var(kModel, "nObjective"), "n:119");
+    EXPECT_EQ(flow.Var(kMissionManagerAI, "nObjective"), "n:119");
     flow.ClearTrace();
     flow.AnswerVariable("MainAI", "nCurrentTime", Arg::Number(70));
     Loop();
@@ -242,13 +241,13 @@ TEST_F(MissionObjectives, CountDownReadsThePlayTimeOncePerFrame) {
     Loop();
     EXPECT_EQ(HUD(), Texts{"onSetTextForHUD(s:00:00)"});
     EXPECT_EQ(Events(), Texts{"onObjectiveReached(n:0)"});
-    EXPECT_EQ(flow.Var(kModel, "nObjective"), "n:119");
+    EXPECT_EQ(flow.Var(kMissionManagerAI, "nObjective"), "n:119");
     // More time: two events, then the countdown is over.
     flow.AnswerVariable("MainAI", "nCurrentTime", Arg::Number(131));
     Mark();
     Loop();
     EXPECT_EQ(Events(), (Texts{"onObjectiveReached(n:0)", "onObjectiveReached(n:0)"}));
-    EXPECT_EQ(flow.Var(kModel, "nObjective"), "n:-1");
+    EXPECT_EQ(flow.Var(kMissionManagerAI, "nObjective"), "n:-1");
     Mark();
     flow.ClearTrace();
     Loop();
@@ -268,7 +267,7 @@ TEST_F(MissionObjectives, LoopRunsOnlyInPlayOrCutsceneAndReportsTheFirstUpdateOn
     for (const Case& c : {Case{menu, false}, Case{paused, false}, Case{running, true}, Case{cutscene, true}}) {
         SCOPED_TRACE(c.phase);
         phase = c.phase;
-        flow.SetVar(kModel, "bFirstUpdate", Arg::Boolean(true));
+        flow.SetVar(kMissionManagerAI, "bFirstUpdate", Arg::Boolean(true));
         flow.ClearTrace();
         Loop();
         Loop();
@@ -284,22 +283,22 @@ TEST_F(MissionObjectives, InitializeAndLoadLevel) {
         bool enabled;
     };
     for (const Case& c : {Case{true, single, true}, Case{true, versus, false}, Case{false, single, false}}) {
-        flow.RunAs(kModel, [&] {
+        flow.RunAs(kMissionManagerAI, [&] {
             peltoSave::setSessionBool(peltoSave::getSessionDictionary(S("DebugConfiguration")),
                                       S("bShowCharacterHUDInfo"), OVXX::B(c.show));
         });
         flow.AnswerVariable("MainAI", "nGameType", Arg::Number(c.gameType));
         Call(&M::onInitialize);
-        EXPECT_EQ(flow.Var(kModel, "bEnableHUDLog"), c.enabled ? "b:1" : "b:0");
+        EXPECT_EQ(flow.Var(kMissionManagerAI, "bEnableHUDLog"), c.enabled ? "b:1" : "b:0");
     }
-    flow.RunAs(kModel, [&] {
+    flow.RunAs(kMissionManagerAI, [&] {
         peltoSave::setSessionBool(peltoSave::getSessionDictionary(S("DebugConfiguration")), S("bShowCharacterHUDInfo"),
                                   OVXX::B(false));
     });
 
     flow.TracePackage("peltoEventManager");
     // Without "TriggerSettings": the error and nothing else.
-    flow.SetVar(kModel, "sObjectiveType", Arg::Text("Score"));
+    flow.SetVar(kMissionManagerAI, "sObjectiveType", Arg::Text("Score"));
     flow.ClearTrace();
     flow.Host().GetLog().Clear();
     Call(&M::onLoadLevel);
@@ -312,16 +311,16 @@ TEST_F(MissionObjectives, InitializeAndLoadLevel) {
     }
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(flow.TraceTexts("pkg"), Texts{});
-    EXPECT_EQ(flow.Var(kModel, "hPlayerObject"), "nil");
-    EXPECT_EQ(flow.Var(kModel, "sObjectiveType"), "s:Score");
+    EXPECT_EQ(flow.Var(kMissionManagerAI, "hPlayerObject"), "nil");
+    EXPECT_EQ(flow.Var(kMissionManagerAI, "sObjectiveType"), "s:Score");
 
     flow.AddXMLResource("TriggerSettings", "<TriggerSettings/>");
-    flow.SetVar(kModel, "bFirstUpdate", Arg::Boolean(false));
+    flow.SetVar(kMissionManagerAI, "bFirstUpdate", Arg::Boolean(false));
     Call(&M::onLoadLevel);
-    EXPECT_EQ(flow.Var(kModel, "hPlayerObject"), "o11");
-    EXPECT_EQ(flow.Var(kModel, "hSceneManagerObject"), "o12");
-    EXPECT_EQ(flow.Var(kModel, "sObjectiveType"), "s:Default");
-    EXPECT_EQ(flow.Var(kModel, "bFirstUpdate"), "b:1");
+    EXPECT_EQ(flow.Var(kMissionManagerAI, "hPlayerObject"), "o11");
+    EXPECT_EQ(flow.Var(kMissionManagerAI, "hSceneManagerObject"), "o12");
+    EXPECT_EQ(flow.Var(kMissionManagerAI, "sObjectiveType"), "s:Default");
+    EXPECT_EQ(flow.Var(kMissionManagerAI, "bFirstUpdate"), "b:1");
     const Texts calls = flow.TraceTexts("pkg peltoEventManager");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].rfind("pkg peltoEventManager.enableEventLog(", 0), 0u);
@@ -361,16 +360,16 @@ TEST_F(MissionObjectives, VersusTotalsDecideTheWinner) {
 
 TEST_F(MissionObjectives, DebugOverlayWritesItsLinesAndFollowsItsSwitch) {
     flow.RecordLabels();
-    flow.SetVar(kModel, "bEnableHUDLog", Arg::Boolean(true));
-    flow.SetVar(kModel, "bDisplayHUDLog", Arg::Boolean(true));
-    flow.RunAs(kModel, [] {
+    flow.SetVar(kMissionManagerAI, "bEnableHUDLog", Arg::Boolean(true));
+    flow.SetVar(kMissionManagerAI, "bDisplayHUDLog", Arg::Boolean(true));
+    flow.RunAs(kMissionManagerAI, [] {
         MissionManagerAI m;
         OVXX::table.add(m.GetVariable(S("tCurrentEventList")), S("onStart"));
         OVXX::table.add(m.GetVariable(S("tReceivedEventList")), S("onKill"));
     });
     Call(&M::onStart);
     flow.Flush();
-    EXPECT_EQ(flow.State(kModel), "inLevel");
+    EXPECT_EQ(flow.State(kMissionManagerAI), "inLevel");
     int events = 0, received = 0;
     for (const std::string& label : flow.Labels()) {
         events += label.rfind("HUDEventDebug.Label_EventsList", 0) == 0 ? 1 : 0;
@@ -384,7 +383,7 @@ TEST_F(MissionObjectives, DebugOverlayWritesItsLinesAndFollowsItsSwitch) {
     Call(&M::onDisplayHUDDebug);
     EXPECT_EQ(flow.Labels(), (Texts{"HUDEventDebug.Container:b:0", "HUDEventDebug.Container:b:1"}));
     // Without the HUD log the start draws nothing.
-    flow.SetVar(kModel, "bEnableHUDLog", Arg::Boolean(false));
+    flow.SetVar(kMissionManagerAI, "bEnableHUDLog", Arg::Boolean(false));
     flow.ClearLabels();
     Call(&M::onStart);
     EXPECT_EQ(flow.Labels(), Texts{});
@@ -396,8 +395,8 @@ namespace {
 
 TEST_F(MissionObjectives, HostileArgumentsNeitherCrashNorHang) {
     Bind();
-    flow.SetVar(kModel, "bEnableHUDLog", Arg::Boolean(true));
-    flow.SweepHandlers(kModel, MissionManagerAI::GetHandlers());
+    flow.SetVar(kMissionManagerAI, "bEnableHUDLog", Arg::Boolean(true));
+    flow.SweepHandlers(kMissionManagerAI, MissionManagerAI::GetHandlers());
     Loop();
 }
 

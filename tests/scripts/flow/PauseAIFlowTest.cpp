@@ -9,6 +9,7 @@
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "flow/PauseAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
 
@@ -22,8 +23,7 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kPause = "PauseAI";
-constexpr const char* kRestart = "HUDMenuPause.Common_Button_Text_Idle_restart";
+constexpr const char* kPauseRestart = "HUDMenuPause.Common_Button_Text_Idle_restart";
 constexpr const char* kRestartSelected = "HUDMenuPause.Common_Button_Text_Selected_restart";
 constexpr const char* kRestartLabel = "HUDMenuPause.Common_Label_Text_Idle_restart";
 constexpr const char* kRestartLabelSelected = "HUDMenuPause.Common_Label_Text_Selected_restart";
@@ -61,13 +61,13 @@ std::string ArrowTemplate() {
 class PauseAIFlow : public ::testing::Test {
 protected:
     PauseAIFlow() {
-        flow.Attach(kPause);
+        flow.Attach(kPauseAI);
         flow.Tick();
         flow.ClearTrace();
     }
 
     void As(const std::function<void(PauseAI&)>& body) {
-        flow.RunAs(kPause, [&] {
+        flow.RunAs(kPauseAI, [&] {
             PauseAI model;
             body(model);
         });
@@ -75,7 +75,7 @@ protected:
     void Enter(const char* state) {
         As([&](PauseAI& m) { m.SendStateChange(S(state)); });
         flow.Flush();
-        ASSERT_EQ(flow.State(kPause), state);
+        ASSERT_EQ(flow.State(kPauseAI), state);
     }
     void Instantiate(const std::string& name, const std::string& text) {
         ASSERT_TRUE(flow.AddHUDTemplate(name, text));
@@ -126,24 +126,24 @@ TEST(PauseAIDeclaration, TablesPassTheCheck) {
 }
 
 TEST_F(PauseAIFlow, SmallHandlersStoreTheirValuesAndResetGoesIdle) {
-    EXPECT_EQ(flow.State(kPause), "idle");
-    flow.Send(kPause, "onEnable", {Arg::Boolean(true)});
-    flow.Send(kPause, "onChangeCurrentButtonTag", {Arg::Text("HUDMenuPause.X")});
+    EXPECT_EQ(flow.State(kPauseAI), "idle");
+    flow.Send(kPauseAI, "onEnable", {Arg::Boolean(true)});
+    flow.Send(kPauseAI, "onChangeCurrentButtonTag", {Arg::Text("HUDMenuPause.X")});
     flow.Flush();
-    EXPECT_EQ(flow.Var(kPause, "bEnable"), "b:1");
-    EXPECT_EQ(flow.Var(kPause, "sButtonTag"), "s:HUDMenuPause.X");
+    EXPECT_EQ(flow.Var(kPauseAI, "bEnable"), "b:1");
+    EXPECT_EQ(flow.Var(kPauseAI, "sButtonTag"), "s:HUDMenuPause.X");
     Enter("Transition");
-    flow.Send(kPause, "onReset");
+    flow.Send(kPauseAI, "onReset");
     flow.Flush();
-    EXPECT_EQ(flow.State(kPause), "idle");
+    EXPECT_EQ(flow.State(kPauseAI), "idle");
 }
 
 TEST_F(PauseAIFlow, EndRestartUnpausesAndReportsTheEndOfThePauseTwice) {
     Instantiate("HUDMenuPause", PauseTemplate());
-    flow.Send(kPause, "onEndRestart");
+    flow.Send(kPauseAI, "onEndRestart");
     flow.Flush();
-    EXPECT_EQ(flow.State(kPause), "Transition");
-    EXPECT_EQ(flow.Var(kPause, "bIsPaused"), "b:0");
+    EXPECT_EQ(flow.State(kPauseAI), "Transition");
+    EXPECT_EQ(flow.Var(kPauseAI, "bIsPaused"), "b:0");
     EXPECT_EQ(Sends(), (Texts{"send u0 MainAI.onLeavePause()"}));
 
     flow.ClearTrace();
@@ -157,7 +157,7 @@ TEST_F(PauseAIFlow, PausingTransitionShowsTheMenuOnLeave) {
     Instantiate("HUDMenuPause", PauseTemplate());
     SetVisible("HUDMenuPause.Container", false);
     Enter("Transition");
-    EXPECT_EQ(flow.Var(kPause, "bIsPaused"), "b:1");
+    EXPECT_EQ(flow.Var(kPauseAI, "bIsPaused"), "b:1");
     EXPECT_EQ(Visible("HUDMenuPause.Container"), "0");
     Enter("idle");
     EXPECT_EQ(Visible("HUDMenuPause.Container"), "1");
@@ -174,45 +174,45 @@ TEST_F(PauseAIFlow, MissingPauseMenuIsLoggedAndTheSoundStillPlays) {
 
 TEST_F(PauseAIFlow, MouseOnButtonMovesTheHighlight) {
     Instantiate("HUDMenuPause", PauseTemplate());
-    const std::vector<const char*> looks = {kRestart, kRestartSelected, kRestartLabel, kRestartLabelSelected,
-                                            kResume,  kResumeSelected};
+    const std::vector<const char*> looks = {kPauseRestart,         kRestartSelected, kRestartLabel,
+                                            kRestartLabelSelected, kResume,          kResumeSelected};
     // Every look starts shown; the first highlight settles both pairs.
-    flow.Send(kPause, "onMouseOnButton", {Arg::Text(kRestart), Arg::Boolean(true)});
+    flow.Send(kPauseAI, "onMouseOnButton", {Arg::Text(kPauseRestart), Arg::Boolean(true)});
     flow.Flush();
-    EXPECT_EQ(flow.Var(kPause, "sButtonTag"), std::string("s:") + kRestart);
+    EXPECT_EQ(flow.Var(kPauseAI, "sButtonTag"), std::string("s:") + kPauseRestart);
     EXPECT_EQ(Looks(looks), "010111");
-    EXPECT_EQ(Logged(std::string("[HUD] Going to Button \"") + kRestart + "\""), 1);
+    EXPECT_EQ(Logged(std::string("[HUD] Going to Button \"") + kPauseRestart + "\""), 1);
 
     // Moving on deselects the previous button.
-    flow.Send(kPause, "onMouseOnButton", {Arg::Text(kResume), Arg::Boolean(true)});
+    flow.Send(kPauseAI, "onMouseOnButton", {Arg::Text(kResume), Arg::Boolean(true)});
     flow.Flush();
     EXPECT_EQ(Looks(looks), "101001");
 
     // The selected tag again: it is not deselected first.
     flow.TraceSlots({Slot::hud_setComponentVisible});
     flow.ClearTrace();
-    flow.Send(kPause, "onMouseOnButton", {Arg::Text(kResume), Arg::Boolean(true)});
+    flow.Send(kPauseAI, "onMouseOnButton", {Arg::Text(kResume), Arg::Boolean(true)});
     flow.Flush();
     EXPECT_EQ(flow.TraceTexts("call hud.setComponentVisible").size(), 2u);
     EXPECT_EQ(Looks(looks), "101001");
 
     // Leaving deselects and keeps the tag.
-    flow.Send(kPause, "onMouseOnButton", {Arg::Text(kResume), Arg::Boolean(false)});
+    flow.Send(kPauseAI, "onMouseOnButton", {Arg::Text(kResume), Arg::Boolean(false)});
     flow.Flush();
-    EXPECT_EQ(flow.Var(kPause, "sButtonTag"), std::string("s:") + kResume);
+    EXPECT_EQ(flow.Var(kPauseAI, "sButtonTag"), std::string("s:") + kResume);
     EXPECT_EQ(Looks(looks), "101010");
 }
 
 TEST_F(PauseAIFlow, SetButtonSelectedSkipsAPairWithAMissingHalf) {
     Instantiate("HUDMenuPause", PauseTemplate(false));
-    As([](PauseAI& m) { m.setButtonSelected(S(kRestart), B(true)); });
-    EXPECT_EQ(Looks({kRestart, kRestartSelected, kRestartLabel, kRestartLabelSelected}), "01-1");
+    As([](PauseAI& m) { m.setButtonSelected(S(kPauseRestart), B(true)); });
+    EXPECT_EQ(Looks({kPauseRestart, kRestartSelected, kRestartLabel, kRestartLabelSelected}), "01-1");
     // An unknown tag and a tag that is not a text change nothing.
     As([](PauseAI& m) {
         m.setButtonSelected(S("HUDMenuPause.Nothing_Idle"), B(true));
         m.setButtonSelected(OVXX::kNil, B(false));
     });
-    EXPECT_EQ(Looks({kRestart, kRestartSelected, kRestartLabel, kRestartLabelSelected}), "01-1");
+    EXPECT_EQ(Looks({kPauseRestart, kRestartSelected, kRestartLabel, kRestartLabelSelected}), "01-1");
 }
 
 TEST_F(PauseAIFlow, MiddleArrowHighlightsItsRowsArrowsMusicFirst) {
@@ -225,18 +225,18 @@ TEST_F(PauseAIFlow, MiddleArrowHighlightsItsRowsArrowsMusicFirst) {
         SetVisible(tag, false);
     }
     const std::string both = "HUDMenuSettings.Row_MiddleArrow_Idle_Music_MiddleArrow_Idle_Effects";
-    flow.Send(kPause, "onEnterButton", {Arg::Nil(), Arg::Text(both)});
+    flow.Send(kPauseAI, "onEnterButton", {Arg::Nil(), Arg::Text(both)});
     flow.Flush();
     EXPECT_EQ(Sends(), (Texts{"send u0 PauseAI.onMouseOnButton(s:" + both + ", b:1)"}));
     EXPECT_EQ(Looks(music), "11");
     EXPECT_EQ(Looks(effects), "00");
 
-    flow.Send(kPause, "onEnterButton", {Arg::Nil(), Arg::Text("HUDMenuSettings.MiddleArrow_Idle_Effects")});
+    flow.Send(kPauseAI, "onEnterButton", {Arg::Nil(), Arg::Text("HUDMenuSettings.MiddleArrow_Idle_Effects")});
     flow.Flush();
     EXPECT_EQ(Looks(effects), "11");
 
     flow.ClearTrace();
-    flow.Send(kPause, "onLeaveButton", {Arg::Nil(), Arg::Text(both)});
+    flow.Send(kPauseAI, "onLeaveButton", {Arg::Nil(), Arg::Text(both)});
     flow.Flush();
     EXPECT_EQ(Sends().front(), "send u0 PauseAI.onMouseOnButton(s:" + both + ", b:0)");
     EXPECT_EQ(Looks(music), "00");
@@ -246,35 +246,35 @@ TEST_F(PauseAIFlow, MiddleArrowHighlightsItsRowsArrowsMusicFirst) {
 TEST_F(PauseAIFlow, RestartButtonIsShownOnlyWhenBothPartsExist) {
     Instantiate("HUDMenuPause", PauseTemplate());
     As([](PauseAI& m) { m.showRestartButton(B(false)); });
-    EXPECT_EQ(Looks({kRestart, kRestartLabel}), "00");
+    EXPECT_EQ(Looks({kPauseRestart, kRestartLabel}), "00");
     As([](PauseAI& m) { m.showRestartButton(B(true)); });
-    EXPECT_EQ(Looks({kRestart, kRestartLabel}), "11");
+    EXPECT_EQ(Looks({kPauseRestart, kRestartLabel}), "11");
 }
 
 TEST(PauseAIFlowRestart, RestartButtonWithoutItsLabelStaysAsItIs) {
     FlowModelHost flow;
-    flow.Attach(kPause);
+    flow.Attach(kPauseAI);
     flow.Tick();
     ASSERT_TRUE(flow.AddHUDTemplate("HUDMenuPause", PauseTemplate(false)));
     ScriptTestHost::Scope scope(flow.Host());
     const Value user = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
     flow.Host().Call(Slot::hud_newTemplateInstance, {user, S("HUDMenuPause"), S("HUDMenuPause")}, true);
-    flow.RunAs(kPause, [] {
+    flow.RunAs(kPauseAI, [] {
         PauseAI model;
         model.showRestartButton(B(false));
     });
-    const Value button = flow.Host().Call(Slot::hud_getComponent, {user, S(kRestart)}).results[0];
+    const Value button = flow.Host().Call(Slot::hud_getComponent, {user, S(kPauseRestart)}).results[0];
     EXPECT_TRUE(flow.Host().Call(Slot::hud_isComponentVisible, {button}).results[0].IsTrue());
 }
 
 TEST_F(PauseAIFlow, ConfirmationPopupIsOpenedAndClosedForPauseAI) {
     As([](PauseAI& m) { m.askConfirmation(m.GetLinkedUser(), S("restart")); });
-    flow.SetVar(kPause, "nIndexMenuPause", Arg::Number(2));
+    flow.SetVar(kPauseAI, "nIndexMenuPause", Arg::Number(2));
     As([](PauseAI& m) { m.cancelConfirmation(m.GetLinkedUser()); });
     EXPECT_EQ(Sends(), (Texts{"send u0 GenericPopupAI.onCreatePopup(n:0, s:lbl_confirm_restart, n:0, n:0, s:PauseAI, "
                               "s:onClickedButton)",
                               "send u0 GenericPopupAI.onDestroyPopup(n:0, n:0, s:PauseAI)"}));
-    EXPECT_EQ(flow.Var(kPause, "nIndexMenuPause"), "n:0");
+    EXPECT_EQ(flow.Var(kPauseAI, "nIndexMenuPause"), "n:0");
 }
 
 TEST_F(PauseAIFlow, ConfirmedExitStopsTheMusicThenTakesTheChosenRoute) {
@@ -291,8 +291,8 @@ TEST_F(PauseAIFlow, ConfirmedExitStopsTheMusicThenTakesTheChosenRoute) {
     flow.TracePackage("peltoSocial", "closeBrennixBadgeNews");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.choice);
-        flow.SetVar(kPause, "bIsPaused", Arg::Boolean(true));
-        flow.SetVar(kPause, "nIndexMenuPause", Arg::Number(c.choice));
+        flow.SetVar(kPauseAI, "bIsPaused", Arg::Boolean(true));
+        flow.SetVar(kPauseAI, "nIndexMenuPause", Arg::Number(c.choice));
         flow.ClearTrace();
         As([](PauseAI& m) { m.confirmPauseExit(m.GetLinkedUser()); });
         Texts expected = common;
@@ -306,7 +306,7 @@ TEST_F(PauseAIFlow, ConfirmedExitStopsTheMusicThenTakesTheChosenRoute) {
             }
         }
         EXPECT_EQ(lines, expected);
-        EXPECT_EQ(flow.Var(kPause, "nIndexMenuPause"), "n:0");
-        EXPECT_EQ(flow.Var(kPause, "bIsPaused"), "b:0");
+        EXPECT_EQ(flow.Var(kPauseAI, "nIndexMenuPause"), "n:0");
+        EXPECT_EQ(flow.Var(kPauseAI, "bIsPaused"), "b:0");
     }
 }

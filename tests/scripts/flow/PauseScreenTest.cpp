@@ -12,6 +12,7 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "flow/PauseAI.h"
+#include "scripts/ModelNames.h"
 #include "support/AIProbeModel.h"
 #include "support/FlowModelHost.h"
 
@@ -24,15 +25,13 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kPause = "PauseAI";
-
 class PauseScreen : public ::testing::Test {
 protected:
     PauseScreen() {
         sSelf = this;
-        flow.Attach(kPause);
+        flow.Attach(kPauseAI);
         flow.RecordLabels();
-        flow.RunAs(kPause, [&] {
+        flow.RunAs(kPauseAI, [&] {
             coop = korvaConstants::kGameTypeMultiCoop.ToNumber();
             none = peltoInput::kInputNone.ToNumber();
             touch = peltoInput::kInputTouch.ToNumber();
@@ -59,12 +58,12 @@ protected:
         flow.Host().GetLog().Clear();
     }
     void SetBool(const char* dictionary, const char* entry, bool value) {
-        flow.RunAs(kPause, [&] {
+        flow.RunAs(kPauseAI, [&] {
             peltoSave::setSessionBool(peltoSave::getSessionDictionary(S(dictionary)), S(entry), OVXX::B(value));
         });
     }
     void SetString(const char* dictionary, const char* entry, const char* value, bool inLevelVariables = false) {
-        flow.RunAs(kPause, [&] {
+        flow.RunAs(kPauseAI, [&] {
             Value d = peltoSave::getSessionDictionary(S(dictionary));
             if (inLevelVariables) {
                 d = peltoSave::getSessionDictionary(S(dictionary),
@@ -74,17 +73,17 @@ protected:
         });
     }
     void ResetSession() {
-        flow.RunAs(kPause, [] { OVXX::InvokePlugin<1>(peltoSave::resetSessionUserSettingsFn); });
-        flow.RunAs(kPause, [] { OVXX::InvokePlugin<1>(peltoSave::resetStoredUserSettingsFn); });
+        flow.RunAs(kPauseAI, [] { OVXX::InvokePlugin<1>(peltoSave::resetSessionUserSettingsFn); });
+        flow.RunAs(kPauseAI, [] { OVXX::InvokePlugin<1>(peltoSave::resetStoredUserSettingsFn); });
     }
     void Start(std::vector<Value> arguments) {
-        flow.RunAs(kPause, [&] {
+        flow.RunAs(kPauseAI, [&] {
             PauseAI m;
             m.onStart(static_cast<int>(arguments.size()), arguments.data());
         });
     }
     void Click(const char* button) {
-        flow.RunAs(kPause, [&] {
+        flow.RunAs(kPauseAI, [&] {
             PauseAI m;
             const Value a[] = {N(0), S(button)};
             m.onClickedButton(2, a);
@@ -125,7 +124,7 @@ TEST_F(PauseScreen, RestartPairFollowsTheArgument) {
                         "pkg peltoHud.graphNavigationSetButtonSelectable(s:HUDMenuPause.Common_Button_Text_Idle_"
                         "restart, " +
                             b + ")"));
-        EXPECT_EQ(flow.Var(kPause, "bIsPaused"), "b:1");
+        EXPECT_EQ(flow.Var(kPauseAI, "bIsPaused"), "b:1");
     }
     EXPECT_TRUE(Has(flow.Labels(), "HUDMenuPause.Container:b:1"));
     EXPECT_EQ(flow.TraceTexts("send u0 HUDManagerAI"), Texts{"send u0 HUDManagerAI.onGoToMenu(s:HUDMenuPause)"});
@@ -197,14 +196,14 @@ TEST_F(PauseScreen, ButtonsAnswerByTheFirstMatchingRule) {
     EXPECT_EQ(Logged(std::string("bouton nom d\xE9"
                                  "fini Mystery_Btn")),
               1);
-    EXPECT_EQ(flow.Var(kPause, "bIsPaused"), "b:0");
+    EXPECT_EQ(flow.Var(kPauseAI, "bIsPaused"), "b:0");
 
     // The main-menu button asks first; its "yes" skips the input check.
     flow.AnswerVariable("MainAI", "nGameType", Arg::Number(coop));
     inputs = {touch, none};
     Clear();
     Click("HUDMenuPause.Common_Button_Back_Idle");
-    EXPECT_EQ(flow.Var(kPause, "nIndexMenuPause"), "n:1");
+    EXPECT_EQ(flow.Var(kPauseAI, "nIndexMenuPause"), "n:1");
     const Texts ask = flow.TraceTexts("send u0 GenericPopupAI.onCreatePopup");
     ASSERT_EQ(ask.size(), 1u);
     EXPECT_NE(ask[0].find("s:lbl_confirm_main_menu"), std::string::npos);
@@ -215,17 +214,17 @@ TEST_F(PauseScreen, ButtonsAnswerByTheFirstMatchingRule) {
 
 TEST_F(PauseScreen, TwoPlayerInputsGuardResumeAndRestart) {
     flow.AnswerVariable("MainAI", "nGameType", Arg::Number(coop));
-    flow.SetVar(kPause, "bIsPaused", Arg::Boolean(true));
+    flow.SetVar(kPauseAI, "bIsPaused", Arg::Boolean(true));
     inputs = {none, touch};
     Click("HUDMenuPause.Common_Button_Launch_Idle");
     EXPECT_EQ(flow.TraceTexts("send u0 "), Texts{"send u0 GenericPopupAI.onCreatePopup(" + [&] {
                   std::string t;
-                  flow.RunAs(kPause, [&] { t = ai_probe::Describe(korvaConstants::kPopupTypeInfo); });
+                  flow.RunAs(kPauseAI, [&] { t = ai_probe::Describe(korvaConstants::kPopupTypeInfo); });
                   return t;
               }() + ", s:popup_input_2playerneeded_ps3, n:0.1, n:5)"});
-    EXPECT_EQ(flow.Var(kPause, "bIsPaused"), "b:1");
+    EXPECT_EQ(flow.Var(kPauseAI, "bIsPaused"), "b:1");
     // A restart's "yes" checks again and stops.
-    flow.SetVar(kPause, "nIndexMenuPause", Arg::Number(2));
+    flow.SetVar(kPauseAI, "nIndexMenuPause", Arg::Number(2));
     Clear();
     Click("HUDPopupMenu.Common_Button_Text_Idle_yes");
     EXPECT_EQ(flow.TraceTexts("send u0 MainAI"), Texts{});
@@ -233,7 +232,7 @@ TEST_F(PauseScreen, TwoPlayerInputsGuardResumeAndRestart) {
     inputs = {touch, touch};
     Clear();
     Click("HUDMenuPause.Common_Button_Text_Idle_restart");
-    EXPECT_EQ(flow.Var(kPause, "nIndexMenuPause"), "n:2");
+    EXPECT_EQ(flow.Var(kPauseAI, "nIndexMenuPause"), "n:2");
     const Texts ask = flow.TraceTexts("send u0 GenericPopupAI.onCreatePopup");
     ASSERT_EQ(ask.size(), 1u);
     EXPECT_NE(ask[0].find("s:lbl_confirm_restart"), std::string::npos);
@@ -242,7 +241,7 @@ TEST_F(PauseScreen, TwoPlayerInputsGuardResumeAndRestart) {
 TEST_F(PauseScreen, TabletRestartOffersAnEmptyConsumableInTheShop) {
     SetBool("RunningVariables", "bTabletMode", true);
     SetString("Player1", "sSelectedConsumable", "Shield", true);
-    flow.RunAs(kPause,
+    flow.RunAs(kPauseAI,
                [] { peltoSave::setStoredNumber(peltoSave::getStoredDictionary(S("InApp")), S("Shield"), N(0)); });
     Click("HUDMenuPause.Common_Button_Text_Idle_restart");
     const Texts shop = flow.TraceTexts("send u0 FreemiumGameplayManagerAI");
@@ -253,7 +252,7 @@ TEST_F(PauseScreen, TabletRestartOffersAnEmptyConsumableInTheShop) {
               0u);
     EXPECT_EQ(flow.TraceTexts("send u0 GenericPopupAI"), Texts{});
     // One owned: confirmation instead.
-    flow.RunAs(kPause,
+    flow.RunAs(kPauseAI,
                [] { peltoSave::setStoredNumber(peltoSave::getStoredDictionary(S("InApp")), S("Shield"), N(1)); });
     Clear();
     Click("HUDMenuPause.Common_Button_Text_Idle_restart");
@@ -284,13 +283,13 @@ TEST_F(PauseScreen, TransitionFadesTheTintOverOneAndTwoScenes) {
             list.push_back(s);
         }
         // Entering flips the flag: paused, the tint grows.
-        flow.SetVar(kPause, "bIsPaused", Arg::Boolean(false));
-        flow.RunAs(kPause, [] {
+        flow.SetVar(kPauseAI, "bIsPaused", Arg::Boolean(false));
+        flow.RunAs(kPauseAI, [] {
             PauseAI m;
             m.SendStateChange(S("Transition"));
         });
         flow.Flush();
-        ASSERT_EQ(flow.State(kPause), "Transition");
+        ASSERT_EQ(flow.State(kPauseAI), "Transition");
         flow.Tick(0.05f);
         for (Scene* s : list) {
             EXPECT_NEAR(s->GetEnvironment().PostEffect4Intensity, 0.5f, 1e-4f);
@@ -299,18 +298,18 @@ TEST_F(PauseScreen, TransitionFadesTheTintOverOneAndTwoScenes) {
         flow.Tick(0.05f);
         flow.Tick(0.05f);
         flow.Flush();
-        EXPECT_EQ(flow.State(kPause), "idle");
+        EXPECT_EQ(flow.State(kPauseAI), "idle");
         for (Scene* s : list) {
             EXPECT_EQ(s->GetEnvironment().PostEffect4Intensity, 1.0f);
         }
         // Un-pausing fades it out.
-        flow.RunAs(kPause, [] {
+        flow.RunAs(kPauseAI, [] {
             PauseAI m;
             m.SendStateChange(S("Transition"));
         });
         flow.Flush();
         flow.RunFor(0.2f);
-        EXPECT_EQ(flow.State(kPause), "idle");
+        EXPECT_EQ(flow.State(kPauseAI), "idle");
         for (Scene* s : list) {
             EXPECT_EQ(s->GetEnvironment().PostEffect4Intensity, 0.0f);
         }
@@ -323,9 +322,9 @@ namespace {
 
 TEST_F(PauseScreen, HostileArgumentsNeitherCrashNorHang) {
     flow.AnswerVariable("MainAI", "nGameType", Arg::Number(coop));
-    flow.SweepHandlers(kPause, PauseAI::GetHandlers());
+    flow.SweepHandlers(kPauseAI, PauseAI::GetHandlers());
     SetBool("RunningVariables", "bTabletMode", true);
-    flow.SweepHandlers(kPause, PauseAI::GetHandlers());
+    flow.SweepHandlers(kPauseAI, PauseAI::GetHandlers());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "flow/GameOverAI.h"
 #include "support/AIProbeModel.h"
 #include "support/FlowModelHost.h"
+#include "support/ScriptValueText.h"
 
 namespace results {
 
@@ -27,10 +28,6 @@ using OVXX::N;
 using OVXX::S;
 using ScriptAPI::Slot;
 using Texts = std::vector<std::string>;
-
-inline std::string Text(const Value& value) {
-    return value.type == Value::kTypeString ? value.ToString() : "";
-}
 
 inline constexpr const char* kRestartLabelTag = "HUDMenuGOSingle.CommonTablet_Label_EmptyBtn_Idle_restart";
 

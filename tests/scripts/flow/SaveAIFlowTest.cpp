@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flow/SaveAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
 
@@ -20,24 +21,16 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kSave = "SaveAI";
 constexpr const char* kOff = "send u0 SaveAI.onsetNoSave(b:1)";
 
 std::string Popup(int type, const std::string& key) {
     return "send u0 GenericPopupAI.onCreatePopup(n:" + std::to_string(type) + ", s:" + key + ", n:0, n:0, s:SaveAI)";
 }
 
-FlowModelHost::Function Answer(bool answer) {
-    return [answer](i32, const Value*, Value* results) {
-        results[0] = OVXX::B(answer);
-        return 1;
-    };
-}
-
 class SaveAIFlow : public ::testing::Test {
 protected:
     SaveAIFlow() {
-        flow.Attach(kSave);
+        flow.Attach(kSaveAI);
         flow.Tick();
         flow.ClearTrace();
     }
@@ -46,7 +39,7 @@ protected:
     // change that requests follows in the same flush.
     void Go(const char* state, GamePlayer* user = nullptr) {
         flow.RunAs(
-            kSave,
+            kSaveAI,
             [&] {
                 SaveAI model;
                 model.SendStateChange(S(state));
@@ -56,12 +49,12 @@ protected:
     }
     void Enter(const char* state, GamePlayer* user = nullptr) {
         Go(state, user);
-        ASSERT_EQ(flow.State(kSave, user), state);
+        ASSERT_EQ(flow.State(kSaveAI, user), state);
     }
     // Enters error with that result; the retry is still open when first.
     void Fail(float result, bool first = false) {
-        flow.SetVar(kSave, "nSavingResult", Arg::Number(result));
-        flow.SetVar(kSave, "bFirstAttempt", Arg::Boolean(first));
+        flow.SetVar(kSaveAI, "nSavingResult", Arg::Number(result));
+        flow.SetVar(kSaveAI, "bFirstAttempt", Arg::Boolean(first));
         Go("error");
     }
     // Log lines from the last Mark on that hold the text.
@@ -111,9 +104,9 @@ TEST_F(SaveAIFlow, SavingSavedDataNamesTheEnvironmentAndSynchronisesBeforeTheSta
                                             "call user.setEnvironmentDescription(u0, s:text " + description + ")",
                                             "pkg peltoSave.synchronize()", "call user.getEnvironmentStatus(u0)"}))
             << os;
-        EXPECT_EQ(flow.Var(kSave, "nSavingResult"), "n:0");
+        EXPECT_EQ(flow.Var(kSaveAI, "nSavingResult"), "n:0");
         flow.Flush();
-        EXPECT_EQ(flow.State(kSave), "savingEnvironement") << os;
+        EXPECT_EQ(flow.State(kSaveAI), "savingEnvironement") << os;
     }
 }
 
@@ -128,12 +121,12 @@ TEST_F(SaveAIFlow, SavingSavedDataWaitsWhileTheEnvironmentIsBusy) {
         status = busy;
         flow.Tick();
         flow.Tick();
-        EXPECT_EQ(flow.State(kSave), "savingSavedData") << busy;
+        EXPECT_EQ(flow.State(kSaveAI), "savingSavedData") << busy;
     }
     status = 0;
     flow.Tick();
     flow.Flush();
-    EXPECT_EQ(flow.State(kSave), "savingEnvironement");
+    EXPECT_EQ(flow.State(kSaveAI), "savingEnvironement");
 }
 
 TEST_F(SaveAIFlow, DebugConsoleForcesASaveErrorUnlessMinusOneOrNil) {
@@ -142,7 +135,7 @@ TEST_F(SaveAIFlow, DebugConsoleForcesASaveErrorUnlessMinusOneOrNil) {
 
     // A user without the debug console reads nil.
     GamePlayer* other = flow.AddUser(1);
-    ASSERT_NE(flow.Attach(kSave, other), nullptr);
+    ASSERT_NE(flow.Attach(kSaveAI, other), nullptr);
     Enter("savingSavedData", other);
     EXPECT_EQ(Logged("Forcing Save error"), 0);
 
@@ -150,8 +143,8 @@ TEST_F(SaveAIFlow, DebugConsoleForcesASaveErrorUnlessMinusOneOrNil) {
     Enter("idle");
     Go("savingSavedData");
     EXPECT_EQ(Logged("[SAVING SAVED GAME] : Forcing Save error : 4"), 1);
-    EXPECT_EQ(flow.Var(kSave, "nSavingResult"), "n:4");
-    EXPECT_EQ(flow.State(kSave), "error");
+    EXPECT_EQ(flow.Var(kSaveAI, "nSavingResult"), "n:4");
+    EXPECT_EQ(flow.State(kSaveAI), "error");
     EXPECT_EQ(Logged("[SAVING SAVED GAME] : Saving result = unknown constant : 4"), 1);
 }
 
@@ -200,24 +193,24 @@ TEST_F(SaveAIFlow, ErrorTableGivesEachResultItsPopupOrNextState) {
         EXPECT_EQ(Sends(), sends);
         const bool retry = std::string(row.next) == "savingSavedData";
         EXPECT_EQ(Logged("first save attempt failed, retry!"), retry ? 1 : 0);
-        EXPECT_EQ(flow.Var(kSave, "bFirstAttempt"), retry ? "b:0" : "b:1");
-        EXPECT_EQ(flow.State(kSave), row.next);
+        EXPECT_EQ(flow.Var(kSaveAI, "bFirstAttempt"), retry ? "b:0" : "b:1");
+        EXPECT_EQ(flow.State(kSaveAI), row.next);
         flow.Flush();
-        EXPECT_EQ(flow.Var(kSave, "bNoSave"), row.off ? "b:1" : "b:0");
-        flow.Send(kSave, "onsetNoSave", {Arg::Boolean(false)});
+        EXPECT_EQ(flow.Var(kSaveAI, "bNoSave"), row.off ? "b:1" : "b:0");
+        flow.Send(kSaveAI, "onsetNoSave", {Arg::Boolean(false)});
         flow.Flush();
     }
 }
 
 TEST_F(SaveAIFlow, UnexpectedResultRetriesOnceSilentlyThenShowsThePopup) {
     Fail(-1, true);
-    EXPECT_EQ(flow.State(kSave), "savingSavedData");
+    EXPECT_EQ(flow.State(kSaveAI), "savingSavedData");
     EXPECT_TRUE(Sends().empty());
     Enter("error");
     EXPECT_EQ(Logged("first save attempt failed, retry!"), 1);
     EXPECT_EQ(Sends(), (Texts{Popup(0, "popup_user_warning_unknownerror_save")}));
     flow.Flush();
-    EXPECT_EQ(flow.State(kSave), "error");
+    EXPECT_EQ(flow.State(kSaveAI), "error");
 }
 
 TEST_F(SaveAIFlow, NotSignedInWithASignedInPlayerReopensTheStorage) {
@@ -226,26 +219,26 @@ TEST_F(SaveAIFlow, NotSignedInWithASignedInPlayerReopensTheStorage) {
     flow.OverrideSlot(Slot::system_isPersistentStorageAvailable, Answer(true));
     Fail(-2);
     EXPECT_TRUE(Sends().empty());
-    EXPECT_EQ(flow.State(kSave), "openingPersistantStorage");
+    EXPECT_EQ(flow.State(kSaveAI), "openingPersistantStorage");
 }
 
 TEST_F(SaveAIFlow, NoStorageDeviceWithAStorageManagerReopensOnceThenWarns) {
     flow.OverrideSlot(Slot::system_isPersistentStorageAvailable, Answer(true));
-    flow.SetVar(kSave, "bDisableStorageDeviceWarning", Arg::Boolean(true));
+    flow.SetVar(kSaveAI, "bDisableStorageDeviceWarning", Arg::Boolean(true));
     Fail(-3);
     EXPECT_TRUE(Sends().empty());
-    EXPECT_EQ(flow.Var(kSave, "bDisableStorageDeviceWarning"), "b:0");
-    EXPECT_EQ(flow.State(kSave), "openingPersistantStorage");
+    EXPECT_EQ(flow.Var(kSaveAI, "bDisableStorageDeviceWarning"), "b:0");
+    EXPECT_EQ(flow.State(kSaveAI), "openingPersistantStorage");
 
     Fail(-3);
     EXPECT_EQ(Sends(), (Texts{Popup(0, "popup_user_warning_nostorageanymore")}));
 
     flow.ClearTrace();
-    flow.SetVar(kSave, "bHasAlreadyPromptedForStorageDevice", Arg::Boolean(true));
+    flow.SetVar(kSaveAI, "bHasAlreadyPromptedForStorageDevice", Arg::Boolean(true));
     Enter("idle");
     Fail(-3);
     EXPECT_EQ(Sends(), (Texts{Popup(0, "popup_user_warning_nostoragechosen_xbox")}));
-    EXPECT_EQ(flow.Var(kSave, "bHasAlreadyPromptedForStorageDevice"), "b:0");
+    EXPECT_EQ(flow.Var(kSaveAI, "bHasAlreadyPromptedForStorageDevice"), "b:0");
 }
 
 TEST_F(SaveAIFlow, NotEnoughSpaceOnOSType13AsksWithoutSwitchingSavingOff) {
@@ -255,44 +248,44 @@ TEST_F(SaveAIFlow, NotEnoughSpaceOnOSType13AsksWithoutSwitchingSavingOff) {
 }
 
 TEST_F(SaveAIFlow, ApplicationResumedActsOnlyWhileTheStorageManagerIsOpen) {
-    flow.Send(kSave, "onApplicationHasResumed");
+    flow.Send(kSaveAI, "onApplicationHasResumed");
     flow.Flush();
-    EXPECT_EQ(flow.State(kSave), "idle");
+    EXPECT_EQ(flow.State(kSaveAI), "idle");
     EXPECT_EQ(Logged("quit storage manager"), 0);
 
     flow.OverrideSlot(Slot::system_isPersistentStorageAvailable, Answer(true));
     Enter("openingPersistantStorage");
-    flow.Send(kSave, "onApplicationHasResumed");
+    flow.Send(kSaveAI, "onApplicationHasResumed");
     flow.Flush();
     flow.Flush();
-    EXPECT_EQ(flow.State(kSave), "savingEnvironement");
+    EXPECT_EQ(flow.State(kSaveAI), "savingEnvironement");
     EXPECT_EQ(Logged("[SAVING SAVED GAME] : quit storage manager and retry to save data."), 1);
 
     flow.OverrideSlot(Slot::application_isPersistentStorageAvailable, Answer(false));
     flow.OverrideSlot(Slot::system_isPersistentStorageAvailable, Answer(true));
     Enter("openingPersistantStorage");
     flow.ClearTrace();
-    flow.Send(kSave, "onApplicationHasResumed");
+    flow.Send(kSaveAI, "onApplicationHasResumed");
     flow.Flush();
     flow.Flush();
-    EXPECT_EQ(flow.State(kSave), "error");
+    EXPECT_EQ(flow.State(kSaveAI), "error");
     EXPECT_EQ(Logged("[SAVING SAVED GAME] : quit storage manager and has not selected a storage."), 1);
-    EXPECT_EQ(flow.Var(kSave, "nSavingResult"), "n:-3");
+    EXPECT_EQ(flow.Var(kSaveAI, "nSavingResult"), "n:-3");
     // The prompt flag chose the popup, then was cleared.
     EXPECT_EQ(Sends(), (Texts{Popup(0, "popup_user_warning_nostoragechosen_xbox")}));
 }
 
 TEST_F(SaveAIFlow, SetNoSaveSwitchesTheFrameworkAndLogs) {
     flow.TracePackage("peltoSave", "setNoSave");
-    flow.Send(kSave, "onsetNoSave", {Arg::Boolean(true)});
+    flow.Send(kSaveAI, "onsetNoSave", {Arg::Boolean(true)});
     flow.Flush();
-    EXPECT_EQ(flow.Var(kSave, "bNoSave"), "b:1");
-    flow.Send(kSave, "onsetNoSave", {Arg::Boolean(false)});
-    flow.Send(kSave, "onDisableStorageDeviceWarning", {Arg::Boolean(true)});
-    flow.Send(kSave, "onInit");
+    EXPECT_EQ(flow.Var(kSaveAI, "bNoSave"), "b:1");
+    flow.Send(kSaveAI, "onsetNoSave", {Arg::Boolean(false)});
+    flow.Send(kSaveAI, "onDisableStorageDeviceWarning", {Arg::Boolean(true)});
+    flow.Send(kSaveAI, "onInit");
     flow.Flush();
-    EXPECT_EQ(flow.Var(kSave, "bNoSave"), "b:0");
-    EXPECT_EQ(flow.Var(kSave, "bDisableStorageDeviceWarning"), "b:1");
+    EXPECT_EQ(flow.Var(kSaveAI, "bNoSave"), "b:0");
+    EXPECT_EQ(flow.Var(kSaveAI, "bDisableStorageDeviceWarning"), "b:1");
     EXPECT_EQ(flow.TraceTexts("pkg "), (Texts{"pkg peltoSave.setNoSave(b:1)", "pkg peltoSave.setNoSave(b:0)"}));
     EXPECT_EQ(Logged("[SAVING SAVED GAME] : disable save!!"), 1);
     EXPECT_EQ(Logged("[SAVING SAVED GAME] : enable save!!"), 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flow/SaveAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 using Value = OVXX::AIVariable;
@@ -18,20 +19,12 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kSave = "SaveAI";
 constexpr const char* kQueued = "[SAVING SAVED GAME] there is already a save in progress. Queueing save.";
-
-FlowModelHost::Function Answer(bool answer) {
-    return [answer](i32, const Value*, Value* results) {
-        results[0] = OVXX::B(answer);
-        return 1;
-    };
-}
 
 class SaveQueue : public ::testing::Test {
 protected:
     SaveQueue() {
-        flow.Attach(kSave);
+        flow.Attach(kSaveAI);
         flow.Tick();
         flow.ClearTrace();
         Mark();
@@ -57,18 +50,18 @@ protected:
         }
         return answers;
     }
-    void Request(const std::vector<Arg>& arguments) { flow.Send(kSave, "onSaveEnvironement", arguments); }
+    void Request(const std::vector<Arg>& arguments) { flow.Send(kSaveAI, "onSaveEnvironement", arguments); }
     // Runs a request into error with that result code on its first save.
     void FailWith(i32 code) {
         flow.HoldNextOperation(1, code);
         Request({Arg::Text("StartMenuAI"), Arg::Text("onSaveFinished")});
-        for (int i = 0; i < 10 && flow.State(kSave) != "error"; ++i) {
+        for (int i = 0; i < 10 && flow.State(kSaveAI) != "error"; ++i) {
             flow.Tick();
         }
         flow.Flush();
     }
     void Click(const std::string& button) {
-        flow.Send(kSave, "onClickedButton", {Arg::Number(0), Arg::Text(button)});
+        flow.Send(kSaveAI, "onClickedButton", {Arg::Number(0), Arg::Text(button)});
         flow.Flush();
     }
 
@@ -85,15 +78,15 @@ TEST_F(SaveQueue, ThreeRequestsInOneFrameSaveInTurnAndAnswerInOrder) {
     flow.Flush();
     EXPECT_EQ(Logged(kQueued), 2);
     EXPECT_EQ(Logged("[SAVING SAVED GAME] : Saving!!!"), 1);
-    EXPECT_EQ(flow.Var(kSave, "tListenerQueue"), "t:4");
-    EXPECT_EQ(flow.Var(kSave, "bSaving"), "b:1");
+    EXPECT_EQ(flow.Var(kSaveAI, "tListenerQueue"), "t:4");
+    EXPECT_EQ(flow.Var(kSaveAI, "bSaving"), "b:1");
     flow.RunFor(0.5f);
     EXPECT_EQ(Answers(), (Texts{"send u0 StartMenuAI.onSaveFinished(n:1)", "send u0 ResultsAI.onSaved(n:1)",
                                 "send u0 ShopAI.onShopSaved(n:1)"}));
     EXPECT_EQ(Logged("[SAVING SAVED GAME] : Saved data successfully saved."), 3);
     EXPECT_EQ(Logged("[SAVING SAVED GAME] : Saving!!!"), 3);
-    EXPECT_EQ(flow.Var(kSave, "bSaving"), "b:0");
-    EXPECT_EQ(flow.State(kSave), "idle");
+    EXPECT_EQ(flow.Var(kSaveAI, "bSaving"), "b:0");
+    EXPECT_EQ(flow.State(kSaveAI), "idle");
     EXPECT_TRUE(flow.HasEnvironment("KorvaData"));
 }
 
@@ -106,28 +99,28 @@ TEST_F(SaveQueue, NilOrEmptyNamesAreQueuedAsEmptyAndNotAnswered) {
     flow.RunFor(0.5f);
     EXPECT_EQ(Answers(), (Texts{"send u0 StartMenuAI.onSaveFinished(n:1)"}));
     EXPECT_EQ(Logged("[SAVING SAVED GAME] : Saved data successfully saved."), 3);
-    EXPECT_EQ(flow.Var(kSave, "bSaving"), "b:0");
+    EXPECT_EQ(flow.Var(kSaveAI, "bSaving"), "b:0");
 }
 
 TEST_F(SaveQueue, SavingOffAnswersNoneAtOnceWithoutSaving) {
-    flow.SetVar(kSave, "bNoSave", Arg::Boolean(true));
+    flow.SetVar(kSaveAI, "bNoSave", Arg::Boolean(true));
     Request({Arg::Text("StartMenuAI"), Arg::Text("onSaveFinished")});
     flow.Flush();
     EXPECT_EQ(Answers(), (Texts{"send u0 StartMenuAI.onSaveFinished(n:0)"}));
     EXPECT_EQ(Logged("[SAVING SAVED GAME] : Saving has been disabled!"), 1);
-    EXPECT_EQ(flow.Var(kSave, "bSaving"), "b:0");
-    EXPECT_EQ(flow.State(kSave), "idle");
+    EXPECT_EQ(flow.Var(kSaveAI, "bSaving"), "b:0");
+    EXPECT_EQ(flow.State(kSaveAI), "idle");
     flow.RunFor(0.2f);
     EXPECT_FALSE(flow.HasEnvironment("KorvaData"));
 }
 
 TEST_F(SaveQueue, SuccessClearsTheFailIfExistsFlag) {
-    flow.SetVar(kSave, "bFailIfExists", Arg::Boolean(true));
+    flow.SetVar(kSaveAI, "bFailIfExists", Arg::Boolean(true));
     flow.TraceSlots({Slot::user_saveEnvironment});
     Request({Arg::Text("StartMenuAI"), Arg::Text("onSaveFinished")});
     flow.RunFor(0.3f);
     EXPECT_EQ(flow.TraceTexts("call "), (Texts{"call user.saveEnvironment(u0, b:1)"}));
-    EXPECT_EQ(flow.Var(kSave, "bFailIfExists"), "b:0");
+    EXPECT_EQ(flow.Var(kSaveAI, "bFailIfExists"), "b:0");
     EXPECT_EQ(Logged("[SAVING SAVED GAME] : Saved data successfully saved."), 1);
 }
 
@@ -145,11 +138,11 @@ TEST_F(SaveQueue, RefusedSaveCallIsLoggedAndTheResultStillRead) {
 
 TEST_F(SaveQueue, AlreadyExistsYesOverwritesAndNoReopensTheStorage) {
     FailWith(-8);
-    ASSERT_EQ(flow.State(kSave), "error");
+    ASSERT_EQ(flow.State(kSaveAI), "error");
     flow.ClearTrace();
     Click("HUDPopup.Common_Button_yes");
     EXPECT_EQ(flow.TraceTexts("send u0 GenericPopupAI"), (Texts{"send u0 GenericPopupAI.onDestroyPopup(n:0)"}));
-    EXPECT_EQ(flow.Var(kSave, "bFailIfExists"), "b:0");
+    EXPECT_EQ(flow.Var(kSaveAI, "bFailIfExists"), "b:0");
     flow.RunFor(0.3f);
     EXPECT_EQ(Answers(), (Texts{"send u0 StartMenuAI.onSaveFinished(n:1)"}));
 
@@ -160,9 +153,9 @@ TEST_F(SaveQueue, AlreadyExistsYesOverwritesAndNoReopensTheStorage) {
     Mark();
     Click("HUDPopup.Common_Button_no");
     EXPECT_EQ(Logged("[SAVING SAVED GAME] : No persistant storage found and no manager"), 1);
-    EXPECT_EQ(flow.State(kSave), "idle");
+    EXPECT_EQ(flow.State(kSaveAI), "idle");
     EXPECT_EQ(Answers(), (Texts{"send u0 StartMenuAI.onSaveFinished(n:-8)"}));
-    EXPECT_EQ(flow.Var(kSave, "bSaving"), "b:0");
+    EXPECT_EQ(flow.Var(kSaveAI, "bSaving"), "b:0");
 }
 
 TEST_F(SaveQueue, AlreadyExistsNoWithAStorageManagerOpensItAndFailsIfExists) {
@@ -171,9 +164,9 @@ TEST_F(SaveQueue, AlreadyExistsNoWithAStorageManagerOpensItAndFailsIfExists) {
     flow.TracePackage("peltoUser", "openPersistentStorageManager");
     flow.ClearTrace();
     Click("HUDPopup.Common_Button_no");
-    EXPECT_EQ(flow.State(kSave), "openingPersistantStorage");
+    EXPECT_EQ(flow.State(kSaveAI), "openingPersistantStorage");
     EXPECT_EQ(flow.TraceTexts("pkg "), (Texts{"pkg peltoUser.openPersistentStorageManager(n:0, b:1)"}));
-    EXPECT_EQ(flow.Var(kSave, "bFailIfExists"), "b:1");
+    EXPECT_EQ(flow.Var(kSaveAI, "bFailIfExists"), "b:1");
     EXPECT_TRUE(Answers().empty());
 }
 
@@ -203,16 +196,16 @@ TEST_F(SaveQueue, NoStorageDeviceRows) {
         ASSERT_FALSE(popups.empty()) << row.button;
         EXPECT_NE(popups[0].find(row.closed), std::string::npos) << popups[0];
         if (!row.manager || !std::string(row.button).ends_with("yes")) {
-            EXPECT_EQ(flow.State(kSave), row.state) << row.button;
+            EXPECT_EQ(flow.State(kSaveAI), row.state) << row.button;
             EXPECT_EQ(Answers().size(), row.answered ? 1u : 0u) << row.button;
         }
         EXPECT_EQ(flow.TraceTexts("send u0 SaveAI.onsetNoSave").size(), row.savingOff ? 1u : 0u) << row.button;
-        flow.SetVar(kSave, "bNoSave", Arg::Boolean(false));
+        flow.SetVar(kSaveAI, "bNoSave", Arg::Boolean(false));
         flow.OverrideSlot(Slot::system_isPersistentStorageAvailable, Answer(false));
-        flow.SetVar(kSave, "bSaving", Arg::Boolean(false));
-        flow.SetVar(kSave, "sAIModel", Arg::Text(""));
-        flow.SetVar(kSave, "sEventOnFinishSave", Arg::Text(""));
-        flow.Send(kSave, "onsetNoSave", {Arg::Boolean(false)});
+        flow.SetVar(kSaveAI, "bSaving", Arg::Boolean(false));
+        flow.SetVar(kSaveAI, "sAIModel", Arg::Text(""));
+        flow.SetVar(kSaveAI, "sEventOnFinishSave", Arg::Text(""));
+        flow.Send(kSaveAI, "onsetNoSave", {Arg::Boolean(false)});
         flow.Flush();
     }
 }
@@ -230,22 +223,22 @@ TEST_F(SaveQueue, OtherFailureFirstClosesAndEndsSecondAsksAgain) {
     }
     flow.Flush();
     EXPECT_EQ(Logged("[SAVING SAVED GAME] : first save attempt failed, retry!"), 1);
-    EXPECT_EQ(flow.Var(kSave, "bFirstAttempt"), "b:0");
-    ASSERT_EQ(flow.State(kSave), "error");
+    EXPECT_EQ(flow.Var(kSaveAI, "bFirstAttempt"), "b:0");
+    ASSERT_EQ(flow.State(kSaveAI), "error");
     EXPECT_TRUE(Answers().empty());
     flow.ClearTrace();
     code = 1;
     Click("HUDPopup.Common_Button_yes");
     EXPECT_EQ(flow.TraceTexts("send u0 GenericPopupAI"), (Texts{"send u0 GenericPopupAI.onDestroyPopup(n:0)"}));
-    EXPECT_EQ(flow.Var(kSave, "bFirstAttempt"), "b:1");
-    EXPECT_EQ(flow.State(kSave), "savingSavedData");
+    EXPECT_EQ(flow.Var(kSaveAI, "bFirstAttempt"), "b:1");
+    EXPECT_EQ(flow.State(kSaveAI), "savingSavedData");
     flow.RunFor(0.3f);
     EXPECT_EQ(Answers(), (Texts{"send u0 StartMenuAI.onSaveFinished(n:1)"}));
 
     // With the first attempt still open (a popup of its own): closed, ended.
     code = -5;
     Request({Arg::Text("StartMenuAI"), Arg::Text("onSaveFinished")});
-    for (int i = 0; i < 10 && flow.State(kSave) != "error"; ++i) {
+    for (int i = 0; i < 10 && flow.State(kSaveAI) != "error"; ++i) {
         flow.Tick();
     }
     flow.Flush();
@@ -253,7 +246,7 @@ TEST_F(SaveQueue, OtherFailureFirstClosesAndEndsSecondAsksAgain) {
     Click("HUDPopup.Common_Button_ok");
     EXPECT_EQ(flow.TraceTexts("send u0 GenericPopupAI"), (Texts{"send u0 GenericPopupAI.onDestroyPopup(n:4)"}));
     EXPECT_EQ(Answers(), (Texts{"send u0 StartMenuAI.onSaveFinished(n:-5)"}));
-    EXPECT_EQ(flow.State(kSave), "idle");
+    EXPECT_EQ(flow.State(kSaveAI), "idle");
 
     // Buttons that are not a popup's are ignored.
     flow.ClearTrace();

@@ -11,6 +11,7 @@
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "flow/StartMenuAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
 
@@ -24,8 +25,6 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kStart = "StartMenuAI";
-
 std::string Num(float value) {
     Value v = N(value);
     char text[32];
@@ -37,7 +36,7 @@ class StartMenuAIFlow : public ::testing::Test {
 protected:
     StartMenuAIFlow() {
         flow.SetOSType(23);
-        flow.Attach(kStart);
+        flow.Attach(kStartMenuAI);
         Answer("peltoSystem", "getGraphicConfiguration", [this] { return N(graphicConfig); });
         Answer("peltoInput", "getInput", [this] { return N(inputType); });
         Answer("peltoUser", "isUserSignedIn", [this] { return B(signedIn); });
@@ -77,7 +76,7 @@ protected:
             << package << "." << name;
     }
     void As(const std::function<void(StartMenuAI&)>& body) {
-        flow.RunAs(kStart, [&] {
+        flow.RunAs(kStartMenuAI, [&] {
             StartMenuAI model;
             body(model);
         });
@@ -89,10 +88,10 @@ protected:
     }
     // Ticks until the model is in the state; false after maxTicks.
     bool TickUntil(const std::string& state, int maxTicks = 60) {
-        for (int i = 0; i < maxTicks && flow.State(kStart) != state; ++i) {
+        for (int i = 0; i < maxTicks && flow.State(kStartMenuAI) != state; ++i) {
             flow.Tick();
         }
-        return flow.State(kStart) == state;
+        return flow.State(kStartMenuAI) == state;
     }
     int Count(const std::string& text) {
         int count = 0;
@@ -156,7 +155,7 @@ TEST(StartMenuAIDeclaration, TablesPassTheCheck) {
 TEST_F(StartMenuAIFlow, AFirstRunGoesFromThePressedStartToTheContentSettings) {
     AddMenuStart({"MenuStart_Container_LeftCharacter1", "MenuStart_Container_LeftCharacter2"});
     Enter("waitingForStart");
-    EXPECT_EQ(flow.Var(kStart, "bStartPressed"), "b:0");
+    EXPECT_EQ(flow.Var(kStartMenuAI, "bStartPressed"), "b:0");
     flow.ClearTrace();
 
     // 1. Start pressed: animation, then the user check 0.3 s later.
@@ -165,20 +164,20 @@ TEST_F(StartMenuAIFlow, AFirstRunGoesFromThePressedStartToTheContentSettings) {
     EXPECT_TRUE(Traced("now u0 InputManager.onSetWaitingForPlayer(n:0)"));
     EXPECT_TRUE(IgnoredByPointer("HUDMenuStart.Container"));
     flow.Flush();
-    EXPECT_EQ(flow.State(kStart), "animation");
+    EXPECT_EQ(flow.State(kStartMenuAI), "animation");
     EXPECT_TRUE(Traced("send u0 LoadingAI.onStartTinyLoading()"));
     EXPECT_EQ(Visible("HUDMenuStart.MenuStart_Container_LeftCharacter1") +
                   Visible("HUDMenuStart.MenuStart_Container_LeftCharacter2"),
               "01");
     flow.RunFor(0.25f);
-    EXPECT_EQ(flow.State(kStart), "animation");
+    EXPECT_EQ(flow.State(kStartMenuAI), "animation");
     flow.RefuseNextLoad();
     ASSERT_TRUE(TickUntil("loadContent", 10));
     EXPECT_TRUE(Logged("[StartMenu] Cheking user."));
 
     // 2. Content, storage, saved data.
     EXPECT_TRUE(Traced("send u0 ContentManagerAI.onLoadContent(s:StartMenuAI, s:onContentLoaded)"));
-    flow.Send(kStart, "onContentLoaded");
+    flow.Send(kStartMenuAI, "onContentLoaded");
     flow.Flush();
     EXPECT_TRUE(Logged("[StartMenu] openingPersistantStorage"));
     EXPECT_TRUE(Logged("[openingPersistantStorage] : local storage device ready"));
@@ -189,7 +188,7 @@ TEST_F(StartMenuAIFlow, AFirstRunGoesFromThePressedStartToTheContentSettings) {
     // noSave goes on to saving in the same flush.
     ASSERT_TRUE(TickUntil("saving", 3));
     EXPECT_TRUE(Logged("[StartMenu] noSave"));
-    EXPECT_EQ(flow.Var(kStart, "nLoadingError"), "n:-7");
+    EXPECT_EQ(flow.Var(kStartMenuAI, "nLoadingError"), "n:-7");
     EXPECT_TRUE(Logged("[LOADING SAVED GAME] : Loading result = kResultErrorNotFound"));
     EXPECT_TRUE(Logged("[LOADING SAVED GAME] : Create first save!"));
     EXPECT_TRUE(
@@ -199,9 +198,9 @@ TEST_F(StartMenuAIFlow, AFirstRunGoesFromThePressedStartToTheContentSettings) {
     EXPECT_FALSE(Traced(kNoSaving));
 
     // 4. Saved: online check, content settings.
-    flow.Send(kStart, "onSaveFinished");
+    flow.Send(kStartMenuAI, "onSaveFinished");
     flow.Flush();
-    EXPECT_EQ(flow.State(kStart), "checkOnlineStatus");
+    EXPECT_EQ(flow.State(kStartMenuAI), "checkOnlineStatus");
     ASSERT_TRUE(TickUntil("loadContentSettings", 3));
     EXPECT_TRUE(Traced("send u0 ContentManagerAI.onLoadContentSettings()"));
 }
@@ -219,7 +218,7 @@ TEST_F(StartMenuAIFlow, SavedDataIsLoadedThenSavedAgain) {
     flow.HoldNextOperation(3, 1);
     Enter("loadingSavedData");
     flow.ClearTrace();
-    for (int i = 0; i < 6 && flow.State(kStart) == "loadingSavedData"; ++i) {
+    for (int i = 0; i < 6 && flow.State(kStartMenuAI) == "loadingSavedData"; ++i) {
         flow.Tick();
     }
     EXPECT_GE(Count("[LOADING SAVED GAME] Environement still not ready"), 2);
@@ -229,27 +228,27 @@ TEST_F(StartMenuAIFlow, SavedDataIsLoadedThenSavedAgain) {
 }
 
 TEST_F(StartMenuAIFlow, SkippingTheStartScreenEntersAtTheContentLoad) {
-    flow.Send(kStart, "onSkipStartMenu");
+    flow.Send(kStartMenuAI, "onSkipStartMenu");
     flow.Flush();
     flow.Flush();
     const std::string touch = Num(peltoInput::kInputTouch.GetNumber());
     EXPECT_TRUE(Traced("pkg peltoInput.setInput(n:0, n:0, n:" + touch + ")"));
     EXPECT_TRUE(Traced("now u0 InputManager.onSetWaitingForPlayer(n:0)"));
-    EXPECT_EQ(flow.Var(kStart, "nInputType"), "n:" + touch);
-    EXPECT_EQ(flow.Var(kStart, "bStartPressed"), "b:1");
-    EXPECT_EQ(flow.State(kStart), "loadContent");
+    EXPECT_EQ(flow.Var(kStartMenuAI, "nInputType"), "n:" + touch);
+    EXPECT_EQ(flow.Var(kStartMenuAI, "bStartPressed"), "b:1");
+    EXPECT_EQ(flow.State(kStartMenuAI), "loadContent");
     EXPECT_TRUE(Traced("send u0 ContentManagerAI.onLoadContent(s:StartMenuAI, s:onContentLoaded)"));
 }
 
 TEST_F(StartMenuAIFlow, LateAndRepeatedCallsChangeNothing) {
     Enter("idle");
     for (const char* handler : {"onContentLoaded", "onSaveFinished", "onApplicationHasResumed"}) {
-        flow.Send(kStart, handler, {Arg::Number(1)});
+        flow.Send(kStartMenuAI, handler, {Arg::Number(1)});
     }
     flow.Flush();
     flow.Tick();
-    EXPECT_EQ(flow.State(kStart), "idle");
-    EXPECT_EQ(flow.Var(kStart, "nLoadingError"), "n:0");
+    EXPECT_EQ(flow.State(kStartMenuAI), "idle");
+    EXPECT_EQ(flow.Var(kStartMenuAI, "nLoadingError"), "n:0");
 
     As([](StartMenuAI& m) { m.pressStart(); });
     flow.Flush();
@@ -261,19 +260,19 @@ TEST_F(StartMenuAIFlow, LateAndRepeatedCallsChangeNothing) {
 }
 
 TEST_F(StartMenuAIFlow, ListenersAreToldWhenTheSavedDataIsReadyAndLateOnesAtOnce) {
-    flow.Send(kStart, "onRegisterListenerSaveHasBeenInit",
+    flow.Send(kStartMenuAI, "onRegisterListenerSaveHasBeenInit",
               {Arg::Text("CrashPreventionAI"), Arg::Text("onInitVariables")});
     flow.Flush();
     EXPECT_EQ(flow.TraceTexts("now "), Texts{});
     As([](StartMenuAI& m) { m.notifySaveHasBeenInit(); });
     EXPECT_EQ(flow.TraceTexts("now "), Texts{"now u0 CrashPreventionAI.onInitVariables()"});
-    EXPECT_EQ(flow.Var(kStart, "bSaveHasBeenInit"), "b:1");
+    EXPECT_EQ(flow.Var(kStartMenuAI, "bSaveHasBeenInit"), "b:1");
 
     flow.ClearTrace();
-    flow.Send(kStart, "onRegisterListenerSaveHasBeenInit", {Arg::Text("OptionsAI"), Arg::Text("onSaveReady")});
+    flow.Send(kStartMenuAI, "onRegisterListenerSaveHasBeenInit", {Arg::Text("OptionsAI"), Arg::Text("onSaveReady")});
     flow.Flush();
     EXPECT_EQ(flow.TraceTexts("now "), Texts{"now u0 OptionsAI.onSaveReady()"});
-    EXPECT_EQ(flow.Var(kStart, "tRegisteredListenersSaveHasBeenInit"), "t:4");
+    EXPECT_EQ(flow.Var(kStartMenuAI, "tRegisteredListenersSaveHasBeenInit"), "t:4");
 
     flow.ClearTrace();
     As([](StartMenuAI& m) { m.notifySaveHasBeenInit(); });
@@ -313,11 +312,11 @@ TEST_F(StartMenuAIFlow, NoSaveDecidesByTheLoadResult) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Enter("idle");
-        flow.SetVar(kStart, "nLoadingError", Arg::Number(row.code));
+        flow.SetVar(kStartMenuAI, "nLoadingError", Arg::Number(row.code));
         flow.ClearTrace();
         Enter("noSave");
         flow.Tick();
-        EXPECT_EQ(flow.State(kStart), row.next);
+        EXPECT_EQ(flow.State(kStartMenuAI), row.next);
         EXPECT_TRUE(Logged(std::string("[LOADING SAVED GAME] : Loading result = ") + row.name));
         const std::string popup = row.popup;
         Texts expected;
@@ -339,8 +338,8 @@ TEST_F(StartMenuAIFlow, AForcedLoadingErrorTakesTheNoSaveRoadAtOnce) {
     flow.SetVar("DebugConsoleAI", "nLoadingError", Arg::Number(-4));
     Enter("loadingSavedData");
     flow.Tick();
-    EXPECT_EQ(flow.State(kStart), "noSave");
-    EXPECT_EQ(flow.Var(kStart, "nLoadingError"), "n:-4");
+    EXPECT_EQ(flow.State(kStartMenuAI), "noSave");
+    EXPECT_EQ(flow.Var(kStartMenuAI, "nLoadingError"), "n:-4");
     EXPECT_TRUE(Logged("[LOADING SAVED GAME] : not enough space"));
 }
 
@@ -354,7 +353,7 @@ TEST_F(StartMenuAIFlow, OtherPlatformsBranchesAreWired) {
         EXPECT_TRUE(Traced("pkg peltoUser.showSignInUI()"));
         flow.ClearTrace();
         Enter("noSave");
-        EXPECT_EQ(flow.Var(kStart, "nLoadingError"), "n:-2");
+        EXPECT_EQ(flow.Var(kStartMenuAI, "nLoadingError"), "n:-2");
         EXPECT_TRUE(Traced(kNoSaving));
         EXPECT_TRUE(Traced("now u0 InputManager.onSetChangeKinectPlayerOnSignInChange(b:1)"));
         const std::string confirm = Num(korvaConstants::kPopupTypeConfirm.GetNumber());
@@ -380,13 +379,13 @@ TEST_F(StartMenuAIFlow, OtherPlatformsBranchesAreWired) {
         EXPECT_TRUE(Logged("[openingPersistantStorage] : local storage device not ready"));
         flow.Tick();
         flow.Tick();
-        EXPECT_EQ(flow.State(kStart), "openingPersistantStorage");
+        EXPECT_EQ(flow.State(kStartMenuAI), "openingPersistantStorage");
         EXPECT_GE(Count("[openingPersistantStorage] checkCurrentUserEnvironmentLocalStorageDevice: false."), 2);
-        flow.Send(kStart, "onApplicationHasResumed");
+        flow.Send(kStartMenuAI, "onApplicationHasResumed");
         flow.Flush();
         flow.Flush();
-        EXPECT_EQ(flow.State(kStart), "noSave");
-        EXPECT_EQ(flow.Var(kStart, "nLoadingError"), "n:-3");
+        EXPECT_EQ(flow.State(kStartMenuAI), "noSave");
+        EXPECT_EQ(flow.Var(kStartMenuAI, "nLoadingError"), "n:-3");
     }
     {
         SCOPED_TRACE("OS 13: the online check");
@@ -396,7 +395,7 @@ TEST_F(StartMenuAIFlow, OtherPlatformsBranchesAreWired) {
             Enter("idle");
             flow.ClearTrace();
             Enter("checkOnlineStatus");
-            EXPECT_EQ(flow.Var(kStart, "bCheckOnlineAccessFinished"), "b:0");
+            EXPECT_EQ(flow.Var(kStartMenuAI, "bCheckOnlineAccessFinished"), "b:0");
             EXPECT_EQ(flow.TraceTexts(isOnline ? "send u0 StartMenuAI" : "post 0.5 u0 StartMenuAI"),
                       Texts{isOnline ? "send u0 StartMenuAI.onCheckUnderAge()"
                                      : "post 0.5 u0 StartMenuAI.onCheckUnderAge()"});
@@ -407,7 +406,7 @@ TEST_F(StartMenuAIFlow, OtherPlatformsBranchesAreWired) {
 TEST_F(StartMenuAIFlow, MotionCameraIdentificationShowsQualityPopups) {
     const auto popups = [&] { return flow.TraceTexts("send u0 GenericPopupAI.onCreatePopup"); };
     const std::string info = Num(korvaConstants::kPopupTypeInfo.GetNumber());
-    flow.SetVar(kStart, "nCurrentQualityFlag", Arg::Number(0));
+    flow.SetVar(kStartMenuAI, "nCurrentQualityFlag", Arg::Number(0));
     Enter("calibration");
     flow.ClearTrace();
     qualityFlag = peltoKinect::kIdentityQualityUserClose.GetNumber();
@@ -425,7 +424,7 @@ TEST_F(StartMenuAIFlow, MotionCameraIdentificationShowsQualityPopups) {
     flow.ClearTrace();
     qualityFlag = 0;
     flow.RunFor(2.1f);
-    flow.SetVar(kStart, "nCurrentQualityFlag", Arg::Number(-100));
+    flow.SetVar(kStartMenuAI, "nCurrentQualityFlag", Arg::Number(-100));
     flow.Tick();
     EXPECT_EQ(popups(), Texts{"send u0 GenericPopupAI.onCreatePopup(n:" + info + ", s:popup_kinect_identifying, n:0)"});
 
@@ -441,10 +440,10 @@ TEST_F(StartMenuAIFlow, MotionCameraIdentificationShowsQualityPopups) {
         kinectIndex = index;
         Enter("guestKinectManualSignIn");
         flow.Flush();
-        EXPECT_EQ(flow.State(kStart), "login");
+        EXPECT_EQ(flow.State(kStartMenuAI), "login");
     }
     kinectIndex = 2;
     Enter("guestKinectManualSignIn");
     flow.Flush();
-    EXPECT_EQ(flow.State(kStart), "calibrationHasEnded");
+    EXPECT_EQ(flow.State(kStartMenuAI), "calibrationHasEnded");
 }

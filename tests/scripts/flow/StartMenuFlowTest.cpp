@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "flow/StartMenuAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 using Value = OVXX::AIVariable;
@@ -22,14 +23,13 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kStart = "StartMenuAI";
 constexpr const char* kCreating = "[FIRST SAVE CREATION] : creating Entry : ";
 
 class StartMenuFlow : public ::testing::Test {
 protected:
     StartMenuFlow() {
         flow.SetOSType(23);
-        flow.Attach(kStart);
+        flow.Attach(kStartMenuAI);
         flow.OverridePackage("peltoTools", "getLocalizedText", [](i32 count, const Value* a, Value* r) {
             const std::string key = count > 0 && a[0].type == Value::kTypeString ? a[0].ToString() : "";
             r[0] = Value::MakeString(Value::StringPoolCopy(("text " + key).c_str()));
@@ -43,7 +43,7 @@ protected:
         logStart = flow.Host().LogTexts().size();
     }
     void As(const std::function<void(StartMenuAI&)>& body) {
-        flow.RunAs(kStart, [&] {
+        flow.RunAs(kStartMenuAI, [&] {
             StartMenuAI model;
             body(model);
         });
@@ -57,7 +57,7 @@ protected:
         answered = state;
         flow.OverrideSlot(ScriptAPI::Slot::user_getAIState, [this](i32 count, const Value* a, Value* results) {
             if (!answered.empty() && count > 1 && a[1].type == Value::kTypeString &&
-                std::string(a[1].ToString()) == kStart) {
+                std::string(a[1].ToString()) == kStartMenuAI) {
                 results[0] = Value::MakeString(Value::StringPoolCopy(answered.c_str()));
                 return 1;
             }
@@ -109,7 +109,7 @@ protected:
         return value;
     }
     void Click(float input, const std::string& button) {
-        flow.Send(kStart, "onClickedButton", {Arg::Number(input), Arg::Text(button)});
+        flow.Send(kStartMenuAI, "onClickedButton", {Arg::Number(input), Arg::Text(button)});
         flow.Flush();
     }
     int Logged(const std::string& text) {
@@ -147,7 +147,7 @@ TEST_F(StartMenuFlow, StartResetsTheScreenInOrderAndWaitsForStart) {
         flow.ClearLabels();
         flow.TracePackage("peltoKinect", "initializeKinect");
         Clear();
-        flow.Send(kStart, "onStart");
+        flow.Send(kStartMenuAI, "onStart");
         flow.Flush();
         flow.Flush();
         EXPECT_EQ(Sends(),
@@ -159,7 +159,7 @@ TEST_F(StartMenuFlow, StartResetsTheScreenInOrderAndWaitsForStart) {
                          "send u0 GenericPopupAI.onDestroyPopup(n:1)"}));
         EXPECT_EQ(flow.TraceTexts("pkg peltoKinect"), (Texts{"pkg peltoKinect.initializeKinect()"}));
         EXPECT_EQ(Logged("[StartMenu] onStart"), 1);
-        EXPECT_EQ(flow.State(kStart), "waitingForStart");
+        EXPECT_EQ(flow.State(kStartMenuAI), "waitingForStart");
         Texts version;
         for (const std::string& label : flow.Labels()) {
             if (label.find("MenuStart_Label_Version") != std::string::npos) {
@@ -232,9 +232,9 @@ TEST_F(StartMenuFlow, ButtonsByStateErrorAndTag) {
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.state) + " " + row.button);
         AnswerState(row.state);
-        flow.SetVar(kStart, "nLoadingError", Arg::Number(row.error));
-        flow.SetVar(kStart, "nKinectIdentificationStatus", Arg::Number(row.error));
-        flow.SetVar(kStart, "bCheckOnlineAccessFinished", Arg::Boolean(false));
+        flow.SetVar(kStartMenuAI, "nLoadingError", Arg::Number(row.error));
+        flow.SetVar(kStartMenuAI, "nKinectIdentificationStatus", Arg::Number(row.error));
+        flow.SetVar(kStartMenuAI, "bCheckOnlineAccessFinished", Arg::Boolean(false));
         int screens = 0;
         flow.OverridePackage("peltoUser", "showSignInUI", [&screens](i32, const Value*, Value*) {
             ++screens;
@@ -257,12 +257,12 @@ TEST_F(StartMenuFlow, ButtonsByStateErrorAndTag) {
         AnswerState("");
         // The state asked for, entered at the flush.
         if (row.next[0] != '\0') {
-            EXPECT_EQ(flow.State(kStart), row.next);
+            EXPECT_EQ(flow.State(kStartMenuAI), row.next);
         }
         if (row.logged != nullptr) {
             EXPECT_EQ(Logged(row.logged), 1);
         }
-        EXPECT_EQ(flow.Var(kStart, "bCheckOnlineAccessFinished"),
+        EXPECT_EQ(flow.Var(kStartMenuAI, "bCheckOnlineAccessFinished"),
                   std::string(row.state) == "checkOnlineStatus" ? "b:1" : "b:0");
         EXPECT_EQ(Logged("[StartMenu] onClickedButton( 2, " + std::string(row.button) + ")"), 1);
         Go("idle");
@@ -273,8 +273,8 @@ TEST_F(StartMenuFlow, PressStartIsTakenOnceAndOtherButtonsOnlyLog) {
     Go("waitingForStart");
     Clear();
     Click(3, "HUDMenuStart.Common_Button_Launch_Idle_press_start");
-    EXPECT_EQ(flow.Var(kStart, "nInputType"), "n:3");
-    EXPECT_EQ(flow.Var(kStart, "bStartPressed"), "b:1");
+    EXPECT_EQ(flow.Var(kStartMenuAI, "nInputType"), "n:3");
+    EXPECT_EQ(flow.Var(kStartMenuAI, "bStartPressed"), "b:1");
     EXPECT_EQ(flow.TraceTexts("send u0 LoadingAI"), (Texts{"send u0 LoadingAI.onStartTinyLoading()"}));
     Click(1, "HUDMenuStart.Common_Button_Launch_Idle_press_start");
     EXPECT_EQ(flow.TraceTexts("send u0 LoadingAI").size(), 1u);
@@ -304,9 +304,9 @@ TEST_F(StartMenuFlow, SignInChangesByStateErrorAndStatus) {
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.state) + " status " + std::to_string(int(row.status)));
         AnswerState(row.state);
-        flow.SetVar(kStart, "nLoadingError", Arg::Number(row.error));
+        flow.SetVar(kStartMenuAI, "nLoadingError", Arg::Number(row.error));
         Clear();
-        flow.Send(kStart, "onMainUserHasSignedInOrOut", {Arg::Number(row.status)});
+        flow.Send(kStartMenuAI, "onMainUserHasSignedInOrOut", {Arg::Number(row.status)});
         flow.Flush();
         AnswerState("");
         Texts expected;
@@ -326,7 +326,7 @@ TEST_F(StartMenuFlow, SignInChangesByStateErrorAndStatus) {
         }
         EXPECT_EQ(sends, expected);
         if (row.next[0] != '\0') {
-            EXPECT_EQ(flow.State(kStart), row.next);
+            EXPECT_EQ(flow.State(kStartMenuAI), row.next);
         }
         EXPECT_EQ(Logged("[USER] StartMenuAI.onMainUserHasSignedInOrOut"), 1);
         Go("idle");
@@ -351,11 +351,11 @@ TEST_F(StartMenuFlow, UnderAgeCheckFinishesOrShowsItsPopupAndWaits) {
             r[0] = B(allowed);
             return 1;
         });
-        flow.SetVar(kStart, "bCheckOnlineAccessFinished", Arg::Boolean(false));
+        flow.SetVar(kStartMenuAI, "bCheckOnlineAccessFinished", Arg::Boolean(false));
         Clear();
-        flow.Send(kStart, "onCheckUnderAge");
+        flow.Send(kStartMenuAI, "onCheckUnderAge");
         flow.Flush();
-        EXPECT_EQ(flow.Var(kStart, "bCheckOnlineAccessFinished"), row.finished ? "b:1" : "b:0");
+        EXPECT_EQ(flow.Var(kStartMenuAI, "bCheckOnlineAccessFinished"), row.finished ? "b:1" : "b:0");
         EXPECT_EQ(Sends(), row.finished ? Texts{}
                                         : Texts{"send u0 GenericPopupAI.onCreatePopup(n:4, s:text "
                                                 "popup_usertooyoungforonline, n:0.2, nil, s:StartMenuAI)"});
@@ -481,7 +481,7 @@ TEST_F(StartMenuFlow, LaunchCountAndDemoModeOnTheTablet) {
         });
         flow.AnswerVariable("CrashPreventionAI", "bGameCrashed", Arg::Boolean(row.crashed));
         Clear();
-        flow.Send(kStart, "onContentSettingsLoaded");
+        flow.Send(kStartMenuAI, "onContentSettingsLoaded");
         flow.Flush();
         char count[16];
         std::snprintf(count, sizeof count, "%g", static_cast<double>(row.count));
@@ -493,7 +493,7 @@ TEST_F(StartMenuFlow, LaunchCountAndDemoModeOnTheTablet) {
         ASSERT_FALSE(sends.empty());
         EXPECT_EQ(sends.back(), "send u0 LoadingAI.onFinishLoading()");
         EXPECT_TRUE(flow.TraceTexts("send u0 MainMenuAI").empty());
-        EXPECT_EQ(flow.State(kStart), "idle");
+        EXPECT_EQ(flow.State(kStartMenuAI), "idle");
     }
     for (const char* dictionary : {"GameSettings", "Version"}) {
         SCOPED_TRACE(dictionary);
@@ -502,7 +502,7 @@ TEST_F(StartMenuFlow, LaunchCountAndDemoModeOnTheTablet) {
         SessionBool(dictionary, "bDisableDemo", true);
         SessionBool("RunningVariables", "bDemoMode", false);
         Clear();
-        flow.Send(kStart, "onContentSettingsLoaded");
+        flow.Send(kStartMenuAI, "onContentSettingsLoaded");
         flow.Flush();
         EXPECT_EQ(Logged("[START] Demo mode has been disabled."), 1);
         EXPECT_EQ(Logged("[START] Number of launches="), 0);
@@ -511,13 +511,13 @@ TEST_F(StartMenuFlow, LaunchCountAndDemoModeOnTheTablet) {
 }
 
 TEST_F(StartMenuFlow, OffTabletHandsOverToTheMainMenu) {
-    flow.SetVar(kStart, "nInputType", Arg::Number(2));
-    flow.SetVar(kStart, "bStartPressed", Arg::Boolean(true));
-    flow.SetVar(kStart, "bShouldDisplayQRT", Arg::Boolean(true));
+    flow.SetVar(kStartMenuAI, "nInputType", Arg::Number(2));
+    flow.SetVar(kStartMenuAI, "bStartPressed", Arg::Boolean(true));
+    flow.SetVar(kStartMenuAI, "bShouldDisplayQRT", Arg::Boolean(true));
     SessionBool("Version", "bEnableQRTOnStart", true);
     flow.TraceSlots({ScriptAPI::Slot::user_setAIVariable});
     Clear();
-    flow.Send(kStart, "onContentSettingsLoaded");
+    flow.Send(kStartMenuAI, "onContentSettingsLoaded");
     flow.Flush();
     EXPECT_EQ(Sends(), (Texts{"send u0 HUDManagerAI.onAnimateHUDMenu(s:HUDMenuStart.Container, "
                               "s:HUDMenuMain.Container, n:-1, n:1)",
@@ -528,9 +528,9 @@ TEST_F(StartMenuFlow, OffTabletHandsOverToTheMainMenu) {
                               "send u0 MainAI.onInitializeRichPresence()", "send u0 LoadingAI.onFinishLoading()"}));
     EXPECT_EQ(flow.TraceTexts("call user.setAIVariable"),
               (Texts{"call user.setAIVariable(u0, s:MainAI, s:bIsInStartMenu, b:0)"}));
-    EXPECT_EQ(flow.Var(kStart, "bStartPressed"), "b:0");
-    EXPECT_EQ(flow.Var(kStart, "bSaveHasBeenInit"), "b:1");
+    EXPECT_EQ(flow.Var(kStartMenuAI, "bStartPressed"), "b:0");
+    EXPECT_EQ(flow.Var(kStartMenuAI, "bSaveHasBeenInit"), "b:1");
     EXPECT_EQ(Logged("[QRT] on display QRT at first start!!!"), 1);
-    EXPECT_EQ(flow.Var(kStart, "bShouldDisplayQRT"), "b:0");
+    EXPECT_EQ(flow.Var(kStartMenuAI, "bShouldDisplayQRT"), "b:0");
     EXPECT_EQ(Logged("[START] Number of launches="), 0);
 }

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "HUDManagerAIHost.h"
+#include "PopupTypes.h"
 #include "hud/GenericPopupAI.h"
+#include "scripts/ModelNames.h"
 #include "support/ModelTables.h"
 #include "support/PNGImage.h"
 #include "support/SampleData.h"
@@ -24,13 +26,20 @@ using ScriptAPI::Slot;
 
 namespace {
 
-constexpr const char* kPopup = "GenericPopupAI";
 constexpr const char* kNo = "HUDPopupMenu.Common_Button_Text_Idle_no";
 constexpr const char* kMenuButton = "HUDMenuMain.Common_Button_Idle_Play";
 
 // Types.
-constexpr float kConfirm = 0, kInfo = 1, kText = 2, kInterlude = 3, kOk = 4, kInput = 5, kTips = 6;
-constexpr float kRedirection = 7, kPurchase = 8, kRate = 17;
+using popup_types::kConfirm;
+using popup_types::kInfo;
+using popup_types::kInput;
+using popup_types::kInterlude;
+using popup_types::kOk;
+using popup_types::kPurchase;
+using popup_types::kRate;
+using popup_types::kRedirection;
+using popup_types::kText;
+using popup_types::kTips;
 
 std::string MenuTemplate() {
     std::string text = "component Container container\n";
@@ -77,41 +86,41 @@ public:
     }
     void StartPopups() {
         Start();
-        flow.Attach(kPopup);
+        flow.Attach(kGenericPopupAI);
         flow.Tick();
         for (const char* name : {"HUDPopupMenu", "HUDPopupInGame", "HUDPopupBackground"}) {
             ScriptTestHost::Scope scope(flow.Host());
             flow.Host().Call(Slot::hud_newTemplateInstance, {UserHandle(), S(name), S(name)}, true);
         }
-        Send("onAddAlreadyCreatedHUDInstance", {Arg::Text("HUDPopupMenu"), Arg::Text(kPopup)});
-        Send("onAddAlreadyCreatedHUDInstance", {Arg::Text("HUDPopupInGame"), Arg::Text(kPopup)});
-        flow.Send(kPopup, "onStart");
+        Send("onAddAlreadyCreatedHUDInstance", {Arg::Text("HUDPopupMenu"), Arg::Text(kGenericPopupAI)});
+        Send("onAddAlreadyCreatedHUDInstance", {Arg::Text("HUDPopupInGame"), Arg::Text(kGenericPopupAI)});
+        flow.Send(kGenericPopupAI, "onStart");
         flow.Flush();
         flow.TraceSlots({Slot::hud_callAction});
-        flow.SetVar(kHUD, "sButtonTag", Arg::Text(kMenuButton));
+        flow.SetVar(kHUDManagerAI, "sButtonTag", Arg::Text(kMenuButton));
         flow.ClearTrace();
     }
     // onCreatePopup with up to eight arguments.
     void Create(const std::vector<Arg>& arguments) {
-        flow.Send(kPopup, "onCreatePopup", arguments);
+        flow.Send(kGenericPopupAI, "onCreatePopup", arguments);
         flow.Flush();
     }
     void Destroy(const std::vector<Arg>& arguments) {
-        flow.Send(kPopup, "onDestroyPopup", arguments);
+        flow.Send(kGenericPopupAI, "onDestroyPopup", arguments);
         flow.Flush();
     }
     void ToPopup(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kPopup, handler, arguments);
+        flow.Send(kGenericPopupAI, handler, arguments);
         flow.Flush();
     }
     void As(const std::function<void(GenericPopupAI&)>& body) {
-        flow.RunAs(kPopup, [&] {
+        flow.RunAs(kGenericPopupAI, [&] {
             GenericPopupAI model;
             body(model);
         });
     }
     Texts Actions() { return flow.TraceTexts("call hud.callAction"); }
-    std::string PopupVar(const std::string& name) { return flow.Var(kPopup, name); }
+    std::string PopupVar(const std::string& name) { return flow.Var(kGenericPopupAI, name); }
     float Opacity(const std::string& tag) {
         ScriptTestHost::Scope scope(flow.Host());
         return flow.Host().Call(Slot::hud_getComponentOpacity, {Component(tag)}).results[0].GetNumber();
@@ -206,7 +215,7 @@ TEST(GenericPopupCatalogue, NineteenKindsWithTheirButtonsLabelsAndTexts) {
         }
     }
     // Tablet labels.
-    host.flow.SetVar(kPopup, "bUseTabletHUD", Arg::Boolean(true));
+    host.flow.SetVar(kGenericPopupAI, "bUseTabletHUD", Arg::Boolean(true));
     host.flow.ClearTrace();
     host.As([](GenericPopupAI& m) { m.setPopupText(N(kOk), S("H"), S("key"), OVXX::kNil, OVXX::kNil); });
     EXPECT_EQ(host.flow.TraceTexts("send u0 HUDManagerAI.onSetSpecialCharacterInText"),
@@ -243,7 +252,7 @@ TEST(GenericPopupCatalogue, NamesGiveTheirTypes) {
     PopupHost host;
     host.StartPopups();
     for (const Row& row : rows) {
-        host.flow.SetVar(kPopup, "sLabel", row.name);
+        host.flow.SetVar(kGenericPopupAI, "sLabel", row.name);
         host.As([&](GenericPopupAI& m) {
             const Value value = row.name.kind == Arg::kNumber ? N(4.0f)
                                 : row.name.kind == Arg::kNil  ? OVXX::kNil
@@ -273,9 +282,9 @@ TEST_F(GenericPopupCreate, AnInfoFadesInForItsLifetimeWithoutTakingTheFocus) {
     EXPECT_EQ(host.flow.TraceTexts("send u0 HUDManagerAI.onChangeVisibleStateForHUD"), Texts{});
     EXPECT_EQ(host.flow.TraceTexts("now u0 HUDManagerAI.onStartHUD"), Texts{});
     EXPECT_EQ(host.PopupVar("sAIModel"), "s:GenericPopupAI");
-    EXPECT_EQ(host.flow.Var(kHUD, "sButtonTag"), std::string("s:") + kMenuButton);
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "sButtonTag"), std::string("s:") + kMenuButton);
     host.flow.Tick();
-    EXPECT_EQ(host.flow.State(kPopup), "ShowPopup");
+    EXPECT_EQ(host.flow.State(kGenericPopupAI), "ShowPopup");
 
     // Again without a time: no lifetime left.
     host.Create({Arg::Number(kInfo), Arg::Text("lbl_info")});
@@ -288,7 +297,7 @@ TEST_F(GenericPopupCreate, AnInfoFadesInForItsLifetimeWithoutTakingTheFocus) {
 TEST_F(GenericPopupCreate, AnOwnedConfirmTakesTheFocusAndItsClicksReachTheOwner) {
     host.Create({Arg::Number(kConfirm), Arg::Text("lbl_sure"), Arg::Nil(), Arg::Nil(), Arg::Text("PauseAI"),
                  Arg::Text("onClickedButton")});
-    EXPECT_EQ(host.flow.Var(kHUD, "sButtonTag"), std::string("s:") + kNo);
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "sButtonTag"), std::string("s:") + kNo);
     EXPECT_EQ(host.PopupVar("sOldButton"), std::string("s:") + kMenuButton);
     EXPECT_EQ(host.PopupVar("sAIModel"), "s:PauseAI");
     EXPECT_EQ(host.PopupVar("bDisplayingInputPopup"), "b:1");
@@ -309,7 +318,7 @@ TEST_F(GenericPopupCreate, AnOwnedConfirmTakesTheFocusAndItsClicksReachTheOwner)
               (Texts{std::string("send u0 PauseAI.onClickedButton(n:4, s:") + kNo + ")"}));
 
     // An Interlude over it keeps the older fallback (once the Confirm has gone).
-    host.flow.SetVar(kPopup, "bDisplayingInputPopup", Arg::Boolean(false));
+    host.flow.SetVar(kGenericPopupAI, "bDisplayingInputPopup", Arg::Boolean(false));
     host.Create({Arg::Number(kInterlude), Arg::Text("lbl_next")});
     EXPECT_EQ(host.Logged("[POPUP] : Not changing popup fallback button!"), 1);
     EXPECT_EQ(host.PopupVar("sOldButton"), std::string("s:") + kMenuButton);
@@ -419,7 +428,7 @@ TEST_F(GenericPopupCreate, TheQueueHoldsAtMost32Requests) {
     host.Destroy({Arg::Number(kOk)});
     EXPECT_EQ(host.flow.TraceTexts("now u0 HUDManagerAI.onStartHUD"),
               (Texts{std::string("now u0 HUDManagerAI.onStartHUD(s:") + kMenuButton + ", b:1)"}));
-    EXPECT_EQ(host.flow.Var(kHUD, "sButtonTag"), std::string("s:") + kMenuButton);
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "sButtonTag"), std::string("s:") + kMenuButton);
 }
 
 TEST_F(GenericPopupCreate, DestroysHideFadeOrRefuse) {
@@ -534,7 +543,7 @@ TEST_F(GenericPopupCreate, ATimedPopupClosesWithAOneSecondFadeOnceItsTimeIsReach
     EXPECT_EQ(host.At("htPopupTime", "Info"), "");
     host.flow.Tick();
     host.flow.Tick();
-    EXPECT_EQ(host.flow.State(kPopup), "idle");
+    EXPECT_EQ(host.flow.State(kGenericPopupAI), "idle");
 }
 
 TEST_F(GenericPopupCreate, TwoExpiriesInOneFrameCloseInConsecutiveFramesAndADisabledTimeKeepsItsPopup) {
@@ -561,7 +570,7 @@ TEST_F(GenericPopupCreate, TwoExpiriesInOneFrameCloseInConsecutiveFramesAndADisa
     host.flow.ClearTrace();
     host.flow.RunFor(0.3f);
     EXPECT_EQ(host.Actions(), Texts{});
-    EXPECT_EQ(host.flow.State(kPopup), "idle");
+    EXPECT_EQ(host.flow.State(kGenericPopupAI), "idle");
 }
 
 TEST(GenericPopupPlacement, TheInputPopupSitsAt95InMenusAndOnTheCommandBarInPlay) {
@@ -594,8 +603,8 @@ TEST_F(GenericPopupCreate, EnterLeaveAndMenuActionsReachOnlyAnOwnerWithThatHandl
         const char* owner;
         bool told;
     };
-    for (const Row& row : {Row{kOwner, true}, Row{"PauseAI", false}, Row{kPopup, false}}) {
-        host.flow.SetVar(kPopup, "sAIModel", Arg::Text(row.owner));
+    for (const Row& row : {Row{kOwner, true}, Row{"PauseAI", false}, Row{kGenericPopupAI, false}}) {
+        host.flow.SetVar(kGenericPopupAI, "sAIModel", Arg::Text(row.owner));
         host.flow.ClearTrace();
         host.ToPopup("onEnterButton", {Arg::Number(4.0f), Arg::Text(button)});
         host.ToPopup("onLeaveButton", {Arg::Number(4.0f), Arg::Text(button)});
@@ -632,8 +641,8 @@ TEST_F(GenericPopupCreate, WriteTextSplitsPagesAndEndsTheFirstAtItsRange) {
         ScriptTestHost::Scope scope(host.flow.Host());
         host.flow.Host().Call(Slot::hud_setLabelText, {host.Component(label), S("abc&nextdef&nextgh")}, true);
     }
-    host.flow.SetVar(kPopup, "sLabel", Arg::Text(label));
-    host.flow.RunAs(kPopup, [] {
+    host.flow.SetVar(kGenericPopupAI, "sLabel", Arg::Text(label));
+    host.flow.RunAs(kGenericPopupAI, [] {
         GenericPopupAI running;
         running.SendStateChange(S("WriteText"));
     });
@@ -651,26 +660,22 @@ TEST_F(GenericPopupCreate, WriteTextSplitsPagesAndEndsTheFirstAtItsRange) {
     EXPECT_EQ(ranges, (Texts{"2", "5"}));
     host.flow.Tick();
     host.flow.Tick();
-    EXPECT_EQ(host.flow.State(kPopup), "idle");
+    EXPECT_EQ(host.flow.State(kGenericPopupAI), "idle");
 }
 
 TEST(GenericPopupDeclaration, TablesPassTheCheckAndHostileArgumentsAreSurvived) {
     ExpectModelTables<GenericPopupAI>({3, 19, 25});
     PopupHost host;
     host.StartPopups();
-    host.flow.SweepHandlers(kPopup, GenericPopupAI::GetHandlers());
-    host.flow.SweepHandlers(kHUD, HUDManagerAI::GetHandlers());
+    host.flow.SweepHandlers(kGenericPopupAI, GenericPopupAI::GetHandlers());
+    host.flow.SweepHandlers(kHUDManagerAI, HUDManagerAI::GetHandlers());
     for (int i = 0; i < 10; ++i) {
         host.flow.Tick();
     }
-    EXPECT_NE(host.flow.State(kPopup), "");
+    EXPECT_NE(host.flow.State(kGenericPopupAI), "");
 }
 
 namespace {
-
-std::string SampleTemplate(const std::string& name) {
-    return sample_data::Text(name + ".txt");
-}
 
 }  // namespace
 
@@ -686,7 +691,7 @@ TEST(GenericPopupSample, TheTabletConfirmFadesInWithItsTextAndFadesOut) {
     ASSERT_TRUE(host.flow.AddHUDTemplate("HUDPopupMenuTablet", SampleTemplate("HUDPopupMenuTablet")));
     ASSERT_TRUE(host.flow.AddHUDTemplate("HUDPopupBackground", SampleTemplate("HUDPopupBackground")));
     host.Start();
-    host.flow.Attach(kPopup);
+    host.flow.Attach(kGenericPopupAI);
     host.flow.Tick();
     for (const auto& [name, prefix] : {std::pair<const char*, const char*>{"HUDPopupMenuTablet", "HUDPopupMenu"},
                                        {"HUDPopupBackground", "HUDPopupBackground"}}) {
@@ -696,18 +701,19 @@ TEST(GenericPopupSample, TheTabletConfirmFadesInWithItsTextAndFadesOut) {
                         .results[0]
                         .IsTrue());
     }
-    host.flow.Send(kPopup, "onStart");
+    host.flow.Send(kGenericPopupAI, "onStart");
     host.flow.Flush();
     const char* panel = "HUDPopupMenu.Confirm";
     EXPECT_EQ(host.Visible(panel), "0");
-    host.flow.Send(kPopup, "onCreatePopup", {Arg::Number(kConfirm), Arg::Text("lbl_confirm_quit"), Arg::Number(0.5f)});
+    host.flow.Send(kGenericPopupAI, "onCreatePopup",
+                   {Arg::Number(kConfirm), Arg::Text("lbl_confirm_quit"), Arg::Number(0.5f)});
     host.flow.Flush();
     // HUD actions run with the frame.
     host.flow.Tick();
     EXPECT_EQ(host.Visible(panel), "1");
     EXPECT_EQ(host.Visible("HUDPopupBackground.Container"), "1");
     EXPECT_EQ(host.LabelText("HUDPopupMenu.CommonTablet_Label_Text_Confirm"), "Quit?");
-    EXPECT_EQ(host.flow.Var(kHUD, "sButtonTag"), std::string("s:") + kNo);
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "sButtonTag"), std::string("s:") + kNo);
     auto opacity = [&] {
         ScriptTestHost::Scope scope(host.flow.Host());
         return host.flow.Host().Call(Slot::hud_getComponentOpacity, {host.Component(panel)}).results[0].GetNumber();
@@ -718,14 +724,14 @@ TEST(GenericPopupSample, TheTabletConfirmFadesInWithItsTextAndFadesOut) {
     host.flow.RunFor(0.35f);
     EXPECT_EQ(opacity(), 255.0f);
 
-    host.flow.Send(kPopup, "onDestroyPopup", {Arg::Number(kConfirm), Arg::Number(0.5f)});
+    host.flow.Send(kGenericPopupAI, "onDestroyPopup", {Arg::Number(kConfirm), Arg::Number(0.5f)});
     host.flow.Flush();
     host.flow.RunFor(0.6f);
     EXPECT_EQ(opacity(), 0.0f);
     EXPECT_EQ(host.Visible("HUDPopupBackground.Container"), "0");
-    host.flow.Send(kPopup, "onCreatePopup", {Arg::Number(kConfirm), Arg::Text("lbl_confirm_quit")});
+    host.flow.Send(kGenericPopupAI, "onCreatePopup", {Arg::Number(kConfirm), Arg::Text("lbl_confirm_quit")});
     host.flow.Flush();
-    host.flow.Send(kPopup, "onDestroyPopup", {Arg::Number(kConfirm)});
+    host.flow.Send(kGenericPopupAI, "onDestroyPopup", {Arg::Number(kConfirm)});
     host.flow.Flush();
     host.flow.Tick();
     EXPECT_EQ(host.Visible(panel), "0");

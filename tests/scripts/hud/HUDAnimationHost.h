@@ -27,6 +27,18 @@ using Value = OVXX::AIVariable;
 using Arg = ScriptTestHost::Arg;
 using Texts = std::vector<std::string>;
 
+// Arguments in one letter: a text, a number, a boolean, nil.
+inline Arg T(const char* text) {
+    return Arg::Text(text);
+}
+inline Arg F(float number) {
+    return Arg::Number(number);
+}
+inline Arg Y(bool value) {
+    return Arg::Boolean(value);
+}
+inline const Arg kNilArg = Arg::Nil();
+
 constexpr const char* kAnimation = "HUDAnimation";
 constexpr const char* kFactory = "HUDAnimationFactory";
 constexpr const char* kCaller = "AnimationCallerTest";

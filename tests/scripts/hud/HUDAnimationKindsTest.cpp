@@ -19,17 +19,6 @@ using ScriptAPI::Slot;
 
 namespace {
 
-Arg T(const char* text) {
-    return Arg::Text(text);
-}
-Arg F(float number) {
-    return Arg::Number(number);
-}
-Arg Y(bool value) {
-    return Arg::Boolean(value);
-}
-const Arg kNilArg = Arg::Nil();
-
 class HUDAnimationKind : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -59,17 +59,6 @@ struct Kind {
     bool resets;
 };
 
-Arg T(const char* text) {
-    return Arg::Text(text);
-}
-Arg F(float number) {
-    return Arg::Number(number);
-}
-Arg Y(bool value) {
-    return Arg::Boolean(value);
-}
-const Arg kNilArg = Arg::Nil();
-
 // Each kind, started so that it runs for a while, then stopped.
 const std::vector<Kind>& Kinds() {
     static const std::vector<Kind> kinds = {

@@ -134,7 +134,7 @@ TEST(HUDBackKey, TheKeyPausesSkipsOrPressesTheScreensBackButton) {
             host.flow.Flush();
             ASSERT_EQ(host.flow.State("OfferWallAI"), "displayed");
         }
-        host.flow.SetVar(kHUD, "sButtonTag", Arg::Text(row.button));
+        host.flow.SetVar(kHUDManagerAI, "sButtonTag", Arg::Text(row.button));
         host.flow.TraceSlots({Slot::hud_callAction});
         host.flow.ClearTrace();
         host.Send("onKeyboardKeyUp", {Arg::Number(row.key)});
@@ -256,9 +256,9 @@ TEST(MenuSounds, OneSoundAFrameBackBeforeSelectBeforeMove) {
     HUDHost host;
     host.Start();
     for (const Row& row : rows) {
-        host.flow.SetVar(kHUD, "bPlaySoundBack", Arg::Boolean(row.back));
-        host.flow.SetVar(kHUD, "bPlaySoundSelect", Arg::Boolean(row.select));
-        host.flow.SetVar(kHUD, "bPlaySoundMove", Arg::Boolean(row.move));
+        host.flow.SetVar(kHUDManagerAI, "bPlaySoundBack", Arg::Boolean(row.back));
+        host.flow.SetVar(kHUDManagerAI, "bPlaySoundSelect", Arg::Boolean(row.select));
+        host.flow.SetVar(kHUDManagerAI, "bPlaySoundMove", Arg::Boolean(row.move));
         host.flow.ClearTrace();
         host.flow.Tick();
         const Texts expected =
@@ -266,7 +266,7 @@ TEST(MenuSounds, OneSoundAFrameBackBeforeSelectBeforeMove) {
         EXPECT_EQ(host.flow.TraceTexts("send u0 MusicAI"), expected) << row.back << row.select << row.move;
         std::string after;
         for (const char* flag : {"bPlaySoundBack", "bPlaySoundSelect", "bPlaySoundMove"}) {
-            after += host.flow.Var(kHUD, flag) == "b:1" ? "1" : "0";
+            after += host.flow.Var(kHUDManagerAI, flag) == "b:1" ? "1" : "0";
         }
         EXPECT_EQ(after, row.after) << row.back << row.select << row.move;
     }
@@ -279,8 +279,10 @@ TEST(MenuSounds, AClickAndAMoveInOneFramePlayOnlyTheSelectSound) {
     host.Send("onAddHUDInstance", {Arg::Text("HUDMenuA"), Arg::Text(kOwner)});
     host.flow.Tick();
     host.flow.ClearTrace();
-    host.flow.Send(kHUD, "onReceiveEnterButton", {Arg::Number(0.0f), Arg::Text("HUDMenuA.Common_Button_Idle_a")});
-    host.flow.Send(kHUD, "onReceiveClickButton", {Arg::Number(0.0f), Arg::Text("HUDMenuA.Common_Button_Idle_a")});
+    host.flow.Send(kHUDManagerAI, "onReceiveEnterButton",
+                   {Arg::Number(0.0f), Arg::Text("HUDMenuA.Common_Button_Idle_a")});
+    host.flow.Send(kHUDManagerAI, "onReceiveClickButton",
+                   {Arg::Number(0.0f), Arg::Text("HUDMenuA.Common_Button_Idle_a")});
     host.flow.Tick();
     host.flow.Tick();
     EXPECT_EQ(host.flow.TraceTexts("send u0 MusicAI"), (Texts{"send u0 MusicAI.onPlaySound(s:Menu_Select)"}));

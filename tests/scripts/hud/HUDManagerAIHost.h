@@ -13,7 +13,10 @@
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "hud/HUDManagerAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
+#include "support/SampleData.h"
+#include "support/ScriptValueText.h"
 
 namespace hud_test {
 
@@ -21,14 +24,9 @@ using Value = OVXX::AIVariable;
 using Arg = ScriptTestHost::Arg;
 using Texts = std::vector<std::string>;
 
-constexpr const char* kHUD = "HUDManagerAI";
 constexpr const char* kOwner = "ScreenOwnerTest";
 // The viewport ratio of 1024 x 600.
 constexpr float kRatio1024x600 = 1024.0f / 600.0f;
-
-inline std::string Text(const Value& value) {
-    return value.type == Value::kTypeString ? std::string(value.ToString()) : std::string();
-}
 
 // A screen model with the four owner handlers and no bodies.
 class ScreenOwnerTest : public OVXX::AIModel {
@@ -109,15 +107,15 @@ public:
 
     // Attaches the manager (and the owner) and runs the first frame.
     void Start() {
-        flow.Attach(kHUD);
+        flow.Attach(kHUDManagerAI);
         flow.Attach(kOwner);
         flow.Tick();
         flow.ClearTrace();
-        flow.SetVar(kHUD, "nViewportRatio", Arg::Number(kRatio1024x600));
+        flow.SetVar(kHUDManagerAI, "nViewportRatio", Arg::Number(kRatio1024x600));
     }
 
     void As(const std::function<void(HUDManagerAI&)>& body) {
-        flow.RunAs(kHUD, [&] {
+        flow.RunAs(kHUDManagerAI, [&] {
             HUDManagerAI model;
             body(model);
         });
@@ -174,7 +172,7 @@ public:
         return count;
     }
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kHUD, handler, arguments);
+        flow.Send(kHUDManagerAI, handler, arguments);
         flow.Flush();
     }
 

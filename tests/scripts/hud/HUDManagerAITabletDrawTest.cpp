@@ -28,10 +28,6 @@ using namespace hud_test;
 
 namespace {
 
-std::string SampleTemplate(const std::string& name) {
-    return sample_data::Text(name + ".txt");
-}
-
 // The sample font written into the kernel's root folder under each of the
 // menus' font names, as the sample pack ships it.
 bool WriteMenuFonts(std::string* error) {
@@ -105,17 +101,17 @@ TEST(HUDManagerAITabletPointer, ATouchOverThePlayButtonReachesTheMainMenu) {
         });
         ASSERT_TRUE(host.flow.AddHUDTemplate("HUDMenuMainTablet", SampleTemplate("HUDMenuMainTablet")));
         host.flow.SetOSType(23);
-        host.flow.Attach(kHUD);
+        host.flow.Attach(kHUDManagerAI);
         host.flow.Attach("MenuManagerAI");
         host.flow.Attach("InputManager");
         host.flow.Attach("MainMenuAI");
         host.flow.Tick();
         host.flow.Send("InputManager", "onEnable", {Arg::Boolean(true)});
-        host.flow.SetVar(kHUD, "nViewportRatio", Arg::Number(kRatio1024x600));
+        host.flow.SetVar(kHUDManagerAI, "nViewportRatio", Arg::Number(kRatio1024x600));
         host.Send("onAddHUDInstance",
                   {Arg::Text("HUDMenuMainTablet"), Arg::Text("MainMenuAI"), Arg::Nil(), Arg::Text("HUDMenuMain")});
         host.SetVisible("HUDMenuMain.Container", true);
-        host.flow.SetVar(kHUD, "nNbFramesSinceLastReceivedAction", Arg::Number(10.0f));
+        host.flow.SetVar(kHUDManagerAI, "nNbFramesSinceLastReceivedAction", Arg::Number(10.0f));
 
         // The host's kernel has no input device of its own: the test lends one.
         INPDevice* device = Kernel::GetInstance()->GetInputDevice();

@@ -26,11 +26,7 @@ using ScriptAPI::Slot;
 
 namespace {
 
-std::string SampleTemplate(const std::string& name) {
-    return sample_data::Text(name + ".txt");
-}
-
-constexpr const char* kPlay = "HUDMenuMain.Common_Button_Idle_Play_PC";
+constexpr const char* kPlayPC = "HUDMenuMain.Common_Button_Idle_Play_PC";
 
 }  // namespace
 
@@ -46,7 +42,7 @@ TEST(HUDManagerAITablet, TheTabletMainMenuIsRegisteredLocalisedAndSized) {
     ASSERT_FALSE(menu.empty());
     ASSERT_TRUE(host.flow.AddHUDTemplate("HUDMenuMainTablet", menu));
     host.flow.SetOSType(23);
-    host.flow.Attach(kHUD);
+    host.flow.Attach(kHUDManagerAI);
     host.flow.Attach("MenuManagerAI");
     host.flow.Attach(kOwner);
     host.flow.Tick();
@@ -56,9 +52,9 @@ TEST(HUDManagerAITablet, TheTabletMainMenuIsRegisteredLocalisedAndSized) {
         const float ratio =
             host.flow.Host().Call(Slot::application_getCurrentUserViewportAspectRatio, {}).results[0].GetNumber();
         EXPECT_FLOAT_EQ(ratio, kRatio1024x600);
-        host.flow.SetVar(kHUD, "nViewportRatio", Arg::Number(ratio));
+        host.flow.SetVar(kHUDManagerAI, "nViewportRatio", Arg::Number(ratio));
     }
-    EXPECT_FLOAT_EQ(host.flow.Number(kHUD, "nBaseViewportRatio"), 1.6f);
+    EXPECT_FLOAT_EQ(host.flow.Number(kHUDManagerAI, "nBaseViewportRatio"), 1.6f);
 
     host.Send("onAddHUDInstance",
               {Arg::Text("HUDMenuMainTablet"), Arg::Text(kOwner), Arg::Nil(), Arg::Text("HUDMenuMain")});
@@ -75,8 +71,8 @@ TEST(HUDManagerAITablet, TheTabletMainMenuIsRegisteredLocalisedAndSized) {
                           "HUDMenuMain.Common_Label_Hint_XBOX", "HUDMenuMain.Common_Label_Hint_PS3",
                           "HUDMenuMain.Common_Button_RightArrow_Idle_DLC"}),
               "1100001");
-    EXPECT_EQ(host.Looks(
-                  {kPlay, "HUDMenuMain.Common_Button_Selected_Play_PC", "HUDMenuMain.Common_Button_Validated_Play_PC"}),
+    EXPECT_EQ(host.Looks({kPlayPC, "HUDMenuMain.Common_Button_Selected_Play_PC",
+                          "HUDMenuMain.Common_Button_Validated_Play_PC"}),
               "100");
 
     // The pointer enters the play button, then clicks it through the
@@ -88,40 +84,41 @@ TEST(HUDManagerAITablet, TheTabletMainMenuIsRegisteredLocalisedAndSized) {
         return 2;
     });
     host.input = mouse;
-    host.flow.SetVar(kHUD, "nNbFramesSinceLastReceivedAction", Arg::Number(10.0f));
+    host.flow.SetVar(kHUDManagerAI, "nNbFramesSinceLastReceivedAction", Arg::Number(10.0f));
     host.flow.ClearTrace();
-    host.flow.Send("MenuManagerAI", "onPlayerMouseOnButton", {Arg::Number(1.0f), Arg::Text(kPlay), Arg::Boolean(true)});
+    host.flow.Send("MenuManagerAI", "onPlayerMouseOnButton",
+                   {Arg::Number(1.0f), Arg::Text(kPlayPC), Arg::Boolean(true)});
     host.flow.Send("MenuManagerAI", "onPlayerClickedButton",
-                   {Arg::Number(1.0f), Arg::Text(kPlay), Arg::Boolean(false)});
+                   {Arg::Number(1.0f), Arg::Text(kPlayPC), Arg::Boolean(false)});
     host.flow.Tick();
     host.flow.Tick();
     const std::string m = ai_probe::Describe(N(mouse));
     EXPECT_EQ(host.flow.TraceTexts("now u0 ScreenOwnerTest"),
-              (Texts{"now u0 ScreenOwnerTest.onEnterButton(" + m + ", s:" + kPlay + ")",
-                     "now u0 ScreenOwnerTest.onClickedButton(" + m + ", s:" + kPlay + ")"}));
-    EXPECT_EQ(host.Looks(
-                  {kPlay, "HUDMenuMain.Common_Button_Selected_Play_PC", "HUDMenuMain.Common_Button_Validated_Play_PC"}),
+              (Texts{"now u0 ScreenOwnerTest.onEnterButton(" + m + ", s:" + kPlayPC + ")",
+                     "now u0 ScreenOwnerTest.onClickedButton(" + m + ", s:" + kPlayPC + ")"}));
+    EXPECT_EQ(host.Looks({kPlayPC, "HUDMenuMain.Common_Button_Selected_Play_PC",
+                          "HUDMenuMain.Common_Button_Validated_Play_PC"}),
               "011");
-    EXPECT_EQ(host.flow.Var(kHUD, "sButtonTag"), std::string("s:") + kPlay);
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "sButtonTag"), std::string("s:") + kPlayPC);
 
     // The button's own click action, run by the HUD tree, reaches the menu
     // input router as a user event; the router passes an unlisted button
     // to the input model, and a listed one straight to the HUD manager.
     auto clickAction = [&] {
         host.flow.ClearTrace();
-        host.flow.RunAs(kHUD, [&] { OVXX::hud.callAction(host.UserHandle(), S("HUDMenuMain.click_play")); });
+        host.flow.RunAs(kHUDManagerAI, [&] { OVXX::hud.callAction(host.UserHandle(), S("HUDMenuMain.click_play")); });
         host.flow.Tick();
         host.flow.Tick();
     };
     clickAction();
     EXPECT_EQ(host.flow.TraceTexts("send u0 InputManager"),
-              (Texts{std::string("send u0 InputManager.onClickedButton(s:") + kPlay + ", b:0)"}));
-    host.flow.Send("MenuManagerAI", "onAllowMenuButton", {Arg::Text(kPlay), Arg::Boolean(true)});
+              (Texts{std::string("send u0 InputManager.onClickedButton(s:") + kPlayPC + ", b:0)"}));
+    host.flow.Send("MenuManagerAI", "onAllowMenuButton", {Arg::Text(kPlayPC), Arg::Boolean(true)});
     host.flow.Flush();
-    host.flow.SetVar(kHUD, "nNbFramesSinceLastReceivedAction", Arg::Number(10.0f));
+    host.flow.SetVar(kHUDManagerAI, "nNbFramesSinceLastReceivedAction", Arg::Number(10.0f));
     clickAction();
     EXPECT_EQ(host.flow.TraceTexts("now u0 ScreenOwnerTest"),
-              (Texts{"now u0 ScreenOwnerTest.onClickedButton(" + m + ", s:" + kPlay + ")"}));
+              (Texts{"now u0 ScreenOwnerTest.onClickedButton(" + m + ", s:" + kPlayPC + ")"}));
 }
 
 TEST(HUDManagerAITablet, TheSampleCursorHUDCarriesTheCursorAndItsRing) {

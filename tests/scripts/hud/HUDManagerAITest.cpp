@@ -50,13 +50,13 @@ TEST(HUDManagerAIStartup, InitLoadsTextsFillsTablesAndPicksTheDesignRatio) {
         host.SetTablet(tablet);
         host.flow.TracePackage("peltoTools", "loadLangFile");
         host.flow.TraceSlots({Slot::user_addAIModel});
-        host.flow.Attach(kHUD);
+        host.flow.Attach(kHUDManagerAI);
         host.flow.Tick();
         EXPECT_EQ(host.flow.TraceTexts("pkg "),
                   (Texts{"pkg peltoTools.loadLangFile(s:HUDManagerAI, s:xLocData, s:TextData_)"}));
         EXPECT_EQ(host.flow.TraceTexts("call user.addAIModel"), (Texts{"call user.addAIModel(u0, s:MenuManagerXBox)"}));
-        EXPECT_EQ(host.flow.Var(kHUD, "htSpecialCharacter"), "ht:24");
-        const std::vector<std::string> shortcuts = host.flow.Keys(kHUD, "htHUDNameShortcut");
+        EXPECT_EQ(host.flow.Var(kHUDManagerAI, "htSpecialCharacter"), "ht:24");
+        const std::vector<std::string> shortcuts = host.flow.Keys(kHUDManagerAI, "htHUDNameShortcut");
         EXPECT_EQ(std::set<std::string>(shortcuts.begin(), shortcuts.end()),
                   (std::set<std::string>{"InGameSingle.Dark_Mask", "InGameSingle.MainContainer",
                                          "InGameSingle.PopupGeneric_HelpPopup_Background",
@@ -70,9 +70,9 @@ TEST(HUDManagerAIStartup, InitLoadsTextsFillsTablesAndPicksTheDesignRatio) {
             EXPECT_EQ(OVXX::hashtable.get(special, S("SecondaryHand")).GetNumber(), -2.0f);
             EXPECT_EQ(Text(OVXX::hashtable.get(special, S("Next"))), "&next");
         });
-        EXPECT_FLOAT_EQ(host.flow.Number(kHUD, "nBaseViewportRatio"), tablet ? 1.6f : 1.7777778f);
-        EXPECT_EQ(host.flow.State(kHUD), "idle");
-        EXPECT_EQ(host.flow.Var(kHUD, "nOldInput"), "n:-1");
+        EXPECT_FLOAT_EQ(host.flow.Number(kHUDManagerAI, "nBaseViewportRatio"), tablet ? 1.6f : 1.7777778f);
+        EXPECT_EQ(host.flow.State(kHUDManagerAI), "idle");
+        EXPECT_EQ(host.flow.Var(kHUDManagerAI, "nOldInput"), "n:-1");
     }
 }
 
@@ -90,14 +90,14 @@ TEST(HUDManagerAIStartup, StartTakesTheLogSwitchKeepsModelsAndStartsTheFactory) 
             other.session[{HUDHost::kDebug, "bLogHUD"}] = row.logHUD == 1;
         }
         other.Start();
-        other.flow.SetVar(kHUD, "bLog", Arg::Boolean(true));
+        other.flow.SetVar(kHUDManagerAI, "bLog", Arg::Boolean(true));
         other.Send("onAddPreloadHUDObject", {Arg::Text("HUDA"), Arg::Boolean(true)});
         other.Send("onAddPreloadHUDObject", {Arg::Text("HUDB"), Arg::Boolean(false)});
         other.Send("onAddPreloadHUDObject", {Arg::Text("HUDC"), Arg::Boolean(true)});
         other.flow.TraceSlots({Slot::application_keepModelLoaded});
         other.flow.ClearTrace();
         other.Send("onStart", {Arg::Boolean(false)});
-        EXPECT_EQ(other.flow.Var(kHUD, "bLog"), row.logged ? "b:1" : "b:0") << row.what;
+        EXPECT_EQ(other.flow.Var(kHUDManagerAI, "bLog"), row.logged ? "b:1" : "b:0") << row.what;
         EXPECT_EQ(
             other.flow.TraceTexts(),
             (Texts{"call application.keepModelLoaded(s:HUDA, b:1)", "call application.keepModelLoaded(s:HUDC, b:1)",
@@ -109,7 +109,7 @@ TEST(HUDManagerAIStartup, StartTakesTheLogSwitchKeepsModelsAndStartsTheFactory) 
 TEST_F(HUDManagerAIFlow, InstancesAreCreatedOnceRegisteredAndSizedToTheDesignRatio) {
     AddTemplate("HUDMenuA");
     host.flow.TraceSlots({Slot::hud_newTemplateInstance});
-    host.flow.SetVar(kHUD, "bLog", Arg::Boolean(true));
+    host.flow.SetVar(kHUDManagerAI, "bLog", Arg::Boolean(true));
     struct Row {
         const char* what;
         const char* owner;
@@ -144,7 +144,7 @@ TEST_F(HUDManagerAIFlow, InstancesAreCreatedOnceRegisteredAndSizedToTheDesignRat
     };
     for (const Ratio& ratio :
          {Ratio{1.6f, 94.21875f, 100.0f}, Ratio{16.0f / 9.0f, 100.0f, 96.48f}, Ratio{kRatio1024x600, 100.5f, 100.0f}}) {
-        host.flow.SetVar(kHUD, "nBaseViewportRatio", Arg::Number(ratio.base));
+        host.flow.SetVar(kHUDManagerAI, "nBaseViewportRatio", Arg::Number(ratio.base));
         Add({Arg::Text("HUDMenuA"), Arg::Text("OtherAI")});
         const std::vector<float> size = host.Size("HUDMenuA.Container");
         ASSERT_EQ(size.size(), 2u);
@@ -171,7 +171,7 @@ TEST_F(HUDManagerAIFlow, FoldersPrefixesAndRefusedTemplates) {
               1);
     Add({Arg::Text("HUDMenuMissing"), Arg::Text(kOwner), Arg::Nil(), Arg::Text("PrefixM")});
     EXPECT_EQ(host.Logged("[HUD] Error when try to create : HUDMenuMissing With prefix : PrefixM"), 1);
-    EXPECT_EQ(host.flow.Keys(kHUD, "htHUDInstance"), (Texts{"HUDMenuMissing"}));
+    EXPECT_EQ(host.flow.Keys(kHUDManagerAI, "htHUDInstance"), (Texts{"HUDMenuMissing"}));
     host.As([](HUDManagerAI& m) {
         EXPECT_EQ(Text(OVXX::hashtable.get(m.GetVariable(S("htHUDPrefix")), S("HUDMenuMissing"))), "PrefixM");
     });
@@ -217,7 +217,7 @@ TEST_F(HUDManagerAIFlow, ClearDestroysEveryRegisteredInstanceAndLeavesLoadingAnd
             "call hud.destroyTemplateInstance(u0, s:HUDMenuA)", "call hud.destroyTemplateInstance(u0, s:HUDMenuBB)",
             "call hud.destroyTemplateInstance(u0, s:PC)", "call hud.destroyTemplateInstance(u0, s:Elsewhere)"}));
     EXPECT_EQ(calls.size(), 4u);
-    EXPECT_EQ(host.flow.Var(kHUD, "htHUDInstance"), "ht:0");
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "htHUDInstance"), "ht:0");
     EXPECT_EQ(host.Visible("Loading.Container"), "0");
     EXPECT_EQ(host.Visible("Mask.Container"), "0");
     host.flow.ClearTrace();
@@ -267,7 +267,7 @@ TEST(HUDManagerAIPlatform, PlatformPassShowsThePlatformsChildren) {
         other.Start();
         ASSERT_TRUE(other.flow.AddHUDTemplate("HUDMenuP", text));
         // Everything hidden first, so the pass alone shows what it shows.
-        other.flow.RunAs(kHUD, [&] {
+        other.flow.RunAs(kHUDManagerAI, [&] {
             ScriptTestHost::Scope scope(other.flow.Host());
             other.flow.Host().Call(Slot::hud_newTemplateInstance, {other.UserHandle(), S("HUDMenuP"), S("HUDMenuP")},
                                    true);
@@ -291,7 +291,7 @@ TEST_F(HUDManagerAIFlow, LoadingInstancesReplaceEachOther) {
     AddTemplate("HUDLoadA");
     AddTemplate("HUDLoadB");
     host.SetTablet(true);
-    host.flow.SetVar(kHUD, "nBaseViewportRatio", Arg::Number(1.6f));
+    host.flow.SetVar(kHUDManagerAI, "nBaseViewportRatio", Arg::Number(1.6f));
     host.flow.TraceSlots({Slot::hud_newTemplateInstance, Slot::hud_destroyTemplateInstance});
     host.Send("onAddLoadingHUDInstance", {Arg::Text("HUDLoadA"), Arg::Text("LoadA")});
     host.Send("onAddLoadingHUDInstance", {Arg::Text("HUDLoadB"), Arg::Text("LoadB")});
@@ -304,11 +304,11 @@ TEST_F(HUDManagerAIFlow, LoadingInstancesReplaceEachOther) {
     ASSERT_EQ(size.size(), 2u);
     EXPECT_NEAR(size[0], 100.0f, 1e-3f);
     EXPECT_NEAR(size[1], 107.2f, 1e-3f);
-    EXPECT_EQ(host.flow.Var(kHUD, "htHUDInstance"), "ht:0");
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "htHUDInstance"), "ht:0");
 
     host.Send("onAddLoadingHUDInstance", {Arg::Text("HUDNoSuch"), Arg::Text("LoadC")});
     EXPECT_EQ(host.Logged("[HUD] Not able to find hud instance for loading hud : \"LoadC\"."), 1);
-    EXPECT_EQ(host.flow.Var(kHUD, "sHUDLoading"), "s:LoadC");
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "sHUDLoading"), "s:LoadC");
     EXPECT_EQ(host.Visible("LoadB.Container"), "-");
 }
 
@@ -323,7 +323,7 @@ TEST_F(HUDManagerAIFlow, MasksAreMadeOncePerPrefixAndPreloadNamesTakeThePrefix) 
     EXPECT_EQ(host.Items("tHUDMask"), (Texts{"MaskA", "MaskB"}));
     EXPECT_EQ(host.Visible("MaskA.Container"), "0");
 
-    host.flow.SetVar(kHUD, "sPreloadModelPrefix", Arg::Text("Pre_"));
+    host.flow.SetVar(kHUDManagerAI, "sPreloadModelPrefix", Arg::Text("Pre_"));
     host.Send("onAddPreloadHUDObject", {Arg::Text("HUDA"), Arg::Boolean(true)});
     host.Send("onAddPreloadHUDObject", {Arg::Text("HUDB"), Arg::Nil()});
     EXPECT_EQ(host.Items("tPreloadModelNames"), (Texts{"Pre_HUDA", "Pre_HUDB"}));
@@ -335,7 +335,7 @@ TEST_F(HUDManagerAIFlow, MasksAreMadeOncePerPrefixAndPreloadNamesTakeThePrefix) 
 
 TEST_F(HUDManagerAIFlow, GoingToAMenuLogsTheVisitAndTellsTheMenuModels) {
     host.flow.TracePackage("peltoBusiness");
-    host.flow.SetVar(kHUD, "sCurrentMenu", Arg::Text("HUDMenuOld"));
+    host.flow.SetVar(kHUDManagerAI, "sCurrentMenu", Arg::Text("HUDMenuOld"));
     struct Row {
         const char* menu;
         bool sponsor;
@@ -376,7 +376,7 @@ TEST_F(HUDManagerAIFlow, GoingToAMenuLogsTheVisitAndTellsTheMenuModels) {
         host.flow.ClearTrace();
         host.Send("onGoToMenu", {Arg::Text(row.menu)});
         EXPECT_EQ(host.flow.TraceTexts(), row.trace) << row.menu;
-        EXPECT_EQ(host.flow.Var(kHUD, "sCurrentMenu"), std::string("s:") + row.menu);
+        EXPECT_EQ(host.flow.Var(kHUDManagerAI, "sCurrentMenu"), std::string("s:") + row.menu);
     }
 }
 
@@ -390,9 +390,9 @@ TEST_F(HUDManagerAIFlow, AnUnownedTagIsReportedAndHasNoOwner) {
 }
 
 TEST_F(HUDManagerAIFlow, FramesAreCounted) {
-    host.flow.SetVar(kHUD, "nNbFramesSinceLastReceivedAction", Arg::Number(0.0f));
+    host.flow.SetVar(kHUDManagerAI, "nNbFramesSinceLastReceivedAction", Arg::Number(0.0f));
     for (int i = 0; i < 3; ++i) {
         host.flow.Tick();
     }
-    EXPECT_EQ(host.flow.Var(kHUD, "nNbFramesSinceLastReceivedAction"), "n:3");
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "nNbFramesSinceLastReceivedAction"), "n:3");
 }

@@ -169,7 +169,7 @@ TEST_F(HUDManagerAITexts, WrittenTextsTakeTheirHeightAndFit) {
         {false, true, Arg::Boolean(false), 33.0f},
     };
     for (const Row& row : rows) {
-        host.flow.SetVar(kHUD, "bIsLowResolution", Arg::Boolean(row.lowResolution));
+        host.flow.SetVar(kHUDManagerAI, "bIsLowResolution", Arg::Boolean(row.lowResolution));
         host.Send("onSetSpecialCharacterInText", {Arg::Text("HUDMenuW.Label"), Arg::Text("Hit $A$ $n$"), Arg::Text("n"),
                                                   Arg::Text("7"), Arg::Boolean(row.heightFlag), row.height});
         EXPECT_EQ(host.LabelText("HUDMenuW.Label"), "Hit \x01 7");
@@ -181,7 +181,7 @@ TEST_F(HUDManagerAITexts, WrittenTextsTakeTheirHeightAndFit) {
         return 1;
     });
     for (const bool low : {true, false}) {
-        host.flow.SetVar(kHUD, "bIsLowResolution", Arg::Boolean(low));
+        host.flow.SetVar(kHUDManagerAI, "bIsLowResolution", Arg::Boolean(low));
         host.Send("onSetSpecialCharacterInText",
                   {Arg::Text("HUDMenuW.Label"), Arg::Text("x"), Arg::Nil(), Arg::Nil(), Arg::Boolean(true)});
         EXPECT_NEAR(Height("HUDMenuW.Label"), low ? 35.0f : 50.0f, 1e-3f);

@@ -24,7 +24,7 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kMenu = "MenuManagerAI";
+constexpr const char* kMenuManagerAI = "MenuManagerAI";
 
 class MenuInputRouter : public ::testing::Test {
 protected:
@@ -34,7 +34,7 @@ protected:
             r[1] = N(0.0f);
             return 2;
         });
-        flow.Attach(kMenu);
+        flow.Attach(kMenuManagerAI);
         flow.Tick();
         pad = peltoInput::kInputPad.GetNumber();
         mouse = peltoInput::kInputMouse.GetNumber();
@@ -43,13 +43,13 @@ protected:
         flow.ClearTrace();
     }
     void As(const std::function<void(MenuManagerAI&)>& body) {
-        flow.RunAs(kMenu, [&] {
+        flow.RunAs(kMenuManagerAI, [&] {
             MenuManagerAI model;
             body(model);
         });
     }
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kMenu, handler, arguments);
+        flow.Send(kMenuManagerAI, handler, arguments);
         flow.Flush();
     }
     // The HUD manager events sent, with the tick each came in.
@@ -94,8 +94,8 @@ TEST_F(MenuInputRouter, TheFilterWeighsTheNewestSampleTwiceAndTheDeadZoneIsStric
             m.filterStickAxes(N(0.5f), N(-0.25f));
         }
     });
-    EXPECT_FLOAT_EQ(flow.Number(kMenu, "nAxisX"), 0.625f);
-    EXPECT_FLOAT_EQ(flow.Number(kMenu, "nAxisY"), -0.3125f);
+    EXPECT_FLOAT_EQ(flow.Number(kMenuManagerAI, "nAxisX"), 0.625f);
+    EXPECT_FLOAT_EQ(flow.Number(kMenuManagerAI, "nAxisY"), -0.3125f);
 
     struct Row {
         float x;
@@ -104,18 +104,18 @@ TEST_F(MenuInputRouter, TheFilterWeighsTheNewestSampleTwiceAndTheDeadZoneIsStric
     };
     for (const Row& row : {Row{0.5f, 0.0f, -1}, Row{0.51f, 0.0f, 0}, Row{-0.6f, 0.2f, 1}, Row{0.6f, 0.6f, 2},
                            Row{-0.6f, -0.6f, 3}, Row{0.0f, -0.5f, -1}, Row{0.0f, 0.0f, -1}}) {
-        flow.SetVar(kMenu, "nAxisX", Arg::Number(row.x));
-        flow.SetVar(kMenu, "nAxisY", Arg::Number(row.y));
+        flow.SetVar(kMenuManagerAI, "nAxisX", Arg::Number(row.x));
+        flow.SetVar(kMenuManagerAI, "nAxisY", Arg::Number(row.y));
         As([&](MenuManagerAI& m) { EXPECT_EQ(m.getStickDirection().GetNumber(), row.direction) << row.x << row.y; });
     }
     // A disconnect feeds five zeros: the window empties.
     Send("onDeviceDisconected", {Arg::Number(1.0f)});
-    EXPECT_EQ(flow.Number(kMenu, "nAxisX"), 0.0f);
-    EXPECT_EQ(flow.State(kMenu), "Idle");
+    EXPECT_EQ(flow.Number(kMenuManagerAI, "nAxisX"), 0.0f);
+    EXPECT_EQ(flow.State(kMenuManagerAI), "Idle");
     // Another player's disconnect changes nothing.
     As([](MenuManagerAI& m) { m.filterStickAxes(N(1.0f), N(0.0f)); });
     Send("onDeviceDisconected", {Arg::Number(2.0f)});
-    EXPECT_FLOAT_EQ(flow.Number(kMenu, "nAxisX"), 0.5f);
+    EXPECT_FLOAT_EQ(flow.Number(kMenuManagerAI, "nAxisX"), 0.5f);
 }
 
 TEST_F(MenuInputRouter, AHeldStickRepeatsAfterTwoLongWaitsThenQuickly) {
@@ -125,7 +125,7 @@ TEST_F(MenuInputRouter, AHeldStickRepeatsAfterTwoLongWaitsThenQuickly) {
         "send u0 HUDManagerAI.onReceiveAction(" + D(pad) + ", " + Action(korvaConstants::kMenuActionUp) + ")";
     auto hold = [&](float x, float y, int frames) {
         for (int i = 0; i < frames; ++i) {
-            flow.Send(kMenu, "onPlayerJoypadStickMove",
+            flow.Send(kMenuManagerAI, "onPlayerJoypadStickMove",
                       {Arg::Number(1.0f), Arg::Number(0.0f), Arg::Number(x), Arg::Number(y)});
             flow.Tick();
         }
@@ -147,7 +147,7 @@ TEST_F(MenuInputRouter, AHeldStickRepeatsAfterTwoLongWaitsThenQuickly) {
     }
     EXPECT_EQ(actions[3].first - actions[2].first, 7u);
     EXPECT_EQ(actions[4].first - actions[3].first, 7u);
-    EXPECT_EQ(flow.State(kMenu), "WaitShort");
+    EXPECT_EQ(flow.State(kMenuManagerAI), "WaitShort");
 
     // A new direction acts at once and the waits start again.
     flow.ClearTrace();
@@ -155,20 +155,20 @@ TEST_F(MenuInputRouter, AHeldStickRepeatsAfterTwoLongWaitsThenQuickly) {
     const auto turned = Actions();
     ASSERT_EQ(turned.size(), 1u);
     EXPECT_EQ(turned[0].second, up);
-    EXPECT_EQ(flow.State(kMenu), "WaitLong1");
+    EXPECT_EQ(flow.State(kMenuManagerAI), "WaitLong1");
 
     // Released: back to Idle without an action.
     flow.ClearTrace();
     hold(0.0f, 0.0f, 20);
     EXPECT_EQ(Actions().size(), 0u);
-    EXPECT_EQ(flow.State(kMenu), "Idle");
+    EXPECT_EQ(flow.State(kMenuManagerAI), "Idle");
 
     // Stick 1 never moves the menu; nor does another player's stick.
     flow.ClearTrace();
     for (int i = 0; i < 10; ++i) {
-        flow.Send(kMenu, "onPlayerJoypadStickMove",
+        flow.Send(kMenuManagerAI, "onPlayerJoypadStickMove",
                   {Arg::Number(1.0f), Arg::Number(1.0f), Arg::Number(1.0f), Arg::Number(0.0f)});
-        flow.Send(kMenu, "onPlayerJoypadStickMove",
+        flow.Send(kMenuManagerAI, "onPlayerJoypadStickMove",
                   {Arg::Number(2.0f), Arg::Number(0.0f), Arg::Number(1.0f), Arg::Number(0.0f)});
         flow.Tick();
     }
@@ -187,16 +187,16 @@ TEST_F(MenuInputRouter, OtherPlayersActOnlyWithPermission) {
     // For every player, by the action's text ("4").
     Send("onAllowMenuAction", {Arg::Number(validate), Arg::Boolean(true)});
     Send("onAllowMenuAction", {Arg::Number(validate), Arg::Boolean(true)});
-    EXPECT_EQ(flow.Keys(kMenu, "htAllowedMenuActionForAllPlayer"),
+    EXPECT_EQ(flow.Keys(kMenuManagerAI, "htAllowedMenuActionForAllPlayer"),
               (Texts{Action(korvaConstants::kMenuActionValidate).substr(2)}));
     EXPECT_EQ(act(2.0f), 1u);
     EXPECT_EQ(act(3.0f), 1u);
     Send("onAllowMenuAction", {Arg::Number(validate), Arg::Boolean(false)});
     Send("onAllowMenuAction", {Arg::Number(validate), Arg::Boolean(false)});
-    EXPECT_EQ(flow.Var(kMenu, "htAllowedMenuActionForAllPlayer"), "ht:0");
+    EXPECT_EQ(flow.Var(kMenuManagerAI, "htAllowedMenuActionForAllPlayer"), "ht:0");
     // For one player ("2;4").
     Send("onAllowMenuAction", {Arg::Number(validate), Arg::Boolean(true), Arg::Number(2.0f)});
-    EXPECT_EQ(flow.Keys(kMenu, "htAllowedMenuActionByPlayer"),
+    EXPECT_EQ(flow.Keys(kMenuManagerAI, "htAllowedMenuActionByPlayer"),
               (Texts{"2;" + Action(korvaConstants::kMenuActionValidate).substr(2)}));
     EXPECT_EQ(act(2.0f), 1u);
     EXPECT_EQ(act(3.0f), 0u);
@@ -299,12 +299,12 @@ TEST_F(MenuInputRouter, PointerClicksAndButtonsFromOutside) {
 }
 
 TEST_F(MenuInputRouter, MainPlayerAndCursorRequests) {
-    EXPECT_EQ(flow.Number(kMenu, "nCurrentPlayer"), 1.0f);
+    EXPECT_EQ(flow.Number(kMenuManagerAI, "nCurrentPlayer"), 1.0f);
     input = mouse;
     Send("onAllowInput", {Arg::Number(2.0f)});
     EXPECT_EQ(Sends(),
               (Texts{"send u0 HUDCursorAI.onSetMenuCursorVisible(b:1)", "send u0 InputManager.onSetMainPlayer(n:2)"}));
-    EXPECT_EQ(flow.State(kMenu), "Idle");
+    EXPECT_EQ(flow.State(kMenuManagerAI), "Idle");
     EXPECT_EQ(Logged("[INPUTS] MenuManagerAI.onAllowInput( 2)"), 1);
 
     flow.ClearTrace();
@@ -326,17 +326,17 @@ TEST_F(MenuInputRouter, MainPlayerAndCursorRequests) {
     Send("onPlayerInputTypeHasChanged", {Arg::Number(2.0f)});
     EXPECT_EQ(Sends(), (Texts{"send u0 HUDCursorAI.onSetMenuCursorVisible(b:0)"}));
     Send("onMouseEnteringSelectedComponent", {Arg::Text("HUDMenuA.B_Idle")});
-    EXPECT_EQ(flow.Var(kMenu, "sLastEnteredSelectedComponent"), "s:HUDMenuA.B_Idle");
+    EXPECT_EQ(flow.Var(kMenuManagerAI, "sLastEnteredSelectedComponent"), "s:HUDMenuA.B_Idle");
 }
 
 TEST(MenuInputRouterData, AnEmptyStickWindowLeavesTheAxesAndLogsOnce) {
     FlowModelHost flow;
-    flow.Attach(kMenu);
+    flow.Attach(kMenuManagerAI);
     flow.Tick();
     // Once per model object: a second one warns again.
     for (int object = 0; object < 2; ++object) {
         flow.Host().GetLog().Clear();
-        flow.RunAs(kMenu, [] {
+        flow.RunAs(kMenuManagerAI, [] {
             MenuManagerAI model;
             OVXX::table.empty(model.GetVariable(S("tAxisXUnFiltered")));
             OVXX::table.empty(model.GetVariable(S("tAxisYUnFiltered")));
@@ -344,7 +344,7 @@ TEST(MenuInputRouterData, AnEmptyStickWindowLeavesTheAxesAndLogsOnce) {
             model.filterStickAxes(N(1.0f), N(1.0f));
             model.filterStickAxes(N(1.0f), N(1.0f));
         });
-        EXPECT_EQ(flow.Number(kMenu, "nAxisX"), 0.75f);
+        EXPECT_EQ(flow.Number(kMenuManagerAI, "nAxisX"), 0.75f);
         int logged = 0;
         for (const std::string& line : flow.Host().LogTexts()) {
             logged += line.find("MenuManagerAI.filterStickAxes") != std::string::npos ? 1 : 0;

@@ -24,7 +24,7 @@ using Value = OVXX::AIVariable;
 
 namespace {
 
-constexpr const char* kModel = "Particle2DEmitter";
+constexpr const char* kParticle2DEmitter = "Particle2DEmitter";
 
 // An emitter object at (500, 300, 50) with three particle emitters whose
 // first one's live particles (positions and sizes) the test sets; runtime
@@ -75,14 +75,15 @@ public:
             r[0] = OVXX::B(object != nullptr && model != nullptr && flow.Attach(model, object) != nullptr);
             return 1;
         });
-        flow.Attach(kModel, emitter);
+        flow.Attach(kParticle2DEmitter, emitter);
         flow.Tick();
     }
 
     // onCreate (factor 1) and onStart; the state is entered.
     void Start() {
-        flow.SendTo(emitter, kModel, "onCreate", {Arg::ObjectRef(manager), Arg::Text("Spark"), Arg::Number(1)});
-        flow.SendTo(emitter, kModel, "onStart", {Arg::Text("Burst")});
+        flow.SendTo(emitter, kParticle2DEmitter, "onCreate",
+                    {Arg::ObjectRef(manager), Arg::Text("Spark"), Arg::Number(1)});
+        flow.SendTo(emitter, kParticle2DEmitter, "onStart", {Arg::Text("Burst")});
         flow.Flush();
         flow.Flush();
     }
@@ -129,7 +130,7 @@ TEST(Particle2DStart, HidesTheObjectSetsEverySpeedFactorAndStartsAll) {
     EmitterHost host;
     host.flow.TraceSlots({Slot::object_setVisible});
     host.Start();
-    EXPECT_EQ(host.flow.StateOf(host.emitter, kModel), "running");
+    EXPECT_EQ(host.flow.StateOf(host.emitter, kParticle2DEmitter), "running");
     EXPECT_EQ(host.flow.TraceTexts("call object.setVisible"), Texts{"call object.setVisible(o32, b:0)"});
     EXPECT_EQ(host.flow.TraceTexts("call sfx."), (Texts{"call sfx.setParticleEmitterSpeedFactorAt(o32, n:0, n:1)",
                                                         "call sfx.setParticleEmitterSpeedFactorAt(o32, n:1, n:1)",
@@ -228,7 +229,7 @@ TEST(Particle2DPool, AtMost256SpritesWithOneWarning) {
     host.Frame(0.1f);
     EXPECT_EQ(host.sprites.size(), static_cast<size_t>(Particle2DEmitter::kMaxSprites));
     EXPECT_EQ(host.Logged("More live particles than sprites allowed"), 1u);
-    host.flow.SweepHandlers(kModel, Particle2DEmitter::GetHandlers(), host.emitter);
+    host.flow.SweepHandlers(kParticle2DEmitter, Particle2DEmitter::GetHandlers(), host.emitter);
 }
 
 TEST(Particle2DStart, TablesAreComplete) {

@@ -29,10 +29,6 @@ using ScriptAPI::Slot;
 
 namespace {
 
-std::string SampleTemplate(const std::string& name) {
-    return sample_data::Text(name + ".txt");
-}
-
 // A 128 x 32 atlas of four 32-pixel icons side by side: red, green, blue
 // and yellow squares, each inside a white frame, at half intensity (the
 // overlay doubles colours).
@@ -111,7 +107,7 @@ TEST(GiftPopupDraw, ADailyGiftOverTheTabletMainMenu) {
         return AIAPI::user::getAIVariable(count, a, r);
     });
     host.flow.SetOSType(23);
-    host.flow.Attach(kHUD);
+    host.flow.Attach(kHUDManagerAI);
     host.flow.Attach(kOwner);
     host.flow.Attach("GenericPopupAI");
     host.flow.Tick();

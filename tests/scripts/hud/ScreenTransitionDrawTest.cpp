@@ -29,10 +29,6 @@ using ScriptAPI::Slot;
 
 namespace {
 
-std::string SampleTemplate(const std::string& name) {
-    return sample_data::Text(name + ".txt");
-}
-
 class ScreenTransitionDraw : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,7 +40,7 @@ protected:
             ASSERT_TRUE(host.flow.AddHUDTemplate(name, SampleTemplate(name))) << name;
         }
         host.flow.SetOSType(23);
-        host.flow.Attach(kHUD);
+        host.flow.Attach(kHUDManagerAI);
         host.flow.Attach(kOwner);
         host.flow.Tick();
         host.Send("onStart", {Arg::Boolean(false)});
@@ -82,11 +78,11 @@ protected:
 
 TEST_F(ScreenTransitionDraw, HalfWayFromTheMainMenuToTheEndlessMenuInsideTheBands) {
     host.SetVisible("HUDMenuMain.Container", true);
-    host.flow.SetVar(kHUD, "nAnimationHUDSpeed", Arg::Number(1.0f));
+    host.flow.SetVar(kHUDManagerAI, "nAnimationHUDSpeed", Arg::Number(1.0f));
     host.Send("onAnimateHUDMenu", {Arg::Text("HUDMenuMain.Container"), Arg::Text("HUDMenuEndless.Container"),
                                    Arg::Number(1), Arg::Number(1)});
     host.flow.RunFor(0.5f);
-    ASSERT_EQ(host.flow.State(kHUD), "AnimationHUD");
+    ASSERT_EQ(host.flow.State(kHUDManagerAI), "AnimationHUD");
     Draw();
     std::string why;
     EXPECT_TRUE(MatchReference("scripts/hud/references/slide-main-endless.png", image, &why)) << why;
@@ -105,7 +101,7 @@ TEST_F(ScreenTransitionDraw, AConfirmPopupOverTheMainMenu) {
     }
     host.Send("onAddAlreadyCreatedHUDInstance", {Arg::Text("HUDPopupMenu"), Arg::Text("GenericPopupAI")});
     host.SetVisible("HUDMenuMain.Container", true);
-    host.flow.SetVar(kHUD, "sButtonTag", Arg::Text("HUDMenuMain.Common_Button_Idle_Play_PC"));
+    host.flow.SetVar(kHUDManagerAI, "sButtonTag", Arg::Text("HUDMenuMain.Common_Button_Idle_Play_PC"));
     host.flow.Send("GenericPopupAI", "onStart");
     host.flow.Send("GenericPopupAI", "onCreatePopup", {Arg::Number(0.0f), Arg::Text("lbl_confirm_quit")});
     host.flow.Flush();
@@ -113,7 +109,7 @@ TEST_F(ScreenTransitionDraw, AConfirmPopupOverTheMainMenu) {
     host.flow.Tick();
     EXPECT_EQ(host.Visible("HUDPopupMenu.Confirm"), "1");
     EXPECT_EQ(host.Visible("HUDPopupBackground.Container"), "1");
-    EXPECT_EQ(host.flow.Var(kHUD, "sButtonTag"), "s:HUDPopupMenu.Common_Button_Text_Idle_no");
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "sButtonTag"), "s:HUDPopupMenu.Common_Button_Text_Idle_no");
     Draw();
     std::string why;
     EXPECT_TRUE(MatchReference("scripts/hud/references/confirm-over-main.png", image, &why)) << why;

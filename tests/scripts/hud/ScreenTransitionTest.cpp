@@ -16,8 +16,8 @@ using ScriptAPI::Slot;
 
 namespace {
 
-constexpr const char* kA = "HUDMenuA.Container";
-constexpr const char* kB = "HUDMenuB.Container";
+constexpr const char* kMenuA = "HUDMenuA.Container";
+constexpr const char* kMenuB = "HUDMenuB.Container";
 
 std::string Screen() {
     return "component Container container\nsize 100 100\nposition 50 50\n"
@@ -69,34 +69,34 @@ protected:
 }  // namespace
 
 TEST_F(ScreenTransition, AFadeInAtHalfSpeedStepsByTwoAndEndsAfter128Frames) {
-    host.SetVisible(kA, false);
-    host.Fade(Arg::Text(kA), Arg::Nil(), Arg::Number(0.5f));
-    EXPECT_EQ(host.flow.State(kHUD), "Fade");
-    EXPECT_EQ(host.Visible(kA), "1");
-    EXPECT_EQ(host.Opacity(kA), 0.0f);
+    host.SetVisible(kMenuA, false);
+    host.Fade(Arg::Text(kMenuA), Arg::Nil(), Arg::Number(0.5f));
+    EXPECT_EQ(host.flow.State(kHUDManagerAI), "Fade");
+    EXPECT_EQ(host.Visible(kMenuA), "1");
+    EXPECT_EQ(host.Opacity(kMenuA), 0.0f);
     host.flow.Tick();
-    EXPECT_EQ(host.Opacity(kA), 2.0f);
+    EXPECT_EQ(host.Opacity(kMenuA), 2.0f);
     host.flow.Tick();
-    EXPECT_EQ(host.Opacity(kA), 4.0f);
+    EXPECT_EQ(host.Opacity(kMenuA), 4.0f);
     int frames = 2;
-    while (host.flow.Var(kHUD, "bFadeIn") == "b:1" && frames < 1000) {
+    while (host.flow.Var(kHUDManagerAI, "bFadeIn") == "b:1" && frames < 1000) {
         host.flow.Tick();
         ++frames;
     }
     // 255 / 2 rounded up: about 2.13 s at 60 frames a second.
     EXPECT_EQ(frames, 128);
-    EXPECT_EQ(host.Opacity(kA), 255.0f);
+    EXPECT_EQ(host.Opacity(kMenuA), 255.0f);
     EXPECT_EQ(host.flow.TraceTexts("pkg "), (Texts{"pkg peltoEventManager.sendEventToEventManager(s:endFadeIn, n:0)"}));
     host.flow.Tick();
-    EXPECT_EQ(host.flow.State(kHUD), "idle");
-    EXPECT_EQ(host.flow.Var(kHUD, "sHUDFadeIn"), "s:");
+    EXPECT_EQ(host.flow.State(kHUDManagerAI), "idle");
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "sHUDFadeIn"), "s:");
 }
 
 TEST_F(ScreenTransition, AStepBelowOneOpacityStillMovesAndBadSpeedsTakeTheBasicOne) {
-    host.Fade(Arg::Text(kA), Arg::Nil(), Arg::Number(0.1f));
+    host.Fade(Arg::Text(kMenuA), Arg::Nil(), Arg::Number(0.1f));
     host.flow.Tick();
     host.flow.Tick();
-    EXPECT_EQ(host.Opacity(kA), 2.0f);
+    EXPECT_EQ(host.Opacity(kMenuA), 2.0f);
 
     struct Row {
         const char* what;
@@ -111,29 +111,29 @@ TEST_F(ScreenTransition, AStepBelowOneOpacityStillMovesAndBadSpeedsTakeTheBasicO
                         {"text", Arg::Text("fast"), true}};
     for (const Row& row : rows) {
         const int before = host.Logged("[HUD] Fade speed ");
-        host.flow.SetVar(kHUD, "nFadeSpeed", Arg::Number(7.0f));
-        host.Fade(Arg::Text(kA), Arg::Nil(), row.speed);
-        EXPECT_EQ(host.flow.Var(kHUD, "nFadeSpeed"), "n:2") << row.what;
+        host.flow.SetVar(kHUDManagerAI, "nFadeSpeed", Arg::Number(7.0f));
+        host.Fade(Arg::Text(kMenuA), Arg::Nil(), row.speed);
+        EXPECT_EQ(host.flow.Var(kHUDManagerAI, "nFadeSpeed"), "n:2") << row.what;
         EXPECT_EQ(host.Logged("[HUD] Fade speed ") - before, row.warned ? 1 : 0) << row.what;
     }
 }
 
 TEST_F(ScreenTransition, TheSameTagInAndOutOnlyFadesOutAndEmptyTagsStayIdle) {
-    host.Fade(Arg::Text(kA), Arg::Text(kA), Arg::Number(0.5f));
-    EXPECT_EQ(host.flow.Var(kHUD, "bFadeIn"), "b:0");
-    EXPECT_EQ(host.flow.Var(kHUD, "sHUDFadeIn"), "s:");
+    host.Fade(Arg::Text(kMenuA), Arg::Text(kMenuA), Arg::Number(0.5f));
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "bFadeIn"), "b:0");
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "sHUDFadeIn"), "s:");
     host.flow.Tick();
-    EXPECT_EQ(host.Visible(kA), "0");
+    EXPECT_EQ(host.Visible(kMenuA), "0");
     EXPECT_EQ(host.flow.TraceTexts("pkg "),
               (Texts{"pkg peltoEventManager.sendEventToEventManager(s:endFadeOut, n:0)"}));
     host.flow.Tick();
-    EXPECT_EQ(host.flow.State(kHUD), "idle");
+    EXPECT_EQ(host.flow.State(kHUDManagerAI), "idle");
 
     for (const Arg& tag : {Arg::Nil(), Arg::Text("")}) {
         host.Fade(tag, tag);
-        EXPECT_EQ(host.flow.State(kHUD), "idle");
-        EXPECT_EQ(host.flow.Var(kHUD, "bFadeIn"), "b:0");
-        EXPECT_EQ(host.flow.Var(kHUD, "bFadeOut"), "b:0");
+        EXPECT_EQ(host.flow.State(kHUDManagerAI), "idle");
+        EXPECT_EQ(host.flow.Var(kHUDManagerAI, "bFadeIn"), "b:0");
+        EXPECT_EQ(host.flow.Var(kHUDManagerAI, "bFadeOut"), "b:0");
     }
 }
 
@@ -146,18 +146,18 @@ TEST_F(ScreenTransition, ShortcutTagsNameTheirEndAndTabletModeUsesThe43Screen) {
 
     host.SetTablet(true);
     host.Fade(Arg::Text("InGameSingle.MainContainer"), Arg::Text("HUDMenuA.InGameSingle.X"));
-    EXPECT_EQ(host.flow.Var(kHUD, "sHUDFadeIn"), "s:InGameSingle43.MainContainer");
-    EXPECT_EQ(host.flow.Var(kHUD, "sHUDFadeOut"), "s:HUDMenuA.InGameSingle43.X");
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "sHUDFadeIn"), "s:InGameSingle43.MainContainer");
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "sHUDFadeOut"), "s:HUDMenuA.InGameSingle43.X");
 }
 
 TEST_F(ScreenTransition, AMissingFadeOutIsDroppedWithoutReturningToIdleThatFrame) {
-    host.Fade(Arg::Text(kA), Arg::Text("HUDMenuA.Missing"), Arg::Number(0.5f));
+    host.Fade(Arg::Text(kMenuA), Arg::Text("HUDMenuA.Missing"), Arg::Number(0.5f));
     host.flow.Tick();
-    EXPECT_EQ(host.flow.Var(kHUD, "bFadeOut"), "b:0");
-    EXPECT_EQ(host.Opacity(kA), 0.0f);
-    EXPECT_EQ(host.flow.State(kHUD), "Fade");
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "bFadeOut"), "b:0");
+    EXPECT_EQ(host.Opacity(kMenuA), 0.0f);
+    EXPECT_EQ(host.flow.State(kHUDManagerAI), "Fade");
     host.flow.Tick();
-    EXPECT_EQ(host.Opacity(kA), 2.0f);
+    EXPECT_EQ(host.Opacity(kMenuA), 2.0f);
     EXPECT_EQ(host.flow.TraceTexts("pkg "), Texts{});
 }
 
@@ -171,16 +171,16 @@ TEST_F(ScreenTransition, TheDarkMaskQueuesAFadeAndMissingComponentsAreReported) 
     const char* mask = "HUDOptions.Options_Container_DarkMask";
     host.Send("onFadeDarkMask", {Arg::Text("Options"), Arg::Number(3.0f), Arg::Boolean(true)});
     host.flow.Flush();
-    EXPECT_EQ(host.flow.Var(kHUD, "sHUDFadeIn"), std::string("s:") + mask);
-    EXPECT_EQ(host.flow.Var(kHUD, "bFadeIn"), "b:1");
-    EXPECT_EQ(host.flow.Var(kHUD, "nFadeSpeed"), "n:3");
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "sHUDFadeIn"), std::string("s:") + mask);
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "bFadeIn"), "b:1");
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "nFadeSpeed"), "n:3");
     host.Send("onFadeDarkMask", {Arg::Text("Options"), Arg::Number(4.0f), Arg::Boolean(false)});
     host.flow.Flush();
-    EXPECT_EQ(host.flow.Var(kHUD, "sHUDFadeOut"), std::string("s:") + mask);
-    EXPECT_EQ(host.flow.Var(kHUD, "nFadeSpeed"), "n:4");
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "sHUDFadeOut"), std::string("s:") + mask);
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "nFadeSpeed"), "n:4");
 
-    host.Send("onChangeVisibleStateForHUD", {Arg::Text(kA), Arg::Boolean(false)});
-    EXPECT_EQ(host.Visible(kA), "0");
+    host.Send("onChangeVisibleStateForHUD", {Arg::Text(kMenuA), Arg::Boolean(false)});
+    EXPECT_EQ(host.Visible(kMenuA), "0");
     host.Send("onChangeVisibleStateForHUD", {Arg::Text("HUDMenuA.Missing"), Arg::Boolean(true)});
     EXPECT_EQ(host.Logged("[HUD] Error when try to change visible state for component HUDMenuA.Missing"), 1);
 }
@@ -195,27 +195,27 @@ TEST(ScreenTransitionSlide, BothScreensMoveOneScreenAlongTheirAxis) {
     for (const Row& row : {Row{1, 1, -50, 50, 150, 50}, Row{-1, 0, 50, 150, 50, -50}, Row{1, 0, 50, -50, 50, 150}}) {
         TransitionHost other;
         other.StartWithScreens();
-        other.flow.SetVar(kHUD, "nAnimationHUDSpeed", Arg::Number(1.0f));
-        other.SetVisible(kB, false);
-        other.Slide(kA, kB, row.way, row.axis);
-        EXPECT_EQ(other.flow.State(kHUD), "AnimationHUD");
-        EXPECT_EQ(other.Position(kB), (std::vector<float>{row.startX, row.startY})) << row.way << row.axis;
-        EXPECT_EQ(other.Visible(kB), "1");
-        EXPECT_TRUE(other.Ignored(kA));
-        EXPECT_TRUE(other.Ignored(kB));
+        other.flow.SetVar(kHUDManagerAI, "nAnimationHUDSpeed", Arg::Number(1.0f));
+        other.SetVisible(kMenuB, false);
+        other.Slide(kMenuA, kMenuB, row.way, row.axis);
+        EXPECT_EQ(other.flow.State(kHUDManagerAI), "AnimationHUD");
+        EXPECT_EQ(other.Position(kMenuB), (std::vector<float>{row.startX, row.startY})) << row.way << row.axis;
+        EXPECT_EQ(other.Visible(kMenuB), "1");
+        EXPECT_TRUE(other.Ignored(kMenuA));
+        EXPECT_TRUE(other.Ignored(kMenuB));
         other.flow.RunFor(0.5f);
-        const std::vector<float> half = other.Position(kA);
+        const std::vector<float> half = other.Position(kMenuA);
         ASSERT_EQ(half.size(), 2u);
         EXPECT_NEAR(half[0], (50.0f + row.endX) / 2.0f, 1.0f);
         EXPECT_NEAR(half[1], (50.0f + row.endY) / 2.0f, 1.0f);
         other.flow.RunFor(0.6f);
-        EXPECT_EQ(other.flow.State(kHUD), "idle");
-        EXPECT_EQ(other.Position(kA), (std::vector<float>{row.endX, row.endY}));
-        EXPECT_EQ(other.Position(kB), (std::vector<float>{50.0f, 50.0f}));
-        EXPECT_EQ(other.Visible(kA), "0");
+        EXPECT_EQ(other.flow.State(kHUDManagerAI), "idle");
+        EXPECT_EQ(other.Position(kMenuA), (std::vector<float>{row.endX, row.endY}));
+        EXPECT_EQ(other.Position(kMenuB), (std::vector<float>{50.0f, 50.0f}));
+        EXPECT_EQ(other.Visible(kMenuA), "0");
         // The outgoing screen keeps ignoring the pointer.
-        EXPECT_TRUE(other.Ignored(kA));
-        EXPECT_FALSE(other.Ignored(kB));
+        EXPECT_TRUE(other.Ignored(kMenuA));
+        EXPECT_FALSE(other.Ignored(kMenuB));
     }
 }
 
@@ -223,8 +223,8 @@ TEST_F(ScreenTransition, ASlideTellsTheMenuModelsInOrderAndTakesTheFocusFromTheG
     host.SetTablet(true);
     host.flow.Attach("MenuManagerXBox");
     host.graph["HUDMenuA|HUDMenuB"] = "HUDMenuB.Common_Button_Idle_ok";
-    host.flow.SetVar(kHUD, "sButtonTag", Arg::Text("HUDMenuA.Common_Button_Idle_ok"));
-    host.Slide(kA, kB, 1, 1);
+    host.flow.SetVar(kHUDManagerAI, "sButtonTag", Arg::Text("HUDMenuA.Common_Button_Idle_ok"));
+    host.Slide(kMenuA, kMenuB, 1, 1);
     host.flow.RunFor(1.0f);
     host.flow.Tick();
     std::vector<std::string> told;
@@ -244,14 +244,14 @@ TEST_F(ScreenTransition, ASlideTellsTheMenuModelsInOrderAndTakesTheFocusFromTheG
                            "now u0 MainMenuAI.onShowHelpPopupOfMenu(s:HUDMenuB.Container)",
                            "now u0 MainMenuAI.onAnimateMenuButton(s:HUDMenuA.Container, s:HUDMenuB.Container)",
                            "post 0.1 u0 MenuManagerXBox.onEnableKinectMenuInteractions(b:1)"}));
-    EXPECT_EQ(host.flow.Var(kHUD, "sButtonTag"), "s:HUDMenuB.Common_Button_Idle_ok");
-    EXPECT_EQ(host.flow.Var(kHUD, "sCurrentMenu"), std::string("s:") + kB);
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "sButtonTag"), "s:HUDMenuB.Common_Button_Idle_ok");
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "sCurrentMenu"), std::string("s:") + kMenuB);
 }
 
 TEST_F(ScreenTransition, AMissingScreenIsReportedAndTheFocusStepStillRuns) {
     host.graph["HUDMenuA|HUDMenuX"] = "HUDMenuX.Common_Button_Idle_ok";
-    host.Slide(kA, "HUDMenuX.Container", 1, 1);
-    EXPECT_EQ(host.flow.State(kHUD), "idle");
+    host.Slide(kMenuA, "HUDMenuX.Container", 1, 1);
+    EXPECT_EQ(host.flow.State(kHUDManagerAI), "idle");
     EXPECT_EQ(host.Logged("[HUD] : hud animation from HUDMenuA.Container to HUDMenuX.Container, with horizontal "
                           "translation going left failed"),
               1);
@@ -260,8 +260,8 @@ TEST_F(ScreenTransition, AMissingScreenIsReportedAndTheFocusStepStillRuns) {
     EXPECT_EQ(host.flow.TraceTexts("send u0 MusicAI"), Texts{});
 
     // No button of the new screen in the graph.
-    host.flow.SetVar(kHUD, "sButtonTag", Arg::Text("HUDMenuA.Common_Button_Idle_ok"));
-    host.Slide(kA, kB, -1, 0);
+    host.flow.SetVar(kHUDManagerAI, "sButtonTag", Arg::Text("HUDMenuA.Common_Button_Idle_ok"));
+    host.Slide(kMenuA, kMenuB, -1, 0);
     EXPECT_EQ(host.Logged("Use <HUD> markers in graph navigation or call HUDManagerAI.onStartHUD ( )."), 1);
 }
 
@@ -269,11 +269,11 @@ TEST_F(ScreenTransition, ASlideFreezesARunningFade) {
     host.Fade(Arg::Text("InGameSingle.Dark_Mask"), Arg::Nil(), Arg::Number(0.5f));
     host.flow.Tick();
     host.flow.Tick();
-    host.Slide(kA, kB, 1, 1);
+    host.Slide(kMenuA, kMenuB, 1, 1);
     host.flow.RunFor(1.0f);
-    EXPECT_EQ(host.flow.State(kHUD), "idle");
+    EXPECT_EQ(host.flow.State(kHUDManagerAI), "idle");
     EXPECT_EQ(host.Opacity("InGameSingle.Dark_Mask"), 4.0f);
-    EXPECT_EQ(host.flow.Var(kHUD, "bFadeIn"), "b:1");
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "bFadeIn"), "b:1");
     EXPECT_EQ(host.flow.TraceTexts("pkg "), Texts{});
 }
 
@@ -314,7 +314,7 @@ TEST(RatioBands, TheTemplateAndSizeFollowTheModeAndTheScreen) {
              {"HUDBandsVerticalTablet", "HUDBandsVerticalTabletBlack", "HUDBandsHorizontalTablet", "HUDBands43"}) {
             ASSERT_TRUE(host.flow.AddHUDTemplate(name, Band()));
         }
-        host.flow.Attach(kHUD);
+        host.flow.Attach(kHUDManagerAI);
         host.flow.Tick();
         host.flow.TraceSlots({Slot::hud_newTemplateInstance});
         host.flow.ClearTrace();
@@ -323,7 +323,7 @@ TEST(RatioBands, TheTemplateAndSizeFollowTheModeAndTheScreen) {
         EXPECT_EQ(host.flow.TraceTexts("now u0 HUDManagerAI.onSetBands43Visible"),
                   (Texts{std::string("now u0 HUDManagerAI.onSetBands43Visible(b:") + (bands ? "1)" : "0)")}))
             << row.what;
-        EXPECT_EQ(host.flow.Var(kHUD, "bIsLowResolution"), bands ? "b:1" : "b:0") << row.what;
+        EXPECT_EQ(host.flow.Var(kHUDManagerAI, "bIsLowResolution"), bands ? "b:1" : "b:0") << row.what;
         if (!bands) {
             EXPECT_EQ(host.flow.TraceTexts("call hud.newTemplateInstance"), Texts{}) << row.what;
             EXPECT_EQ(host.Visible("HUDBands1.Container"), "-") << row.what;
@@ -353,16 +353,16 @@ TEST(RatioBands, LowResolutionIsNeverSetBackAndTheUpdateRebuildsTheBands) {
     host.SetTablet(true);
     ASSERT_TRUE(host.flow.AddHUDTemplate("HUDBandsVerticalTablet", Band()));
     ASSERT_TRUE(host.flow.SetViewport(1024, 600));
-    host.flow.Attach(kHUD);
+    host.flow.Attach(kHUDManagerAI);
     host.flow.Tick();
     host.Send("onUpdateRatioBands", {Arg::Boolean(false)});
     EXPECT_EQ(host.Visible("HUDBands1.Container"), "0");
-    EXPECT_EQ(host.flow.Var(kHUD, "bIsLowResolution"), "b:1");
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "bIsLowResolution"), "b:1");
     ASSERT_TRUE(host.flow.SetViewport(1280, 800));
     host.Send("onUpdateRatioBands", {Arg::Boolean(false)});
     EXPECT_EQ(host.Visible("HUDBands1.Container"), "-");
     EXPECT_EQ(host.Visible("HUDBands2.Container"), "-");
-    EXPECT_EQ(host.flow.Var(kHUD, "bIsLowResolution"), "b:1");
+    EXPECT_EQ(host.flow.Var(kHUDManagerAI, "bIsLowResolution"), "b:1");
     // Without bands, showing them changes nothing.
     host.Send("onSetBands43Visible", {Arg::Boolean(true)});
     EXPECT_EQ(host.Visible("HUDBands1.Container"), "-");

@@ -24,7 +24,7 @@ using Value = OVXX::AIVariable;
 
 namespace {
 
-constexpr const char* kModel = "ScrollingLabelAI";
+constexpr const char* kScrollingLabelAI = "ScrollingLabelAI";
 constexpr const char* kHUD = "HUDMenuStart";
 constexpr const char* kBand = "HUDMenuStartScrollingBackground";
 constexpr const char* kLabel = "ScrollingLabel";
@@ -60,19 +60,19 @@ public:
         });
         flow.TraceSlots(
             {Slot::hud_setLabelFont, Slot::hud_getComponentBackgroundImageName, Slot::hud_setComponentBackgroundImage});
-        flow.Attach(kModel);
+        flow.Attach(kScrollingLabelAI);
         flow.Tick();
     }
 
     void Start(float duration, float offset, const Arg& loop = Arg::Nil(), const char* hud = kHUD) {
         flow.Send(
-            kModel, "onStartToScroll",
+            kScrollingLabelAI, "onStartToScroll",
             {Arg::Text(hud), Arg::Text("Offline"), Arg::Number(duration), Arg::Number(20), Arg::Number(offset), loop});
         flow.Flush();
         flow.Flush();
     }
     void Stop(const char* hud) {
-        flow.Send(kModel, "onStopScrolling", {Arg::Text(hud)});
+        flow.Send(kScrollingLabelAI, "onStopScrolling", {Arg::Text(hud)});
         flow.Flush();
         flow.Flush();
     }
@@ -152,15 +152,15 @@ TEST(ScrollingLabelPasses, StartPlaceRestartAndPassTimesFollowTheViewport) {
     for (const Row& row : rows) {
         BannerHost host(true, row.ratio);
         host.Start(2.0f, 10.0f);
-        EXPECT_EQ(host.flow.State(kModel), "Scrolling") << row.what;
+        EXPECT_EQ(host.flow.State(kScrollingLabelAI), "Scrolling") << row.what;
         EXPECT_FLOAT_EQ(host.Width(), row.width) << row.what;
         EXPECT_FLOAT_EQ(host.X(), row.start) << row.what;
-        EXPECT_FLOAT_EQ(host.flow.Number(kModel, "nScrollingSpeed"), row.width / 2.0f) << row.what;
+        EXPECT_FLOAT_EQ(host.flow.Number(kScrollingLabelAI, "nScrollingSpeed"), row.width / 2.0f) << row.what;
         EXPECT_EQ(host.TicksToRestart(0.5f), row.firstTicks) << row.what;
         EXPECT_FLOAT_EQ(host.X(), row.restart) << row.what;
         EXPECT_EQ(host.TicksToRestart(0.5f), row.laterTicks) << row.what;
         EXPECT_FLOAT_EQ(host.X(), row.restart) << row.what;
-        EXPECT_EQ(host.flow.State(kModel), "Scrolling") << row.what << ": a nil loop flag scrolls for ever";
+        EXPECT_EQ(host.flow.State(kScrollingLabelAI), "Scrolling") << row.what << ": a nil loop flag scrolls for ever";
     }
 }
 
@@ -169,7 +169,7 @@ TEST(ScrollingLabelPasses, ALoopFlagOfTrueScrollsOnceThenParks) {
     host.Start(1.0f, 10.0f, Arg::Boolean(true));
     host.TicksToRestart(0.1f);
     host.flow.Flush();
-    EXPECT_EQ(host.flow.State(kModel), "idle");
+    EXPECT_EQ(host.flow.State(kScrollingLabelAI), "idle");
     host.flow.Tick(0.1f);
     host.flow.Tick(0.1f);
     EXPECT_FLOAT_EQ(host.X(), 145.0f) << "parked out of sight";
@@ -204,7 +204,7 @@ TEST(ScrollingLabelBand, MadeOnceWithItsLookAndTheCommandBarImage) {
     host.Start(4.0f, 30.0f);
     EXPECT_EQ(host.Near(Slot::hud_getComponentPosition, kBand), (std::vector<float>{50, 90}));
     EXPECT_FLOAT_EQ(host.X(), 125.0f);
-    EXPECT_FLOAT_EQ(host.flow.Number(kModel, "nScrollingSpeed"), 12.5f);
+    EXPECT_FLOAT_EQ(host.flow.Number(kScrollingLabelAI, "nScrollingSpeed"), 12.5f);
     EXPECT_EQ(host.flow.TraceTexts("call hud.setLabelFont").size(), 1u);
 }
 
@@ -245,18 +245,18 @@ TEST(ScrollingLabelStop, OnlyTheBandItMadeAndBadDurations) {
         BannerHost host;
         host.Start(2.0f, 10.0f);
         host.Stop("HUDMenuOther");
-        EXPECT_EQ(host.flow.State(kModel), "Scrolling");
+        EXPECT_EQ(host.flow.State(kScrollingLabelAI), "Scrolling");
         EXPECT_TRUE(host.Visible(kBand));
         host.Stop(kHUD);
-        EXPECT_EQ(host.flow.State(kModel), "idle");
+        EXPECT_EQ(host.flow.State(kScrollingLabelAI), "idle");
         EXPECT_FALSE(host.Visible(kBand));
-        host.flow.SweepHandlers(kModel, ScrollingLabelAI::GetHandlers());
+        host.flow.SweepHandlers(kScrollingLabelAI, ScrollingLabelAI::GetHandlers());
     }
     for (const float duration :
          {0.0f, -1.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
         BannerHost bad;
         bad.Start(duration, 10.0f);
-        EXPECT_EQ(bad.flow.State(kModel), "idle") << duration;
+        EXPECT_EQ(bad.flow.State(kScrollingLabelAI), "idle") << duration;
         EXPECT_FALSE(bad.Exists(kBand)) << duration;
         EXPECT_EQ(bad.Logged("duration is not a positive number"), 1u) << duration;
     }

@@ -12,7 +12,9 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "HUDManagerAIHost.h"
+#include "PopupTypes.h"
 #include "hud/GenericPopupAI.h"
+#include "scripts/ModelNames.h"
 
 using namespace hud_test;
 using OVXX::N;
@@ -21,11 +23,15 @@ using ScriptAPI::Slot;
 
 namespace {
 
-constexpr const char* kPopup = "GenericPopupAI";
 constexpr const char* kH = "HUDPopupMenu.";
-constexpr float kConfirm = 0, kRedirection = 7, kPurchase = 8, kUseScroll = 9, kBuyScroll = 10, kRestart = 14,
-                kGift = 15;
-constexpr float kVersion = 13.0f, kInApp = 21.0f;
+using popup_types::kBuyScroll;
+using popup_types::kConfirm;
+using popup_types::kGift;
+using popup_types::kPurchase;
+using popup_types::kRedirection;
+using popup_types::kRestart;
+using popup_types::kUseScroll;
+constexpr float kVersionEnvironment = 13.0f, kInAppEnvironment = 21.0f;
 
 const std::vector<std::string> kButtons = {"use",
                                            "EndlessDefeatshop",
@@ -116,19 +122,20 @@ public:
         });
         flow.OverridePackage("peltoSave", "getSessionDictionary", [](i32 count, const Value* a, Value* r) {
             const std::string name = count > 0 ? Text(a[0]) : "";
-            r[0] = name == "RunningVariables" ? N(kRunning) : (name == "Version" ? N(kVersion) : OVXX::kNil);
+            r[0] = name == "RunningVariables" ? N(kRunning) : (name == "Version" ? N(kVersionEnvironment) : OVXX::kNil);
             return 1;
         });
         flow.OverridePackage("peltoSave", "getSessionString", [this](i32 count, const Value* a, Value* r) {
-            r[0] = count > 1 && a[0] == kVersion && Text(a[1]) == "sEcoModelType" ? flow.Host().S(eco) : OVXX::kNil;
+            r[0] = count > 1 && a[0] == kVersionEnvironment && Text(a[1]) == "sEcoModelType" ? flow.Host().S(eco)
+                                                                                             : OVXX::kNil;
             return 1;
         });
         flow.OverridePackage("peltoSave", "getStoredDictionary", [](i32 count, const Value* a, Value* r) {
-            r[0] = count > 0 && Text(a[0]) == "InApp" ? N(kInApp) : OVXX::kNil;
+            r[0] = count > 0 && Text(a[0]) == "InApp" ? N(kInAppEnvironment) : OVXX::kNil;
             return 1;
         });
         flow.OverridePackage("peltoSave", "getStoredNumber", [this](i32 count, const Value* a, Value* r) {
-            const auto it = stored.find(count > 1 && a[0] == kInApp ? Text(a[1]) : "");
+            const auto it = stored.find(count > 1 && a[0] == kInAppEnvironment ? Text(a[1]) : "");
             r[0] = it != stored.end() ? N(it->second) : OVXX::kNil;
             return 1;
         });
@@ -196,14 +203,14 @@ public:
 
     void StartPopups() {
         Start();
-        flow.Attach(kPopup);
+        flow.Attach(kGenericPopupAI);
         flow.Tick();
         for (const char* name : {"HUDPopupMenu", "HUDPopupInGame", "HUDPopupBackground"}) {
             ScriptTestHost::Scope scope(flow.Host());
             flow.Host().Call(Slot::hud_newTemplateInstance, {UserHandle(), S(name), S(name)}, true);
         }
-        Send("onAddAlreadyCreatedHUDInstance", {Arg::Text("HUDPopupMenu"), Arg::Text(kPopup)});
-        flow.Send(kPopup, "onStart");
+        Send("onAddAlreadyCreatedHUDInstance", {Arg::Text("HUDPopupMenu"), Arg::Text(kGenericPopupAI)});
+        flow.Send(kGenericPopupAI, "onStart");
         flow.Flush();
         SetSize("PopupMenuTablet_ContainerPct_ItemIcon_EndlessDefeat", 40, 20);
         {
@@ -216,7 +223,7 @@ public:
         flow.ClearTrace();
     }
     void Shop(const std::vector<Arg>& arguments, const char* handler = "onCreateShopPopup") {
-        flow.Send(kPopup, handler, arguments);
+        flow.Send(kGenericPopupAI, handler, arguments);
         flow.Flush();
         flow.Flush();
     }
@@ -246,7 +253,7 @@ public:
         }
         return looks;
     }
-    std::string PopupVar(const std::string& name) { return flow.Var(kPopup, name); }
+    std::string PopupVar(const std::string& name) { return flow.Var(kGenericPopupAI, name); }
 
     std::string eco = "Freemium";
     float price = 300;
@@ -270,7 +277,7 @@ TEST(ShopPopupCreate, ANonShopTypeChangesNothing) {
     EXPECT_EQ(host.Logged("[HUD - POPUP] You call the wrong handler, it's onCreatePopup or onCreateUnlockAllPopup"), 1);
     EXPECT_EQ(host.PopupVar("nType"), type);
     EXPECT_EQ(host.PopupVar("bDisplayingInputPopup"), "b:0");
-    EXPECT_EQ(host.flow.State(kPopup), "idle");
+    EXPECT_EQ(host.flow.State(kGenericPopupAI), "idle");
 }
 
 TEST(ShopPopupCreate, LogLinesAndTheButtonSwitch) {
@@ -301,7 +308,7 @@ TEST(ShopPopupCreate, LogLinesAndTheButtonSwitch) {
         h.Shop({Arg::Number(row.type), Arg::Number(0), Arg::Text("PackScroll"), Arg::Text("120")});
         EXPECT_EQ(h.ButtonLooks(), row.looks) << row.type << " " << row.eco;
         EXPECT_EQ(h.V("PopupMenuTablet_Button_Leave_Idle_skip"), "1");
-        EXPECT_EQ(h.flow.State(kPopup), "ShowPopup");
+        EXPECT_EQ(h.flow.State(kGenericPopupAI), "ShowPopup");
         EXPECT_EQ(h.PopupVar("sAIModel"), "s:FreemiumGameplayManagerAI") << "a nil owner";
     }
 }
@@ -309,13 +316,13 @@ TEST(ShopPopupCreate, LogLinesAndTheButtonSwitch) {
 TEST(ShopPopupCreate, ARedirectionBehindAConfirmIsQueuedAndReplayed) {
     ShopHost host;
     host.StartPopups();
-    host.flow.Send(kPopup, "onCreatePopup", {Arg::Number(kConfirm), Arg::Text("txt")});
+    host.flow.Send(kGenericPopupAI, "onCreatePopup", {Arg::Number(kConfirm), Arg::Text("txt")});
     host.flow.Flush();
     host.Shop({Arg::Number(kRedirection), Arg::Number(0.5f), Arg::Text("PackScroll"), Arg::Text("120"), Arg::Nil(),
                Arg::Nil(), Arg::Text("OwnerTest")});
     EXPECT_EQ(host.Logged("Queue Popup"), 1);
     Texts record;
-    host.flow.RunAs(kPopup, [&] {
+    host.flow.RunAs(kGenericPopupAI, [&] {
         GenericPopupAI m;
         const Value q = m.GetVariable(S("tInputPopupQueue"));
         for (int i = 0; i < 8; ++i) {
@@ -327,7 +334,7 @@ TEST(ShopPopupCreate, ARedirectionBehindAConfirmIsQueuedAndReplayed) {
     });
     EXPECT_EQ(record, (Texts{"7.000000", "PackScroll", "0.500000", "120", "nil", "nil", "OwnerTest", "nil"}));
     host.translations["lbl_redirection_buy_description"] = "Need $MissingKorvas$ more";
-    host.flow.Send(kPopup, "onDestroyPopup", {Arg::Number(kConfirm)});
+    host.flow.Send(kGenericPopupAI, "onDestroyPopup", {Arg::Number(kConfirm)});
     host.flow.RunFor(0.3f);
     EXPECT_EQ(host.PopupVar("nType"), "n:7");
     EXPECT_EQ(host.PopupVar("sAIModel"), "s:OwnerTest");
@@ -521,7 +528,7 @@ TEST(GiftPopup, ItemOrCurrencyAndTheFirstClickCloses) {
         }
         EXPECT_EQ(h.PopupVar("sAIModel"), "s:GenericPopupAI") << row.what;
         EXPECT_EQ(h.PopupVar("nType"), "n:15") << row.what;
-        h.flow.Send(kPopup, "onClickedButton", {Arg::Number(0), Arg::Text("x")});
+        h.flow.Send(kGenericPopupAI, "onClickedButton", {Arg::Number(0), Arg::Text("x")});
         h.flow.RunFor(0.1f);
         EXPECT_EQ(h.PopupVar("bDisplayingInputPopup"), "b:0") << row.what << ": the first click closes it";
     }
@@ -541,7 +548,7 @@ TEST(ShopPopupIcon, TheIconFitsTheImageAndIsRestoredOnce) {
     EXPECT_EQ(host.Near(Slot::hud_getComponentBackgroundImageUVOffset, icon), (std::vector<float>{0.25f, 0.5f}));
     EXPECT_EQ(host.PopupVar("sLastIconCtrUsed"), "s:HUDPopupMenu." + icon);
     EXPECT_EQ(host.PopupVar("nBaseSizeXIconCtr"), "n:40");
-    host.flow.Send(kPopup, "onDestroyShopPopup", {Arg::Text("EndlessDefeat")});
+    host.flow.Send(kGenericPopupAI, "onDestroyShopPopup", {Arg::Text("EndlessDefeat")});
     host.flow.Flush();
     EXPECT_EQ(host.Near(Slot::hud_getComponentSize, icon), (std::vector<float>{40, 20}));
     EXPECT_EQ(host.PopupVar("sLastIconCtrUsed"), "s:");
@@ -549,7 +556,7 @@ TEST(ShopPopupIcon, TheIconFitsTheImageAndIsRestoredOnce) {
     EXPECT_EQ(host.PopupVar("nBaseSizeYIconCtr"), "n:-1");
     EXPECT_EQ(host.PopupVar("bDisplayingInputPopup"), "b:0");
     host.SetSize(icon, 33, 11);
-    host.flow.Send(kPopup, "onDestroyShopPopup", {Arg::Text("EndlessDefeat")});
+    host.flow.Send(kGenericPopupAI, "onDestroyShopPopup", {Arg::Text("EndlessDefeat")});
     host.flow.Flush();
     EXPECT_EQ(host.Near(Slot::hud_getComponentSize, icon), (std::vector<float>{33, 11})) << "the record is cleared";
 }
@@ -558,7 +565,7 @@ TEST(ShopPopupIcon, BadIconsAndMissingShopData) {
     {
         ShopHost host;
         host.StartPopups();
-        host.flow.RunAs(kPopup, [] {
+        host.flow.RunAs(kGenericPopupAI, [] {
             GenericPopupAI m;
             m.setIcon(S("HUDPopupMenu.NoSuchIcon"), S("T"), N(0), N(0), N(1), N(1), N(10), N(10));
         });
@@ -577,8 +584,8 @@ TEST(ShopPopupIcon, BadIconsAndMissingShopData) {
     empty.Shop({Arg::Number(kPurchase), Arg::Number(0), Arg::Text("PackNone")});
     EXPECT_EQ(empty.Logged("[PeltoShop] -> GenericPopupAI : Error when try to get data of pack for popup creation"), 1);
     EXPECT_EQ(empty.Logged("[PeltoShop] -> GenericPopupAI : Error when try to get item data for popup creation"), 1);
-    EXPECT_EQ(empty.flow.State(kPopup), "ShowPopup") << "the popup is still shown";
-    empty.flow.SweepHandlers(kPopup, GenericPopupAI::GetHandlers());
+    EXPECT_EQ(empty.flow.State(kGenericPopupAI), "ShowPopup") << "the popup is still shown";
+    empty.flow.SweepHandlers(kGenericPopupAI, GenericPopupAI::GetHandlers());
 }
 
 // [SECTION] Daily gift, reward and unlock-all
@@ -641,7 +648,7 @@ TEST(GiftPopupDaily, CalendarFlagsTodayAndTheLastDay) {
         EXPECT_EQ(h.Near(Slot::hud_getComponentSize, "PopupMenuTablet_ContainerPct_ItemIcon_GiftDay3").size(), 2u);
         EXPECT_EQ(h.PopupVar("sLastIconCtrUsed"), "s:HUDPopupMenu.PopupMenuTablet_ContainerPct_ItemIcon_GiftDay5");
         EXPECT_EQ(h.PopupVar("sAIModel"), "s:GenericPopupAI");
-        EXPECT_EQ(h.flow.State(kPopup), "ShowPopup");
+        EXPECT_EQ(h.flow.State(kGenericPopupAI), "ShowPopup");
     }
 }
 
@@ -650,12 +657,12 @@ TEST(GiftPopupDaily, AnItemGiftAndAQueuedReplay) {
     h.StartPopups();
     FiveDays(h);
     h.translations = {{"item_x", "L:item_x"}, {"pack_gift", "L:pack_gift"}};
-    h.flow.Send(kPopup, "onCreatePopup", {Arg::Number(kConfirm), Arg::Text("txt")});
+    h.flow.Send(kGenericPopupAI, "onCreatePopup", {Arg::Number(kConfirm), Arg::Text("txt")});
     h.flow.Flush();
     h.Shop(DailyGift("", 1), "onCreateDailyGiftPopup");
     EXPECT_EQ(h.Logged("Queue Popup"), 1);
     EXPECT_EQ(h.L("CommonTablet_Label_ItemName_DailyGift"), "") << "not filled yet";
-    h.flow.Send(kPopup, "onDestroyPopup", {Arg::Number(kConfirm)});
+    h.flow.Send(kGenericPopupAI, "onDestroyPopup", {Arg::Number(kConfirm)});
     h.flow.RunFor(0.3f);
     EXPECT_EQ(h.PopupVar("nType"), "n:16");
     EXPECT_EQ(DayLooks(h, "CommonTablet_Container_SelectionBox_"), "01000") << "the same day index";
@@ -669,7 +676,7 @@ TEST(GiftPopupDaily, AnItemGiftAndAQueuedReplay) {
 TEST(GiftPopupDaily, WrongTypeMissingDaysAndALongCalendar) {
     ShopHost h;
     h.StartPopups();
-    h.flow.RunAs(kPopup, [] {
+    h.flow.RunAs(kGenericPopupAI, [] {
         GenericPopupAI m;
         m.createDailyGiftPopup(N(kGift), N(0), S("PackGift"), S("5"), S(""), N(0), S("CalendarTest"), S("t"), S(""));
     });
@@ -701,14 +708,14 @@ TEST(GiftPopupReward, TextAndIconOrTheMissingIconError) {
             (std::vector<float>{0.5f, 0.25f}));
         EXPECT_EQ(h.V("CommonTablet_Button_Text_Idle_NewFeature"), "1");
         EXPECT_EQ(h.PopupVar("sAIModel"), "s:GenericPopupAI") << "no owner: a click closes it";
-        EXPECT_EQ(h.flow.State(kPopup), "ShowPopup");
+        EXPECT_EQ(h.flow.State(kGenericPopupAI), "ShowPopup");
     }
     ShopHost h;
     h.StartPopups();
     h.Shop({Arg::Text("lbl_reward"), Arg::Text("Unknown")}, "onCreateRewardPopup");
     EXPECT_EQ(h.Logged("[POPUP] There is no IconData for the icon named : Unknown"), 1);
     EXPECT_EQ(h.L("CommonTablet_Label_Text_NewFeature"), "lbl_reward") << "the text is still shown";
-    EXPECT_EQ(h.flow.State(kPopup), "ShowPopup");
+    EXPECT_EQ(h.flow.State(kGenericPopupAI), "ShowPopup");
 }
 
 TEST(UnlockAllPopup, StarsButtonsPriceAndTheQueue) {
@@ -757,12 +764,12 @@ TEST(UnlockAllPopup, StarsButtonsPriceAndTheQueue) {
     h.StartPopups();
     h.Shop({Arg::Number(kPurchase), Arg::Number(0), Arg::Text("1500"), Arg::Number(1)}, "onCreateUnlockAllPopup");
     EXPECT_EQ(h.Logged("[HUD - POPUP] You call the wrong handler"), 1);
-    EXPECT_EQ(h.flow.State(kPopup), "idle");
-    h.flow.Send(kPopup, "onCreatePopup", {Arg::Number(kConfirm), Arg::Text("txt")});
+    EXPECT_EQ(h.flow.State(kGenericPopupAI), "idle");
+    h.flow.Send(kGenericPopupAI, "onCreatePopup", {Arg::Number(kConfirm), Arg::Text("txt")});
     h.flow.Flush();
     h.Shop({Arg::Number(kUpgrade), Arg::Number(0), Arg::Text("900"), Arg::Number(3)}, "onCreateUnlockAllPopup");
     EXPECT_EQ(h.Logged("Queue Popup"), 1);
-    h.flow.Send(kPopup, "onDestroyPopup", {Arg::Number(kConfirm)});
+    h.flow.Send(kGenericPopupAI, "onDestroyPopup", {Arg::Number(kConfirm)});
     h.flow.RunFor(0.3f);
     EXPECT_EQ(h.PopupVar("nType"), "n:12");
     EXPECT_EQ(h.L("PopupMenuTablet_Label_Price_UnlockAllUpgrade"), "900");

@@ -12,6 +12,7 @@
 #include "SDK/OVXXSDK.h"
 #include "ingame/HUDInGameMiniGameBoat_PopUp.h"
 #include "ingame/HUDMinigameBoatAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
 
@@ -22,8 +23,7 @@ using Texts = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
 
-constexpr const char* kBoat = "HUDMinigameBoatAI";
-constexpr const char* kPopUp = "HUDInGameMiniGameBoat_PopUp";
+constexpr const char* kHUDMinigameBoatAI = "HUDMinigameBoatAI";
 
 // Both layouts' score labels and sweeps as HUD instances of user 0; the
 // tablet mode is `tablet`.
@@ -106,10 +106,10 @@ TEST(BoatMiniGameHUD, TheLayoutPicksTheTags) {
                            Row{false, "MiniGameScore.MiniGameScore_Label_MiniGameScoreText",
                                "MiniGamePower.MiniGamePower_Container_MiniGameCoolDown"}}) {
         BoatHost host(row.tablet);
-        host.flow.Attach(kBoat);
+        host.flow.Attach(kHUDMinigameBoatAI);
         host.flow.Tick();
-        EXPECT_EQ(host.flow.Var(kBoat, "sLabelScore"), std::string("s:") + row.score);
-        EXPECT_EQ(host.flow.Var(kBoat, "sCooldownContainer"), std::string("s:") + row.sweep);
+        EXPECT_EQ(host.flow.Var(kHUDMinigameBoatAI, "sLabelScore"), std::string("s:") + row.score);
+        EXPECT_EQ(host.flow.Var(kHUDMinigameBoatAI, "sCooldownContainer"), std::string("s:") + row.sweep);
     }
 }
 
@@ -117,29 +117,29 @@ TEST(BoatMiniGameHUD, ScoreAndSweepOnlyWhileRunning) {
     BoatHost host(true);
     const std::string score = "MiniGameScoreTablet.MiniGameScoreTablet_Label_MiniGameScoreText";
     const std::string sweep = "MiniGamePowerTablet.MiniGamePowerTablet_Container_MiniGameCoolDown";
-    host.flow.Attach(kBoat);
+    host.flow.Attach(kHUDMinigameBoatAI);
     host.flow.Tick();
     host.SetText(score, "old");
-    host.Send(kBoat, "onSetMaxBoat", {Arg::Number(12)});
-    host.Send(kBoat, "onSetNumberOfKill", {Arg::Number(5)});
-    host.Send(kBoat, "onUpdatePowerReload", {Arg::Number(0.25f)});
+    host.Send(kHUDMinigameBoatAI, "onSetMaxBoat", {Arg::Number(12)});
+    host.Send(kHUDMinigameBoatAI, "onSetNumberOfKill", {Arg::Number(5)});
+    host.Send(kHUDMinigameBoatAI, "onUpdatePowerReload", {Arg::Number(0.25f)});
     EXPECT_EQ(host.Text(score), "old");
     EXPECT_EQ(host.Angles(sweep), (std::vector<float>{0.0f, 360.0f}));
 
-    host.Send(kBoat, "onStartMiniGame");
+    host.Send(kHUDMinigameBoatAI, "onStartMiniGame");
     EXPECT_EQ(host.Text(score), "");
-    host.Send(kBoat, "onSetMaxBoat", {Arg::Number(12)});
+    host.Send(kHUDMinigameBoatAI, "onSetMaxBoat", {Arg::Number(12)});
     EXPECT_EQ(host.Text(score), "0/12");
-    host.Send(kBoat, "onSetNumberOfKill", {Arg::Number(5)});
+    host.Send(kHUDMinigameBoatAI, "onSetNumberOfKill", {Arg::Number(5)});
     EXPECT_EQ(host.Text(score), "5/12");
-    host.Send(kBoat, "onUpdatePowerReload", {Arg::Number(0.25f)});
+    host.Send(kHUDMinigameBoatAI, "onUpdatePowerReload", {Arg::Number(0.25f)});
     EXPECT_EQ(host.Angles(sweep), (std::vector<float>{90.0f, 180.0f}));
     // A ratio that is not a finite number reaches no setter.
-    host.Send(kBoat, "onUpdatePowerReload", {Arg::Number(std::numeric_limits<float>::quiet_NaN())});
+    host.Send(kHUDMinigameBoatAI, "onUpdatePowerReload", {Arg::Number(std::numeric_limits<float>::quiet_NaN())});
     EXPECT_EQ(host.Angles(sweep), (std::vector<float>{90.0f, 180.0f}));
 
-    host.Send(kBoat, "onStop");
-    host.Send(kBoat, "onSetNumberOfKill", {Arg::Number(7)});
+    host.Send(kHUDMinigameBoatAI, "onStop");
+    host.Send(kHUDMinigameBoatAI, "onSetNumberOfKill", {Arg::Number(7)});
     EXPECT_EQ(host.Text(score), "5/12");
 }
 
@@ -149,16 +149,16 @@ TEST(BoatMiniGameHUD, ThePopUpShowsTheResultThenFadesIt) {
         r[0] = host.flow.Host().S(std::string("T:") + (a[0].type == Value::kTypeString ? a[0].ToString() : "?"));
         return 1;
     });
-    host.flow.Attach(kPopUp);
+    host.flow.Attach(kHUDInGameMiniGameBoatPopUp);
     host.flow.Tick();
-    EXPECT_EQ(host.flow.State(kPopUp), "idle");
-    EXPECT_EQ(host.flow.Number(kPopUp, "nTimeShowResult"), 2.0f);
-    host.flow.SetVar(kPopUp, "sLabelName", Arg::Text("BoatPopUp.Result"));
+    EXPECT_EQ(host.flow.State(kHUDInGameMiniGameBoatPopUp), "idle");
+    EXPECT_EQ(host.flow.Number(kHUDInGameMiniGameBoatPopUp, "nTimeShowResult"), 2.0f);
+    host.flow.SetVar(kHUDInGameMiniGameBoatPopUp, "sLabelName", Arg::Text("BoatPopUp.Result"));
     // A declared boolean never holds nil: the pop-up shows results once
     // initialised.
-    host.flow.SetVar(kPopUp, "bInitialized", Arg::Boolean(true));
+    host.flow.SetVar(kHUDInGameMiniGameBoatPopUp, "bInitialized", Arg::Boolean(true));
     host.flow.ClearTrace();
-    host.Send(kPopUp, "onResult", {Arg::Text("Win")});
+    host.Send(kHUDInGameMiniGameBoatPopUp, "onResult", {Arg::Text("Win")});
     EXPECT_EQ(host.Text("BoatPopUp.Result"), "T:Win");
     EXPECT_TRUE(host.Visible("BoatPopUp.Result"));
     const std::string fade =
@@ -166,31 +166,31 @@ TEST(BoatMiniGameHUD, ThePopUpShowsTheResultThenFadesIt) {
     EXPECT_EQ(host.flow.TraceTexts("post "), (Texts{fade}));
 
     // Without a label the fade is still posted.
-    host.flow.SetVar(kPopUp, "sLabelName", Arg::Text("BoatPopUp.None"));
+    host.flow.SetVar(kHUDInGameMiniGameBoatPopUp, "sLabelName", Arg::Text("BoatPopUp.None"));
     host.flow.ClearTrace();
-    host.Send(kPopUp, "onResult", {Arg::Text("Win")});
+    host.Send(kHUDInGameMiniGameBoatPopUp, "onResult", {Arg::Text("Win")});
     EXPECT_EQ(host.flow.TraceTexts("post ").size(), 1u);
 
     // The fade state's entry shows the label.
-    host.flow.SetVar(kPopUp, "sLabelName", Arg::Text("BoatPopUp.Result"));
+    host.flow.SetVar(kHUDInGameMiniGameBoatPopUp, "sLabelName", Arg::Text("BoatPopUp.Result"));
     {
         ScriptTestHost::Scope scope(host.flow.Host());
         host.flow.Host().Call(Slot::hud_setComponentVisible, {host.Component("BoatPopUp.Result"), OVXX::B(false)},
                               true);
     }
-    host.flow.RunAs(kPopUp, [] {
+    host.flow.RunAs(kHUDInGameMiniGameBoatPopUp, [] {
         HUDInGameMiniGameBoat_PopUp model;
         model.fade_onEnter();
     });
     EXPECT_TRUE(host.Visible("BoatPopUp.Result"));
 
     // After onStop: idle, nothing shown, nothing posted.
-    host.flow.SetVar(kPopUp, "sLabelName", Arg::Text("BoatPopUp.Result"));
+    host.flow.SetVar(kHUDInGameMiniGameBoatPopUp, "sLabelName", Arg::Text("BoatPopUp.Result"));
     host.SetText("BoatPopUp.Result", "");
-    host.Send(kPopUp, "onStop");
-    EXPECT_EQ(host.flow.Var(kPopUp, "bInitialized"), "b:0");
+    host.Send(kHUDInGameMiniGameBoatPopUp, "onStop");
+    EXPECT_EQ(host.flow.Var(kHUDInGameMiniGameBoatPopUp, "bInitialized"), "b:0");
     host.flow.ClearTrace();
-    host.Send(kPopUp, "onResult", {Arg::Text("Win")});
+    host.Send(kHUDInGameMiniGameBoatPopUp, "onResult", {Arg::Text("Win")});
     EXPECT_EQ(host.Text("BoatPopUp.Result"), "");
     EXPECT_EQ(host.flow.TraceTexts("post "), Texts{});
 }
@@ -222,10 +222,10 @@ TEST(BoatMiniGameHUD, AResultBeforeTheInitialisationIsNotShown) {
 
 TEST(BoatMiniGameHUD, HostileArgumentsNeverCrashAHandler) {
     BoatHost host(true);
-    host.flow.Attach(kBoat);
-    host.flow.Attach(kPopUp);
+    host.flow.Attach(kHUDMinigameBoatAI);
+    host.flow.Attach(kHUDInGameMiniGameBoatPopUp);
     host.flow.Tick();
-    host.Send(kBoat, "onStartMiniGame");
-    host.flow.SweepHandlers(kBoat, HUDMinigameBoatAI::GetHandlers());
-    host.flow.SweepHandlers(kPopUp, HUDInGameMiniGameBoat_PopUp::GetHandlers());
+    host.Send(kHUDMinigameBoatAI, "onStartMiniGame");
+    host.flow.SweepHandlers(kHUDMinigameBoatAI, HUDMinigameBoatAI::GetHandlers());
+    host.flow.SweepHandlers(kHUDInGameMiniGameBoatPopUp, HUDInGameMiniGameBoat_PopUp::GetHandlers());
 }

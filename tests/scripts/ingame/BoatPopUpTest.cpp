@@ -15,6 +15,8 @@
 #include "ingame/HUDInGame.h"
 #include "ingame/HUDInGameMiniGameBoat_PopUp.h"
 #include "ingame/HUDManagerInGameAI.h"
+#include "scripts/GameEnums.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 namespace {
@@ -24,11 +26,8 @@ using Texts = std::vector<std::string>;
 using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
 
-constexpr const char* kPopUp = "HUDInGameMiniGameBoat_PopUp";
-constexpr float kRunning = 21.0f;
+constexpr float kBoatRunning = 21.0f;
 constexpr float kDt = 0.125f;
-constexpr float kPad = 1.0f;
-constexpr float kTouch = 5.0f;
 constexpr float kPSMove = 3.0f;
 
 // The components of one pop-up HUD; "B" is the component base.
@@ -52,12 +51,12 @@ public:
         flow.AddUser(1);
         boat = flow.AddSceneObject(40);
         flow.OverridePackage("peltoSave", "getSessionDictionary", [](i32 count, const Value* a, Value* r) {
-            r[0] = count > 0 && a[0] == "RunningVariables" ? OVXX::N(kRunning) : OVXX::kNil;
+            r[0] = count > 0 && a[0] == "RunningVariables" ? OVXX::N(kBoatRunning) : OVXX::kNil;
             return 1;
         });
         flow.OverridePackage("peltoSave", "getSessionBool", [this](i32 count, const Value* a, Value* r) {
             r[0] = OVXX::kNil;
-            if (count > 1 && a[0] == kRunning && a[1] == "bTabletMode") {
+            if (count > 1 && a[0] == kBoatRunning && a[1] == "bTabletMode") {
                 r[0] = OVXX::B(tablet);
             }
             return 1;
@@ -106,11 +105,11 @@ public:
             HUDInGame m;
             OVXX::table.add(m.GetVariable(OVXX::S("tPlayerInputType")), OVXX::N(input));
         });
-        flow.Attach(kPopUp);
+        flow.Attach(kHUDInGameMiniGameBoatPopUp);
         flow.Tick();
-        flow.SetVar(kPopUp, "nFadeInDuration", Arg::Number(0.5f));
-        flow.SetVar(kPopUp, "nFadeOutDuration", Arg::Number(0.5f));
-        flow.RunAs(kPopUp, [&] {
+        flow.SetVar(kHUDInGameMiniGameBoatPopUp, "nFadeInDuration", Arg::Number(0.5f));
+        flow.SetVar(kHUDInGameMiniGameBoatPopUp, "nFadeOutDuration", Arg::Number(0.5f));
+        flow.RunAs(kHUDInGameMiniGameBoatPopUp, [&] {
             HUDInGameMiniGameBoat_PopUp m;
             const Value t = m.GetVariable(OVXX::S("tLightDataFlash"));
             OVXX::table.empty(t);
@@ -120,24 +119,24 @@ public:
         });
     }
     void Initialize() {
-        flow.Send(kPopUp, "onInitialize");
+        flow.Send(kHUDInGameMiniGameBoatPopUp, "onInitialize");
         flow.Flush();
     }
     void Display(float countdown) {
-        flow.Send(kPopUp, "onDisplayPopUp",
+        flow.Send(kHUDInGameMiniGameBoatPopUp, "onDisplayPopUp",
                   {Arg::Text("txt_boats"), Arg::Number(countdown), Arg::ObjectRef(boat), Arg::Text("BoatMiniGameAI"),
                    Arg::Text("onStartAnswer")});
         flow.Flush();
     }
     void Click() {
-        flow.Send(kPopUp, "onButtonClicked");
+        flow.Send(kHUDInGameMiniGameBoatPopUp, "onButtonClicked");
         flow.Flush();
     }
     // Frames of kDt until the model is in the state (at most n frames);
     // the number of frames run.
     int RunUntil(const std::string& state, int n = 200) {
         for (int i = 0; i < n; ++i) {
-            if (flow.State(kPopUp) == state) {
+            if (flow.State(kHUDInGameMiniGameBoatPopUp) == state) {
                 return i;
             }
             flow.Tick(kDt);
@@ -179,7 +178,7 @@ public:
     }
     Texts Items(const std::string& variable) {
         Texts items;
-        flow.RunAs(kPopUp, [&] {
+        flow.RunAs(kHUDInGameMiniGameBoatPopUp, [&] {
             HUDInGameMiniGameBoat_PopUp m;
             const Value t = m.GetVariable(OVXX::S(variable.c_str()));
             const int n = static_cast<int>(OVXX::table.getSize(t).ToNumber());
@@ -214,9 +213,9 @@ TEST_F(BoatPopUp, InitialiseFindsTheHUDFillsTheRingsAndShakesTheButton) {
     Prepare();
     flow.ClearTrace();
     Initialize();
-    EXPECT_EQ(flow.Var(kPopUp, "bInitialized"), "b:1");
-    EXPECT_EQ(flow.Var(kPopUp, "sCompleteComponentPrefix"), "s:ShipStart.Ship");
-    EXPECT_EQ(flow.Var(kPopUp, "sLabelName"), "s:ShipStart.Ship_Label_ShipPopupMouse_Incoming");
+    EXPECT_EQ(flow.Var(kHUDInGameMiniGameBoatPopUp, "bInitialized"), "b:1");
+    EXPECT_EQ(flow.Var(kHUDInGameMiniGameBoatPopUp, "sCompleteComponentPrefix"), "s:ShipStart.Ship");
+    EXPECT_EQ(flow.Var(kHUDInGameMiniGameBoatPopUp, "sLabelName"), "s:ShipStart.Ship_Label_ShipPopupMouse_Incoming");
     EXPECT_EQ(Items("tIdleComponents"),
               (Texts{"ShipStart.Ship_Button_Ship_Idle", "ShipStart.Ship_Container_ShipTimer_Idle"}));
     EXPECT_EQ(Items("tTimerComponents"),
@@ -245,20 +244,20 @@ TEST_F(BoatPopUp, TabletModeUsesTheHudPrefix) {
     tablet = true;
     Prepare("Hud");
     Initialize();
-    EXPECT_EQ(flow.Var(kPopUp, "sCompleteComponentPrefix"), "s:Hud.Ship");
-    EXPECT_EQ(flow.Var(kPopUp, "bInitialized"), "b:1");
+    EXPECT_EQ(flow.Var(kHUDInGameMiniGameBoatPopUp, "sCompleteComponentPrefix"), "s:Hud.Ship");
+    EXPECT_EQ(flow.Var(kHUDInGameMiniGameBoatPopUp, "bInitialized"), "b:1");
 }
 
 TEST_F(BoatPopUp, WithoutItsIdleRingOrItsHUDThePopUpStaysInert) {
     Prepare("ShipStart", false);
     Initialize();
-    EXPECT_EQ(flow.Var(kPopUp, "bInitialized"), "b:0");
+    EXPECT_EQ(flow.Var(kHUDInGameMiniGameBoatPopUp, "bInitialized"), "b:0");
     flow.ClearTrace();
     Display(4.0f);
     EXPECT_TRUE(Logged("onDisplayPopUp"));
     EXPECT_EQ(flow.TraceTexts("send"), (Texts{}));
     flow.Tick(kDt);
-    EXPECT_EQ(flow.State(kPopUp), "idle");
+    EXPECT_EQ(flow.State(kHUDInGameMiniGameBoatPopUp), "idle");
 }
 
 TEST_F(BoatPopUp, ThePadHintFollowsTheOSType) {
@@ -271,14 +270,14 @@ TEST_F(BoatPopUp, ThePadHintFollowsTheOSType) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.os);
         os = c.os;
-        flow.RunAs(kPopUp, [&] {
+        flow.RunAs(kHUDInGameMiniGameBoatPopUp, [&] {
             HUDInGameMiniGameBoat_PopUp m;
             for (const char* t : {"tIdleComponents", "tSelectedComponents", "tFlashComponents", "tTimerComponents"}) {
                 OVXX::table.empty(m.GetVariable(OVXX::S(t)));
             }
         });
         Initialize();
-        EXPECT_EQ(flow.Var(kPopUp, "sLabelName"), "s:ShipStart.Ship_Label_ShipPopupPad_Incoming");
+        EXPECT_EQ(flow.Var(kHUDInGameMiniGameBoatPopUp, "sLabelName"), "s:ShipStart.Ship_Label_ShipPopupPad_Incoming");
         if (c.hint == nullptr) {
             EXPECT_EQ(Items("tIdleComponents").size(), 2u);
             EXPECT_EQ(Items("tFlashComponents"), (Texts{}));
@@ -299,10 +298,10 @@ TEST_F(BoatPopUp, DisplayFadesInFlashesAndTimesOutWithALateAnswer) {
     flow.ClearTrace();
     Display(2.0f);
     EXPECT_TRUE(Logged("onDisplayPopUp"));
-    EXPECT_EQ(flow.State(kPopUp), "fade");
+    EXPECT_EQ(flow.State(kHUDInGameMiniGameBoatPopUp), "fade");
     EXPECT_EQ(flow.TraceTexts("send u0 HUDTipsTutoManager"),
               (Texts{"send u0 HUDTipsTutoManager.onChangeGameState(n:3)"}));
-    EXPECT_EQ(flow.Var(kPopUp, "sLabelName"), "s:ShipStart.Ship_Label_ShipPopupPad_Incoming");
+    EXPECT_EQ(flow.Var(kHUDInGameMiniGameBoatPopUp, "sLabelName"), "s:ShipStart.Ship_Label_ShipPopupPad_Incoming");
     {
         ScriptTestHost::Scope scope(flow.Host());
         EXPECT_STREQ(flow.Host()
@@ -325,7 +324,7 @@ TEST_F(BoatPopUp, DisplayFadesInFlashesAndTimesOutWithALateAnswer) {
     // The ring: math.interpolate(-270, 90, time / countdown).
     flow.ClearTrace();
     flow.Tick(kDt);
-    const float ratio = flow.Number(kPopUp, "nTimerTime") / 2.0f;
+    const float ratio = flow.Number(kHUDInGameMiniGameBoatPopUp, "nTimerTime") / 2.0f;
     const Texts rings = Calls("call hud.setComponentShapeEllipseEndAngle");
     ASSERT_EQ(rings.size(), 2u);
     char expected[96];
@@ -358,7 +357,7 @@ TEST_F(BoatPopUp, ClicksAnswerInTimeAndAreAcceptedAgainWhileFadingOut) {
     EXPECT_EQ(Callbacks(), (Texts{"send o40 BoatMiniGameAI.onStartAnswer(b:1)"}));
     EXPECT_EQ(Challenges(), (Texts{}));
     flow.Tick(kDt);
-    EXPECT_EQ(flow.State(kPopUp), "fade");
+    EXPECT_EQ(flow.State(kHUDInGameMiniGameBoatPopUp), "fade");
     Click();
     EXPECT_EQ(Callbacks().size(), 2u);
     RunUntil("idle");
@@ -376,7 +375,7 @@ TEST_F(BoatPopUp, CountdownsBelowZeroNeverEndZeroEndsAtOnceAndNaNIsLate) {
     for (int i = 0; i < 40; ++i) {
         flow.Tick(kDt);
     }
-    EXPECT_EQ(flow.State(kPopUp), "flashing");
+    EXPECT_EQ(flow.State(kHUDInGameMiniGameBoatPopUp), "flashing");
     EXPECT_FALSE(Visible("_Container_ShipTimer_Idle"));
     EXPECT_EQ(Calls("call hud.setComponentShapeEllipseEndAngle"), (Texts{}));
     Click();
@@ -390,7 +389,7 @@ TEST_F(BoatPopUp, CountdownsBelowZeroNeverEndZeroEndsAtOnceAndNaNIsLate) {
     EXPECT_FALSE(Visible("_Container_ShipTimer_Idle"));
     flow.Tick(kDt);
     flow.Flush();
-    EXPECT_EQ(flow.State(kPopUp), "fade");
+    EXPECT_EQ(flow.State(kHUDInGameMiniGameBoatPopUp), "fade");
     EXPECT_EQ(Callbacks(), (Texts{"send o40 BoatMiniGameAI.onStartAnswer(b:1)"}));
     RunUntil("idle");
 
@@ -414,8 +413,8 @@ TEST_F(BoatPopUp, APauseFreezesTheCountdownButNotTheFades) {
     for (int i = 0; i < 20; ++i) {
         flow.Tick(kDt);
     }
-    EXPECT_EQ(flow.Number(kPopUp, "nTimerTime"), 0.0f);
-    EXPECT_EQ(flow.State(kPopUp), "flashing");
+    EXPECT_EQ(flow.Number(kHUDInGameMiniGameBoatPopUp, "nTimerTime"), 0.0f);
+    EXPECT_EQ(flow.State(kHUDInGameMiniGameBoatPopUp), "flashing");
     paused = false;
     EXPECT_EQ(RunUntil("fade"), 9);
     EXPECT_EQ(Callbacks(), (Texts{"send o40 BoatMiniGameAI.onStartAnswer(b:0)"}));
@@ -430,7 +429,7 @@ TEST_F(BoatPopUp, APSMoveClickCountsOnlyOverTheButton) {
     flow.ClearTrace();
     Click();
     EXPECT_EQ(Callbacks(), (Texts{}));
-    flow.Send(kPopUp, "onMouseEnter");
+    flow.Send(kHUDInGameMiniGameBoatPopUp, "onMouseEnter");
     flow.Flush();
     EXPECT_TRUE(Logged("[HUD] : Kinect mini game Boat : false"));
     EXPECT_TRUE(Visible("_Button_Ship_Selected"));
@@ -444,26 +443,26 @@ TEST_F(BoatPopUp, AHandHeldOnTheButtonFreezesTheCountdownAndClicksPastTheTime) {
     Instance("HUDCursorPlayer1", "HUDCursorPlayer1",
              "component Cursor container\nposition 10 20\n"
              "component Indication_Kinect_Common_Feedback container\nshape 1\n");
-    flow.SetVar(kPopUp, "nTimeBeforeValidationKinect", Arg::Number(1.0f));
+    flow.SetVar(kHUDInGameMiniGameBoatPopUp, "nTimeBeforeValidationKinect", Arg::Number(1.0f));
     Initialize();
     Display(10.0f);
     RunUntil("flashing");
     input = 2.0f;  // the hand cursor
     flow.ClearTrace();
-    flow.Send(kPopUp, "onMouseEnter");
+    flow.Send(kHUDInGameMiniGameBoatPopUp, "onMouseEnter");
     flow.Flush();
     EXPECT_TRUE(Logged("[HUD] : Kinect mini game Boat : true"));
     EXPECT_EQ(flow.TraceTexts("send u1"), (Texts{"send u1 InGameCursorAI.onDisplayHover(b:1)"}));
-    const float frozen = flow.Number(kPopUp, "nTimerTime");
+    const float frozen = flow.Number(kHUDInGameMiniGameBoatPopUp, "nTimerTime");
     // 1.1 s of hover: the ninth frame of 0.125 s clicks.
     for (int i = 0; i < 8; ++i) {
         flow.Tick(kDt);
     }
-    EXPECT_EQ(flow.Number(kPopUp, "nTimerTime"), frozen);
+    EXPECT_EQ(flow.Number(kHUDInGameMiniGameBoatPopUp, "nTimerTime"), frozen);
     EXPECT_EQ(Callbacks(), (Texts{}));
     flow.Tick(kDt);
     flow.Flush();
     EXPECT_EQ(Callbacks(), (Texts{"send o40 BoatMiniGameAI.onStartAnswer(b:1)"}));
     EXPECT_EQ(flow.TraceTexts("send u1").back(), "send u1 InGameCursorAI.onDisplayHover(b:0)");
-    EXPECT_EQ(flow.State(kPopUp), "fade");
+    EXPECT_EQ(flow.State(kHUDInGameMiniGameBoatPopUp), "fade");
 }

@@ -9,6 +9,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/CutsceneManager.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 namespace {
@@ -17,9 +18,7 @@ using Arg = ScriptTestHost::Arg;
 using Texts = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 
-constexpr const char* kModel = "CutsceneManager";
-
-const char* const kLevel = R"(<Level>
+const char* const kCutsceneLevel = R"(<Level>
   <CutScenePaths>
     <PathModel Name="Intro" ModelName="RT_Path_Intro"/>
     <Other Name="Skip" ModelName="RT_Skip"/>
@@ -40,7 +39,7 @@ protected:
     void SetUp() override {
         player = flow.AddUser(1);
         flow.Attach("MainAI");
-        flow.Attach(kModel, player);
+        flow.Attach(kCutsceneManager, player);
         flow.Tick();
         flow.OverridePackage("peltoResource", "createObjectWithAlias", [this](i32 count, const Value* a, Value* r) {
             const std::string alias = count > 1 && a[1].type == Value::kTypeString ? a[1].ToString() : "";
@@ -61,14 +60,14 @@ protected:
             return false;
         }
         flow.ClearTrace();
-        flow.Send(kModel, "onLoadMission", {Arg::Number(1), Arg::Nil()}, player);
+        flow.Send(kCutsceneManager, "onLoadMission", {Arg::Number(1), Arg::Nil()}, player);
         flow.Flush();
         return true;
     }
     std::string At(const char* table, const std::string& key) {
         std::string value;
         flow.RunAs(
-            kModel,
+            kCutsceneManager,
             [&] {
                 CutsceneManager model;
                 const Value v = OVXX::hashtable.get(model.GetVariable(OVXX::S(table)), OVXX::S(key.c_str()));
@@ -102,9 +101,9 @@ protected:
 }  // namespace
 
 TEST_F(CutsceneManagerSetUpLevel, PathsAndAnimsAreFiledByName) {
-    ASSERT_TRUE(Load(kLevel));
+    ASSERT_TRUE(Load(kCutsceneLevel));
     EXPECT_EQ(asked, (Texts{"RT_Path_Intro", "RT_Path_Outro"}));
-    EXPECT_EQ(flow.Keys(kModel, "htCutScenePathsByName", player).size(), 2u);
+    EXPECT_EQ(flow.Keys(kCutsceneManager, "htCutScenePathsByName", player).size(), 2u);
     EXPECT_EQ(At("htCutScenePathsByName", "Intro"), "o101");
     EXPECT_EQ(At("htCutScenePathsByName", "Outro"), "o102");
     EXPECT_EQ(flow.TraceTexts("send o"),
@@ -117,7 +116,7 @@ TEST_F(CutsceneManagerSetUpLevel, PathsAndAnimsAreFiledByName) {
     EXPECT_EQ(At("htCameraAnimClipIndexByName", "Broken"), "nil");
 
     // A second load makes a second set, the names pointing to the newest.
-    ASSERT_TRUE(Load(kLevel));
+    ASSERT_TRUE(Load(kCutsceneLevel));
     EXPECT_EQ(At("htCutScenePathsByName", "Intro"), "o103");
     EXPECT_EQ(At("htCutScenePathsByName", "Outro"), "o104");
     EXPECT_EQ(Logged("[CUTSCENE] CutsceneManager: 2 path loaded for cutscene"), 2);
@@ -132,7 +131,7 @@ TEST_F(CutsceneManagerSetUpLevel, HexClipIndexIsSixteen) {
 
 TEST_F(CutsceneManagerSetUpLevel, MissingPartsAreLogged) {
     missing = {"RT_Path_Intro"};
-    ASSERT_TRUE(Load(kLevel));
+    ASSERT_TRUE(Load(kCutsceneLevel));
     EXPECT_EQ(Logged("Could not find path RT_Path_Intro"), 1);
     EXPECT_EQ(At("htCutScenePathsByName", "Outro"), "o101");
     EXPECT_EQ(At("htCutScenePathsByName", "Intro"), "nil");

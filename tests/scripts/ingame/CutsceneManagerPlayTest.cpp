@@ -13,6 +13,7 @@
 #include "SDK/OVXXSDK.h"
 #include "ingame/CutsceneManager.h"
 #include "ingame/HUDInGame.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 namespace {
@@ -22,7 +23,6 @@ using Texts = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
 
-constexpr const char* kModel = "CutsceneManager";
 constexpr float kPause = 24.0f;
 constexpr float kSkip = 27.0f;
 constexpr float kPower = 1.0f;
@@ -76,7 +76,7 @@ protected:
         });
         flow.TracePackage("peltoEventManager", "sendEventToEventManager");
         flow.AnswerVariable("MainAI", "nGameType", Arg::Number(1));
-        flow.Attach(kModel, player);
+        flow.Attach(kCutsceneManager, player);
         flow.Tick();
         Set("nPlayerID", Arg::Number(1));
         Set("hCharacterFactory", Arg::ObjectRef(factory));
@@ -84,7 +84,7 @@ protected:
         Set("sCameraAnimNameVictory", Arg::Text("Victory"));
         Set("sCameraAnimNameDefeat", Arg::Text("Defeat"));
         flow.RunAs(
-            kModel,
+            kCutsceneManager,
             [&] {
                 CutsceneManager m;
                 const Value clips = m.GetVariable(OVXX::S("htCameraAnimClipIndexByName"));
@@ -105,14 +105,14 @@ protected:
         session[Key(kDictionaries.at(dictionary), entry)] = value;
     }
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kModel, handler, arguments, player);
+        flow.Send(kCutsceneManager, handler, arguments, player);
         flow.Flush();
     }
     void Gesture(float index, float gesture) { Send("onGestureDetected", {Arg::Number(index), Arg::Number(gesture)}); }
-    std::string Var(const std::string& variable) { return flow.Var(kModel, variable, player); }
-    std::string State() { return flow.State(kModel, player); }
+    std::string Var(const std::string& variable) { return flow.Var(kCutsceneManager, variable, player); }
+    std::string State() { return flow.State(kCutsceneManager, player); }
     void Set(const std::string& variable, const Arg& value) {
-        ASSERT_TRUE(flow.SetVar(kModel, variable, value, player));
+        ASSERT_TRUE(flow.SetVar(kCutsceneManager, variable, value, player));
     }
     // Every event sent, posted or called out, in order.
     Texts Events() {

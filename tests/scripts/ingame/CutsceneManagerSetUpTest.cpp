@@ -9,6 +9,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/CutsceneManager.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
 
@@ -19,8 +20,6 @@ using Texts = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
 
-constexpr const char* kModel = "CutsceneManager";
-
 // CutsceneManager on user 1, whose active camera is o50 (no model: the
 // events to CameraController show in the trace); the factory is o60.
 class CutsceneManagerSetUp : public ::testing::Test {
@@ -29,7 +28,7 @@ protected:
         player = flow.AddUser(1);
         camera = flow.AddSceneObject(50);
         factory = flow.AddSceneObject(60);
-        flow.Attach(kModel, player);
+        flow.Attach(kCutsceneManager, player);
         flow.Tick();
         flow.OverrideSlot(Slot::user_getActiveCamera, [this](i32, const Value*, Value* r) {
             calls.push_back("camera");
@@ -46,14 +45,14 @@ protected:
         flow.ClearTrace();
     }
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kModel, handler, arguments, player);
+        flow.Send(kCutsceneManager, handler, arguments, player);
         flow.Flush();
         flow.Tick();
     }
-    std::string Var(const std::string& variable) { return flow.Var(kModel, variable, player); }
-    std::string State() { return flow.State(kModel, player); }
+    std::string Var(const std::string& variable) { return flow.Var(kCutsceneManager, variable, player); }
+    std::string State() { return flow.State(kCutsceneManager, player); }
     void Set(const std::string& variable, const Arg& value) {
-        ASSERT_TRUE(flow.SetVar(kModel, variable, value, player));
+        ASSERT_TRUE(flow.SetVar(kCutsceneManager, variable, value, player));
     }
     Texts Sends() { return flow.TraceTexts("send o"); }
     int Logged(const std::string& text) {
@@ -102,7 +101,7 @@ TEST_F(CutsceneManagerSetUp, ResetClearsItsFieldsAndKeepsSkipInterludeAndTables)
     Set("sAiModelToNotify", Arg::Text("X"));
     Set("sCurKeyPopupText", Arg::Text("Y"));
     flow.RunAs(
-        kModel,
+        kCutsceneManager,
         [] {
             CutsceneManager model;
             OVXX::hashtable.add(model.GetVariable(OVXX::S("htCutScenePathsByName")), OVXX::S("A"), OVXX::N(1));
@@ -166,7 +165,7 @@ TEST_F(CutsceneManagerSetUp, InterludeSetsItsFlagAtOnceAndTheModeAfterTheFlush) 
     // The handler run directly: the flag is set, the mode waits for the
     // queued event.
     flow.RunAs(
-        kModel,
+        kCutsceneManager,
         [] {
             CutsceneManager model;
             const Value on = OVXX::B(true);

@@ -9,6 +9,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/HUDInGame.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/GuiAtlasWriter.h"
 
@@ -19,8 +20,7 @@ using Texts = std::vector<std::string>;
 using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
 
-constexpr const char* kModel = "HUDInGame";
-constexpr float kLevel = 21.0f;
+constexpr float kAtlasLevel = 21.0f;
 constexpr float kPlayer1 = 22.0f;
 
 // A power panel: leaves, a nested group, arcs and selection indicators.
@@ -42,8 +42,8 @@ public:
         flow.OverridePackage("peltoSave", "getSessionDictionary", [](i32 count, const Value* a, Value* r) {
             r[0] = OVXX::kNil;
             if (count > 0 && a[0] == "LevelVariables") {
-                r[0] = OVXX::N(kLevel);
-            } else if (count > 1 && a[0] == "Player1" && a[1] == kLevel) {
+                r[0] = OVXX::N(kAtlasLevel);
+            } else if (count > 1 && a[0] == "Player1" && a[1] == kAtlasLevel) {
                 r[0] = OVXX::N(kPlayer1);
             }
             return 1;
@@ -56,7 +56,7 @@ public:
             return 1;
         });
         ASSERT_TRUE(flow.AddHUDTemplate("PanelTest", kPanel));
-        flow.Attach(kModel);
+        flow.Attach(kHUDInGame);
         flow.Tick();
         ScriptTestHost::Scope scope(flow.Host());
         flow.Host().Call(Slot::hud_newTemplateInstance, {User(), OVXX::S("PanelTest"), OVXX::S("Powers")}, true);
@@ -66,7 +66,7 @@ public:
         if (!atlas.empty()) {
             flow.AddXMLResource("AtlasTest", atlas);
         }
-        flow.RunAs(kModel, [&] {
+        flow.RunAs(kHUDInGame, [&] {
             HUDInGame m;
             m.loadGUIData(OVXX::S(atlas.empty() ? "NoAtlas" : "AtlasTest"));
             m.applyGUIAtlasToContainer(OVXX::S(container.c_str()), OVXX::N(1.0f), OVXX::S(""),
@@ -163,7 +163,7 @@ TEST_F(HUDInGameAtlas, MissingPartsAreLoggedAndTheWalkGoesOn) {
     EXPECT_EQ(Get(Slot::hud_getComponentBackgroundImageUVScale, "Powers.Btn_ContainerPct_A1P2On"),
               (std::vector<float>{1, 1}));
 
-    flow.RunAs(kModel, [] {
+    flow.RunAs(kHUDInGame, [] {
         HUDInGame m;
         EXPECT_EQ(m.findGUIAtlasSprite(OVXX::S(""), OVXX::kNil).type, Value::kTypeNil);
         EXPECT_EQ(m.findGUIAtlasSprite(OVXX::kNil, OVXX::kNil).type, Value::kTypeNil);

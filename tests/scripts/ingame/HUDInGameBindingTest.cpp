@@ -10,6 +10,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/HUDInGame.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 namespace {
@@ -18,8 +19,6 @@ using Arg = ScriptTestHost::Arg;
 using Texts = std::vector<std::string>;
 using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
-
-constexpr const char* kModel = "HUDInGame";
 
 class HUDInGameBinding : public ::testing::Test {
 public:
@@ -37,13 +36,13 @@ public:
             }
             return 1;
         });
-        flow.Attach(kModel);
+        flow.Attach(kHUDInGame);
         flow.Tick();
     }
     void Bind(float type, float player, const std::string& suffix, const std::string& feedback = "") {
-        flow.SetVar(kModel, "nGameType", Arg::Number(type));
-        flow.SetVar(kModel, "bTabletMode", Arg::Boolean(false));
-        flow.RunAs(kModel, [&] {
+        flow.SetVar(kHUDInGame, "nGameType", Arg::Number(type));
+        flow.SetVar(kHUDInGame, "bTabletMode", Arg::Boolean(false));
+        flow.RunAs(kHUDInGame, [&] {
             HUDInGame m;
             if (OVXX::table.getSize(m.GetVariable(OVXX::S("tScoreComponents"))).ToNumber() == 0.0f) {
                 m.initPlayerTables(OVXX::N(2.0f));
@@ -55,7 +54,7 @@ public:
     }
     Texts Items(const std::string& variable) {
         Texts items;
-        flow.RunAs(kModel, [&] {
+        flow.RunAs(kHUDInGame, [&] {
             HUDInGame m;
             const Value t = m.GetVariable(OVXX::S(variable.c_str()));
             const int n = static_cast<int>(OVXX::table.getSize(t).ToNumber());
@@ -84,7 +83,7 @@ public:
     }
 
     void Tables() {
-        flow.RunAs(kModel, [] {
+        flow.RunAs(kHUDInGame, [] {
             HUDInGame m;
             OVXX::table.empty(m.GetVariable(OVXX::S("tArcaneBackgroundCompName")));
             m.initPlayerTables(OVXX::N(2.0f));
@@ -154,7 +153,7 @@ TEST_F(HUDInGameBinding, MentionTextHeightFollowsTheScreenRatio) {
 
 TEST_F(HUDInGameBinding, VersusPlayerTwoPowersUseItsPanels) {
     Tables();
-    flow.RunAs(kModel, [] {
+    flow.RunAs(kHUDInGame, [] {
         HUDInGame m;
         m.bindPowerComponents(OVXX::N(2.0f), OVXX::S("P2"));
     });
@@ -192,9 +191,9 @@ TEST_F(HUDInGameBinding, TabletShowsSlotOneSelectedAndSlotTwoIdle) {
                             "Arcane2._Button_3_Selected"}) {
         Hide(tag);
     }
-    flow.SetVar(kModel, "bTabletMode", Arg::Boolean(true));
+    flow.SetVar(kHUDInGame, "bTabletMode", Arg::Boolean(true));
     Tables();
-    flow.RunAs(kModel, [] {
+    flow.RunAs(kHUDInGame, [] {
         HUDInGame m;
         m.bindTabletPowerComponents(OVXX::N(1.0f));
     });
@@ -213,7 +212,7 @@ TEST_F(HUDInGameBinding, TabletShowsSlotOneSelectedAndSlotTwoIdle) {
 
     // A missing arcane gives tags that match nothing.
     arcanes.clear();
-    flow.RunAs(kModel, [] {
+    flow.RunAs(kHUDInGame, [] {
         HUDInGame m;
         m.bindTabletPowerComponents(OVXX::N(1.0f));
     });

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "InGameHUDHost.h"
+#include "scripts/GameEnums.h"
 
 using namespace ingame_test;
 using OVXX::B;
@@ -19,9 +20,7 @@ using ScriptAPI::Slot;
 
 namespace {
 
-constexpr float kVersus = 2.0f;
-constexpr float kCoop = 3.0f;
-constexpr float kRunning = 50.0f;
+constexpr float kEndGameRunning = 50.0f;
 
 // Session answers for the end of game, beside the host's own.
 struct Session {
@@ -31,15 +30,16 @@ struct Session {
 
 void AnswerSession(BoundHUDHost& h, Session& s) {
     h.flow.OverridePackage("peltoSave", "getSessionDictionary", [](i32 count, const Value* a, Value* r) {
-        r[0] = count > 0 && a[0] == "RunningVariables" ? OVXX::N(kRunning) : OVXX::kNil;
+        r[0] = count > 0 && a[0] == "RunningVariables" ? OVXX::N(kEndGameRunning) : OVXX::kNil;
         return 1;
     });
     h.flow.OverridePackage("peltoSave", "getSessionBool", [&s](i32 count, const Value* a, Value* r) {
-        r[0] = count > 1 && a[0] == kRunning && a[1] == "bTabletMode" ? OVXX::B(s.tablet) : OVXX::kNil;
+        r[0] = count > 1 && a[0] == kEndGameRunning && a[1] == "bTabletMode" ? OVXX::B(s.tablet) : OVXX::kNil;
         return 1;
     });
     h.flow.OverridePackage("peltoSave", "getSessionString", [&s](i32 count, const Value* a, Value* r) {
-        r[0] = count > 1 && a[0] == kRunning && a[1] == "MissionName" ? BoundHUDHost::Joined(s.mission) : OVXX::kNil;
+        r[0] = count > 1 && a[0] == kEndGameRunning && a[1] == "MissionName" ? BoundHUDHost::Joined(s.mission)
+                                                                             : OVXX::kNil;
         return 1;
     });
 }
@@ -121,7 +121,7 @@ TEST(HUDInGameEndGame, CoopWritesTheCommonTitleOnceAndTabletModeSetsTheFont) {
         h.flow.Host().Call(Slot::hud_newTemplateInstance, {h.User(), S("CoopTitle"), S("CoopTitle")}, true);
     }
     const std::string common = "CoopTitle.Label";
-    h.flow.SetVar(kModel, "sCommonVictoryLabel", Arg::Text(common));
+    h.flow.SetVar(kHUDInGame, "sCommonVictoryLabel", Arg::Text(common));
     h.flow.ClearTrace();
     EndGame(h, "title_won", 2, 0);
     EXPECT_EQ(h.flow.TraceTexts(), (Texts{}));
@@ -151,7 +151,7 @@ TEST(HUDInGameEndGame, TheTowerBuiltNoteNeedsASecondOfTheObjectiveLeft) {
         Colours(h);
         h.flow.AnswerVariable("MainAI", "sNextMissionName", Arg::Text(c.next));
         h.flow.AnswerVariable("MissionManagerAI", "nObjective", Arg::Number(300));
-        h.flow.SetVar(kModel, "nTotalTimePlayed", Arg::Number(c.played));
+        h.flow.SetVar(kHUDInGame, "nTotalTimePlayed", Arg::Number(c.played));
         const std::string title = h.TagAt("tVictoryComponents", 1);
         const std::string note = h.TagAt("tTowerBuiltComponents", 1);
         ASSERT_TRUE(h.Exists(note));
@@ -233,7 +233,7 @@ TEST(HUDInGameEndGame, ResetRunsItsWholeTraceInOrder) {
     EXPECT_EQ(Texts(events.begin(), events.begin() + static_cast<long>(expected.size())), expected);
     EXPECT_FALSE(h.Visible(title));
     EXPECT_EQ(Items(h, "tComponentToHide"), (Texts{}));
-    EXPECT_EQ(h.flow.Var(kModel, "sCurrentObjective"), "s:Time");
+    EXPECT_EQ(h.flow.Var(kHUDInGame, "sCurrentObjective"), "s:Time");
     EXPECT_EQ(Calls(h, "call hud.destroyComponent"), (Texts{}));
     // The power rings come back full.
     const std::string ring = h.TagAt("tComponentOnPower", 0);
@@ -293,7 +293,7 @@ TEST(HUDInGameEndGame, DestroyRemovesTheFeedbackModelsStopsTheCompanionsAndUnloa
     }
     EXPECT_EQ(events, (Texts{"now u0 HUDInGameMiniGameBoat_PopUp.onStop()", "now u0 HUDTipsTutoManager.onStop()",
                              "send u0 HUDManagerInGameAI.onUnloadInGameHUDs()"}));
-    EXPECT_EQ(h.flow.Var(kModel, "sCurrentObjective"), "s:Time");
+    EXPECT_EQ(h.flow.Var(kHUDInGame, "sCurrentObjective"), "s:Time");
 }
 
 TEST(HUDInGameEndGame, DestroyInATwoPlayerGameStopsNoCompanion) {

@@ -30,7 +30,7 @@ std::string Container(BoundHUDHost& h, const std::string& objective) {
 }
 
 std::string Label(BoundHUDHost& h) {
-    return h.flow.Var(kModel, "sObjectiveLabelName").substr(2);
+    return h.flow.Var(kHUDInGame, "sObjectiveLabelName").substr(2);
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ TEST(HUDInGameObjectivesPanel, ObjectivesSwitchTheirContainers) {
     EXPECT_TRUE(h.Visible(wave));
     EXPECT_EQ(h.Text(Label(h)), "3/10");
     EXPECT_EQ(h.Text(Label(h) + "Shadow"), "3/10");
-    EXPECT_EQ(h.flow.Var(kModel, "sCurrentObjective"), "s:Wave");
+    EXPECT_EQ(h.flow.Var(kHUDInGame, "sCurrentObjective"), "s:Wave");
 
     // The current objective again: only the text changes.
     h.SetVisible(wave, false);
@@ -61,7 +61,7 @@ TEST(HUDInGameObjectivesPanel, ObjectivesSwitchTheirContainers) {
     // Unknown: a warning, nothing changes.
     h.Send("onSetObjectiveType", {Arg::Text("Dragons"), Arg::Text("x")});
     EXPECT_EQ(h.Logged("[HUD] onSetObjectiveType: unknown objective Dragons"), 1);
-    EXPECT_EQ(h.flow.Var(kModel, "sCurrentObjective"), "s:Wave");
+    EXPECT_EQ(h.flow.Var(kHUDInGame, "sCurrentObjective"), "s:Wave");
     EXPECT_EQ(h.Text(Label(h)), "4");
 }
 
@@ -84,7 +84,7 @@ TEST(HUDInGameObjectivesPanel, PlayedTimeIsShownOnlyUnderTime) {
     h.Send("onSetObjectiveType", {Arg::Text("Score"), Arg::Text("500")});
     h.Send("onUpdatePlayedTime", {Arg::Number(59)});
     EXPECT_EQ(h.Text(Label(h)), "500");
-    EXPECT_EQ(h.flow.Var(kModel, "nTotalTimePlayed"), "n:59");
+    EXPECT_EQ(h.flow.Var(kHUDInGame, "nTotalTimePlayed"), "n:59");
 }
 
 namespace {
@@ -101,7 +101,7 @@ void AnswerItemData(BoundHUDHost& h) {
     });
     h.flow.OverrideSlot(Slot::user_getAIVariable, [&h](i32 count, const Value* a, Value* r) {
         if (count == 3 && a[1] == "HUDPeltoShopAI" && a[2] == "tWantedItemData") {
-            r[0] = OVXX::user.getAIVariable(h.User(), S(kModel), S("tColorOrange"));
+            r[0] = OVXX::user.getAIVariable(h.User(), S(kHUDInGame), S("tColorOrange"));
             return 1;
         }
         return h.flow.CallOriginal(Slot::user_getAIVariable, count, a, r);
@@ -139,7 +139,7 @@ TEST(HUDInGameObjectivesItems, PassiveAndConsumableSlots) {
     EXPECT_EQ(UV(h, Slot::hud_getComponentBackgroundImageUVScale, panel), (std::vector<float>{0.125f, 0.0625f}));
     EXPECT_EQ(h.Text("Hud.InGameHud_Label_Consumable"), "loc:lbl_scroll_activated\nloc:item_horn");
     EXPECT_EQ(h.Lines("callAction"), (Texts{"call hud.callAction(u0, s:Hud.InitializeConsumableHelp)"}));
-    EXPECT_EQ(h.flow.Var(kModel, "tPassiveConsumableComponent"), "t:2");
+    EXPECT_EQ(h.flow.Var(kHUDInGame, "tPassiveConsumableComponent"), "t:2");
     EXPECT_EQ(h.At("tPassiveConsumableComponent", 0), "s:" + passive);
     EXPECT_EQ(h.At("tPassiveConsumableComponent", 1), "s:" + scroll);
 }

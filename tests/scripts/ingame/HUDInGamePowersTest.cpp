@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "InGameHUDHost.h"
+#include "scripts/GameEnums.h"
 
 using namespace ingame_test;
 using OVXX::B;
@@ -19,8 +20,6 @@ using OVXX::S;
 using ScriptAPI::Slot;
 
 namespace {
-
-constexpr float kVersus = 2.0f;
 
 const char* const kButtonParts[] = {
     "tLoadFillerComponentsOn",  "tLoadFillerComponentsOff",  "tComponentOnPower",          "tComponentOffPower",
@@ -192,7 +191,7 @@ TEST(HUDInGamePowersSlots, MissingTableEntriesReadNil) {
     h.As([](HUDInGame& m) { OVXX::table.empty(m.GetVariable(S("tCurrentActiveArcane"))); });
     h.SetVisible(h.TagAt("tArcaneBackgroundCompName", 3), false);
     h.Send("onChangePower", {Arg::Number(1), Arg::Number(1), Arg::Text("Fire")});
-    EXPECT_EQ(h.flow.Var(kModel, "tCurrentActiveArcane"), "t:0");
+    EXPECT_EQ(h.flow.Var(kHUDInGame, "tCurrentActiveArcane"), "t:0");
     EXPECT_TRUE(h.Visible(h.TagAt("tArcaneBackgroundCompName", 3)));
     // Hostile player and power numbers change nothing.
     for (const Arg& bad : {Arg::Number(NAN), Arg::Number(-1), Arg::Number(3), Arg::Text("1")}) {
@@ -239,17 +238,17 @@ TEST(HUDInGamePowersClick, PulsesOfAPress) {
 
 TEST(HUDInGamePowersStart, FirstStartBeginsTheHighlightChainOnce) {
     BoundHUDHost h({1.0f, 1, true});
-    h.flow.SetVar(kModel, "bFirstStart", Arg::Boolean(true));
+    h.flow.SetVar(kHUDInGame, "bFirstStart", Arg::Boolean(true));
     h.SetAt("tPowerRatio", 0, N(3.0f));
     h.SetAt("tPowerLastHighLightMana", 0, N(-10.0f));
     // Slot 0 unusable: its selected background is hidden by the refresh.
     h.SetAt("tArcaneAvailable", 0, B(false));
     h.Send("onStart", {Arg::Nil()});
-    EXPECT_EQ(h.flow.Var(kModel, "bFirstStart"), "b:0");
+    EXPECT_EQ(h.flow.Var(kHUDInGame, "bFirstStart"), "b:0");
     EXPECT_FALSE(h.Visible(h.TagAt("tArcaneBackgroundCompName", 1)));
     EXPECT_TRUE(h.Visible(h.TagAt("tArcaneBackgroundCompName", 2)));
     h.flow.Tick();
-    EXPECT_EQ(h.flow.State(kModel), "running");
+    EXPECT_EQ(h.flow.State(kHUDInGame), "running");
 
     // A second start begins no second chain: one check every 2 s.
     h.Send("onStart", {Arg::Nil()});
@@ -289,7 +288,7 @@ public:
                 const int p = a[0] == 101.0f ? 1 : 0;
                 const char* store = a[2] == "tPowersManaHasUpdated" ? (p == 0 ? "tColorWhite" : "tColorPurple")
                                                                     : (p == 0 ? "tColorRed" : "tColorGreen");
-                r[0] = OVXX::user.getAIVariable(h.User(), S(kModel), S(store));
+                r[0] = OVXX::user.getAIVariable(h.User(), S(kHUDInGame), S(store));
             }
             return 1;
         });
@@ -382,7 +381,7 @@ TEST(HUDInGamePowersRefresh, FlaggedPowersAreRefreshedWithinTheFrameBudget) {
 
 TEST(HUDInGamePowersRefresh, UltimatesAlwaysUnusableNeverOutOfGameNothing) {
     RefreshHost r(1);
-    r.h.flow.SetVar(kModel, "nMaxPowerUpdatePerFrame", Arg::Number(0));
+    r.h.flow.SetVar(kHUDInGame, "nMaxPowerUpdatePerFrame", Arg::Number(0));
     r.Flags(0, {true, true, true, true, true, true});
     r.h.SetAt("tPowersAvailable", 1, B(false));
     r.h.SetAt("tArcaneAvailable", 1, B(false));
@@ -398,7 +397,7 @@ TEST(HUDInGamePowersRefresh, UltimatesAlwaysUnusableNeverOutOfGameNothing) {
 
     r.Store("tPowersNeedToBeUpdated", {});
     r.Flags(0, std::vector<bool>(6, true));
-    r.h.flow.SetVar(kModel, "nMaxPowerUpdatePerFrame", Arg::Number(2));
+    r.h.flow.SetVar(kHUDInGame, "nMaxPowerUpdatePerFrame", Arg::Number(2));
     for (bool bound : {true, false}) {
         r.inGame = false;
         r.inGameBound = bound;
@@ -413,7 +412,7 @@ TEST(HUDInGamePowersRefresh, TheQueueOutlivesARestart) {
     r.Store("tPowersNeedToBeUpdated", {N(3.0f)});
     r.h.flow.Tick();  // idle: nothing refreshed
     EXPECT_EQ(r.Queue(), (Texts{"n:3"}));
-    r.h.flow.SetVar(kModel, "bFirstStart", Arg::Boolean(true));
+    r.h.flow.SetVar(kHUDInGame, "bFirstStart", Arg::Boolean(true));
     r.h.Send("onStart", {Arg::Nil()});
     r.h.flow.ClearTrace();
     r.h.flow.Tick();
@@ -438,7 +437,7 @@ TEST(HUDInGamePowersHighlight, FullPowersPulseAfterOneAndAHalfSeconds) {
                                                       fade + h.TagAt("tLoadFillerComponentsOn", 4) + rest}));
 
     // The chain runs on by itself, in the idle state too.
-    EXPECT_EQ(h.flow.State(kModel), "isIdle");
+    EXPECT_EQ(h.flow.State(kHUDInGame), "isIdle");
     h.flow.ClearTrace();
     h.flow.RunFor(2.1f);
     EXPECT_EQ(h.Lines("onLaunchHUDAnimationSinusoidalFade").size(), 3u);
@@ -447,7 +446,7 @@ TEST(HUDInGamePowersHighlight, FullPowersPulseAfterOneAndAHalfSeconds) {
 TEST(HUDInGamePowersSlots, HostileArgumentsOnTheBoundTree) {
     for (const BoundOptions& options : {BoundOptions{}, BoundOptions{2.0f, 2, false}, BoundOptions{1.0f, 1, true}}) {
         BoundHUDHost h(options);
-        h.flow.SweepHandlers(kModel, HUDInGame::GetHandlers());
+        h.flow.SweepHandlers(kHUDInGame, HUDInGame::GetHandlers());
         h.flow.Tick();
     }
 }

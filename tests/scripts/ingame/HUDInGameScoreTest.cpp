@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "InGameHUDHost.h"
+#include "scripts/GameEnums.h"
 
 using namespace ingame_test;
 using OVXX::B;
@@ -17,8 +18,6 @@ using OVXX::S;
 
 namespace {
 
-constexpr float kVersus = 2.0f;
-constexpr float kCoop = 3.0f;
 constexpr const char* kFactory = "send u0 HUDAnimationFactory.";
 
 Texts Sent(BoundHUDHost& h) {
@@ -99,7 +98,7 @@ TEST(HUDInGameScoreUpdate, TextsOfImmediateAndLargeScores) {
 
 TEST(HUDInGameScoreUpdate, CoOperativeShowsTheSumOnTheCommonLabel) {
     BoundHUDHost h({kCoop, 2, false});
-    const std::string common = h.flow.Var(kModel, "sScoreCommonLabel").substr(2);
+    const std::string common = h.flow.Var(kHUDInGame, "sScoreCommonLabel").substr(2);
     ASSERT_TRUE(h.Exists(common));
     h.Send("onUpdateScore", {Arg::Number(2), Arg::Number(2500), Arg::Boolean(false), Arg::Boolean(true)});
     EXPECT_EQ(h.Text(common), "2500");

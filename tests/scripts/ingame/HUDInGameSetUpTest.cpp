@@ -12,6 +12,8 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/HUDInGame.h"
+#include "scripts/GameEnums.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/InGameHudConfigWriter.h"
 
@@ -22,16 +24,10 @@ using Texts = std::vector<std::string>;
 using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
 
-constexpr const char* kModel = "HUDInGame";
-constexpr float kRunning = 11.0f;
+constexpr float kSetUpRunning = 11.0f;
 constexpr float kStats = 13.0f;
-constexpr float kLevel = 30.0f;
+constexpr float kSetUpLevel = 30.0f;
 constexpr float kSingle = 1.0f;
-constexpr float kVersus = 2.0f;
-constexpr float kCoop = 3.0f;
-constexpr float kPad = 1.0f;
-constexpr float kMouse = 4.0f;
-constexpr float kTouch = 5.0f;
 
 std::string TextOf(const Value& v) {
     return v.type == Value::kTypeString ? std::string(v.ToString()) : std::string();
@@ -42,11 +38,13 @@ public:
     void SetUp() override {
         flow.OverridePackage("peltoSave", "getSessionDictionary", [](i32 count, const Value* a, Value* r) {
             r[0] = OVXX::kNil;
-            if (count > 1 && a[1] == kLevel) {
-                r[0] = a[0] == "Player1" ? OVXX::N(kLevel + 1.0f) : a[0] == "Player2" ? OVXX::N(kLevel + 2.0f) : r[0];
+            if (count > 1 && a[1] == kSetUpLevel) {
+                r[0] = a[0] == "Player1"   ? OVXX::N(kSetUpLevel + 1.0f)
+                       : a[0] == "Player2" ? OVXX::N(kSetUpLevel + 2.0f)
+                                           : r[0];
             } else if (count > 0) {
-                r[0] = a[0] == "RunningVariables" ? OVXX::N(kRunning)
-                       : a[0] == "LevelVariables" ? OVXX::N(kLevel)
+                r[0] = a[0] == "RunningVariables" ? OVXX::N(kSetUpRunning)
+                       : a[0] == "LevelVariables" ? OVXX::N(kSetUpLevel)
                                                   : OVXX::kNil;
             }
             return 1;
@@ -57,17 +55,17 @@ public:
         });
         flow.OverridePackage("peltoSave", "getSessionBool", [this](i32 count, const Value* a, Value* r) {
             r[0] = OVXX::kNil;
-            if (count > 1 && a[0] == kRunning) {
+            if (count > 1 && a[0] == kSetUpRunning) {
                 const std::string name = TextOf(a[1]);
                 r[0] = OVXX::B(name == "bTabletMode" ? tablet : name == "bDemoMode" ? demo : false);
             }
             return 1;
         });
         flow.OverridePackage("peltoSave", "getSessionString", [this](i32 count, const Value* a, Value* r) {
-            r[0] = count > 1 && a[0] == kRunning && a[1] == "MissionName" ? OVXX::S(mission.c_str()) : OVXX::kNil;
+            r[0] = count > 1 && a[0] == kSetUpRunning && a[1] == "MissionName" ? OVXX::S(mission.c_str()) : OVXX::kNil;
             // Player 1 chose arcanes 2 and 3, player 2 arcanes 4 and 1.
-            if (count > 1 && (a[0] == kLevel + 1.0f || a[0] == kLevel + 2.0f)) {
-                const bool first = a[0] == kLevel + 1.0f;
+            if (count > 1 && (a[0] == kSetUpLevel + 1.0f || a[0] == kSetUpLevel + 2.0f)) {
+                const bool first = a[0] == kSetUpLevel + 1.0f;
                 r[0] = a[1] == "nSelectedArcane1"   ? OVXX::S(first ? "2" : "4")
                        : a[1] == "nSelectedArcane2" ? OVXX::S(first ? "3" : "1")
                                                     : OVXX::kNil;
@@ -95,19 +93,19 @@ public:
             r[0] = OVXX::N(clock);
             return 1;
         });
-        flow.Attach(kModel);
+        flow.Attach(kHUDInGame);
         flow.Tick();
     }
 
     Texts Initialize(float type) {
-        flow.Send(kModel, "onInitializeHUD", {Arg::Number(type)});
+        flow.Send(kHUDInGame, "onInitializeHUD", {Arg::Number(type)});
         flow.ClearTrace();
         flow.Flush();
         return flow.TraceTexts();
     }
     Texts Items(const std::string& variable) {
         Texts items;
-        flow.RunAs(kModel, [&] {
+        flow.RunAs(kHUDInGame, [&] {
             HUDInGame m;
             const Value t = m.GetVariable(OVXX::S(variable.c_str()));
             const int n = static_cast<int>(OVXX::table.getSize(t).ToNumber());
@@ -170,13 +168,13 @@ TEST_F(HUDInGameSetUp, SinglePlayerTabletAsksForItsTemplatesInOrder) {
                "post 0 u0 HUDInGameMiniGameBoat_PopUp.onInitialize()",
                "post 0 u0 HUDKinectValidateButtonAI.onInitialize()", "send u0 HUDTipsTutoManager.onInitializeHUD()",
                "post 0 u0 HUDInGame.onSetObjectiveType(s:Time, s:)"}));
-    EXPECT_EQ(flow.Var(kModel, "bInitialized"), "b:1");
-    EXPECT_EQ(flow.Var(kModel, "bFirstStart"), "b:1");
+    EXPECT_EQ(flow.Var(kHUDInGame, "bInitialized"), "b:1");
+    EXPECT_EQ(flow.Var(kHUDInGame, "bFirstStart"), "b:1");
     EXPECT_EQ(Items("tDisplayNoBackground"), (Texts{"b:1"}));
     EXPECT_EQ(Items("tArcaneBackgroundCompName").size(), 4u);
-    EXPECT_EQ(flow.Var(kModel, "sObjectiveLabelName"), "s:Hud._Label_Time");
-    EXPECT_EQ(flow.Var(kModel, "sBestScorePlayer1Component"), "s:Hud._Label_BestScore");
-    EXPECT_EQ(flow.Var(kModel, "htObjectiveComponentNameByObjective"), "ht:9");
+    EXPECT_EQ(flow.Var(kHUDInGame, "sObjectiveLabelName"), "s:Hud._Label_Time");
+    EXPECT_EQ(flow.Var(kHUDInGame, "sBestScorePlayer1Component"), "s:Hud._Label_BestScore");
+    EXPECT_EQ(flow.Var(kHUDInGame, "htObjectiveComponentNameByObjective"), "ht:9");
 
     // A second call is refused.
     EXPECT_EQ(Initialize(kSingle), (Texts{}));
@@ -205,7 +203,7 @@ TEST_F(HUDInGameSetUp, SinglePlayerWithoutTabletLoadsTheStandardLayout) {
                "send u0 HUDManagerInGameAI.onSetTemplateVisible(s:BoatMiniGame, b:0)"}));
     EXPECT_EQ(Items("tDisplayNoBackground"), (Texts{"b:1"}));
     EXPECT_EQ(Items("tArcaneBackgroundCompName").size(), 0u);
-    EXPECT_EQ(flow.Var(kModel, "sObjectiveLabelName"), "s:ScoreSingle._Label_Time");
+    EXPECT_EQ(flow.Var(kHUDInGame, "sObjectiveLabelName"), "s:ScoreSingle._Label_Time");
 }
 
 TEST_F(HUDInGameSetUp, VersusLoadsBothPlayersAndTheirTables) {
@@ -217,10 +215,10 @@ TEST_F(HUDInGameSetUp, VersusLoadsBothPlayersAndTheirTables) {
                      "now u0 HUDManagerInGameAI.onLoadPlayerConfig(n:1, s:MultiTouch, s:InGameMultiVersus)",
                      "now u0 HUDManagerInGameAI.onLoadPlayerConfig(n:2, s:MultiTouch, s:InGameMultiVersus)"}));
     EXPECT_EQ(trace.size(), 3u);  // no boat, tips or objective events
-    EXPECT_EQ(flow.Var(kModel, "sCurrentObjective"), "s:Time");
-    EXPECT_EQ(flow.Var(kModel, "sCurrentHUDComponentPrefix"), "s:InGameMulti");
-    EXPECT_EQ(flow.Var(kModel, "sCommonHudName"), "s:InGameMultiCommon");
-    EXPECT_EQ(flow.Var(kModel, "sObjectiveLabelName"), "s:MultiCommonVersus._Label_TimeVersus");
+    EXPECT_EQ(flow.Var(kHUDInGame, "sCurrentObjective"), "s:Time");
+    EXPECT_EQ(flow.Var(kHUDInGame, "sCurrentHUDComponentPrefix"), "s:InGameMulti");
+    EXPECT_EQ(flow.Var(kHUDInGame, "sCommonHudName"), "s:InGameMultiCommon");
+    EXPECT_EQ(flow.Var(kHUDInGame, "sObjectiveLabelName"), "s:MultiCommonVersus._Label_TimeVersus");
     // Touch players keep their background with two players.
     EXPECT_EQ(Items("tDisplayNoBackground"), (Texts{"b:0", "b:0"}));
     EXPECT_EQ(Items("tPlayerInputType"), (Texts{"5", "5"}));
@@ -245,17 +243,17 @@ TEST_F(HUDInGameSetUp, CoOperativeNamesItsCommonLabels) {
     EXPECT_EQ(ManagerCalls(Initialize(kCoop))[0],
               "now u0 HUDManagerInGameAI.onLoadTemplate(s:InGameMultiCoop, s:InGameHUDConfig, b:1, s:HUDInGameMulti)");
     EXPECT_EQ(Items("tDisplayNoBackground"), (Texts{"b:1", "b:0"}));
-    EXPECT_EQ(flow.Var(kModel, "sObjectiveLabelName"), "s:MultiCommonCoop._Label_TimeCoop");
-    EXPECT_EQ(flow.Var(kModel, "sScoreCommonLabel"), "s:MultiCommonCoop._Label_ScoreCoop");
-    EXPECT_EQ(flow.Var(kModel, "sCommonVictoryLabel"), "s:MultiCommonCoop._Label_CoopVictory");
+    EXPECT_EQ(flow.Var(kHUDInGame, "sObjectiveLabelName"), "s:MultiCommonCoop._Label_TimeCoop");
+    EXPECT_EQ(flow.Var(kHUDInGame, "sScoreCommonLabel"), "s:MultiCommonCoop._Label_ScoreCoop");
+    EXPECT_EQ(flow.Var(kHUDInGame, "sCommonVictoryLabel"), "s:MultiCommonCoop._Label_CoopVictory");
 }
 
 TEST_F(HUDInGameSetUp, NoGameTypeWritesOnlyTheModeAndTheType) {
     EXPECT_EQ(Initialize(0.0f), (Texts{}));
     EXPECT_EQ(Logged("[HUD] HUDInGame.onStart : error with nGameType"), 1);
-    EXPECT_EQ(flow.Var(kModel, "bTabletMode"), "b:1");
-    EXPECT_EQ(flow.Var(kModel, "nGameType"), "n:0");
-    EXPECT_EQ(flow.Var(kModel, "bInitialized"), "b:0");
+    EXPECT_EQ(flow.Var(kHUDInGame, "bTabletMode"), "b:1");
+    EXPECT_EQ(flow.Var(kHUDInGame, "nGameType"), "n:0");
+    EXPECT_EQ(flow.Var(kHUDInGame, "bInitialized"), "b:0");
     EXPECT_EQ(Items("tPowersManaCost").size(), 0u);
 }
 
@@ -279,14 +277,14 @@ TEST_F(HUDInGameSetUp, BestScoreReadsTheMissionKey) {
         {"Mission07", {{"nMission07Score", 0.0f}}, "0"},
         {"Mission07", {}, "---"},
     };
-    flow.SetVar(kModel, "nGameType", Arg::Number(kSingle));
-    flow.SetVar(kModel, "bTabletMode", Arg::Boolean(true));
+    flow.SetVar(kHUDInGame, "nGameType", Arg::Number(kSingle));
+    flow.SetVar(kHUDInGame, "bTabletMode", Arg::Boolean(true));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mission + std::string(" ") + c.shown);
         mission = c.mission;
         stored = c.stored;
         Instantiate("BestTest", "component _Label_BestScore label\ntext ---\n", "Hud");
-        flow.RunAs(kModel, [] {
+        flow.RunAs(kHUDInGame, [] {
             HUDInGame m;
             m.initScoreAndObjectiveLabels();
         });
@@ -301,7 +299,7 @@ TEST_F(HUDInGameSetUp, SingleTabletPlayerTakesItsArcanesNameAndAtlases) {
     Object* manager = flow.AddSceneObject(7);
     flow.TraceSlots({Slot::xml_createFromResource});
     flow.ClearTrace();
-    flow.Send(kModel, "onInitForPlayer", {Arg::Number(1), Arg::ObjectRef(manager)});
+    flow.Send(kHUDInGame, "onInitForPlayer", {Arg::Number(1), Arg::ObjectRef(manager)});
     flow.Flush();
     EXPECT_EQ(Items("tPlayerHUDName"), (Texts{"InGameSingle"}));
     EXPECT_EQ(Items("tSelectedArcane"), (Texts{"2", "3"}));
@@ -326,7 +324,7 @@ TEST_F(HUDInGameSetUp, VersusPlayerTwoWritesOnlyItsOwnEntries) {
     tablet = false;
     Initialize(kVersus);
     Object* manager = flow.AddSceneObject(8);
-    flow.Send(kModel, "onInitForPlayer", {Arg::Number(2), Arg::ObjectRef(manager)});
+    flow.Send(kHUDInGame, "onInitForPlayer", {Arg::Number(2), Arg::ObjectRef(manager)});
     flow.Flush();
     EXPECT_EQ(Items("tPlayerHUDName"), (Texts{"0", "InGameMultiP2"}));
     EXPECT_EQ(Items("tSelectedArcane"), (Texts{"0", "0", "4", "1"}));
@@ -350,10 +348,10 @@ TEST_F(HUDInGameSetUp, TakesOverTheManagersComponentPrefixes) {
     flow.Attach("HUDManagerInGameAI");
     flow.Tick();
     Initialize(kSingle);
-    EXPECT_EQ(flow.Keys(kModel, "htHUDComponentPrefixByHUDPrefix"),
+    EXPECT_EQ(flow.Keys(kHUDInGame, "htHUDComponentPrefixByHUDPrefix"),
               flow.Keys("HUDManagerInGameAI", "htHUDComponentPrefixByHUDPrefix"));
-    const std::vector<std::string> keys = flow.Keys(kModel, "htHUDComponentPrefixByHUDPrefix");
+    const std::vector<std::string> keys = flow.Keys(kHUDInGame, "htHUDComponentPrefixByHUDPrefix");
     EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()),
               (std::set<std::string>{"Powers", "Hud", "Center0", "Arcane1", "Feedback1"}));
-    EXPECT_EQ(flow.Var(kModel, "sBestScorePlayer1Component"), "s:Hud.InGameHud_Label_BestScore");
+    EXPECT_EQ(flow.Var(kHUDInGame, "sBestScorePlayer1Component"), "s:Hud.InGameHud_Label_BestScore");
 }

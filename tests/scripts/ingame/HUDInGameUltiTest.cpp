@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "InGameHUDHost.h"
+#include "scripts/GameEnums.h"
 
 using namespace ingame_test;
 using OVXX::B;
@@ -18,7 +19,6 @@ using OVXX::S;
 
 namespace {
 
-constexpr float kVersus = 2.0f;
 
 }  // namespace
 

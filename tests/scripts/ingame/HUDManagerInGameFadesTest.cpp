@@ -11,6 +11,7 @@
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "SDK/OVXXSDK.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/InGameHudConfigWriter.h"
 
@@ -21,7 +22,6 @@ using Texts = std::vector<std::string>;
 using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
 
-constexpr const char* kManager = "HUDManagerInGameAI";
 constexpr float kDebug = 12.0f;
 constexpr float kDt = 0.05f;
 
@@ -46,14 +46,14 @@ public:
             }
             return 1;
         });
-        flow.Attach(kManager);
+        flow.Attach(kHUDManagerInGameAI);
         flow.Tick();
         for (const char* name : {"InGameSingle", "Empty"}) {
-            flow.Send(kManager, "onLoadTemplate",
+            flow.Send(kHUDManagerInGameAI, "onLoadTemplate",
                       {Arg::Text(name), Arg::Text("InGameHUDConfig"), Arg::Boolean(false), Arg::Text("")});
             flow.Flush();
         }
-        ASSERT_EQ(flow.Var(kManager, "tTemplateData"), "t:11");
+        ASSERT_EQ(flow.Var(kHUDManagerInGameAI, "tTemplateData"), "t:11");
         flow.TraceSlots({Slot::hud_callAction});
         flow.ClearTrace();
         mLogFrom = flow.Host().LogTexts().size();
@@ -76,7 +76,7 @@ public:
         flow.Host().Call(Slot::hud_setComponentVisible, {Component(hud + ".Container"), OVXX::B(visible)});
     }
     void Fade(const std::string& hud, bool in, float speed) {
-        flow.Send(kManager, "onFadeHUD", {Arg::Text(hud), Arg::Boolean(in), Arg::Number(speed)});
+        flow.Send(kHUDManagerInGameAI, "onFadeHUD", {Arg::Text(hud), Arg::Boolean(in), Arg::Number(speed)});
         flow.Flush();
     }
     // The HUD's opacity after each of n frames of kDt.
@@ -117,7 +117,7 @@ TEST_F(HUDManagerInGameFades, FreshFadesStartAtTheirEndAndRiseOrFallByTheSpeed) 
     Fade("Powers", false, 4.0f);
     EXPECT_EQ(Opacity("Hud"), 0.0f);
     EXPECT_EQ(Opacity("Powers"), 255.0f);
-    EXPECT_EQ(flow.Var(kManager, "tHUDFadingData"), "t:8");
+    EXPECT_EQ(flow.Var(kHUDManagerInGameAI, "tHUDFadingData"), "t:8");
     // 0.2 per frame; the fifth frame passes 1 (or 0) and ends the record.
     std::vector<float> in;
     std::vector<float> out;
@@ -132,9 +132,9 @@ TEST_F(HUDManagerInGameFades, FreshFadesStartAtTheirEndAndRiseOrFallByTheSpeed) 
     // change takes effect at the next flush); leaving fading starts the
     // help animation once.
     flow.Flush();
-    EXPECT_EQ(flow.Var(kManager, "tHUDFadingData"), "t:0");
-    EXPECT_EQ(flow.Keys(kManager, "htFadingDataIndexByHudPrefix"), (Texts{}));
-    EXPECT_EQ(flow.State(kManager), "idle");
+    EXPECT_EQ(flow.Var(kHUDManagerInGameAI, "tHUDFadingData"), "t:0");
+    EXPECT_EQ(flow.Keys(kHUDManagerInGameAI, "htFadingDataIndexByHudPrefix"), (Texts{}));
+    EXPECT_EQ(flow.State(kHUDManagerInGameAI), "idle");
     EXPECT_EQ(flow.TraceTexts("call hud.callAction"),
               (Texts{"call hud.callAction(u0, s:Hud.ConsumableHelpAnimation)"}));
     // A fade-out does not hide.
@@ -151,7 +151,7 @@ TEST_F(HUDManagerInGameFades, AReversedFadeGoesOnFromItsFactorWithoutAJump) {
     // the frame that passes it.
     EXPECT_EQ(Frames("Hud", 6), (std::vector<float>{102, 76, 51, 25, 0, 0}));
     flow.Flush();
-    EXPECT_EQ(flow.State(kManager), "idle");
+    EXPECT_EQ(flow.State(kHUDManagerInGameAI), "idle");
 }
 
 TEST_F(HUDManagerInGameFades, SpeedZeroKeepsTheRecordAndALaterRequestFindsItsRecordAfterARemoval) {
@@ -160,15 +160,15 @@ TEST_F(HUDManagerInGameFades, SpeedZeroKeepsTheRecordAndALaterRequestFindsItsRec
     Fade("Center0", true, 0.0f);
     EXPECT_EQ(Frames("Center0", 3), (std::vector<float>{0, 0, 0}));
     EXPECT_EQ(Opacity("Hud"), 255.0f);
-    EXPECT_EQ(flow.State(kManager), "fading");
-    EXPECT_EQ(flow.Var(kManager, "tHUDFadingData"), "t:8");
-    ASSERT_EQ(flow.Keys(kManager, "htFadingDataIndexByHudPrefix"), (Texts{"Powers", "Center0"}));
+    EXPECT_EQ(flow.State(kHUDManagerInGameAI), "fading");
+    EXPECT_EQ(flow.Var(kHUDManagerInGameAI, "tHUDFadingData"), "t:8");
+    ASSERT_EQ(flow.Keys(kHUDManagerInGameAI, "htFadingDataIndexByHudPrefix"), (Texts{"Powers", "Center0"}));
     // The mid-table removal moved Center0 to 4: its new speed must reach it,
     // not the Powers record.
     Fade("Center0", true, 4.0f);
     EXPECT_EQ(Frames("Center0", 2), (std::vector<float>{51, 102}));
     EXPECT_EQ(Opacity("Powers"), 0.0f);
-    EXPECT_EQ(flow.State(kManager), "fading");
+    EXPECT_EQ(flow.State(kHUDManagerInGameAI), "fading");
 }
 
 TEST_F(HUDManagerInGameFades, ANonFiniteSpeedEndsTheFadeAtOnceWithOneWarning) {
@@ -185,7 +185,7 @@ TEST_F(HUDManagerInGameFades, ANonFiniteSpeedEndsTheFadeAtOnceWithOneWarning) {
         Fade("Hud", c.in, c.speed);
         EXPECT_EQ(Frames("Hud", 2), (std::vector<float>{c.opacity, c.opacity}));
         EXPECT_EQ(LogCountPrefix("[HUD] HUDManagerInGameAI: hud Hud fade speed "), 1);
-        EXPECT_EQ(flow.State(kManager), "idle");
+        EXPECT_EQ(flow.State(kHUDManagerInGameAI), "idle");
     }
 }
 
@@ -193,74 +193,76 @@ TEST_F(HUDManagerInGameFades, TemplateFadesShowEveryHUDFirstAndAnEmptyTemplateCh
     for (const char* hud : {"Powers", "Hud", "Center0"}) {
         SetVisible(hud, false);
     }
-    flow.Send(kManager, "onFadeTemplate", {Arg::Text("InGameSingle"), Arg::Boolean(false), Arg::Number(2.0f)});
+    flow.Send(kHUDManagerInGameAI, "onFadeTemplate",
+              {Arg::Text("InGameSingle"), Arg::Boolean(false), Arg::Number(2.0f)});
     flow.Flush();
     for (const char* hud : {"Powers", "Hud", "Center0"}) {
         EXPECT_TRUE(Visible(hud)) << hud;
         EXPECT_EQ(Opacity(hud), 255.0f) << hud;
     }
-    EXPECT_EQ(flow.Var(kManager, "tHUDFadingData"), "t:12");
+    EXPECT_EQ(flow.Var(kHUDManagerInGameAI, "tHUDFadingData"), "t:12");
     flow.Tick(kDt);
-    EXPECT_EQ(flow.State(kManager), "fading");
+    EXPECT_EQ(flow.State(kHUDManagerInGameAI), "fading");
 
     flow.RunFor(1.0f);
-    EXPECT_EQ(flow.State(kManager), "idle");
+    EXPECT_EQ(flow.State(kHUDManagerInGameAI), "idle");
     flow.ClearTrace();
-    flow.Send(kManager, "onFadeTemplate", {Arg::Text("Empty"), Arg::Boolean(true), Arg::Number(2.0f)});
+    flow.Send(kHUDManagerInGameAI, "onFadeTemplate", {Arg::Text("Empty"), Arg::Boolean(true), Arg::Number(2.0f)});
     flow.Tick(kDt);
-    EXPECT_EQ(flow.Var(kManager, "tHUDFadingData"), "t:0");
-    EXPECT_EQ(flow.State(kManager), "idle");
+    EXPECT_EQ(flow.Var(kHUDManagerInGameAI, "tHUDFadingData"), "t:0");
+    EXPECT_EQ(flow.State(kHUDManagerInGameAI), "idle");
     EXPECT_EQ(flow.TraceTexts("call hud.callAction"), (Texts{}));
 
     // Template visibility, both ways.
-    flow.Send(kManager, "onSetTemplateVisible", {Arg::Text("InGameSingle"), Arg::Boolean(false)});
+    flow.Send(kHUDManagerInGameAI, "onSetTemplateVisible", {Arg::Text("InGameSingle"), Arg::Boolean(false)});
     flow.Flush();
     EXPECT_FALSE(Visible("Powers"));
     EXPECT_FALSE(Visible("Center0"));
-    flow.Send(kManager, "onSetHUDVisible", {Arg::Text("Hud"), Arg::Boolean(true)});
+    flow.Send(kHUDManagerInGameAI, "onSetHUDVisible", {Arg::Text("Hud"), Arg::Boolean(true)});
     flow.Flush();
     EXPECT_TRUE(Visible("Hud"));
 }
 
 TEST_F(HUDManagerInGameFades, TheDebugSwitchHidesOnEveryVisibilityRequestAndIgnoresFades) {
     hideHUD = true;
-    flow.Send(kManager, "onSetHUDVisible", {Arg::Text("Hud"), Arg::Boolean(true)});
-    flow.Send(kManager, "onSetTemplateVisible", {Arg::Text("InGameSingle"), Arg::Boolean(true)});
+    flow.Send(kHUDManagerInGameAI, "onSetHUDVisible", {Arg::Text("Hud"), Arg::Boolean(true)});
+    flow.Send(kHUDManagerInGameAI, "onSetTemplateVisible", {Arg::Text("InGameSingle"), Arg::Boolean(true)});
     flow.Flush();
     EXPECT_FALSE(Visible("Hud"));
     EXPECT_FALSE(Visible("Powers"));
     Fade("Hud", true, 1.0f);
-    flow.Send(kManager, "onFadeTemplate", {Arg::Text("InGameSingle"), Arg::Boolean(true), Arg::Number(1.0f)});
+    flow.Send(kHUDManagerInGameAI, "onFadeTemplate",
+              {Arg::Text("InGameSingle"), Arg::Boolean(true), Arg::Number(1.0f)});
     flow.Tick(kDt);
     EXPECT_FALSE(Visible("Powers"));
     EXPECT_EQ(Opacity("Hud"), 255.0f);
-    EXPECT_EQ(flow.Var(kManager, "tHUDFadingData"), "t:0");
-    EXPECT_EQ(flow.State(kManager), "idle");
+    EXPECT_EQ(flow.Var(kHUDManagerInGameAI, "tHUDFadingData"), "t:0");
+    EXPECT_EQ(flow.State(kHUDManagerInGameAI), "idle");
 }
 
 TEST_F(HUDManagerInGameFades, UnregisteredHUDsAndTemplatesAreRefusedWithTheirWarning) {
     const std::string hud = "[HUD] HUDManagerInGameAI: hud Ghost not registered, discard setVisibility.";
     const std::string tpl = "[HUD] HUDManagerInGameAI: template Ghost not registered, discard setVisibility.";
-    flow.Send(kManager, "onSetHUDVisible", {Arg::Text("Ghost"), Arg::Boolean(true)});
-    flow.Send(kManager, "onFadeHUD", {Arg::Text("Ghost"), Arg::Boolean(true), Arg::Number(1.0f)});
-    flow.Send(kManager, "onSetTemplateVisible", {Arg::Text("Ghost"), Arg::Boolean(true)});
-    flow.Send(kManager, "onFadeTemplate", {Arg::Text("Ghost"), Arg::Boolean(true), Arg::Number(1.0f)});
+    flow.Send(kHUDManagerInGameAI, "onSetHUDVisible", {Arg::Text("Ghost"), Arg::Boolean(true)});
+    flow.Send(kHUDManagerInGameAI, "onFadeHUD", {Arg::Text("Ghost"), Arg::Boolean(true), Arg::Number(1.0f)});
+    flow.Send(kHUDManagerInGameAI, "onSetTemplateVisible", {Arg::Text("Ghost"), Arg::Boolean(true)});
+    flow.Send(kHUDManagerInGameAI, "onFadeTemplate", {Arg::Text("Ghost"), Arg::Boolean(true), Arg::Number(1.0f)});
     flow.Tick(kDt);
     EXPECT_EQ(LogCount(hud), 2);
     EXPECT_EQ(LogCount(tpl), 2);
-    EXPECT_EQ(flow.Var(kManager, "tHUDFadingData"), "t:0");
-    EXPECT_EQ(flow.State(kManager), "idle");
+    EXPECT_EQ(flow.Var(kHUDManagerInGameAI, "tHUDFadingData"), "t:0");
+    EXPECT_EQ(flow.State(kHUDManagerInGameAI), "idle");
 }
 
 TEST_F(HUDManagerInGameFades, UnloadEmptiesTheFadeTablesAndTheNextFrameGoesIdle) {
     Fade("Hud", true, 0.5f);
     flow.Tick(kDt);
-    ASSERT_EQ(flow.State(kManager), "fading");
-    flow.Send(kManager, "onUnloadInGameHUDs");
+    ASSERT_EQ(flow.State(kHUDManagerInGameAI), "fading");
+    flow.Send(kHUDManagerInGameAI, "onUnloadInGameHUDs");
     flow.Flush();
-    EXPECT_EQ(flow.Var(kManager, "tHUDFadingData"), "t:0");
-    EXPECT_EQ(flow.State(kManager), "fading");
+    EXPECT_EQ(flow.Var(kHUDManagerInGameAI, "tHUDFadingData"), "t:0");
+    EXPECT_EQ(flow.State(kHUDManagerInGameAI), "fading");
     flow.Tick(kDt);
     flow.Tick(kDt);
-    EXPECT_EQ(flow.State(kManager), "idle");
+    EXPECT_EQ(flow.State(kHUDManagerInGameAI), "idle");
 }

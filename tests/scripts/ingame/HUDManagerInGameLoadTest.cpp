@@ -13,6 +13,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/HUDManagerInGameAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/InGameHudConfigWriter.h"
 
@@ -23,9 +24,8 @@ using Texts = std::vector<std::string>;
 using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
 
-constexpr const char* kManager = "HUDManagerInGameAI";
 constexpr const char* kConfig = "InGameHUDConfig";
-constexpr float kDebug = 12.0f;
+constexpr float kLoadDebugEnvironment = 12.0f;
 
 std::string Describe(const Value& v) {
     switch (v.type) {
@@ -105,17 +105,17 @@ public:
         AddPlacement("HUDMiniGame", {});
         UseConfig(InGameHudConfigWriter::Sample());
         flow.OverridePackage("peltoSave", "getSessionDictionary", [](i32 count, const Value* a, Value* r) {
-            r[0] = count > 0 && a[0] == "DebugConfiguration" ? OVXX::N(kDebug) : OVXX::kNil;
+            r[0] = count > 0 && a[0] == "DebugConfiguration" ? OVXX::N(kLoadDebugEnvironment) : OVXX::kNil;
             return 1;
         });
         flow.OverridePackage("peltoSave", "getSessionBool", [this](i32 count, const Value* a, Value* r) {
             r[0] = OVXX::kNil;
-            if (count > 1 && a[0] == kDebug && a[1] == "bHideInGameHUD") {
+            if (count > 1 && a[0] == kLoadDebugEnvironment && a[1] == "bHideInGameHUD") {
                 r[0] = OVXX::B(hideHUD);
             }
             return 1;
         });
-        flow.Attach(kManager);
+        flow.Attach(kHUDManagerInGameAI);
         flow.Tick();
         SetRatios(4.0f / 3.0f, 16.0f / 9.0f);
     }
@@ -135,25 +135,25 @@ public:
         flow.AddXMLResource(name, config.Text());
     }
     void SetRatios(float base, float current) {
-        flow.SetVar(kManager, "nBaseRatio", Arg::Number(base));
-        flow.SetVar(kManager, "nCurrentRatio", Arg::Number(current));
+        flow.SetVar(kHUDManagerInGameAI, "nBaseRatio", Arg::Number(base));
+        flow.SetVar(kHUDManagerInGameAI, "nCurrentRatio", Arg::Number(current));
     }
 
     void LoadTemplate(const std::string& name, const std::string& placement, bool hide = true,
                       const std::string& config = kConfig) {
-        flow.Send(kManager, "onLoadTemplate",
+        flow.Send(kHUDManagerInGameAI, "onLoadTemplate",
                   {Arg::Text(name), Arg::Text(config), Arg::Boolean(hide), Arg::Text(placement)});
         flow.Flush();
     }
     void LoadPlayer(float player, const std::string& config, const std::string& name) {
-        flow.Send(kManager, "onLoadPlayerConfig", {Arg::Number(player), Arg::Text(config), Arg::Text(name)});
+        flow.Send(kHUDManagerInGameAI, "onLoadPlayerConfig", {Arg::Number(player), Arg::Text(config), Arg::Text(name)});
         flow.Flush();
     }
 
     // The items of a table variable, described.
     Texts Items(const std::string& variable) {
         Texts items;
-        flow.RunAs(kManager, [&] {
+        flow.RunAs(kHUDManagerInGameAI, [&] {
             HUDManagerInGameAI m;
             const Value t = m.GetVariable(OVXX::S(variable.c_str()));
             const int n = static_cast<int>(OVXX::table.getSize(t).ToNumber());
@@ -165,7 +165,7 @@ public:
     }
     std::map<std::string, std::string> Map(const std::string& variable) {
         std::map<std::string, std::string> out;
-        flow.RunAs(kManager, [&] {
+        flow.RunAs(kHUDManagerInGameAI, [&] {
             HUDManagerInGameAI m;
             const Value h = m.GetVariable(OVXX::S(variable.c_str()));
             const int n = static_cast<int>(OVXX::hashtable.getSize(h).ToNumber());
@@ -209,7 +209,7 @@ TEST_F(HUDManagerInGameLoad, SingleTemplateRecordsPlacesAndAnnouncesEveryHUD) {
               (std::map<std::string, std::string>{
                   {"Powers", "s:InGamePowers"}, {"Hud", "s:InGameHud"}, {"Center0", "s:InGameCenter0"}}));
     EXPECT_EQ(Map("htHUDStartIndexByPlayer"), (std::map<std::string, std::string>{{"InGameSingle0", "n:1"}}));
-    EXPECT_EQ(flow.Var(kManager, "sCurrentTemplate"), "s:InGameSingle");
+    EXPECT_EQ(flow.Var(kHUDManagerInGameAI, "sCurrentTemplate"), "s:InGameSingle");
     EXPECT_FALSE(Visible("HUDInGameSingleTablet.Container"));
 
     const Texts sends = flow.TraceTexts("send u0 HUDManagerAI");
@@ -287,7 +287,7 @@ TEST_F(HUDManagerInGameLoad, RefusalsLogTheirLineAndStopTheStep) {
          "[HUD] HUDManagerInGameAI->onLoadTemplate: Need a template name."},
         {"config missing",
          [](HUDManagerInGameLoad& t) {
-             t.flow.Send(kManager, "onLoadTemplate",
+             t.flow.Send(kHUDManagerInGameAI, "onLoadTemplate",
                          {Arg::Text("InGameSingle"), Arg::Text("NoConfig"), Arg::Boolean(true), Arg::Text("")});
              t.flow.Flush();
          },
@@ -321,7 +321,7 @@ TEST_F(HUDManagerInGameLoad, RefusalsLogTheirLineAndStopTheStep) {
          "registered (InGameSingle)."},
         {"not registered",
          [](HUDManagerInGameLoad& t) {
-             t.flow.SetVar(kManager, "sCurrentTemplate", Arg::Text("Ghost"));
+             t.flow.SetVar(kHUDManagerInGameAI, "sCurrentTemplate", Arg::Text("Ghost"));
              t.LoadPlayer(1, "SingleTouch", "Ghost");
          },
          "[HUD] HUDManagerInGameAI: template Ghost not registered, discard config SingleTouch"},
@@ -367,7 +367,7 @@ TEST_F(HUDManagerInGameLoad, RefusalsLogTheirLineAndStopTheStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        flow.Send(kManager, "onUnloadInGameHUDs");
+        flow.Send(kHUDManagerInGameAI, "onUnloadInGameHUDs");
         flow.Flush();
         UseConfig(InGameHudConfigWriter::Sample());
         log.Clear();
@@ -405,18 +405,18 @@ TEST_F(HUDManagerInGameLoad, WithoutPlacementEveryHUDSaysSoOnce) {
 TEST_F(HUDManagerInGameLoad, RatioChangesKeepWidthsOnThePlacement) {
     LoadTemplate("InGameSingle", "HUDInGameSingleTablet");
     EXPECT_NEAR(Width("Powers.Container"), Size(30), 1e-3f);
-    flow.Send(kManager, "onChangeScreenRatio", {Arg::Number(4.0f / 3.0f)});
+    flow.Send(kHUDManagerInGameAI, "onChangeScreenRatio", {Arg::Number(4.0f / 3.0f)});
     flow.Flush();
-    EXPECT_FLOAT_EQ(flow.Number(kManager, "nOldRatio"), 16.0f / 9.0f);
+    EXPECT_FLOAT_EQ(flow.Number(kHUDManagerInGameAI, "nOldRatio"), 16.0f / 9.0f);
     EXPECT_NEAR(Width("Powers.Container"), Size(40), 1e-3f);
     EXPECT_NEAR(Width("Hud.Container"), Size(20), 1e-3f);
     for (float ratio : {1.6f, 16.0f / 9.0f, 1.25f, 4.0f / 3.0f}) {
-        flow.Send(kManager, "onChangeScreenRatio", {Arg::Number(ratio)});
+        flow.Send(kHUDManagerInGameAI, "onChangeScreenRatio", {Arg::Number(ratio)});
         flow.Flush();
         EXPECT_NEAR(Width("Powers.Container"), Size(40) * (4.0f / 3.0f) / ratio, 1e-2f) << ratio;
     }
     // A ratio of 0 (no viewport yet) keeps the widths.
-    flow.Send(kManager, "onChangeScreenRatio", {Arg::Number(0.0f)});
+    flow.Send(kHUDManagerInGameAI, "onChangeScreenRatio", {Arg::Number(0.0f)});
     flow.Flush();
     EXPECT_NEAR(Width("Powers.Container"), Size(40), 1e-2f);
     EXPECT_EQ(log.CountPrefix("[HUD] HUDManagerInGameAI: screen ratio 0"), 1);
@@ -444,7 +444,7 @@ TEST_F(HUDManagerInGameLoad, UnloadDestroysHUDsAndOwnedPlacementsThenANewSetLoad
     ASSERT_TRUE(Has("HUDMiniGame.Container"));
     EXPECT_TRUE(Visible("HUDMiniGame.Container"));
 
-    flow.Send(kManager, "onUnloadInGameHUDs");
+    flow.Send(kHUDManagerInGameAI, "onUnloadInGameHUDs");
     flow.Flush();
     for (const char* tag : {"Powers.Container", "Hud.Container", "Center0.Container", "Arcane1.Container",
                             "Score.Container", "Feedback1.Container", "HUDInGameSingleTablet.Container"}) {
@@ -453,12 +453,12 @@ TEST_F(HUDManagerInGameLoad, UnloadDestroysHUDsAndOwnedPlacementsThenANewSetLoad
     EXPECT_TRUE(Has("HUDMiniGame.Container"));
     for (const char* name : {"htComponentsName", "htHUDPlacementOpened", "htHUDStartIndexByPlayer",
                              "htTemplateLoadedIndexByName", "htHUDComponentPrefixByHUDPrefix"}) {
-        EXPECT_EQ(flow.Var(kManager, name), "ht:0") << name;
+        EXPECT_EQ(flow.Var(kHUDManagerInGameAI, name), "ht:0") << name;
     }
     for (const char* name : {"tPlayersHUDs", "tPlayersTag", "tTemplateData"}) {
-        EXPECT_EQ(flow.Var(kManager, name), "t:0") << name;
+        EXPECT_EQ(flow.Var(kHUDManagerInGameAI, name), "t:0") << name;
     }
-    EXPECT_EQ(flow.Var(kManager, "sCurrentTemplate"), "s:");
+    EXPECT_EQ(flow.Var(kHUDManagerInGameAI, "sCurrentTemplate"), "s:");
 
     UseConfig(InGameHudConfigWriter::Sample());
     LoadTemplate("InGameSingle", "HUDInGameSingleTablet", true);
@@ -479,7 +479,7 @@ TEST_F(HUDManagerInGameLoad, SharedPlacementOpensOnceAndGoesIfEitherOwnsIt) {
     ASSERT_EQ(made.size(), 1u);
     EXPECT_NE(made[0].find("s:HUDScore"), std::string::npos) << made[0];
     EXPECT_FALSE(Visible("HUDInGameSingleTablet.Container"));
-    flow.Send(kManager, "onUnloadInGameHUDs");
+    flow.Send(kHUDManagerInGameAI, "onUnloadInGameHUDs");
     flow.Flush();
     EXPECT_FALSE(Has("HUDInGameSingleTablet.Container"));
 }

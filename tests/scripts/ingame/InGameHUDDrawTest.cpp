@@ -29,10 +29,6 @@ using OVXX::N;
 
 namespace {
 
-std::string SampleTemplate(const std::string& name) {
-    return sample_data::Text(name + ".txt");
-}
-
 class InGameHUDDraw : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,10 +42,10 @@ protected:
             ScriptTestHost::Scope scope(flow.Host());
             flow.Host().Call(ScriptAPI::Slot::hud_newTemplateInstance, {User(), OVXX::S(name), OVXX::S(prefix)}, true);
         }
-        flow.Attach(kModel);
+        flow.Attach(kHUDInGame);
         flow.Tick();
-        flow.SetVar(kModel, "bTabletMode", Arg::Boolean(true));
-        flow.SetVar(kModel, "nGameType", Arg::Number(1));
+        flow.SetVar(kHUDInGame, "bTabletMode", Arg::Boolean(true));
+        flow.SetVar(kHUDInGame, "nGameType", Arg::Number(1));
         FillLayout();
         InstallSpecialProgramTexts();
         InstallOverlayProgramTexts();
@@ -65,7 +61,7 @@ protected:
     Value User() { return flow.Host().H(AIModelManager::kHandleUser, flow.MainUser()); }
     // The layout tables of player 1, as the HUD's set-up fills them.
     void FillLayout() {
-        flow.RunAs(kModel, [&] {
+        flow.RunAs(kHUDInGame, [&] {
             HUDInGame m;
             const auto table = [&](const char* name, const std::vector<std::string>& items) {
                 const Value t = m.GetVariable(OVXX::S(name));
@@ -113,7 +109,7 @@ protected:
         });
     }
     void Send(const std::string& handler, const std::vector<Arg>& arguments) {
-        flow.Send(kModel, handler, arguments);
+        flow.Send(kHUDInGame, handler, arguments);
         flow.Flush();
     }
     void Draw() {
@@ -146,7 +142,7 @@ TEST_F(InGameHUDDraw, FillersUltimateAndMultiplierOfTheSingleTabletHUD) {
     Send("onUpdateMultiplierText", {Arg::Number(1), Arg::Number(5), Arg::Number(120)});
     Send("onUpdateMultiplier", {Arg::Number(1), Arg::Number(0.5f)});
     flow.Tick();
-    flow.RunAs(kModel, [&] {
+    flow.RunAs(kHUDInGame, [&] {
         HUDInGame m;
         const Value ratios = m.GetVariable(OVXX::S("tPowerRatio"));
         const int g[] = {0, 1, 3, 4};

@@ -23,6 +23,7 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/HUDInGame.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 namespace ingame_test {
@@ -30,8 +31,6 @@ namespace ingame_test {
 using Value = OVXX::AIVariable;
 using Arg = ScriptTestHost::Arg;
 using Texts = std::vector<std::string>;
-
-constexpr const char* kModel = "HUDInGame";
 
 inline std::string Tag(const std::string& name, int index) {
     return "Hud." + name + std::to_string(index);
@@ -87,7 +86,7 @@ public:
             flow.Host().Call(ScriptAPI::Slot::hud_newTemplateInstance,
                              {User(), OVXX::S("InGameHudTest"), OVXX::S("Hud")}, true);
         }
-        flow.Attach(kModel);
+        flow.Attach(kHUDInGame);
         flow.Tick();
         flow.ClearTrace();
     }
@@ -95,7 +94,7 @@ public:
     Value User() { return flow.Host().H(AIModelManager::kHandleUser, flow.MainUser()); }
 
     void As(const std::function<void(HUDInGame&)>& body) {
-        flow.RunAs(kModel, [&] {
+        flow.RunAs(kHUDInGame, [&] {
             HUDInGame model;
             body(model);
         });
@@ -156,7 +155,7 @@ public:
             Table(m, "tUltiPreloading", nils4);
             Table(m, "tUltiLastIncreaseTime", nils4);
         });
-        flow.SetVar(kModel, "sScoreCommonLabel", Arg::Text("Hud.ScoreCommon"));
+        flow.SetVar(kHUDInGame, "sScoreCommonLabel", Arg::Text("Hud.ScoreCommon"));
     }
     // The costs of power g.
     void Costs(int g, const std::vector<Value>& costs) {
@@ -196,7 +195,7 @@ public:
 
     // ---- events ----
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kModel, handler, arguments);
+        flow.Send(kHUDInGame, handler, arguments);
         flow.Flush();
     }
     // The events sent to the animation factory (and posted), in order.
@@ -327,10 +326,10 @@ public:
             r[0] = OVXX::AIVariable::Concat(OVXX::S("loc:"), count > 0 ? a[0] : OVXX::kNil);
             return 1;
         });
-        flow.Attach(kModel);
+        flow.Attach(kHUDInGame);
         flow.Tick();
-        flow.SetVar(kModel, "nGameType", Arg::Number(options.gameType));
-        flow.SetVar(kModel, "bTabletMode", Arg::Boolean(options.tablet));
+        flow.SetVar(kHUDInGame, "nGameType", Arg::Number(options.gameType));
+        flow.SetVar(kHUDInGame, "bTabletMode", Arg::Boolean(options.tablet));
         As([&](HUDInGame& m) {
             const Value prefixes = m.GetVariable(OVXX::S("htHUDComponentPrefixByHUDPrefix"));
             for (const char* prefix : kPrefixes) {
@@ -362,7 +361,7 @@ public:
 
     Value User() { return flow.Host().H(AIModelManager::kHandleUser, flow.MainUser()); }
     void As(const std::function<void(HUDInGame&)>& body) {
-        flow.RunAs(kModel, [&] {
+        flow.RunAs(kHUDInGame, [&] {
             HUDInGame model;
             body(model);
         });
@@ -396,7 +395,7 @@ public:
     }
 
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kModel, handler, arguments);
+        flow.Send(kHUDInGame, handler, arguments);
         flow.Flush();
     }
     // Trace lines that name the text.

@@ -10,6 +10,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/HUDManagerInGameAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 namespace {
@@ -18,12 +19,10 @@ using Arg = ScriptTestHost::Arg;
 using Texts = std::vector<std::string>;
 using ScriptAPI::Slot;
 
-constexpr const char* kManager = "HUDManagerInGameAI";
-
 class InGameHUDManager : public ::testing::Test {
 protected:
     void As(const std::function<void(HUDManagerInGameAI&)>& body) {
-        flow.RunAs(kManager, [&] {
+        flow.RunAs(kHUDManagerInGameAI, [&] {
             HUDManagerInGameAI model;
             body(model);
         });
@@ -42,18 +41,18 @@ protected:
 
 TEST_F(InGameHUDManager, InitTakesTheDataRatioAndTheViewportRatio) {
     ASSERT_TRUE(flow.SetViewport(1024, 600));
-    flow.Attach(kManager);
+    flow.Attach(kHUDManagerInGameAI);
     flow.Tick();
-    EXPECT_FLOAT_EQ(flow.Number(kManager, "nOldRatio"), 1.7777778f);
-    EXPECT_FLOAT_EQ(flow.Number(kManager, "nBaseRatio"), 1.7777778f);
-    EXPECT_NEAR(flow.Number(kManager, "nCurrentRatio"), 1.7066667f, 1e-6f);
-    EXPECT_EQ(flow.State(kManager), "idle");
+    EXPECT_FLOAT_EQ(flow.Number(kHUDManagerInGameAI, "nOldRatio"), 1.7777778f);
+    EXPECT_FLOAT_EQ(flow.Number(kHUDManagerInGameAI, "nBaseRatio"), 1.7777778f);
+    EXPECT_NEAR(flow.Number(kHUDManagerInGameAI, "nCurrentRatio"), 1.7066667f, 1e-6f);
+    EXPECT_EQ(flow.State(kHUDManagerInGameAI), "idle");
 
     // A later base ratio changes only the base.
-    flow.Send(kManager, "onSetBaseRatio", {Arg::Number(1.6f)});
+    flow.Send(kHUDManagerInGameAI, "onSetBaseRatio", {Arg::Number(1.6f)});
     flow.Flush();
-    EXPECT_FLOAT_EQ(flow.Number(kManager, "nBaseRatio"), 1.6f);
-    EXPECT_FLOAT_EQ(flow.Number(kManager, "nOldRatio"), 1.7777778f);
+    EXPECT_FLOAT_EQ(flow.Number(kHUDManagerInGameAI, "nBaseRatio"), 1.6f);
+    EXPECT_FLOAT_EQ(flow.Number(kHUDManagerInGameAI, "nOldRatio"), 1.7777778f);
 }
 
 TEST_F(InGameHUDManager, OpacityIsTheFactorOf255OnTheContainerOnly) {
@@ -62,7 +61,7 @@ TEST_F(InGameHUDManager, OpacityIsTheFactorOf255OnTheContainerOnly) {
         ScriptTestHost::Scope scope(flow.Host());
         flow.Host().Call(Slot::hud_newTemplateInstance, {User(), OVXX::S("FadeTest"), OVXX::S("P")}, true);
     }
-    flow.Attach(kManager);
+    flow.Attach(kHUDManagerInGameAI);
     flow.Tick();
     flow.TraceSlots({Slot::hud_setComponentOpacity});
     flow.ClearTrace();
@@ -81,7 +80,7 @@ TEST_F(InGameHUDManager, OpacityIsTheFactorOf255OnTheContainerOnly) {
 }
 
 TEST_F(InGameHUDManager, ClearEmptiesEveryTableInOrderAndForgetsTheTemplate) {
-    flow.Attach(kManager);
+    flow.Attach(kHUDManagerInGameAI);
     flow.Tick();
     As([](HUDManagerInGameAI& m) {
         for (const char* name : {"htComponentsName", "htFadingDataIndexByHudPrefix", "htHUDComponentPrefixByHUDPrefix",
@@ -93,10 +92,10 @@ TEST_F(InGameHUDManager, ClearEmptiesEveryTableInOrderAndForgetsTheTemplate) {
             OVXX::table.add(m.GetVariable(OVXX::S(name)), OVXX::S(name));
         }
     });
-    flow.SetVar(kManager, "sCurrentTemplate", Arg::Text("SingleTablet"));
-    ASSERT_TRUE(
-        flow.SetXMLVariable(kManager, "xInGameConfig", "<InGameHUDConfig><ConfigTemplates/></InGameHUDConfig>"));
-    ASSERT_EQ(flow.Var(kManager, "tTemplateData"), "t:1");
+    flow.SetVar(kHUDManagerInGameAI, "sCurrentTemplate", Arg::Text("SingleTablet"));
+    ASSERT_TRUE(flow.SetXMLVariable(kHUDManagerInGameAI, "xInGameConfig",
+                                    "<InGameHUDConfig><ConfigTemplates/></InGameHUDConfig>"));
+    ASSERT_EQ(flow.Var(kHUDManagerInGameAI, "tTemplateData"), "t:1");
 
     // The order of the emptying calls, told apart by the one key or item
     // each holds (the stand-ins empty them another way).
@@ -118,10 +117,10 @@ TEST_F(InGameHUDManager, ClearEmptiesEveryTableInOrderAndForgetsTheTemplate) {
                      "htHUDPlacementOpened", "htHUDStartIndexByPlayer", "htTemplateLoadedIndexByName",
                      "htTemplatePrefixPerTemplate", "tPlayersHUDs", "tHUDFadingData", "tPlayersTag", "tTemplateData"}));
     for (const char* name : {"htComponentsName", "htTemplatePrefixPerTemplate"}) {
-        EXPECT_EQ(flow.Var(kManager, name), "ht:0") << name;
+        EXPECT_EQ(flow.Var(kHUDManagerInGameAI, name), "ht:0") << name;
     }
     for (const char* name : {"tPlayersHUDs", "tTemplateData"}) {
-        EXPECT_EQ(flow.Var(kManager, name), "t:0") << name;
+        EXPECT_EQ(flow.Var(kHUDManagerInGameAI, name), "t:0") << name;
     }
     // The configuration is dropped: the document holds no element.
     As([](HUDManagerInGameAI& m) {
@@ -129,5 +128,5 @@ TEST_F(InGameHUDManager, ClearEmptiesEveryTableInOrderAndForgetsTheTemplate) {
         EXPECT_EQ(OVXX::xml.getElementChildCount(root).ToNumber(), 0.0f);
         EXPECT_EQ(OVXX::xml.getElementName(root) == "InGameHUDConfig", false);
     });
-    EXPECT_EQ(flow.Var(kManager, "sCurrentTemplate"), "s:");
+    EXPECT_EQ(flow.Var(kHUDManagerInGameAI, "sCurrentTemplate"), "s:");
 }

@@ -61,7 +61,7 @@ TEST(InGameHUDIndexing, InertHandlersTakeAnythingAndChangeNothing) {
     }
     EXPECT_EQ(host.flow.TraceTexts("send u0 HUDAnimationFactory"), Texts{});
     EXPECT_EQ(host.Logged("not built yet"), 0);
-    EXPECT_EQ(host.flow.Var(kModel, "tPowersAvailable"), "t:12");
+    EXPECT_EQ(host.flow.Var(kHUDInGame, "tPowersAvailable"), "t:12");
 }
 
 TEST(InGameHUDFillers, LevelAndRingsFollowTheCostsAndTheMana) {
@@ -102,8 +102,8 @@ TEST(InGameHUDFillers, LevelAndRingsFollowTheCostsAndTheMana) {
             std::isnan(row.onEnd) ? std::vector<float>{1.0f, 2.0f} : std::vector<float>{90.0f, row.onEnd};
         EXPECT_EQ(host.Angles("Hud.On0"), on) << what;
         EXPECT_EQ(host.Visible("Hud.OnButton0"), row.button) << what;
-        EXPECT_EQ(host.flow.Number(kModel, "nMinAngleValue"), 90.0f);
-        EXPECT_EQ(host.flow.Number(kModel, "nTotalAngleFillerButton"), 360.0f);
+        EXPECT_EQ(host.flow.Number(kHUDInGame, "nMinAngleValue"), 90.0f);
+        EXPECT_EQ(host.flow.Number(kHUDInGame, "nTotalAngleFillerButton"), 360.0f);
     }
 }
 
@@ -141,7 +141,7 @@ TEST(InGameHUDFillers, OnlyAStoredFalseMakesAPowerOrAnArcaneUnavailable) {
         host.flow.OverrideSlot(Slot::object_getAIVariable, [&](i32 count, const Value* a, Value* r) {
             const bool asked =
                 count == 3 && a[0].type != Value::kTypeNil && a[1] == "PowerManagerAI" && a[2] == "tPowersCurrentMana";
-            r[0] = asked ? OVXX::user.getAIVariable(host.User(), S(kModel), S("tPowerMana")) : OVXX::kNil;
+            r[0] = asked ? OVXX::user.getAIVariable(host.User(), S(kHUDInGame), S("tPowerMana")) : OVXX::kNil;
             return 1;
         });
         host.As([](HUDInGame& m) { m.updatePowerFillerByIndex(N(10.0f)); });
@@ -161,7 +161,7 @@ TEST(InGameHUDFillers, ByIndexReadsTheManaOfThePlayersOwnManager) {
     host.flow.OverrideSlot(Slot::object_getAIVariable, [&](i32 count, const Value* a, Value* r) {
         const bool asked =
             count == 3 && a[0].type != Value::kTypeNil && a[1] == "PowerManagerAI" && a[2] == "tPowersCurrentMana";
-        r[0] = asked ? OVXX::user.getAIVariable(host.User(), S(kModel), S("tPowerMana")) : OVXX::kNil;
+        r[0] = asked ? OVXX::user.getAIVariable(host.User(), S(kHUDInGame), S("tPowerMana")) : OVXX::kNil;
         return 1;
     });
     host.As([](HUDInGame& m) {
@@ -178,7 +178,7 @@ TEST(InGameHUDFillers, PulseAndTimeStampOnlyWhenTheLevelChanges) {
     {
         InGameHost host;
         host.Fill();
-        host.flow.SetVar(kModel, "bTabletMode", Arg::Boolean(true));
+        host.flow.SetVar(kHUDInGame, "bTabletMode", Arg::Boolean(true));
         const auto mana = [&](float value, float time) {
             host.playTime = time;
             host.flow.ClearTrace();

@@ -28,7 +28,7 @@ class InGameHUDScore : public ::testing::Test {
 protected:
     void SetUp() override {
         host.Fill();
-        host.flow.SetVar(kModel, "nGameType", Arg::Number(1));
+        host.flow.SetVar(kHUDInGame, "nGameType", Arg::Number(1));
         host.flow.OverridePackage("peltoTools", "getPlayer", [this](i32, const Value*, Value* r) {
             r[0] = host.User();
             return 1;
@@ -48,7 +48,7 @@ protected:
         host.Send(handler, arguments);
         Texts lines;
         for (const std::string& line : host.flow.TraceTexts()) {
-            if (line.rfind("send u0 " + std::string(kModel), 0) != 0) {
+            if (line.rfind("send u0 " + std::string(kHUDInGame), 0) != 0) {
                 lines.push_back(line);
             }
         }
@@ -147,7 +147,7 @@ TEST_F(InGameHUDScore, ResetClearsOrFliesTheComboToTheScoreLabel) {
           "n:95, b:0)"}},
     };
     for (const Row& row : rows) {
-        host.flow.SetVar(kModel, "nGameType", Arg::Number(row.gameType));
+        host.flow.SetVar(kHUDInGame, "nGameType", Arg::Number(row.gameType));
         host.SetText("Hud.Mult1", "x5");
         host.SetText("Hud.Combo1", "77");
         EXPECT_EQ(Events("onResetMultiplier", {Arg::Number(1), Arg::Number(9), Arg::Boolean(row.clear)}), row.events)
@@ -192,13 +192,13 @@ TEST_F(InGameHUDScore, MentionsShowWithTheirTextOrShrinkAndFade) {
 }
 
 TEST_F(InGameHUDScore, LabelNamesFollowTheGameType) {
-    host.flow.SetVar(kModel, "nGameType", Arg::Number(2));
+    host.flow.SetVar(kHUDInGame, "nGameType", Arg::Number(2));
     host.As([](HUDInGame& m) {
         EXPECT_EQ(m.getScoreLabel(N(2.0f)) == "Hud.Score2", true);
         EXPECT_EQ(m.getScoreMultiplierLabel(N(2.0f)) == "Hud.Combo2", true);
         const HUDInGame::MultiplierComponents c = m.getMultiplierComponents(N(2.0f));
         EXPECT_EQ(c.m1 == "Hud.Mult2" && c.m2 == "Hud.Combo2" && c.m3 == "Hud.Ring2", true);
     });
-    host.flow.SetVar(kModel, "nGameType", Arg::Number(3));
+    host.flow.SetVar(kHUDInGame, "nGameType", Arg::Number(3));
     host.As([](HUDInGame& m) { EXPECT_EQ(m.getScoreLabel(N(2.0f)) == "Hud.ScoreCommon", true); });
 }

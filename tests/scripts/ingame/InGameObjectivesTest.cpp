@@ -34,8 +34,8 @@ protected:
                          "component InGameChangeArcane_Button_Ok_Idle button\nflags 2\n"
                          "component InGameChangeArcane_Label_Ok_Selected label\n"
                          "component InGameChangeArcane_Label_Ok_Idle label\nflags 2\n");
-        host.flow.SetVar(kModel, "sObjectiveLabelName", Arg::Text("InGameSingle.InGameSingle_Label_Objective"));
-        host.flow.SetVar(kModel, "sCurrentHUDComponentPrefix", Arg::Text("InGameSingle"));
+        host.flow.SetVar(kHUDInGame, "sObjectiveLabelName", Arg::Text("InGameSingle.InGameSingle_Label_Objective"));
+        host.flow.SetVar(kHUDInGame, "sCurrentHUDComponentPrefix", Arg::Text("InGameSingle"));
         manager = host.flow.AddSceneObject(7);
         host.As([&](HUDInGame& m) {
             host.Table(m, "tPowerManagers", {host.flow.Host().H(AIModelManager::kHandleObject, manager)});
@@ -63,13 +63,13 @@ TEST_F(InGameObjectives, TheObjectiveGoesOnTheLabelAndItsShadow) {
     EXPECT_EQ(host.Text("InGameSingle.InGameSingle_Label_Objective"), "Defend the tower");
     EXPECT_EQ(host.Text("InGameSingle.InGameSingle_Label_ObjectiveShadow"), "Defend the tower");
     // No label: nothing, and no failure.
-    host.flow.SetVar(kModel, "sObjectiveLabelName", Arg::Text("InGameSingle.None"));
+    host.flow.SetVar(kHUDInGame, "sObjectiveLabelName", Arg::Text("InGameSingle.None"));
     host.Send("onSetTextForHUD", {Arg::Text("Other")});
     EXPECT_EQ(host.Text("InGameSingle.InGameSingle_Label_Objective"), "Defend the tower");
 }
 
 TEST_F(InGameObjectives, TheCountDownShowsMinutesAndSeconds) {
-    host.flow.SetVar(kModel, "nTotalTimePlayed", Arg::Number(12.5f));
+    host.flow.SetVar(kHUDInGame, "nTotalTimePlayed", Arg::Number(12.5f));
     struct Row {
         float seconds;
         const char* text;
@@ -77,24 +77,24 @@ TEST_F(InGameObjectives, TheCountDownShowsMinutesAndSeconds) {
     for (const Row& row : {Row{150, "02:30"}, Row{59.7f, "00:59"}, Row{3600, "60:00"}, Row{0, "00:00"}}) {
         host.Send("onInitTimeCountDown", {Arg::Number(row.seconds)});
         EXPECT_EQ(host.Text("InGameSingle.InGameSingle_Label_Time"), row.text) << row.seconds;
-        EXPECT_FLOAT_EQ(host.flow.Number(kModel, "nTimerCountDown"), row.seconds);
+        EXPECT_FLOAT_EQ(host.flow.Number(kHUDInGame, "nTimerCountDown"), row.seconds);
     }
     EXPECT_TRUE(host.Visible("InGameSingle.InGameSingle_Label_Time"));
-    EXPECT_EQ(host.flow.Var(kModel, "bIsTimerCountDown"), "b:1");
-    EXPECT_FLOAT_EQ(host.flow.Number(kModel, "nTimeAtCountDownInitialisation"), 12.5f);
+    EXPECT_EQ(host.flow.Var(kHUDInGame, "bIsTimerCountDown"), "b:1");
+    EXPECT_FLOAT_EQ(host.flow.Number(kHUDInGame, "nTimeAtCountDownInitialisation"), 12.5f);
 }
 
 TEST_F(InGameObjectives, TheSpecificTreatmentAppends43ToThePrefix) {
     host.Send("onDoSpecificTreatment");
     host.Send("onDoSpecificTreatment");
-    EXPECT_EQ(host.flow.Var(kModel, "sCurrentHUDComponentPrefix"), "s:InGameSingle4343");
+    EXPECT_EQ(host.flow.Var(kHUDInGame, "sCurrentHUDComponentPrefix"), "s:InGameSingle4343");
     host.Send("onInitTimeCountDown", {Arg::Number(61)});
     EXPECT_EQ(host.Text("InGameSingle4343.InGameSingle4343_Label_Time"), "01:01");
     EXPECT_EQ(host.Text("InGameSingle.InGameSingle_Label_Time"), "");
     EXPECT_TRUE(host.Visible("InGameSingle4343.InGameSingle4343_Label_Time"));
 
     host.Send("onDisplayHUDInGame", {Arg::Boolean(true)});
-    EXPECT_EQ(host.flow.Var(kModel, "bEnterMiniGame"), "b:1");
+    EXPECT_EQ(host.flow.Var(kHUDInGame, "bEnterMiniGame"), "b:1");
 }
 
 TEST_F(InGameObjectives, TheArcaneButtonAsksTheManagerAndPlaysItsFeedback) {
@@ -157,11 +157,11 @@ TEST_F(InGameObjectives, TheDebugToggleSwapsTheScoreBackgrounds) {
     const char* stone = "InGameSingle.InGameSingle_Container_ScoreBG";
     const char* plain = "InGameSingle.InGameSingle_Container_ScoreBG_WithoutStone";
     host.Send("onDebugDisplayScoreStone");
-    EXPECT_EQ(host.flow.Var(kModel, "bDebugStoneDisplayed"), "b:1");
+    EXPECT_EQ(host.flow.Var(kHUDInGame, "bDebugStoneDisplayed"), "b:1");
     EXPECT_TRUE(host.Visible(stone));
     EXPECT_FALSE(host.Visible(plain));
     host.Send("onDebugDisplayScoreStone");
-    EXPECT_EQ(host.flow.Var(kModel, "bDebugStoneDisplayed"), "b:0");
+    EXPECT_EQ(host.flow.Var(kHUDInGame, "bDebugStoneDisplayed"), "b:0");
     EXPECT_FALSE(host.Visible(stone));
     EXPECT_TRUE(host.Visible(plain));
 }

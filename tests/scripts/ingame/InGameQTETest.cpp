@@ -125,8 +125,8 @@ TEST_F(InGameQTE, EachInputGetsItsFeedbackModelAndPrefix) {
             OVXX::hashtable.empty(m.GetVariable(S("htSpecHUDFeedbackByName")));
             OVXX::hashtable.empty(m.GetVariable(S("htSpecHUDFeedbackByPlayerId")));
         });
-        host.flow.SetVar(kModel, "bTabletMode", Arg::Boolean(row.tablet));
-        host.flow.SetVar(kModel, "nGameType", Arg::Number(3));
+        host.flow.SetVar(kHUDInGame, "bTabletMode", Arg::Boolean(row.tablet));
+        host.flow.SetVar(kHUDInGame, "nGameType", Arg::Number(3));
         Inputs(row.input, OVXX::kNil);
         const Texts sent = Run([](HUDInGame& m) { m.initPlayerFeedbackHUD(N(1), S("_S")); });
         const std::string model = row.model;
@@ -134,8 +134,8 @@ TEST_F(InGameQTE, EachInputGetsItsFeedbackModelAndPrefix) {
                                "send u0 " + model + ".onInitForPlayer(n:1)"}))
             << row.model << " " << row.tablet;
         EXPECT_EQ(host.At("tPlayersFeedbackHUDName", 0), std::string("s:") + row.name);
-        EXPECT_EQ(host.flow.Keys(kModel, "htSpecHUDFeedbackByPlayerId"), (Texts{"1"}));
-        EXPECT_EQ(host.flow.Keys(kModel, "htSpecHUDFeedbackByName"), (Texts{model}));
+        EXPECT_EQ(host.flow.Keys(kHUDInGame, "htSpecHUDFeedbackByPlayerId"), (Texts{"1"}));
+        EXPECT_EQ(host.flow.Keys(kHUDInGame, "htSpecHUDFeedbackByName"), (Texts{model}));
     }
 }
 
@@ -144,11 +144,11 @@ TEST_F(InGameQTE, KinectIsForPlayerOneAndTwoPadsShareOneModel) {
     EXPECT_EQ(Run([](HUDInGame& m) { m.initPlayerFeedbackHUD(N(2), S("_S")); }), Texts{});
     EXPECT_EQ(host.Logged("[HUD] Kinect should be only for player 1"), 1);
     EXPECT_EQ(host.At("tPlayersFeedbackHUDName", 1), "nil");
-    EXPECT_EQ(host.flow.Keys(kModel, "htSpecHUDFeedbackByPlayerId"), Texts{});
+    EXPECT_EQ(host.flow.Keys(kHUDInGame, "htSpecHUDFeedbackByPlayerId"), Texts{});
 
     Inputs(peltoInput::kInputPad, peltoInput::kInputPad);
     host.flow.TraceSlots({Slot::user_addAIModel});
-    host.flow.SetVar(kModel, "nGameType", Arg::Number(2));
+    host.flow.SetVar(kHUDInGame, "nGameType", Arg::Number(2));
     EXPECT_EQ(
         Run([](HUDInGame& m) {
             m.initPlayerFeedbackHUD(N(1), S("_A"));
@@ -158,7 +158,7 @@ TEST_F(InGameQTE, KinectIsForPlayerOneAndTwoPadsShareOneModel) {
                "send u0 HUDPadFeedbackAI.onInitializeFeedbackHUD(b:1, n:2)",
                "send u0 HUDPadFeedbackAI.onInitForPlayer(n:1)", "send u0 HUDPadFeedbackAI.onInitForPlayer(n:2)"}));
     EXPECT_EQ(host.At("tPlayersFeedbackHUDName", 1), "s:QTEPad_B");
-    EXPECT_EQ(host.flow.Keys(kModel, "htSpecHUDFeedbackByPlayerId"), (Texts{"1", "2"}));
+    EXPECT_EQ(host.flow.Keys(kHUDInGame, "htSpecHUDFeedbackByPlayerId"), (Texts{"1", "2"}));
     // The model is not among this program's: it is not attached.
     EXPECT_EQ(host.flow.Instance("HUDPadFeedbackAI"), nullptr);
 }
@@ -181,7 +181,7 @@ TEST_F(InGameQTE, TheConfigurationNameFollowsTheModeAndTheInput) {
     };
     for (const Row& row : rows) {
         host.As([&](HUDInGame& m) { m.SetVariable(S("nGameType"), row.type); });
-        host.flow.SetVar(kModel, "bTabletMode", Arg::Boolean(row.tablet));
+        host.flow.SetVar(kHUDInGame, "bTabletMode", Arg::Boolean(row.tablet));
         Inputs(OVXX::kNil, row.input);
         EXPECT_EQ(Run([](HUDInGame& m) { m.loadPlayerConfig(N(2), S("Tpl")); }),
                   (Texts{std::string("now u0 HUDManagerInGameAI.onLoadPlayerConfig(n:2, s:") + row.name + ", s:Tpl)"}))

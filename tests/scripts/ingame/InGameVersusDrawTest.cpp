@@ -31,10 +31,6 @@ namespace {
 
 constexpr u32 kScene = 1;
 
-std::string SampleTemplate(const std::string& name) {
-    return sample_data::Text(name + ".txt");
-}
-
 class SampleHUDDraw : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,9 +97,9 @@ class BoatMiniGameHUDDraw : public SampleHUDDraw {};
 TEST_F(InGameMalusDraw, TheVersusTabletHUDWithAVoyagerInFlight) {
     Instance("HUDInGameMulti", "HUDInGameMulti");
     StartAnimations();
-    flow.Attach(kModel);
+    flow.Attach(kHUDInGame);
     flow.Tick();
-    flow.RunAs(kModel, [&] {
+    flow.RunAs(kHUDInGame, [&] {
         HUDInGame m;
         const Value t = m.GetVariable(OVXX::S("tMalusWaveComponents"));
         for (const char* p : {"_P1", "_P2"}) {
@@ -120,8 +116,8 @@ TEST_F(InGameMalusDraw, TheVersusTabletHUDWithAVoyagerInFlight) {
         return 1;
     });
     // Player 2 has a malus of 3 pending; player 1 sends a wave.
-    flow.Send(kModel, "onExchangeHUDMalus", {Arg::Number(2), Arg::Number(3)});
-    flow.Send(kModel, "onLaunchMalusWave", {Arg::Number(1), Arg::Number(3), Arg::Number(0)});
+    flow.Send(kHUDInGame, "onExchangeHUDMalus", {Arg::Number(2), Arg::Number(3)});
+    flow.Send(kHUDInGame, "onLaunchMalusWave", {Arg::Number(1), Arg::Number(3), Arg::Number(0)});
     flow.Flush();
     // One second of pulse, then 1.5 s of the 2 s flight.
     flow.RunFor(2.5f);

@@ -11,6 +11,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/ItemFeedbackAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 namespace {
@@ -20,7 +21,6 @@ using Texts = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
 
-constexpr const char* kModel = "ItemFeedbackAI";
 constexpr const char* kItemKey = "HUDInGameSingleTablet.InGameSingleTablet_ContainerPct_PassifConso";
 
 std::string Describe(const Value& v) {
@@ -53,7 +53,7 @@ protected:
         Instance("PassifConsoTest", "PassifConso");
         Instance("PlaceTest", "Place");
         flow.Attach("HUDManagerInGameAI");
-        flow.Attach(kModel);
+        flow.Attach(kItemFeedbackAI);
         flow.Tick();
         Run([](ItemFeedbackAI&) {
             const Value names = OVXX::user.getAIVariable(OVXX::application.getUserAt(OVXX::N(0)),
@@ -71,17 +71,17 @@ protected:
                          true);
     }
     void Start(const std::string& passive, const std::string& consumable) {
-        flow.Send(kModel, "onStart",
+        flow.Send(kItemFeedbackAI, "onStart",
                   {Arg::ObjectRef(manager), Arg::ObjectRef(scene), Arg::Text(passive), Arg::Text(consumable)});
         flow.Flush();
     }
     void Send(const std::string& handler) {
-        flow.Send(kModel, handler);
+        flow.Send(kItemFeedbackAI, handler);
         flow.Flush();
     }
     template <class Body>
     void Run(const Body& body) {
-        flow.RunAs(kModel, [&] {
+        flow.RunAs(kItemFeedbackAI, [&] {
             ItemFeedbackAI model;
             body(model);
         });
@@ -123,7 +123,7 @@ protected:
         return look;
     }
     Texts Posts() { return flow.TraceTexts("post "); }
-    std::string Var(const std::string& variable) { return flow.Var(kModel, variable); }
+    std::string Var(const std::string& variable) { return flow.Var(kItemFeedbackAI, variable); }
     int Logged(const std::string& text) {
         int count = 0;
         for (const std::string& line : flow.Host().LogTexts()) {
@@ -142,7 +142,7 @@ protected:
 TEST_F(ItemFeedbackModel, StartWithoutItemsStoresTheHandlesAndMakesNothing) {
     Start("", "");
     flow.Tick(0.0f);
-    EXPECT_EQ(flow.State(kModel), "running");
+    EXPECT_EQ(flow.State(kItemFeedbackAI), "running");
     EXPECT_EQ(Var("hPowerManager"), "o7");
     EXPECT_EQ(Var("hSceneManager"), "o8");
     EXPECT_EQ(Var("sPassiveName"), "s:");
@@ -154,7 +154,7 @@ TEST_F(ItemFeedbackModel, StartWithoutItemsStoresTheHandlesAndMakesNothing) {
 TEST_F(ItemFeedbackModel, AConsumableAloneGetsTheScrollOverlayOverItsSlot) {
     Start("", "Consumable_BonusKorvas");
     EXPECT_EQ(Posts(), Texts{"post 0 u0 ItemFeedbackAI.onInitConsumable_BonusKorvas()"});
-    EXPECT_EQ(flow.Keys(kModel, "htComponents"), Texts{"FeedbackScroll"});
+    EXPECT_EQ(flow.Keys(kItemFeedbackAI, "htComponents"), Texts{"FeedbackScroll"});
     EXPECT_EQ(Var("sConsumableFeedbackName"), "s:FeedbackScroll");
     EXPECT_EQ(Var("sPassiveFeedbackName"), "s:");
     // The slot reads back at (1550, 2050), 500 x 1000, z-order 250; the
@@ -169,7 +169,7 @@ TEST_F(ItemFeedbackModel, AConsumableAloneGetsTheScrollOverlayOverItsSlot) {
     const Texts effect = Look("FreemiumFeedback.PowerFeedbackFX");
     ASSERT_FALSE(effect.empty());
     EXPECT_EQ(effect[3], "visible false");
-    EXPECT_EQ(flow.Keys(kModel, "htHUDTemplateLoaded"), Texts{"FreemiumFeedback"});
+    EXPECT_EQ(flow.Keys(kItemFeedbackAI, "htHUDTemplateLoaded"), Texts{"FreemiumFeedback"});
 }
 
 TEST_F(ItemFeedbackModel, OverlaysAreMadeOnceAndArcaneOnesSitBelowTheirSource) {
@@ -203,12 +203,12 @@ TEST_F(ItemFeedbackModel, OverlaysAreMadeOnceAndArcaneOnesSitBelowTheirSource) {
     EXPECT_EQ(Logged("[FEEDBACK] No reference container for "
                      "HUDInGameSingleTablet.InGameSingleTablet_ContainerPct_Arcane1"),
               1);
-    EXPECT_EQ(flow.Keys(kModel, "htComponents").size(), 3u);
+    EXPECT_EQ(flow.Keys(kItemFeedbackAI, "htComponents").size(), 3u);
 }
 
 TEST_F(ItemFeedbackModel, ResetHidesAndKeepsTheOverlaysEndGameDestroysThem) {
     Start("Passive_KorvasPerTime", "");
-    flow.SetVar(kModel, "nPassiveFXNbCall", Arg::Number(2));
+    flow.SetVar(kItemFeedbackAI, "nPassiveFXNbCall", Arg::Number(2));
     Run([](ItemFeedbackAI& model) {
         OVXX::table.add(model.GetVariable(OVXX::S("tItemToUpdate")), OVXX::S("Passive_KorvasPerTime"));
         OVXX::hud.setComponentVisible(
@@ -216,7 +216,7 @@ TEST_F(ItemFeedbackModel, ResetHidesAndKeepsTheOverlaysEndGameDestroysThem) {
     });
     Send("onReset");
     flow.Tick(0.0f);
-    EXPECT_EQ(flow.State(kModel), "idle");
+    EXPECT_EQ(flow.State(kItemFeedbackAI), "idle");
     EXPECT_EQ(Look("FeedbackPassive")[3], "visible false");
     EXPECT_EQ(Var("sPassiveName"), "s:");
     EXPECT_EQ(Var("sPassiveFeedbackName"), "s:");
@@ -235,7 +235,7 @@ TEST_F(ItemFeedbackModel, ResetHidesAndKeepsTheOverlaysEndGameDestroysThem) {
     EXPECT_EQ(flow.Component("FreemiumFeedback.PowerFeedbackFX"), nullptr);
     EXPECT_EQ(Var("htComponents"), "ht:0");
     EXPECT_EQ(Var("htHUDTemplateLoaded"), "ht:0");
-    EXPECT_EQ(flow.State(kModel), "running");
+    EXPECT_EQ(flow.State(kItemFeedbackAI), "running");
 
     // The next start makes them again.
     Start("Passive_KorvasPerTime", "");
@@ -297,7 +297,7 @@ protected:
         flow.Attach("PowerManagerAI", manager);
         flow.Attach("HUDInGame");
         flow.Tick();
-        flow.SetVar(kModel, "hPowerManager", Arg::ObjectRef(manager));
+        flow.SetVar(kItemFeedbackAI, "hPowerManager", Arg::ObjectRef(manager));
         Run([](ItemFeedbackAI& model) {
             const Value pm = model.GetVariable(OVXX::S("hPowerManager"));
             const Value names = OVXX::object.getAIVariable(pm, OVXX::S("PowerManagerAI"), OVXX::S("htArcaneNumByName"));
@@ -556,7 +556,7 @@ TEST_F(ItemFeedbackCombo, TheArcEmptiesWithTheBonusTimeAndHidesBelowZero) {
     EXPECT_EQ(look[7], "background 40 40 40 255");
     EXPECT_EQ(look[10], "container Hud.Panel");
     EXPECT_EQ(Look("Hud.InGameHud_Container_Multiplier")[1], look[1]);
-    Texts owned = flow.Keys(kModel, "htComponents");
+    Texts owned = flow.Keys(kItemFeedbackAI, "htComponents");
     std::sort(owned.begin(), owned.end());
     EXPECT_EQ(owned, (Texts{"FeedbackPassive", "Hud.InGameHud_Container_Multiplier"}));
 
@@ -607,7 +607,7 @@ TEST_F(ItemFeedbackCombo, TheBoatMiniGameOrNoPowerManagerIgnoreTheReset) {
     EXPECT_EQ(Remaining(), "-2");
     EXPECT_EQ(Var("nPassiveFXNbCall"), "n:0");
     boat = false;
-    flow.SetVar(kModel, "hPowerManager", Arg::Nil());
+    flow.SetVar(kItemFeedbackAI, "hPowerManager", Arg::Nil());
     Send("onComboReset");
     EXPECT_EQ(Remaining(), "-2");
 }

@@ -9,6 +9,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/ItemFeedbackAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
 
@@ -19,20 +20,18 @@ using Texts = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
 
-constexpr const char* kModel = "ItemFeedbackAI";
-
 // The model on user 0 in play (korvaGame.isInGame answers `inGame`);
 // hud.getComponent answers the tag itself, except "Missing", so the
 // visibility calls show which icon they reach.
 class ItemFeedbackSetUp : public ::testing::Test {
 protected:
     void SetUp() override {
-        flow.Attach(kModel);
+        flow.Attach(kItemFeedbackAI);
         flow.Tick();
-        flow.SetVar(kModel, "sPassiveName", Arg::Text("Passive_FireRegen"));
-        flow.SetVar(kModel, "sConsumableName", Arg::Text("Consumable_SlowConstruction"));
-        flow.SetVar(kModel, "sPassiveFeedbackName", Arg::Text("HUD.PassiveIcon"));
-        flow.SetVar(kModel, "sConsumableFeedbackName", Arg::Text("HUD.ConsumableIcon"));
+        flow.SetVar(kItemFeedbackAI, "sPassiveName", Arg::Text("Passive_FireRegen"));
+        flow.SetVar(kItemFeedbackAI, "sConsumableName", Arg::Text("Consumable_SlowConstruction"));
+        flow.SetVar(kItemFeedbackAI, "sPassiveFeedbackName", Arg::Text("HUD.PassiveIcon"));
+        flow.SetVar(kItemFeedbackAI, "sConsumableFeedbackName", Arg::Text("HUD.ConsumableIcon"));
         flow.OverrideSlot(Slot::hud_getComponent, [](i32 count, const Value* a, Value* r) {
             const bool missing =
                 count > 1 && a[1].type == Value::kTypeString && std::string(a[1].ToString()) == "Missing";
@@ -47,12 +46,12 @@ protected:
         flow.ClearTrace();
     }
     void Effect(bool passive, bool on) {
-        flow.Send(kModel, "onEnableEffect", {Arg::Boolean(passive), Arg::Boolean(on)});
+        flow.Send(kItemFeedbackAI, "onEnableEffect", {Arg::Boolean(passive), Arg::Boolean(on)});
         flow.Flush();
     }
     Texts Calls() { return flow.TraceTexts("call "); }
-    std::string Var(const std::string& variable) { return flow.Var(kModel, variable); }
-    Texts Rotating() { return flow.Keys(kModel, "htComponentToRotate"); }
+    std::string Var(const std::string& variable) { return flow.Var(kItemFeedbackAI, variable); }
+    Texts Rotating() { return flow.Keys(kItemFeedbackAI, "htComponentToRotate"); }
     int Logged(const std::string& text) {
         int count = 0;
         for (const std::string& line : flow.Host().LogTexts()) {
@@ -105,7 +104,7 @@ TEST_F(ItemFeedbackSetUp, ConsumableIconAndAMissingIcon) {
     EXPECT_EQ(Rotating(), Texts{"Consumable"});
     EXPECT_EQ(Var("nConsumableFXNbCall"), "n:1");
 
-    flow.SetVar(kModel, "sPassiveFeedbackName", Arg::Text("Missing"));
+    flow.SetVar(kItemFeedbackAI, "sPassiveFeedbackName", Arg::Text("Missing"));
     flow.ClearTrace();
     Effect(true, true);
     EXPECT_EQ(Var("nPassiveFXNbCall"), "n:1");
@@ -115,7 +114,7 @@ TEST_F(ItemFeedbackSetUp, ConsumableIconAndAMissingIcon) {
 }
 
 TEST_F(ItemFeedbackSetUp, OutsidePlayNothingChangesADelayedOffIncluded) {
-    flow.Send(kModel, "onConstructionSlowed");
+    flow.Send(kItemFeedbackAI, "onConstructionSlowed");
     flow.Flush();
     EXPECT_EQ(Var("nConsumableFXNbCall"), "n:1");
     inGame = false;
@@ -131,7 +130,7 @@ TEST_F(ItemFeedbackSetUp, SlowingEventsLightTheIconOnceUntilAfterTheLast) {
         if (i > 0) {
             flow.RunFor(0.5f);
         }
-        flow.Send(kModel, "onConstructionSlowed");
+        flow.Send(kItemFeedbackAI, "onConstructionSlowed");
         flow.Flush();
     }
     EXPECT_EQ(Var("nConsumableFXNbCall"), "n:3");
@@ -160,7 +159,7 @@ TEST_F(ItemFeedbackSetUp, ALitIconTurnsAQuarterTurnASecond) {
             return 1;
         });
         for (int frame = 0; frame < static_cast<int>(rate); ++frame) {
-            flow.RunAs(kModel, [] {
+            flow.RunAs(kItemFeedbackAI, [] {
                 ItemFeedbackAI model;
                 model.rotateComponent(OVXX::S("HUD.PassiveIcon"));
             });
@@ -191,17 +190,17 @@ TEST_F(ItemFeedbackSetUp, ConsumableSetUpsAsTracesOnTheManagers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.handler);
         // No manager: nothing.
-        flow.SetVar(kModel, "hPowerManager", Arg::Nil());
-        flow.SetVar(kModel, "hSceneManager", Arg::Nil());
+        flow.SetVar(kItemFeedbackAI, "hPowerManager", Arg::Nil());
+        flow.SetVar(kItemFeedbackAI, "hSceneManager", Arg::Nil());
         flow.ClearTrace();
-        flow.Send(kModel, c.handler);
+        flow.Send(kItemFeedbackAI, c.handler);
         flow.Flush();
         EXPECT_EQ(flow.TraceTexts("send o"), Texts{});
 
-        flow.SetVar(kModel, "hPowerManager", Arg::ObjectRef(power));
-        flow.SetVar(kModel, "hSceneManager", Arg::ObjectRef(scene));
+        flow.SetVar(kItemFeedbackAI, "hPowerManager", Arg::ObjectRef(power));
+        flow.SetVar(kItemFeedbackAI, "hSceneManager", Arg::ObjectRef(scene));
         flow.ClearTrace();
-        flow.Send(kModel, c.handler);
+        flow.Send(kItemFeedbackAI, c.handler);
         flow.Flush();
         EXPECT_EQ(flow.TraceTexts("send o"), c.sends);
     }
@@ -212,7 +211,7 @@ TEST_F(ItemFeedbackSetUp, ConsumableSetUpsAsTracesOnTheManagers) {
 TEST_F(ItemFeedbackSetUp, FeedbackColourPicksTheTable) {
     for (const bool background : {true, false}) {
         float rgb[3] = {0, 0, 0};
-        flow.RunAs(kModel, [&] {
+        flow.RunAs(kItemFeedbackAI, [&] {
             ItemFeedbackAI model;
             Value r, g, b;
             model.getFeedbackColor(OVXX::B(background), r, g, b);

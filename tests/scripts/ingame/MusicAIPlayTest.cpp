@@ -16,6 +16,7 @@
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/MusicAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 namespace {
@@ -25,7 +26,6 @@ using Texts = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
 
-constexpr const char* kModel = "MusicAI";
 constexpr const char* kNoScene = "Error user 0 hasn't any scene -> MusicAI";
 constexpr const char* kBadState = "Error with the game state in MusicAI";
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -42,7 +42,7 @@ protected:
         scene = flow.Host().GetGame()->FindReferencedScene(Game::GetSceneKey(String("HostScene1")));
         ASSERT_NE(scene, nullptr);
         flow.MainUser()->SetScene(scene);
-        flow.Attach(kModel);
+        flow.Attach(kMusicAI);
         flow.Tick();
         flow.OverridePackage("peltoSave", "getStoredNumber", [this](i32 count, const Value* a, Value* r) {
             const std::string name = count > 1 && a[1].type == Value::kTypeString ? a[1].ToString() : "";
@@ -66,7 +66,7 @@ protected:
     void TearDown() override { flow.MainUser()->SetScene(nullptr); }
 
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kModel, handler, arguments);
+        flow.Send(kMusicAI, handler, arguments);
         flow.Flush();
     }
     // The traced calls with the scene's handle written "scene" and the main
@@ -94,7 +94,7 @@ protected:
     }
     Texts PausedItems() {
         Texts items;
-        flow.RunAs(kModel, [&] {
+        flow.RunAs(kMusicAI, [&] {
             MusicAI model;
             const Value list = model.GetVariable(OVXX::S("tPausedSound"));
             const int size = static_cast<int>(OVXX::table.getSize(list).ToNumber());
@@ -133,7 +133,7 @@ TEST_F(MusicAIPlay, EachGameStatePlaysItsTrackAtTheStoredVolume) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.state.kind == Arg::kText ? row.state.text : "kind " + std::to_string(row.state.kind));
         SCOPED_TRACE(row.night ? "night" : "day");
-        flow.SetVar(kModel, "bIsNight", Arg::Boolean(row.night));
+        flow.SetVar(kMusicAI, "bIsNight", Arg::Boolean(row.night));
         const int before = Logged(kBadState);
         Send("onPlayMusic", {row.state});
         if (row.track < 0) {
@@ -267,26 +267,26 @@ TEST_F(MusicAIPlay, AtmosphereMovesOneLevelACallWithHysteresis) {
         SCOPED_TRACE("step " + std::to_string(i) + ": " + std::to_string(steps[i].count));
         Send("onUpdateAtmosphere", {Arg::Number(steps[i].count)});
         EXPECT_EQ(Calls(), steps[i].calls);
-        EXPECT_EQ(flow.Number(kModel, "nAtmosphereLaunch"), static_cast<float>(steps[i].level));
+        EXPECT_EQ(flow.Number(kMusicAI, "nAtmosphereLaunch"), static_cast<float>(steps[i].level));
     }
 
     // The harbour freezes the level.
     Send("onLaunchBoatGame", {Arg::Boolean(true)});
     Send("onUpdateAtmosphere", {Arg::Number(50)});
     EXPECT_EQ(Calls(), Texts{});
-    EXPECT_EQ(flow.Number(kModel, "nAtmosphereLaunch"), 0.0f);
+    EXPECT_EQ(flow.Number(kMusicAI, "nAtmosphereLaunch"), 0.0f);
 }
 
 TEST_F(MusicAIPlay, AnEmptyFallingTableNeverLetsTheLevelFall) {
-    flow.RunAs(kModel, [] {
+    flow.RunAs(kMusicAI, [] {
         MusicAI model;
         OVXX::table.empty(model.GetVariable(OVXX::S("tPreviousAtmos")));
     });
     Send("onUpdateAtmosphere", {Arg::Number(6)});
-    EXPECT_EQ(flow.Number(kModel, "nAtmosphereLaunch"), 1.0f);
+    EXPECT_EQ(flow.Number(kMusicAI, "nAtmosphereLaunch"), 1.0f);
     Calls();
     Send("onUpdateAtmosphere", {Arg::Number(0)});
-    EXPECT_EQ(flow.Number(kModel, "nAtmosphereLaunch"), 1.0f);
+    EXPECT_EQ(flow.Number(kMusicAI, "nAtmosphereLaunch"), 1.0f);
     EXPECT_EQ(Calls(), Texts{});
 }
 
@@ -315,7 +315,7 @@ TEST_F(MusicAIPlay, StopPauseAndResumeTakeTwoSecondsForNilOrFalse) {
     // They address user nPlayer: one without a scene, or none, is left alone.
     flow.AddUser(1);
     for (float player : {1.0f, 7.0f}) {
-        flow.SetVar(kModel, "nPlayer", Arg::Number(player));
+        flow.SetVar(kMusicAI, "nPlayer", Arg::Number(player));
         for (const Row& row : handlers) {
             Send(row.handler, {Arg::Nil()});
         }
@@ -354,8 +354,8 @@ TEST_F(MusicAIPlay, PauseLowersTheMusicAndHoldsExactlyThePlayingSounds) {
 TEST_F(MusicAIPlay, InterfaceSoundsRestartAtTheStoredEffectsVolume) {
     Send("onStart");
     EXPECT_EQ(Calls(), (Texts{"call hud.setSoundBank(u0, s:SoundBank_FX_MainUserSounds)"}));
-    EXPECT_EQ(flow.Var(kModel, "nPlayer"), "n:0");
-    EXPECT_EQ(flow.Var(kModel, "nAtmosphereLaunch"), "n:0");
+    EXPECT_EQ(flow.Var(kMusicAI, "nPlayer"), "n:0");
+    EXPECT_EQ(flow.Var(kMusicAI, "nAtmosphereLaunch"), "n:0");
 
     // Stop first, then play once: a playing sound restarts.
     Send("onPlaySound", {Arg::Text("NewWave")});
@@ -398,5 +398,5 @@ TEST_F(MusicAIPlay, InterfaceSoundsRestartAtTheStoredEffectsVolume) {
 
 TEST_F(MusicAIPlay, HostileArgumentsNeverCrashAHandler) {
     Start();
-    flow.SweepHandlers(kModel, MusicAI::GetHandlers());
+    flow.SweepHandlers(kMusicAI, MusicAI::GetHandlers());
 }

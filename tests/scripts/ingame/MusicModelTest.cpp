@@ -8,6 +8,7 @@
 
 #include "SDK/OVXXSDK.h"
 #include "ingame/MusicAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
 
@@ -16,20 +17,18 @@ namespace {
 using Arg = ScriptTestHost::Arg;
 using Texts = std::vector<std::string>;
 
-constexpr const char* kModel = "MusicAI";
-
 class MusicModel : public ::testing::Test {
 protected:
     void SetUp() override {
-        flow.Attach(kModel);
+        flow.Attach(kMusicAI);
         flow.Tick();
     }
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kModel, handler, arguments);
+        flow.Send(kMusicAI, handler, arguments);
         flow.Flush();
     }
     void BuildIndex() {
-        flow.RunAs(kModel, [] {
+        flow.RunAs(kMusicAI, [] {
             MusicAI model;
             model.buildSoundIndex();
         });
@@ -37,7 +36,7 @@ protected:
     // The index's entries as "name=index", in the hashtable's key order.
     Texts Entries() {
         Texts entries;
-        flow.RunAs(kModel, [&] {
+        flow.RunAs(kMusicAI, [&] {
             MusicAI model;
             const OVXX::AIVariable index = model.GetVariable(OVXX::S("htSoundIndex"));
             const int size = static_cast<int>(OVXX::hashtable.getSize(index).ToNumber());
@@ -105,7 +104,7 @@ TEST_F(MusicModel, SoundIndexIsTheModelsTableWhateverTheBankNames) {
 
 TEST_F(MusicModel, SecondBuildEmptiesFirstAndKeepsNoStrayEntry) {
     BuildIndex();
-    flow.RunAs(kModel, [] {
+    flow.RunAs(kMusicAI, [] {
         MusicAI model;
         OVXX::hashtable.add(model.GetVariable(OVXX::S("htSoundIndex")), OVXX::S("Stray"), OVXX::N(99.0f));
     });
@@ -114,21 +113,21 @@ TEST_F(MusicModel, SecondBuildEmptiesFirstAndKeepsNoStrayEntry) {
 }
 
 TEST_F(MusicModel, LaunchInGameTakesTheNightFlagAndResetsTheAtmosphere) {
-    flow.SetVar(kModel, "nAtmosphereLaunch", Arg::Number(3));
+    flow.SetVar(kMusicAI, "nAtmosphereLaunch", Arg::Number(3));
     Send("onLaunchInGame", {Arg::Boolean(true)});
-    EXPECT_EQ(flow.Var(kModel, "bIsNight"), "b:1");
-    EXPECT_EQ(flow.Var(kModel, "nAtmosphereLaunch"), "n:0");
+    EXPECT_EQ(flow.Var(kMusicAI, "bIsNight"), "b:1");
+    EXPECT_EQ(flow.Var(kMusicAI, "nAtmosphereLaunch"), "n:0");
 
     // A nil flag reads as day.
-    flow.SetVar(kModel, "nAtmosphereLaunch", Arg::Number(2));
+    flow.SetVar(kMusicAI, "nAtmosphereLaunch", Arg::Number(2));
     Send("onLaunchInGame", {Arg::Nil()});
-    EXPECT_EQ(flow.Var(kModel, "bIsNight"), "b:0");
-    EXPECT_EQ(flow.Var(kModel, "nAtmosphereLaunch"), "n:0");
+    EXPECT_EQ(flow.Var(kMusicAI, "bIsNight"), "b:0");
+    EXPECT_EQ(flow.Var(kMusicAI, "nAtmosphereLaunch"), "n:0");
 }
 
 TEST_F(MusicModel, LaunchBoatGameSetsAndClearsTheHarbourFlag) {
     Send("onLaunchBoatGame", {Arg::Boolean(true)});
-    EXPECT_EQ(flow.Var(kModel, "bIsHarbor"), "b:1");
+    EXPECT_EQ(flow.Var(kMusicAI, "bIsHarbor"), "b:1");
     Send("onLaunchBoatGame", {Arg::Boolean(false)});
-    EXPECT_EQ(flow.Var(kModel, "bIsHarbor"), "b:0");
+    EXPECT_EQ(flow.Var(kMusicAI, "bIsHarbor"), "b:0");
 }

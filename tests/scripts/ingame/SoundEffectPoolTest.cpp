@@ -10,6 +10,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/SoundManagerAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
 
@@ -20,7 +21,6 @@ using Texts = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
 
-constexpr const char* kModel = "SoundManagerAI";
 constexpr const char* kNoEmitter = "Not Enought sound emitter in the pool";
 
 // SoundManagerAI on user 1 with a pool of emitters o101, o102... that carry
@@ -30,7 +30,7 @@ class SoundEffectPool : public ::testing::Test {
 protected:
     void SetUp() override {
         player = flow.AddUser(1);
-        flow.Attach(kModel, player);
+        flow.Attach(kSoundManagerAI, player);
         flow.Tick();
         flow.OverridePackage("peltoSave", "getStoredNumber", [this](i32 count, const Value* a, Value* r) {
             const bool asked =
@@ -54,7 +54,7 @@ protected:
             emitters.push_back(emitter);
         }
         flow.RunAs(
-            kModel,
+            kSoundManagerAI,
             [&] {
                 SoundManagerAI model;
                 const Value pool = model.GetVariable(OVXX::S("tSoundEmitterPool"));
@@ -66,7 +66,7 @@ protected:
         flow.ClearTrace();
     }
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kModel, handler, arguments, player);
+        flow.Send(kSoundManagerAI, handler, arguments, player);
         flow.Flush();
     }
     // onPlaySound(object, sound, loop, x, y, z, low, high, no spatialisation)
@@ -80,7 +80,7 @@ protected:
         flow.Tick(0.0f);
         Texts items;
         flow.RunAs(
-            kModel,
+            kSoundManagerAI,
             [&] {
                 SoundManagerAI model;
                 const Value list = model.GetVariable(OVXX::S(variable));
@@ -102,7 +102,7 @@ protected:
         }
         return "o" + std::to_string(std::stoul(id.ToString(), nullptr, 16));
     }
-    Texts Keys(const char* variable) { return flow.Keys(kModel, variable, player); }
+    Texts Keys(const char* variable) { return flow.Keys(kSoundManagerAI, variable, player); }
     int Logged(const std::string& text) {
         int count = 0;
         for (const std::string& line : flow.Host().LogTexts()) {
@@ -130,7 +130,7 @@ TEST_F(SoundEffectPool, InitEmptiesTheBookkeepingAndKeepsThePause) {
     Play("0000002a", 4, false);
     EXPECT_EQ(Keys("htActiveLoopSoundEmitters"), (Texts{"0000002a03"}));
     EXPECT_EQ(Keys("htActiveOnceSoundEmitters"), (Texts{"0000002a04"}));
-    flow.SetVar(kModel, "bIsGamePaused", Arg::Boolean(true), player);
+    flow.SetVar(kSoundManagerAI, "bIsGamePaused", Arg::Boolean(true), player);
     Send("onInit");
     for (const char* table : {"tSoundEmitterPool", "tOnceSoundIndex"}) {
         EXPECT_EQ(Items(table), Texts{}) << table;
@@ -138,8 +138,8 @@ TEST_F(SoundEffectPool, InitEmptiesTheBookkeepingAndKeepsThePause) {
     for (const char* map : {"htActiveLoopSoundEmitters", "htActiveOnceSoundEmitters", "htActiveSoundIndexPlayed"}) {
         EXPECT_EQ(Keys(map), Texts{}) << map;
     }
-    EXPECT_EQ(flow.Var(kModel, "bIsTreatOneTimeSound", player), "b:0");
-    EXPECT_EQ(flow.Var(kModel, "bIsGamePaused", player), "b:1");
+    EXPECT_EQ(flow.Var(kSoundManagerAI, "bIsTreatOneTimeSound", player), "b:0");
+    EXPECT_EQ(flow.Var(kSoundManagerAI, "bIsGamePaused", player), "b:1");
 }
 
 TEST_F(SoundEffectPool, AStartMovesTheFrontEmitterAndPlaysAtTheStoredVolume) {
@@ -152,8 +152,8 @@ TEST_F(SoundEffectPool, AStartMovesTheFrontEmitterAndPlaysAtTheStoredVolume) {
     EXPECT_EQ(Keys("htActiveSoundIndexPlayed"), (Texts{"0000002a03"}));
     EXPECT_EQ(Items("tOnceSoundIndex"), (Texts{"3"}));
     EXPECT_EQ(Items("tSoundEmitterPool"), (Texts{"o102", "o103"}));
-    EXPECT_EQ(flow.State(kModel, player), "PlayNoLoopSound");
-    EXPECT_EQ(flow.Var(kModel, "bIsTreatOneTimeSound", player), "b:1");
+    EXPECT_EQ(flow.State(kSoundManagerAI, player), "PlayNoLoopSound");
+    EXPECT_EQ(flow.Var(kSoundManagerAI, "bIsTreatOneTimeSound", player), "b:1");
 
     // A loop goes to the loop table; no position is the origin; the volume
     // is read again; the no-spatialisation flag turns it off.
@@ -182,14 +182,14 @@ TEST_F(SoundEffectPool, WithoutAStoredVolumeASoundPlaysAtSevenTenths) {
 
 TEST_F(SoundEffectPool, OneShotsWhileTheStateRunsRequestNoChange) {
     Fill(3);
-    flow.SetVar(kModel, "bIsTreatOneTimeSound", Arg::Boolean(true), player);
+    flow.SetVar(kSoundManagerAI, "bIsTreatOneTimeSound", Arg::Boolean(true), player);
     Play("00000001", 1, false);
-    EXPECT_EQ(flow.State(kModel, player), "idle");
-    flow.SetVar(kModel, "bIsTreatOneTimeSound", Arg::Boolean(false), player);
+    EXPECT_EQ(flow.State(kSoundManagerAI, player), "idle");
+    flow.SetVar(kSoundManagerAI, "bIsTreatOneTimeSound", Arg::Boolean(false), player);
     Play("00000001", 2, true);
-    EXPECT_EQ(flow.State(kModel, player), "idle");
+    EXPECT_EQ(flow.State(kSoundManagerAI, player), "idle");
     Play("00000001", 3, false);
-    EXPECT_EQ(flow.State(kModel, player), "PlayNoLoopSound");
+    EXPECT_EQ(flow.State(kSoundManagerAI, player), "PlayNoLoopSound");
     EXPECT_EQ(Items("tOnceSoundIndex"), (Texts{"1", "3"}));
 }
 
@@ -219,7 +219,7 @@ TEST_F(SoundEffectPool, PitchNeedsBothBoundsAndAPausedGameStartsPaused) {
         EXPECT_EQ(Calls().back().rfind("call sound.play(", 0), 0u);
         Send("onStopAllSound", {Arg::Boolean(false)});
     }
-    flow.SetVar(kModel, "bIsGamePaused", Arg::Boolean(true), player);
+    flow.SetVar(kSoundManagerAI, "bIsGamePaused", Arg::Boolean(true), player);
     flow.ClearTrace();
     Play("00000003", 4, false);
     const Texts calls = Calls();
@@ -266,7 +266,7 @@ TEST_F(SoundEffectPool, StopAllGivesEveryEmitterBackWithItsPoolSettings) {
     Fill(3);
     Play("00000001", 1, true);
     Play("00000002", 2, false);
-    flow.SetVar(kModel, "bIsGamePaused", Arg::Boolean(true), player);
+    flow.SetVar(kSoundManagerAI, "bIsGamePaused", Arg::Boolean(true), player);
     flow.ClearTrace();
     Send("onStopAllSound", {Arg::Boolean(false)});
     EXPECT_EQ(Calls(), (Texts{"call sound.stop(o101, n:1)", "call sound.enableSpatialization(o101, b:1)",
@@ -280,8 +280,8 @@ TEST_F(SoundEffectPool, StopAllGivesEveryEmitterBackWithItsPoolSettings) {
     for (const char* map : {"htActiveLoopSoundEmitters", "htActiveOnceSoundEmitters", "htActiveSoundIndexPlayed"}) {
         EXPECT_EQ(Keys(map), Texts{}) << map;
     }
-    EXPECT_EQ(flow.Var(kModel, "bIsGamePaused", player), "b:0");
-    EXPECT_EQ(flow.Var(kModel, "bIsTreatOneTimeSound", player), "b:0");
+    EXPECT_EQ(flow.Var(kSoundManagerAI, "bIsGamePaused", player), "b:0");
+    EXPECT_EQ(flow.Var(kSoundManagerAI, "bIsTreatOneTimeSound", player), "b:0");
     EXPECT_EQ(Logged("Hashtable not empty when clean sound"), 0);
 }
 
@@ -291,7 +291,7 @@ TEST_F(SoundEffectPool, TheCleanStopEmptiesThePoolAndReportsLeftovers) {
     Play("00000002", 2, true);
     // An entry without its index stays where it is.
     flow.RunAs(
-        kModel,
+        kSoundManagerAI,
         [&] {
             SoundManagerAI model;
             OVXX::hashtable.remove(model.GetVariable(OVXX::S("htActiveSoundIndexPlayed")), OVXX::S("0000000101"));
@@ -302,12 +302,12 @@ TEST_F(SoundEffectPool, TheCleanStopEmptiesThePoolAndReportsLeftovers) {
     EXPECT_EQ(Keys("htActiveLoopSoundEmitters"), (Texts{"0000000101"}));
     EXPECT_EQ(Items("tSoundEmitterPool"), Texts{});
     EXPECT_EQ(Logged("Hashtable not empty when clean sound"), 1);
-    EXPECT_EQ(flow.State(kModel, player), "idle");
+    EXPECT_EQ(flow.State(kSoundManagerAI, player), "idle");
     Play("00000003", 1, false);
     EXPECT_EQ(Logged(kNoEmitter), 1);
 }
 
 TEST_F(SoundEffectPool, HostileArgumentsNeverCrashAHandler) {
     Fill(2);
-    flow.SweepHandlers(kModel, SoundManagerAI::GetHandlers(), player);
+    flow.SweepHandlers(kSoundManagerAI, SoundManagerAI::GetHandlers(), player);
 }

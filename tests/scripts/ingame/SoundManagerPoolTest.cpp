@@ -17,6 +17,7 @@
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/SoundManagerAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 namespace {
@@ -26,7 +27,6 @@ using Texts = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
 
-constexpr const char* kModel = "SoundManagerAI";
 constexpr const char* kAlias = "RT_Sound_Manager";
 
 // SoundManagerAI on user 1, whose scene is the host scene; the alias makes
@@ -53,7 +53,7 @@ protected:
             r[0] = OVXX::B(finished.count(id) == 0);
             return 1;
         });
-        flow.Attach(kModel, player);
+        flow.Attach(kSoundManagerAI, player);
         flow.Tick();
         flow.TraceSlots({Slot::sound_play, Slot::sound_stop, Slot::sound_pause, Slot::sound_resume,
                          Slot::sound_enableSpatialization, Slot::sound_setSpatializationReferenceDistance,
@@ -64,11 +64,11 @@ protected:
     void TearDown() override { player->SetScene(nullptr); }
 
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kModel, handler, arguments, player);
+        flow.Send(kSoundManagerAI, handler, arguments, player);
         flow.Flush();
     }
     void Start(float size) {
-        flow.SetVar(kModel, "nPoolSize", Arg::Number(size), player);
+        flow.SetVar(kSoundManagerAI, "nPoolSize", Arg::Number(size), player);
         Send("onStart");
         flow.ClearTrace();
     }
@@ -89,7 +89,7 @@ protected:
     Texts Pool() {
         Texts items;
         flow.RunAs(
-            kModel,
+            kSoundManagerAI,
             [&] {
                 SoundManagerAI model;
                 const Value list = model.GetVariable(OVXX::S("tSoundEmitterPool"));
@@ -105,7 +105,7 @@ protected:
         flow.ClearTrace();
         return items;
     }
-    Texts Keys(const char* variable) { return flow.Keys(kModel, variable, player); }
+    Texts Keys(const char* variable) { return flow.Keys(kSoundManagerAI, variable, player); }
     int Logged(const std::string& text) {
         int count = 0;
         for (const std::string& line : flow.Host().LogTexts()) {
@@ -124,7 +124,7 @@ protected:
 }  // namespace
 
 TEST_F(SoundManagerPool, StartMakesPoolSizePlusOneSpatialisedEmitters) {
-    flow.SetVar(kModel, "nPoolSize", Arg::Number(4), player);
+    flow.SetVar(kSoundManagerAI, "nPoolSize", Arg::Number(4), player);
     Send("onStart");
     const Texts calls = Calls();
     ASSERT_EQ(calls.size(), 15u);
@@ -143,7 +143,7 @@ TEST_F(SoundManagerPool, StartMakesPoolSizePlusOneSpatialisedEmitters) {
 
 TEST_F(SoundManagerPool, StartWithoutASceneWarnsAndStillRequestsTheEmitters) {
     player->SetScene(nullptr);
-    flow.SetVar(kModel, "nPoolSize", Arg::Number(2), player);
+    flow.SetVar(kSoundManagerAI, "nPoolSize", Arg::Number(2), player);
     Send("onStart");
     EXPECT_EQ(Logged("Error when try to get the scene in soundManagerAI -> onInit"), 1);
     Texts requests;
@@ -163,7 +163,7 @@ TEST_F(SoundManagerPool, StartWithAHostileSizeNeitherHangsNorFloods) {
     for (const Row& row : {Row{-3.0f, 0}, Row{std::numeric_limits<float>::quiet_NaN(), 0}, Row{1e30f, 1025}}) {
         SCOPED_TRACE(row.size);
         const size_t before = flow.Made(kAlias).size();
-        flow.SetVar(kModel, "nPoolSize", Arg::Number(row.size), player);
+        flow.SetVar(kSoundManagerAI, "nPoolSize", Arg::Number(row.size), player);
         Send("onStart");
         EXPECT_EQ(flow.Made(kAlias).size() - before, row.made);
         flow.ClearTrace();
@@ -205,14 +205,14 @@ TEST_F(SoundManagerPool, EachActiveSoundIsPausedOnceAndResumedOnce) {
     Send("onGamePause");
     Send("onGamePause");
     EXPECT_EQ(Calls(), (Texts{"call sound.pause(o201, n:3)", "call sound.pause(o202, n:5)"}));
-    EXPECT_EQ(flow.Var(kModel, "bIsGamePaused", player), "b:1");
+    EXPECT_EQ(flow.Var(kSoundManagerAI, "bIsGamePaused", player), "b:1");
     Send("onLeavePause");
     EXPECT_EQ(Calls(), (Texts{"call sound.resume(o201, n:3)", "call sound.resume(o202, n:5)"}));
-    EXPECT_EQ(flow.Var(kModel, "bIsGamePaused", player), "b:0");
+    EXPECT_EQ(flow.Var(kSoundManagerAI, "bIsGamePaused", player), "b:0");
 
     // Without a table each logs its error and touches nothing.
     flow.RunAs(
-        kModel,
+        kSoundManagerAI,
         [] {
             SoundManagerAI model;
             model.pauseEmitters(OVXX::kNil);
@@ -230,7 +230,7 @@ TEST_F(SoundManagerPool, FinishedOneShotsComeBackOneFrameAtATime) {
     Play("00000002", 2, false);
     Play("00000003", 3, true);
     flow.Tick();
-    EXPECT_EQ(flow.State(kModel, player), "PlayNoLoopSound");
+    EXPECT_EQ(flow.State(kSoundManagerAI, player), "PlayNoLoopSound");
     EXPECT_EQ(Pool(), (Texts{"o204"}));
 
     // Both end in the same frame: position 0 goes, the second moves to
@@ -239,13 +239,13 @@ TEST_F(SoundManagerPool, FinishedOneShotsComeBackOneFrameAtATime) {
     flow.Tick();
     EXPECT_EQ(Keys("htActiveOnceSoundEmitters"), (Texts{"0000000202"}));
     EXPECT_EQ(Pool(), (Texts{"o204", "o201"}));
-    EXPECT_EQ(flow.State(kModel, player), "PlayNoLoopSound");
+    EXPECT_EQ(flow.State(kSoundManagerAI, player), "PlayNoLoopSound");
     flow.Tick();
     EXPECT_EQ(Keys("htActiveOnceSoundEmitters"), Texts{});
     EXPECT_EQ(Keys("htActiveSoundIndexPlayed"), (Texts{"0000000303"}));
     EXPECT_EQ(Pool(), (Texts{"o204", "o201", "o202"}));
     flow.Tick();
-    EXPECT_EQ(flow.State(kModel, player), "idle");
+    EXPECT_EQ(flow.State(kSoundManagerAI, player), "idle");
     // The looping sound keeps its emitter.
     EXPECT_EQ(Keys("htActiveLoopSoundEmitters"), (Texts{"0000000303"}));
 }
@@ -266,11 +266,11 @@ TEST_F(SoundManagerPool, NothingIsReclaimedWhileThePauseLasts) {
     flow.Tick();
     EXPECT_EQ(Keys("htActiveOnceSoundEmitters"), Texts{});
     EXPECT_EQ(Pool(), (Texts{"o202", "o203", "o201"}));
-    EXPECT_EQ(flow.State(kModel, player), "idle");
+    EXPECT_EQ(flow.State(kSoundManagerAI, player), "idle");
 }
 
 TEST_F(SoundManagerPool, HostileArgumentsNeverCrashAHandler) {
     Start(2);
     Play("00000001", 1, false);
-    flow.SweepHandlers(kModel, SoundManagerAI::GetHandlers(), player);
+    flow.SweepHandlers(kSoundManagerAI, SoundManagerAI::GetHandlers(), player);
 }

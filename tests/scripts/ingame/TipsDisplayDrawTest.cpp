@@ -15,6 +15,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/HUDTipsTutoManager.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/PNGImage.h"
 #include "support/SampleData.h"
@@ -25,12 +26,6 @@ namespace {
 using Arg = ScriptTestHost::Arg;
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
-
-constexpr const char* kModel = "HUDTipsTutoManager";
-
-std::string SampleTemplate(const std::string& name) {
-    return sample_data::Text(name + ".txt");
-}
 
 // The sample HUD's files (its font among them) in the kernel's root folder.
 bool WriteSampleFont(std::string* error) {
@@ -61,7 +56,7 @@ TEST(TipsDisplayDraw, AShownTipWithItsLightAtFullMatchesItsReference) {
         r[0] = flow.Host().S("Draw a line with your finger to guide the lightning.");
         return 1;
     });
-    flow.Attach(kModel);
+    flow.Attach(kHUDTipsTutoManager);
     flow.Tick();
     {
         ScriptTestHost::Scope scope(flow.Host());
@@ -71,11 +66,11 @@ TEST(TipsDisplayDraw, AShownTipWithItsLightAtFullMatchesItsReference) {
                         .results[0]
                         .IsTrue());
     }
-    flow.SetVar(kModel, "sHUDName", Arg::Text("TipsTuto"));
-    flow.SetVar(kModel, "sTipsBackGroundName", Arg::Text("TipsBackground"));
-    flow.SetVar(kModel, "sTipsLabelName", Arg::Text("TipsLabel"));
-    flow.SetVar(kModel, "nNextTipsIndexToDisplay", Arg::Number(0.0f));
-    flow.RunAs(kModel, [] {
+    flow.SetVar(kHUDTipsTutoManager, "sHUDName", Arg::Text("TipsTuto"));
+    flow.SetVar(kHUDTipsTutoManager, "sTipsBackGroundName", Arg::Text("TipsBackground"));
+    flow.SetVar(kHUDTipsTutoManager, "sTipsLabelName", Arg::Text("TipsLabel"));
+    flow.SetVar(kHUDTipsTutoManager, "nNextTipsIndexToDisplay", Arg::Number(0.0f));
+    flow.RunAs(kHUDTipsTutoManager, [] {
         HUDTipsTutoManager model;
         // One record: its text key, a 10 s display and the two images.
         const Value records = model.GetVariable(OVXX::S("tTipsTutoData"));
@@ -87,15 +82,15 @@ TEST(TipsDisplayDraw, AShownTipWithItsLightAtFullMatchesItsReference) {
         model.SendStateChange(OVXX::S("tipsFadeIn"));
     });
     // The fade-in over 1 s at 4 frames a second.
-    for (int frame = 0; frame < 12 && flow.State(kModel) != "tipsDisplayed"; ++frame) {
+    for (int frame = 0; frame < 12 && flow.State(kHUDTipsTutoManager) != "tipsDisplayed"; ++frame) {
         flow.Tick(0.25f);
     }
-    ASSERT_EQ(flow.State(kModel), "tipsDisplayed");
+    ASSERT_EQ(flow.State(kHUDTipsTutoManager), "tipsDisplayed");
     HUDElement* light = flow.Component("TipsTuto.TipsLightImage");
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(flow.Component("TipsTuto.TipsBackground")->GetOpacity(), 255);
     // One pulse a 2 s: at 2 s of display the light is at full.
-    flow.SetVar(kModel, "nDisplayTime", Arg::Number(1.5f));
+    flow.SetVar(kHUDTipsTutoManager, "nDisplayTime", Arg::Number(1.5f));
     flow.Tick(0.5f);
     EXPECT_EQ(light->GetOpacity(), 255);
     EXPECT_TRUE(light->HasFlags(HUDElement::kFlagVisible));

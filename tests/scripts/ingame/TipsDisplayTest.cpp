@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/LowLevel/Core/Math/Vector.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/HUDTipsTutoManager.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
 
@@ -20,9 +22,6 @@ using Texts = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
 
-constexpr const char* kModel = "HUDTipsTutoManager";
-constexpr float kPi = 3.14159265358979f;
-
 // The manager on user 0 with the HUD "Tips" (components "Back" and
 // "Label"); hud.getComponent answers the tag itself, so the HUD calls show
 // which component they reach. One record at base index 0: text key
@@ -30,12 +29,12 @@ constexpr float kPi = 3.14159265358979f;
 class TipsDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        flow.Attach(kModel);
+        flow.Attach(kHUDTipsTutoManager);
         flow.Tick();
-        flow.SetVar(kModel, "sHUDName", Arg::Text("Tips"));
-        flow.SetVar(kModel, "sTipsBackGroundName", Arg::Text("Back"));
-        flow.SetVar(kModel, "sTipsLabelName", Arg::Text("Label"));
-        flow.RunAs(kModel, [] {
+        flow.SetVar(kHUDTipsTutoManager, "sHUDName", Arg::Text("Tips"));
+        flow.SetVar(kHUDTipsTutoManager, "sTipsBackGroundName", Arg::Text("Back"));
+        flow.SetVar(kHUDTipsTutoManager, "sTipsLabelName", Arg::Text("Label"));
+        flow.RunAs(kHUDTipsTutoManager, [] {
             HUDTipsTutoManager model;
             const Value records = model.GetVariable(OVXX::S("tTipsTutoData"));
             OVXX::table.empty(records);
@@ -63,12 +62,12 @@ protected:
         flow.ClearTrace();
     }
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kModel, handler, arguments);
+        flow.Send(kHUDTipsTutoManager, handler, arguments);
         flow.Flush();
     }
     template <class Body>
     void Run(const Body& body) {
-        flow.RunAs(kModel, [&] {
+        flow.RunAs(kHUDTipsTutoManager, [&] {
             HUDTipsTutoManager model;
             body(model);
         });
@@ -78,7 +77,7 @@ protected:
         flow.Tick(0.0f);
     }
     Texts Calls() { return flow.TraceTexts("call "); }
-    std::string Var(const std::string& variable) { return flow.Var(kModel, variable); }
+    std::string Var(const std::string& variable) { return flow.Var(kHUDTipsTutoManager, variable); }
 
     FlowModelHost flow;
     bool hideHUD = false;
@@ -94,8 +93,8 @@ TEST_F(TipsDisplay, FadeInShowsTheQueuedTipAtOpacityZero) {
     for (const bool hide : {false, true}) {
         SCOPED_TRACE(hide ? "bHideInGameHUD" : "shown");
         hideHUD = hide;
-        flow.SetVar(kModel, "nNextTipsIndexToDisplay", Arg::Number(0));
-        flow.SetVar(kModel, "nCurrentFadeTime", Arg::Number(3));
+        flow.SetVar(kHUDTipsTutoManager, "nNextTipsIndexToDisplay", Arg::Number(0));
+        flow.SetVar(kHUDTipsTutoManager, "nCurrentFadeTime", Arg::Number(3));
         flow.ClearTrace();
         Enter("tipsFadeIn");
         const std::string shown = hide ? "b:0" : "b:1";
@@ -120,13 +119,13 @@ TEST_F(TipsDisplay, FadeInShowsTheQueuedTipAtOpacityZero) {
 }
 
 TEST_F(TipsDisplay, DisplayedStartsItsTimeAtTheFadeDuration) {
-    flow.SetVar(kModel, "nFadeDuration", Arg::Number(1.5f));
+    flow.SetVar(kHUDTipsTutoManager, "nFadeDuration", Arg::Number(1.5f));
     Enter("tipsDisplayed");
     EXPECT_EQ(Var("nDisplayTime"), "n:1.5");
 }
 
 TEST_F(TipsDisplay, OpacityIsRoundedDownOnTheFourPartsInOrder) {
-    flow.SetVar(kModel, "nCurrentDisplayedTipsIndex", Arg::Number(0));
+    flow.SetVar(kHUDTipsTutoManager, "nCurrentDisplayedTipsIndex", Arg::Number(0));
     Run([](HUDTipsTutoManager& model) { model.setTipsOpacity(OVXX::N(0.5f)); });
     EXPECT_EQ(Calls(), (Texts{"call hud.setComponentOpacity(s:Tips.Back, n:127)",
                               "call hud.setComponentOpacity(s:Tips.Label, n:127)",
@@ -135,8 +134,8 @@ TEST_F(TipsDisplay, OpacityIsRoundedDownOnTheFourPartsInOrder) {
 }
 
 TEST_F(TipsDisplay, LightPulsesWithTheDisplayTime) {
-    flow.SetVar(kModel, "nCurrentDisplayedTipsIndex", Arg::Number(0));
-    flow.SetVar(kModel, "nLightFrequency", Arg::Number(kPi));
+    flow.SetVar(kHUDTipsTutoManager, "nCurrentDisplayedTipsIndex", Arg::Number(0));
+    flow.SetVar(kHUDTipsTutoManager, "nLightFrequency", Arg::Number(kPi));
     struct Case {
         float time;
         const char* opacity;
@@ -144,20 +143,20 @@ TEST_F(TipsDisplay, LightPulsesWithTheDisplayTime) {
     // A pulse every 2 s: full at even seconds, out at odd ones.
     for (const Case& c : {Case{0, "n:255"}, Case{2, "n:255"}, Case{1, "n:0"}, Case{3, "n:0"}}) {
         SCOPED_TRACE(c.time);
-        flow.SetVar(kModel, "nDisplayTime", Arg::Number(c.time));
+        flow.SetVar(kHUDTipsTutoManager, "nDisplayTime", Arg::Number(c.time));
         flow.ClearTrace();
         Run([](HUDTipsTutoManager& model) { model.updateLightPulse(); });
         EXPECT_EQ(Calls(), Texts{std::string("call hud.setComponentOpacity(s:Tips.Light, ") + c.opacity + ")"});
     }
     // A non-finite pulse leaves the light as it is.
-    flow.SetVar(kModel, "nDisplayTime", Arg::Number(INFINITY));
+    flow.SetVar(kHUDTipsTutoManager, "nDisplayTime", Arg::Number(INFINITY));
     flow.ClearTrace();
     Run([](HUDTipsTutoManager& model) { model.updateLightPulse(); });
     EXPECT_EQ(Calls(), Texts{});
 }
 
 TEST_F(TipsDisplay, ARecordIndexOutsideTheDataSkipsItsImagesAndLogsOnce) {
-    flow.SetVar(kModel, "nCurrentDisplayedTipsIndex", Arg::Number(40));
+    flow.SetVar(kHUDTipsTutoManager, "nCurrentDisplayedTipsIndex", Arg::Number(40));
     Run([](HUDTipsTutoManager& model) { model.setTipsOpacity(OVXX::N(1.0f)); });
     EXPECT_EQ(Calls(), (Texts{"call hud.setComponentOpacity(s:Tips.Back, n:255)",
                               "call hud.setComponentOpacity(s:Tips.Label, n:255)"}));
@@ -186,7 +185,7 @@ TEST_F(TipsDisplay, ElapsedTimeFollowsTheGameState) {
     for (const Case& c :
          {Case{Arg::Number(1), 7}, Case{Arg::Number(0), 42}, Case{Arg::Number(2), 42}, Case{Arg::Text("1"), 42}}) {
         float seconds = -1;
-        flow.RunAs(kModel, [&] {
+        flow.RunAs(kHUDTipsTutoManager, [&] {
             HUDTipsTutoManager model;
             const Value state = c.state.kind == Arg::kNumber ? OVXX::N(c.state.number) : OVXX::S(c.state.text.c_str());
             seconds = model.getElapsedTime(state).ToNumber();
@@ -197,8 +196,8 @@ TEST_F(TipsDisplay, ElapsedTimeFollowsTheGameState) {
 }
 
 TEST_F(TipsDisplay, ResetHidesTheShownTipAndKeepsQueueDisabledSetAndRecords) {
-    flow.SetVar(kModel, "nCurrentDisplayedTipsIndex", Arg::Number(0));
-    flow.SetVar(kModel, "nNextTipsIndexToDisplay", Arg::Number(8));
+    flow.SetVar(kHUDTipsTutoManager, "nCurrentDisplayedTipsIndex", Arg::Number(0));
+    flow.SetVar(kHUDTipsTutoManager, "nNextTipsIndexToDisplay", Arg::Number(8));
     Run([](HUDTipsTutoManager& model) {
         for (const char* table : {"htObjectsByName", "htUsersByNumber", "htTipsTutoDisabled"}) {
             OVXX::hashtable.add(model.GetVariable(OVXX::S(table)), OVXX::S("k"), OVXX::N(1));
@@ -219,7 +218,7 @@ TEST_F(TipsDisplay, ResetHidesTheShownTipAndKeepsQueueDisabledSetAndRecords) {
     EXPECT_EQ(Var("htTipsTutoDisabled"), "ht:1");
     EXPECT_EQ(Var("nNextTipsIndexToDisplay"), "n:8");
     EXPECT_EQ(Var("tTipsTutoData"), "t:8");
-    EXPECT_EQ(flow.State(kModel), "idle");
+    EXPECT_EQ(flow.State(kHUDTipsTutoManager), "idle");
 
     // Nothing shown: nothing to hide.
     flow.ClearTrace();
@@ -228,17 +227,17 @@ TEST_F(TipsDisplay, ResetHidesTheShownTipAndKeepsQueueDisabledSetAndRecords) {
 }
 
 TEST_F(TipsDisplay, HideTipsActsOnlyOnAShownTip) {
-    flow.SetVar(kModel, "nCurrentDisplayedTipsIndex", Arg::Number(-1));
-    flow.SetVar(kModel, "nNextTipsIndexToDisplay", Arg::Number(8));
+    flow.SetVar(kHUDTipsTutoManager, "nCurrentDisplayedTipsIndex", Arg::Number(-1));
+    flow.SetVar(kHUDTipsTutoManager, "nNextTipsIndexToDisplay", Arg::Number(8));
     Send("onHideTips");
     flow.Tick(0.0f);
-    EXPECT_EQ(flow.State(kModel), "idle");
+    EXPECT_EQ(flow.State(kHUDTipsTutoManager), "idle");
     EXPECT_EQ(Var("nNextTipsIndexToDisplay"), "n:8");
 
-    flow.SetVar(kModel, "nCurrentDisplayedTipsIndex", Arg::Number(0));
+    flow.SetVar(kHUDTipsTutoManager, "nCurrentDisplayedTipsIndex", Arg::Number(0));
     Send("onHideTips");
     flow.Tick(0.0f);
-    EXPECT_EQ(flow.State(kModel), "tipsFadeOut");
+    EXPECT_EQ(flow.State(kHUDTipsTutoManager), "tipsFadeOut");
     EXPECT_EQ(Var("nNextTipsIndexToDisplay"), "n:-1");
 }
 
@@ -249,12 +248,12 @@ TEST_F(TipsDisplay, PauseStopAndDestroy) {
     EXPECT_EQ(Var("bInPause"), "b:0");
 
     // Stop leaves a shown tip on screen.
-    flow.SetVar(kModel, "nCurrentDisplayedTipsIndex", Arg::Number(0));
+    flow.SetVar(kHUDTipsTutoManager, "nCurrentDisplayedTipsIndex", Arg::Number(0));
     Enter("tipsDisplayed");
     flow.ClearTrace();
     Send("onStop");
     flow.Tick(0.0f);
-    EXPECT_EQ(flow.State(kModel), "idle");
+    EXPECT_EQ(flow.State(kHUDTipsTutoManager), "idle");
     EXPECT_EQ(Calls(), Texts{});
     EXPECT_EQ(Var("nCurrentDisplayedTipsIndex"), "n:0");
 

@@ -174,10 +174,10 @@ TEST_F(TipsTutoDisplay, MinusTwoHoldsUntilHidden) {
 TEST_F(TipsTutoDisplay, GameOverDuringAFadeInEndsIdleAndPaused) {
     Display("Six");
     Run(5);
-    h.flow.SetVar(kModel, "nNextTipsIndexToDisplay", Arg::Number(8));
+    h.flow.SetVar(kHUDTipsTutoManager, "nNextTipsIndexToDisplay", Arg::Number(8));
     h.Send("onGameOver");
     EXPECT_EQ(h.Var("nNextTipsIndexToDisplay"), "n:-1");
-    h.flow.SetVar(kModel, "nNextTipsIndexToDisplay", Arg::Number(8));
+    h.flow.SetVar(kHUDTipsTutoManager, "nNextTipsIndexToDisplay", Arg::Number(8));
     const std::vector<std::string> states = Run(10);
     EXPECT_EQ(Count(states, "tipsFadeIn"), 0);
     EXPECT_EQ(states.back(), "idle");

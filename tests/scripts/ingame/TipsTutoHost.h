@@ -14,6 +14,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/HUDTipsTutoManager.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/TipsTutoWriter.h"
 
@@ -23,8 +24,6 @@ using Arg = ScriptTestHost::Arg;
 using Texts = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
-
-constexpr const char* kModel = "HUDTipsTutoManager";
 
 inline std::string TextOf(const Value& value) {
     return value.type == Value::kTypeString ? value.ToString() : "";
@@ -36,7 +35,7 @@ public:
         player = flow.AddUser(1);
         flow.Attach("MainAI");
         flow.Attach("HUDInGame");
-        flow.Attach(kModel);
+        flow.Attach(kHUDTipsTutoManager);
         flow.Tick();
         SetInput("kInputTouch");
         flow.OverrideSlot(Slot::hud_getComponent, [this](i32 count, const Value* a, Value* r) {
@@ -83,7 +82,7 @@ public:
 
     // Item 0 of HUDInGame.tPlayerInputType: the peltoInput constant named.
     void SetInput(const std::string& constant) {
-        flow.RunAs(kModel, [&] {
+        flow.RunAs(kHUDTipsTutoManager, [&] {
             const Value u = OVXX::application.getUserAt(OVXX::N(0));
             const Value kinds = OVXX::user.getAIVariable(u, OVXX::S("HUDInGame"), OVXX::S("tPlayerInputType"));
             OVXX::table.empty(kinds);
@@ -113,18 +112,18 @@ public:
         Send("onInit");
     }
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kModel, handler, arguments);
+        flow.Send(kHUDTipsTutoManager, handler, arguments);
         flow.Flush();
     }
     template <class Body>
     void Run(const Body& body) {
-        flow.RunAs(kModel, [&] {
+        flow.RunAs(kHUDTipsTutoManager, [&] {
             HUDTipsTutoManager model;
             body(model);
         });
     }
-    std::string Var(const std::string& variable) { return flow.Var(kModel, variable); }
-    std::string State() { return flow.State(kModel); }
+    std::string Var(const std::string& variable) { return flow.Var(kHUDTipsTutoManager, variable); }
+    std::string State() { return flow.State(kHUDTipsTutoManager); }
     // The record items from `from`, described.
     Texts Items(int from, int count) {
         Texts items;

@@ -99,7 +99,7 @@ TEST_F(TipsTutoSelection, RecordsHoldTheDocumentInFlatRuns) {
     EXPECT_EQ(h.Numbers("tMiniGameTipsTutoIndex"), Texts{"0"});
     EXPECT_EQ(h.Numbers("tLockedTipsTutoIndex"), Texts{"26"});
     // A later tip of the same name takes the name; both indexes keep it.
-    EXPECT_EQ(h.flow.Keys(kModel, "htTipsTutoIndexByName").size(), 3u);
+    EXPECT_EQ(h.flow.Keys(kHUDTipsTutoManager, "htTipsTutoIndexByName").size(), 3u);
     std::string rec;
     std::string zero;
     std::string later;
@@ -198,7 +198,7 @@ TEST_F(TipsTutoSelectionConditions, TimeHoldsAfterTheFirstWaitThenAfterTheNormal
     h.flow.TraceSlots({Slot::user_setAIVariable});
     h.flow.ClearTrace();
     h.inGameTime = 20.0f;
-    h.flow.SetVar(kModel, "nCurrentDisplayedTipsIndex", Arg::Number(Index("Time")));
+    h.flow.SetVar(kHUDTipsTutoManager, "nCurrentDisplayedTipsIndex", Arg::Number(Index("Time")));
     h.Run([](HUDTipsTutoManager& model) { model.resetCurrentConditionTime(); });
     EXPECT_EQ(h.flow.TraceTexts("call "), Texts{"call user.setAIVariable(u1, s:PlayerAI, s:nStamp, n:20)"});
     EXPECT_EQ(h.Items(static_cast<int>(Index("Time")) + 15, 1), Texts{"true"});
@@ -240,8 +240,8 @@ TEST_F(TipsTutoSelectionConditions, BooleanHoldsOnTrueOnlyAndMissingTargetsNever
 }
 
 TEST_F(TipsTutoSelectionConditions, TargetsAreResolvedOnceAtStart) {
-    EXPECT_EQ(h.flow.Keys(kModel, "htObjectsByName"), (Texts{"Obj", "Ghost"}));
-    Texts users = h.flow.Keys(kModel, "htUsersByNumber");
+    EXPECT_EQ(h.flow.Keys(kHUDTipsTutoManager, "htObjectsByName"), (Texts{"Obj", "Ghost"}));
+    Texts users = h.flow.Keys(kHUDTipsTutoManager, "htUsersByNumber");
     std::sort(users.begin(), users.end());
     EXPECT_EQ(users, (Texts{"1", "1e9", "x"}));
     EXPECT_EQ(h.flow.TraceTexts("send u0 HUDTipsTutoManager.onChangeGameState"),
@@ -292,7 +292,7 @@ protected:
     Texts Posts() {
         Texts posts;
         for (const std::string& line : h.flow.TraceTexts("post ")) {
-            if (line.find(kModel) != std::string::npos) {
+            if (line.find(kHUDTipsTutoManager) != std::string::npos) {
                 posts.push_back(line);
             }
         }
@@ -306,7 +306,7 @@ protected:
 }  // namespace
 
 TEST_F(TipsTutoSelectionChoice, TheLowestPriorityWinsAndTiesKeepTheQueuedTip) {
-    h.flow.SetVar(kModel, "nCurrentDisplayedTipsIndex", Arg::Number(Index("Shown")));
+    h.flow.SetVar(kHUDTipsTutoManager, "nCurrentDisplayedTipsIndex", Arg::Number(Index("Shown")));
     Select("tInGameTipsTutoIndex");
     EXPECT_EQ(Queued(), "");
     EXPECT_EQ(h.Var("nNextTipsIndexToDisplay"), "n:-1");
@@ -316,7 +316,7 @@ TEST_F(TipsTutoSelectionChoice, TheLowestPriorityWinsAndTiesKeepTheQueuedTip) {
     Flag("bB", true);
     Select("tInGameTipsTutoIndex");
     EXPECT_EQ(Queued(), "A5");
-    h.flow.SetVar(kModel, "nNextTipsIndexToDisplay", Arg::Number(Index("B5")));
+    h.flow.SetVar(kHUDTipsTutoManager, "nNextTipsIndexToDisplay", Arg::Number(Index("B5")));
     Select("tInGameTipsTutoIndex");
     EXPECT_EQ(Queued(), "B5");
     // A 4 replaces a queued 5.
@@ -329,15 +329,15 @@ TEST_F(TipsTutoSelectionChoice, TheLowestPriorityWinsAndTiesKeepTheQueuedTip) {
     EXPECT_EQ(Shown(), "Shown");
 
     // A tip without Priority (nor conditions) beats a positive one.
-    h.flow.SetVar(kModel, "nNextTipsIndexToDisplay", Arg::Number(-1));
+    h.flow.SetVar(kHUDTipsTutoManager, "nNextTipsIndexToDisplay", Arg::Number(-1));
     Select("tMiniGameTipsTutoIndex");
     EXPECT_EQ(Queued(), "MiniAny");
 }
 
 TEST_F(TipsTutoSelectionChoice, WithNothingOnScreenTheChosenTipFadesIn) {
     Flag("bB", true);
-    h.flow.SetVar(kModel, "bWillCheckNextCondition", Arg::Boolean(true));
-    h.flow.SetVar(kModel, "nNextTipsTutoDuration", Arg::Number(3));
+    h.flow.SetVar(kHUDTipsTutoManager, "bWillCheckNextCondition", Arg::Boolean(true));
+    h.flow.SetVar(kHUDTipsTutoManager, "nNextTipsTutoDuration", Arg::Number(3));
     Select("tInGameTipsTutoIndex");
     EXPECT_EQ(h.Var("bHasToCheckCondition"), "b:1");
     EXPECT_EQ(h.Var("bWillCheckNextCondition"), "b:0");
@@ -365,7 +365,7 @@ TEST_F(TipsTutoSelectionChoice, PollsRunOneChainPerStateAndRepostThemselves) {
     EXPECT_EQ(Shown(), "C4");
 
     // A change of state while a tip shows fades it out and clears the queue.
-    h.flow.SetVar(kModel, "nNextTipsIndexToDisplay", Arg::Number(Index("A5")));
+    h.flow.SetVar(kHUDTipsTutoManager, "nNextTipsIndexToDisplay", Arg::Number(Index("A5")));
     h.flow.ClearTrace();
     h.Send("onChangeGameState", {Arg::Number(2)});
     h.flow.Tick(0.0f);
@@ -427,12 +427,12 @@ TEST_F(TipsTutoSelectionChoice, TheHelpOptionAndDemoModeStopThePolls) {
 }
 
 TEST_F(TipsTutoSelectionChoice, DisablingRebuildsTheTablesInKeyOrder) {
-    h.flow.SetVar(kModel, "nCurrentDisplayedTipsIndex", Arg::Number(Index("A5")));
-    h.flow.SetVar(kModel, "nNextTipsIndexToDisplay", Arg::Number(Index("B5")));
+    h.flow.SetVar(kHUDTipsTutoManager, "nCurrentDisplayedTipsIndex", Arg::Number(Index("A5")));
+    h.flow.SetVar(kHUDTipsTutoManager, "nNextTipsIndexToDisplay", Arg::Number(Index("B5")));
     h.Send("onDisableAllTipsTuto");
     EXPECT_EQ(h.Numbers("tInGameTipsTutoIndex"), Texts{});
     EXPECT_EQ(h.Numbers("tMiniGameTipsTutoIndex"), Texts{});
-    EXPECT_EQ(h.flow.Keys(kModel, "htTipsTutoDisabled").size(), 6u);
+    EXPECT_EQ(h.flow.Keys(kHUDTipsTutoManager, "htTipsTutoDisabled").size(), 6u);
     h.Send("onEnableTipsTuto", {Arg::Text("C4")});
     h.Send("onEnableTipsTuto", {Arg::Text("Unknown")});
     EXPECT_EQ(h.Numbers("tInGameTipsTutoIndex"), Texts{"26"});
@@ -443,7 +443,7 @@ TEST_F(TipsTutoSelectionChoice, DisablingRebuildsTheTablesInKeyOrder) {
     h.Send("onEnableAllTipsTuto");
     h.Send("onDisableTipsTuto", {Arg::Text("B5")});
     Texts expected;
-    for (const std::string& key : h.flow.Keys(kModel, "htTipsTutoIndexByName")) {
+    for (const std::string& key : h.flow.Keys(kHUDTipsTutoManager, "htTipsTutoIndexByName")) {
         if (key == "A5" || key == "C4") {
             expected.push_back(key == "A5" ? "0" : "26");
         }

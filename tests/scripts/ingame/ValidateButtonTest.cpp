@@ -12,6 +12,7 @@
 #include "SDK/OVXXSDK.h"
 #include "ingame/HUDInGame.h"
 #include "ingame/HUDManagerInGameAI.h"
+#include "scripts/GameEnums.h"
 #include "support/FlowModelHost.h"
 
 namespace {
@@ -22,22 +23,20 @@ using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
 
 constexpr const char* kButton = "HUDKinectValidateButtonAI";
-constexpr float kRunning = 21.0f;
+constexpr float kButtonRunning = 21.0f;
 constexpr float kDt = 0.125f;
-constexpr float kKinect = 2.0f;
-constexpr float kTouch = 5.0f;
 
 class ValidateButton : public ::testing::Test {
 public:
     void SetUp() override {
         player = flow.AddUser(1);
         flow.OverridePackage("peltoSave", "getSessionDictionary", [](i32 count, const Value* a, Value* r) {
-            r[0] = count > 0 && a[0] == "RunningVariables" ? OVXX::N(kRunning) : OVXX::kNil;
+            r[0] = count > 0 && a[0] == "RunningVariables" ? OVXX::N(kButtonRunning) : OVXX::kNil;
             return 1;
         });
         flow.OverridePackage("peltoSave", "getSessionBool", [this](i32 count, const Value* a, Value* r) {
             r[0] = OVXX::kNil;
-            if (count > 1 && a[0] == kRunning && a[1] == "bTabletMode") {
+            if (count > 1 && a[0] == kButtonRunning && a[1] == "bTabletMode") {
                 r[0] = OVXX::B(tablet);
             }
             return 1;

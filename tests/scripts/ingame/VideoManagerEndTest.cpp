@@ -9,14 +9,13 @@
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "SDK/OVXXSDK.h"
 #include "ingame/VideoManagerAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 namespace {
 
 using Arg = ScriptTestHost::Arg;
 using Texts = std::vector<std::string>;
-
-constexpr const char* kModel = "VideoManagerAI";
 
 // The game's movies start through a host callback that accepts every name,
 // so a started movie is the game's current movie until StopMovie.
@@ -29,7 +28,7 @@ protected:
     void SetUp() override {
         game = flow.Host().GetGame();
         game->SetPlayMovieCallback(&AcceptMovie, nullptr);
-        flow.Attach(kModel);
+        flow.Attach(kVideoManagerAI);
         flow.Tick();
     }
     void TearDown() override {
@@ -39,16 +38,16 @@ protected:
     // Playing with the movie running, as a launch leaves it.
     void EnterPlaying(const std::string& name, const std::string& caller, bool intro) {
         ASSERT_NE(game->PlayMovie(String(name.c_str())), 0);
-        flow.SetVar(kModel, "sVideoName", Arg::Text(name));
-        flow.SetVar(kModel, "sCallingModelAI", Arg::Text(caller));
-        flow.SetVar(kModel, "bIsVideoIntro", Arg::Boolean(intro));
-        flow.SetVar(kModel, "bIsVideoLaunched", Arg::Boolean(true));
-        flow.RunAs(kModel, [] {
+        flow.SetVar(kVideoManagerAI, "sVideoName", Arg::Text(name));
+        flow.SetVar(kVideoManagerAI, "sCallingModelAI", Arg::Text(caller));
+        flow.SetVar(kVideoManagerAI, "bIsVideoIntro", Arg::Boolean(intro));
+        flow.SetVar(kVideoManagerAI, "bIsVideoLaunched", Arg::Boolean(true));
+        flow.RunAs(kVideoManagerAI, [] {
             VideoManagerAI model;
             model.SendStateChange(OVXX::S("Playing"));
         });
         flow.Tick();
-        ASSERT_EQ(flow.State(kModel), "Playing");
+        ASSERT_EQ(flow.State(kVideoManagerAI), "Playing");
         flow.ClearTrace();
         logStart = flow.Host().LogTexts().size();
     }
@@ -93,22 +92,22 @@ TEST_F(VideoManagerEnd, TheEndTellsTheCallerAndGivesInputBack) {
         for (int i = 0; i < 3; ++i) {
             flow.Tick();
         }
-        EXPECT_EQ(flow.State(kModel), "Playing");
+        EXPECT_EQ(flow.State(kVideoManagerAI), "Playing");
         EXPECT_EQ(flow.TraceTexts("send "), Texts{});
-        EXPECT_EQ(flow.Var(kModel, "bIsVideoLaunched"), "b:1");
+        EXPECT_EQ(flow.Var(kVideoManagerAI, "bIsVideoLaunched"), "b:1");
 
         game->StopMovie();
         flow.Tick();
         EXPECT_EQ(flow.TraceTexts("send "), row.sends);
         EXPECT_EQ(NewLog("[VIDEO]"),
                   Texts{"[VIDEO] The video is finished=> Send to user : " + row.caller + " onVideoEnd credits"});
-        EXPECT_EQ(flow.Var(kModel, "sVideoName"), "s:");
-        EXPECT_EQ(flow.Var(kModel, "bIsVideoLaunched"), "b:0");
+        EXPECT_EQ(flow.Var(kVideoManagerAI, "sVideoName"), "s:");
+        EXPECT_EQ(flow.Var(kVideoManagerAI, "bIsVideoLaunched"), "b:0");
 
         // The state is idle from the next frame on; nothing more is sent.
         flow.Tick();
         flow.Tick();
-        EXPECT_EQ(flow.State(kModel), "idle");
+        EXPECT_EQ(flow.State(kVideoManagerAI), "idle");
         EXPECT_EQ(flow.TraceTexts("send "), row.sends);
     }
 }
@@ -117,11 +116,11 @@ TEST_F(VideoManagerEnd, AMovieStoppedEarlyCountsAsEndedAndANewVideoMayStart) {
     EnterPlaying("intro_drov", "MainAI", true);
     flow.Tick();
     // Stopped by a script, long before its end.
-    flow.RunAs(kModel, [] { OVXX::InvokeScriptAPI<0>(ScriptAPI::Slot::application_stopMovie); });
+    flow.RunAs(kVideoManagerAI, [] { OVXX::InvokeScriptAPI<0>(ScriptAPI::Slot::application_stopMovie); });
     flow.Tick();
     flow.Tick();
     EXPECT_EQ(flow.TraceTexts("send "), Texts{"send u0 MainAI.onVideoEnd(s:intro_drov)"});
-    EXPECT_EQ(flow.State(kModel), "idle");
+    EXPECT_EQ(flow.State(kVideoManagerAI), "idle");
 
     // The next video is accepted and ends on its own terms.
     EnterPlaying("credits", "StartMenuAI", false);

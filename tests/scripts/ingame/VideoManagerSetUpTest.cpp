@@ -9,6 +9,7 @@
 
 #include "SDK/OVXXSDK.h"
 #include "ingame/VideoManagerAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
 
@@ -19,7 +20,6 @@ using Texts = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
 
-constexpr const char* kModel = "VideoManagerAI";
 constexpr const char* kFailed = "Error when try to launch a video";
 
 std::string Text(i32 count, const Value* a, i32 i) {
@@ -32,7 +32,7 @@ std::string Text(i32 count, const Value* a, i32 i) {
 class VideoManagerSetUp : public ::testing::Test {
 protected:
     void SetUp() override {
-        flow.Attach(kModel);
+        flow.Attach(kVideoManagerAI);
         flow.Tick();
         flow.OverrideSlot(Slot::application_getPackDirectory, [](i32, const Value*, Value* r) {
             r[0] = OVXX::S("/pack");
@@ -67,7 +67,7 @@ protected:
         flow.ClearTrace();
     }
     void Launch(const std::string& name, const Arg& caller, bool intro) {
-        flow.Send(kModel, "onLaunchVideo", {Arg::Text(name), caller, Arg::Boolean(intro)});
+        flow.Send(kVideoManagerAI, "onLaunchVideo", {Arg::Text(name), caller, Arg::Boolean(intro)});
         flow.Flush();
         flow.Tick();
     }
@@ -138,9 +138,9 @@ TEST_F(VideoManagerSetUp, LaunchPlaysAsTheOSTypeAsks) {
         calls.clear();
         music.clear();
         flow.ClearTrace();
-        flow.SetVar(kModel, "bIsVideoLaunched", Arg::Boolean(false));
-        flow.SetVar(kModel, "sVideoName", Arg::Text(""));
-        flow.SetVar(kModel, "sCallingModelAI", Arg::Text(""));
+        flow.SetVar(kVideoManagerAI, "bIsVideoLaunched", Arg::Boolean(false));
+        flow.SetVar(kVideoManagerAI, "sVideoName", Arg::Text(""));
+        flow.SetVar(kVideoManagerAI, "sCallingModelAI", Arg::Text(""));
         const size_t logStart = flow.Host().LogTexts().size();
 
         Launch("intro_drov", Arg::Text("MainAI"), true);
@@ -153,25 +153,25 @@ TEST_F(VideoManagerSetUp, LaunchPlaysAsTheOSTypeAsks) {
         ASSERT_GE(tested, 0);
         EXPECT_LE(music[0].logLines, static_cast<size_t>(tested));
         if (c.launched) {
-            EXPECT_EQ(flow.State(kModel), "Playing");
-            EXPECT_EQ(flow.Var(kModel, "bIsVideoLaunched"), "b:1");
-            EXPECT_EQ(flow.Var(kModel, "sCallingModelAI"), "s:MainAI");
-            EXPECT_EQ(flow.Var(kModel, "sVideoName"), "s:intro_drov");
+            EXPECT_EQ(flow.State(kVideoManagerAI), "Playing");
+            EXPECT_EQ(flow.Var(kVideoManagerAI, "bIsVideoLaunched"), "b:1");
+            EXPECT_EQ(flow.Var(kVideoManagerAI, "sCallingModelAI"), "s:MainAI");
+            EXPECT_EQ(flow.Var(kVideoManagerAI, "sVideoName"), "s:intro_drov");
             EXPECT_EQ(Sends(), Texts{});
             // Leaving Playing turns the background music back on.
-            flow.RunAs(kModel, [] {
+            flow.RunAs(kVideoManagerAI, [] {
                 VideoManagerAI model;
                 model.SendStateChange(OVXX::S("idle"));
             });
             flow.Tick();
-            EXPECT_EQ(flow.State(kModel), "idle");
+            EXPECT_EQ(flow.State(kVideoManagerAI), "idle");
             ASSERT_EQ(music.size(), 2u);
             EXPECT_TRUE(music[1].on);
         } else {
             // The caller is told at once; the music stays off.
-            EXPECT_EQ(flow.State(kModel), "idle");
-            EXPECT_EQ(flow.Var(kModel, "bIsVideoLaunched"), "b:0");
-            EXPECT_EQ(flow.Var(kModel, "sCallingModelAI"), "s:");
+            EXPECT_EQ(flow.State(kVideoManagerAI), "idle");
+            EXPECT_EQ(flow.Var(kVideoManagerAI, "bIsVideoLaunched"), "b:0");
+            EXPECT_EQ(flow.Var(kVideoManagerAI, "sCallingModelAI"), "s:");
             EXPECT_EQ(Sends(), Texts{"send u0 MainAI.onVideoEnd(s:intro_drov)"});
             EXPECT_EQ(music.size(), 1u);
             EXPECT_GE(LogIndex(kFailed, logStart), 0);
@@ -193,7 +193,7 @@ TEST_F(VideoManagerSetUp, ThisEngineFailsAtOnceAndTheNextLaunchIsAccepted) {
     // The engine's own answer: OS type 23.
     Launch("intro_drov", Arg::Text("MainAI"), true);
     EXPECT_EQ(Sends(), Texts{"send u0 MainAI.onVideoEnd(s:intro_drov)"});
-    EXPECT_EQ(flow.Var(kModel, "bIsVideoLaunched"), "b:0");
+    EXPECT_EQ(flow.Var(kVideoManagerAI, "bIsVideoLaunched"), "b:0");
 
     // Without a caller only the warning.
     flow.ClearTrace();
@@ -202,27 +202,27 @@ TEST_F(VideoManagerSetUp, ThisEngineFailsAtOnceAndTheNextLaunchIsAccepted) {
     EXPECT_EQ(Sends(), Texts{});
     EXPECT_EQ(Immediates(), Texts{});
     EXPECT_EQ(Logged(kFailed), before + 1);
-    EXPECT_EQ(flow.State(kModel), "idle");
+    EXPECT_EQ(flow.State(kVideoManagerAI), "idle");
 }
 
 TEST_F(VideoManagerSetUp, OnlyANonIntroVideoSwitchesTheInputOff) {
     flow.SetOSType(5);
     Launch("intro_drov", Arg::Text("MainAI"), true);
     EXPECT_EQ(Immediates(), Texts{});
-    EXPECT_EQ(flow.Var(kModel, "bIsVideoIntro"), "b:1");
+    EXPECT_EQ(flow.Var(kVideoManagerAI, "bIsVideoIntro"), "b:1");
 
-    flow.SetVar(kModel, "bIsVideoLaunched", Arg::Boolean(false));
+    flow.SetVar(kVideoManagerAI, "bIsVideoLaunched", Arg::Boolean(false));
     flow.ClearTrace();
     Launch("credits", Arg::Text("MainAI"), false);
     EXPECT_EQ(Immediates(), Texts{"now u0 InputManager.onEnable(b:0)"});
-    EXPECT_EQ(flow.Var(kModel, "bIsVideoIntro"), "b:0");
-    EXPECT_EQ(flow.State(kModel), "Playing");
+    EXPECT_EQ(flow.Var(kVideoManagerAI, "bIsVideoIntro"), "b:0");
+    EXPECT_EQ(flow.State(kVideoManagerAI), "Playing");
 }
 
 TEST_F(VideoManagerSetUp, ABusyLaunchIsRefusedAndChangesNothing) {
     flow.SetOSType(13);
     Launch("intro_drov", Arg::Text("MainAI"), true);
-    ASSERT_EQ(flow.State(kModel), "Playing");
+    ASSERT_EQ(flow.State(kVideoManagerAI), "Playing");
     calls.clear();
     music.clear();
     flow.ClearTrace();
@@ -233,20 +233,21 @@ TEST_F(VideoManagerSetUp, ABusyLaunchIsRefusedAndChangesNothing) {
     EXPECT_TRUE(music.empty());
     EXPECT_EQ(Sends(), Texts{});
     EXPECT_EQ(Immediates(), Texts{});
-    EXPECT_EQ(flow.Var(kModel, "sVideoName"), "s:intro_drov");
-    EXPECT_EQ(flow.Var(kModel, "sCallingModelAI"), "s:MainAI");
-    EXPECT_EQ(flow.Var(kModel, "bIsVideoIntro"), "b:1");
-    EXPECT_EQ(flow.State(kModel), "Playing");
+    EXPECT_EQ(flow.Var(kVideoManagerAI, "sVideoName"), "s:intro_drov");
+    EXPECT_EQ(flow.Var(kVideoManagerAI, "sCallingModelAI"), "s:MainAI");
+    EXPECT_EQ(flow.Var(kVideoManagerAI, "bIsVideoIntro"), "b:1");
+    EXPECT_EQ(flow.State(kVideoManagerAI), "Playing");
 }
 
 TEST(VideoManagerSetUpUnsafeName, TheEnginePlayerRefusesItAndTheCallerIsToldAtOnce) {
     // The engine's own movie file player, with a faked OS type 5.
     FlowModelHost flow;
-    flow.Attach(kModel);
+    flow.Attach(kVideoManagerAI);
     flow.Tick();
     flow.SetOSType(5);
     flow.ClearTrace();
-    flow.Send(kModel, "onLaunchVideo", {Arg::Text("../../etc/intro"), Arg::Text("MainAI"), Arg::Boolean(true)});
+    flow.Send(kVideoManagerAI, "onLaunchVideo",
+              {Arg::Text("../../etc/intro"), Arg::Text("MainAI"), Arg::Boolean(true)});
     flow.Flush();
     flow.Tick();
     const Texts lines = flow.Host().LogTexts();
@@ -254,6 +255,6 @@ TEST(VideoManagerSetUpUnsafeName, TheEnginePlayerRefusesItAndTheCallerIsToldAtOn
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), kFailed), lines.end());
     EXPECT_EQ(flow.TraceTexts("send "), Texts{"send u0 MainAI.onVideoEnd(s:../../etc/intro)"});
-    EXPECT_EQ(flow.Var(kModel, "bIsVideoLaunched"), "b:0");
-    EXPECT_EQ(flow.State(kModel), "idle");
+    EXPECT_EQ(flow.Var(kVideoManagerAI, "bIsVideoLaunched"), "b:0");
+    EXPECT_EQ(flow.State(kVideoManagerAI), "idle");
 }

@@ -13,7 +13,7 @@ namespace {
 
 using Arg = FlowModelHost::Arg;
 
-int LogCount(FlowModelHost& flow, const std::string& text) {
+int LineLogCount(FlowModelHost& flow, const std::string& text) {
     const auto lines = flow.Host().LogTexts();
     return static_cast<int>(
         std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line == text; }));
@@ -29,10 +29,10 @@ TEST(ChallengeNotices, PowerNoticesAreLoggedWithTheirValues) {
               {Arg::Number(7), Arg::Number(1.5f), Arg::Number(2), Arg::Number(3)});
     flow.Send("AchievementsAI", "onResetAchievementValue", {Arg::Number(7)});
     flow.Tick();
-    EXPECT_EQ(LogCount(flow, "[CHALLENGE] ChallengeAI.onUpdateChallenge destroyJarsWithCrush 1"), 1);
-    EXPECT_EQ(LogCount(flow, "[CHALLENGE] ChallengeAI.onUpdateChallenge nightBringer 1"), 1);
-    EXPECT_EQ(LogCount(flow, "[ACHIEVEMENTS] AchievementsAI.onUpdateRealValue 7 1.5 2 3"), 1);
-    EXPECT_EQ(LogCount(flow, "[ACHIEVEMENTS] AchievementsAI.onResetAchievementValue 7"), 1);
+    EXPECT_EQ(LineLogCount(flow, "[CHALLENGE] ChallengeAI.onUpdateChallenge destroyJarsWithCrush 1"), 1);
+    EXPECT_EQ(LineLogCount(flow, "[CHALLENGE] ChallengeAI.onUpdateChallenge nightBringer 1"), 1);
+    EXPECT_EQ(LineLogCount(flow, "[ACHIEVEMENTS] AchievementsAI.onUpdateRealValue 7 1.5 2 3"), 1);
+    EXPECT_EQ(LineLogCount(flow, "[ACHIEVEMENTS] AchievementsAI.onResetAchievementValue 7"), 1);
 }
 
 }  // namespace

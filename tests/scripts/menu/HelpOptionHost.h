@@ -56,7 +56,7 @@ public:
         return items;
     }
 
-    MenuHost host;
+    MainMenuHost host;
 };
 
 }  // namespace main_menu_test

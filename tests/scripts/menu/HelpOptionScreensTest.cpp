@@ -17,6 +17,7 @@
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "HelpOptionHost.h"
+#include "scripts/ModelNames.h"
 #include "support/PNGImage.h"
 #include "support/SampleData.h"
 #include "support/SampleHUD.h"
@@ -25,7 +26,6 @@ using namespace main_menu_test;
 
 namespace {
 
-constexpr const char* kHUD = "HUDManagerAI";
 constexpr const char* kScreens[][2] = {
     {"HUDMenuHelpOptions", "HUDMenuHelpOptionsTablet"}, {"HUDMenuSettings", "HUDMenuSettingsTablet"},
     {"HUDMenuControls", "HUDMenuControlsTablet"},       {"HUDMenuHowToPlay", "HUDMenuHowToPlayTablet"},
@@ -71,15 +71,16 @@ protected:
         }
         flow.AddXMLResource("Credits", SampleFile("Credits.xml"));
         h.host.SetTablet(true);
-        flow.Attach(kHUD);
+        flow.Attach(kHUDManagerAI);
         flow.Attach("MenuManagerAI");
         flow.Attach("InputManager");
         flow.Tick();
         flow.Send("InputManager", "onEnable", {Arg::Boolean(true)});
         // The screens are fitted to the 1024 x 600 viewport.
-        flow.SetVar(kHUD, "nViewportRatio", Arg::Number(1024.0f / 600.0f));
+        flow.SetVar(kHUDManagerAI, "nViewportRatio", Arg::Number(1024.0f / 600.0f));
         for (const auto& [instance, name] : kScreens) {
-            flow.Send(kHUD, "onAddHUDInstance", {Arg::Text(name), Arg::Text(kHelp), Arg::Nil(), Arg::Text(instance)});
+            flow.Send(kHUDManagerAI, "onAddHUDInstance",
+                      {Arg::Text(name), Arg::Text(kHelp), Arg::Nil(), Arg::Text(instance)});
         }
         // The menus' set-up reads the credits.
         flow.Send(kHelp, "onInitCredits");

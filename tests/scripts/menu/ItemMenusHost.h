@@ -24,7 +24,7 @@ using Record = std::vector<Arg>;
 inline constexpr float kRest[5][4] = {
     {10, 50, 20, 20}, {30, 50, 40, 40}, {50, 50, 40, 40}, {70, 50, 40, 40}, {90, 50, 20, 20}};
 
-inline std::string Number(float v) {
+inline std::string Decimal(float v) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", v);
     return text;
@@ -39,8 +39,8 @@ inline std::string CarouselScreen(const std::string& screen, const Texts& extraC
         char nn[8];
         std::snprintf(nn, sizeof nn, "%02d", k);
         text += "component " + screen + "_Container_CarouselElement_" + nn + " container\nparent Container\n";
-        text += "position " + Number(kRest[k][0] * 0.02f - 1.0f) + " " + Number(kRest[k][1] * 0.02f - 1.0f) + "\n";
-        text += "size " + Number(kRest[k][2] * 0.02f) + " " + Number(kRest[k][3] * 0.02f) + "\n";
+        text += "position " + Decimal(kRest[k][0] * 0.02f - 1.0f) + " " + Decimal(kRest[k][1] * 0.02f - 1.0f) + "\n";
+        text += "size " + Decimal(kRest[k][2] * 0.02f) + " " + Decimal(kRest[k][3] * 0.02f) + "\n";
         text += "component " + screen + "_ContainerPct_ItemIcon" + nn + " container\nparent Container\n";
         for (int s = 0; s < 3; ++s) {
             char star[8];
@@ -85,7 +85,7 @@ constexpr const char* kEffect = "HUDMenuPassif.MenuPassifTablet_Label_PassiveEff
 // The economy models' answers.
 class ItemShop : public ShopTableAnswers {
 public:
-    explicit ItemShop(MenuHost& host) : ShopTableAnswers(host, "Korvas") {
+    explicit ItemShop(MainMenuHost& host) : ShopTableAnswers(host, "Korvas") {
         FlowModelHost& flow = host.flow;
         flow.OverrideSlot(Slot::user_sendEventImmediate, [this](i32 count, const Value* a, Value* r) {
             const std::string handler = count > 2 ? Text(a[2]) : "";
@@ -229,14 +229,14 @@ public:
             const int size = static_cast<int>(OVXX::table.getSize(t).ToNumber());
             for (int i = 0; i < size; ++i) {
                 const Value v = OVXX::table.getAt(t, N(static_cast<float>(i)));
-                items.push_back(v.type == Value::kTypeNumber ? Number(v.GetNumber()) : Text(v));
+                items.push_back(v.type == Value::kTypeNumber ? Decimal(v.GetNumber()) : Text(v));
             }
         });
         return items;
     }
     std::string Stored(const char* dictionary, const char* entry) {
         std::string text;
-        host.flow.RunAs(kMenu, [&] {
+        host.flow.RunAs(kMainMenuAI, [&] {
             const Value v = peltoSave::getStoredString(peltoSave::getStoredDictionary(S(dictionary)), S(entry));
             text = v.type == Value::kTypeNil ? "nil" : Text(v);
         });
@@ -255,7 +255,7 @@ public:
         return lines;
     }
 
-    MenuHost host;
+    MainMenuHost host;
     ItemShop shop;
     MenuImageNames images;
     bool ok = false;

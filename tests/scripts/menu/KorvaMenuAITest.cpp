@@ -16,14 +16,12 @@ using namespace menu_test;
 
 namespace {
 
-constexpr const char* kAdd = "send u0 HUDManagerAI.onAddHUDInstance(";
-
 // onStart with its three flags.
-void StartMenus(MenuHost& host, bool startScreen = false, bool missionMenu = false, bool loadOnly = false) {
+void StartMenus(MenuScreensHost& host, bool startScreen = false, bool missionMenu = false, bool loadOnly = false) {
     host.Run("onStart", {Arg::Boolean(startScreen), Arg::Boolean(missionMenu), Arg::Boolean(loadOnly)});
 }
 
-Texts Requests(const MenuHost& host) {
+Texts Requests(const MenuScreensHost& host) {
     return host.flow.TraceTexts(kAdd);
 }
 
@@ -53,7 +51,7 @@ TEST(KorvaMenuPreload, CommonResourcesFollowTheDeviceAndTabletMode) {
           "now u0 HUDManagerAI.onAddPreloadHUDObject(s:PS3_Common, b:1)"}},
     };
     for (const Case& c : cases) {
-        MenuHost host;
+        MenuScreensHost host;
         host.SetTablet(c.tablet);
         host.os = c.os;
         host.Start();
@@ -88,10 +86,10 @@ TEST(KorvaMenuStart, ModelsAreAttachedInOrderBehindTheFacebookGate) {
         {true, true, true, join({common, tablet, social})},
     };
     for (const Case& c : cases) {
-        MenuHost host;
+        MenuScreensHost host;
         host.SetTablet(c.tablet);
         host.facebook = c.facebookEnabled;
-        host.Set(MenuHost::kVersion, "bEnableFacebook", Arg::Boolean(c.versionFacebook));
+        host.Set(MenuScreensHost::kVersion, "bEnableFacebook", Arg::Boolean(c.versionFacebook));
         host.Start();
         StartMenus(host);
         Texts attached;
@@ -114,7 +112,7 @@ TEST(KorvaMenuStart, ModelsAreAttachedInOrderBehindTheFacebookGate) {
 }
 
 TEST(KorvaMenuStart, ScreensOutsideTabletModeAreTwoArgumentRequests) {
-    MenuHost host;
+    MenuScreensHost host;
     host.os = 13;
     host.Start();
     StartMenus(host);
@@ -170,9 +168,9 @@ TEST(KorvaMenuStart, TabletScreensCarryPrefixesAndThePuzzlesOfTheVersion) {
         {Arg::Number(-4), {}},
     };
     for (const Case& c : cases) {
-        MenuHost host;
+        MenuScreensHost host;
         host.SetTablet(true);
-        host.Set(MenuHost::kVersion, "nNumberOfPuzzleAvailable", c.puzzles);
+        host.Set(MenuScreensHost::kVersion, "nNumberOfPuzzleAvailable", c.puzzles);
         host.Start();
         StartMenus(host);
         Texts puzzles;
@@ -209,9 +207,9 @@ TEST(KorvaMenuStart, TabletScreensCarryPrefixesAndThePuzzlesOfTheVersion) {
 }
 
 TEST(KorvaMenuStart, AHugePuzzleCountIsCappedWithAWarning) {
-    MenuHost host;
+    MenuScreensHost host;
     host.SetTablet(true);
-    host.Set(MenuHost::kVersion, "nNumberOfPuzzleAvailable", Arg::Number(1e9f));
+    host.Set(MenuScreensHost::kVersion, "nNumberOfPuzzleAvailable", Arg::Number(1e9f));
     host.Start();
     StartMenus(host);
     const Texts puzzles = host.flow.TraceTexts(std::string(kAdd) + "s:HUDMenuPuzzleTablet");
@@ -237,7 +235,7 @@ TEST(KorvaMenuStart, TheLoadingScreenIsDrawnAndPostedAtHalfASecond) {
         {false, 5.999999f, "post 0.5 u0 HUDManagerAI.onAddLoadingHUDInstance(s:HUDMenuLoading5, s:HUDMenuLoading5)"},
     };
     for (const Case& c : cases) {
-        MenuHost host;
+        MenuScreensHost host;
         host.SetTablet(c.tablet);
         host.random = c.random;
         host.Start();
@@ -251,7 +249,7 @@ TEST(KorvaMenuStart, TheLoadingScreenIsDrawnAndPostedAtHalfASecond) {
 
 TEST(KorvaMenuStart, LoadOnlyStopsAfterTheLoadingRequest) {
     for (const bool tablet : {false, true}) {
-        MenuHost host;
+        MenuScreensHost host;
         host.SetTablet(tablet);
         host.Start();
         StartMenus(host, false, false, true);
@@ -271,7 +269,7 @@ TEST(KorvaMenuStart, LoadOnlyStopsAfterTheLoadingRequest) {
 
 TEST(KorvaMenuStart, TheFirstScreenFollowsTheFlagsAndTabletMode) {
     {
-        MenuHost host;
+        MenuScreensHost host;
         host.Start();
         StartMenus(host, false, true);
         EXPECT_EQ(host.flow.TraceTexts("send u0 HUDManagerAI.onStartHUD"),
@@ -282,7 +280,7 @@ TEST(KorvaMenuStart, TheFirstScreenFollowsTheFlagsAndTabletMode) {
         EXPECT_EQ(host.flow.TraceTexts("send u0 MainMenuAI"), Texts{"send u0 MainMenuAI.onStart(b:1)"});
     }
     {
-        MenuHost host;
+        MenuScreensHost host;
         host.Start();
         StartMenus(host, true);
         EXPECT_EQ(host.With("HUDMenuStart.Container"),
@@ -294,7 +292,7 @@ TEST(KorvaMenuStart, TheFirstScreenFollowsTheFlagsAndTabletMode) {
         EXPECT_EQ(host.With("MusicAI.onPlayMusic(s:Menu)").size(), 1u);
     }
     {
-        MenuHost host;
+        MenuScreensHost host;
         host.SetTablet(true);
         host.Start();
         StartMenus(host);
@@ -312,21 +310,21 @@ TEST(KorvaMenuStart, TheFirstScreenFollowsTheFlagsAndTabletMode) {
 }
 
 TEST(KorvaMenuStart, AfterADemoTheMissionMenuOpensOnce) {
-    MenuHost host;
+    MenuScreensHost host;
     host.SetTablet(true);
-    host.Set(MenuHost::kRunning, "bReturnToMissionMenuAfterDemo", Arg::Boolean(true));
+    host.Set(MenuScreensHost::kRunning, "bReturnToMissionMenuAfterDemo", Arg::Boolean(true));
     host.Start();
     StartMenus(host);
     EXPECT_EQ(host.Logged("Going to Mission Menu after demo"), 1);
     EXPECT_EQ(host.flow.TraceTexts("send u0 MainMenuAI"), Texts{"send u0 MainMenuAI.onStart(b:1)"});
-    EXPECT_FALSE(host.SessionBool(MenuHost::kRunning, "bReturnToMissionMenuAfterDemo"));
+    EXPECT_FALSE(host.SessionBool(MenuScreensHost::kRunning, "bReturnToMissionMenuAfterDemo"));
     host.flow.ClearTrace();
     StartMenus(host);
     EXPECT_EQ(host.flow.TraceTexts("send u0 MainMenuAI"), Texts{"send u0 MainMenuAI.onStart(b:0)"});
 }
 
 TEST(KorvaMenuStart, TheTailEndsTheReturnToTheMenus) {
-    MenuHost host;
+    MenuScreensHost host;
     host.Start();
     StartMenus(host);
     const Texts lines = host.flow.TraceTexts();
@@ -347,7 +345,7 @@ TEST(KorvaMenuStart, TheTailEndsTheReturnToTheMenus) {
 
 TEST(KorvaMenuDLC, ContentScreensOnlyOutsideTabletMode) {
     for (const bool tablet : {false, true}) {
-        MenuHost host;
+        MenuScreensHost host;
         host.SetTablet(tablet);
         host.Start();
         host.Run("onStartDLCMenu");
@@ -367,10 +365,10 @@ TEST(KorvaMenuDLC, HelpRoutineNamesThePlatformControls) {
     };
     for (const Case& c : {Case{13, "HUDMenuControlsPS3"}, Case{5, "HUDMenuControlsXBOX"}, Case{1, "HUDMenuControlsPC"},
                           Case{23, "HUDMenuControlsPC"}}) {
-        MenuHost host;
+        MenuScreensHost host;
         host.os = c.os;
         host.Start();
-        host.flow.RunAs(kMenu, [&] {
+        host.flow.RunAs(kKorvaMenuAI, [&] {
             KorvaMenuAI model;
             model.addHelpAndOptionHUDs(OVXX::S(c.controls + 15), OVXX::kNil);
         });

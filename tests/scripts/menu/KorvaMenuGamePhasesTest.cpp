@@ -15,9 +15,7 @@ using ScriptAPI::Slot;
 
 namespace {
 
-constexpr const char* kAdd = "send u0 HUDManagerAI.onAddHUDInstance(";
-
-Texts Attached(const MenuHost& host) {
+Texts Attached(const MenuScreensHost& host) {
     const std::string prefix = "call user.addAIModel(u0, s:";
     Texts models;
     for (const std::string& line : host.flow.TraceTexts(prefix)) {
@@ -41,7 +39,7 @@ std::string NumberText(float number) {
 TEST(KorvaMenuGamePhases, GameStartBuildsTheModelsAndScreensOfTheGameType) {
     float single = 0, versus = 0, coop = 0;
     {
-        MenuHost probe;  // binds the package constants
+        MenuScreensHost probe;  // binds the package constants
         single = Constant(korvaConstants::kGameTypeSingle);
         versus = Constant(korvaConstants::kGameTypeMultiVersus);
         coop = Constant(korvaConstants::kGameTypeMultiCoop);
@@ -73,9 +71,9 @@ TEST(KorvaMenuGamePhases, GameStartBuildsTheModelsAndScreensOfTheGameType) {
          false},
     };
     for (const Case& c : cases) {
-        MenuHost host;
+        MenuScreensHost host;
         host.SetTablet(c.tablet);
-        host.Set(MenuHost::kDebug, "bShowCharacterHUDInfo", Arg::Boolean(c.debug));
+        host.Set(MenuScreensHost::kDebug, "bShowCharacterHUDInfo", Arg::Boolean(c.debug));
         host.Start();
         host.Run("onGameStart", {Arg::Number(c.type)});
         const std::string what = "type " + std::to_string(c.type) + " tablet " + std::to_string(c.tablet);
@@ -149,12 +147,12 @@ TEST(KorvaMenuGamePhases, LevelStartEndsTheLoadingAndUpdatesTheChallenges) {
          {"send u0 NotificationPopupAI.onChangePositionOfNotification(n:50, n:80)"}},
     };
     for (const Case& c : cases) {
-        MenuHost host;
+        MenuScreensHost host;
         host.SetTablet(c.tablet);
-        host.Set(MenuHost::kRunning, "bDemoMode", Arg::Boolean(c.demo));
-        host.Set(MenuHost::kPlayer1, "sSelectedPassivePower", c.passive);
-        host.Set(MenuHost::kPlayer1, "sSelectedConsumable", c.consumable);
-        host.Set(MenuHost::kInApp, "Frost", Arg::Number(4));
+        host.Set(MenuScreensHost::kRunning, "bDemoMode", Arg::Boolean(c.demo));
+        host.Set(MenuScreensHost::kPlayer1, "sSelectedPassivePower", c.passive);
+        host.Set(MenuScreensHost::kPlayer1, "sSelectedConsumable", c.consumable);
+        host.Set(MenuScreensHost::kInApp, "Frost", Arg::Number(4));
         host.Start();
         host.Run("onGameLevelStart");
         const Texts lines = host.flow.TraceTexts();
@@ -178,7 +176,7 @@ TEST(KorvaMenuGamePhases, PauseRefreshesTheBarsAndGivesTheMenusToThePausingPlaye
         {Arg::Nil(), false, {}},
     };
     for (const Case& c : cases) {
-        MenuHost host;
+        MenuScreensHost host;
         host.SetTablet(c.tablet);
         host.Start();
         host.flow.TraceSlots({Slot::user_getAIVariable});
@@ -200,7 +198,7 @@ TEST(KorvaMenuGamePhases, PauseRefreshesTheBarsAndGivesTheMenusToThePausingPlaye
 TEST(KorvaMenuGamePhases, GameOverFocusesTheButtonOfTheResult) {
     float victory = 0, defeat = 0, draw = 0, single = 0, versus = 0;
     {
-        MenuHost probe;  // binds the package constants
+        MenuScreensHost probe;  // binds the package constants
         victory = Constant(korvaConstants::kGameResultVictory);
         defeat = Constant(korvaConstants::kGameResultDefeat);
         draw = Constant(korvaConstants::kGameResultDraw);
@@ -221,7 +219,7 @@ TEST(KorvaMenuGamePhases, GameOverFocusesTheButtonOfTheResult) {
         {versus, Arg::Number(victory), true, "HUDMenuGOMulti.Common_Button_BackToMenu_Idle_back_to_menu"},
     };
     for (const Case& c : cases) {
-        MenuHost host;
+        MenuScreensHost host;
         host.SetTablet(c.tablet);
         host.Start();
         host.flow.TraceSlots({Slot::user_getAIVariable});
@@ -240,7 +238,7 @@ TEST(KorvaMenuGamePhases, GameOverFocusesTheButtonOfTheResult) {
 }
 
 TEST(KorvaMenuGamePhases, GameEndDestroysEachModelBeforeItsRemoval) {
-    MenuHost host;
+    MenuScreensHost host;
     host.Start();
     host.Run("onGameEnd");
     EXPECT_EQ(host.flow.TraceTexts(),
@@ -272,7 +270,7 @@ std::string BarTemplate(bool withCommandBar) {
     return text;
 }
 
-class BarsHost : public MenuHost {
+class BarsHost : public MenuScreensHost {
 public:
     // Instances "BarScreen" (every bar) and "NoBarScreen" (no ".CommandBar")
     // registered with the real HUD manager.
@@ -282,7 +280,7 @@ public:
         flow.Attach("HUDManagerAI");
         Start();
         for (const char* name : {"BarScreen", "NoBarScreen"}) {
-            flow.Send("HUDManagerAI", "onAddHUDInstance", {Arg::Text(name), Arg::Text(kMenu)});
+            flow.Send("HUDManagerAI", "onAddHUDInstance", {Arg::Text(name), Arg::Text(kKorvaMenuAI)});
         }
         flow.Flush();
         for (const char* name : {"BarScreen", "NoBarScreen"}) {
@@ -319,7 +317,7 @@ public:
 TEST(KorvaMenuCommandBars, VariantsFollowThePlatformAndTheInputDevice) {
     float pad = 0, kinect = 0, move = 0, touch = 0;
     {
-        MenuHost probe;  // binds the package constants
+        MenuScreensHost probe;  // binds the package constants
         pad = Constant(peltoInput::kInputPad);
         kinect = Constant(peltoInput::kInputKinect);
         move = Constant(peltoInput::kInputPSMove);
@@ -352,7 +350,7 @@ TEST(KorvaMenuCommandBars, VariantsFollowThePlatformAndTheInputDevice) {
 
 TEST(KorvaMenuCommandBars, NothingIsTouchedWithoutRegisteredInstances) {
     {
-        MenuHost host;  // no HUD manager: no instance table
+        MenuScreensHost host;  // no HUD manager: no instance table
         host.Start();
         host.flow.TraceSlots({Slot::hud_setComponentVisible, Slot::hud_getComponent});
         host.Run("onInputChange");
@@ -360,7 +358,7 @@ TEST(KorvaMenuCommandBars, NothingIsTouchedWithoutRegisteredInstances) {
         EXPECT_EQ(host.flow.TraceTexts("call hud."), Texts{});
     }
     {
-        MenuHost host;  // a manager with an empty table
+        MenuScreensHost host;  // a manager with an empty table
         host.flow.Attach("HUDManagerAI");
         host.Start();
         host.flow.TraceSlots({Slot::hud_setComponentVisible, Slot::hud_getComponent});
@@ -372,7 +370,7 @@ TEST(KorvaMenuCommandBars, NothingIsTouchedWithoutRegisteredInstances) {
 TEST(KorvaMenuCommandBars, SettingsRowsFitTheDeviceAndPairsStayWhole) {
     float pad = 0, kinect = 0, touch = 0;
     {
-        MenuHost probe;  // binds the package constants
+        MenuScreensHost probe;  // binds the package constants
         pad = Constant(peltoInput::kInputPad);
         kinect = Constant(peltoInput::kInputKinect);
         touch = Constant(peltoInput::kInputTouch);
@@ -433,10 +431,10 @@ TEST(KorvaMenuCommandBars, SettingsRowsFitTheDeviceAndPairsStayWhole) {
 TEST(KorvaMenuCommandBars, SettingsRowsOfACompletePair) {
     float pad = 0;
     {
-        MenuHost probe;  // binds the package constants
+        MenuScreensHost probe;  // binds the package constants
         pad = Constant(peltoInput::kInputPad);
     }
-    MenuHost host;
+    MenuScreensHost host;
     host.os = 5;
     host.input = pad;
     EXPECT_TRUE(host.flow.AddHUDTemplate("HUDMenuSettings",
@@ -476,7 +474,7 @@ TEST(KorvaMenuCommandBars, FocusLeavesTheHandednessButton) {
         {Arg::Nil(), {}},
     };
     for (const Case& c : cases) {
-        MenuHost host;
+        MenuScreensHost host;
         host.os = 5;
         host.flow.AnswerVariable("HUDManagerAI", "sButtonTag", c.focused);
         host.Start();
@@ -486,7 +484,7 @@ TEST(KorvaMenuCommandBars, FocusLeavesTheHandednessButton) {
 }
 
 TEST(KorvaMenuCommandBars, HostileArgumentsLeaveNoTrace) {
-    MenuHost host;
+    MenuScreensHost host;
     host.Start();
-    host.flow.SweepHandlers(kMenu, KorvaMenuAI::GetHandlers());
+    host.flow.SweepHandlers(kKorvaMenuAI, KorvaMenuAI::GetHandlers());
 }

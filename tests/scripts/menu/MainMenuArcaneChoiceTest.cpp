@@ -21,14 +21,14 @@ std::string Button(bool tablet, const std::string& arcane, const char* look = "I
                   : "HUDMenuArcanes.MenuArcanes_Button_" + arcane + "_" + look;
 }
 
-void Select(MenuHost& h, bool tablet, const Texts& arcanes) {
+void Select(MainMenuHost& h, bool tablet, const Texts& arcanes) {
     for (const std::string& arcane : arcanes) {
         h.As([&](MainMenuAI& m) { m.selectArcane(S(Button(tablet, arcane).c_str())); });
     }
     h.flow.Flush();
 }
 
-void Store(MenuHost& h, const char* dictionary, const char* entry, const Value& value) {
+void Store(MainMenuHost& h, const char* dictionary, const char* entry, const Value& value) {
     h.SetStored(dictionary, entry, value);
 }
 
@@ -50,7 +50,7 @@ TEST(MainMenuArcaneChoice, ClickSequencesFillThePair) {
     for (bool tablet : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(tablet ? "tablet " : "classic ") + std::to_string(c.clicks.size()) + " clicks");
-            MenuHost h;
+            MainMenuHost h;
             h.SetTablet(tablet);
             h.SetSlots(kEmpty);
             Select(h, tablet, c.clicks);
@@ -61,10 +61,10 @@ TEST(MainMenuArcaneChoice, ClickSequencesFillThePair) {
         }
     }
     // The second player's pair, and a reset of only that pair.
-    MenuHost h;
+    MainMenuHost h;
     h.SetTablet(false);
     h.SetSlots({"Fire", "Water", "", "", "", ""});
-    h.flow.SetVar(kMenu, "bSecondPlayerChoosing", Arg::Boolean(true));
+    h.flow.SetVar(kMainMenuAI, "bSecondPlayerChoosing", Arg::Boolean(true));
     Select(h, false, {"Air", "Earth"});
     EXPECT_EQ(h.Slots(), (Texts{"Fire", "Water", "Air", "Earth", "", ""}));
     h.As([](MainMenuAI& m) { m.clickOnArcanesMenu(S("HUDMenuArcanes.Common_Button_Reset_Idle"), B(false)); });
@@ -76,7 +76,7 @@ TEST(MainMenuArcaneChoice, ClickSequencesFillThePair) {
 }
 
 TEST(MainMenuArcaneChoice, ClassicFocusAndHint) {
-    MenuHost h;
+    MainMenuHost h;
     h.SetTablet(false);
     ASSERT_TRUE(h.AddConsoleScreen("HUDMenuArcanes"));
     h.SetSlots(kEmpty);
@@ -116,7 +116,7 @@ TEST(MainMenuArcaneChoice, TabletBuyButtonsAreCheckedFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        MenuHost h;
+        MainMenuHost h;
         h.SetTablet(true);
         h.SetSlots({"Fire", "Water", "", "", "", ""});
         h.As([](MainMenuAI& m) {
@@ -143,7 +143,7 @@ TEST(MainMenuArcaneChoice, TabletBuyButtonsAreCheckedFirst) {
         }
     }
     // An empty second place buys nothing either.
-    MenuHost h;
+    MainMenuHost h;
     h.SetTablet(true);
     h.SetSlots({"Fire", "", "", "", "", ""});
     h.flow.ClearTrace();
@@ -191,7 +191,7 @@ TEST(MainMenuArcaneChoice, TabletButtonsAndLinks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        MenuHost h;
+        MainMenuHost h;
         h.SetTablet(true);
         MenuShopAnswers shop(h);
         shop.campaign = c.campaign;
@@ -205,7 +205,7 @@ TEST(MainMenuArcaneChoice, TabletButtonsAndLinks) {
         }
     }
     // Outside a campaign the next button plays; the arcane rows select and reset.
-    MenuHost h;
+    MainMenuHost h;
     h.SetTablet(true);
     h.SetSlots({"Fire", "", "", "", "", ""});
     h.As([](MainMenuAI& m) {
@@ -246,7 +246,7 @@ TEST(MainMenuArcaneChoice, MissionOfferAndForcedChoice) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(tablet ? "tablet " : "classic ") + c.mission + " " +
                          std::to_string(c.keys.size()));
-            MenuHost h;
+            MainMenuHost h;
             MainScreen answers(h, "");
             answers.hashtables["MainAI.htArcaneLocked"] = c.theirs;
             h.SetTablet(tablet);
@@ -255,9 +255,9 @@ TEST(MainMenuArcaneChoice, MissionOfferAndForcedChoice) {
             h.SetText("sContainerToGetBackFromArcaneMenu", "HUDMenuMission1.Container");
             h.SetText("sButtonToGetBackFromArcaneMenu", "HUDMenuCampaign1.MenuCampaign1_Button_Mission03_Idle");
             h.flow.ClearTrace();
-            h.flow.Send(kMenu, "onUpdateArcaneLocked");
+            h.flow.Send(kMainMenuAI, "onUpdateArcaneLocked");
             h.flow.Flush();
-            Texts keys = h.flow.Keys(kMenu, "htArcaneLocked");
+            Texts keys = h.flow.Keys(kMainMenuAI, "htArcaneLocked");
             Texts expected = c.keys;
             std::sort(keys.begin(), keys.end());
             std::sort(expected.begin(), expected.end());
@@ -278,7 +278,7 @@ TEST(MainMenuArcaneChoice, MissionOfferAndForcedChoice) {
         }
     }
     // From the survival screen the last pair comes back, with no slide.
-    MenuHost h;
+    MainMenuHost h;
     h.SetTablet(true);
     h.SetSlots(kEmpty);
     h.SetText("sChosenMission", "Endless01");
@@ -286,14 +286,14 @@ TEST(MainMenuArcaneChoice, MissionOfferAndForcedChoice) {
     Store(h, "EndlessPreferences", "Arcane01", S("Earth"));
     Store(h, "EndlessPreferences", "Arcane02", S("Water"));
     h.flow.ClearTrace();
-    h.flow.Send(kMenu, "onUpdateArcaneLocked");
+    h.flow.Send(kMainMenuAI, "onUpdateArcaneLocked");
     h.flow.Flush();
     EXPECT_EQ(h.Slots(), (Texts{"Earth", "Water", "", "", "", ""}));
     EXPECT_EQ(h.flow.TraceTexts("send u0 HUDManagerAI.onAnimateHUDMenu"), Texts{});
 }
 
 TEST(MainMenuArcaneChoice, TabletScreenShowsTheChoice) {
-    MenuHost h;
+    MainMenuHost h;
     h.SetTablet(true);
     ASSERT_TRUE(h.AddScreen("HUDMenuArcanes", "TabletArcaneRow", ConsoleTemplate("TabletArcaneRow")));
     h.SetSlots({"Fire", "Water", "", "", "", ""});

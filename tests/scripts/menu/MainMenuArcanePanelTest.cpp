@@ -32,7 +32,7 @@ class MainMenuArcanePanel : public ::testing::Test {
 protected:
     MainMenuArcanePanel() : shop(host), images(host), watch(host) {
         EXPECT_TRUE(watch.Add("HUDMenuArcanes", "HUDMenuArcanesTablet", ScreenTemplate("HUDMenuArcanesTablet")));
-        menu_saves::Apply(host.flow, kMenu, menu_saves::Preset::kFresh);
+        menu_saves::Apply(host.flow, kMainMenuAI, menu_saves::Preset::kFresh);
         host.SetTablet(true);
         images.names[Tag("CommonTablet_Button_Water_Validated")] = "ArcaneWater";
         for (const char* power : {"Fireball", "Firewall", "MeteorShower", "Rain", "Blizzard", "Flood"}) {
@@ -99,7 +99,7 @@ protected:
         return all;
     }
 
-    MenuHost host;
+    MainMenuHost host;
     MenuShopAnswers shop;
     MenuImageNames images;
     ScreenWatch watch;

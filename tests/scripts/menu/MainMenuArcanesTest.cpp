@@ -81,7 +81,7 @@ protected:
         return sends;
     }
 
-    MenuHost host;
+    MainMenuHost host;
 };
 
 }  // namespace
@@ -105,7 +105,7 @@ TEST_F(MainMenuArcanes, OpeningRemembersTheButtonToReturnTo) {
     };
     for (const Case& c : cases) {
         host.SetText("sButtonToGetBackFromArcaneMenu", "kept");
-        host.flow.SetVar(kMenu, "nChosenTower", Arg::Number(c.tower));
+        host.flow.SetVar(kMainMenuAI, "nChosenTower", Arg::Number(c.tower));
         host.SetText("sChosenMission", c.mission);
         host.Run([&](MainMenuAI& m) { m.openArcaneMenu(host.UserHandle(), S(c.from), B(false)); });
         EXPECT_EQ(host.Var("sButtonToGetBackFromArcaneMenu"), std::string("s:") + c.button) << c.from;
@@ -115,7 +115,7 @@ TEST_F(MainMenuArcanes, OpeningRemembersTheButtonToReturnTo) {
 TEST_F(MainMenuArcanes, OpeningForPlayerOneEmptiesTheSlotsAndLoadsTheMission) {
     host.SetSlots({"Fire", "Air", "Water", "Earth", "Fire", "Air"});
     host.SetText("sChosenMission", "Mission07");
-    host.flow.SetVar(kMenu, "bSecondPlayerChoosing", Arg::Boolean(true));
+    host.flow.SetVar(kMainMenuAI, "bSecondPlayerChoosing", Arg::Boolean(true));
     host.flow.TraceSlots({Slot::table_setAt});
     const size_t mark = host.Mark();
     host.Run([&](MainMenuAI& m) { m.openArcaneMenu(host.UserHandle(), S("HUDMenuCampaign2"), B(false)); });
@@ -268,7 +268,7 @@ TEST_F(MainMenuArcanes, TheRedrawFollowsLocksChoiceAndPlayer) {
         host.SetSlots(c.slots);
         host.SetLocks(c.locks);
         host.SetText("sChosenMission", c.mission);
-        host.flow.SetVar(kMenu, "bSecondPlayerChoosing", Arg::Boolean(c.second));
+        host.flow.SetVar(kMainMenuAI, "bSecondPlayerChoosing", Arg::Boolean(c.second));
         Refresh();
         EXPECT_EQ(Arcanes(), c.arcanes) << c.what;
         EXPECT_EQ(Launch(), c.launch) << c.what;
@@ -301,7 +301,7 @@ TEST_F(MainMenuArcanes, SwitchWithAnEmptySlotChangesNothing) {
     for (const Texts& slots : {Texts{"Fire", "", "", "", "", ""}, Texts{"", "Air", "", "", "", ""},
                                Texts{"Fire", "Water", "Air", "", "", ""}}) {
         host.SetSlots(slots);
-        host.flow.SetVar(kMenu, "bSecondPlayerChoosing", Arg::Boolean(slots[2] == "Air"));
+        host.flow.SetVar(kMainMenuAI, "bSecondPlayerChoosing", Arg::Boolean(slots[2] == "Air"));
         host.Run([](MainMenuAI& m) { m.switchArcanes(); });
         EXPECT_EQ(host.Slots(), slots);
     }
@@ -338,7 +338,7 @@ TEST_F(MainMenuArcanes, PadHintsFollowTheConsole) {
     host.SetOS(13);
     host.devices[0].type = 0;
     host.devices[1].type = pad;
-    host.flow.SetVar(kMenu, "bSecondPlayerChoosing", Arg::Boolean(true));
+    host.flow.SetVar(kMainMenuAI, "bSecondPlayerChoosing", Arg::Boolean(true));
     Refresh();
     EXPECT_EQ(host.Looks({Tag("MenuArcanes_Container_PowersXBOX"), Tag("MenuArcanes_Container_PowersPS3")}), "01");
 }
@@ -359,7 +359,7 @@ TEST_F(MainMenuArcanes, RandomGivesTwoDifferentArcanesWithoutConsultingLocks) {
     // Player 2 of a co-operative game may draw player 1's arcanes.
     host.SetSlots({"Air", "Fire", "", "", "", ""});
     host.SetText("sChosenMission", "Coop02");
-    host.flow.SetVar(kMenu, "bSecondPlayerChoosing", Arg::Boolean(true));
+    host.flow.SetVar(kMainMenuAI, "bSecondPlayerChoosing", Arg::Boolean(true));
     host.flow.QueueRandom({3.999f, 2.6f});
     host.Run([](MainMenuAI& m) { m.chooseRandomArcanes(); });
     EXPECT_EQ(host.Slots(), (Texts{"Air", "Fire", "Air", "Fire", "", ""}));

@@ -65,7 +65,7 @@ protected:
             return 2;
         });
     }
-    void Saves(Preset preset) { menu_saves::Apply(host->flow, kMenu, preset); }
+    void Saves(Preset preset) { menu_saves::Apply(host->flow, kMainMenuAI, preset); }
     float LastAvailable() { return std::stof(host->Var("nLastMissionAvailable").substr(2)); }
     Texts Run(const std::function<void(MainMenuAI&)>& body) {
         host->flow.ClearTrace();
@@ -94,7 +94,7 @@ protected:
         return looks;
     }
 
-    std::optional<MenuHost> host;
+    std::optional<MainMenuHost> host;
     std::optional<ScreenWatch> watch;
 };
 

@@ -22,8 +22,8 @@ constexpr const char* kChoice = "HUDMenuConso.MenuConsoTablet_ButtonPct_ConsoCho
 constexpr const char* kPassifChoice = "HUDMenuPassif.MenuPassifTablet_ButtonPct_ConsoChoice_Idle";
 constexpr const char* kArcanesChoice = "HUDMenuArcanes.MenuArcanesTablet_ButtonPct_ConsoChoice_Idle";
 constexpr const char* kRecapChoice = "HUDMenuSurvivalRecap.MenuSurvivalRecapTablet_ButtonPct_ConsoChoice_Idle";
-constexpr const char* kRecapName = "HUDMenuSurvivalRecap.MenuSurvivalRecapTablet_Label_ScrollName";
-constexpr const char* kRecapEmpty = "HUDMenuSurvivalRecap.CommonTablet02_Button_ConsoBtn_Idle_ConsoChoice";
+constexpr const char* kRecapScrollName = "HUDMenuSurvivalRecap.MenuSurvivalRecapTablet_Label_ScrollName";
+constexpr const char* kRecapConsoEmpty = "HUDMenuSurvivalRecap.CommonTablet02_Button_ConsoBtn_Idle_ConsoChoice";
 
 const Texts kSix = {"Consumable_Bomb",     "Consumable_Heal", "Consumable_Freeze",
                     "Consumable_Continue", "Consumable_Rage", "Consumable_Shield"};
@@ -43,7 +43,7 @@ protected:
                                              {"HUDMenuSurvivalRecap", "HUDMenuSurvivalRecapTablet"}}) {
             EXPECT_TRUE(watch.Add(instance, name, ScreenTemplate(name))) << name;
         }
-        menu_saves::Apply(host.flow, kMenu, menu_saves::Preset::kFresh);
+        menu_saves::Apply(host.flow, kMainMenuAI, menu_saves::Preset::kFresh);
         host.SetTablet(true);
         Items(kSix);
         // Stocks: 3, 7, 0, 5, 150 and none for the last.
@@ -116,7 +116,7 @@ protected:
     }
     std::string Preference() {
         std::string text;
-        host.flow.RunAs(kMenu, [&] {
+        host.flow.RunAs(kMainMenuAI, [&] {
             const Value v =
                 peltoSave::getStoredString(peltoSave::getStoredDictionary(S("EndlessPreferences")), S("Consumable"));
             text = v.type == Value::kTypeNil ? "nil" : Text(v);
@@ -126,7 +126,7 @@ protected:
     std::string Selected() { return host.SessionString("Player1", "sSelectedConsumable"); }
     std::string ChoiceButtons() { return host.Looks({kChoice, kPassifChoice, kArcanesChoice}); }
 
-    MenuHost host;
+    MainMenuHost host;
     MenuShopAnswers shop;
     MenuImageNames images;
     ScreenWatch watch;
@@ -194,7 +194,7 @@ TEST_F(MainMenuCarousel, OpeningTakesTheFirstItemFillsTheRingAndMeasuresOnce) {
 TEST_F(MainMenuCarousel, TheRingFollowsTheItemCount) {
     // A turn by +1: the centre and the ring move on.
     Run([](MainMenuAI& m) { m.openConsumableMenu(OVXX::kNil); });
-    host.flow.SetVar(kMenu, "nCurrentConsumable", FlowModelHost::Arg::Number(1));
+    host.flow.SetVar(kMainMenuAI, "nCurrentConsumable", FlowModelHost::Arg::Number(1));
     Run([](MainMenuAI& m) { m.refreshConsumableMenu(OVXX::kNil); });
     EXPECT_EQ(Numbers("tCurrentCarouselIndex"), (std::vector<float>{5, 0, 1, 2, 3}));
     EXPECT_EQ(Shown(), Items({5, 0, 1, 2, 3}));
@@ -204,12 +204,12 @@ TEST_F(MainMenuCarousel, TheRingFollowsTheItemCount) {
     // Three items repeat in the ring.
     const Texts three = {"Consumable_Bomb", "Consumable_Heal", "Consumable_Freeze"};
     shop.usable = three;
-    host.flow.SetVar(kMenu, "nCurrentConsumable", FlowModelHost::Arg::Number(0));
+    host.flow.SetVar(kMainMenuAI, "nCurrentConsumable", FlowModelHost::Arg::Number(0));
     Run([](MainMenuAI& m) { m.openConsumableMenu(OVXX::kNil); });
     EXPECT_EQ(Shown(), Items({1, 2, 0, 1, 2}, three));
 
     // A tampered current index still shows items of the list.
-    host.flow.SetVar(kMenu, "nCurrentConsumable", FlowModelHost::Arg::Number(-7));
+    host.flow.SetVar(kMainMenuAI, "nCurrentConsumable", FlowModelHost::Arg::Number(-7));
     shop.usable = kSix;
     host.SetText("sChosenConsumable", "Consumable_None");
     Run([](MainMenuAI& m) { m.openConsumableMenu(OVXX::kNil); });
@@ -264,8 +264,8 @@ TEST_F(MainMenuCarousel, ChoosingAnItemSelectsItForTheGameAndTheEndlessSetUp) {
     EXPECT_EQ(images.Of(kPassifChoice), "Tex_Consumable_Heal");
     EXPECT_EQ(images.Of(kRecapChoice), "Tex_Consumable_Heal");
     EXPECT_EQ(Preference(), "Consumable_Heal");
-    EXPECT_EQ(host.Looks({kRecapChoice, kRecapEmpty}), "10");
-    EXPECT_EQ(host.LabelText(kRecapName), "T:lbl_Consumable_Heal");
+    EXPECT_EQ(host.Looks({kRecapChoice, kRecapConsoEmpty}), "10");
+    EXPECT_EQ(host.LabelText(kRecapScrollName), "T:lbl_Consumable_Heal");
     EXPECT_EQ(host.LabelText("HUDMenuConso.MenuConsoTablet_Label_ItemName"), "T:lbl_Consumable_Heal");
     EXPECT_EQ(host.LabelText("HUDMenuConso.MenuConsoTablet_Label_ItemDescription"), "T:lbl_Consumable_Heal_desc");
     EXPECT_EQ(host.LabelText("HUDMenuConso.MenuConsoTablet_Label_Price") +
@@ -284,8 +284,8 @@ TEST_F(MainMenuCarousel, ChoosingAnItemSelectsItForTheGameAndTheEndlessSetUp) {
     EXPECT_EQ(host.Var("sChosenConsumable"), "s:");
     EXPECT_EQ(Selected(), "");
     EXPECT_EQ(ChoiceButtons(), "000");
-    EXPECT_EQ(host.Looks({kRecapChoice, kRecapEmpty}), "01");
-    EXPECT_EQ(host.LabelText(kRecapName), "T:lbl_consumable_help_title");
+    EXPECT_EQ(host.Looks({kRecapChoice, kRecapConsoEmpty}), "01");
+    EXPECT_EQ(host.LabelText(kRecapScrollName), "T:lbl_consumable_help_title");
     EXPECT_EQ(Preference(), "");
 
     // In a campaign game the endless preference stays as it was.
@@ -297,7 +297,7 @@ TEST_F(MainMenuCarousel, ChoosingAnItemSelectsItForTheGameAndTheEndlessSetUp) {
     EXPECT_EQ(Selected(), "Consumable_Heal");
     EXPECT_TRUE(Choose(2));
     EXPECT_EQ(Preference(), "Consumable_Bomb");
-    EXPECT_EQ(host.Looks({kRecapChoice, kRecapEmpty}), "01");
+    EXPECT_EQ(host.Looks({kRecapChoice, kRecapConsoEmpty}), "01");
 }
 
 TEST_F(MainMenuCarousel, WhatIsNeverSelected) {

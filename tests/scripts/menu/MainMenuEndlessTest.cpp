@@ -19,9 +19,6 @@ namespace {
 
 using Changes = std::map<std::string, std::string>;
 
-constexpr const char* kBase = "HUDMenuEndless";
-constexpr const char* kDLC = "HUDMenuEndlessDLC";
-
 std::string Describe(const Value& value) {
     if (value.type == Value::kTypeNumber) {
         return "n:" + std::to_string(static_cast<int>(value.GetNumber()));
@@ -36,7 +33,7 @@ protected:
             EXPECT_TRUE(watch.AddConsole(page)) << page;
         }
         host.flow.TraceSlots({Slot::hud_setComponentOpacity});
-        menu_saves::Apply(host.flow, kMenu, Preset::kFresh);
+        menu_saves::Apply(host.flow, kMainMenuAI, Preset::kFresh);
     }
     void Unlock(int tower, bool hard = false) {
         char key[64];
@@ -85,7 +82,7 @@ protected:
         return sends;
     }
 
-    MenuHost host;
+    MainMenuHost host;
     ScreenWatch watch;
 };
 
@@ -180,7 +177,7 @@ TEST_F(MainMenuEndless, TowerNamesUseTheDLCKeyForEveryDLCTagOrPage) {
         // The label of the button's page, the key from either name.
         {kBase, "HUDMenuEndlessDLC.Common_Button_Tower1_Idle", false, kDLC, "T:lbl_dlc1_mission3_description"},
     };
-    host.flow.SetVar(kMenu, "nChosenTower", FlowModelHost::Arg::Number(3));
+    host.flow.SetVar(kMainMenuAI, "nChosenTower", FlowModelHost::Arg::Number(3));
     for (const Case& c : cases) {
         const std::string label = std::string(c.label) + ".Common_Label_TowerName";
         host.SetVisible(label, false);
@@ -245,7 +242,7 @@ TEST_F(MainMenuEndless, LaunchesNameTheMissionAndWriteThePresence) {
     };
     for (const Case& c : cases) {
         host.SetRunningNumber("nUserContext", 0);
-        host.flow.SetVar(kMenu, "nChosenTower", FlowModelHost::Arg::Number(c.tower));
+        host.flow.SetVar(kMainMenuAI, "nChosenTower", FlowModelHost::Arg::Number(c.tower));
         const Texts trace = Sends(Click(c.tag));
         EXPECT_EQ(host.Var("sChosenMission"), std::string("s:") + c.mission) << c.tag;
         EXPECT_NE(
@@ -258,7 +255,7 @@ TEST_F(MainMenuEndless, LaunchesNameTheMissionAndWriteThePresence) {
     // No tower chosen, or none at all: nothing is launched.
     host.SetText("sChosenMission", "");
     host.SetRunningNumber("nUserContext", 0);
-    host.flow.SetVar(kMenu, "nChosenTower", FlowModelHost::Arg::Number(0));
+    host.flow.SetVar(kMainMenuAI, "nChosenTower", FlowModelHost::Arg::Number(0));
     EXPECT_EQ(Click("HUDMenuEndless.Common_Button_Launch_Idle_easy"), Texts{});
     Select(OVXX::kNil, kBase);
     for (const char* tag :
@@ -310,7 +307,7 @@ TEST_F(MainMenuEndless, ArcanePackPurchaseNamesTheArcaneMenu) {
 }
 
 TEST_F(MainMenuEndless, GarbageTagsNeverFault) {
-    menu_saves::Apply(host.flow, kMenu, Preset::kEverythingOwned);
+    menu_saves::Apply(host.flow, kMainMenuAI, Preset::kEverythingOwned);
     for (const std::string& garbage : GarbageTags()) {
         for (const char* word : {"", "Button_Tower", "Button_Back_Idle", "RightArrow", "LeftArrow",
                                  "HUDMenuEndless.Common_Button_Launch_Idle_easy"}) {

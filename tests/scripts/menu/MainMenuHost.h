@@ -6,6 +6,7 @@
 // the saves through the real peltoSave, the players' devices, sign-in and
 // the navigation graph answered by the test, texts as "T:<key>".
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -17,8 +18,10 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "menu/MainMenuAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/PNGImage.h"
+#include "support/ScriptValueText.h"
 
 namespace main_menu_test {
 
@@ -29,12 +32,6 @@ using OVXX::B;
 using OVXX::N;
 using OVXX::S;
 using ScriptAPI::Slot;
-
-constexpr const char* kMenu = "MainMenuAI";
-
-inline std::string Text(const Value& value) {
-    return value.type == Value::kTypeString ? std::string(value.ToString()) : std::string();
-}
 
 // A console screen description of the tests, or a tablet one of the pack.
 inline std::string ConsoleTemplate(const std::string& name) {
@@ -62,11 +59,11 @@ struct Device {
     float id = -1.0f;
 };
 
-class MenuHost {
+class MainMenuHost {
 public:
     // With answerResources false peltoResource answers from the pack's
     // aliases, as in the game.
-    explicit MenuHost(bool answerResources = true) {
+    explicit MainMenuHost(bool answerResources = true) {
         flow.OverridePackage("peltoTools", "getLocalizedText", [this](i32 count, const Value* a, Value* r) {
             r[0] = flow.Host().S("T:" + (count > 0 ? Text(a[0]) : std::string()));
             return 1;
@@ -103,7 +100,7 @@ public:
             });
         }
         SetOS(23);
-        flow.Attach(kMenu);
+        flow.Attach(kMainMenuAI);
         flow.Tick();
         flow.ClearTrace();
     }
@@ -115,19 +112,19 @@ public:
         flow.SetVar("FakePlatformAI", "kOSType", Arg::Number(type));
     }
     void SetTablet(bool tablet) {
-        flow.RunAs(kMenu, [&] {
+        flow.RunAs(kMainMenuAI, [&] {
             peltoSave::setSessionBool(peltoSave::getSessionDictionary(S("RunningVariables")), S("bTabletMode"),
                                       B(tablet));
         });
     }
     void SetStoredString(const char* dictionary, const char* entry, const Value& value) {
-        flow.RunAs(kMenu,
+        flow.RunAs(kMainMenuAI,
                    [&] { peltoSave::setStoredString(peltoSave::getStoredDictionary(S(dictionary)), S(entry), value); });
     }
     // Chapter, tower and multiplayer screens: stored entries of any type,
     // and the numbers written into "RunningVariables" ("nil" when unset).
     void SetStored(const char* dictionary, const char* entry, const Value& value) {
-        flow.RunAs(kMenu, [&] {
+        flow.RunAs(kMainMenuAI, [&] {
             const Value d = peltoSave::getStoredDictionary(S(dictionary));
             if (value.type == Value::kTypeBoolean) {
                 peltoSave::setStoredBool(d, S(entry), value);
@@ -140,7 +137,7 @@ public:
     }
     std::string RunningNumber(const char* entry) {
         std::string text;
-        flow.RunAs(kMenu, [&] {
+        flow.RunAs(kMainMenuAI, [&] {
             const Value v =
                 peltoSave::getSessionNumber(peltoSave::getSessionDictionary(S("RunningVariables")), S(entry));
             text = v.type == Value::kTypeNumber ? std::to_string(static_cast<int>(v.GetNumber())) : "nil";
@@ -148,13 +145,13 @@ public:
         return text;
     }
     void SetRunningNumber(const char* entry, float value) {
-        flow.RunAs(kMenu, [&] {
+        flow.RunAs(kMainMenuAI, [&] {
             peltoSave::setSessionNumber(peltoSave::getSessionDictionary(S("RunningVariables")), S(entry), N(value));
         });
     }
     std::string SessionString(const char* player, const char* entry) {
         std::string text;
-        flow.RunAs(kMenu, [&] {
+        flow.RunAs(kMainMenuAI, [&] {
             const Value level = peltoSave::getSessionDictionary(S("LevelVariables"));
             const Value d = peltoSave::getSessionDictionary(S(player), level);
             const Value v = peltoSave::getSessionString(d, S(entry));
@@ -165,7 +162,7 @@ public:
 
     // ---- the model ----
     void As(const std::function<void(MainMenuAI&)>& body) {
-        flow.RunAs(kMenu, [&] {
+        flow.RunAs(kMainMenuAI, [&] {
             MainMenuAI model;
             body(model);
         });
@@ -204,8 +201,8 @@ public:
             }
         });
     }
-    void SetText(const char* variable, const std::string& text) { flow.SetVar(kMenu, variable, Arg::Text(text)); }
-    std::string Var(const char* variable) { return flow.Var(kMenu, variable); }
+    void SetText(const char* variable, const std::string& text) { flow.SetVar(kMainMenuAI, variable, Arg::Text(text)); }
+    std::string Var(const char* variable) { return flow.Var(kMainMenuAI, variable); }
 
     // ---- screens ----
     Value UserHandle() { return flow.Host().H(AIModelManager::kHandleUser, flow.MainUser()); }
@@ -303,7 +300,7 @@ public:
 // is compared before and after a step.
 class ScreenWatch {
 public:
-    explicit ScreenWatch(MenuHost& host) : mHost(host) {}
+    explicit ScreenWatch(MainMenuHost& host) : mHost(host) {}
     bool Add(const std::string& instance, const std::string& templateName, const std::string& text) {
         if (text.empty() || !mHost.AddScreen(instance, templateName, text)) {
             return false;
@@ -346,7 +343,7 @@ public:
     const Texts& Tags() const { return mTags; }
 
 private:
-    MenuHost& mHost;
+    MainMenuHost& mHost;
     Texts mTags;
 };
 
@@ -363,7 +360,7 @@ public:
     Texts asks;  // packs whose price was asked
 
 protected:
-    ShopTableAnswers(MenuHost& host, std::string currency) : mHost(host), mCurrency(std::move(currency)) {
+    ShopTableAnswers(MainMenuHost& host, std::string currency) : mHost(host), mCurrency(std::move(currency)) {
         FlowModelHost& flow = host.flow;
         flow.OverridePackage("PeltoShop", "getAllPackOfItem", [this](i32 count, const Value* a, Value*) {
             const auto it = packsOfItem.find(count > 0 ? Text(a[0]) : "");
@@ -393,7 +390,7 @@ protected:
         return 1;
     }
 
-    MenuHost& mHost;
+    MainMenuHost& mHost;
 
 private:
     std::string mCurrency;
@@ -405,7 +402,7 @@ private:
 // MainAI.bCampaignMission. A missing price answers nil.
 class MenuShopAnswers : public ShopTableAnswers {
 public:
-    explicit MenuShopAnswers(MenuHost& host) : ShopTableAnswers(host, "") {
+    explicit MenuShopAnswers(MainMenuHost& host) : ShopTableAnswers(host, "") {
         FlowModelHost& flow = host.flow;
         flow.OverrideSlot(Slot::user_sendEventImmediate, [this](i32 count, const Value* a, Value* r) {
             if (count > 3 && Text(a[1]) == "HUDPeltoShopAI" && Text(a[2]) == "onGetItemData") {
@@ -461,7 +458,7 @@ public:
 // here, so the names set are kept and answered back.
 class MenuImageNames {
 public:
-    explicit MenuImageNames(MenuHost& host) : mHost(host) {
+    explicit MenuImageNames(MainMenuHost& host) : mHost(host) {
         host.flow.OverrideSlot(Slot::hud_setComponentBackgroundImage, [this](i32 count, const Value* a, Value* r) {
             if (count > 1) {
                 names[TagOf(a[0])] = Text(a[1]);
@@ -491,7 +488,23 @@ private:
         return Text(tag[0]);
     }
 
-    MenuHost& mHost;
+    MainMenuHost& mHost;
 };
+
+// A number as the trace writes it ("n:1.5").
+inline std::string Number(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "n:%g", value);
+    return text;
+}
+
+// The trace line of a menu sliding from one HUD to another.
+inline std::string Slide(const std::string& from, const std::string& to, const char* way, const char* direction) {
+    return "send u0 HUDManagerAI.onAnimateHUDMenu(s:" + from + ", s:" + to + ", n:" + way + ", n:" + direction + ")";
+}
+
+// The endless mode's menus.
+constexpr const char* kBase = "HUDMenuEndless";
+constexpr const char* kDLC = "HUDMenuEndlessDLC";
 
 }  // namespace main_menu_test

@@ -101,8 +101,8 @@ TEST_F(MainMenuItemCarousel, TheMiddleAndTheChoiceMoveWhenTheTurnStarts) {
         shop.levelable.assign(names.begin(), names.begin() + c.items);
         host.SetText("sChosenPassive", "");
         Open();
-        host.flow.SetVar(kMenu, "nCurrentPassive", Arg::Number(c.middle));
-        host.flow.SetVar(kMenu, "bInCarouselAnimation", Arg::Boolean(false));
+        host.flow.SetVar(kMainMenuAI, "nCurrentPassive", Arg::Number(c.middle));
+        host.flow.SetVar(kMainMenuAI, "bInCarouselAnimation", Arg::Boolean(false));
         host.flow.RunFor(1.0f);
         const std::string before = images.Of("HUDMenuPassif.MenuPassifTablet_ContainerPct_ItemIcon02");
         Click(c.arrow);
@@ -162,7 +162,7 @@ TEST_F(MainMenuItemCarousel, TheEndOfATurnRedrawsItsScreen) {
     Open();
     Step([](MainMenuAI& m) { m.openConsumableMenu(OVXX::kNil); });
     for (const Case& c : cases) {
-        host.flow.SetVar(kMenu, "bInCarouselAnimation", Arg::Boolean(true));
+        host.flow.SetVar(kMainMenuAI, "bInCarouselAnimation", Arg::Boolean(true));
         const Texts trace = Step([&](MainMenuAI& m) { m.onEndOfCarouselAnimation(1, &c.what); });
         EXPECT_EQ(host.Var("bInCarouselAnimation"), c.ends ? "b:0" : "b:1") << c.ends;
         int inits = 0;
@@ -301,7 +301,7 @@ TEST_F(MainMenuItemCarousel, TheConsumableScreenTurnsWithItsOwnNames) {
 // whose move of element 00 tells the model; the redraw then puts every
 // element back.
 TEST(MainMenuItemCarouselPack, ATurnRunsToItsEnd) {
-    MenuHost pack;
+    MainMenuHost pack;
     pack.SetTablet(true);
     pack.SetStoredString("EndlessPreferences", "Arcane01", S("Fire"));
     pack.SetStoredString("EndlessPreferences", "Arcane02", S("Water"));
@@ -319,7 +319,7 @@ TEST(MainMenuItemCarouselPack, ATurnRunsToItsEnd) {
         ScriptTestHost::Scope scope(pack.flow.Host());
         const std::vector<float> at =
             pack.flow.Host().Call(Slot::hud_getComponentPosition, {pack.Component(element)}).Numbers();
-        return at.size() == 2 ? Number(at[0]) + " " + Number(at[1]) : std::string("-");
+        return at.size() == 2 ? Decimal(at[0]) + " " + Decimal(at[1]) : std::string("-");
     };
     const std::string rest = place();
     EXPECT_EQ(pack.Var("nCurrentPassive"), "n:0");

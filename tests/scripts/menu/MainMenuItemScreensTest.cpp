@@ -72,7 +72,7 @@ TEST_F(MainMenuPassive, TheNextButtonSaysLaunchWhenNoConsumableScreenFollows) {
     };
     Passives({"Fire_A"});
     for (const Case& c : cases) {
-        host.flow.SetVar(kMenu, "bHideConsumableMenu", Arg::Boolean(c.hideConsumables));
+        host.flow.SetVar(kMainMenuAI, "bHideConsumableMenu", Arg::Boolean(c.hideConsumables));
         Open(c.from);
         EXPECT_EQ(host.LabelText("HUDMenuPassif.CommonTablet_Label_EmptyBtn_Idle_Next"), c.label) << c.label;
     }
@@ -216,7 +216,7 @@ TEST_F(MainMenuPassive, ClicksOfThePassiveScreen) {
     Passives({"Fire_A", "Water_B", "Fire_C"});
     host.SetStored("InApp", "Water_B", N(1));
     Open();
-    host.flow.SetVar(kMenu, "nCurrentPassive", Arg::Number(1));
+    host.flow.SetVar(kMainMenuAI, "nCurrentPassive", Arg::Number(1));
 
     // Choice twice: the middle item, then none.
     Click("HUDMenuPassif.MenuPassifTablet_ButtonPct_PassifChoice_Idle");
@@ -256,7 +256,7 @@ TEST_F(MainMenuPassive, ClicksOfThePassiveScreen) {
                      "s:T:lbl_passive_help_title)"}));
 
     // While scrolling only the arrows are handled.
-    host.flow.SetVar(kMenu, "bIsScrolling", Arg::Boolean(true));
+    host.flow.SetVar(kMainMenuAI, "bIsScrolling", Arg::Boolean(true));
     trace = Click("HUDMenuPassif.CommonTablet_Button_Back_Idle");
     EXPECT_TRUE(Sent(trace, "send u0").empty());
 }
@@ -283,7 +283,7 @@ TEST_F(MainMenuPassive, LinksAndNextByKindOfGame) {
     Passives({"Fire_A"});
     for (const Case& c : cases) {
         shop.campaign = c.campaign;
-        host.flow.SetVar(kMenu, "bHideConsumableMenu", Arg::Boolean(c.hideConsumables));
+        host.flow.SetVar(kMainMenuAI, "bHideConsumableMenu", Arg::Boolean(c.hideConsumables));
         host.SetText("sContainerToGetBackFromConsoMenu", "unset");
         host.SetText("sContainerToGetBackFromArcaneMenu", "unset");
         const size_t mark = host.Mark();
@@ -320,7 +320,7 @@ TEST_F(MainMenuConsumable, ClicksOfTheConsumableScreen) {
     host.SetStored("InApp", "Consumable_Heal", N(3));
     host.SetStored("InApp", "Consumable_Bomb", N(2));
     Step([](MainMenuAI& m) { m.openConsumableMenu(OVXX::kNil); });
-    host.flow.SetVar(kMenu, "nCurrentConsumable", Arg::Number(1));
+    host.flow.SetVar(kMainMenuAI, "nCurrentConsumable", Arg::Number(1));
 
     // Buy with nothing chosen chooses the middle item.
     host.SetText("sChosenConsumable", "");
@@ -369,7 +369,7 @@ TEST_F(MainMenuConsumable, ClicksOfTheConsumableScreen) {
     EXPECT_EQ(host.Var("sContainerToGetBackFromPassiveMenu"), "s:HUDMenuArcanes");
 
     // While scrolling nothing but the arrows.
-    host.flow.SetVar(kMenu, "bIsScrolling", Arg::Boolean(true));
+    host.flow.SetVar(kMainMenuAI, "bIsScrolling", Arg::Boolean(true));
     trace = Click("HUDMenuConso.CommonTablet_Button_Back_Idle");
     EXPECT_TRUE(Sent(trace, "send u0").empty());
 }

@@ -15,15 +15,9 @@ using namespace main_menu_test;
 
 namespace {
 
-std::string Number(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "n:%g", value);
-    return text;
-}
-
 class MainMenuLaunch : public ::testing::Test {
 protected:
-    MenuHost& Host(bool answerResources = true) {
+    MainMenuHost& Host(bool answerResources = true) {
         if (!host) {
             host.emplace(answerResources);
             EXPECT_TRUE(host->AddConsoleScreen("HUDMenuArcanes"));
@@ -48,7 +42,7 @@ protected:
         Host().Run([](MainMenuAI& m) { m.playGame(); });
     }
 
-    std::optional<MenuHost> host;
+    std::optional<MainMenuHost> host;
     static float Pad() { return peltoInput::kInputPad.GetNumber(); }
     // Package constants, read once the host has bound the packages.
     static std::string Info() { return Number(korvaConstants::kPopupTypeInfo.GetNumber()); }
@@ -58,7 +52,7 @@ protected:
 }  // namespace
 
 TEST_F(MainMenuLaunch, AnIncompleteChoiceIsRefused) {
-    MenuHost& h = Host();
+    MainMenuHost& h = Host();
     for (const Texts& slots : {Texts{"", "Fire", "", "", "", ""}, Texts{"Fire", "", "", "", "", ""}}) {
         h.SetSlots(slots);
         const size_t mark = h.Mark();
@@ -71,7 +65,7 @@ TEST_F(MainMenuLaunch, AnIncompleteChoiceIsRefused) {
 }
 
 TEST_F(MainMenuLaunch, LaunchPlaysReopensForPlayerTwoOrNeedsTwoDevices) {
-    MenuHost& h = Host();
+    MainMenuHost& h = Host();
     // One player.
     h.SetText("sChosenMission", "Mission03");
     h.SetSlots({"Fire", "Water", "", "", "", ""});
@@ -124,9 +118,9 @@ TEST_F(MainMenuLaunch, PlayingHandsTheChoiceToTheGameFlow) {
         {"Coop01", {"Fire", "Water", "Air", "Earth", "", ""}, "n:3", "n:1"},
         {"Coop01", {"Fire", "Earth", "Water", "Air", "", ""}, "n:3", "n:2"},
     };
-    MenuHost& h = Host();
+    MainMenuHost& h = Host();
     for (const Case& c : cases) {
-        h.flow.RunAs(kMenu, [] { OVXX::InvokePlugin<1>(peltoSave::resetSessionUserSettingsFn); });
+        h.flow.RunAs(kMainMenuAI, [] { OVXX::InvokePlugin<1>(peltoSave::resetSessionUserSettingsFn); });
         h.SetText("sChosenMission", c.mission);
         h.SetSlots(c.slots);
         h.flow.TraceSlots({Slot::table_setAt});
@@ -171,9 +165,9 @@ TEST_F(MainMenuLaunch, PlayingHandsTheChoiceToTheGameFlow) {
 }
 
 TEST_F(MainMenuLaunch, TheTabletEndlessGameStartsWithTheSavedArcanes) {
-    MenuHost& h = Host();
+    MainMenuHost& h = Host();
     h.SetTablet(true);
-    menu_saves::Apply(h.flow, kMenu, menu_saves::Preset::kEverythingOwned);
+    menu_saves::Apply(h.flow, kMainMenuAI, menu_saves::Preset::kEverythingOwned);
     h.SetText("sChosenMission", "Endless3");
     h.SetSlots({"Air", "Earth", "", "", "", ""});
     Play();
@@ -190,9 +184,9 @@ TEST_F(MainMenuLaunch, TheTabletEndlessGameStartsWithTheSavedArcanes) {
 }
 
 TEST_F(MainMenuLaunch, StoredArcanesThatAreNotArcanesAreIgnored) {
-    MenuHost& h = Host();
+    MainMenuHost& h = Host();
     h.SetTablet(true);
-    menu_saves::Apply(h.flow, kMenu, menu_saves::Preset::kTampered);
+    menu_saves::Apply(h.flow, kMainMenuAI, menu_saves::Preset::kTampered);
     h.SetSlots({"Fire", "Air", "", "", "", ""});
     size_t mark = h.Mark();
     Play();
@@ -216,7 +210,7 @@ TEST_F(MainMenuLaunch, StoredArcanesThatAreNotArcanesAreIgnored) {
     EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane2"), "Water");
 
     // Never stored: both slots keep their entries.
-    menu_saves::Apply(h.flow, kMenu, menu_saves::Preset::kFresh);
+    menu_saves::Apply(h.flow, kMainMenuAI, menu_saves::Preset::kFresh);
     h.SetSlots({"Earth", "Air", "", "", "", ""});
     mark = h.Mark();
     Play();
@@ -229,21 +223,21 @@ TEST_F(MainMenuLaunch, StoredArcanesThatAreNotArcanesAreIgnored) {
 }
 
 TEST_F(MainMenuLaunch, OnlyPlayerTwoArrivingStartsItsSignIn) {
-    MenuHost& h = Host();
+    MainMenuHost& h = Host();
     h.SetSlots({"Fire", "Water", "", "", "", ""});
-    h.flow.SetVar(kMenu, "bSecondPlayerChoosing", Arg::Boolean(true));
+    h.flow.SetVar(kMainMenuAI, "bSecondPlayerChoosing", Arg::Boolean(true));
     const std::string fire = "HUDMenuArcanes.MenuArcanes_Button_Fire_Idle";
     for (const Arg& player : {Arg::Number(1), Arg::Number(3), Arg::Text("2"), Arg::Nil()}) {
         h.SetVisible(fire, false);
         h.flow.ClearTrace();
-        h.flow.Send(kMenu, "onNewPlayer", {player, Arg::Number(Pad())});
+        h.flow.Send(kMainMenuAI, "onNewPlayer", {player, Arg::Number(Pad())});
         h.flow.Flush();
         EXPECT_EQ(h.flow.TraceTexts(), Texts{});
         EXPECT_EQ(h.Visible(fire), "0");  // no redraw
     }
     h.player1SignedIn = true;
     h.flow.ClearTrace();
-    h.flow.Send(kMenu, "onNewPlayer", {Arg::Number(2), Arg::Number(Pad())});
+    h.flow.Send(kMainMenuAI, "onNewPlayer", {Arg::Number(2), Arg::Number(Pad())});
     h.flow.Flush();
     EXPECT_EQ(h.flow.TraceTexts(),
               Texts{"send u0 LoginAI.onCheckPlayerLogin(n:2, nil, s:MainMenuAI, s:onPlayer2HasSignedIn)"});
@@ -252,15 +246,15 @@ TEST_F(MainMenuLaunch, OnlyPlayerTwoArrivingStartsItsSignIn) {
 }
 
 TEST_F(MainMenuLaunch, PlayerTwoSignedInGetsTheChoiceUnlessPlayerOneChanged) {
-    MenuHost& h = Host();
+    MainMenuHost& h = Host();
     h.graph["HUDMenuArcanes.DummyButtonForElementSelection|right"] = "HUDMenuArcanes.MenuArcanes_Button_Fire_Idle";
     const std::string fire = "HUDMenuArcanes.MenuArcanes_Button_Fire_Idle";
     for (const bool changed : {false, true}) {
-        h.flow.SetVar(kMenu, "bPlayer1WasSignedIn", Arg::Boolean(true));
+        h.flow.SetVar(kMainMenuAI, "bPlayer1WasSignedIn", Arg::Boolean(true));
         h.player1SignedIn = !changed;
         h.SetVisible(fire, false);
         h.flow.ClearTrace();
-        h.flow.Send(kMenu, "onPlayer2HasSignedIn");
+        h.flow.Send(kMainMenuAI, "onPlayer2HasSignedIn");
         h.flow.Flush();
         const Texts expected =
             changed ? Texts{}
@@ -281,14 +275,14 @@ TEST_F(MainMenuLaunch, LosingPlayerOnesDeviceWhilePlayerTwoChoosesGoesBack) {
     const Case cases[] = {{13, "popup_input_2playerneeded_ps3"},
                           {5, "popup_input_2playerneeded_xbox"},
                           {23, "popup_input_2playerneeded"}};
-    MenuHost& h = Host();
+    MainMenuHost& h = Host();
     for (const Case& c : cases) {
         h.SetOS(c.os);
         h.SetSlots({"Fire", "Water", "Air", "", "", ""});
-        h.flow.SetVar(kMenu, "bSecondPlayerChoosing", Arg::Boolean(true));
+        h.flow.SetVar(kMainMenuAI, "bSecondPlayerChoosing", Arg::Boolean(true));
         h.flow.ClearTrace();
         const size_t mark = h.Mark();
-        h.flow.Send(kMenu, "onDeviceDisconnected", {Arg::Number(1), Arg::Number(5)});
+        h.flow.Send(kMainMenuAI, "onDeviceDisconnected", {Arg::Number(1), Arg::Number(5)});
         h.flow.Flush();
         const Texts trace = h.flow.TraceTexts();
         ASSERT_GE(trace.size(), 3u);
@@ -304,13 +298,13 @@ TEST_F(MainMenuLaunch, LosingPlayerOnesDeviceWhilePlayerTwoChoosesGoesBack) {
 }
 
 TEST_F(MainMenuLaunch, OtherDeviceLossesOnlyLog) {
-    MenuHost& h = Host();
+    MainMenuHost& h = Host();
     h.SetSlots({"Fire", "Water", "", "", "", ""});
     for (const auto& [player, second] : std::vector<std::pair<float, bool>>{{2, true}, {1, false}, {0, true}}) {
-        h.flow.SetVar(kMenu, "bSecondPlayerChoosing", Arg::Boolean(second));
+        h.flow.SetVar(kMainMenuAI, "bSecondPlayerChoosing", Arg::Boolean(second));
         h.flow.ClearTrace();
         const size_t mark = h.Mark();
-        h.flow.Send(kMenu, "onDeviceDisconnected", {Arg::Number(player), Arg::Number(5)});
+        h.flow.Send(kMainMenuAI, "onDeviceDisconnected", {Arg::Number(player), Arg::Number(5)});
         h.flow.Flush();
         EXPECT_EQ(h.flow.TraceTexts(), Texts{});
         char line[64];
@@ -321,10 +315,10 @@ TEST_F(MainMenuLaunch, OtherDeviceLossesOnlyLog) {
 }
 
 TEST_F(MainMenuLaunch, TamperedMissionNamesAreRefusedByTheMissionLoad) {
-    MenuHost& h = Host(false);
+    MainMenuHost& h = Host(false);
     ASSERT_NE(h.flow.Attach("MainAI"), nullptr);
     // The saved endless tower, as the tablet endless screens take it.
-    menu_saves::Apply(h.flow, kMenu, menu_saves::Preset::kTampered);
+    menu_saves::Apply(h.flow, kMainMenuAI, menu_saves::Preset::kTampered);
     std::string saved;
     h.As([&](MainMenuAI&) {
         saved = Text(peltoSave::getStoredString(peltoSave::getStoredDictionary(S("EndlessPreferences")), S("Tower")));
@@ -344,11 +338,11 @@ TEST_F(MainMenuLaunch, TamperedMissionNamesAreRefusedByTheMissionLoad) {
 }
 
 TEST_F(MainMenuLaunch, AfterPlayingNothingIsLeftChosen) {
-    MenuHost& h = Host();
+    MainMenuHost& h = Host();
     ASSERT_NE(h.flow.Attach("AchievementsAI"), nullptr);
     h.SetText("sChosenMission", "Coop04");
     h.SetSlots({"Fire", "Water", "Air", "Earth", "Fire", "Water"});
-    h.flow.SetVar(kMenu, "bSecondPlayerChoosing", Arg::Boolean(true));
+    h.flow.SetVar(kMainMenuAI, "bSecondPlayerChoosing", Arg::Boolean(true));
     Play();
     EXPECT_EQ(h.Slots(), (Texts{"", "", "", "", "", ""}));
     // The achievements stand-in logs both calls.

@@ -15,17 +15,11 @@ using namespace main_menu_test;
 
 namespace {
 
-std::string Number(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "n:%g", value);
-    return text;
-}
-
 bool Has(const Texts& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-void Init(MenuHost& h) {
+void Init(MainMenuHost& h) {
     h.flow.ClearTrace();
     h.Run([](MainMenuAI& m) { m.initMainMenu(OVXX::kNil); });
 }
@@ -36,7 +30,7 @@ const char* kBackNavigation =
 }  // namespace
 
 TEST(MainMenuMainScreen, TheChangeLogShowsOncePerVersion) {
-    MenuHost h;
+    MainMenuHost h;
     MainScreen screen(h);
     h.SetTablet(true);
     screen.SetVersionText("sVersionTextTitle", "lbl_changelog_title");
@@ -69,7 +63,7 @@ TEST(MainMenuMainScreen, TheChangeLogShowsOncePerVersion) {
 }
 
 TEST(MainMenuMainScreen, NoVersionTextsMeansNoChangeLog) {
-    MenuHost h;
+    MainMenuHost h;
     MainScreen screen(h);
     h.SetTablet(true);
     const size_t mark = h.Mark();
@@ -90,7 +84,7 @@ TEST(MainMenuMainScreen, NoVersionTextsMeansNoChangeLog) {
 }
 
 TEST(MainMenuMainScreen, WithoutMultiplayerTheConsoleEntriesAreCentred) {
-    MenuHost h;
+    MainMenuHost h;
     MainScreen screen(h, "HUDMenuMain");
     screen.SetVersionFlag("bDisableMulti", true);
     for (const char* kind : {"Button", "Label"}) {
@@ -116,7 +110,7 @@ TEST(MainMenuMainScreen, WithoutMultiplayerTheConsoleEntriesAreCentred) {
 TEST(MainMenuMainScreen, LeaderboardsNeedTheSocialDriver) {
     for (const bool tablet : {true, false}) {
         SCOPED_TRACE(tablet ? "tablet" : "console");
-        MenuHost h;
+        MainMenuHost h;
         MainScreen screen(h, tablet ? "MainScreenTablet" : "HUDMenuMain");
         h.SetTablet(tablet);
         screen.leaderboardSupport = false;
@@ -149,14 +143,14 @@ TEST(MainMenuMainScreen, FacebookButtonsFollowTheModel) {
                           "HUDMenuMain.CommonTablet_Label_Text_Idle_Facebook",
                           "HUDMenuMain.CommonTablet_Button_Text_Idle_Facebook"};
     {
-        MenuHost h;
+        MainMenuHost h;
         MainScreen screen(h);
         h.SetTablet(true);
         Init(h);
         EXPECT_EQ(h.Looks({tags[0], tags[1], tags[2]}), "000");
         EXPECT_EQ(h.flow.TraceTexts("send u0 FacebookAI"), Texts{});
     }
-    MenuHost h;
+    MainMenuHost h;
     MainScreen screen(h);
     ASSERT_NE(h.flow.Attach("FacebookAI"), nullptr);
     h.SetTablet(true);
@@ -175,7 +169,7 @@ TEST(MainMenuMainScreen, FacebookButtonsFollowTheModel) {
 TEST(MainMenuMainScreen, EveryLayoutEndsByGivingTheInputToTheFirstPlayer) {
     for (const bool tablet : {true, false}) {
         SCOPED_TRACE(tablet ? "tablet" : "console");
-        MenuHost h;
+        MainMenuHost h;
         MainScreen screen(h, tablet ? "MainScreenTablet" : "HUDMenuMain");
         h.SetTablet(tablet);
         Init(h);
@@ -188,7 +182,7 @@ TEST(MainMenuMainScreen, EveryLayoutEndsByGivingTheInputToTheFirstPlayer) {
         EXPECT_EQ(h.Visible("HUDMenuMain.Locked"), tablet ? "0" : "-");
     }
     // The motion sensor shows the lock.
-    MenuHost h;
+    MainMenuHost h;
     MainScreen screen(h);
     h.SetTablet(true);
     h.devices[0] = {peltoInput::kInputKinect.GetNumber(), 0};
@@ -197,7 +191,7 @@ TEST(MainMenuMainScreen, EveryLayoutEndsByGivingTheInputToTheFirstPlayer) {
 }
 
 TEST(MainMenuMainScreen, TheTabletTraceInOrder) {
-    MenuHost h;
+    MainMenuHost h;
     MainScreen screen(h);
     h.SetTablet(true);
     screen.SetRunningFlag("bChallengeEnable", true);
@@ -225,11 +219,11 @@ TEST(MainMenuMainScreen, TheTabletTraceInOrder) {
 }
 
 TEST(MainMenuMainScreen, StartFadesTheMusicThenSetsUpTheScreen) {
-    MenuHost h;
+    MainMenuHost h;
     MainScreen screen(h);
     h.SetTablet(true);
     h.flow.ClearTrace();
-    h.flow.Send(kMenu, "onStart");
+    h.flow.Send(kMainMenuAI, "onStart");
     h.flow.Flush();
     const Texts trace = h.flow.TraceTexts();
     ASSERT_GE(trace.size(), 2u);

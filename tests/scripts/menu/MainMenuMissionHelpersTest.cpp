@@ -18,7 +18,7 @@ using namespace main_menu_test;
 
 namespace {
 
-std::string Describe(const Value& value) {
+std::string Printed(const Value& value) {
     if (value.type == Value::kTypeString) {
         return "s:" + Text(value);
     }
@@ -99,14 +99,14 @@ protected:
     }
     std::string Call(const std::function<Value(MainMenuAI&)>& body) {
         std::string text;
-        host.As([&](MainMenuAI& m) { text = Describe(body(m)); });
+        host.As([&](MainMenuAI& m) { text = Printed(body(m)); });
         return text;
     }
     void Select(float mission) {
         host.Run([&](MainMenuAI& m) { m.selectMission(N(mission)); });
     }
 
-    MenuHost host;
+    MainMenuHost host;
     Texts tags;
 };
 
@@ -140,7 +140,7 @@ TEST_F(MainMenuMissionHelpers, IndexFromTagFollowsTheRulesInOrder) {
         {"", "s:"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Describe(Index(c.tag)), c.result) << c.tag;
+        EXPECT_EQ(Printed(Index(c.tag)), c.result) << c.tag;
     }
 }
 
@@ -236,7 +236,7 @@ TEST_F(MainMenuMissionHelpers, ThePreviousOverlayIsHiddenOnlyWhenItsPairExists) 
 }
 
 TEST_F(MainMenuMissionHelpers, AnOverlayWithoutItsBackgroundStaysWhenAnotherMissionIsChosen) {
-    MenuHost& other = host;
+    MainMenuHost& other = host;
     ASSERT_TRUE(other.AddScreen("HUDMenuCampaign2", "HUDMenuCampaign2",
                                 "component Container container\n"
                                 "component MenuCampaign2_Button_Mission08_Validated container\nparent Container\n"

@@ -86,7 +86,7 @@ TEST(MainMenuModel, TablesHoldEveryVariableAndHandlerAndNoState) {
 
 TEST(MainMenuModel, IsRegisteredAndBindsWithAllItsTables) {
     FlowModelHost flow;
-    ::AIModel* model = flow.Host().GetModel(kMenu);
+    ::AIModel* model = flow.Host().GetModel(kMainMenuAI);
     ASSERT_NE(model, nullptr);
     for (const OVXX::HandlerDescriptor* h = MainMenuAI::GetHandlers(); h->name[0] != '\0'; ++h) {
         EXPECT_GE(model->FindHandlerIndex(String(h->name)), 0) << h->name;
@@ -97,7 +97,7 @@ TEST(MainMenuModel, IsRegisteredAndBindsWithAllItsTables) {
 }
 
 TEST(MainMenuModel, DefaultsGiveTheArcanesSixEmptySlotsAndTwelvePowers) {
-    MenuHost host;
+    MainMenuHost host;
     EXPECT_EQ(host.Var("tArcanes"), "t:4");
     EXPECT_EQ(host.Slots(), (Texts{"", "", "", "", "", ""}));
     EXPECT_EQ(host.Var("tPowerName"), "t:12");
@@ -112,11 +112,11 @@ TEST(MainMenuModel, DefaultsGiveTheArcanesSixEmptySlotsAndTwelvePowers) {
 }
 
 TEST(MainMenuModel, AHandlerNotBuiltYetLogsOnceAndChangesNothing) {
-    MenuHost host;
+    MainMenuHost host;
     host.SetText("sChosenMission", "Mission04");
     const std::string line = "[MENU] MainMenuAI.onRefreshPassiveLabel is not built yet";
-    host.flow.Send(kMenu, "onRefreshPassiveLabel");
-    host.flow.Send(kMenu, "onRefreshPassiveLabel");
+    host.flow.Send(kMainMenuAI, "onRefreshPassiveLabel");
+    host.flow.Send(kMainMenuAI, "onRefreshPassiveLabel");
     host.flow.Tick();
     // Once per run: an earlier test of this process may have logged it.
     EXPECT_LE(host.Logged(line), 1);
@@ -125,7 +125,7 @@ TEST(MainMenuModel, AHandlerNotBuiltYetLogsOnceAndChangesNothing) {
 }
 
 TEST(MainMenuModel, EnterFrameDoesNothing) {
-    MenuHost host;
+    MainMenuHost host;
     host.flow.Tick();
     const size_t mark = host.Mark();
     host.flow.Tick();
@@ -135,12 +135,12 @@ TEST(MainMenuModel, EnterFrameDoesNothing) {
 }
 
 TEST(MainMenuModel, ClosingTheLoadingScreenLogsItsTime) {
-    MenuHost host;
-    host.flow.SetVar(kMenu, "bIsLoading", Arg::Boolean(true));
+    MainMenuHost host;
+    host.flow.SetVar(kMainMenuAI, "bIsLoading", Arg::Boolean(true));
     host.flow.TraceSlots({Slot::user_setBufferClearMode});
     host.flow.Tick(12.5f - host.flow.GetTotalTime());
     ASSERT_EQ(host.flow.GetTotalTime(), 12.5f);
-    host.flow.Send(kMenu, "onCloseInterface", {Arg::Number(10)});
+    host.flow.Send(kMainMenuAI, "onCloseInterface", {Arg::Number(10)});
     host.flow.Flush();
     EXPECT_EQ(host.Var("bIsLoading"), "b:0");
     EXPECT_EQ(host.flow.TraceTexts("call user.setBufferClearMode"), Texts{"call user.setBufferClearMode(u0, n:1)"});
@@ -148,15 +148,15 @@ TEST(MainMenuModel, ClosingTheLoadingScreenLogsItsTime) {
 }
 
 TEST(MainMenuModel, HostileArgumentsNeitherCrashNorHang) {
-    MenuHost host;
-    host.flow.SweepHandlers(kMenu, MainMenuAI::GetHandlers());
+    MainMenuHost host;
+    host.flow.SweepHandlers(kMainMenuAI, MainMenuAI::GetHandlers());
     host.SetTablet(true);
-    host.flow.SetVar(kMenu, "bSecondPlayerChoosing", Arg::Boolean(true));
-    host.flow.SweepHandlers(kMenu, MainMenuAI::GetHandlers());
+    host.flow.SetVar(kMainMenuAI, "bSecondPlayerChoosing", Arg::Boolean(true));
+    host.flow.SweepHandlers(kMainMenuAI, MainMenuAI::GetHandlers());
 }
 
 TEST(MainMenuModel, SavePresetsFillTheStoredSettings) {
-    MenuHost host;
+    MainMenuHost host;
     const auto stored = [&](const char* dictionary, const char* key) {
         std::string text;
         host.As([&](MainMenuAI&) {
@@ -166,15 +166,15 @@ TEST(MainMenuModel, SavePresetsFillTheStoredSettings) {
         });
         return text;
     };
-    menu_saves::Apply(host.flow, kMenu, menu_saves::Preset::kMissions1To7);
+    menu_saves::Apply(host.flow, kMainMenuAI, menu_saves::Preset::kMissions1To7);
     EXPECT_EQ(stored("CampaignProgression", "bMission07Availabled"), "b:1");
     EXPECT_EQ(stored("CampaignProgression", "bMission08Availabled"), "nil");
     EXPECT_EQ(stored("InApp", "Item_Campaign_Tower01"), "b:1");
     EXPECT_EQ(stored("InApp", "Item_Campaign_Tower02"), "nil");
-    menu_saves::Apply(host.flow, kMenu, menu_saves::Preset::kEverythingOwned);
+    menu_saves::Apply(host.flow, kMainMenuAI, menu_saves::Preset::kEverythingOwned);
     EXPECT_EQ(stored("CampaignProgression", "bMission15Finished"), "b:1");
     EXPECT_EQ(stored("CampaignProgression", "bEndlessTower05HardDifficultyAvailable"), "b:1");
     EXPECT_EQ(stored("InApp", "Item_Campaign_Tower02"), "b:1");
-    menu_saves::Apply(host.flow, kMenu, menu_saves::Preset::kFresh);
+    menu_saves::Apply(host.flow, kMainMenuAI, menu_saves::Preset::kFresh);
     EXPECT_EQ(stored("CampaignProgression", "bMission01Availabled"), "nil");
 }

@@ -29,7 +29,7 @@ protected:
                                  "HUDMenuMultiCoopDLC"}) {
             EXPECT_TRUE(watch.AddConsole(page)) << page;
         }
-        menu_saves::Apply(host.flow, kMenu, menu_saves::Preset::kFresh);
+        menu_saves::Apply(host.flow, kMainMenuAI, menu_saves::Preset::kFresh);
     }
     Texts Run(const std::function<void(MainMenuAI&)>& body) {
         host.flow.ClearTrace();
@@ -75,7 +75,7 @@ protected:
     }
     static std::string StartHUD(const std::string& tag) { return "send u0 HUDManagerAI.onStartHUD(s:" + tag + ")"; }
 
-    MenuHost host;
+    MainMenuHost host;
     ScreenWatch watch;
 };
 
@@ -191,7 +191,7 @@ TEST_F(MainMenuMultiplayer, TowerPageLaunchesNameTheMission) {
     };
     for (const Case& c : cases) {
         host.SetText("sChosenMultiMode", c.mode);
-        host.flow.SetVar(kMenu, "nChosenTower", FlowModelHost::Arg::Number(c.tower));
+        host.flow.SetVar(kMainMenuAI, "nChosenTower", FlowModelHost::Arg::Number(c.tower));
         const Texts trace = Page(c.tag);
         EXPECT_EQ(host.Var("sChosenMission"), std::string("s:") + c.mission) << c.tag;
         EXPECT_NE(
@@ -201,7 +201,7 @@ TEST_F(MainMenuMultiplayer, TowerPageLaunchesNameTheMission) {
     }
     // No tower: nothing.
     host.SetText("sChosenMission", "");
-    host.flow.SetVar(kMenu, "nChosenTower", FlowModelHost::Arg::Number(0));
+    host.flow.SetVar(kMainMenuAI, "nChosenTower", FlowModelHost::Arg::Number(0));
     EXPECT_EQ(Page("HUDMenuMultiVersus.Common_Button_Launch_Idle"), Texts{});
     EXPECT_EQ(Page("HUDMenuMultiCoopDLC.Common_Button_Launch_Idle_easy"), Texts{});
     EXPECT_EQ(host.Var("sChosenMission"), "s:");

@@ -15,19 +15,13 @@ using namespace main_menu_test;
 
 namespace {
 
-std::string Number(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "n:%g", value);
-    return text;
-}
-
 std::string Pad() {
     return Number(peltoInput::kInputPad.GetNumber());
 }
 
-void Send(MenuHost& h, const char* handler, const std::vector<Arg>& arguments) {
+void Send(MainMenuHost& h, const char* handler, const std::vector<Arg>& arguments) {
     h.flow.ClearTrace();
-    h.flow.Send(kMenu, handler, arguments);
+    h.flow.Send(kMainMenuAI, handler, arguments);
     h.flow.Flush();
 }
 
@@ -41,7 +35,7 @@ TEST(MainMenuNavigation, SpecialTreatmentsFindTheirTargets) {
         float tower;
         Texts hud;  // the events sent to HUDManagerAI
     };
-    MenuHost h;
+    MainMenuHost h;
     h.graph["HUDMenuArcanes.DummyButtonForElementSelection|right"] = "HUDMenuArcanes.MenuArcanes_Button_Fire_Idle";
     h.SetText("sChosenMission", "Mission07");
     h.SetText("sChosenMultiMode", "Versus");
@@ -67,7 +61,7 @@ TEST(MainMenuNavigation, SpecialTreatmentsFindTheirTargets) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.treatment);
-        h.flow.SetVar(kMenu, "nChosenTower", Arg::Number(c.tower));
+        h.flow.SetVar(kMainMenuAI, "nChosenTower", Arg::Number(c.tower));
         const size_t mark = h.Mark();
         Send(h, "onMenuAction", {Arg::Text(c.button), Arg::Text(c.semantic), Arg::Text(c.treatment)});
         EXPECT_EQ(h.flow.TraceTexts("send u0 HUDManagerAI"), c.hud);
@@ -104,13 +98,13 @@ TEST(MainMenuNavigation, EnterStopsAfterTheArrowsOnTheTabletLeaveRunsInBoth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.handler) + (c.tablet ? " tablet" : " console"));
-        MenuHost h;
+        MainMenuHost h;
         ASSERT_TRUE(h.AddConsoleScreen("HUDMenuEndless"));
         ASSERT_TRUE(h.AddConsoleScreen("HUDMenuMain"));
         ScreenWatch arrows(h);
         ASSERT_TRUE(arrows.Add("HUDMenuHelpOptions", "HUDMenuHelpOptions", ConsoleTemplate("HUDMenuHelpOptions")));
         h.SetTablet(c.tablet);
-        h.flow.SetVar(kMenu, "nChosenTower", Arg::Number(3));
+        h.flow.SetVar(kMainMenuAI, "nChosenTower", Arg::Number(3));
         {
             ScriptTestHost::Scope scope(h.flow.Host());
             h.flow.Host().Call(Slot::hud_setLabelText, {h.Component("HUDMenuEndless.Common_Label_TowerName"), S("")},
@@ -130,7 +124,7 @@ TEST(MainMenuNavigation, EnterStopsAfterTheArrowsOnTheTabletLeaveRunsInBoth) {
 }
 
 TEST(MainMenuNavigation, TheMotionSensorLockFollowsTheMultiButtonOnTheConsole) {
-    MenuHost h;
+    MainMenuHost h;
     ASSERT_TRUE(h.AddConsoleScreen("HUDMenuMain"));
     h.devices[0] = {peltoInput::kInputKinect.GetNumber(), 0};
     Send(h, "onEnterButton", {Arg::Number(0), Arg::Text("HUDMenuMain.MenuMain_Button_Multi_Idle")});
@@ -155,7 +149,7 @@ TEST(MainMenuNavigation, PadButtonsReturnToTheStartScreenOnlyFromTheMainScreen) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.button) + c.focus);
-        MenuHost h;
+        MainMenuHost h;
         h.flow.AnswerVariable("HUDManagerAI", "sButtonTag", Arg::Text(c.focus));
         const bool active = c.active;
         h.flow.OverridePackage("peltoKinect", "isActive", [active](i32, const Value*, Value* r) {
@@ -171,7 +165,7 @@ TEST(MainMenuNavigation, PadButtonsReturnToTheStartScreenOnlyFromTheMainScreen) 
 }
 
 TEST(MainMenuNavigation, EnteringTheMainScreenStartsItsAnimations) {
-    MenuHost h;
+    MainMenuHost h;
     MainScreen screen(h);
     screen.SetRunningFlag("bChallengeEnable", true);
     h.flow.TraceSlots({Slot::hud_callAction, Slot::hud_stopAction});
@@ -212,7 +206,7 @@ TEST(MainMenuNavigation, EnteringTheMainScreenStartsItsAnimations) {
 }
 
 TEST(MainMenuNavigation, BothBranchesRunWhenBothMenusAreTheMainScreen) {
-    MenuHost h;
+    MainMenuHost h;
     MainScreen screen(h);
     screen.SetVersionFlag("bShowBrennixButton", true);
     h.flow.OverridePackage("peltoSocial", "doesBrennixhasNews", [](i32, const Value*, Value* r) {
@@ -249,7 +243,7 @@ TEST(MainMenuNavigation, HelpPopupsShowOncePerMenu) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
-        MenuHost h;
+        MainMenuHost h;
         h.SetStored("CampaignProgression", c.key, B(true));
         Send(h, "onShowHelpPopupOfMenu", {Arg::Text(c.menu)});
         const std::string l = c.lower;
@@ -262,13 +256,13 @@ TEST(MainMenuNavigation, HelpPopupsShowOncePerMenu) {
         EXPECT_EQ(h.flow.TraceTexts(), Texts{});
     }
     // Never set: nothing.
-    MenuHost h;
+    MainMenuHost h;
     Send(h, "onShowHelpPopupOfMenu", {Arg::Text("HUDMenuMission1.Container")});
     EXPECT_EQ(h.flow.TraceTexts(), Texts{});
 }
 
 TEST(MainMenuNavigation, GarbageTagsReachEveryPointerHandlerSafely) {
-    MenuHost h;
+    MainMenuHost h;
     ASSERT_TRUE(h.AddConsoleScreen("HUDMenuMain"));
     for (const std::string& tag : GarbageTags()) {
         for (const bool tablet : {false, true}) {
@@ -284,9 +278,9 @@ TEST(MainMenuNavigation, GarbageTagsReachEveryPointerHandlerSafely) {
             Send(h, "onShowHelpPopupOfMenu", {Arg::Text(tag)});
         }
     }
-    h.flow.Send(kMenu, "onMenuAction", {});
-    h.flow.Send(kMenu, "onEnterButton", {});
-    h.flow.Send(kMenu, "onAnimateMenuButton", {});
+    h.flow.Send(kMainMenuAI, "onMenuAction", {});
+    h.flow.Send(kMainMenuAI, "onEnterButton", {});
+    h.flow.Send(kMainMenuAI, "onAnimateMenuButton", {});
     h.flow.Flush();
     // Afterwards every variable of the menu model keeps its declared type.
     h.flow.ExpectSoundAfterSweep(kMenu);

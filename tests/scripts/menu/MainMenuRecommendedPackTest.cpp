@@ -23,8 +23,8 @@ class RecommendedPack : public ::testing::Test {
 protected:
     RecommendedPack() : screen(h) {
         h.SetTablet(true);
-        h.flow.SetVar(kMenu, "nBaseSizeXOfRecommandedItem", Arg::Number(30));
-        h.flow.SetVar(kMenu, "nBaseSizeYOfRecommandedItem", Arg::Number(20));
+        h.flow.SetVar(kMainMenuAI, "nBaseSizeXOfRecommandedItem", Arg::Number(30));
+        h.flow.SetVar(kMainMenuAI, "nBaseSizeYOfRecommandedItem", Arg::Number(20));
         screen.Sell("Pack_Consumable_BonusScore1", "BonusScore", 150);
     }
     Texts Build() {
@@ -34,7 +34,7 @@ protected:
         return h.LogSince(mark);
     }
 
-    MenuHost h;
+    MainMenuHost h;
     MainScreen screen;
     MenuImageNames images{h};
 };
@@ -192,7 +192,7 @@ TEST_F(RecommendedPack, FaithGoesOnEveryRegisteredPrefix) {
     h.Run([](MainMenuAI& m) { m.refreshPlayerFaith(); });
     EXPECT_EQ(h.LabelText("HUDMenuMain.CommonTablet_Label_PlayerMoney"), "");
     screen.SetPrefixes({"HUDMenuShop", "HUDMenuMain"});
-    h.flow.Send(kMenu, "onRefreshPlayerFaith");
+    h.flow.Send(kMainMenuAI, "onRefreshPlayerFaith");
     h.flow.Flush();
     EXPECT_EQ(h.LabelText("HUDMenuMain.CommonTablet_Label_PlayerMoney"), "1234");
 }

@@ -11,24 +11,19 @@
 
 #include "MainMenuHost.h"
 #include "MenuClickTags.h"
+#include "scripts/GameEnums.h"
 
 using namespace main_menu_test;
 
 namespace {
 
-constexpr float kTouch = 5.0f;
-
-bool Has(const Texts& trace, const std::string& part) {
+bool HasPart(const Texts& trace, const std::string& part) {
     for (const std::string& line : trace) {
         if (line.find(part) != std::string::npos) {
             return true;
         }
     }
     return false;
-}
-
-std::string Slide(const std::string& from, const std::string& to, const char* way, const char* direction) {
-    return "send u0 HUDManagerAI.onAnimateHUDMenu(s:" + from + ", s:" + to + ", n:" + way + ", n:" + direction + ")";
 }
 
 // The menu with its input chain on one touch player, and the pack's
@@ -87,7 +82,7 @@ public:
         return h.flow.TraceTexts();
     }
 
-    MenuHost h;
+    MainMenuHost h;
     std::map<std::string, std::vector<WiredClick>> clicks;
 };
 
@@ -95,46 +90,46 @@ public:
 
 TEST(MainMenuMissionScreenTouches, TheSecondTowersButtonsReachTheMissionTreatment) {
     TouchMenu menu;
-    MenuHost& h = menu.h;
+    MainMenuHost& h = menu.h;
     for (const char* name : {"HUDMenuMissionTablet1", "HUDMenuMissionTablet2", "HUDMenuMissionTablet3"}) {
-        menu.Register(name, kMenu, std::string("HUDMenuMission") + name[20]);
+        menu.Register(name, kMainMenuAI, std::string("HUDMenuMission") + name[20]);
     }
-    menu.Register("HUDMenuMainTablet", kMenu, "HUDMenuMain");
+    menu.Register("HUDMenuMainTablet", kMainMenuAI, "HUDMenuMain");
     const std::string screen = "HUDMenuMission2.Container";
 
     Texts trace = menu.Touch("HUDMenuMission2", "CommonTablet_Button_Back_Idle");
-    EXPECT_TRUE(
-        Has(trace, "now u0 MainMenuAI.onClickedButton(n:5, s:HUDMenuMissionTablet2.CommonTablet_Button_Back_Idle)"));
-    EXPECT_TRUE(Has(trace, Slide(screen, "HUDMenuMain.Container", "1", "0")));
+    EXPECT_TRUE(HasPart(
+        trace, "now u0 MainMenuAI.onClickedButton(n:5, s:HUDMenuMissionTablet2.CommonTablet_Button_Back_Idle)"));
+    EXPECT_TRUE(HasPart(trace, Slide(screen, "HUDMenuMain.Container", "1", "0")));
 
     trace = menu.Touch("HUDMenuMission2", "MenuMissionTablet2_Button_LeftArrow_Idle");
-    EXPECT_TRUE(Has(trace, Slide(screen, "HUDMenuMission1.Container", "1", "1")));
+    EXPECT_TRUE(HasPart(trace, Slide(screen, "HUDMenuMission1.Container", "1", "1")));
     trace = menu.Touch("HUDMenuMission2", "MenuMissionTablet2_Button_RightArrow_Idle");
-    EXPECT_TRUE(Has(trace, Slide(screen, "HUDMenuMission3.Container", "-1", "1")));
+    EXPECT_TRUE(HasPart(trace, Slide(screen, "HUDMenuMission3.Container", "-1", "1")));
 
     trace = menu.Touch("HUDMenuMission2", "CommonTablet_Button_Help_Idle");
-    EXPECT_TRUE(Has(trace, "GenericPopupAI.onCreatePopup(n:4, s:T:lbl_mission_help"));
+    EXPECT_TRUE(HasPart(trace, "GenericPopupAI.onCreatePopup(n:4, s:T:lbl_mission_help"));
 
     // A mission touched once is chosen, touched again it opens the arcane
     // screen, which goes back to this tower's screen.
     h.SetText("sChosenMission", "Mission06");
     trace = menu.Touch("HUDMenuMission2", "CommonTablet02_Button_Mission07_Idle");
-    EXPECT_FALSE(Has(trace, "MainAI.onLoadMissionXML"));
+    EXPECT_FALSE(HasPart(trace, "MainAI.onLoadMissionXML"));
     EXPECT_EQ(h.Var("sChosenMission"), "s:Mission07");
     trace = menu.Touch("HUDMenuMission2", "CommonTablet02_Button_Mission07_Idle");
-    EXPECT_TRUE(Has(trace, "now u0 MainAI.onLoadMissionXML(s:Mission07)"));
+    EXPECT_TRUE(HasPart(trace, "now u0 MainAI.onLoadMissionXML(s:Mission07)"));
     EXPECT_EQ(h.Var("sContainerToGetBackFromArcaneMenu"), "s:" + screen);
 }
 
 TEST(MainMenuSurvivalTouches, TheSetUpScreensArcaneIconOpensTheArcaneScreen) {
     TouchMenu menu;
-    MenuHost& h = menu.h;
-    menu.Register("HUDMenuSurvivalRecapTablet", kMenu, "HUDMenuSurvivalRecap");
-    menu.Register("HUDMenuArcanesTablet", kMenu, "HUDMenuArcanes");
+    MainMenuHost& h = menu.h;
+    menu.Register("HUDMenuSurvivalRecapTablet", kMainMenuAI, "HUDMenuSurvivalRecap");
+    menu.Register("HUDMenuArcanesTablet", kMainMenuAI, "HUDMenuArcanes");
     h.SetText("sChosenMission", "Endless01");
     const Texts trace = menu.Touch("HUDMenuSurvivalRecap", "MenuSurvivalRecapTablet_ButtonPct_ArcanesChoice02_Idle");
-    EXPECT_TRUE(Has(trace, "now u0 MainAI.onLoadMissionXML(s:Endless01)"));
-    EXPECT_TRUE(Has(trace, Slide("HUDMenuSurvivalRecap.Container", "HUDMenuArcanes.Container", "-1", "0")));
+    EXPECT_TRUE(HasPart(trace, "now u0 MainAI.onLoadMissionXML(s:Endless01)"));
+    EXPECT_TRUE(HasPart(trace, Slide("HUDMenuSurvivalRecap.Container", "HUDMenuArcanes.Container", "-1", "0")));
     EXPECT_EQ(h.Var("sContainerToGetBackFromArcaneMenu"), "s:HUDMenuSurvivalRecap.Container");
 }
 
@@ -142,11 +137,11 @@ TEST(MainMenuHomeQuitTouches, TheConfirmationsAnswersComeBackToTheMainMenu) {
     for (const char* answer : {"no", "yes"}) {
         SCOPED_TRACE(answer);
         TouchMenu menu;
-        MenuHost& h = menu.h;
+        MainMenuHost& h = menu.h;
         menu.Register("HUDPopupMenuTablet", "GenericPopupAI", "HUDPopupMenu");
-        menu.Register("HUDMenuMainTablet", kMenu, "HUDMenuMain");
+        menu.Register("HUDMenuMainTablet", kMainMenuAI, "HUDMenuMain");
         h.flow.TraceSlots({Slot::application_quit});
-        h.flow.Send(kMenu, "onClickedButton",
+        h.flow.Send(kMainMenuAI, "onClickedButton",
                     {Arg::Number(kTouch), Arg::Text("HUDMenuMain.CommonTablet_Button_Text_Idle_Quit")});
         h.flow.Flush();
         h.flow.Flush();
@@ -154,9 +149,9 @@ TEST(MainMenuHomeQuitTouches, TheConfirmationsAnswersComeBackToTheMainMenu) {
 
         const std::string tag = std::string("HUDPopupMenuTablet.Common_Button_Text_Idle_") + answer;
         const Texts trace = menu.Touch("HUDPopupMenu", std::string("Common_Button_Text_Idle_") + answer);
-        EXPECT_TRUE(Has(trace, "now u0 GenericPopupAI.onClickedButton(n:5, s:" + tag + ")"));
-        EXPECT_TRUE(Has(trace, "send u0 MainMenuAI.onClickedButton(n:5, s:" + tag + ")"));
-        EXPECT_TRUE(Has(trace, "send u0 GenericPopupAI.onDestroyPopup(n:0, n:0)"));
-        EXPECT_EQ(Has(trace, "call application.quit()"), std::string(answer) == "yes");
+        EXPECT_TRUE(HasPart(trace, "now u0 GenericPopupAI.onClickedButton(n:5, s:" + tag + ")"));
+        EXPECT_TRUE(HasPart(trace, "send u0 MainMenuAI.onClickedButton(n:5, s:" + tag + ")"));
+        EXPECT_TRUE(HasPart(trace, "send u0 GenericPopupAI.onDestroyPopup(n:0, n:0)"));
+        EXPECT_EQ(HasPart(trace, "call application.quit()"), std::string(answer) == "yes");
     }
 }

@@ -12,13 +12,13 @@
 using namespace main_menu_test;
 
 TEST(MainMenuSocial, TheFacebookButtonFollowsTheLogin) {
-    MenuHost h;
+    MainMenuHost h;
     MainScreen screen(h);
     const char* label = "HUDMenuMain.CommonTablet_Label_Text_Idle_Facebook";
     for (const auto& [argument, text] : {std::pair{Arg::Nil(), "T:lbl_facebook_connect_button"},
                                          std::pair{Arg::Boolean(false), "T:lbl_facebook_connect_button"},
                                          std::pair{Arg::Boolean(true), "T:lbl_facebook_bonuses_button"}}) {
-        h.flow.Send(kMenu, "onUpdateFacebookButton", {argument});
+        h.flow.Send(kMainMenuAI, "onUpdateFacebookButton", {argument});
         h.flow.Flush();
         EXPECT_EQ(h.LabelText(label), text);
     }
@@ -48,7 +48,7 @@ TEST(MainMenuSocial, AchievementIndicesFromTheirTags) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        MenuHost h;
+        MainMenuHost h;
         h.SetTablet(c.tablet);
         float index = 0;
         h.As([&](MainMenuAI& m) { index = m.getAchievementIndexFromButtonName(S(c.tag)).ToNumber(); });
@@ -68,7 +68,7 @@ TEST(MainMenuSocial, AchievementIndicesFromTheirTags) {
 }
 
 TEST(MainMenuSocial, TheAchievementsBackRebuildsThePackBeforeSliding) {
-    MenuHost h;
+    MainMenuHost h;
     MainScreen screen(h);
     h.SetTablet(true);
     h.flow.ClearTrace();
@@ -82,7 +82,7 @@ TEST(MainMenuSocial, TheAchievementsBackRebuildsThePackBeforeSliding) {
 }
 
 TEST(MainMenuSocial, TheUserScreenShowsBothValuesOrNeither) {
-    MenuHost h;
+    MainMenuHost h;
     ASSERT_TRUE(h.AddConsoleScreen("HUDMenuScoreloop"));
     std::map<float, std::string> data;
     std::vector<std::string> edits;
@@ -116,7 +116,7 @@ TEST(MainMenuSocial, TheUserScreenShowsBothValuesOrNeither) {
 }
 
 TEST(MainMenuSocial, GarbageTagsSendNothing) {
-    MenuHost h;
+    MainMenuHost h;
     for (const std::string& tag : GarbageTags()) {
         for (const bool tablet : {false, true}) {
             h.SetTablet(tablet);

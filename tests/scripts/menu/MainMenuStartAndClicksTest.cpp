@@ -40,7 +40,7 @@ bool Contains(const Texts& trace, const std::string& line) {
     return false;
 }
 
-void Finish(MenuHost& h, int from, int to, bool won) {
+void Finish(MainMenuHost& h, int from, int to, bool won) {
     for (int i = from; i <= to; ++i) {
         char key[40];
         std::snprintf(key, sizeof key, "bMission%02dFinished", i);
@@ -48,7 +48,7 @@ void Finish(MenuHost& h, int from, int to, bool won) {
     }
 }
 
-void Available(MenuHost& h, int from, int to, bool available) {
+void Available(MainMenuHost& h, int from, int to, bool available) {
     for (int i = from; i <= to; ++i) {
         char key[40];
         std::snprintf(key, sizeof key, "bMission%02dAvailabled", i);
@@ -57,9 +57,9 @@ void Available(MenuHost& h, int from, int to, bool available) {
 }
 
 // A click as HUDManagerAI hands it over, delivered with what it queued.
-Texts Click(MenuHost& h, const std::string& tag, float input = 0) {
+Texts Click(MainMenuHost& h, const std::string& tag, float input = 0) {
     h.flow.ClearTrace();
-    h.flow.Send(kMenu, "onClickedButton", {Arg::Number(input), Arg::Text(tag)});
+    h.flow.Send(kMainMenuAI, "onClickedButton", {Arg::Number(input), Arg::Text(tag)});
     h.flow.Flush();
     h.flow.Flush();
     Texts trace;
@@ -69,10 +69,6 @@ Texts Click(MenuHost& h, const std::string& tag, float input = 0) {
         }
     }
     return trace;
-}
-
-std::string Slide(const std::string& from, const std::string& to, const char* way, const char* direction) {
-    return "send u0 HUDManagerAI.onAnimateHUDMenu(s:" + from + ", s:" + to + ", n:" + way + ", n:" + direction + ")";
 }
 
 const std::string kPopupDestroy = "send u0 GenericPopupAI.onDestroyPopup(n:0, n:0)";
@@ -109,14 +105,14 @@ TEST(MainMenuStart, BackFromAMissionReopensItsTower) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tablet ? "tablet " : "classic ") + c.next + " / " + c.chosen);
-        MenuHost h;
+        MainMenuHost h;
         h.SetTablet(c.tablet);
         Finish(h, 1, c.finishedUpTo, true);
         Available(h, 2, c.availableUpTo, true);
         h.SetText("sChosenMission", c.chosen);
         h.flow.AnswerVariable("MainAI", "sNextMissionName", Arg::Text(c.next));
         h.flow.ClearTrace();
-        h.flow.Send(kMenu, "onStart", {c.ret});
+        h.flow.Send(kMainMenuAI, "onStart", {c.ret});
         h.flow.Flush();
         const Texts trace = h.flow.TraceTexts();
         const std::string fade = "send u0 MusicAI.onFadeSound()";
@@ -182,11 +178,11 @@ TEST(MainMenuDispatch, TabletWordsReachTheirTreatment) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        MenuHost h;
+        MainMenuHost h;
         h.SetTablet(true);
         EXPECT_TRUE(Contains(Click(h, c.tag), c.line));
     }
-    MenuHost h;
+    MainMenuHost h;
     h.SetTablet(true);
     Click(h, "HUDMenuConsoTablet.CommonTablet_Button_BuyFull_Idle");
     EXPECT_EQ(h.Logged("[ArcaneMenu] user wants to purchase all in menu : [MenuConso]"), 1);
@@ -195,7 +191,7 @@ TEST(MainMenuDispatch, TabletWordsReachTheirTreatment) {
 }
 
 TEST(MainMenuDispatch, ClassicWordsAndUnmatchedTags) {
-    MenuHost h;
+    MainMenuHost h;
     h.SetTablet(false);
     EXPECT_TRUE(Contains(Click(h, "HUDPopupMenu.Common_Button_yes_Idle"), kPopupDestroy));
     EXPECT_TRUE(
@@ -230,7 +226,7 @@ TEST(MainMenuDispatch, GarbageTagsNeverFault) {
                         longTag,
                         "HUDMenuMain." + longTag};
     for (bool tablet : {true, false}) {
-        MenuHost h;
+        MainMenuHost h;
         h.SetTablet(tablet);
         for (const std::string& tag : tags) {
             SCOPED_TRACE(tag.substr(0, 40));
@@ -288,7 +284,7 @@ TEST(MainMenuHome, TabletMainScreenButtons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        MenuHost h;
+        MainMenuHost h;
         h.SetTablet(true);
         h.SetText("sRecommandedPack", "Pack_Daily");
         h.flow.TracePackage("peltoBusiness", "logEventForStat");
@@ -304,7 +300,7 @@ TEST(MainMenuHome, TabletMainScreenButtons) {
 TEST(MainMenuHome, TabletCampaignOpensTheFirstTowerNotWon) {
     for (const auto& [won, tower] : {std::pair{0, "1"}, std::pair{7, "2"}, std::pair{15, "3"}}) {
         SCOPED_TRACE(won);
-        MenuHost h;
+        MainMenuHost h;
         h.SetTablet(true);
         Finish(h, 1, won, true);
         const Texts trace = Click(h, "HUDMenuMain.MenuMainTablet_Button_Campaign_Idle");
@@ -325,13 +321,13 @@ TEST(MainMenuHome, TabletOptionsAndFacebookFlags) {
                           {Arg::Boolean(false), "00", "[HUD] Button Facebook won't be displayed"},
                           {Arg::Boolean(true), "11", "[HUD] Button Facebook will be displayed"}};
     for (const Case& c : cases) {
-        MenuHost h;
+        MainMenuHost h;
         h.SetTablet(true);
         ASSERT_TRUE(h.AddScreen("HUDMenuHelpOptions", "HelpFacebookButton", ConsoleTemplate("HelpFacebookButton")));
         h.SetVisible(button, c.flag.kind != Arg::kBoolean);
         h.SetVisible(label, c.flag.kind != Arg::kBoolean);
         if (c.flag.kind == Arg::kBoolean) {
-            h.flow.RunAs(kMenu, [&] {
+            h.flow.RunAs(kMainMenuAI, [&] {
                 peltoSave::setSessionBool(peltoSave::getSessionDictionary(S("Version")), S("bShowFacebookHelpButton"),
                                           B(c.flag.boolean));
             });
@@ -342,7 +338,7 @@ TEST(MainMenuHome, TabletOptionsAndFacebookFlags) {
         EXPECT_TRUE(InOrder(h.LogSince(mark), {c.line}));
     }
     // Facebook on: the offer wall.
-    MenuHost h;
+    MainMenuHost h;
     h.SetTablet(true);
     h.flow.AnswerVariable("FacebookAI", "bEnabled", Arg::Boolean(true));
     const size_t mark = h.Mark();
@@ -356,7 +352,7 @@ TEST(MainMenuHome, ClassicMainScreenButtons) {
     const std::string main = "HUDMenuMain.Container";
     float pad = 0;
     {
-        MenuHost probe;
+        MainMenuHost probe;
         probe.As([&](MainMenuAI&) { pad = peltoInput::kInputPad.ToNumber(); });
     }
     char padText[16];
@@ -414,7 +410,7 @@ TEST(MainMenuHome, ClassicMainScreenButtons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + (c.pad ? " pad" : ""));
-        MenuHost h;
+        MainMenuHost h;
         h.SetTablet(false);
         Available(h, 2, 7, true);
         const Texts trace = Click(h, c.tag, c.pad ? pad : 0.0f);
@@ -428,7 +424,7 @@ TEST(MainMenuHome, ClassicMainScreenButtons) {
 }
 
 TEST(MainMenuHome, ClassicMultiOnKinectOnlyWarns) {
-    MenuHost h;
+    MainMenuHost h;
     h.SetTablet(false);
     h.devices[0].type = peltoInput::kInputKinect.ToNumber();
     const Texts trace = Click(h, "HUDMenuMain.MenuMain_Button_Multi_Idle");
@@ -436,7 +432,7 @@ TEST(MainMenuHome, ClassicMultiOnKinectOnlyWarns) {
 }
 
 TEST(MainMenuHome, ClassicReturnToStartSwapsTheCharacters) {
-    MenuHost h;
+    MainMenuHost h;
     h.SetTablet(false);
     ASSERT_TRUE(h.AddScreen("HUDMenuStart", "StartScreenCharacters", ConsoleTemplate("StartScreenCharacters")));
     const std::string base = "HUDMenuStart.MenuStart_Container_";
@@ -467,7 +463,7 @@ TEST(MainMenuMissionScreen, ProgressionShowsThePlayableMissions) {
     for (bool screens : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.last) + (screens ? " with screens" : " without screens"));
-            MenuHost h;
+            MainMenuHost h;
             h.SetTablet(false);
             if (screens) {
                 for (const char* s : {"HUDMenuCampaign1", "HUDMenuCampaign2", "HUDMenuCampaign3"}) {
@@ -543,12 +539,12 @@ TEST(MainMenuMissionScreen, TabletMissionButtons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        MenuHost h;
+        MainMenuHost h;
         h.SetTablet(true);
         h.SetText("sChosenMission", "Mission07");
         h.SetText("sChosenPassive", "Passive1");
         h.SetSlots({"Fire", "Water", "Air", "Earth", "", ""});
-        h.flow.RunAs(kMenu, [&] {
+        h.flow.RunAs(kMainMenuAI, [&] {
             const Value level = peltoSave::getSessionDictionary(S("LevelVariables"));
             const Value d = peltoSave::getSessionDictionary(S("Player1"), level);
             peltoSave::setSessionString(d, S("sSelectedPassivePower"), S("Power"));
@@ -568,7 +564,7 @@ TEST(MainMenuMissionScreen, TabletMissionButtons) {
         }
     }
     // Another mission is selected, not launched; an empty choice launches.
-    MenuHost h;
+    MainMenuHost h;
     h.SetTablet(true);
     h.SetText("sChosenMission", "Mission07");
     EXPECT_FALSE(Contains(Click(h, "HUDMenuMissionTablet2.CommonTablet02_Button_Mission08_Idle"), load));
@@ -611,17 +607,17 @@ TEST(MainMenuSurvival, SetUpScreenButtons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + (c.dlc ? " DLC" : ""));
-        MenuHost h;
+        MainMenuHost h;
         h.SetTablet(true);
         h.SetText("sChosenMission", "Endless01");
         if (c.dlc) {
-            h.flow.RunAs(kMenu, [&] {
+            h.flow.RunAs(kMainMenuAI, [&] {
                 peltoSave::setSessionBool(peltoSave::getSessionDictionary(S("Version")), S("bDLCUnits"), B(true));
             });
         }
         EXPECT_TRUE(InOrder(Click(h, c.tag), c.lines));
     }
-    MenuHost h;
+    MainMenuHost h;
     h.SetTablet(true);
     Click(h, "HUDMenuSurvivalRecap.CommonTablet_Button_Play_Idle");
     EXPECT_EQ(h.Logged("MainMenuAI.playGame()"), 1);
@@ -638,7 +634,7 @@ TEST(MainMenuSurvival, ArcaneScreenPreparedForTheMission) {
                           {"HUDMenuMission1", false, "T:btn_ok"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + (c.hidePassive ? " hiding the passives" : ""));
-        MenuHost h;
+        MainMenuHost h;
         h.SetTablet(true);
         ASSERT_TRUE(h.AddScreen("HUDMenuArcanes", "ArcaneLaunchLabel", ConsoleTemplate("ArcaneLaunchLabel")));
         h.SetText("sChosenMission", "Mission03");
@@ -660,7 +656,7 @@ TEST(MainMenuSurvival, ArcaneScreenPreparedForTheMission) {
 TEST(MainMenuHome, TabletSocialDriverAndNewsBadge) {
     // A social driver with its own achievements screen shows it instead.
     {
-        MenuHost h;
+        MainMenuHost h;
         h.SetTablet(true);
         h.flow.OverridePackage("peltoSocial", "HasSpecificUI", [](i32, const Value*, Value* r) {
             r[0] = B(true);
@@ -673,7 +669,7 @@ TEST(MainMenuHome, TabletSocialDriverAndNewsBadge) {
     }
 
     // The news badge is hidden when the screen has it.
-    MenuHost b;
+    MainMenuHost b;
     b.SetTablet(true);
     ASSERT_TRUE(b.AddScreen("HUDMenuMain", "MainScreenTablet", ConsoleTemplate("MainScreenTablet")));
     const std::string badge = "HUDMenuMain.MenuMainTablet_Container_Pastille_Brennix";
@@ -700,7 +696,7 @@ TEST(MainMenuDispatch, LongerScreenNamesWinOverTheirPrefix) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        MenuHost h;
+        MainMenuHost h;
         h.SetTablet(c.tablet);
         const Texts trace = Click(h, c.tag);
         EXPECT_TRUE(Contains(trace, c.line));

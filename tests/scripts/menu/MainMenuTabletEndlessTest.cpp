@@ -18,8 +18,6 @@ using namespace main_menu_test;
 
 namespace {
 
-constexpr const char* kBase = "HUDMenuEndless";
-constexpr const char* kDLC = "HUDMenuEndlessDLC";
 constexpr const char* kRecap = "HUDMenuSurvivalRecap";
 
 std::string Tag(const char* format, int n) {
@@ -83,7 +81,7 @@ protected:
             }
             EXPECT_TRUE(watch->Add(instance, name, text)) << name;
         }
-        menu_saves::Apply(host->flow, kMenu, menu_saves::Preset::kFresh);
+        menu_saves::Apply(host->flow, kMainMenuAI, menu_saves::Preset::kFresh);
         host->SetTablet(true);
         float price = 100;
         for (bool dlc : {false, true}) {
@@ -115,7 +113,7 @@ protected:
     }
     std::string StoredTower() {
         std::string text;
-        host->flow.RunAs(kMenu, [&] {
+        host->flow.RunAs(kMainMenuAI, [&] {
             const Value v =
                 peltoSave::getStoredString(peltoSave::getStoredDictionary(S("EndlessPreferences")), S("Tower"));
             text = v.type == Value::kTypeNil ? "nil" : Text(v);
@@ -141,12 +139,12 @@ protected:
         return lines;
     }
 
-    std::optional<MenuHost> host;
+    std::optional<MainMenuHost> host;
     std::optional<MenuShopAnswers> shop;
     std::optional<ScreenWatch> watch;
 };
 
-const char* kLaunch = "send u0 HUDAnimationFactory.onLaunchHUDSpecificShopButton(";
+const char* kLaunchShopButton = "send u0 HUDAnimationFactory.onLaunchHUDSpecificShopButton(";
 
 }  // namespace
 
@@ -184,22 +182,24 @@ TEST_F(MainMenuTabletEndless, NothingOwnedShowsEveryPriceWithStaggeredAnimations
     float price = 100;
     const std::vector<ListEntry> entries = Entries(false);
     for (size_t i = 0; i < entries.size(); ++i) {
-        expected.push_back(std::string(kLaunch) + "s:" + entries[i].button + ", s:MainMenuAI, n:" + baseDelays[i] +
-                           ")");
+        expected.push_back(std::string(kLaunchShopButton) + "s:" + entries[i].button +
+                           ", s:MainMenuAI, n:" + baseDelays[i] + ")");
         EXPECT_EQ(host->Looks({entries[i].price, entries[i].sign}), "11") << entries[i].price;
         EXPECT_EQ(host->LabelText(entries[i].price), Tag("%d", static_cast<int>(price++))) << entries[i].price;
     }
-    EXPECT_EQ(Starting(base, kLaunch), expected);
+    EXPECT_EQ(Starting(base, kLaunchShopButton), expected);
     EXPECT_EQ(host->Visible("HUDMenuEndless.CommonTablet_Button_RightArrow_Idle"), "1");
     EXPECT_EQ(Starting(base, "send u0 HUDManagerAI"),
               (Texts{"send u0 HUDManagerAI.onStartHUD(s:HUDMenuEndless.CommonTablet_Button_Tower1_Idle_Easy)"}));
 
     // The DLC list starts one step later and ends at 1.333 s.
-    const Texts dlc = Starting(Run([](MainMenuAI& m) { m.refreshEndlessDLCTabletTowerList(); }), kLaunch);
+    const Texts dlc = Starting(Run([](MainMenuAI& m) { m.refreshEndlessDLCTabletTowerList(); }), kLaunchShopButton);
     ASSERT_EQ(dlc.size(), 10u);
-    EXPECT_EQ(dlc.front(), std::string(kLaunch) + "s:HUDMenuEndlessDLC.CommonTablet_Button_Tower1_Idle_Easy, " +
+    EXPECT_EQ(dlc.front(), std::string(kLaunchShopButton) +
+                               "s:HUDMenuEndlessDLC.CommonTablet_Button_Tower1_Idle_Easy, " +
                                "s:MainMenuAI, n:0.133333)");
-    EXPECT_EQ(dlc.back(), std::string(kLaunch) + "s:HUDMenuEndlessDLC.CommonTablet02_Button_HardTower5_Idle_Hard, " +
+    EXPECT_EQ(dlc.back(), std::string(kLaunchShopButton) +
+                              "s:HUDMenuEndlessDLC.CommonTablet02_Button_HardTower5_Idle_Hard, " +
                               "s:MainMenuAI, n:1.33333)");
     // Labels count towers from 1, items from 0.
     EXPECT_EQ(host->LabelText("HUDMenuEndless.MenuEndlessTablet_Label_Price_EasyTower01"),
@@ -222,7 +222,7 @@ TEST_F(MainMenuTabletEndless, AnOwnedEntryShowsNoOfferAndAMissingLabelOrSignChan
                            "HUDMenuEndlessDLC.MenuEndlessDLCTablet_Label_Price_EasyTower01",
                            "HUDMenuEndlessDLC.CommonTablet_Container_Faith_EasyTower01"}),
               "0000");
-    const Texts launches = Starting(trace, kLaunch);
+    const Texts launches = Starting(trace, kLaunchShopButton);
     EXPECT_EQ(launches.size(), 5u + 9u);
     for (const std::string& line : launches) {
         EXPECT_EQ(line.find("HUDMenuEndless.CommonTablet_Button_HardTower2_Idle_Hard"), std::string::npos) << line;
@@ -236,7 +236,7 @@ TEST_F(MainMenuTabletEndless, AnOwnedEntryShowsNoOfferAndAMissingLabelOrSignChan
          {"CommonTablet_Container_Faith_EasyTower03", "MenuEndlessTablet_Label_Price_EasyTower03"}) {
         Reset(missing);
         const auto before = watch->State();
-        const Texts again = Starting(Run([](MainMenuAI& m) { m.refreshEndlessTabletTowerList(); }), kLaunch);
+        const Texts again = Starting(Run([](MainMenuAI& m) { m.refreshEndlessTabletTowerList(); }), kLaunchShopButton);
         EXPECT_EQ(again.size(), 5u) << missing;
         for (const auto& [tag, state] : watch->Changes(before)) {
             EXPECT_EQ(tag.find("EasyTower03"), std::string::npos) << tag;
@@ -249,7 +249,7 @@ TEST_F(MainMenuTabletEndless, AnOwnedEntryShowsNoOfferAndAMissingLabelOrSignChan
 
 TEST_F(MainMenuTabletEndless, TouchingAnUnownedEntryOnlyAsksTheShop) {
     host->SetText("sChosenMission", "MissionEndless_L00_Easy");
-    host->flow.SetVar(kMenu, "nChosenTower", FlowModelHost::Arg::Number(1));
+    host->flow.SetVar(kMainMenuAI, "nChosenTower", FlowModelHost::Arg::Number(1));
     host->SetStoredString("EndlessPreferences", "Tower", S("MissionEndless_L00_Easy"));
     struct Case {
         const char* tag;

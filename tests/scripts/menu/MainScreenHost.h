@@ -22,7 +22,7 @@ public:
 
     // The screen of the tests' description under "HUDMenuMain": the tablet
     // one, the console one ("HUDMenuMain") or none ("").
-    explicit MainScreen(MenuHost& host, const std::string& screen = "MainScreenTablet") : mHost(host) {
+    explicit MainScreen(MainMenuHost& host, const std::string& screen = "MainScreenTablet") : mHost(host) {
         FlowModelHost& flow = host.flow;
         if (!screen.empty()) {
             EXPECT_TRUE(host.AddScreen("HUDMenuMain", screen, ConsoleTemplate(screen)));
@@ -132,23 +132,23 @@ public:
         }
     }
     void SetVersionFlag(const char* flag, bool value) {
-        mHost.flow.RunAs(kMenu, [&] {
+        mHost.flow.RunAs(kMainMenuAI, [&] {
             peltoSave::setSessionBool(peltoSave::getSessionDictionary(S("Version")), S(flag), B(value));
         });
     }
     void SetVersionText(const char* entry, const std::string& text) {
-        mHost.flow.RunAs(kMenu, [&] {
+        mHost.flow.RunAs(kMainMenuAI, [&] {
             peltoSave::setSessionString(peltoSave::getSessionDictionary(S("Version")), S(entry), S(text.c_str()));
         });
     }
     void SetRunningFlag(const char* flag, bool value) {
-        mHost.flow.RunAs(kMenu, [&] {
+        mHost.flow.RunAs(kMainMenuAI, [&] {
             peltoSave::setSessionBool(peltoSave::getSessionDictionary(S("RunningVariables")), S(flag), B(value));
         });
     }
     std::string StoredVersion() {
         std::string text = "nil";
-        mHost.flow.RunAs(kMenu, [&] {
+        mHost.flow.RunAs(kMainMenuAI, [&] {
             const Value v =
                 peltoSave::getStoredString(peltoSave::getStoredDictionary(S("Configuration")), S("sVersionNumber"));
             text = v.type == Value::kTypeString ? Text(v) : "nil";
@@ -207,7 +207,7 @@ private:
         return 1;
     }
 
-    MenuHost& mHost;
+    MainMenuHost& mHost;
 };
 
 }  // namespace main_menu_test

@@ -38,10 +38,6 @@ namespace {
 
 constexpr float kVersion = 13.0f;
 
-std::string SampleTemplate(const std::string& name) {
-    return sample_data::Text(name + ".txt");
-}
-
 class MenuScreensDraw : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,7 +82,7 @@ protected:
             r[0] = puzzles ? OVXX::N(3.0f) : OVXX::kNil;
             return 1;
         });
-        host.flow.Attach(kHUD);
+        host.flow.Attach(kHUDManagerAI);
         host.flow.Attach("KorvaMenuAI");
         // Attached here with its defaults: the menus' own request finds it.
         host.flow.Attach("NotificationPopupAI");

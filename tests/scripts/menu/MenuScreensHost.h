@@ -13,7 +13,9 @@
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "SDK/OVXXSDK.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
+#include "support/ScriptValueText.h"
 
 namespace menu_test {
 
@@ -21,18 +23,12 @@ using Value = OVXX::AIVariable;
 using Arg = ScriptTestHost::Arg;
 using Texts = std::vector<std::string>;
 
-constexpr const char* kMenu = "KorvaMenuAI";
-
-inline std::string Text(const Value& value) {
-    return value.type == Value::kTypeString ? std::string(value.ToString()) : std::string();
-}
-
-class MenuHost {
+class MenuScreensHost {
 public:
     // Dictionary indexes the host hands out.
     static constexpr float kRunning = 11, kDebug = 12, kVersion = 13, kLevel = 14, kPlayer1 = 15, kInApp = 16;
 
-    MenuHost() {
+    MenuScreensHost() {
         flow.OverridePackage("peltoSave", "getSessionDictionary", [](i32 count, const Value* a, Value* r) {
             const std::string name = count > 0 ? Text(a[0]) : "";
             const bool inLevel = count > 1 && a[1].type == Value::kTypeNumber && a[1].GetNumber() == kLevel;
@@ -101,14 +97,14 @@ public:
     // Attaches the menu model and runs the first frame; the trace starts
     // empty and also records the models added and removed.
     void Start() {
-        flow.Attach(kMenu);
+        flow.Attach(kKorvaMenuAI);
         flow.Tick();
         flow.TraceSlots({ScriptAPI::Slot::user_addAIModel, ScriptAPI::Slot::user_removeAIModel});
         flow.ClearTrace();
     }
     // Sends the handler and delivers it and the events it sends itself.
     void Run(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kMenu, handler, arguments);
+        flow.Send(kKorvaMenuAI, handler, arguments);
         flow.Flush();
         flow.Flush();
     }
@@ -164,5 +160,8 @@ private:
         }
     }
 };
+
+// The start of the trace line of a HUD instance being added.
+constexpr const char* kAdd = "send u0 HUDManagerAI.onAddHUDInstance(";
 
 }  // namespace menu_test

@@ -18,7 +18,7 @@ using ScriptAPI::Slot;
 
 namespace {
 
-constexpr const char* kPopup = "NotificationPopupAI";
+constexpr const char* kNotificationPopupAI = "NotificationPopupAI";
 constexpr const char* kDisappeared = "[HUD] Notification is now hidden, calling next popup";
 
 // The popup: the plain layout and three parameterised ones. Hide fades for
@@ -50,7 +50,7 @@ const char* kPopupTemplate =
 
 const char* kLayouts[] = {"WaitPopup.Generic", "WaitPopup.Promos", "WaitPopup.Challenge", "WaitPopup.Soldes"};
 
-class PopupHost : public MenuHost {
+class PopupHost : public MenuScreensHost {
 public:
     explicit PopupHost(const Arg& types = Arg::Text("shop,promo,challenge,demofakeloading"), float ratio = 1.6f) {
         Set(kVersion, "sNotificationTypeAvailable", types);
@@ -62,13 +62,13 @@ public:
     }
     // Attaches the popup (the engine runs its onInit) and clears the trace.
     void Init() {
-        flow.Attach(kPopup);
+        flow.Attach(kNotificationPopupAI);
         flow.Tick();
         flow.TraceSlots({Slot::hud_callAction, Slot::hud_finishAction});
         flow.ClearTrace();
     }
     void To(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kPopup, handler, arguments);
+        flow.Send(kNotificationPopupAI, handler, arguments);
         flow.Flush();
     }
     // onShowNotification(type, text, display, hide, with parameters, only when idle).
@@ -83,7 +83,7 @@ public:
         Show(type, "", display, 0, true);
     }
     void SetParameters(const std::vector<std::pair<std::string, std::string>>& parameters) {
-        flow.RunAs(kPopup, [&] {
+        flow.RunAs(kNotificationPopupAI, [&] {
             NotificationPopupAI model;
             const Value t = model.GetVariable(OVXX::S("htParameters"));
             OVXX::hashtable.empty(t);
@@ -95,7 +95,7 @@ public:
     // The queue's items described ("s:shop", "n:0", "nil").
     Texts Queue() {
         Texts items;
-        flow.RunAs(kPopup, [&] {
+        flow.RunAs(kNotificationPopupAI, [&] {
             NotificationPopupAI model;
             const Value t = model.GetVariable(OVXX::S("tPopupArguments"));
             const int size = OVXX::ToCount(OVXX::table.getSize(t));
@@ -119,7 +119,7 @@ public:
     }
     Texts TypesAvailable() {
         Texts items;
-        flow.RunAs(kPopup, [&] {
+        flow.RunAs(kNotificationPopupAI, [&] {
             NotificationPopupAI model;
             const Value t = model.GetVariable(OVXX::S("tPopupTypeAvailable"));
             const int size = OVXX::ToCount(OVXX::table.getSize(t));
@@ -171,7 +171,7 @@ public:
         }
         return calls;
     }
-    std::string Var(const std::string& name) { return flow.Var(kPopup, name); }
+    std::string Var(const std::string& name) { return flow.Var(kNotificationPopupAI, name); }
 
     static std::string NumberText(float number) {
         char text[32];
@@ -225,11 +225,11 @@ TEST(NotificationPopupStart, TheContainerFitsTheAspectRatio) {
 
 TEST(NotificationPopupStart, AnOtherRecordSizeIsReportedOnceAndFive) {
     PopupHost host(Arg::Nil());
-    host.flow.Attach(kPopup);
+    host.flow.Attach(kNotificationPopupAI);
     host.flow.Tick();
     EXPECT_EQ(host.Logged("[Notifications] nPopupArgumentsSize is"), 0);
-    host.flow.SetVar(kPopup, "nPopupArgumentsSize", Arg::Number(7));
-    host.Set(MenuHost::kVersion, "sNotificationTypeAvailable", Arg::Text("shop"));
+    host.flow.SetVar(kNotificationPopupAI, "nPopupArgumentsSize", Arg::Number(7));
+    host.Set(MenuScreensHost::kVersion, "sNotificationTypeAvailable", Arg::Text("shop"));
     host.To("onInit");
     EXPECT_EQ(host.Logged("[Notifications] nPopupArgumentsSize is 7"), 1);
     host.Show("shop", "a");
@@ -550,7 +550,7 @@ TEST(NotificationPopupParameters, ShopIconsTakeTheirOffsetFromTheFirstItems) {
     host.Init();
     // The shop's icon table, read through user.getAIVariable: the items of
     // a table the test fills in the popup's own type list.
-    host.flow.RunAs(kPopup, [&] {
+    host.flow.RunAs(kNotificationPopupAI, [&] {
         NotificationPopupAI model;
         const Value t = model.GetVariable(OVXX::S("tPopupTypeAvailable"));
         OVXX::table.empty(t);
@@ -562,7 +562,7 @@ TEST(NotificationPopupParameters, ShopIconsTakeTheirOffsetFromTheFirstItems) {
     host.flow.OverrideSlot(Slot::user_getAIVariable, [&host](i32 count, const Value* a, Value* r) {
         r[0] = OVXX::kNil;
         if (count > 2 && Text(a[1]) == "HUDPeltoShopAI" && Text(a[2]) == "tIconData") {
-            host.flow.RunAs(kPopup, [&] {
+            host.flow.RunAs(kNotificationPopupAI, [&] {
                 NotificationPopupAI model;
                 r[0] = model.GetVariable(OVXX::S("tPopupTypeAvailable"));
             });
@@ -611,5 +611,5 @@ TEST(NotificationPopupParameters, TheParameterStringRoundTrips) {
 TEST(NotificationPopupParameters, HostileArgumentsLeaveNoTrace) {
     PopupHost host;
     host.Init();
-    host.flow.SweepHandlers(kPopup, NotificationPopupAI::GetHandlers());
+    host.flow.SweepHandlers(kNotificationPopupAI, NotificationPopupAI::GetHandlers());
 }

@@ -11,10 +11,9 @@
 #include "player/CameraKinectController.h"
 #include "player/CameraMouseController.h"
 #include "player/CameraPadController.h"
+#include "scripts/ModelNames.h"
 
 namespace {
-
-constexpr const char* kInput = "InputManager";
 
 float BearingOf(player_test::PlayerTestHost& host, Object* object) {
     const PowerPlayfield::Vec p = host.Position(object);
@@ -29,14 +28,14 @@ float DragTurn(float dx) {
     host.Place(rig.camera, 0, 10, 30);
     host.Tag("Camera_Player1", rig.camera);
     host.cameraObject = rig.camera;
-    EXPECT_NE(flow.Attach(kInput), nullptr);
+    EXPECT_NE(flow.Attach(kInputManager), nullptr);
     flow.Tick();
-    flow.RunAs(kInput, [] {
+    flow.RunAs(kInputManager, [] {
         korvaGame::setCurrentPlayerCount(OVXX::N(1.0f));
         korvaGame::setGamePhase(korvaGame::kGamePhaseRunning);
         peltoInput::setGestureListener(OVXX::S("PlayerAI"));
     });
-    flow.Send(kInput, "onEnable", {FlowModelHost::Arg::Boolean(true)});
+    flow.Send(kInputManager, "onEnable", {FlowModelHost::Arg::Boolean(true)});
     host.Start();
     flow.SendTo(rig.camera, "CameraController", "onInitializeCameraController", {FlowModelHost::Arg::Number(1)});
     flow.SendTo(rig.camera, "CameraController", "onStart");
@@ -50,17 +49,17 @@ float DragTurn(float dx) {
         for (int i = 0; i < 12; ++i) {
             a.push_back(FlowModelHost::Arg::Number(0));
         }
-        flow.Send(kInput, "onTouchSequenceChange", a);
+        flow.Send(kInputManager, "onTouchSequenceChange", a);
         flow.Tick();
     };
-    flow.Send(kInput, "onTouchSequenceBegin");
+    flow.Send(kInputManager, "onTouchSequenceBegin");
     float x = 0.0f;
     for (int i = 0; i < 8; ++i) {
         change(1, x, 0.0f);
         x += dx;
     }
     change(0, x, 0.0f);
-    flow.Send(kInput, "onTouchSequenceEnd");
+    flow.Send(kInputManager, "onTouchSequenceEnd");
     for (int i = 0; i < 4; ++i) {
         flow.Tick();
     }

@@ -11,8 +11,6 @@ using namespace camera_test;
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
 class MovesHost : public CameraTestHost {
 public:
     MovesHost() { Start(); }
@@ -45,12 +43,6 @@ public:
         return c;
     }
 };
-
-void ExpectNear(const Vec& v, const Vec& expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(v.x, expected.x, tolerance);
-    EXPECT_NEAR(v.y, expected.y, tolerance);
-    EXPECT_NEAR(v.z, expected.z, tolerance);
-}
 
 void ExpectNumbers(const std::vector<float>& values, const std::vector<float>& expected, float tolerance = 1e-3f) {
     ASSERT_EQ(values.size(), expected.size());

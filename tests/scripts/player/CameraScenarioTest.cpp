@@ -24,12 +24,12 @@ using namespace camera_test;
 namespace {
 
 constexpr float kRadius = 20.0f;
-constexpr float kHeight = 9.0f;
+constexpr float kCameraHeight = 9.0f;
 constexpr u32 kLastKeyFrame = 240;
 constexpr u32 kSteps = 8;
 
 // The rig's intro: half a turn round the tower axis at kRadius and
-// kHeight, the rig's +Z (the camera's view once the clip places it)
+// kCameraHeight, the rig's +Z (the camera's view once the clip places it)
 // facing a point 2 up the axis, in 240 key frames.
 void GiveIntroClip(Object* rig) {
     AnimController* controller = rig->CreateAnimController();
@@ -47,7 +47,7 @@ void GiveIntroClip(Object* rig) {
     rotation->SetKeyType(AnimTrack::kKeyQuaternion);
     for (u32 k = 0; k <= kSteps; ++k) {
         const float angle = kPiF * static_cast<float>(k) / static_cast<float>(kSteps);
-        const Vector3 at = {kRadius * std::sin(angle), kHeight, kRadius * std::cos(angle)};
+        const Vector3 at = {kRadius * std::sin(angle), kCameraHeight, kRadius * std::cos(angle)};
         // A turn about Y by the angle: +Z becomes (sin a, 0, cos a), so the
         // rig's -Z faces the axis; the tilt down to the aimed point is left
         // out (7 below over 20 across: the tower stays in view).
@@ -102,12 +102,6 @@ public:
     }
 };
 
-void ExpectNear(const Vec& v, const Vec& expected, float tolerance) {
-    EXPECT_NEAR(v.x, expected.x, tolerance);
-    EXPECT_NEAR(v.y, expected.y, tolerance);
-    EXPECT_NEAR(v.z, expected.z, tolerance);
-}
-
 }  // namespace
 
 TEST(CameraMovesScenario, TheIntroARideAndAFlyBackEndOnTheTowerView) {
@@ -126,7 +120,7 @@ TEST(CameraMovesScenario, TheIntroARideAndAFlyBackEndOnTheTowerView) {
     for (int i = 0; i < 21; ++i) {
         host.Step();
     }
-    ExpectNear(host.Camera(), {kRadius, kHeight, 0}, 0.5f);
+    ExpectNear(host.Camera(), {kRadius, kCameraHeight, 0}, 0.5f);
     EXPECT_NEAR(host.Bearing(), 0.0f, 2.0f);
     EXPECT_TRUE(host.Missions().empty());
     // The last key frame is reached on the 40th step, which reports.
@@ -136,9 +130,9 @@ TEST(CameraMovesScenario, TheIntroARideAndAFlyBackEndOnTheTowerView) {
     // The half turn done, the rig keeps its last pose.
     host.Step();
     EXPECT_EQ(host.State(), "idle");
-    ExpectNear(host.Camera(), {0, kHeight, -kRadius}, 0.5f);
+    ExpectNear(host.Camera(), {0, kCameraHeight, -kRadius}, 0.5f);
     host.Step();
-    ExpectNear(host.Camera(), {0, kHeight, -kRadius}, 0.5f);
+    ExpectNear(host.Camera(), {0, kCameraHeight, -kRadius}, 0.5f);
 
     // Back on the saved tower view at once, the rig released.
     host.Send("onInstantMoveToTower");

@@ -13,7 +13,6 @@ using namespace camera_test;
 namespace {
 
 constexpr const char* kTarget = "CameraTargetAI";
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // A target of its own (the camera's rig target follows the camera), player
 // 1, and a straight path from (0, 0, 0) to (20, 0, 0) of PathAI.nLength

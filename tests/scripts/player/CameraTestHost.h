@@ -18,6 +18,7 @@
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "SDK/OVXXSDK.h"
 #include "player/CameraController.h"
+#include "support/FloatValues.h"
 #include "support/PowerPlayfield.h"
 
 namespace camera_test {
@@ -30,6 +31,12 @@ using Vec = PowerPlayfield::Vec;
 
 constexpr const char* kCamera = "CameraController";
 constexpr float kPiF = 3.14159265358979f;
+
+inline void ExpectNear(const Vec& v, const Vec& expected, float tolerance = 1e-3f) {
+    EXPECT_NEAR(v.x, expected.x, tolerance);
+    EXPECT_NEAR(v.y, expected.y, tolerance);
+    EXPECT_NEAR(v.z, expected.z, tolerance);
+}
 
 inline float Deg(float radians) {
     return radians * 180.0f / kPiF;

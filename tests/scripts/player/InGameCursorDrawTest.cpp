@@ -28,10 +28,6 @@ namespace {
 
 using Arg = ScriptTestHost::Arg;
 
-std::string SampleTemplate(const std::string& name) {
-    return sample_data::Text(name + ".txt");
-}
-
 TEST(InGameCursorDraw, TheCursorIsDrawnUnderThePointer) {
     FlowModelHost flow;
     ASSERT_TRUE(flow.SetViewport(256, 160));

@@ -27,7 +27,7 @@ using Texts = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
 
-constexpr const char* kModel = "InGameCursorAI";
+constexpr const char* kInGameCursorAI = "InGameCursorAI";
 constexpr const char* kPrefix = "HUDInGameCursorPlayer1";
 
 std::string CursorTemplate() {
@@ -66,7 +66,7 @@ protected:
         flow.DefineAlias("RT_Fwk_HUDSprite", [this] { return flow.AddSceneObject(300); });
         ASSERT_TRUE(flow.AddHUDTemplate("HUDInGameCursor", CursorTemplate()));
         ASSERT_TRUE(flow.AddHUDTemplate("HUDFeedback", FeedbackTemplate()));
-        flow.Attach(kModel, player);
+        flow.Attach(kInGameCursorAI, player);
         flow.TraceSlots({Slot::hud_setComponentBackgroundColor, Slot::object_setUniformScale});
         flow.Tick();
     }
@@ -74,7 +74,7 @@ protected:
 
     void Session(const char* dictionary, const char* entry, bool value) {
         flow.RunAs(
-            kModel,
+            kInGameCursorAI,
             [&] {
                 peltoSave::setSessionBool(peltoSave::getSessionDictionary(OVXX::S(dictionary)), OVXX::S(entry),
                                           OVXX::B(value));
@@ -82,7 +82,7 @@ protected:
             player);
     }
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kModel, handler, arguments, player);
+        flow.Send(kInGameCursorAI, handler, arguments, player);
         flow.Flush();
         flow.Flush();
     }
@@ -95,7 +95,7 @@ protected:
         }
         Send("onInitialize", {Arg::Number(1)});
     }
-    std::string State() { return flow.State(kModel, player); }
+    std::string State() { return flow.State(kInGameCursorAI, player); }
     // Reads of user 0's component of that tag.
     Value Read(Slot slot, const std::string& tag, int result = 0) {
         ScriptTestHost::Scope scope(flow.Host());
@@ -130,9 +130,9 @@ TEST_F(InGameCursor, InitializeBuildsTheHUDAndTheTrailSprite) {
     EXPECT_EQ(Sends("send o300"), (Texts{"send o300 SpriteAI.onCreate(o100, s:CursorFeedback, n:210)",
                                          "send o300 SpriteAI.onSetVisible(b:0)"}));
     EXPECT_EQ(Sends("call object.setUniformScale"), (Texts{"call object.setUniformScale(o300, n:0.5)"}));
-    EXPECT_EQ(flow.Var(kModel, "sHUDPrefix", player), std::string("s:") + kPrefix);
-    EXPECT_EQ(flow.Var(kModel, "hTrailAnimObject", player), "o300");
-    Texts keys = flow.Keys(kModel, "htComponentFullNameByName", player);
+    EXPECT_EQ(flow.Var(kInGameCursorAI, "sHUDPrefix", player), std::string("s:") + kPrefix);
+    EXPECT_EQ(flow.Var(kInGameCursorAI, "hTrailAnimObject", player), "o300");
+    Texts keys = flow.Keys(kInGameCursorAI, "htComponentFullNameByName", player);
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (Texts{"Arrows", "ArrowsLocked", "Circle", "CircleLocked", "Hoover", "Light1", "Light2", "Main",
                            "Trail"}));
@@ -207,7 +207,7 @@ TEST_F(InGameCursor, LightsPulseWithoutBlinkingOutAtThePeak) {
     EXPECT_GE(low, 150.0f);
     EXPECT_LE(low, 156.0f);
     EXPECT_EQ(high, 255.0f);
-    const float t = flow.Number(kModel, "nAnimationTime", player);
+    const float t = flow.Number(kInGameCursorAI, "nAnimationTime", player);
     EXPECT_NEAR(t, 190 * FlowModelHost::kFrame, 1e-3f);
 }
 
@@ -243,7 +243,8 @@ TEST_F(InGameCursor, TheTrailRingTurnsOnlyWhileRunningAndTheSpriteFollowsInPixel
 
 TEST_F(InGameCursor, TabletFramesFadeWithTheirArguments) {
     Initialize(true);
-    EXPECT_EQ(flow.Keys(kModel, "htComponentFullNameByName", player), (Texts{"Feedback_Ulti", "Feedback_Trail"}));
+    EXPECT_EQ(flow.Keys(kInGameCursorAI, "htComponentFullNameByName", player),
+              (Texts{"Feedback_Ulti", "Feedback_Trail"}));
     EXPECT_TRUE(flow.Made("RT_Fwk_HUDSprite").empty());
     EXPECT_EQ(flow.Component(std::string(kPrefix) + ".Cursor"), nullptr);
     flow.ClearTrace();
@@ -268,7 +269,7 @@ TEST_F(InGameCursor, TabletFramesFadeWithTheirArguments) {
 
 TEST_F(InGameCursor, ArcaneColoursPaintBothTabletFramesOnceInitialised) {
     Send("onChangeArcane", {Arg::Number(2)});
-    EXPECT_EQ(flow.Var(kModel, "nCurrentArcaneId", player), "n:2");
+    EXPECT_EQ(flow.Var(kInGameCursorAI, "nCurrentArcaneId", player), "n:2");
     EXPECT_TRUE(Sends("call hud.setComponentBackgroundColor").empty());
     Initialize(true);
     flow.ClearTrace();
@@ -319,7 +320,7 @@ TEST_F(InGameCursor, TrailSpriteResetAndDestroy) {
 
 TEST_F(InGameCursor, HandlerSweep) {
     Initialize(false);
-    flow.SweepHandlers(kModel, InGameCursorAI::GetHandlers(), player);
+    flow.SweepHandlers(kInGameCursorAI, InGameCursorAI::GetHandlers(), player);
 }
 
 }  // namespace

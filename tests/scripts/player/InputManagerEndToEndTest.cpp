@@ -16,6 +16,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "Platform/PlatformEvents.h"
 #include "Platform/PlatformScreen.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 using Arg = ScriptTestHost::Arg;
@@ -24,9 +25,8 @@ using Value = OVXX::AIVariable;
 
 namespace {
 
-constexpr const char* kInput = "InputManager";
-constexpr i32 kWidth = 1024;
-constexpr i32 kHeight = 600;
+constexpr i32 kScreenWidth = 1024;
+constexpr i32 kScreenHeight = 600;
 
 class InputManagerEndToEnd : public ::testing::Test {
 protected:
@@ -41,8 +41,8 @@ protected:
             return 1;
         });
         flow.TracePackage("peltoInput", "onTouchEvent");
-        ASSERT_NE(flow.Attach(kInput), nullptr);
-        flow.Send(kInput, "onEnable", {Arg::Boolean(true)});
+        ASSERT_NE(flow.Attach(kInputManager), nullptr);
+        flow.Send(kInputManager, "onEnable", {Arg::Boolean(true)});
         flow.Tick();
         // The host's kernel has no input device of its own: the test lends one.
         mDevice = Kernel::GetInstance()->GetInputDevice();
@@ -53,7 +53,7 @@ protected:
             Kernel::GetInstance()->SetInputDeviceForTests(mDevice);
         }
         mDevice->EnableMultiTouch();
-        Platform::SetHostDisplaySize(kWidth, kHeight);
+        Platform::SetHostDisplaySize(kScreenWidth, kScreenHeight);
         mWindow = Platform::CreateScreenWindow(Platform::CreateScreenContext());
         ASSERT_NE(mWindow, 0u);
         mDevice->SetScreenWindow(mWindow);
@@ -83,7 +83,7 @@ protected:
         auto script = std::make_unique<TouchScript>();
         TouchFileError error;
         EXPECT_TRUE(ParseTouchText(text.data(), text.size(), script.get(), &error)) << error.reason;
-        TouchFeeder feeder(script.get(), 60, kWidth, kHeight, mWindow);
+        TouchFeeder feeder(script.get(), 60, kScreenWidth, kScreenHeight, mWindow);
         flow.ClearTrace();
         for (int frame = 0; frame < 600 && (!feeder.IsDone() || frame < 3); ++frame) {
             mDevice->INPDevice::Update();

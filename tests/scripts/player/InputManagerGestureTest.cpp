@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "player/InputManager.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 using Arg = ScriptTestHost::Arg;
@@ -17,7 +18,6 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kInput = "InputManager";
 // Gesture ids of the layer.
 constexpr int kPointLaunch = 1;
 constexpr int kTrailBegin = 7;
@@ -27,14 +27,14 @@ class InputManagerGestures : public ::testing::Test {
 protected:
     InputManagerGestures() {
         flow.AddUser(1);
-        flow.Attach(kInput);
+        flow.Attach(kInputManager);
         flow.Tick();
-        flow.RunAs(kInput, [] {
+        flow.RunAs(kInputManager, [] {
             korvaGame::setCurrentPlayerCount(OVXX::N(1.0f));
             korvaGame::setGamePhase(korvaGame::kGamePhaseRunning);
             peltoInput::setGestureListener(OVXX::S("PlayerAI"));
         });
-        flow.Send(kInput, "onEnable", {Arg::Boolean(true)});
+        flow.Send(kInputManager, "onEnable", {Arg::Boolean(true)});
         flow.Tick();
         flow.ClearTrace();
     }
@@ -49,15 +49,15 @@ protected:
         for (int i = 0; i < 9; ++i) {
             a.push_back(Arg::Number(0));
         }
-        flow.Send(kInput, "onTouchSequenceChange", a);
+        flow.Send(kInputManager, "onTouchSequenceChange", a);
         flow.Tick();
     }
     void Tap(float x, float y) {
-        flow.Send(kInput, "onTouchSequenceBegin");
+        flow.Send(kInputManager, "onTouchSequenceBegin");
         Change(1, x, y);
         Change(1, x, y);
         Change(0, x, y);
-        flow.Send(kInput, "onTouchSequenceEnd");
+        flow.Send(kInputManager, "onTouchSequenceEnd");
         Frames(6);
     }
     struct Detected {
@@ -109,13 +109,13 @@ TEST_F(InputManagerGestures, ATapLaunchesOnceAndTheNextTapsJumpIsNoDrag) {
 }
 
 TEST_F(InputManagerGestures, ATapRightAfterATrailLaunches) {
-    flow.Send(kInput, "onTouchSequenceBegin");
+    flow.Send(kInputManager, "onTouchSequenceBegin");
     Change(1, -0.5f, -0.5f);
     Change(1, -0.5f, -0.5f, 1, 0.1f, 0);
     Change(1, -0.5f, -0.5f, 1, 0.3f, 0);
     Change(1, -0.5f, -0.5f, 1, 0.5f, 0);
     Change(0, 0, 0);
-    flow.Send(kInput, "onTouchSequenceEnd");
+    flow.Send(kInputManager, "onTouchSequenceEnd");
     Frames(2);
     EXPECT_EQ(Count(kTrailBegin), 1);
     EXPECT_EQ(Count(kPointLaunch), 0);

@@ -10,20 +10,16 @@
 #include <vector>
 
 #include "player/InputManager.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/ModelTables.h"
+#include "support/ScriptValueText.h"
 
 using Arg = ScriptTestHost::Arg;
 using Texts = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 
 namespace {
-
-constexpr const char* kInput = "InputManager";
-
-std::string Text(const Value& value) {
-    return value.type == Value::kTypeString && value.ToString() != nullptr ? value.ToString() : "";
-}
 
 class InputManagerTest : public ::testing::Test {
 protected:
@@ -64,7 +60,7 @@ protected:
     }
 
     void Start(bool enable = true) {
-        ASSERT_NE(flow.Attach(kInput), nullptr);
+        ASSERT_NE(flow.Attach(kInputManager), nullptr);
         flow.Tick();
         if (enable) {
             Send("onEnable", {Arg::Boolean(true)});
@@ -72,7 +68,7 @@ protected:
         flow.ClearTrace();
     }
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kInput, handler, arguments);
+        flow.Send(kInputManager, handler, arguments);
         flow.Flush();
     }
     // The rows of a touch sequence as the HUD posts them: begin, one change
@@ -113,7 +109,7 @@ protected:
         return count;
     }
     void SetTableItem(const char* variable, float index, float value) {
-        flow.RunAs(kInput, [&] {
+        flow.RunAs(kInputManager, [&] {
             InputManager model;
             OVXX::table.setAt(model.GetVariable(OVXX::S(variable)), OVXX::N(index), OVXX::N(value));
         });
@@ -144,12 +140,12 @@ TEST_F(InputManagerTest, InitOutsideAndInTabletMode) {
             flow.TraceSlots({ScriptAPI::Slot::input_enableJoypadMotionSensors});
         }
         GamePlayer* u = tabletMode ? flow.AddUser(1) : nullptr;
-        ASSERT_NE(flow.Attach(kInput, u), nullptr);
+        ASSERT_NE(flow.Attach(kInputManager, u), nullptr);
         flow.Tick();
-        EXPECT_EQ(flow.Var(kInput, "bHasMouse", u), "b:0");
-        EXPECT_EQ(flow.Var(kInput, "tPlayerDisconnected", u), "t:2");
-        EXPECT_EQ(flow.Var(kInput, "bEmulateTouchWithMouse", u), tabletMode ? "b:1" : "b:0");
-        EXPECT_EQ(flow.Var(kInput, "tTapsPosition", u), tabletMode ? "t:4" : "t:0");
+        EXPECT_EQ(flow.Var(kInputManager, "bHasMouse", u), "b:0");
+        EXPECT_EQ(flow.Var(kInputManager, "tPlayerDisconnected", u), "t:2");
+        EXPECT_EQ(flow.Var(kInputManager, "bEmulateTouchWithMouse", u), tabletMode ? "b:1" : "b:0");
+        EXPECT_EQ(flow.Var(kInputManager, "tTapsPosition", u), tabletMode ? "t:4" : "t:0");
         if (tabletMode) {
             EXPECT_EQ(flow.TraceTexts("call input.enableJoypadMotionSensors"),
                       Texts{"call input.enableJoypadMotionSensors(u1, n:0, b:1)"});
@@ -172,7 +168,7 @@ TEST_F(InputManagerTest, EnableTellsTheMenusWhetherAMenuIsShown) {
         flow.ClearTrace();
         Send("onEnable", {Arg::Boolean(c.enable)});
         EXPECT_EQ(flow.TraceTexts("send u0 MenuManagerAI"), Texts{c.sent});
-        EXPECT_EQ(flow.Var(kInput, "bEnable"), c.enable ? "b:1" : "b:0");
+        EXPECT_EQ(flow.Var(kInputManager, "bEnable"), c.enable ? "b:1" : "b:0");
         EXPECT_TRUE(
             Logged(c.enable ? "[INPUTS] InputManager.onEnable(true)" : "[INPUTS] InputManager.onEnable(false)"));
     }
@@ -195,7 +191,7 @@ TEST_F(InputManagerTest, MainPlayerAndVirtualMouse) {
         menuInputType = c.type;
         flow.ClearTrace();
         Send("onSetMainPlayer", {Arg::Number(1)});
-        EXPECT_EQ(flow.Var(kInput, "bVirtualMouse"), c.on ? "b:1" : "b:0");
+        EXPECT_EQ(flow.Var(kInputManager, "bVirtualMouse"), c.on ? "b:1" : "b:0");
         EXPECT_EQ(flow.TraceTexts("call input.enableVirtualMouse"),
                   Texts{std::string("call input.enableVirtualMouse(u0, b:") + (c.on ? "1" : "0") + ")"});
     }
@@ -251,7 +247,7 @@ TEST_F(InputManagerTest, ApplicationPauseIsReportedOnceUntilResumed) {
 
 TEST_F(InputManagerTest, LinkingATouchScreen) {
     Start();
-    flow.RunAs(kInput, [] {
+    flow.RunAs(kInputManager, [] {
         InputManager model;
         const Value listeners = model.GetVariable(OVXX::S("htNewPlayerListener"));
         OVXX::hashtable.add(listeners, OVXX::S("StartMenuAI/onNewPlayer"), OVXX::B(true));
@@ -262,10 +258,10 @@ TEST_F(InputManagerTest, LinkingATouchScreen) {
     EXPECT_TRUE(Logged("[INPUTS] Linking player 1 to input type 5 and input index 0"));
     EXPECT_EQ(flow.TraceTexts("send u0 StartMenuAI"), Texts{"send u0 StartMenuAI.onNewPlayer(n:1, n:5)"});
     EXPECT_EQ(flow.TraceTexts("send u0 MainMenuAI"), Texts{"send u0 MainMenuAI.onPlayerLinked(n:1, n:5)"});
-    EXPECT_EQ(flow.Var(kInput, "htNewPlayerListener"), "ht:0");
+    EXPECT_EQ(flow.Var(kInputManager, "htNewPlayerListener"), "ht:0");
     EXPECT_EQ(flow.TraceTexts("pkg peltoInput.setInput"), Texts{"pkg peltoInput.setInput(n:0, n:0, n:5)"});
     EXPECT_EQ(touchPlayer, 0.0f);
-    EXPECT_EQ(flow.Var(kInput, "nWaitingForPlayer"), "n:1");
+    EXPECT_EQ(flow.Var(kInputManager, "nWaitingForPlayer"), "n:1");
     EXPECT_EQ(flow.TraceTexts("send u0 GenericPopupAI"), Texts{"send u0 GenericPopupAI.onDestroyPopup(n:5, n:0)"});
 
     // The device is owned now: no second link.
@@ -278,15 +274,15 @@ TEST_F(InputManagerTest, LinkingATouchScreen) {
 
 TEST_F(InputManagerTest, LinkingIsRefusedOrSkipped) {
     Start();
-    flow.RunAs(kInput, [] {
+    flow.RunAs(kInputManager, [] {
         InputManager model;
         model.linkPlayerToInput(OVXX::N(0.0f), OVXX::N(0.0f));
     });
     EXPECT_TRUE(Logged("[INPUTS] Cannot link a player to input kInputNone. Something is wrong in your code."));
-    flow.SetVar(kInput, "nWaitingForPlayer", Arg::Number(0));
+    flow.SetVar(kInputManager, "nWaitingForPlayer", Arg::Number(0));
     Begin();
     touchPlayer = 1.0f;
-    flow.SetVar(kInput, "nWaitingForPlayer", Arg::Number(1));
+    flow.SetVar(kInputManager, "nWaitingForPlayer", Arg::Number(1));
     End();
     Begin();
     EXPECT_EQ(flow.TraceTexts("pkg peltoInput.setInput"), Texts{});
@@ -298,13 +294,13 @@ TEST_F(InputManagerTest, WaitingForTheSecondPlayerEndsOutsideTheStartMenu) {
     for (const bool startMenu : {true, false}) {
         SCOPED_TRACE(startMenu ? "start menu" : "elsewhere");
         touchPlayer = -1.0f;
-        flow.SetVar(kInput, "nWaitingForPlayer", Arg::Number(2));
+        flow.SetVar(kInputManager, "nWaitingForPlayer", Arg::Number(2));
         flow.AnswerVariable("MainAI", "bIsInStartMenu", Arg::Boolean(startMenu));
         flow.ClearTrace();
         End();
         Begin();
         EXPECT_EQ(flow.TraceTexts("pkg peltoInput.setInput"), Texts{"pkg peltoInput.setInput(n:1, n:0, n:5)"});
-        EXPECT_EQ(flow.Var(kInput, "nWaitingForPlayer"), startMenu ? "n:2" : "n:0");
+        EXPECT_EQ(flow.Var(kInputManager, "nWaitingForPlayer"), startMenu ? "n:2" : "n:0");
     }
     EXPECT_EQ(LogCount("[INPUTS] not waiting for player anymore."), 1u);
 }
@@ -352,7 +348,7 @@ TEST_F(InputManagerTest, ADeviceChangeWarnsAsTheGameStateAllows) {
         otherPlayer = -1.0f;
         flow.ClearTrace();
         // A pad links player 1.
-        flow.RunAs(kInput, [] {
+        flow.RunAs(kInputManager, [] {
             InputManager model;
             model.linkPlayerToInput(OVXX::N(0.0f), OVXX::N(1.0f));
         });
@@ -498,7 +494,7 @@ TEST_F(InputManagerTest, PointerMovesGoToThePlayerOrTheMenus) {
 TEST_F(InputManagerTest, ADeviceOfNoPlayerOnlyMovesTheVirtualMouse) {
     Start();
     flow.TraceSlots({ScriptAPI::Slot::input_setVirtualMousePosition});
-    flow.SetVar(kInput, "bVirtualMouse", Arg::Boolean(true));
+    flow.SetVar(kInputManager, "bVirtualMouse", Arg::Boolean(true));
     flow.AnswerVariable("MenuManagerAI", "nCurrentPlayer", Arg::Number(0));
     otherPlayer = -1.0f;
     inMenu = true;
@@ -528,7 +524,7 @@ TEST_F(InputManagerTest, MouseButtonsEmulateTheUltimateTouch) {
     Send("onMouseButtonDown", {Arg::Number(0), Arg::Number(0), Arg::Number(0)});
     Send("onMouseButtonDown", {Arg::Number(1), Arg::Number(0), Arg::Number(0)});
     Send("onMouseButtonUp", {Arg::Number(1), Arg::Number(0), Arg::Number(0)});
-    EXPECT_EQ(flow.Var(kInput, "nMouseButtonsDown"), "n:1");
+    EXPECT_EQ(flow.Var(kInputManager, "nMouseButtonsDown"), "n:1");
 
     // Release without a press still ends the sequence; nothing is down.
     flow.ClearTrace();
@@ -617,7 +613,7 @@ TEST_F(InputManagerTest, DisabledSequencesKeepTheFlagsAndNilPositionsCountAsTheC
 
     // With no stored down positions the trail is measured from (0, 0): a
     // second finger landing away from the centre starts it at once.
-    flow.RunAs(kInput, [] {
+    flow.RunAs(kInputManager, [] {
         InputManager model;
         OVXX::table.empty(model.GetVariable(OVXX::S("tTrailDownTapPosition")));
     });

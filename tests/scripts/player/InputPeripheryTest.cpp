@@ -13,19 +13,15 @@
 
 #include "Common/pEngine/Input/UserInput.h"
 #include "player/InputManager.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
+#include "support/ScriptValueText.h"
 
 using Arg = ScriptTestHost::Arg;
 using Texts = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 
 namespace {
-
-constexpr const char* kInput = "InputManager";
-
-std::string Text(const Value& value) {
-    return value.type == Value::kTypeString && value.ToString() != nullptr ? value.ToString() : "";
-}
 
 class InputPeripheryTest : public ::testing::Test {
 protected:
@@ -74,14 +70,14 @@ protected:
     }
 
     void Start() {
-        ASSERT_NE(flow.Attach(kInput), nullptr);
+        ASSERT_NE(flow.Attach(kInputManager), nullptr);
         flow.Tick();
         Send("onEnable", {Arg::Boolean(true)});
-        flow.SetVar(kInput, "nWaitingForPlayer", Arg::Number(0));
+        flow.SetVar(kInputManager, "nWaitingForPlayer", Arg::Number(0));
         flow.ClearTrace();
     }
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kInput, handler, arguments);
+        flow.Send(kInputManager, handler, arguments);
         flow.Flush();
     }
     static std::vector<Arg> Numbers(const std::vector<float>& values) {
@@ -148,7 +144,7 @@ TEST_F(InputPeripheryTest, WaitingForAPlayerFreesTheSlotsOnlyForPlayerOne) {
         Send("onSetWaitingForPlayer", {Arg::Number(c.player)});
         EXPECT_TRUE(Logged(c.log));
         EXPECT_EQ(flow.TraceTexts("pkg peltoInput.setInput"), c.freed);
-        EXPECT_EQ(flow.Number(kInput, "nWaitingForPlayer"), c.player);
+        EXPECT_EQ(flow.Number(kInputManager, "nWaitingForPlayer"), c.player);
     }
 }
 
@@ -171,9 +167,9 @@ TEST_F(InputPeripheryTest, ListenerTablesHoldEachPairOnce) {
         const std::vector<Arg> pair = {Arg::Text("MainMenuAI"), Arg::Text("onNewPlayer")};
         Send(t.add, pair);
         Send(t.add, pair);
-        EXPECT_EQ(flow.Keys(kInput, t.variable), Texts{"MainMenuAI/onNewPlayer"});
+        EXPECT_EQ(flow.Keys(kInputManager, t.variable), Texts{"MainMenuAI/onNewPlayer"});
         Send(t.remove, pair);
-        EXPECT_EQ(flow.Keys(kInput, t.variable), Texts{});
+        EXPECT_EQ(flow.Keys(kInputManager, t.variable), Texts{});
         EXPECT_EQ(LogCount(t.warning), 0u);
         Send(t.remove, pair);
         EXPECT_EQ(LogCount(t.warning), 1u);
@@ -184,11 +180,11 @@ TEST_F(InputPeripheryTest, ListenerTablesHoldEachPairOnce) {
                                                              {Arg::Text("Model"), Arg::Nil()}}) {
             Send(t.add, bad);
         }
-        EXPECT_EQ(flow.Keys(kInput, t.variable), Texts{});
+        EXPECT_EQ(flow.Keys(kInputManager, t.variable), Texts{});
         for (int i = 0; i < 17; ++i) {
             Send(t.add, {Arg::Text(("Model" + std::to_string(i)).c_str()), Arg::Text("onX")});
         }
-        EXPECT_EQ(flow.Keys(kInput, t.variable).size(), 16u);
+        EXPECT_EQ(flow.Keys(kInputManager, t.variable).size(), 16u);
     }
     EXPECT_TRUE(Logged("[Input] refused listener name : A/B, onX"));
     EXPECT_TRUE(Logged("[Input] listener table full, refused : Model16, onX"));
@@ -200,33 +196,33 @@ TEST_F(InputPeripheryTest, ASignInWhilePlayerTwoIsAwaited) {
     inputs[1] = 1.0f;
 
     // An unowned pad of index 1: linked to player 2, and the wait ends.
-    flow.SetVar(kInput, "nWaitingForPlayer", Arg::Number(2));
+    flow.SetVar(kInputManager, "nWaitingForPlayer", Arg::Number(2));
     Send("onUserSignInStatusChanged", Numbers({1, 0}));
     EXPECT_TRUE(Logged("[INPUTS] InputManager.onUserSignInStatusChanged ( 1, 0)"));
     EXPECT_EQ(flow.TraceTexts("pkg peltoInput.setInput"), Texts{"pkg peltoInput.setInput(n:1, n:1, n:1)"});
-    EXPECT_EQ(flow.Number(kInput, "nWaitingForPlayer"), 0.0f);
+    EXPECT_EQ(flow.Number(kInputManager, "nWaitingForPlayer"), 0.0f);
     EXPECT_EQ(LogCount("[HUD] not waiting for player anymore!"), 1u);
 
     // Player 2's own pad: the wait only ends.
     owners[{1.0f, 1.0f}] = 1.0f;
-    flow.SetVar(kInput, "nWaitingForPlayer", Arg::Number(2));
+    flow.SetVar(kInputManager, "nWaitingForPlayer", Arg::Number(2));
     flow.ClearTrace();
     Send("onUserSignInStatusChanged", Numbers({1, 0}));
     EXPECT_EQ(flow.TraceTexts("pkg peltoInput.setInput"), Texts{});
-    EXPECT_EQ(flow.Number(kInput, "nWaitingForPlayer"), 0.0f);
+    EXPECT_EQ(flow.Number(kInputManager, "nWaitingForPlayer"), 0.0f);
     EXPECT_EQ(LogCount("[HUD] not waiting for player anymore!"), 2u);
 
     // A sign-out only logs.
-    flow.SetVar(kInput, "nWaitingForPlayer", Arg::Number(2));
+    flow.SetVar(kInputManager, "nWaitingForPlayer", Arg::Number(2));
     owners.clear();
     Send("onUserSignInStatusChanged", Numbers({1, 1}));
     EXPECT_EQ(flow.TraceTexts("pkg peltoInput.setInput"), Texts{});
-    EXPECT_EQ(flow.Number(kInput, "nWaitingForPlayer"), 2.0f);
+    EXPECT_EQ(flow.Number(kInputManager, "nWaitingForPlayer"), 2.0f);
 
     // A sign-in moves player 0's Kinect when asked to.
     inputs[0] = 2.0f;
     Send("onSetChangeKinectPlayerOnSignInChange", {Arg::Boolean(true)});
-    flow.SetVar(kInput, "nWaitingForPlayer", Arg::Number(0));
+    flow.SetVar(kInputManager, "nWaitingForPlayer", Arg::Number(0));
     Send("onUserSignInStatusChanged", Numbers({3, 0}));
     EXPECT_EQ(flow.TraceTexts("pkg peltoInput.setInput"), Texts{"pkg peltoInput.setInput(n:0, n:3, n:2)"});
 }
@@ -235,10 +231,10 @@ TEST_F(InputPeripheryTest, DisablingTheKinectStopsTheMenuHover) {
     Start();
     Send("onEnableKinect", {Arg::Boolean(true)});
     EXPECT_EQ(Events(), Texts{});
-    EXPECT_EQ(flow.Var(kInput, "bKinectEnabled"), "b:1");
+    EXPECT_EQ(flow.Var(kInputManager, "bKinectEnabled"), "b:1");
     Send("onEnableKinect", {Arg::Boolean(false)});
     EXPECT_EQ(Events(), Texts{"send u0 MenuManagerXBox.onStopHover()"});
-    EXPECT_EQ(flow.Var(kInput, "bKinectEnabled"), "b:0");
+    EXPECT_EQ(flow.Var(kInputManager, "bKinectEnabled"), "b:0");
 }
 
 // [SECTION] Device status and input popup
@@ -360,19 +356,19 @@ TEST_F(InputPeripheryTest, TheCalibrationHintFollowsThePSMoves) {
     inGame = false;
     Send("onDeviceStatusChanged", Numbers({0, 3, 0, 2, 0}));
     EXPECT_EQ(flow.TraceTexts("send u0 StartMenuAI"), Texts{"send u0 StartMenuAI.onUpdateCommandBar(b:1)"});
-    EXPECT_EQ(flow.Var(kInput, "bNeedToShowCalibrationPSMove"), "b:1");
+    EXPECT_EQ(flow.Var(kInputManager, "bNeedToShowCalibrationPSMove"), "b:1");
 
     // Player 1 still holds a controller: the hint stays.
     inputs[1] = 3.0f;
     flow.ClearTrace();
     Send("onDeviceStatusChanged", Numbers({0, 3, 0, 3, 0}));
     EXPECT_EQ(flow.TraceTexts("send u0 StartMenuAI"), Texts{});
-    EXPECT_EQ(flow.Var(kInput, "bNeedToShowCalibrationPSMove"), "b:1");
+    EXPECT_EQ(flow.Var(kInputManager, "bNeedToShowCalibrationPSMove"), "b:1");
 
     inputs[1] = 1.0f;
     Send("onDeviceStatusChanged", Numbers({0, 3, 0, 3, 0}));
     EXPECT_EQ(flow.TraceTexts("send u0 StartMenuAI"), Texts{"send u0 StartMenuAI.onUpdateCommandBar(b:0)"});
-    EXPECT_EQ(flow.Var(kInput, "bNeedToShowCalibrationPSMove"), "b:0");
+    EXPECT_EQ(flow.Var(kInputManager, "bNeedToShowCalibrationPSMove"), "b:0");
 }
 
 TEST_F(InputPeripheryTest, TheInputPopupAsksForTheDevice) {
@@ -398,7 +394,7 @@ TEST_F(InputPeripheryTest, TheInputPopupAsksForTheDevice) {
         flow.ClearTrace();
         Send("ondisplayDeviceDisconnectedPopup", Numbers({c.type, c.index, 7}));
         EXPECT_EQ(Events(), Texts{c.sent});
-        EXPECT_EQ(flow.Var(kInput, "bLastMessageIsForPad"), c.padFlag);
+        EXPECT_EQ(flow.Var(kInputManager, "bLastMessageIsForPad"), c.padFlag);
     }
     flow.ClearTrace();
     Send("ondisplayDeviceDisconnectedPopup", Numbers({4, 0, 7}));
@@ -410,7 +406,7 @@ TEST_F(InputPeripheryTest, TheInputPopupAsksForTheDevice) {
     flow.ClearTrace();
     Send("ondisplayDeviceDisconnectedPopup", Numbers({6, 0, 7}));
     EXPECT_EQ(Events(), Texts{});
-    EXPECT_EQ(flow.Var(kInput, "sCurrentPopupInput"), "s:popup_input_reconnect_pad");
+    EXPECT_EQ(flow.Var(kInputManager, "sCurrentPopupInput"), "s:popup_input_reconnect_pad");
 
     // Hiding keeps a pad request while player 0 has no input.
     Send("onHidePopupInput");
@@ -419,7 +415,7 @@ TEST_F(InputPeripheryTest, TheInputPopupAsksForTheDevice) {
     inputs[0] = 1.0f;
     Send("onHidePopupInput");
     EXPECT_EQ(Events(), Texts{"send u0 GenericPopupAI.onDestroyPopup(n:5, n:0)"});
-    EXPECT_EQ(flow.Var(kInput, "sCurrentPopupInput"), "s:");
+    EXPECT_EQ(flow.Var(kInputManager, "sCurrentPopupInput"), "s:");
     // Removing is told even with nothing shown.
     flow.ClearTrace();
     Send("onHidePopupInput");
@@ -444,7 +440,7 @@ TEST_F(InputPeripheryTest, PopupsWaitForTheEndOfLoading) {
               Texts{"send u0 GenericPopupAI.onCreatePopup(n:5, s:popup_input_reconnect_pad, n:0, nil, nil, nil, s:d, "
                     "s:1)"});
 
-    flow.SetVar(kInput, "nWaitingForPlayer", Arg::Number(1));
+    flow.SetVar(kInputManager, "nWaitingForPlayer", Arg::Number(1));
     flow.ClearTrace();
     Send("onDelayDeviceConnectionPopup");
     EXPECT_EQ(Events(), (Texts{"send u0 MainAI.onGamePause(n:1, b:1)",
@@ -576,7 +572,7 @@ TEST_F(InputPeripheryTest, SensorFeedbackShowsPopupsAndPausesForALostPlayer) {
         flow.AnswerVariable("MainAI", "nGameType", Arg::Number(c.gameType));
         flow.AnswerVariable("MainAI", "bLevelRunning", Arg::Boolean(c.levelRunning));
         flow.ClearTrace();
-        flow.Send(kInput, "onInputFeedback", Numbers({c.index, c.code, c.type, 9}));
+        flow.Send(kInputManager, "onInputFeedback", Numbers({c.index, c.code, c.type, 9}));
         flow.Flush();
         EXPECT_EQ(Events(), c.sent);
     }
@@ -605,10 +601,10 @@ TEST_F(InputPeripheryTest, TheTriggerAxisMakesTwoButtons) {
                                                      "pkg peltoInput.onJoypadButtonEvent(n:0, n:10, n:1)"}));
     EXPECT_EQ(axis({0.7f, -0.7f}), (Texts{"pkg peltoInput.onJoypadButtonEvent(n:0, n:10, n:0)",
                                           "pkg peltoInput.onJoypadButtonEvent(n:0, n:11, n:0)"}));
-    EXPECT_EQ(flow.Var(kInput, "tPCJoypadTriggersState"), "t:3");
+    EXPECT_EQ(flow.Var(kInputManager, "tPCJoypadTriggersState"), "t:3");
 
     EXPECT_EQ(axis({0.5f}, 3), Texts{"pkg peltoInput.onJoypadButtonEvent(n:3, n:10, n:0)"});
-    EXPECT_EQ(flow.Var(kInput, "tPCJoypadTriggersState"), "t:12");
+    EXPECT_EQ(flow.Var(kInputManager, "tPCJoypadTriggersState"), "t:12");
     EXPECT_TRUE(Logged("Increase Joypad table capacity to 4"));
 
     // Indexes the table cannot take, and axes that are not finite.
@@ -617,15 +613,15 @@ TEST_F(InputPeripheryTest, TheTriggerAxisMakesTwoButtons) {
         EXPECT_EQ(axis({0.5f}, pad), Texts{});
     }
     EXPECT_EQ(LogCount("InputManager.onJoypadStickMove: joypad index out of range"), 4u);
-    EXPECT_EQ(flow.Var(kInput, "tPCJoypadTriggersState"), "t:12");
+    EXPECT_EQ(flow.Var(kInputManager, "tPCJoypadTriggersState"), "t:12");
     EXPECT_EQ(axis({nan}, 3), Texts{"pkg peltoInput.onJoypadButtonEvent(n:3, n:10, n:1)"});
 }
 
 TEST_F(InputPeripheryTest, ShakingThePadTriggersTheUltimateButton) {
     Start();
-    flow.SetVar(kInput, "nNbShakeToTriggerInput", Arg::Number(3));
-    flow.SetVar(kInput, "nTimeBetweenShake", Arg::Number(1));
-    flow.SetVar(kInput, "nShakeSensibility", Arg::Number(1));
+    flow.SetVar(kInputManager, "nNbShakeToTriggerInput", Arg::Number(3));
+    flow.SetVar(kInputManager, "nTimeBetweenShake", Arg::Number(1));
+    flow.SetVar(kInputManager, "nShakeSensibility", Arg::Number(1));
     const auto reading = [this](float x) { Send("onJoypadMove", Numbers({0, 0, x, 0, 0})); };
 
     // Over a second apart: the count starts again each time.
@@ -647,14 +643,14 @@ TEST_F(InputPeripheryTest, ShakingThePadTriggersTheUltimateButton) {
     flow.RunFor(0.2f);
     EXPECT_EQ(flow.TraceTexts("pkg peltoInput.onMouseButtonEvent"),
               (Texts{"pkg peltoInput.onMouseButtonEvent(n:3, n:0)", "pkg peltoInput.onMouseButtonEvent(n:3, n:1)"}));
-    EXPECT_EQ(flow.Var(kInput, "bUltiShakeTriggered"), "b:0");
-    EXPECT_EQ(flow.Number(kInput, "nShakeCount"), 0.0f);
+    EXPECT_EQ(flow.Var(kInputManager, "bUltiShakeTriggered"), "b:0");
+    EXPECT_EQ(flow.Number(kInputManager, "nShakeCount"), 0.0f);
 }
 
 TEST_F(InputPeripheryTest, PadButtonsLinkThePadAndGoToTheMenusOrTheGestureLayer) {
     Start();
     flow.AnswerVariable("MainAI", "bIsInStartMenu", Arg::Boolean(true));
-    flow.SetVar(kInput, "nWaitingForPlayer", Arg::Number(1));
+    flow.SetVar(kInputManager, "nWaitingForPlayer", Arg::Number(1));
     inMenu = true;
     inGame = false;
     Send("onJoypadButtonDown", Numbers({0, 4}));
@@ -662,7 +658,7 @@ TEST_F(InputPeripheryTest, PadButtonsLinkThePadAndGoToTheMenusOrTheGestureLayer)
     EXPECT_EQ(flow.TraceTexts("send u0 MenuManagerAI.onPlayerJoypad"),
               Texts{"send u0 MenuManagerAI.onPlayerJoypadButtonDown(n:1, n:4)"});
     // A pad of nobody sends no menu event.
-    flow.SetVar(kInput, "nWaitingForPlayer", Arg::Number(0));
+    flow.SetVar(kInputManager, "nWaitingForPlayer", Arg::Number(0));
     flow.ClearTrace();
     Send("onJoypadButtonDown", Numbers({1, 4}));
     EXPECT_EQ(flow.TraceTexts("send u0 MenuManagerAI"), Texts{});
@@ -739,7 +735,7 @@ TEST_F(InputPeripheryTest, ControllerButtonsLinkEvenWhenDisabled) {
     Start();
     Send("onEnable", {Arg::Boolean(false)});
     flow.AnswerVariable("MainAI", "bIsInStartMenu", Arg::Boolean(true));
-    flow.SetVar(kInput, "nWaitingForPlayer", Arg::Number(1));
+    flow.SetVar(kInputManager, "nWaitingForPlayer", Arg::Number(1));
     flow.ClearTrace();
     // Out of the menus only Move and Cross count: the boat popup's button.
     for (const float button : {22.0f, 16.0f, 18.0f}) {
@@ -779,7 +775,7 @@ TEST_F(InputPeripheryTest, ControllerButtonsLinkEvenWhenDisabled) {
         EXPECT_EQ(LogCount(c.log), before + 1);
     }
     // A controller of nobody still sends, as player 0.
-    flow.SetVar(kInput, "nWaitingForPlayer", Arg::Number(0));
+    flow.SetVar(kInputManager, "nWaitingForPlayer", Arg::Number(0));
     flow.ClearTrace();
     Send("onMotionControllerButtonDown", Numbers({1, 17}));
     EXPECT_EQ(Events(), Texts{"send u0 MenuManagerAI.onPlayerInputAction(n:0, n:3, n:5)"});
@@ -791,10 +787,10 @@ TEST_F(InputPeripheryTest, ControllerButtonsLinkEvenWhenDisabled) {
 TEST_F(InputPeripheryTest, EveryHandlerTakesTheSweep) {
     inMenu = true;
     Start();
-    flow.SweepHandlers(kInput, InputManager::GetHandlers());
+    flow.SweepHandlers(kInputManager, InputManager::GetHandlers());
     for (const std::string& line : flow.TraceTexts("pkg peltoInput.")) {
         EXPECT_EQ(line.find("nan"), std::string::npos) << line;
         EXPECT_EQ(line.find("inf"), std::string::npos) << line;
     }
-    EXPECT_LE(flow.Keys(kInput, "htNewPlayerListener").size(), 16u);
+    EXPECT_LE(flow.Keys(kInputManager, "htNewPlayerListener").size(), 16u);
 }

@@ -6,12 +6,11 @@
 #include <cmath>
 
 #include "PlayerTestHost.h"
+#include "scripts/ModelNames.h"
 
 using namespace player_test;
 
 namespace {
-
-constexpr const char* kInput = "InputManager";
 
 }  // namespace
 
@@ -37,14 +36,14 @@ TEST(PlayerAIEndToEnd, ATapLaunchesThePonctualPowerAtTheTappedGround) {
         return 9;
     });
     FlowModelHost& flow = host.flow;
-    ASSERT_NE(flow.Attach(kInput), nullptr);
+    ASSERT_NE(flow.Attach(kInputManager), nullptr);
     flow.Tick();
-    flow.RunAs(kInput, [] {
+    flow.RunAs(kInputManager, [] {
         korvaGame::setCurrentPlayerCount(OVXX::N(1.0f));
         korvaGame::setGamePhase(korvaGame::kGamePhaseRunning);
         peltoInput::setGestureListener(OVXX::S("PlayerAI"));
     });
-    flow.Send(kInput, "onEnable", {Arg::Boolean(true)});
+    flow.Send(kInputManager, "onEnable", {Arg::Boolean(true)});
     host.Start();
 
     // One HUD row a frame, as the HUD posts them.
@@ -53,14 +52,14 @@ TEST(PlayerAIEndToEnd, ATapLaunchesThePonctualPowerAtTheTappedGround) {
         for (int i = 0; i < 12; ++i) {
             a.push_back(Arg::Number(0));
         }
-        flow.Send(kInput, "onTouchSequenceChange", a);
+        flow.Send(kInputManager, "onTouchSequenceChange", a);
         flow.Tick();
     };
-    flow.Send(kInput, "onTouchSequenceBegin");
+    flow.Send(kInputManager, "onTouchSequenceBegin");
     change(1, 0.2f, 0.3f);
     change(1, 0.2f, 0.3f);
     change(0, 0.2f, 0.3f);
-    flow.Send(kInput, "onTouchSequenceEnd");
+    flow.Send(kInputManager, "onTouchSequenceEnd");
     for (int i = 0; i < 6; ++i) {
         flow.Tick();
     }

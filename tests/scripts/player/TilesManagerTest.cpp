@@ -27,7 +27,7 @@ using Arg = ScriptTestHost::Arg;
 using Texts = std::vector<std::string>;
 using ScriptAPI::Slot;
 
-constexpr const char* kModel = "TilesManagerAI";
+constexpr const char* kTilesManagerAI = "TilesManagerAI";
 
 // The manager on object o100 of the host scene, user 1 in that scene; the
 // three aliases make objects o201, o202... carrying their data model.
@@ -42,7 +42,7 @@ protected:
         Alias("RT_Fwk_Tiles", "TilesAI");
         Alias("RT_Fwk_TilesEntry", "TilesEntryAI");
         Alias("RT_Fwk_TilesAnimation", "TilesAnimationAI");
-        flow.Attach(kModel, manager);
+        flow.Attach(kTilesManagerAI, manager);
         flow.Tick();
         flow.TraceSlots({Slot::scene_destroyRuntimeObject, Slot::application_keepResourceLoaded});
         flow.ClearTrace();
@@ -61,7 +61,7 @@ protected:
         if (!text.empty()) {
             flow.AddXMLResource(name, text);
         }
-        flow.SendTo(manager, kModel, "onLoad", {Arg::Text(name), Arg::Number(1)});
+        flow.SendTo(manager, kTilesManagerAI, "onLoad", {Arg::Text(name), Arg::Number(1)});
         flow.Flush();
     }
     // The object a description ("o203") names, or null.
@@ -72,7 +72,7 @@ protected:
         const auto it = objects.find(static_cast<u32>(std::strtoul(described.c_str() + 1, nullptr, 10)));
         return it != objects.end() ? it->second : nullptr;
     }
-    Object* TileOf(const std::string& name) { return Named(flow.AtOf(manager, kModel, "htTiles", name)); }
+    Object* TileOf(const std::string& name) { return Named(flow.AtOf(manager, kTilesManagerAI, "htTiles", name)); }
     Object* AnimationOf(Object* tile, const std::string& name) {
         return Named(flow.AtOf(tile, "TilesAI", "htAnimationData", name));
     }
@@ -246,7 +246,7 @@ TEST_F(TilesManager, LoadErrorsAndTilesWithoutName) {
     Load("Nameless", bank.Text());
     EXPECT_TRUE(flow.Made("RT_Fwk_Tiles").empty());
     EXPECT_TRUE(flow.Made("RT_Fwk_TilesEntry").empty());
-    EXPECT_EQ(flow.KeysOf(manager, kModel, "htAtlases"), (Texts{"A"}));
+    EXPECT_EQ(flow.KeysOf(manager, kTilesManagerAI, "htAtlases"), (Texts{"A"}));
     EXPECT_EQ(Calls("call application.keepResourceLoaded"),
               (Texts{"call application.keepResourceLoaded(s:AtlasA, n:1, b:1)"}));
 }
@@ -264,10 +264,10 @@ TEST_F(TilesManager, BanksAccumulateAndLaterDeclarationsWin) {
     second.Tile({{"Name", "V"}, {"AtlasIdentifier", "B"}}).Frame(0, 0, 8, 8);
     Load("Second", second.Text());
 
-    EXPECT_EQ(flow.KeysOf(manager, kModel, "htAtlases"), (Texts{"A", "B"}));
-    EXPECT_EQ(flow.AtOf(manager, kModel, "htAtlases", "A"), "s:AtlasA2");
-    EXPECT_EQ(flow.AtOf(manager, kModel, "htAtlasesSizeX", "A"), "n:128");
-    EXPECT_EQ(flow.KeysOf(manager, kModel, "htTiles"), (Texts{"T", "V"}));
+    EXPECT_EQ(flow.KeysOf(manager, kTilesManagerAI, "htAtlases"), (Texts{"A", "B"}));
+    EXPECT_EQ(flow.AtOf(manager, kTilesManagerAI, "htAtlases", "A"), "s:AtlasA2");
+    EXPECT_EQ(flow.AtOf(manager, kTilesManagerAI, "htAtlasesSizeX", "A"), "n:128");
+    EXPECT_EQ(flow.KeysOf(manager, kTilesManagerAI, "htTiles"), (Texts{"T", "V"}));
     EXPECT_NE(TileOf("T"), early);
     EXPECT_EQ(flow.VarOf(TileOf("T"), "TilesAI", "sAtlasFile"), "s:AtlasA2");
 
@@ -294,7 +294,7 @@ TEST_F(TilesManager, EmptyReleasesAtlasesAndDestroysTheTreeFromLastToFirst) {
     bank.Tile({{"Name", "T"}, {"AtlasIdentifier", "A"}}).Frame(0, 0, 8, 8);  // o201 tile, o202 anim, o203 entry
     Load("Bank", bank.Text());
     flow.ClearTrace();
-    flow.SendTo(manager, kModel, "onEmpty");
+    flow.SendTo(manager, kTilesManagerAI, "onEmpty");
     flow.Flush();
 
     const Texts destroyed = Calls("call scene.destroyRuntimeObject");
@@ -303,12 +303,12 @@ TEST_F(TilesManager, EmptyReleasesAtlasesAndDestroysTheTreeFromLastToFirst) {
         ids.push_back(line.substr(line.rfind(", ") + 2));
     }
     EXPECT_EQ(ids, (Texts{"o203)", "o202)", "o201)"}));
-    EXPECT_EQ(flow.KeysOf(manager, kModel, "htTiles"), Texts{});
-    EXPECT_EQ(flow.KeysOf(manager, kModel, "htAtlases"), Texts{});
+    EXPECT_EQ(flow.KeysOf(manager, kTilesManagerAI, "htTiles"), Texts{});
+    EXPECT_EQ(flow.KeysOf(manager, kTilesManagerAI, "htAtlases"), Texts{});
     EXPECT_EQ(Logged("Atlas of tile T"), 1);
 
     // Nothing below: nothing destroyed; the bank can be read again.
-    flow.SendTo(manager, kModel, "onEmpty");
+    flow.SendTo(manager, kTilesManagerAI, "onEmpty");
     flow.Flush();
     EXPECT_TRUE(Calls("call scene.destroyRuntimeObject").empty());
     Load("Bank", "");
@@ -326,8 +326,8 @@ TEST_F(TilesManager, HostileBanksAreRefused) {
     bank.Entry({{"UVX", "nan"}, {"UVSizeX", "8"}, {"UVSizeY", "8"}});
     Load("Bank", bank.Text());
 
-    EXPECT_EQ(flow.KeysOf(manager, kModel, "htAtlases"), (Texts{"Ok"}));
-    EXPECT_EQ(flow.KeysOf(manager, kModel, "htTiles"), (Texts{"Fine"}));
+    EXPECT_EQ(flow.KeysOf(manager, kTilesManagerAI, "htAtlases"), (Texts{"Ok"}));
+    EXPECT_EQ(flow.KeysOf(manager, kTilesManagerAI, "htTiles"), (Texts{"Fine"}));
     EXPECT_EQ(Logged("[TILES] Tile skipped: no atlas named Flat for tile Lost"), 1);
     const Texts entries = flow.ItemsOf(TileOf("Fine"), "TilesAI", "tTilesEntries");
     ASSERT_EQ(entries.size(), 1u);
@@ -341,7 +341,7 @@ TEST_F(TilesManager, AtlasCapRefusesTheRestOnce) {
         bank.Atlas({{"Name", n}, {"FileName", n}, {"Width", "8"}, {"Height", "8"}});
     }
     Load("Bank", bank.Text());
-    EXPECT_EQ(flow.KeysOf(manager, kModel, "htAtlases").size(), 256u);
+    EXPECT_EQ(flow.KeysOf(manager, kTilesManagerAI, "htAtlases").size(), 256u);
     EXPECT_EQ(Logged("Too many atlases"), 1);
 }
 
@@ -351,7 +351,7 @@ TEST_F(TilesManager, TileCapRefusesTheRestOnce) {
         bank.Tile({{"Name", "T" + std::to_string(i)}, {"AtlasIdentifier", "A"}});
     }
     Load("Bank", bank.Text());
-    EXPECT_EQ(flow.KeysOf(manager, kModel, "htTiles").size(), 1024u);
+    EXPECT_EQ(flow.KeysOf(manager, kTilesManagerAI, "htTiles").size(), 1024u);
     EXPECT_EQ(Logged("Too many tiles"), 1);
 }
 
@@ -368,7 +368,7 @@ TEST_F(TilesManager, FrameCapRefusesTheRestOnce) {
 }
 
 TEST_F(TilesManager, HandlerSweep) {
-    flow.SweepHandlers(kModel, TilesManagerAI::GetHandlers(), manager);
+    flow.SweepHandlers(kTilesManagerAI, TilesManagerAI::GetHandlers(), manager);
 }
 
 }  // namespace

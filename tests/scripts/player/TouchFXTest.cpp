@@ -18,7 +18,7 @@ using Arg = ScriptTestHost::Arg;
 using Texts = std::vector<std::string>;
 using ScriptAPI::Slot;
 
-constexpr const char* kModel = "TouchFXManagerAI";
+constexpr const char* kTouchFXManagerAI = "TouchFXManagerAI";
 
 std::string CircleGroup(int circles) {
     std::string text = "component CursorGroup container\nsize 100 100\n";
@@ -34,14 +34,14 @@ class TouchFX : public ::testing::Test {
 protected:
     void Start(int circles = 12, float perEffect = 3.0f) {
         ASSERT_TRUE(flow.AddHUDTemplate("HUDTabletCursor", CircleGroup(circles)));
-        flow.Attach(kModel);
-        flow.SetVar(kModel, "nNbCirclePerEffect", Arg::Number(perEffect));
+        flow.Attach(kTouchFXManagerAI);
+        flow.SetVar(kTouchFXManagerAI, "nNbCirclePerEffect", Arg::Number(perEffect));
         flow.TraceSlots(
             {Slot::hud_setComponentVisible, Slot::hud_setComponentPosition, Slot::hud_setComponentBackgroundColor});
         flow.Tick();
     }
     void Touch(const std::vector<Arg>& arguments) {
-        flow.Send(kModel, "onTouchFX", arguments);
+        flow.Send(kTouchFXManagerAI, "onTouchFX", arguments);
         flow.Flush();
     }
     // The circles launched so far, by their stop request ("TouchFX.C0").
@@ -61,19 +61,19 @@ TEST(TouchFXTables, Descriptors) {
 
 TEST_F(TouchFX, InitMakesFourFreeSlotsAndHidesEveryCircle) {
     Start();
-    EXPECT_EQ(flow.Var(kModel, "nNbEffects"), "n:4");
-    EXPECT_EQ(flow.Var(kModel, "tEffectsData"), "t:28");
+    EXPECT_EQ(flow.Var(kTouchFXManagerAI, "nNbEffects"), "n:4");
+    EXPECT_EQ(flow.Var(kTouchFXManagerAI, "tEffectsData"), "t:28");
     EXPECT_EQ(flow.TraceTexts("call hud.setComponentVisible").size(), 12u);
-    EXPECT_EQ(flow.State(kModel), "idle");
+    EXPECT_EQ(flow.State(kTouchFXManagerAI), "idle");
 }
 
 TEST_F(TouchFX, ATouchStartsItsCirclesInTurnAndFreesItsSlot) {
     Start();
     flow.ClearTrace();
     Touch({Arg::Number(0), Arg::Number(0)});
-    EXPECT_EQ(flow.State(kModel), "running");
-    EXPECT_EQ(flow.Var(kModel, "nNbCurrentRunningEffects"), "n:1");
-    EXPECT_EQ(flow.Var(kModel, "nNextFXIndex"), "n:1");
+    EXPECT_EQ(flow.State(kTouchFXManagerAI), "running");
+    EXPECT_EQ(flow.Var(kTouchFXManagerAI, "nNbCurrentRunningEffects"), "n:1");
+    EXPECT_EQ(flow.Var(kTouchFXManagerAI, "nNextFXIndex"), "n:1");
 
     std::vector<float> launchedAt;
     size_t seen = 0;
@@ -84,7 +84,7 @@ TEST_F(TouchFX, ATouchStartsItsCirclesInTurnAndFreesItsSlot) {
         for (; seen < tags.size(); ++seen) {
             launchedAt.push_back(flow.GetTotalTime());
         }
-        if (freedAt < 0.0f && flow.Var(kModel, "nNbCurrentRunningEffects") == "n:0") {
+        if (freedAt < 0.0f && flow.Var(kTouchFXManagerAI, "nNbCurrentRunningEffects") == "n:0") {
             freedAt = flow.GetTotalTime();
         }
     }
@@ -95,7 +95,7 @@ TEST_F(TouchFX, ATouchStartsItsCirclesInTurnAndFreesItsSlot) {
     EXPECT_NEAR(launchedAt[2] - start, 0.2f, FlowModelHost::kFrame + 1e-4f);
     EXPECT_GT(freedAt - start, 0.2f - FlowModelHost::kFrame);
     EXPECT_LE(freedAt - start, 0.2f + FlowModelHost::kFrame + 1e-4f);
-    EXPECT_EQ(flow.State(kModel), "idle");
+    EXPECT_EQ(flow.State(kTouchFXManagerAI), "idle");
 
     // Placed at the centre of the group, grey without a colour.
     const Texts positions = flow.TraceTexts("call hud.setComponentPosition");
@@ -108,7 +108,7 @@ TEST_F(TouchFX, ATouchStartsItsCirclesInTurnAndFreesItsSlot) {
 
 TEST_F(TouchFX, EachCircleSendsItsThreeRequestsInOrder) {
     Start();
-    flow.SetVar(kModel, "nCircleFXDuration", Arg::Number(0.5f));
+    flow.SetVar(kTouchFXManagerAI, "nCircleFXDuration", Arg::Number(0.5f));
     flow.ClearTrace();
     Touch({Arg::Number(0.5f), Arg::Number(-0.5f), Arg::Number(10), Arg::Number(20), Arg::Number(30)});
     flow.Tick();
@@ -131,11 +131,11 @@ TEST_F(TouchFX, AFifthTouchRestartsSlotZeroAndKeepsTheRunningCount) {
     for (int i = 0; i < 4; ++i) {
         Touch({Arg::Number(0), Arg::Number(0)});
     }
-    EXPECT_EQ(flow.Var(kModel, "nNbCurrentRunningEffects"), "n:4");
-    EXPECT_EQ(flow.Var(kModel, "nNextFXIndex"), "n:0");
+    EXPECT_EQ(flow.Var(kTouchFXManagerAI, "nNbCurrentRunningEffects"), "n:4");
+    EXPECT_EQ(flow.Var(kTouchFXManagerAI, "nNextFXIndex"), "n:0");
     Touch({Arg::Number(1), Arg::Number(1)});
-    EXPECT_EQ(flow.Var(kModel, "nNbCurrentRunningEffects"), "n:4");
-    EXPECT_EQ(flow.Var(kModel, "nNextFXIndex"), "n:1");
+    EXPECT_EQ(flow.Var(kTouchFXManagerAI, "nNbCurrentRunningEffects"), "n:4");
+    EXPECT_EQ(flow.Var(kTouchFXManagerAI, "nNextFXIndex"), "n:1");
     flow.ClearTrace();
     flow.Tick();
     // Slot 0 starts again at (100, 100); the others go on.
@@ -146,14 +146,14 @@ TEST_F(TouchFX, AFifthTouchRestartsSlotZeroAndKeepsTheRunningCount) {
 
 TEST_F(TouchFX, DisabledDrawsNothingAndKeepsTheState) {
     Start();
-    flow.Send(kModel, "onEnable", {Arg::Boolean(false)});
+    flow.Send(kTouchFXManagerAI, "onEnable", {Arg::Boolean(false)});
     flow.Flush();
     flow.ClearTrace();
     Touch({Arg::Number(0), Arg::Number(0)});
     flow.RunFor(0.3f);
     EXPECT_TRUE(Launched().empty());
-    EXPECT_EQ(flow.State(kModel), "idle");
-    EXPECT_EQ(flow.Var(kModel, "nNbCurrentRunningEffects"), "n:0");
+    EXPECT_EQ(flow.State(kTouchFXManagerAI), "idle");
+    EXPECT_EQ(flow.Var(kTouchFXManagerAI, "nNbCurrentRunningEffects"), "n:0");
 }
 
 TEST_F(TouchFX, ResetFreesEverySlotStopsEveryCircleAndEndsTheRun) {
@@ -161,52 +161,52 @@ TEST_F(TouchFX, ResetFreesEverySlotStopsEveryCircleAndEndsTheRun) {
     Touch({Arg::Number(0), Arg::Number(0)});
     Touch({Arg::Number(0), Arg::Number(0)});
     flow.ClearTrace();
-    flow.Send(kModel, "onReset");
+    flow.Send(kTouchFXManagerAI, "onReset");
     flow.Flush();
     EXPECT_EQ(flow.TraceTexts("send u0 HUDAnimationFactory.onStopHUDAnimation").size(), 12u);
-    EXPECT_EQ(flow.Var(kModel, "nNbCurrentRunningEffects"), "n:0");
-    EXPECT_EQ(flow.Var(kModel, "nNextFXIndex"), "n:2");
+    EXPECT_EQ(flow.Var(kTouchFXManagerAI, "nNbCurrentRunningEffects"), "n:0");
+    EXPECT_EQ(flow.Var(kTouchFXManagerAI, "nNextFXIndex"), "n:2");
     // The change the frame's loop asks for is delivered at the next flush.
     flow.Tick();
     flow.Flush();
-    EXPECT_EQ(flow.State(kModel), "idle");
+    EXPECT_EQ(flow.State(kTouchFXManagerAI), "idle");
 }
 
 TEST_F(TouchFX, NoCirclesLeavesNoSlots) {
     Start(0);
-    EXPECT_EQ(flow.Var(kModel, "nNbEffects"), "n:0");
+    EXPECT_EQ(flow.Var(kTouchFXManagerAI, "nNbEffects"), "n:0");
     flow.ClearTrace();
     Touch({Arg::Number(0), Arg::Number(0)});
-    EXPECT_EQ(flow.Var(kModel, "tEffectsData"), "t:0");
-    EXPECT_EQ(flow.Var(kModel, "nNextFXIndex"), "n:0");
+    EXPECT_EQ(flow.Var(kTouchFXManagerAI, "tEffectsData"), "t:0");
+    EXPECT_EQ(flow.Var(kTouchFXManagerAI, "nNextFXIndex"), "n:0");
     // The change the frame's loop asks for is delivered at the next flush.
     flow.Tick();
     flow.Flush();
-    EXPECT_EQ(flow.State(kModel), "idle");
+    EXPECT_EQ(flow.State(kTouchFXManagerAI), "idle");
     EXPECT_TRUE(Launched().empty());
 }
 
 TEST_F(TouchFX, RefusedSettingsAndPositions) {
     Start(12, 0.0f);
-    EXPECT_EQ(flow.Var(kModel, "nNbEffects"), "n:0");
-    EXPECT_EQ(flow.Var(kModel, "tEffectsData"), "t:0");
+    EXPECT_EQ(flow.Var(kTouchFXManagerAI, "nNbEffects"), "n:0");
+    EXPECT_EQ(flow.Var(kTouchFXManagerAI, "tEffectsData"), "t:0");
 }
 
 TEST_F(TouchFX, NoIntervalStartsTheCirclesTogetherAndNonFinitePositionsAreDropped) {
     Start();
-    flow.SetVar(kModel, "nTimeBetweenLaunch", Arg::Number(0));
+    flow.SetVar(kTouchFXManagerAI, "nTimeBetweenLaunch", Arg::Number(0));
     Touch({Arg::Number(std::numeric_limits<float>::quiet_NaN()), Arg::Number(0)});
-    EXPECT_EQ(flow.State(kModel), "idle");
+    EXPECT_EQ(flow.State(kTouchFXManagerAI), "idle");
     flow.ClearTrace();
     Touch({Arg::Number(0), Arg::Number(0)});
     flow.Tick();
     EXPECT_EQ(Launched(), (Texts{"TouchFX.C0", "TouchFX.C1", "TouchFX.C2"}));
-    EXPECT_EQ(flow.Var(kModel, "nNbCurrentRunningEffects"), "n:0");
+    EXPECT_EQ(flow.Var(kTouchFXManagerAI, "nNbCurrentRunningEffects"), "n:0");
 }
 
 TEST_F(TouchFX, HandlerSweep) {
     Start();
-    flow.SweepHandlers(kModel, TouchFXManagerAI::GetHandlers());
+    flow.SweepHandlers(kTouchFXManagerAI, TouchFXManagerAI::GetHandlers());
 }
 
 }  // namespace

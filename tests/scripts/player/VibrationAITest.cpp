@@ -22,7 +22,7 @@ namespace {
 using Arg = FlowModelHost::Arg;
 using Value = OVXX::AIVariable;
 
-constexpr const char* kModel = "VibrationAI";
+constexpr const char* kVibrationAI = "VibrationAI";
 constexpr float kInputPad = 1.0f;
 constexpr float kInputTouch = 5.0f;
 
@@ -56,9 +56,9 @@ public:
             return 0;
         });
         user = users[1];
-        flow.Attach(kModel, user);
-        flow.SetVar(kModel, "nNbMaxBlastEffect", Arg::Number(static_cast<float>(blasts)), user);
-        flow.SetVar(kModel, "nNbMaxConstantEffects", Arg::Number(static_cast<float>(constants)), user);
+        flow.Attach(kVibrationAI, user);
+        flow.SetVar(kVibrationAI, "nNbMaxBlastEffect", Arg::Number(static_cast<float>(blasts)), user);
+        flow.SetVar(kVibrationAI, "nNbMaxConstantEffects", Arg::Number(static_cast<float>(constants)), user);
         flow.Tick(dt);
         To("onInitPlayer", {Arg::Number(0)});
         To("onStart");
@@ -66,16 +66,16 @@ public:
         ClearLog();
     }
     void To(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.Send(kModel, handler, arguments, user);
+        flow.Send(kVibrationAI, handler, arguments, user);
         flow.Flush();
     }
     void Frame(float seconds = 0.1f) { flow.Tick(seconds); }
-    std::string State() { return flow.State(kModel, user); }
-    std::string Var(const std::string& v) { return flow.Var(kModel, v, user); }
+    std::string State() { return flow.State(kVibrationAI, user); }
+    std::string Var(const std::string& v) { return flow.Var(kVibrationAI, v, user); }
     std::vector<float> Items(const std::string& variable) {
         std::vector<float> out;
         flow.RunAs(
-            kModel,
+            kVibrationAI,
             [&] {
                 VibrationAI m;
                 const Value t = m.GetVariable(OVXX::S(variable.c_str()));
@@ -91,7 +91,7 @@ public:
     std::vector<float> ConstantStarts() {
         std::vector<float> out;
         flow.RunAs(
-            kModel,
+            kVibrationAI,
             [&] {
                 VibrationAI m;
                 const Value ht = m.GetVariable(OVXX::S("htCurrentConstantEffectIndexMap"));
@@ -195,7 +195,7 @@ TEST(VibrationAIBlast, BadValuesDriveNothingAndNeverNaN) {
     // A reference of 0 drives 0, with one warning per instance.
     for (int instance = 0; instance < 2; ++instance) {
         VibrationHost zero;
-        zero.flow.SetVar(kModel, "nLeftMotorReference", Arg::Number(0), zero.user);
+        zero.flow.SetVar(kVibrationAI, "nLeftMotorReference", Arg::Number(0), zero.user);
         zero.To("onAddConstantEffect", Constant("A", 1, 1));
         zero.Frame();
         zero.Frame();
@@ -363,7 +363,7 @@ TEST(VibrationAIPools, EveryRecordIsFreeOrRunningAfterEveryStep) {
 TEST(VibrationAISweep, HostileArgumentsCrashNothing) {
     VibrationHost host;
     // The sweep drives the model on user 0.
-    host.flow.Attach(kModel);
+    host.flow.Attach(kVibrationAI);
     host.flow.Tick(0.1f);
-    host.flow.SweepHandlers(kModel, VibrationAI::GetHandlers());
+    host.flow.SweepHandlers(kVibrationAI, VibrationAI::GetHandlers());
 }

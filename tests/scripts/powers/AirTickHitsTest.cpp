@@ -30,9 +30,9 @@ const PowerRow kPowers[] = {{"PowerTornado", "n:11", true}, {"PowerTempestAI", "
 
 // A power of player 1 (its manager answers 1) with tick energy 25, fury 2
 // per hit, arcane 3 (the units' fourth resistance) and launch count 1.
-class TickRig {
+class AirTickRig {
 public:
-    explicit TickRig(const PowerRow& row) : row(row) {
+    explicit AirTickRig(const PowerRow& row) : row(row) {
         power = field.MakeWithModel(0x500, row.model);
         field.flow.Tick();
         set("hPowerManager", Arg::ObjectRef(field.powerManager));
@@ -112,7 +112,7 @@ TEST(AirTickHits, TheCheapestUnitsGoFirstUntilTheBudgetIsShort) {
         {
             // 30, 10, 10 with 25: both 10s, then the shield; 5 lost. The
             // larger ID registered first still comes second.
-            TickRig rig(power);
+            AirTickRig rig(power);
             Object* strong = rig.Unit(0x700, 30);
             Object* later = rig.Unit(0x702, 10);
             Object* earlier = rig.Unit(0x701, 10);
@@ -135,7 +135,7 @@ TEST(AirTickHits, TheCheapestUnitsGoFirstUntilTheBudgetIsShort) {
         }
         {
             // Resistance 0 costs nothing: all such units in one tick.
-            TickRig rig(power);
+            AirTickRig rig(power);
             for (u32 id = 0x700; id < 0x703; ++id) {
                 rig.Touch(rig.Unit(id, 0));
             }
@@ -146,7 +146,7 @@ TEST(AirTickHits, TheCheapestUnitsGoFirstUntilTheBudgetIsShort) {
         }
         {
             // Nobody waiting: nothing is sent but the tempest's blast.
-            TickRig rig(power);
+            AirTickRig rig(power);
             rig.Tick();
             EXPECT_EQ(rig.Sent(), rig.After(0));
         }
@@ -156,7 +156,7 @@ TEST(AirTickHits, TheCheapestUnitsGoFirstUntilTheBudgetIsShort) {
 TEST(AirTickHits, AResistantUnitIsNoticedOncePerCall) {
     for (const PowerRow& power : kPowers) {
         SCOPED_TRACE(power.model);
-        TickRig rig(power);
+        AirTickRig rig(power);
         rig.Touch(rig.Unit(0x700, 600));
         rig.Touch(rig.Unit(0x701, 700));
         rig.Touch(rig.Unit(0x702, 10));
@@ -170,7 +170,7 @@ TEST(AirTickHits, AResistantUnitIsNoticedOncePerCall) {
 TEST(AirTickHits, UrnCarriersCurseThePower) {
     for (const PowerRow& power : kPowers) {
         SCOPED_TRACE(power.model);
-        TickRig rig(power);
+        AirTickRig rig(power);
         rig.Touch(rig.Unit(0x700, 5, "CharacterUrn"));
         rig.field.flow.ClearTrace();
         rig.Tick();
@@ -181,7 +181,7 @@ TEST(AirTickHits, UrnCarriersCurseThePower) {
 }
 
 TEST(AirTickHits, TheTempestsBlastWaitsForItsVibration) {
-    TickRig rig(kPowers[1]);
+    AirTickRig rig(kPowers[1]);
     rig.set("bVibrationOn", Arg::Boolean(false));
     rig.Touch(rig.Unit(0x700, 5));
     rig.field.flow.ClearTrace();
@@ -209,7 +209,7 @@ TEST(AirTickHits, SiegeTowersWaitOutTheirInvincibilityAndStayWhileIntact) {
     for (const PowerRow& power : kPowers) {
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(power.model) + ": " + row.name);
-            TickRig rig(power);
+            AirTickRig rig(power);
             rig.now = row.now;
             Object* tower = rig.Unit(0x720, 3, "CharacterWoodTowerAI");
             // The entry of the other power must not count.
@@ -262,7 +262,7 @@ TEST(AirTickHits, SiegeTowersWaitOutTheirInvincibilityAndStayWhileIntact) {
 TEST(AirTickHits, TheTickRunsPastItsPeriodAndDropsTheRest) {
     for (const PowerRow& power : kPowers) {
         SCOPED_TRACE(power.model);
-        TickRig rig(power);
+        AirTickRig rig(power);
         rig.Touch(rig.Unit(0x700, 5));
         rig.field.flow.ClearTrace();
         const air_tick_hits::AirTickPolicy& policy =

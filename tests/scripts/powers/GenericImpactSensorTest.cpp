@@ -22,7 +22,7 @@ using Arg = FlowModelHost::Arg;
 using Strings = std::vector<std::string>;
 using ScriptAPI::Slot;
 
-constexpr const char* kModel = "PowerGeneric_ImpactSensorAI";
+constexpr const char* kPowerGenericImpactSensorAI = "PowerGeneric_ImpactSensorAI";
 
 // A sensor object carrying the model, with one sphere sensor as its object
 // model gives it, and a power object whose first model is the probe.
@@ -36,7 +36,7 @@ public:
         impact->CreateAttributes(Object::kAttributeSensor, true);
         i32 index = -1;
         Sensors(impact)->AddSensor(index);
-        flow.Attach(kModel, impact);
+        flow.Attach(kPowerGenericImpactSensorAI, impact);
         flow.Tick(0.0f);
     }
 
@@ -51,12 +51,12 @@ public:
 
     // Posted and delivered in a frame that passes no time.
     void Deliver(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        EXPECT_TRUE(flow.Host().PostEvent(impact, kModel, handler, arguments)) << handler;
+        EXPECT_TRUE(flow.Host().PostEvent(impact, kPowerGenericImpactSensorAI, handler, arguments)) << handler;
         flow.Tick(0.0f);
     }
     void InitByPower(bool registerOut) { Deliver("onInitByPower", {Arg::ObjectRef(power), Arg::Boolean(registerOut)}); }
-    std::string State() { return flow.StateOf(impact, kModel); }
-    std::string Var(const std::string& name) { return flow.VarOf(impact, kModel, name); }
+    std::string State() { return flow.StateOf(impact, kPowerGenericImpactSensorAI); }
+    std::string Var(const std::string& name) { return flow.VarOf(impact, kPowerGenericImpactSensorAI, name); }
     // The events sent to the power object's model, in order.
     Strings PowerSends() { return flow.TraceTexts("send o40 "); }
 
@@ -106,8 +106,9 @@ TEST(GenericImpactSensorSetUp, AddSensorIDStoresTheHandlerUnderTheIdText) {
     rig.Deliver("onAddSensorID", {Arg::Number(28), Arg::Text("onOther")});
     // No number: no key.
     rig.Deliver("onAddSensorID", {Arg::Text("x"), Arg::Text("onOther")});
-    EXPECT_EQ(rig.flow.KeysOf(rig.impact, kModel, "htSensorExtHandler"), Strings{"28"});
-    EXPECT_EQ(rig.flow.AtOf(rig.impact, kModel, "htSensorExtHandler", "28"), "s:onBuildingCollision");
+    EXPECT_EQ(rig.flow.KeysOf(rig.impact, kPowerGenericImpactSensorAI, "htSensorExtHandler"), Strings{"28"});
+    EXPECT_EQ(rig.flow.AtOf(rig.impact, kPowerGenericImpactSensorAI, "htSensorExtHandler", "28"),
+              "s:onBuildingCollision");
 }
 
 TEST(GenericImpactSensorSetUp, InitSphereImpactLeavesOneOffSphereWithDefaultMasks) {

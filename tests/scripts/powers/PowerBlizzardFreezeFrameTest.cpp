@@ -8,19 +8,18 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "PowerFrameView.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
 
 using Arg = PowerPlayfield::Arg;
 
-constexpr const char* kPower = "PowerBlizzardAI";
-
 TEST(BlizzardFreezeFrame, UnitsAlongTheDragAndAWorkerInItsIceBlock) {
     PowerPlayfield field;
     field.SetSessionBool("DebugConfiguration", "bPhysicsDisable", true);
     Object* finder = field.Make(0x600);
-    Object* power = field.MakeWithModel(0x500, kPower);
+    Object* power = field.MakeWithModel(0x500, kPowerBlizzardAI);
     std::vector<Object*> units;
     for (u32 i = 0; i < 6; ++i) {
         Object* unit = field.Make(0x700 + 2 * i);
@@ -41,14 +40,14 @@ TEST(BlizzardFreezeFrame, UnitsAlongTheDragAndAWorkerInItsIceBlock) {
     view.GiveSphere(block, 2.0f);
     view.Show(block);
     field.flow.Tick();
-    field.SetObjects(power, kPower, "tBlizzardUnitPoolLevel1", units);
-    field.SetObjects(power, kPower, "tIceBlockPool", {block});
-    field.SetVar(power, kPower, "nMaxCharacterFrozen", Arg::Number(1));
-    field.SetTable(power, kPower, "tUnitPerBlizzardLevel", {6, 0, 0});
-    field.SetTable(power, kPower, "tUnitDistanceLevel", {3, 3, 3});
-    field.SetTable(power, kPower, "tUnitDurationLevel", {6, 6, 6});
-    field.SetVar(power, kPower, "nBlizzardMaxSpeed", Arg::Number(100));
-    field.SendNow(power, kPower, "onInitPower",
+    field.SetObjects(power, kPowerBlizzardAI, "tBlizzardUnitPoolLevel1", units);
+    field.SetObjects(power, kPowerBlizzardAI, "tIceBlockPool", {block});
+    field.SetVar(power, kPowerBlizzardAI, "nMaxCharacterFrozen", Arg::Number(1));
+    field.SetTable(power, kPowerBlizzardAI, "tUnitPerBlizzardLevel", {6, 0, 0});
+    field.SetTable(power, kPowerBlizzardAI, "tUnitDistanceLevel", {3, 3, 3});
+    field.SetTable(power, kPowerBlizzardAI, "tUnitDurationLevel", {6, 6, 6});
+    field.SetVar(power, kPowerBlizzardAI, "nBlizzardMaxSpeed", Arg::Number(100));
+    field.SendNow(power, kPowerBlizzardAI, "onInitPower",
                   {Arg::Text("Blizzard"), Arg::ObjectRef(field.powerManager), Arg::Number(1), Arg::Number(1),
                    Arg::Number(2), Arg::Number(20), Arg::Number(20), Arg::Number(20)});
     field.flow.Tick();
@@ -56,14 +55,14 @@ TEST(BlizzardFreezeFrame, UnitsAlongTheDragAndAWorkerInItsIceBlock) {
 
     // A drag from x -9 to 6 along the middle of the view.
     field.Place(finder, -9, 0, 0);
-    field.SendNow(power, kPower, "onLaunchPower", {Arg::Number(0), Arg::ObjectRef(finder)});
+    field.SendNow(power, kPowerBlizzardAI, "onLaunchPower", {Arg::Number(0), Arg::ObjectRef(finder)});
     for (int step = 0; step <= 15; ++step) {
         field.Place(finder, -9.0f + static_cast<float>(step), 0, 0);
         field.flow.Tick();
     }
-    field.SendNow(power, kPower, "onCharacterCollision", {Arg::ObjectRef(worker), Arg::Number(20)});
+    field.SendNow(power, kPowerBlizzardAI, "onCharacterCollision", {Arg::ObjectRef(worker), Arg::Number(20)});
     field.flow.RunFor(0.6f);
-    ASSERT_EQ(field.HashSize(power, kPower, "htActiveIceBlock"), 1);
+    ASSERT_EQ(field.HashSize(power, kPowerBlizzardAI, "htActiveIceBlock"), 1);
     EXPECT_EQ(field.Position(block).x, 6.0f);
     for (Object* unit : units) {
         if (field.State(unit, "PowerBlizzard_UnitAI") == "freezing") {

@@ -9,6 +9,7 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "powers/PowerBlizzardAI.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -17,9 +18,6 @@ using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 using Vec = PowerPlayfield::Vec;
 
-constexpr const char* kPower = "PowerBlizzardAI";
-constexpr const char* kUnit = "PowerBlizzard_UnitAI";
-constexpr const char* kImpact = "PowerBlizzard_ImpactAI";
 constexpr float kFrame = 1.0f / 60.0f;
 
 // A blizzard of player 1 (water: arcane 1, slot 1, fury 2 per freeze)
@@ -30,11 +28,11 @@ class TrailRig {
 public:
     explicit TrailRig(size_t poolSize = 8) {
         finder = field.Make(0x600);
-        power = field.MakeWithModel(0x500, kPower);
+        power = field.MakeWithModel(0x500, kPowerBlizzardAI);
         for (size_t i = 0; i < poolSize; ++i) {
             Object* unit = field.Make(0x700 + 2 * static_cast<u32>(i));
             field.SetSubObjects(unit, {field.Make(0x701 + 2 * static_cast<u32>(i))});
-            field.AttachModel(unit, kUnit);
+            field.AttachModel(unit, kPowerBlizzardUnitAI);
             units.push_back(unit);
         }
         front = field.Make(0x430);
@@ -42,18 +40,18 @@ public:
             blocks.push_back(field.Make(0x400 + i));
         }
         field.flow.Tick();
-        field.SetObjects(power, kPower, "tBlizzardUnitPoolLevel1", units);
-        field.SetObjects(power, kPower, "tIceBlockPool", blocks);
-        field.SetVar(power, kPower, "nMaxCharacterFrozen", Arg::Number(3));
-        field.SetObjects(power, kPower, "tBlizzardParticlesLevel", {front});
-        field.SetTable(power, kPower, "tUnitPerBlizzardLevel", {5, 0, 0});
-        field.SetTable(power, kPower, "tUnitDistanceLevel", {3, 3, 3});
-        field.SetTable(power, kPower, "tUnitDurationLevel", {6, 6, 6});
-        field.SetTable(power, kPower, "tFrostDurationLevel", {3, 3, 3});
-        field.SetVar(power, kPower, "nBlizzardMaxSpeed", Arg::Number(6));
-        field.SetVar(power, kPower, "nHeightToChangeStair", Arg::Number(1));
-        field.SetVar(power, kPower, "nTimeBetweenTicks", Arg::Number(0.5f));
-        field.SendNow(power, kPower, "onInitPower",
+        field.SetObjects(power, kPowerBlizzardAI, "tBlizzardUnitPoolLevel1", units);
+        field.SetObjects(power, kPowerBlizzardAI, "tIceBlockPool", blocks);
+        field.SetVar(power, kPowerBlizzardAI, "nMaxCharacterFrozen", Arg::Number(3));
+        field.SetObjects(power, kPowerBlizzardAI, "tBlizzardParticlesLevel", {front});
+        field.SetTable(power, kPowerBlizzardAI, "tUnitPerBlizzardLevel", {5, 0, 0});
+        field.SetTable(power, kPowerBlizzardAI, "tUnitDistanceLevel", {3, 3, 3});
+        field.SetTable(power, kPowerBlizzardAI, "tUnitDurationLevel", {6, 6, 6});
+        field.SetTable(power, kPowerBlizzardAI, "tFrostDurationLevel", {3, 3, 3});
+        field.SetVar(power, kPowerBlizzardAI, "nBlizzardMaxSpeed", Arg::Number(6));
+        field.SetVar(power, kPowerBlizzardAI, "nHeightToChangeStair", Arg::Number(1));
+        field.SetVar(power, kPowerBlizzardAI, "nTimeBetweenTicks", Arg::Number(0.5f));
+        field.SendNow(power, kPowerBlizzardAI, "onInitPower",
                       {Arg::Text("Blizzard"), Arg::ObjectRef(field.powerManager), Arg::Number(1), Arg::Number(1),
                        Arg::Number(2), Arg::Number(20), Arg::Number(20), Arg::Number(20)});
         field.flow.TracePackage("peltoEventManager", "sendEventToEventManager");
@@ -63,7 +61,7 @@ public:
     }
     void Launch(Vec at = {}) {
         field.Place(finder, at.x, at.y, at.z);
-        field.SendNow(power, kPower, "onLaunchPower", {Arg::Number(0), Arg::ObjectRef(finder)});
+        field.SendNow(power, kPowerBlizzardAI, "onLaunchPower", {Arg::Number(0), Arg::ObjectRef(finder)});
     }
     void MoveFinder(Vec at) { field.Place(finder, at.x, at.y, at.z); }
     // Where the units were laid this far, as "x y z".
@@ -77,16 +75,16 @@ public:
     }
     Object* Caught(u32 id, float resist, const std::string& kind = "CharacterWorker") {
         Object* unit = field.AddUnit(id, {1, 0, 1}, {0, resist, 0, 0}, kind);
-        field.SendNow(power, kPower, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(20)});
+        field.SendNow(power, kPowerBlizzardAI, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(20)});
         return unit;
     }
     // One tick as the timer runs it, for blizzard number id.
     void Tick(float id = 1) {
-        field.SetVar(power, kPower, "nCurrentLevel", Arg::Number(0));
-        field.SetVar(power, kPower, "nCurrentBlizzardID", Arg::Number(id));
-        field.SetVar(power, kPower, "nCurrentFrostDuration", Arg::Number(3));
+        field.SetVar(power, kPowerBlizzardAI, "nCurrentLevel", Arg::Number(0));
+        field.SetVar(power, kPowerBlizzardAI, "nCurrentBlizzardID", Arg::Number(id));
+        field.SetVar(power, kPowerBlizzardAI, "nCurrentFrostDuration", Arg::Number(3));
         field.flow.ClearTrace();
-        field.RunAs(power, kPower, [] {
+        field.RunAs(power, kPowerBlizzardAI, [] {
             PowerBlizzardAI model;
             model.applyBlizzardTick();
         });
@@ -122,8 +120,8 @@ TEST(BlizzardFreeze, TheFrontLaysUnitsEverySpacingFromTheLastOneInOneFrame) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         TrailRig rig;
-        rig.field.SetTable(rig.power, kPower, "tUnitPerBlizzardLevel", {row.perBlizzard, 0, 0});
-        rig.field.SetVar(rig.power, kPower, "nBlizzardMaxSpeed", Arg::Number(1e6f));
+        rig.field.SetTable(rig.power, kPowerBlizzardAI, "tUnitPerBlizzardLevel", {row.perBlizzard, 0, 0});
+        rig.field.SetVar(rig.power, kPowerBlizzardAI, "nBlizzardMaxSpeed", Arg::Number(1e6f));
         rig.Launch();
         rig.field.flow.Tick();
         rig.MoveFinder({10, 0, 0});
@@ -161,15 +159,15 @@ TEST(BlizzardFreeze, WithNoUnitLaidEachFrameRetriesAtTheFinderWithoutTicking) {
     EXPECT_EQ(rig.field.Log(1).size(), 1u) << testing::PrintToString(rig.field.Log(1));
     Object* unit = rig.field.Make(0x7f0);
     rig.field.SetSubObjects(unit, {rig.field.Make(0x7f1)});
-    rig.field.AttachModel(unit, kUnit);
+    rig.field.AttachModel(unit, kPowerBlizzardUnitAI);
     rig.field.flow.Tick();
-    rig.field.SetObjects(rig.power, kPower, "tBlizzardUnitPoolLevel1", {unit});
+    rig.field.SetObjects(rig.power, kPowerBlizzardAI, "tBlizzardUnitPoolLevel1", {unit});
     rig.MoveFinder({2, 0, 5});
-    rig.field.SetVar(rig.power, kPower, "nTickTime", Arg::Number(0.25f));
+    rig.field.SetVar(rig.power, kPowerBlizzardAI, "nTickTime", Arg::Number(0.25f));
     rig.field.flow.Tick();
     EXPECT_EQ(rig.Laid(), (std::vector<std::string>{"n:2, n:0, n:5"}));
     EXPECT_EQ(rig.field.Position(rig.front).z, 5.0f);
-    EXPECT_EQ(rig.field.Var(rig.power, kPower, "nTickTime"), "n:0.25");
+    EXPECT_EQ(rig.field.Var(rig.power, kPowerBlizzardAI, "nTickTime"), "n:0.25");
 }
 
 TEST(BlizzardFreeze, TheCountOrTheReleaseLeadsToIdleOnceTheLastUnitEnds) {
@@ -177,20 +175,20 @@ TEST(BlizzardFreeze, TheCountOrTheReleaseLeadsToIdleOnceTheLastUnitEnds) {
         SCOPED_TRACE(release ? "released" : "count reached");
         TrailRig rig;
         if (!release) {
-            rig.field.SetTable(rig.power, kPower, "tUnitPerBlizzardLevel", {1, 0, 0});
+            rig.field.SetTable(rig.power, kPowerBlizzardAI, "tUnitPerBlizzardLevel", {1, 0, 0});
         }
         rig.Launch();
         rig.field.flow.Tick();
         if (release) {
-            rig.field.Send(rig.power, kPower, "onStop");
+            rig.field.Send(rig.power, kPowerBlizzardAI, "onStop");
         }
         rig.field.flow.Tick();
         rig.field.flow.Tick();
-        EXPECT_EQ(rig.field.State(rig.power, kPower), "to_idle");
+        EXPECT_EQ(rig.field.State(rig.power, kPowerBlizzardAI), "to_idle");
         rig.field.flow.RunFor(5.0f);
-        EXPECT_EQ(rig.field.State(rig.power, kPower), "to_idle");
+        EXPECT_EQ(rig.field.State(rig.power, kPowerBlizzardAI), "to_idle");
         rig.field.flow.RunFor(1.5f);
-        EXPECT_EQ(rig.field.State(rig.power, kPower), "idle");
+        EXPECT_EQ(rig.field.State(rig.power, kPowerBlizzardAI), "idle");
         EXPECT_EQ(rig.Laid().size(), 1u);
     }
 }
@@ -199,39 +197,40 @@ TEST(BlizzardFreeze, AUnitGoesBackToItsOwnLevelsPoolAfterARelaunchAtAnother) {
     TrailRig rig;
     Object* higher = rig.field.Make(0x7e0);
     rig.field.SetSubObjects(higher, {rig.field.Make(0x7e1)});
-    rig.field.AttachModel(higher, kUnit);
+    rig.field.AttachModel(higher, kPowerBlizzardUnitAI);
     rig.field.flow.Tick();
-    rig.field.SetObjects(rig.power, kPower, "tBlizzardUnitPoolLevel2", {higher});
-    rig.field.SetTable(rig.power, kPower, "tUnitPerBlizzardLevel", {5, 5, 0});
+    rig.field.SetObjects(rig.power, kPowerBlizzardAI, "tBlizzardUnitPoolLevel2", {higher});
+    rig.field.SetTable(rig.power, kPowerBlizzardAI, "tUnitPerBlizzardLevel", {5, 5, 0});
     rig.Launch();
     rig.field.flow.Tick();
-    rig.field.Send(rig.power, kPower, "onStop");
+    rig.field.Send(rig.power, kPowerBlizzardAI, "onStop");
     rig.field.flow.Tick();
     rig.field.flow.Tick();
-    rig.field.SendNow(rig.power, kPower, "onLaunchPower", {Arg::Number(1), Arg::ObjectRef(rig.finder)});
+    rig.field.SendNow(rig.power, kPowerBlizzardAI, "onLaunchPower", {Arg::Number(1), Arg::ObjectRef(rig.finder)});
     rig.field.flow.Tick();
-    ASSERT_EQ(rig.field.HashSize(rig.power, kPower, "htActiveBlizzardUnit"), 2);
-    rig.field.SendNow(rig.power, kPower, "onEndBlizzardUnit", {Arg::Text(PowerPlayfield::IDString(0x700))});
-    EXPECT_EQ(rig.field.Items(rig.power, kPower, "tBlizzardUnitPoolLevel1").back(), rig.field.O(rig.units[0]));
-    EXPECT_TRUE(rig.field.Items(rig.power, kPower, "tBlizzardUnitPoolLevel2").empty());
+    ASSERT_EQ(rig.field.HashSize(rig.power, kPowerBlizzardAI, "htActiveBlizzardUnit"), 2);
+    rig.field.SendNow(rig.power, kPowerBlizzardAI, "onEndBlizzardUnit", {Arg::Text(PowerPlayfield::IDString(0x700))});
+    EXPECT_EQ(rig.field.Items(rig.power, kPowerBlizzardAI, "tBlizzardUnitPoolLevel1").back(),
+              rig.field.O(rig.units[0]));
+    EXPECT_TRUE(rig.field.Items(rig.power, kPowerBlizzardAI, "tBlizzardUnitPoolLevel2").empty());
 }
 
 TEST(BlizzardFreeze, ATickComesOnlyOnceThePeriodIsPassed) {
     TrailRig rig;
     rig.Launch();
     rig.field.flow.Tick();
-    rig.field.Send(rig.power, kPower, "onStop");
+    rig.field.Send(rig.power, kPowerBlizzardAI, "onStop");
     rig.field.flow.Tick();
     rig.field.flow.Tick();
-    ASSERT_EQ(rig.field.State(rig.power, kPower), "to_idle");
+    ASSERT_EQ(rig.field.State(rig.power, kPowerBlizzardAI), "to_idle");
     Object* unit = rig.Caught(0x800, 5);
-    rig.field.SetVar(rig.power, kPower, "nTickTime", Arg::Number(0.5f));
+    rig.field.SetVar(rig.power, kPowerBlizzardAI, "nTickTime", Arg::Number(0.5f));
     rig.field.flow.ClearTrace();
     rig.field.flow.Tick(0.0f);
-    EXPECT_EQ(rig.field.Var(rig.power, kPower, "nTickTime"), "n:0.5");
+    EXPECT_EQ(rig.field.Var(rig.power, kPowerBlizzardAI, "nTickTime"), "n:0.5");
     EXPECT_TRUE(rig.field.Lines({"send " + rig.field.O(unit) + " CharacterAI.onFreeze"}).empty());
     rig.field.flow.Tick();
-    EXPECT_EQ(rig.field.Var(rig.power, kPower, "nTickTime"), "n:0");
+    EXPECT_EQ(rig.field.Var(rig.power, kPowerBlizzardAI, "nTickTime"), "n:0");
     EXPECT_EQ(rig.field.Lines({"send " + rig.field.O(unit) + " CharacterAI.onFreeze"}).size(), 1u);
 }
 
@@ -249,9 +248,9 @@ TEST(BlizzardFreeze, ATickFreezesTheCheapestWhileEnergyAndBlocksLast) {
     want.push_back("send o2304 PowerManagerAI.onIncreaseFury(n:4, n:1)");
     EXPECT_EQ(rig.Frost(), want);
     // Frozen characters stay caught.
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htCharacterHit"), 3);
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htActiveIceBlock"), 2);
-    EXPECT_EQ(rig.field.Var(rig.power, kPower, "nCurrentFuryBonus"), "n:0");
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerBlizzardAI, "htCharacterHit"), 3);
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerBlizzardAI, "htActiveIceBlock"), 2);
+    EXPECT_EQ(rig.field.Var(rig.power, kPowerBlizzardAI, "nCurrentFuryBonus"), "n:0");
 }
 
 TEST(BlizzardFreeze, BuildingsBlocksAndEarlierBlizzardsLimitTheFreezes) {
@@ -260,12 +259,13 @@ TEST(BlizzardFreeze, BuildingsBlocksAndEarlierBlizzardsLimitTheFreezes) {
         TrailRig rig;
         rig.Caught(0x800, 5);
         Object* building = rig.field.Make(0x950);
-        rig.field.SendNow(rig.power, kPower, "onBuildingCollision", {Arg::ObjectRef(building), Arg::Number(28)});
-        rig.field.SetVar(rig.power, kPower, "nCurrentFuryBonus", Arg::Number(2));
+        rig.field.SendNow(rig.power, kPowerBlizzardAI, "onBuildingCollision",
+                          {Arg::ObjectRef(building), Arg::Number(28)});
+        rig.field.SetVar(rig.power, kPowerBlizzardAI, "nCurrentFuryBonus", Arg::Number(2));
         rig.Tick();
         EXPECT_EQ(rig.field.Lines({"send o"}, ".onFreeze("),
                   (std::vector<std::string>{"send " + rig.field.O(building) + " BuildingAI.onFreeze(o1280)"}));
-        EXPECT_EQ(rig.field.Var(rig.power, kPower, "nCurrentFuryBonus"), "n:2");
+        EXPECT_EQ(rig.field.Var(rig.power, kPowerBlizzardAI, "nCurrentFuryBonus"), "n:2");
         // Once frozen, the next tick freezes the character.
         rig.Tick();
         EXPECT_EQ(rig.field.Lines({"send o2048 CharacterAI.onFreeze"}).size(), 1u);
@@ -273,7 +273,7 @@ TEST(BlizzardFreeze, BuildingsBlocksAndEarlierBlizzardsLimitTheFreezes) {
     {
         SCOPED_TRACE("one block: one freeze per tick, none while it is used");
         TrailRig rig;
-        rig.field.SetVar(rig.power, kPower, "nMaxCharacterFrozen", Arg::Number(1));
+        rig.field.SetVar(rig.power, kPowerBlizzardAI, "nMaxCharacterFrozen", Arg::Number(1));
         Object* a = rig.Caught(0x800, 1);
         rig.Caught(0x801, 1);
         rig.Tick();
@@ -286,7 +286,7 @@ TEST(BlizzardFreeze, BuildingsBlocksAndEarlierBlizzardsLimitTheFreezes) {
         SCOPED_TRACE("frozen by blizzard 3: eligible again in blizzard 4, not in 3");
         TrailRig rig;
         Object* a = rig.Caught(0x800, 30);
-        rig.field.RunAs(rig.power, kPower, [&] {
+        rig.field.RunAs(rig.power, kPowerBlizzardAI, [&] {
             PowerBlizzardAI model;
             OVXX::hashtable.add(model.GetVariable(OVXX::S("htAlreadyFrozenUnit")),
                                 OVXX::S(PowerPlayfield::IDString(0x800).c_str()), OVXX::N(3));
@@ -297,7 +297,7 @@ TEST(BlizzardFreeze, BuildingsBlocksAndEarlierBlizzardsLimitTheFreezes) {
         rig.Tick(4);
         EXPECT_EQ(rig.Frost(),
                   (std::vector<std::string>{"send " + rig.field.O(a) + " CharacterAI.onProtectByShield(n:9)"}));
-        rig.field.SetTable(rig.power, kPower, "tEnergyLevel", {40, 40, 40});
+        rig.field.SetTable(rig.power, kPowerBlizzardAI, "tEnergyLevel", {40, 40, 40});
         rig.Tick(4);
         EXPECT_EQ(rig.field.Lines({"send o2048 CharacterAI.onFreeze"}).size(), 1u);
     }
@@ -318,22 +318,22 @@ class ShatterRig {
 public:
     ShatterRig() {
         frozen = field.Make(0x7ff);
-        shatter = field.MakeWithModel(0x420, kImpact);
+        shatter = field.MakeWithModel(0x420, kPowerBlizzardImpactAI);
         field.flow.TracePackage("peltoEventManager", "sendEventToEventManager");
         field.flow.TraceSlots({Slot::sensor_setActiveAt});
         field.flow.Tick();
-        field.SendNow(shatter, kImpact, "onInitByBlizzard",
+        field.SendNow(shatter, kPowerBlizzardImpactAI, "onInitByBlizzard",
                       {Arg::Text("Blizzard"), Arg::ObjectRef(field.powerManager), Arg::Number(1), Arg::Number(1),
                        Arg::Number(1), Arg::Number(2)});
     }
     void Start(float energy) {
-        field.SendNow(shatter, kImpact, "onStart",
+        field.SendNow(shatter, kPowerBlizzardImpactAI, "onStart",
                       {Arg::Number(0), Arg::Number(0), Arg::Number(0), Arg::ObjectRef(frozen), Arg::Number(energy),
                        Arg::Number(3)});
     }
     Object* Caught(u32 id, Vec at, float resist, const std::string& kind = "CharacterWorker") {
         Object* unit = field.AddUnit(id, at, {0, resist, 0, 0}, kind);
-        field.SendNow(shatter, kImpact, "onSensorCollisionBegin",
+        field.SendNow(shatter, kPowerBlizzardImpactAI, "onSensorCollisionBegin",
                       {Arg::Number(0), Arg::ObjectRef(unit), Arg::Number(20)});
         return unit;
     }
@@ -403,7 +403,7 @@ TEST(IceShatter, TheBurstStrikesTheCheapestNearestFirstWhileItsEnergyLasts) {
             }
         }
         EXPECT_EQ(rig.End(), want);
-        EXPECT_EQ(rig.field.Var(rig.shatter, kImpact, "nCurrentFuryBonus"), "n:0");
+        EXPECT_EQ(rig.field.Var(rig.shatter, kPowerBlizzardImpactAI, "nCurrentFuryBonus"), "n:0");
     }
 }
 

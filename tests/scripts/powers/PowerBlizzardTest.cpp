@@ -10,6 +10,7 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "powers/PowerBlizzardAI.h"
+#include "scripts/ModelNames.h"
 #include "support/AIProbeModel.h"
 #include "support/PowerPlayfield.h"
 
@@ -20,12 +21,10 @@ using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
 using Vec = PowerPlayfield::Vec;
 
-constexpr const char* kPower = "PowerBlizzardAI";
-constexpr const char* kUnit = "PowerBlizzard_UnitAI";
-constexpr const char* kImpact = "PowerBlizzard_ImpactAI";
-constexpr const char* kPools[3] = {"tBlizzardUnitPoolLevel1", "tBlizzardUnitPoolLevel2", "tBlizzardUnitPoolLevel3"};
+constexpr const char* kBlizzardPools[3] = {"tBlizzardUnitPoolLevel1", "tBlizzardUnitPoolLevel2",
+                                           "tBlizzardUnitPoolLevel3"};
 
-struct Settings {
+struct BlizzardSettings {
     std::vector<size_t> pools = {4, 3, 2};
     size_t iceBlocks = 2;
     size_t impacts = 3;
@@ -38,10 +37,10 @@ struct Settings {
 // 10, 20, 30.
 class BlizzardRig {
 public:
-    explicit BlizzardRig(const Settings& s = {}) {
+    explicit BlizzardRig(const BlizzardSettings& s = {}) {
         target = field.Make(0x600);
         field.Tag("Camera_Player1", camera = field.Make(0x302));
-        power = field.MakeWithModel(0x500, kPower);
+        power = field.MakeWithModel(0x500, kPowerBlizzardAI);
         u32 id = 0x700;
         for (int level = 0; level < 3; ++level) {
             std::vector<Object*> pool;
@@ -49,42 +48,42 @@ public:
                 Object* unit = field.Make(id++);
                 Object* sensor = field.Make(id++);
                 field.SetSubObjects(unit, {sensor});
-                field.AttachModel(unit, kUnit);
+                field.AttachModel(unit, kPowerBlizzardUnitAI);
                 pool.push_back(unit);
                 units.push_back(unit);
             }
-            field.SetObjects(power, kPower, kPools[level], pool);
+            field.SetObjects(power, kPowerBlizzardAI, kBlizzardPools[level], pool);
         }
         for (size_t i = 0; i < s.iceBlocks; ++i) {
             blocks.push_back(field.Make(0x400 + static_cast<u32>(i)));
         }
-        field.SetObjects(power, kPower, "tIceBlockPool", blocks);
+        field.SetObjects(power, kPowerBlizzardAI, "tIceBlockPool", blocks);
         towerBlock = field.Make(0x410);
-        field.SetVar(power, kPower, "hTowerIceBlock", Arg::ObjectRef(towerBlock));
+        field.SetVar(power, kPowerBlizzardAI, "hTowerIceBlock", Arg::ObjectRef(towerBlock));
         for (size_t i = 0; i < s.impacts; ++i) {
-            impacts.push_back(field.MakeWithModel(0x420 + static_cast<u32>(i), kImpact));
+            impacts.push_back(field.MakeWithModel(0x420 + static_cast<u32>(i), kPowerBlizzardImpactAI));
         }
-        field.SetObjects(power, kPower, "tIceBlockFx", impacts);
-        field.SetVar(power, kPower, "nNbIceBlockFx", Arg::Number(static_cast<float>(s.impacts)));
+        field.SetObjects(power, kPowerBlizzardAI, "tIceBlockFx", impacts);
+        field.SetVar(power, kPowerBlizzardAI, "nNbIceBlockFx", Arg::Number(static_cast<float>(s.impacts)));
         for (u32 i = 0; i < 3; ++i) {
             fronts.push_back(field.Make(0x430 + i));
         }
-        field.SetObjects(power, kPower, "tBlizzardParticlesLevel", fronts);
-        field.SetTable(power, kPower, "tUnitPerBlizzardLevel", {5, 3, 2});
-        field.SetTable(power, kPower, "tUnitScaleLevel", {1, 1.5f, 2});
-        field.SetTable(power, kPower, "tUnitDistanceLevel", {2, 3, 4});
-        field.SetTable(power, kPower, "tFrostDurationLevel", {3, 4, 5});
-        field.SetTable(power, kPower, "tUnitDurationLevel", {6, 7, 8});
-        field.SetTable(power, kPower, "tEnergyImpactLevel", {10, 20, 30});
-        field.SetTable(power, kPower, "tRangeSpeedFXRate", {2, 6});
-        field.SetTable(power, kPower, "tRangeFXRate", {0.2f, 1});
-        field.SetVar(power, kPower, "nExplosionForce", Arg::Number(50));
-        field.SetVar(power, kPower, "nCamFxRandomShakeAmplitude", Arg::Number(1));
-        field.SetVar(power, kPower, "nCamFxRandomShakeFrequency", Arg::Number(2));
-        field.SetVar(power, kPower, "nCamFxRandomShakeFadeTime", Arg::Number(3));
-        field.SetVar(power, kPower, "nCamFxRandomShakeAmortizement", Arg::Number(4));
+        field.SetObjects(power, kPowerBlizzardAI, "tBlizzardParticlesLevel", fronts);
+        field.SetTable(power, kPowerBlizzardAI, "tUnitPerBlizzardLevel", {5, 3, 2});
+        field.SetTable(power, kPowerBlizzardAI, "tUnitScaleLevel", {1, 1.5f, 2});
+        field.SetTable(power, kPowerBlizzardAI, "tUnitDistanceLevel", {2, 3, 4});
+        field.SetTable(power, kPowerBlizzardAI, "tFrostDurationLevel", {3, 4, 5});
+        field.SetTable(power, kPowerBlizzardAI, "tUnitDurationLevel", {6, 7, 8});
+        field.SetTable(power, kPowerBlizzardAI, "tEnergyImpactLevel", {10, 20, 30});
+        field.SetTable(power, kPowerBlizzardAI, "tRangeSpeedFXRate", {2, 6});
+        field.SetTable(power, kPowerBlizzardAI, "tRangeFXRate", {0.2f, 1});
+        field.SetVar(power, kPowerBlizzardAI, "nExplosionForce", Arg::Number(50));
+        field.SetVar(power, kPowerBlizzardAI, "nCamFxRandomShakeAmplitude", Arg::Number(1));
+        field.SetVar(power, kPowerBlizzardAI, "nCamFxRandomShakeFrequency", Arg::Number(2));
+        field.SetVar(power, kPowerBlizzardAI, "nCamFxRandomShakeFadeTime", Arg::Number(3));
+        field.SetVar(power, kPowerBlizzardAI, "nCamFxRandomShakeAmortizement", Arg::Number(4));
         field.flow.Tick();
-        field.SendNow(power, kPower, "onInitPower",
+        field.SendNow(power, kPowerBlizzardAI, "onInitPower",
                       {Arg::Text("Blizzard"), Arg::ObjectRef(field.powerManager), Arg::Number(1), Arg::Number(1),
                        Arg::Number(2), Arg::Number(5), Arg::Number(6), Arg::Number(7)});
         field.flow.Tick();
@@ -94,17 +93,17 @@ public:
     }
     void Launch(float level, Vec at = {}) {
         field.Place(target, at.x, at.y, at.z);
-        field.SendNow(power, kPower, "onLaunchPower", {Arg::Number(level), Arg::ObjectRef(target)});
+        field.SendNow(power, kPowerBlizzardAI, "onLaunchPower", {Arg::Number(level), Arg::ObjectRef(target)});
     }
-    void Stop() { field.Send(power, kPower, "onStop"); }
-    std::string State() { return field.State(power, kPower); }
-    std::string Var(const std::string& variable) { return field.Var(power, kPower, variable); }
-    std::vector<std::string> Pool(int level) { return field.Items(power, kPower, kPools[level]); }
+    void Stop() { field.Send(power, kPowerBlizzardAI, "onStop"); }
+    std::string State() { return field.State(power, kPowerBlizzardAI); }
+    std::string Var(const std::string& variable) { return field.Var(power, kPowerBlizzardAI, variable); }
+    std::vector<std::string> Pool(int level) { return field.Items(power, kPowerBlizzardAI, kBlizzardPools[level]); }
     std::vector<std::string> Laid() const { return field.Lines({"now "}, " PowerBlizzard_UnitAI.onLaunch("); }
     // A hashtable entry of the power, described ("nil" when absent).
     std::string Entry(const std::string& variable, u32 id) {
         std::string described;
-        field.RunAs(power, kPower, [&] {
+        field.RunAs(power, kPowerBlizzardAI, [&] {
             PowerBlizzardAI model;
             described = ai_probe::Describe(OVXX::hashtable.get(model.GetVariable(OVXX::S(variable.c_str())),
                                                                OVXX::S(PowerPlayfield::IDString(id).c_str())));
@@ -115,19 +114,19 @@ public:
         return field.AddUnit(id, {1, 0, 1}, {0, resist, 0, 0}, kind);
     }
     void Touch(Object* unit) {
-        field.SendNow(power, kPower, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(20)});
+        field.SendNow(power, kPowerBlizzardAI, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(20)});
     }
     void Leave(Object* unit) {
-        field.SendNow(power, kPower, "onCharacterCollisionEnd", {Arg::ObjectRef(unit), Arg::Number(20)});
+        field.SendNow(power, kPowerBlizzardAI, "onCharacterCollisionEnd", {Arg::ObjectRef(unit), Arg::Number(20)});
     }
     // onCharacterFrozen run as the frost tick calls it.
     void Freeze(Object* unit) {
-        field.RunAs(power, kPower, [&] {
+        field.RunAs(power, kPowerBlizzardAI, [&] {
             PowerBlizzardAI model;
             model.onCharacterFrozen(field.Handle(unit));
         });
     }
-    void Thaw(Object* unit) { field.SendNow(power, kPower, "onCharacterFrostStop", {Arg::ObjectRef(unit)}); }
+    void Thaw(Object* unit) { field.SendNow(power, kPowerBlizzardAI, "onCharacterFrostStop", {Arg::ObjectRef(unit)}); }
 
     PowerPlayfield field;
     Object* target = nullptr;
@@ -143,7 +142,8 @@ public:
 
 TEST(PowerBlizzard, InitPowerAppendsTheEnergiesAndHandsThePowerToEveryImpact) {
     BlizzardRig rig;
-    EXPECT_EQ(rig.field.Items(rig.power, kPower, "tEnergyLevel"), (std::vector<std::string>{"n:5", "n:6", "n:7"}));
+    EXPECT_EQ(rig.field.Items(rig.power, kPowerBlizzardAI, "tEnergyLevel"),
+              (std::vector<std::string>{"n:5", "n:6", "n:7"}));
     EXPECT_EQ(rig.Var("nPlayerID"), "n:1");
     EXPECT_EQ(rig.Var("nArcaneID"), "n:1");
     EXPECT_EQ(rig.Var("nFuryBonusPerHit"), "n:2");
@@ -152,16 +152,16 @@ TEST(PowerBlizzard, InitPowerAppendsTheEnergiesAndHandsThePowerToEveryImpact) {
         EXPECT_EQ(rig.bindings[i],
                   "send " + rig.field.O(rig.impacts[i]) +
                       " PowerBlizzard_ImpactAI.onInitByBlizzard(s:Blizzard, o2304, n:1, n:1, n:1, n:2)");
-        EXPECT_EQ(rig.field.Var(rig.impacts[i], kImpact, "nPlayerID"), "n:1");
-        EXPECT_EQ(rig.field.Var(rig.impacts[i], kImpact, "sPowerName"), "s:Blizzard");
-        EXPECT_EQ(rig.field.Var(rig.impacts[i], kImpact, "nFuryBonusPerHit"), "n:2");
+        EXPECT_EQ(rig.field.Var(rig.impacts[i], kPowerBlizzardImpactAI, "nPlayerID"), "n:1");
+        EXPECT_EQ(rig.field.Var(rig.impacts[i], kPowerBlizzardImpactAI, "sPowerName"), "s:Blizzard");
+        EXPECT_EQ(rig.field.Var(rig.impacts[i], kPowerBlizzardImpactAI, "nFuryBonusPerHit"), "n:2");
     }
 }
 
 TEST(PowerBlizzard, ALaunchTakesTheLevelsSettingsPlacesAndRestartsItsFrontAndQueuesItsLoop) {
     BlizzardRig rig;
-    rig.field.SetVar(rig.power, kPower, "nCurrentBlizzardID", Arg::Number(4));
-    rig.field.SetVar(rig.power, kPower, "nCurrentFuryBonus", Arg::Number(9));
+    rig.field.SetVar(rig.power, kPowerBlizzardAI, "nCurrentBlizzardID", Arg::Number(4));
+    rig.field.SetVar(rig.power, kPowerBlizzardAI, "nCurrentFuryBonus", Arg::Number(9));
     rig.field.flow.TraceSlots(
         {Slot::object_setTranslation, Slot::sfx_stopAllParticleEmitters, Slot::sfx_startAllParticleEmitters});
     rig.Launch(1, {3, 0, 4});
@@ -183,7 +183,8 @@ TEST(PowerBlizzard, ALaunchTakesTheLevelsSettingsPlacesAndRestartsItsFrontAndQue
     EXPECT_EQ(rig.Var("bButtonOn"), "b:1");
     EXPECT_EQ(rig.Var("nCurrentBlizzardID"), "n:5");
     EXPECT_EQ(rig.Var("nCurrentFuryBonus"), "n:0");
-    EXPECT_EQ(rig.field.Items(rig.power, kPower, "tCurrentActiveBlizzard"), (std::vector<std::string>{"n:5"}));
+    EXPECT_EQ(rig.field.Items(rig.power, kPowerBlizzardAI, "tCurrentActiveBlizzard"),
+              (std::vector<std::string>{"n:5"}));
     // The state change comes at the flush, after the handler.
     EXPECT_NE(rig.State(), "running");
     rig.field.flow.Tick();
@@ -211,7 +212,7 @@ TEST(PowerBlizzard, RunningPutsTheFirstUnitAtTheTargetPlacedBeforeItIsRecorded) 
     EXPECT_EQ(rig.field.Lines({"send "}, ".onStartImpact("),
               (std::vector<std::string>{"send o1793 PowerGeneric_ImpactSensorAI.onStartImpact(n:3, n:0, n:4, n:6)"}));
     rig.field.flow.Tick();
-    EXPECT_EQ(rig.field.State(first, kUnit), "freezing");
+    EXPECT_EQ(rig.field.State(first, kPowerBlizzardUnitAI), "freezing");
 }
 
 TEST(PowerBlizzard, AnEmptyPoolOfAnyLevelPutsNothingAndWarnsNamingTheLevel) {
@@ -225,7 +226,7 @@ TEST(PowerBlizzard, AnEmptyPoolOfAnyLevelPutsNothingAndWarnsNamingTheLevel) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.level);
-        Settings s;
+        BlizzardSettings s;
         s.pools[row.level] = 0;
         BlizzardRig rig(s);
         rig.Launch(static_cast<float>(row.level));
@@ -233,7 +234,7 @@ TEST(PowerBlizzard, AnEmptyPoolOfAnyLevelPutsNothingAndWarnsNamingTheLevel) {
         EXPECT_TRUE(rig.Laid().empty());
         EXPECT_EQ(rig.Var("nNbUnitPut"), "n:0");
         EXPECT_EQ(rig.Var("hLastBlizzardUnit"), "nil");
-        EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htActiveBlizzardUnit"), 0);
+        EXPECT_EQ(rig.field.HashSize(rig.power, kPowerBlizzardAI, "htActiveBlizzardUnit"), 0);
         EXPECT_EQ(rig.field.Log(1), (std::vector<std::string>{row.warning}));
     }
 }
@@ -274,7 +275,7 @@ TEST(PowerBlizzard, ALaunchThatCannotLayEndsOnItsFirstFrameWithOneLine) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         BlizzardRig rig;
-        rig.field.SendNow(rig.power, kPower, "onLaunchPower",
+        rig.field.SendNow(rig.power, kPowerBlizzardAI, "onLaunchPower",
                           {row.level, row.target ? Arg::ObjectRef(rig.target) : Arg::Nil()});
         for (int i = 0; i < 4; ++i) {
             rig.field.flow.Tick();
@@ -302,7 +303,7 @@ TEST(PowerBlizzard, LeavingRunningReportsTheLaunchAndPausesTheFrontAndTheUnitsLi
               (std::vector<std::string>{"send o2304 PowerManagerAI.onEndPower(s:Blizzard, n:1)",
                                         "call sfx.pauseAllParticleEmitters(" + rig.field.O(rig.fronts[0]) + ")"}));
     // The unit lives 6 s, then the power takes it back and rests.
-    rig.field.SetVar(rig.power, kPower, "nTickTime", Arg::Number(0.3f));
+    rig.field.SetVar(rig.power, kPowerBlizzardAI, "nTickTime", Arg::Number(0.3f));
     rig.field.flow.RunFor(5.5f);
     EXPECT_EQ(rig.State(), "to_idle");
     EXPECT_TRUE(rig.field.Lines({"send u1 SoundManagerAI.onStopSound"}).empty());
@@ -333,12 +334,13 @@ TEST(PowerBlizzard, ARelaunchDuringToIdleStopsTheOlderLoopAndKeepsItsOwn) {
               (std::vector<std::string>{"send u1 SoundManagerAI.onPlaySound(s:" + id + "1, n:23, b:1, n:0, n:0, n:0)",
                                         "send u1 SoundManagerAI.onPlaySound(s:" + id + "2, n:23, b:1, n:0, n:0, n:0)",
                                         "send u1 SoundManagerAI.onStopSound(s:" + id + "1, n:23)"}));
-    EXPECT_EQ(rig.field.Items(rig.power, kPower, "tCurrentActiveBlizzard"), (std::vector<std::string>{"n:2"}));
+    EXPECT_EQ(rig.field.Items(rig.power, kPowerBlizzardAI, "tCurrentActiveBlizzard"),
+              (std::vector<std::string>{"n:2"}));
     // The level-0 unit ends while level 1 runs: back to the level-0 pool.
     rig.field.flow.RunFor(6.5f);
     EXPECT_EQ(rig.Pool(0).size(), 4u);
     EXPECT_EQ(rig.Pool(1).size(), 2u);
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htActiveBlizzardUnit"), 1);
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerBlizzardAI, "htActiveBlizzardUnit"), 1);
     EXPECT_EQ(rig.Entry("htActiveBlizzardUnitLevel", 0x700), "nil");
     rig.Stop();
     rig.field.flow.RunFor(2.0f);
@@ -355,17 +357,17 @@ TEST(PowerBlizzard, AnEndForAUnitNotOutChangesNothing) {
     BlizzardRig rig;
     rig.Launch(0);
     rig.field.flow.Tick();
-    rig.field.SetVar(rig.power, kPower, "nTickTime", Arg::Number(0.3f));
+    rig.field.SetVar(rig.power, kPowerBlizzardAI, "nTickTime", Arg::Number(0.3f));
     for (const Arg& id : {Arg::Text(PowerPlayfield::IDString(0x701)), Arg::Text("zz"), Arg::Nil(), Arg::Number(7)}) {
-        rig.field.SendNow(rig.power, kPower, "onEndBlizzardUnit", {id});
+        rig.field.SendNow(rig.power, kPowerBlizzardAI, "onEndBlizzardUnit", {id});
     }
     EXPECT_EQ(rig.Pool(0).size(), 3u);
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htActiveBlizzardUnit"), 1);
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htActiveBlizzardUnitLevel"), 1);
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htBlizzardIDByActiveUnit"), 1);
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerBlizzardAI, "htActiveBlizzardUnit"), 1);
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerBlizzardAI, "htActiveBlizzardUnitLevel"), 1);
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerBlizzardAI, "htBlizzardIDByActiveUnit"), 1);
     EXPECT_EQ(rig.Var("nTickTime"), "n:0.3");
     // The stop with an empty loop queue sends nothing.
-    rig.field.RunAs(rig.power, kPower, [] {
+    rig.field.RunAs(rig.power, kPowerBlizzardAI, [] {
         PowerBlizzardAI model;
         model.stopBlizzardSound(23);
         model.stopBlizzardSound(23);
@@ -388,21 +390,21 @@ TEST(PowerBlizzardContacts, CountsKeepTheTouchedUntilTheLastContactEnds) {
         const char* hit = row.building ? "htBuildingHit" : "htCharacterHit";
         const char* count = row.building ? "htBuildingHitCount" : "htCharacterHitCount";
         auto send = [&](const char* handler) {
-            rig.field.SendNow(rig.power, kPower, handler, {Arg::ObjectRef(touched), Arg::Number(20)});
+            rig.field.SendNow(rig.power, kPowerBlizzardAI, handler, {Arg::ObjectRef(touched), Arg::Number(20)});
         };
         // An end with no contact first: nothing.
         send(end);
-        EXPECT_EQ(rig.field.HashSize(rig.power, kPower, count), 0);
+        EXPECT_EQ(rig.field.HashSize(rig.power, kPowerBlizzardAI, count), 0);
         send(begin);
         send(begin);
         EXPECT_EQ(rig.Entry(count, 0x800), "n:2");
         send(end);
-        EXPECT_EQ(rig.field.HashSize(rig.power, kPower, hit), 1);
+        EXPECT_EQ(rig.field.HashSize(rig.power, kPowerBlizzardAI, hit), 1);
         EXPECT_EQ(rig.Entry(count, 0x800), "n:1");
         send(end);
         send(end);
-        EXPECT_EQ(rig.field.HashSize(rig.power, kPower, hit), 0);
-        EXPECT_EQ(rig.field.HashSize(rig.power, kPower, count), 0);
+        EXPECT_EQ(rig.field.HashSize(rig.power, kPowerBlizzardAI, hit), 0);
+        EXPECT_EQ(rig.field.HashSize(rig.power, kPowerBlizzardAI, count), 0);
         rig.field.flow.Tick();
         const std::vector<std::string> events = rig.field.Lines({"send o2048"});
         if (row.building) {
@@ -419,11 +421,12 @@ TEST(PowerBlizzardContacts, TheFirstBuildingNotFrozenTakesTheWholeTickUntilItsFr
     Object* a = rig.Unit(0x800, 0);
     Object* b = rig.Unit(0x801, 0);
     for (Object* building : {a, b}) {
-        rig.field.SendNow(rig.power, kPower, "onBuildingCollision", {Arg::ObjectRef(building), Arg::Number(28)});
+        rig.field.SendNow(rig.power, kPowerBlizzardAI, "onBuildingCollision",
+                          {Arg::ObjectRef(building), Arg::Number(28)});
     }
     std::vector<bool> frozen;
     auto tick = [&] {
-        rig.field.RunAs(rig.power, kPower, [&] {
+        rig.field.RunAs(rig.power, kPowerBlizzardAI, [&] {
             PowerBlizzardAI model;
             model.SetVariable(OVXX::S("nCurrentEnergy"), OVXX::N(5));
             frozen.push_back(model.freezeNextBuilding());
@@ -435,8 +438,8 @@ TEST(PowerBlizzardContacts, TheFirstBuildingNotFrozenTakesTheWholeTickUntilItsFr
     tick();
     EXPECT_EQ(frozen, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(rig.Var("nCurrentEnergy"), "n:5");
-    rig.field.SendNow(rig.power, kPower, "onBuildingFrostStop", {Arg::ObjectRef(b)});
-    rig.field.SendNow(rig.power, kPower, "onBuildingFrostStop", {Arg::ObjectRef(rig.target)});
+    rig.field.SendNow(rig.power, kPowerBlizzardAI, "onBuildingFrostStop", {Arg::ObjectRef(b)});
+    rig.field.SendNow(rig.power, kPowerBlizzardAI, "onBuildingFrostStop", {Arg::ObjectRef(rig.target)});
     tick();
     EXPECT_TRUE(frozen.back());
     rig.field.flow.Tick();
@@ -444,7 +447,7 @@ TEST(PowerBlizzardContacts, TheFirstBuildingNotFrozenTakesTheWholeTickUntilItsFr
         rig.field.Lines({"send o2048", "send o2049"}),
         (std::vector<std::string>{"send o2048 BuildingAI.onFreeze(o1280)", "send o2049 BuildingAI.onFreeze(o1280)",
                                   "send o2049 BuildingAI.onFreeze(o1280)"}));
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htBuildingFrozen"), 2);
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerBlizzardAI, "htBuildingFrozen"), 2);
 }
 
 TEST(PowerBlizzardIce, AFrozenCharacterTakesItsBlockOrNone) {
@@ -467,17 +470,17 @@ TEST(PowerBlizzardIce, AFrozenCharacterTakesItsBlockOrNone) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Settings s;
+        BlizzardSettings s;
         s.iceBlocks = row.blocks;
         BlizzardRig rig(s);
-        rig.field.SetVar(rig.power, kPower, "nCurrentBlizzardID", Arg::Number(3));
+        rig.field.SetVar(rig.power, kPowerBlizzardAI, "nCurrentBlizzardID", Arg::Number(3));
         Object* unit = rig.field.AddUnit(0x800, {4, 1, 2}, {0, 5, 0, 0}, row.kind);
         if (row.towerInUse) {
-            rig.field.SetVar(rig.power, kPower, "hTowerIceBlock", Arg::Nil());
+            rig.field.SetVar(rig.power, kPowerBlizzardAI, "hTowerIceBlock", Arg::Nil());
         }
         if (row.encased) {
             rig.Freeze(unit);
-            rig.field.SetVar(rig.power, kPower, "nCurrentBlizzardID", Arg::Number(4));
+            rig.field.SetVar(rig.power, kPowerBlizzardAI, "nCurrentBlizzardID", Arg::Number(4));
         }
         rig.field.ClearLog();
         rig.field.flow.TraceSlots({Slot::object_setTranslation, Slot::object_setVisible});
@@ -485,7 +488,7 @@ TEST(PowerBlizzardIce, AFrozenCharacterTakesItsBlockOrNone) {
         rig.Freeze(unit);
         if (row.block.empty()) {
             EXPECT_TRUE(rig.field.Lines({"call"}).empty());
-            EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htActiveIceBlock"), 0);
+            EXPECT_EQ(rig.field.HashSize(rig.power, kPowerBlizzardAI, "htActiveIceBlock"), 0);
             EXPECT_EQ(rig.Entry("htAlreadyFrozenUnit", 0x800), "nil");
         } else {
             EXPECT_EQ(rig.field.Lines({"call"}),
@@ -497,7 +500,7 @@ TEST(PowerBlizzardIce, AFrozenCharacterTakesItsBlockOrNone) {
         }
         EXPECT_EQ(rig.field.Log(0), row.message ? std::vector<std::string>{row.message} : std::vector<std::string>{});
         const bool tower = std::string(row.kind) == "CharacterWoodTowerAI";
-        EXPECT_EQ(rig.field.Items(rig.power, kPower, "tIceBlockPool").size(),
+        EXPECT_EQ(rig.field.Items(rig.power, kPowerBlizzardAI, "tIceBlockPool").size(),
                   row.blocks - (tower || row.block.empty() ? 0 : 1));
     }
 }
@@ -520,8 +523,8 @@ TEST(PowerBlizzardIce, AThawShattersTheBlockHitsWhenPaidAndStartsTheNextImpact) 
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         BlizzardRig rig;
-        rig.field.SetVar(rig.power, kPower, "nCurrentBlizzardID", Arg::Number(2));
-        rig.field.SetVar(rig.power, kPower, "nCurrentLevel", Arg::Number(0));
+        rig.field.SetVar(rig.power, kPowerBlizzardAI, "nCurrentBlizzardID", Arg::Number(2));
+        rig.field.SetVar(rig.power, kPowerBlizzardAI, "nCurrentLevel", Arg::Number(0));
         Object* unit = rig.field.AddUnit(0x800, {4, 1, 2}, {0, row.resist, 0, 0}, row.kind);
         rig.Freeze(unit);
         const bool tower = std::string(row.kind) == "CharacterWoodTowerAI";
@@ -543,12 +546,12 @@ TEST(PowerBlizzardIce, AThawShattersTheBlockHitsWhenPaidAndStartsTheNextImpact) 
         want.push_back("send o1056 PowerBlizzard_ImpactAI.onStart(n:4, n:1, n:2, o2048, n:" + std::string(energy) +
                        ", n:2)");
         EXPECT_EQ(rig.field.Lines({"call", "send o770", "send o2048", "send o2304", "send o1056"}), want);
-        EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htActiveIceBlock"), 0);
+        EXPECT_EQ(rig.field.HashSize(rig.power, kPowerBlizzardAI, "htActiveIceBlock"), 0);
         EXPECT_EQ(rig.Var("nIceBlockFxIndex"), "n:1");
         EXPECT_EQ(rig.Var("hTowerIceBlock"), "o:1040");
-        EXPECT_EQ(rig.field.Items(rig.power, kPower, "tIceBlockPool").size(), 2u);
+        EXPECT_EQ(rig.field.Items(rig.power, kPowerBlizzardAI, "tIceBlockPool").size(), 2u);
         if (!tower) {
-            EXPECT_EQ(rig.field.Items(rig.power, kPower, "tIceBlockPool").back(), block);
+            EXPECT_EQ(rig.field.Items(rig.power, kPowerBlizzardAI, "tIceBlockPool").back(), block);
         }
         // A second stop finds no block.
         rig.field.flow.ClearTrace();
@@ -572,7 +575,7 @@ TEST(PowerBlizzardIce, AThawKeepsTheLaunchThatFrozeTheCharacterUntilALaterLaunch
     rig.field.flow.Tick();
     rig.Freeze(unit);
     EXPECT_EQ(rig.Entry("htAlreadyFrozenUnit", 0x800), "n:2");
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htAlreadyFrozenUnit"), 1);
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerBlizzardAI, "htAlreadyFrozenUnit"), 1);
 }
 
 TEST(PowerBlizzardIce, TheShatterTakesTheLevelOfTheLaunchInProgressAndTheImpactsInTurn) {
@@ -584,7 +587,7 @@ TEST(PowerBlizzardIce, TheShatterTakesTheLevelOfTheLaunchInProgressAndTheImpacts
     // A level-1 launch (energy 20) is in progress when the frost stops.
     rig.Launch(1);
     rig.field.flow.Tick();
-    rig.field.SetVar(rig.power, kPower, "nIceBlockFxIndex", Arg::Number(2));
+    rig.field.SetVar(rig.power, kPowerBlizzardAI, "nIceBlockFxIndex", Arg::Number(2));
     rig.field.flow.ClearTrace();
     rig.Thaw(unit);
     rig.field.flow.Tick();
@@ -594,7 +597,7 @@ TEST(PowerBlizzardIce, TheShatterTakesTheLevelOfTheLaunchInProgressAndTheImpacts
     EXPECT_EQ(rig.Var("nIceBlockFxIndex"), "n:0");
     // Index past the end wraps as well.
     rig.Freeze(unit);
-    rig.field.SetVar(rig.power, kPower, "nIceBlockFxIndex", Arg::Number(7));
+    rig.field.SetVar(rig.power, kPowerBlizzardAI, "nIceBlockFxIndex", Arg::Number(7));
     rig.Thaw(unit);
     EXPECT_EQ(rig.Var("nIceBlockFxIndex"), "n:0");
 }
@@ -611,11 +614,11 @@ TEST(PowerBlizzardFront, TheRateFollowsTheSpeedInsideItsRangeClamped) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.speed);
         BlizzardRig rig;
-        rig.field.SetTable(rig.power, kPower, "tRangeSpeedFXRate", row.speeds);
+        rig.field.SetTable(rig.power, kPowerBlizzardAI, "tRangeSpeedFXRate", row.speeds);
         rig.Launch(2);
         rig.field.flow.TraceSlots({Slot::sfx_setParticleEmitterRateFactorAt});
         rig.field.flow.ClearTrace();
-        rig.field.RunAs(rig.power, kPower, [&] {
+        rig.field.RunAs(rig.power, kPowerBlizzardAI, [&] {
             PowerBlizzardAI model;
             model.updateFxRate(row.speed);
         });

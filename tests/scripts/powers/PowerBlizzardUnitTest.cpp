@@ -8,6 +8,7 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "powers/PowerBlizzard_ImpactAI.h"
+#include "scripts/ModelNames.h"
 #include "support/AIProbeModel.h"
 #include "support/PowerPlayfield.h"
 
@@ -17,28 +18,25 @@ using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 using Strings = std::vector<std::string>;
 
-constexpr const char* kUnit = "PowerBlizzard_UnitAI";
-constexpr const char* kImpact = "PowerBlizzard_ImpactAI";
-
 // One unit (0x800) with its sensor (0x801, child 0) and a blizzard power.
-class UnitRig {
+class BlizzardUnitRig {
 public:
-    UnitRig() {
+    BlizzardUnitRig() {
         unit = field.Make(0x800);
         sensor = field.Make(0x801);
         power = field.MakeWithModel(0x500, "PowerBlizzardAI");
         field.SetSubObjects(unit, {sensor});
-        field.AttachModel(unit, kUnit);
+        field.AttachModel(unit, kPowerBlizzardUnitAI);
         field.flow.Tick();
         field.flow.TraceSlots({Slot::object_setTranslation});
         field.flow.ClearTrace();
     }
     void Launch(float duration) {
-        field.SendNow(unit, kUnit, "onLaunch",
+        field.SendNow(unit, kPowerBlizzardUnitAI, "onLaunch",
                       {Arg::Number(1), Arg::Number(2), Arg::Number(3), Arg::ObjectRef(power), Arg::Number(duration)});
     }
     Strings Ends() const { return field.Lines({"send o1280"}); }
-    std::string State() { return field.State(unit, kUnit); }
+    std::string State() { return field.State(unit, kPowerBlizzardUnitAI); }
     PowerPlayfield field;
     Object* unit = nullptr;
     Object* sensor = nullptr;
@@ -48,14 +46,14 @@ public:
 const std::string kEnd = "send o1280 PowerBlizzardAI.onEndBlizzardUnit(s:" + PowerPlayfield::IDString(0x800) + ")";
 
 TEST(PowerBlizzardUnit, ALaunchPlacesItFreezesForItsTimeAndReportsItsEndOnce) {
-    UnitRig rig;
-    EXPECT_EQ(rig.field.Var(rig.unit, kUnit, "hImpactSensor"), "o:2049");
+    BlizzardUnitRig rig;
+    EXPECT_EQ(rig.field.Var(rig.unit, kPowerBlizzardUnitAI, "hImpactSensor"), "o:2049");
     rig.Launch(2);
     EXPECT_EQ(rig.field.Lines({"call", "send o2049"}),
               (Strings{"call object.setTranslation(o2048, n:1, n:2, n:3, n:0)",
                        "send o2049 PowerGeneric_ImpactSensorAI.onStartImpact(n:1, n:2, n:3, n:2)"}));
-    EXPECT_EQ(rig.field.Var(rig.unit, kUnit, "hBlizzardPower"), "o:1280");
-    EXPECT_EQ(rig.field.Var(rig.unit, kUnit, "nEffectDuration"), "n:2");
+    EXPECT_EQ(rig.field.Var(rig.unit, kPowerBlizzardUnitAI, "hBlizzardPower"), "o:1280");
+    EXPECT_EQ(rig.field.Var(rig.unit, kPowerBlizzardUnitAI, "nEffectDuration"), "n:2");
     rig.field.flow.Tick();
     EXPECT_EQ(rig.State(), "freezing");
     rig.field.flow.RunFor(1.8f);
@@ -69,10 +67,10 @@ TEST(PowerBlizzardUnit, ALaunchPlacesItFreezesForItsTimeAndReportsItsEndOnce) {
 }
 
 TEST(PowerBlizzardUnit, AResetEndsAFreezingUnitOnceAndVoidsItsPostedEnd) {
-    UnitRig rig;
+    BlizzardUnitRig rig;
     rig.Launch(2);
     rig.field.flow.Tick();
-    rig.field.Send(rig.unit, kUnit, "onReset");
+    rig.field.Send(rig.unit, kPowerBlizzardUnitAI, "onReset");
     rig.field.flow.Tick();
     EXPECT_EQ(rig.State(), "idle");
     EXPECT_EQ(rig.field.Lines({"send o2049"}),
@@ -89,8 +87,8 @@ TEST(PowerBlizzardUnit, AResetEndsAFreezingUnitOnceAndVoidsItsPostedEnd) {
 }
 
 TEST(PowerBlizzardUnit, AResetOfAnIdleUnitStopsItsSensorAndReportsNothing) {
-    UnitRig rig;
-    rig.field.Send(rig.unit, kUnit, "onReset");
+    BlizzardUnitRig rig;
+    rig.field.Send(rig.unit, kPowerBlizzardUnitAI, "onReset");
     rig.field.flow.RunFor(1.0f);
     EXPECT_EQ(rig.field.Lines({"send o2049"}), (Strings{"send o2049 PowerGeneric_ImpactSensorAI.onStopImpact()"}));
     EXPECT_TRUE(rig.Ends().empty());
@@ -98,31 +96,31 @@ TEST(PowerBlizzardUnit, AResetOfAnIdleUnitStopsItsSensorAndReportsNothing) {
 
 // One impact (0x420) of a blizzard for player 1, arcane 1, after
 // onInitByBlizzard.
-class ImpactRig {
+class BlizzardImpactRig {
 public:
-    ImpactRig() {
-        impact = field.MakeWithModel(0x420, kImpact);
+    BlizzardImpactRig() {
+        impact = field.MakeWithModel(0x420, kPowerBlizzardImpactAI);
         field.flow.Tick();
-        field.SendNow(impact, kImpact, "onInitByBlizzard",
+        field.SendNow(impact, kPowerBlizzardImpactAI, "onInitByBlizzard",
                       {Arg::Text("Blizzard"), Arg::ObjectRef(field.powerManager), Arg::Number(1), Arg::Number(2),
                        Arg::Number(1), Arg::Number(3)});
         frozen = field.AddUnit(0x800, {0, 0, 0}, {0, 1, 0, 0});
         field.flow.ClearTrace();
     }
     void Start(float energy, float id) {
-        field.SendNow(impact, kImpact, "onStart",
+        field.SendNow(impact, kPowerBlizzardImpactAI, "onStart",
                       {Arg::Number(4), Arg::Number(0), Arg::Number(5), Arg::ObjectRef(frozen), Arg::Number(energy),
                        Arg::Number(id)});
     }
     void Touch(Object* other, float sensorId) {
-        field.SendNow(impact, kImpact, "onSensorCollisionBegin",
+        field.SendNow(impact, kPowerBlizzardImpactAI, "onSensorCollisionBegin",
                       {Arg::Number(0), Arg::ObjectRef(other), Arg::Number(sensorId)});
     }
-    std::string Var(const std::string& variable) { return field.Var(impact, kImpact, variable); }
+    std::string Var(const std::string& variable) { return field.Var(impact, kPowerBlizzardImpactAI, variable); }
     // The resistance recorded for the unit ("nil" when none).
     std::string Resist(u32 id) {
         std::string described;
-        field.RunAs(impact, kImpact, [&] {
+        field.RunAs(impact, kPowerBlizzardImpactAI, [&] {
             PowerBlizzard_ImpactAI model;
             described = ai_probe::Describe(OVXX::hashtable.get(model.GetVariable(OVXX::S("htCharacterHitResistTab")),
                                                                OVXX::S(PowerPlayfield::IDString(id).c_str())));
@@ -138,7 +136,7 @@ TEST(PowerBlizzardImpact, InitNamesItsSensorSwitchesItOffAndSetsTheMasksBitByBit
     PowerPlayfield field;
     field.flow.TraceSlots({Slot::sensor_setIDAt, Slot::sensor_setActiveAt, Slot::sfx_stopAllParticleEmitters,
                            Slot::sensor_setMaskBitAt, Slot::sensor_setCategoryBitAt});
-    Object* impact = field.MakeWithModel(0x420, kImpact);
+    Object* impact = field.MakeWithModel(0x420, kPowerBlizzardImpactAI);
     field.flow.Tick();
     const Strings calls = field.Lines({"call"});
     ASSERT_EQ(calls.size(), 35u);
@@ -152,11 +150,11 @@ TEST(PowerBlizzardImpact, InitNamesItsSensorSwitchesItOffAndSetsTheMasksBitByBit
         EXPECT_EQ(calls[static_cast<size_t>(19 + bit)],
                   "call sensor.setCategoryBitAt(o1056, n:0, n:" + b + ", b:" + (bit == 3 ? "1" : "0") + ")");
     }
-    EXPECT_EQ(field.State(impact, kImpact), "");
+    EXPECT_EQ(field.State(impact, kPowerBlizzardImpactAI), "");
 }
 
 TEST(PowerBlizzardImpact, InitByBlizzardStoresThePowersSettings) {
-    ImpactRig rig;
+    BlizzardImpactRig rig;
     EXPECT_EQ(rig.Var("sPowerName"), "s:Blizzard");
     EXPECT_EQ(rig.Var("hPowerManager"), "o:2304");
     EXPECT_EQ(rig.Var("nArcaneID"), "n:1");
@@ -166,10 +164,10 @@ TEST(PowerBlizzardImpact, InitByBlizzardStoresThePowersSettings) {
 }
 
 TEST(PowerBlizzardImpact, AStartPlacesItOpensTheWindowAndRestartsTheBurst) {
-    ImpactRig rig;
+    BlizzardImpactRig rig;
     Object* before = rig.field.AddUnit(0x801, {0, 0, 0}, {0, 2, 0, 0});
     rig.Touch(before, 20);
-    rig.field.SetVar(rig.impact, kImpact, "nCurrentFuryBonus", Arg::Number(6));
+    rig.field.SetVar(rig.impact, kPowerBlizzardImpactAI, "nCurrentFuryBonus", Arg::Number(6));
     rig.field.flow.TraceSlots({Slot::object_setTranslation, Slot::sensor_setActiveAt, Slot::sfx_stopAllParticleEmitters,
                                Slot::sfx_startAllParticleEmitters});
     rig.field.flow.ClearTrace();
@@ -183,12 +181,12 @@ TEST(PowerBlizzardImpact, AStartPlacesItOpensTheWindowAndRestartsTheBurst) {
     EXPECT_EQ(rig.Var("nCurrentBlizzardCount"), "n:3");
     EXPECT_EQ(rig.Var("nCurrentFuryBonus"), "n:0");
     // What an earlier window collected is gone.
-    EXPECT_EQ(rig.field.HashSize(rig.impact, kImpact, "htCharacterHit"), 0);
-    EXPECT_EQ(rig.field.HashSize(rig.impact, kImpact, "htCharacterHitResistTab"), 0);
+    EXPECT_EQ(rig.field.HashSize(rig.impact, kPowerBlizzardImpactAI, "htCharacterHit"), 0);
+    EXPECT_EQ(rig.field.HashSize(rig.impact, kPowerBlizzardImpactAI, "htCharacterHitResistTab"), 0);
 }
 
 TEST(PowerBlizzardImpact, TheWindowRecordsUnitSensorsOnlyOnceWithTheFirstResistance) {
-    ImpactRig rig;
+    BlizzardImpactRig rig;
     rig.Start(7, 1);
     const struct {
         u32 id;
@@ -204,7 +202,7 @@ TEST(PowerBlizzardImpact, TheWindowRecordsUnitSensorsOnlyOnceWithTheFirstResista
         rig.Touch(other, row.sensor);
         EXPECT_EQ(rig.Resist(row.id), row.recorded ? "n:4" : "nil");
     }
-    EXPECT_EQ(rig.field.HashSize(rig.impact, kImpact, "htCharacterHit"), 4);
+    EXPECT_EQ(rig.field.HashSize(rig.impact, kPowerBlizzardImpactAI, "htCharacterHit"), 4);
     // The frozen character, even inside the reach, is never recorded.
     rig.Touch(rig.frozen, 20);
     EXPECT_EQ(rig.Resist(0x800), "nil");
@@ -221,26 +219,27 @@ TEST(PowerBlizzardImpact, TheWindowRecordsUnitSensorsOnlyOnceWithTheFirstResista
     };
     rig.Touch(twice, 21);
     EXPECT_EQ(rig.Resist(0x820), "n:2");
-    EXPECT_EQ(rig.field.HashSize(rig.impact, kImpact, "htCharacterHit"), 5);
+    EXPECT_EQ(rig.field.HashSize(rig.impact, kPowerBlizzardImpactAI, "htCharacterHit"), 5);
     // Not a number, a nil object: nothing.
-    rig.field.SendNow(rig.impact, kImpact, "onSensorCollisionBegin",
+    rig.field.SendNow(rig.impact, kPowerBlizzardImpactAI, "onSensorCollisionBegin",
                       {Arg::Number(0), Arg::ObjectRef(twice), Arg::Text("20")});
-    rig.field.SendNow(rig.impact, kImpact, "onSensorCollisionBegin", {Arg::Number(0), Arg::Nil(), Arg::Number(20)});
-    EXPECT_EQ(rig.field.HashSize(rig.impact, kImpact, "htCharacterHit"), 5);
+    rig.field.SendNow(rig.impact, kPowerBlizzardImpactAI, "onSensorCollisionBegin",
+                      {Arg::Number(0), Arg::Nil(), Arg::Number(20)});
+    EXPECT_EQ(rig.field.HashSize(rig.impact, kPowerBlizzardImpactAI, "htCharacterHit"), 5);
     EXPECT_TRUE(rig.field.Log(1).empty()) << testing::PrintToString(rig.field.Log(1));
     EXPECT_TRUE(rig.field.Log(2).empty());
 }
 
 TEST(PowerBlizzardImpact, AResetStopsTheBurstAndEmptiesTheTablesLeavingTheSensor) {
-    ImpactRig rig;
+    BlizzardImpactRig rig;
     rig.Start(7, 1);
     rig.Touch(rig.field.AddUnit(0x810, {0, 0, 0}, {0, 4, 0, 0}), 20);
     rig.field.flow.TraceSlots({Slot::sensor_setActiveAt, Slot::sfx_stopAllParticleEmitters});
     rig.field.flow.ClearTrace();
-    rig.field.SendNow(rig.impact, kImpact, "onReset");
+    rig.field.SendNow(rig.impact, kPowerBlizzardImpactAI, "onReset");
     EXPECT_EQ(rig.field.Lines({"call"}), (Strings{"call sfx.stopAllParticleEmitters(o1056)"}));
-    EXPECT_EQ(rig.field.HashSize(rig.impact, kImpact, "htCharacterHit"), 0);
-    EXPECT_EQ(rig.field.HashSize(rig.impact, kImpact, "htCharacterHitResistTab"), 0);
+    EXPECT_EQ(rig.field.HashSize(rig.impact, kPowerBlizzardImpactAI, "htCharacterHit"), 0);
+    EXPECT_EQ(rig.field.HashSize(rig.impact, kPowerBlizzardImpactAI, "htCharacterHitResistTab"), 0);
 }
 
 }  // namespace

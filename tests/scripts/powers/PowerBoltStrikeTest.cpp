@@ -9,6 +9,7 @@
 
 #include "BoltRig.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -16,8 +17,6 @@ namespace {
 using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 using Vec = PowerPlayfield::Vec;
-
-constexpr const char* kBolt = "PowerBoltAI";
 
 // A bolt of player 1 (air: arcane 3, slot 2, fury 4 per strike) with its
 // sensor, explosion, renderer and light, aimed at the origin.
@@ -27,15 +26,15 @@ public:
     // Launched at the origin with that energy; the units are caught before
     // the first frame.
     void Launch(float energy, const std::vector<Object*>& caught = {}) {
-        field.SendNow(bolt, kBolt, "onLaunchPower", {Arg::Number(0), Arg::ObjectRef(target), Arg::Number(4)});
-        field.SetVar(bolt, kBolt, "nCurrentEnergy", Arg::Number(energy));
+        field.SendNow(bolt, kPowerBoltAI, "onLaunchPower", {Arg::Number(0), Arg::ObjectRef(target), Arg::Number(4)});
+        field.SetVar(bolt, kPowerBoltAI, "nCurrentEnergy", Arg::Number(energy));
         for (Object* unit : caught) {
             Catch(unit);
         }
         field.flow.ClearTrace();
     }
     void Catch(Object* unit) {
-        field.SendNow(bolt, kBolt, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(21)});
+        field.SendNow(bolt, kPowerBoltAI, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(21)});
     }
     Object* Unit(u32 id, Vec at, float resist, const std::string& kind = "CharacterWorker") {
         return field.AddUnit(id, at, {0, 0, 0, resist}, kind);
@@ -50,7 +49,7 @@ public:
     std::string Shield(const Object* unit) const {
         return "send " + field.O(unit) + " CharacterAI.onProtectByShield(n:2)";
     }
-    float Energy() { return field.Number(bolt, kBolt, "nCurrentEnergy"); }
+    float Energy() { return field.Number(bolt, kPowerBoltAI, "nCurrentEnergy"); }
 };
 
 TEST(BoltStrike, OneUnitPerFrameCheapestAndNearestFirstThenTheRestIsShielded) {
@@ -67,7 +66,7 @@ TEST(BoltStrike, OneUnitPerFrameCheapestAndNearestFirstThenTheRestIsShielded) {
         EXPECT_EQ(rig.Frame(), (std::vector<std::string>{rig.Shield(strong)}));
     }
     EXPECT_EQ(rig.Energy(), 5.0f);
-    EXPECT_EQ(rig.field.HashSize(rig.bolt, kBolt, "htCharacterHit"), 1);
+    EXPECT_EQ(rig.field.HashSize(rig.bolt, kPowerBoltAI, "htCharacterHit"), 1);
 }
 
 TEST(BoltStrike, TiesKeepTheEarlierPositionAndAUnitWithoutResistancesCountsZero) {
@@ -117,7 +116,7 @@ TEST(BoltStrike, AStrikeSendsItsReportsInOrderAndTheChallengeOnlyFromTwoTenths) 
         rig.Frame();
         Object* unit = rig.Unit(0x800, {1, 2, 3}, 10, row.kind);
         rig.Catch(unit);
-        rig.field.SetVar(rig.bolt, kBolt, "nTime", Arg::Number(row.time));
+        rig.field.SetVar(rig.bolt, kPowerBoltAI, "nTime", Arg::Number(row.time));
         rig.Frame(0.0f);
         std::vector<std::string> want = {rig.Hit(unit)};
         if (row.challenge) {
@@ -157,11 +156,11 @@ TEST(BoltStrike, TheLightPulsesBetweenAFifthAndAllOfItsColour) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.time);
         StrikeRig rig({Slot::light_setColor});
-        rig.field.SetVar(rig.bolt, kBolt, "nLightBoltFrequency", Arg::Number(180));
-        rig.field.SetVar(rig.bolt, kBolt, "nBoltDuration", Arg::Number(10));
+        rig.field.SetVar(rig.bolt, kPowerBoltAI, "nLightBoltFrequency", Arg::Number(180));
+        rig.field.SetVar(rig.bolt, kPowerBoltAI, "nBoltDuration", Arg::Number(10));
         rig.Launch(0);
         rig.Frame();
-        rig.field.SetVar(rig.bolt, kBolt, "nTime", Arg::Number(row.time));
+        rig.field.SetVar(rig.bolt, kPowerBoltAI, "nTime", Arg::Number(row.time));
         rig.Frame(0.0f);
         EXPECT_EQ(rig.field.Lines({"call light.setColor"}),
                   (std::vector<std::string>{"call light.setColor" + std::string(row.colour)}));
@@ -175,11 +174,11 @@ TEST(BoltStrike, TheRunEndsAfterItsDurationStoppingEveryEffectInOrder) {
     rig.Launch(5, {cheap, strong});
     rig.field.flow.RunFor(1.1f);
     // Spent after the first frame: still running, drawing and flickering.
-    EXPECT_EQ(rig.field.State(rig.bolt, kBolt), "running");
+    EXPECT_EQ(rig.field.State(rig.bolt, kPowerBoltAI), "running");
     EXPECT_GT(rig.field.Lines({"call light.setColor"}).size(), 60u);
     rig.field.flow.ClearTrace();
     rig.field.flow.RunFor(0.2f);
-    EXPECT_EQ(rig.field.State(rig.bolt, kBolt), "idle");
+    EXPECT_EQ(rig.field.State(rig.bolt, kPowerBoltAI), "idle");
     const std::string id = PowerPlayfield::IDString(0x510);
     EXPECT_EQ(rig.field.Lines({"send o770", "send o1299", "send o769", "send u1 VibrationAI", "call light.setActive",
                                "call sfx", "send o1297", "send o1280", "send o2049 CharacterAI.onStopResistAnim"}),

@@ -10,6 +10,7 @@
 
 #include "BoltRig.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -18,29 +19,26 @@ using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 using Vec = PowerPlayfield::Vec;
 
-constexpr const char* kManager = "PowerBoltManagerAI";
-constexpr const char* kBolt = "PowerBoltAI";
-
 // A launcher with two pooled bolts and two fixed ones (objects without a
 // model: their launches land in the trace).
-class ManagerRig {
+class BoltManagerRig {
 public:
-    ManagerRig() {
+    BoltManagerRig() {
         target = field.Make(0x600);
-        manager = field.MakeWithModel(0x500, kManager);
+        manager = field.MakeWithModel(0x500, kPowerBoltManagerAI);
         for (u32 i = 0; i < 4; ++i) {
             bolts.push_back(field.Make(0x510 + i));
         }
         field.flow.Tick();
-        field.SetObjects(manager, kManager, "tBoltPoolLevel1", {bolts[0], bolts[1]});
-        field.SetObjects(manager, kManager, "tBoltFromLevel2", {bolts[2], bolts[3]});
-        field.SetVar(manager, kManager, "sPowerName", Arg::Text("Bolt"));
-        field.SetVar(manager, kManager, "hPowerManager", Arg::ObjectRef(field.powerManager));
+        field.SetObjects(manager, kPowerBoltManagerAI, "tBoltPoolLevel1", {bolts[0], bolts[1]});
+        field.SetObjects(manager, kPowerBoltManagerAI, "tBoltFromLevel2", {bolts[2], bolts[3]});
+        field.SetVar(manager, kPowerBoltManagerAI, "sPowerName", Arg::Text("Bolt"));
+        field.SetVar(manager, kPowerBoltManagerAI, "hPowerManager", Arg::ObjectRef(field.powerManager));
         field.ClearLog();
         field.flow.ClearTrace();
     }
     void Launch(const Arg& level) {
-        field.SendNow(manager, kManager, "onLaunchPower", {level, Arg::ObjectRef(target)});
+        field.SendNow(manager, kPowerBoltManagerAI, "onLaunchPower", {level, Arg::ObjectRef(target)});
     }
     std::string Start(Object* bolt, const std::string& level, int count) const {
         return "now " + field.O(bolt) + " PowerBoltAI.onLaunchPower(" + level + ", " + field.O(target) +
@@ -56,7 +54,7 @@ public:
 const char* const kChallenge = "send u0 ChallengeAI.onUpdateChallenge(s:nightBringer, n:1)";
 
 TEST(PowerBoltManager, EachLevelStartsItsBoltNumberedAndCountsTheChallenge) {
-    ManagerRig rig;
+    BoltManagerRig rig;
     rig.Launch(Arg::Number(0));
     rig.Launch(Arg::Number(0));
     rig.Launch(Arg::Number(1));
@@ -69,9 +67,9 @@ TEST(PowerBoltManager, EachLevelStartsItsBoltNumberedAndCountsTheChallenge) {
                   rig.Start(rig.bolts[0], "n:0", 1), kChallenge, rig.Start(rig.bolts[1], "n:0", 2), kChallenge,
                   rig.Start(rig.bolts[2], "n:1", 3), kChallenge, rig.Start(rig.bolts[3], "n:2", 4), kChallenge,
                   rig.Start(rig.bolts[3], "n:2", 5), kChallenge}));
-    EXPECT_EQ(rig.field.Var(rig.manager, kManager, "nPowerCount"), "n:5");
-    EXPECT_TRUE(rig.field.Items(rig.manager, kManager, "tBoltPoolLevel1").empty());
-    EXPECT_EQ(rig.field.HashSize(rig.manager, kManager, "htActiveBolts"), 2);
+    EXPECT_EQ(rig.field.Var(rig.manager, kPowerBoltManagerAI, "nPowerCount"), "n:5");
+    EXPECT_TRUE(rig.field.Items(rig.manager, kPowerBoltManagerAI, "tBoltPoolLevel1").empty());
+    EXPECT_EQ(rig.field.HashSize(rig.manager, kPowerBoltManagerAI, "htActiveBolts"), 2);
     EXPECT_TRUE(rig.field.Log(1).empty());
 }
 
@@ -87,12 +85,12 @@ TEST(PowerBoltManager, AnEmptyPoolOrABadLevelStartsNothing) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ManagerRig rig;
-        rig.field.SetObjects(rig.manager, kManager, "tBoltPoolLevel1", {});
+        BoltManagerRig rig;
+        rig.field.SetObjects(rig.manager, kPowerBoltManagerAI, "tBoltPoolLevel1", {});
         rig.Launch(row.level);
         rig.field.flow.Tick();
         EXPECT_TRUE(rig.field.Lines({"now o129", "send u0"}).empty());
-        EXPECT_EQ(rig.field.Var(rig.manager, kManager, "nPowerCount"), "n:0");
+        EXPECT_EQ(rig.field.Var(rig.manager, kPowerBoltManagerAI, "nPowerCount"), "n:0");
         const std::vector<std::string> warnings = rig.field.Log(1);
         ASSERT_EQ(warnings.size(), 1u);
         if (row.warning != nullptr) {
@@ -102,20 +100,20 @@ TEST(PowerBoltManager, AnEmptyPoolOrABadLevelStartsNothing) {
 }
 
 TEST(PowerBoltManager, AnEndPoolsKnownBoltsAndAlwaysReachesThePowerManager) {
-    ManagerRig rig;
+    BoltManagerRig rig;
     rig.Launch(Arg::Number(0));
     rig.Launch(Arg::Number(1));
     for (Object* bolt : {rig.bolts[0], rig.bolts[0], rig.bolts[2]}) {
         const u32 id = bolt == rig.bolts[2] ? 0x512 : 0x510;
-        rig.field.SendNow(rig.manager, kManager, "onEndBolt", {Arg::Text(PowerPlayfield::IDString(id))});
+        rig.field.SendNow(rig.manager, kPowerBoltManagerAI, "onEndBolt", {Arg::Text(PowerPlayfield::IDString(id))});
     }
     rig.field.flow.Tick();
     EXPECT_EQ(rig.field.Lines({"send o2304"}),
               std::vector<std::string>(3, "send o2304 PowerManagerAI.onEndPower(s:Bolt, n:2)"));
-    EXPECT_EQ(rig.field.Items(rig.manager, kManager, "tBoltPoolLevel1"),
+    EXPECT_EQ(rig.field.Items(rig.manager, kPowerBoltManagerAI, "tBoltPoolLevel1"),
               (std::vector<std::string>{rig.field.O(rig.bolts[1]), rig.field.O(rig.bolts[0])}));
-    EXPECT_EQ(rig.field.Items(rig.manager, kManager, "tBoltFromLevel2").size(), 2u);
-    EXPECT_EQ(rig.field.HashSize(rig.manager, kManager, "htActiveBolts"), 0);
+    EXPECT_EQ(rig.field.Items(rig.manager, kPowerBoltManagerAI, "tBoltFromLevel2").size(), 2u);
+    EXPECT_EQ(rig.field.HashSize(rig.manager, kPowerBoltManagerAI, "htActiveBolts"), 0);
 }
 
 // A bolt object with its launch.
@@ -124,7 +122,8 @@ public:
     using BoltRig::BoltRig;
     void Launch(float level, Vec at, float count = 1) {
         field.Place(target, at.x, at.y, at.z);
-        field.SendNow(bolt, kBolt, "onLaunchPower", {Arg::Number(level), Arg::ObjectRef(target), Arg::Number(count)});
+        field.SendNow(bolt, kPowerBoltAI, "onLaunchPower",
+                      {Arg::Number(level), Arg::ObjectRef(target), Arg::Number(count)});
     }
     std::string B() const { return field.O(bolt); }
 };
@@ -133,20 +132,22 @@ TEST(PowerBolt, InitTakesItsPartsAndTheLightWhenThereIsOne) {
     for (const bool withLight : {true, false}) {
         SCOPED_TRACE(withLight ? "four parts" : "three parts");
         LaunchRig rig(withLight, {Slot::light_setActive});
-        EXPECT_EQ(rig.field.Var(rig.bolt, kBolt, "hLight"), withLight ? "o:" + std::to_string(0x514) : "nil");
+        EXPECT_EQ(rig.field.Var(rig.bolt, kPowerBoltAI, "hLight"), withLight ? "o:" + std::to_string(0x514) : "nil");
         const std::vector<std::string> colour = {"n:0.2", "n:0.4", "n:1"};
-        EXPECT_EQ(rig.field.Items(rig.bolt, kBolt, "vLightColor"), withLight ? colour : std::vector<std::string>{});
+        EXPECT_EQ(rig.field.Items(rig.bolt, kPowerBoltAI, "vLightColor"),
+                  withLight ? colour : std::vector<std::string>{});
         EXPECT_EQ(
             rig.field.Lines({"call light.setActive"}),
             withLight ? std::vector<std::string>{"call light.setActive(o1300, b:0)"} : std::vector<std::string>{});
-        EXPECT_EQ(rig.field.Var(rig.bolt, kBolt, "hImpactSensor"), "o:" + std::to_string(0x511));
-        EXPECT_EQ(rig.field.Var(rig.bolt, kBolt, "hExplosion"), "o:" + std::to_string(0x512));
-        EXPECT_EQ(rig.field.Var(rig.bolt, kBolt, "hBoltRenderer"), "o:" + std::to_string(0x513));
-        EXPECT_EQ(rig.field.Var(rig.bolt, kBolt, "hLightManager"), "o:" + std::to_string(0x301));
+        EXPECT_EQ(rig.field.Var(rig.bolt, kPowerBoltAI, "hImpactSensor"), "o:" + std::to_string(0x511));
+        EXPECT_EQ(rig.field.Var(rig.bolt, kPowerBoltAI, "hExplosion"), "o:" + std::to_string(0x512));
+        EXPECT_EQ(rig.field.Var(rig.bolt, kPowerBoltAI, "hBoltRenderer"), "o:" + std::to_string(0x513));
+        EXPECT_EQ(rig.field.Var(rig.bolt, kPowerBoltAI, "hLightManager"), "o:" + std::to_string(0x301));
         EXPECT_EQ(rig.field.Lines({"send o1297"}),
                   (std::vector<std::string>{"send o1297 PowerGeneric_ImpactSensorAI.onInitByPower(o1296)"}));
-        EXPECT_EQ(rig.field.Items(rig.bolt, kBolt, "tEnergyLevel"), (std::vector<std::string>{"n:8", "n:16", "n:24"}));
-        EXPECT_EQ(rig.field.Var(rig.bolt, kBolt, "nPlayerId"), "n:1");
+        EXPECT_EQ(rig.field.Items(rig.bolt, kPowerBoltAI, "tEnergyLevel"),
+                  (std::vector<std::string>{"n:8", "n:16", "n:24"}));
+        EXPECT_EQ(rig.field.Var(rig.bolt, kPowerBoltAI, "nPlayerId"), "n:1");
     }
 }
 
@@ -155,16 +156,17 @@ TEST(PowerBolt, ALaunchSoundsMovesAndStartsTheStrikeInOrder) {
                          Slot::light_setActive});
     rig.field.Place(rig.bolt, 0, 50, 0);
     Object* unit = rig.field.AddUnit(0x800, {1, 0, 1}, {0, 0, 0, 4});
-    rig.field.SendNow(rig.bolt, kBolt, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(21)});
+    rig.field.SendNow(rig.bolt, kPowerBoltAI, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(21)});
     rig.field.flow.ClearTrace();
     rig.Launch(1, {3, 0, -2}, 4);
-    EXPECT_EQ(rig.field.Var(rig.bolt, kBolt, "nCurrentEnergy"), "n:16");
-    EXPECT_EQ(rig.field.Var(rig.bolt, kBolt, "nPowerCount"), "n:4");
-    EXPECT_EQ(rig.field.HashSize(rig.bolt, kBolt, "htCharacterHit"), 0);
-    EXPECT_EQ(rig.field.Items(rig.bolt, kBolt, "vCurrentTarget"), (std::vector<std::string>{"n:3", "n:0", "n:-2"}));
+    EXPECT_EQ(rig.field.Var(rig.bolt, kPowerBoltAI, "nCurrentEnergy"), "n:16");
+    EXPECT_EQ(rig.field.Var(rig.bolt, kPowerBoltAI, "nPowerCount"), "n:4");
+    EXPECT_EQ(rig.field.HashSize(rig.bolt, kPowerBoltAI, "htCharacterHit"), 0);
+    EXPECT_EQ(rig.field.Items(rig.bolt, kPowerBoltAI, "vCurrentTarget"),
+              (std::vector<std::string>{"n:3", "n:0", "n:-2"}));
     rig.field.flow.Tick();
-    EXPECT_EQ(rig.field.State(rig.bolt, kBolt), "running");
-    EXPECT_EQ(rig.field.Var(rig.bolt, kBolt, "sRumbleKey"), "s:Bolt4");
+    EXPECT_EQ(rig.field.State(rig.bolt, kPowerBoltAI), "running");
+    EXPECT_EQ(rig.field.Var(rig.bolt, kPowerBoltAI, "sRumbleKey"), "s:Bolt4");
     const std::string id = PowerPlayfield::IDString(0x510);
     // The running state's first frame follows: the light's flicker.
     std::vector<std::string> lines = rig.field.Lines({"send", "call"});
@@ -219,7 +221,7 @@ TEST(PowerBolt, StrikeRumblesAreSpreadOverTheBoltLessOneRumble) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         LaunchRig rig(true, {Slot::math_random});
-        rig.field.SetTable(rig.bolt, kBolt, "tVibrationBoostData", row.boost);
+        rig.field.SetTable(rig.bolt, kPowerBoltAI, "tVibrationBoostData", row.boost);
         rig.field.flow.QueueRandom(row.random);
         rig.field.flow.ClearTrace();
         rig.Launch(row.level, {0, 0, 0});
@@ -249,26 +251,26 @@ TEST(PowerBolt, UnitsTouchingTheSensorAreKeptUntilTheyLeave) {
     Object* b = rig.field.AddUnit(0x801, {2, 0, 1}, {0, 0, 0, 4});
     rig.field.flow.ClearTrace();
     for (Object* unit : {a, b, a}) {
-        rig.field.SendNow(rig.bolt, kBolt, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(21)});
+        rig.field.SendNow(rig.bolt, kPowerBoltAI, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(21)});
     }
-    rig.field.SendNow(rig.bolt, kBolt, "onCharacterCollisionEnd", {Arg::ObjectRef(a), Arg::Number(21)});
-    rig.field.SendNow(rig.bolt, kBolt, "onCharacterCollisionEnd", {Arg::ObjectRef(a), Arg::Number(21)});
+    rig.field.SendNow(rig.bolt, kPowerBoltAI, "onCharacterCollisionEnd", {Arg::ObjectRef(a), Arg::Number(21)});
+    rig.field.SendNow(rig.bolt, kPowerBoltAI, "onCharacterCollisionEnd", {Arg::ObjectRef(a), Arg::Number(21)});
     rig.field.flow.Tick();
     EXPECT_EQ(rig.field.Lines({"send o2048", "send o2049"}),
               (std::vector<std::string>{"send o2048 CharacterAI.onPlayResistAnim(n:2, b:0, n:3)",
                                         "send o2049 CharacterAI.onPlayResistAnim(n:2, b:0, n:3)",
                                         "send o2048 CharacterAI.onPlayResistAnim(n:2, b:0, n:3)"}));
-    EXPECT_EQ(rig.field.HashSize(rig.bolt, kBolt, "htCharacterHit"), 1);
+    EXPECT_EQ(rig.field.HashSize(rig.bolt, kPowerBoltAI, "htCharacterHit"), 1);
 }
 
 TEST(PowerBolt, AResetEndsTheStrike) {
     LaunchRig rig;
     rig.Launch(0, {0, 0, 0});
     rig.field.flow.Tick();
-    ASSERT_EQ(rig.field.State(rig.bolt, kBolt), "running");
-    rig.field.SendNow(rig.bolt, kBolt, "onReset");
+    ASSERT_EQ(rig.field.State(rig.bolt, kPowerBoltAI), "running");
+    rig.field.SendNow(rig.bolt, kPowerBoltAI, "onReset");
     rig.field.flow.Tick();
-    EXPECT_EQ(rig.field.State(rig.bolt, kBolt), "idle");
+    EXPECT_EQ(rig.field.State(rig.bolt, kPowerBoltAI), "idle");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PowerTraceValues.h"
 #include "scripts/powers/PowerManagerFixture.h"
 #include "support/TestPowerCaster.h"
 
@@ -14,10 +15,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 using Value = OVXX::AIVariable;
-
-std::string TextAt(i32 count, const Value* arguments, i32 i) {
-    return i < count && arguments[i].type == Value::kTypeString ? arguments[i].text : "";
-}
 
 class PowerCrushCast : public PowerManagerFixture {
 protected:

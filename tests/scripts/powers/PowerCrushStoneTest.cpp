@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "PowerTraceValues.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -16,14 +18,6 @@ namespace {
 using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 using Vec = PowerPlayfield::Vec;
-
-constexpr const char* kStone = "PowerCrush_StoneAI";
-
-std::string Num(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "n:%g", value);
-    return text;
-}
 
 // One stone of five pieces, initialised for player 1 by a power object
 // without a model (its notices land in the trace).
@@ -44,12 +38,12 @@ public:
         }
         field.SetSubObjects(stone, {whole, parent});
         field.SetSubObjects(parent, pieces);
-        field.AttachModel(stone, kStone);
+        field.AttachModel(stone, kPowerCrushStoneAI);
         if (!traced.empty()) {
             field.flow.TraceSlots(traced);
         }
         field.flow.Tick();
-        field.SendNow(stone, kStone, "onInitPower", {Arg::Number(1), Arg::ObjectRef(power)});
+        field.SendNow(stone, kPowerCrushStoneAI, "onInitPower", {Arg::Number(1), Arg::ObjectRef(power)});
     }
 
     // A unit 2 high standing at the point: its mesh is child 0 of its
@@ -65,7 +59,7 @@ public:
         return unit;
     }
     void Launch(Object* victim, float sensorId, Vec point) {
-        field.SendNow(stone, kStone, "onLaunch",
+        field.SendNow(stone, kPowerCrushStoneAI, "onLaunch",
                       {victim != nullptr ? Arg::ObjectRef(victim) : Arg::Nil(), Arg::Number(sensorId),
                        Arg::Number(point.x), Arg::Number(point.y), Arg::Number(point.z), Arg::Number(7)});
     }
@@ -74,7 +68,7 @@ public:
     int TickUntil(const std::string& state, int frames) {
         for (int i = 1; i <= frames; ++i) {
             field.flow.Tick();
-            if (field.State(stone, kStone) == state) {
+            if (field.State(stone, kPowerCrushStoneAI) == state) {
                 return i;
             }
         }
@@ -114,10 +108,10 @@ TEST(PowerCrushStone, InitKeepsThePiecesInChildOrderAndHidesTheStone) {
     }
     expected.push_back("call object.setVisible(" + rig.S() + ", b:0)");
     EXPECT_EQ(rig.field.Lines({"call"}), expected);
-    EXPECT_EQ(rig.field.Items(rig.stone, kStone, "tBrokenPieces"), pieces);
-    EXPECT_EQ(rig.field.Items(rig.stone, kStone, "tPiecesInitialPlaces"), places);
-    EXPECT_EQ(rig.field.Items(rig.stone, kStone, "tPiecesInitialOrientation").size(), 15u);
-    EXPECT_EQ(rig.field.Var(rig.stone, kStone, "hWholeStone"), "o:" + std::to_string(0x511));
+    EXPECT_EQ(rig.field.Items(rig.stone, kPowerCrushStoneAI, "tBrokenPieces"), pieces);
+    EXPECT_EQ(rig.field.Items(rig.stone, kPowerCrushStoneAI, "tPiecesInitialPlaces"), places);
+    EXPECT_EQ(rig.field.Items(rig.stone, kPowerCrushStoneAI, "tPiecesInitialOrientation").size(), 15u);
+    EXPECT_EQ(rig.field.Var(rig.stone, kPowerCrushStoneAI, "hWholeStone"), "o:" + std::to_string(0x511));
 }
 
 TEST(PowerCrushStone, TheStoneBurstsAboveItsVictimOrJustAboveTheBarePoint) {
@@ -142,7 +136,7 @@ TEST(PowerCrushStone, TheStoneBurstsAboveItsVictimOrJustAboveTheBarePoint) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         StoneRig rig;
-        rig.field.SetVar(rig.stone, kStone, "nStartAltitude", Arg::Number(row.altitude));
+        rig.field.SetVar(rig.stone, kPowerCrushStoneAI, "nStartAltitude", Arg::Number(row.altitude));
         Object* victim = row.victim ? rig.Victim({2, 0, 3}, row.kind, row.bottom, row.top) : nullptr;
         rig.Launch(victim, 21, {2, 0, 3});
         const Vec start = rig.field.Position(rig.stone);
@@ -164,7 +158,7 @@ TEST(PowerCrushStone, TheStoneFallsTumblingAtSeededSpeedsAndHomesOnItsVictim) {
     rig.field.flow.QueueRandom({30, -60, 90});
     rig.Launch(victim, 21, {0, 0, 0});
     rig.field.flow.Tick();
-    EXPECT_EQ(rig.field.Items(rig.stone, kStone, "vRotationSpeed"),
+    EXPECT_EQ(rig.field.Items(rig.stone, kPowerCrushStoneAI, "vRotationSpeed"),
               (std::vector<std::string>{"n:30", "n:-60", "n:90"}));
     EXPECT_EQ(rig.field.Lines({"send u1 SoundManagerAI"}),
               (std::vector<std::string>{"send u1 SoundManagerAI.onPlaySound(s:" + PowerPlayfield::IDString(0x510) +
@@ -196,7 +190,7 @@ TEST(PowerCrushStone, AVictimThatVanishesInFlightLeavesTheStoneOnItsLastPlace) {
 TEST(PowerCrushStone, AVictimThatIsNoObjectMakesABarePointLaunch) {
     StoneRig rig;
     rig.field.SendNow(
-        rig.stone, kStone, "onLaunch",
+        rig.stone, kPowerCrushStoneAI, "onLaunch",
         {Arg::Text("00000800"), Arg::Number(21), Arg::Number(1), Arg::Number(0), Arg::Number(2), Arg::Number(7)});
     ASSERT_GT(rig.TickUntil("exploding", 120), 0);
     const Vec at = rig.field.Position(rig.stone);
@@ -233,10 +227,10 @@ TEST(PowerCrushStone, OnlyTheVictimsOwnSensorOrAShieldWithoutVictimBurstsTheSton
         rig.Launch(victim, 21, {0, 0, 0});
         rig.field.flow.Tick();
         rig.field.flow.ClearTrace();
-        rig.field.SendNow(rig.stone, kStone, "onSensorCollisionBegin",
+        rig.field.SendNow(rig.stone, kPowerCrushStoneAI, "onSensorCollisionBegin",
                           {Arg::Number(0), Arg::ObjectRef(row.sameObject ? victim : other), row.sensorId});
         rig.field.flow.Tick();
-        EXPECT_EQ(rig.field.State(rig.stone, kStone), row.bursts ? "exploding" : "falling");
+        EXPECT_EQ(rig.field.State(rig.stone, kPowerCrushStoneAI), row.bursts ? "exploding" : "falling");
         EXPECT_EQ(rig.field.Lines({"send o"}, "PriestProtectionAI"),
                   row.resisted ? std::vector<std::string>{"send " + rig.field.O(other) +
                                                           " PriestProtectionAI.onStartResistEffect(n:2)"}
@@ -249,7 +243,7 @@ TEST(PowerCrushStone, TheBurstShakesRumblesBreaksAndHitsInOrder) {
                          Slot::shape_setMeshOpacity, Slot::dynamics_setEnabled, Slot::dynamics_setIdle,
                          Slot::dynamics_setLinearVelocity, Slot::dynamics_setCollisionsEnabled});
     Object* victim = rig.Victim({0, 0, 0});
-    rig.field.SetVar(rig.stone, kStone, "nStartAltitude", Arg::Number(0));
+    rig.field.SetVar(rig.stone, kPowerCrushStoneAI, "nStartAltitude", Arg::Number(0));
     rig.Launch(victim, 21, {0, 0, 0});
     rig.field.flow.Tick();
     rig.field.flow.ClearTrace();
@@ -296,7 +290,7 @@ TEST(PowerCrushStone, TheBurstShakesRumblesBreaksAndHitsInOrder) {
 TEST(PowerCrushStone, AnUrnVictimIsReportedAsAnUrn) {
     StoneRig rig;
     Object* urn = rig.Victim({0, 0, 0}, "CharacterUrn");
-    rig.field.SetVar(rig.stone, kStone, "nStartAltitude", Arg::Number(0));
+    rig.field.SetVar(rig.stone, kPowerCrushStoneAI, "nStartAltitude", Arg::Number(0));
     rig.Launch(urn, 21, {0, 0, 0});
     rig.TickUntil("exploding", 3);
     rig.field.flow.Tick();
@@ -306,7 +300,7 @@ TEST(PowerCrushStone, AnUrnVictimIsReportedAsAnUrn) {
 TEST(PowerCrushStone, WithPhysicsOffThePiecesStayFrozenAndTheVictimIsStillHit) {
     StoneRig rig(true, {Slot::dynamics_setEnabled, Slot::dynamics_setLinearVelocity});
     Object* victim = rig.Victim({0, 0, 0});
-    rig.field.SetVar(rig.stone, kStone, "nStartAltitude", Arg::Number(0));
+    rig.field.SetVar(rig.stone, kPowerCrushStoneAI, "nStartAltitude", Arg::Number(0));
     rig.Launch(victim, 21, {0, 0, 0});
     rig.field.flow.Tick();
     rig.field.flow.ClearTrace();
@@ -331,9 +325,9 @@ TEST(PowerCrushStone, ANonPositiveFadeEndsAtOnceAndASlowFallIsClamped) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         StoneRig rig;
-        rig.field.SetVar(rig.stone, kStone, "nFadingDuration", Arg::Number(row.fading));
-        rig.field.SetVar(rig.stone, kStone, "nVelocity", Arg::Number(row.velocity));
-        rig.field.SetVar(rig.stone, kStone, "nStartAltitude", Arg::Number(0.4f));
+        rig.field.SetVar(rig.stone, kPowerCrushStoneAI, "nFadingDuration", Arg::Number(row.fading));
+        rig.field.SetVar(rig.stone, kPowerCrushStoneAI, "nVelocity", Arg::Number(row.velocity));
+        rig.field.SetVar(rig.stone, kPowerCrushStoneAI, "nStartAltitude", Arg::Number(0.4f));
         rig.field.ClearLog();
         rig.Launch(nullptr, -1, {0, 0, 0});
         if (row.velocity > 0.0f) {
@@ -342,7 +336,7 @@ TEST(PowerCrushStone, ANonPositiveFadeEndsAtOnceAndASlowFallIsClamped) {
         } else {
             // 0.4 units at 0.1 per second.
             rig.field.flow.RunFor(3.9f);
-            EXPECT_EQ(rig.field.State(rig.stone, kStone), "falling");
+            EXPECT_EQ(rig.field.State(rig.stone, kPowerCrushStoneAI), "falling");
             EXPECT_GT(rig.TickUntil("exploding", 20), 0);
         }
         EXPECT_EQ(rig.field.Log(1).size(), row.warnings);
@@ -353,11 +347,11 @@ TEST(PowerCrushStone, OnlyAnIdleStoneOfTheSameLaunchIsHiddenAfterTheBurst) {
     for (const bool relaunch : {false, true}) {
         SCOPED_TRACE(relaunch ? "launched again" : "left idle");
         StoneRig rig(true, {Slot::object_setVisible});
-        rig.field.SetVar(rig.stone, kStone, "nStartAltitude", Arg::Number(0));
+        rig.field.SetVar(rig.stone, kPowerCrushStoneAI, "nStartAltitude", Arg::Number(0));
         rig.Launch(nullptr, -1, {0, 0, 0});
         ASSERT_GT(rig.TickUntil("idle", 6), 0);
         if (relaunch) {
-            rig.field.SetVar(rig.stone, kStone, "nStartAltitude", Arg::Number(25));
+            rig.field.SetVar(rig.stone, kPowerCrushStoneAI, "nStartAltitude", Arg::Number(25));
             rig.Launch(nullptr, -1, {0, 0, 0});
         }
         rig.field.flow.ClearTrace();
@@ -372,9 +366,9 @@ TEST(PowerCrushStone, AResetStopsTheFallSilently) {
     StoneRig rig;
     rig.Launch(nullptr, -1, {0, 0, 0});
     rig.field.flow.RunFor(0.2f);
-    rig.field.SendNow(rig.stone, kStone, "onReset");
+    rig.field.SendNow(rig.stone, kPowerCrushStoneAI, "onReset");
     rig.field.flow.RunFor(3.0f);
-    EXPECT_EQ(rig.field.State(rig.stone, kStone), "idle");
+    EXPECT_EQ(rig.field.State(rig.stone, kPowerCrushStoneAI), "idle");
     EXPECT_TRUE(rig.field.Lines({"send o1280"}).empty());
 }
 

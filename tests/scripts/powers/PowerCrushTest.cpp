@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "PowerTraceValues.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -18,13 +20,6 @@ using ScriptAPI::Slot;
 using Vec = PowerPlayfield::Vec;
 
 constexpr const char* kCrush = "PowerCrushAI";
-constexpr const char* kStone = "PowerCrush_StoneAI";
-
-std::string Num(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "n:%g", value);
-    return text;
-}
 
 struct Stone {
     Object* stone = nullptr;
@@ -66,7 +61,7 @@ public:
         }
         field.SetSubObjects(s.stone, {s.whole, s.parent});
         field.SetSubObjects(s.parent, s.pieces);
-        field.AttachModel(s.stone, kStone);
+        field.AttachModel(s.stone, kPowerCrushStoneAI);
         stones.push_back(s);
         return s.stone;
     }
@@ -100,8 +95,8 @@ TEST(PowerCrushLauncher, InitPowerTakesTheLevelOneEnergyAndMakesItsStones) {
     for (const Stone& s : rig.stones) {
         pool.push_back(rig.field.O(s.stone));
         inits.push_back("send " + rig.field.O(s.stone) + " PowerCrush_StoneAI.onInitPower(n:1, " + rig.C() + ")");
-        EXPECT_EQ(rig.field.State(s.stone, kStone), "idle");
-        EXPECT_EQ(rig.field.Var(s.stone, kStone, "nPlayerId"), "n:1");
+        EXPECT_EQ(rig.field.State(s.stone, kPowerCrushStoneAI), "idle");
+        EXPECT_EQ(rig.field.Var(s.stone, kPowerCrushStoneAI, "nPlayerId"), "n:1");
     }
     EXPECT_EQ(rig.field.Items(rig.crush, kCrush, "tStonePool"), pool);
     EXPECT_EQ(rig.field.Lines({"send o"}, "PowerCrush_StoneAI.onInitPower"), inits);
@@ -282,7 +277,7 @@ TEST(PowerCrushLauncher, AResetReturnsTheFlyingStonesAndALaterEndPoolsNothing) {
         rig.Launch({0, 0, 0});
         rig.field.flow.RunFor(0.1f);
     }
-    ASSERT_EQ(rig.field.State(rig.stones[0].stone, kStone), "falling");
+    ASSERT_EQ(rig.field.State(rig.stones[0].stone, kPowerCrushStoneAI), "falling");
     rig.field.flow.ClearTrace();
     rig.field.SendNow(rig.crush, kCrush, "onReset");
     rig.field.flow.Tick();
@@ -293,7 +288,7 @@ TEST(PowerCrushLauncher, AResetReturnsTheFlyingStonesAndALaterEndPoolsNothing) {
     EXPECT_EQ(
         rig.field.Lines({"send " + rig.field.O(rig.sensor)}),
         (std::vector<std::string>{"send " + rig.field.O(rig.sensor) + " PowerGeneric_ImpactSensorAI.onStopImpact()"}));
-    EXPECT_EQ(rig.field.State(rig.stones[0].stone, kStone), "idle");
+    EXPECT_EQ(rig.field.State(rig.stones[0].stone, kPowerCrushStoneAI), "idle");
     rig.field.SendNow(rig.crush, kCrush, "onStoneEnded", {Arg::ObjectRef(rig.stones[0].stone)});
     EXPECT_EQ(rig.field.Items(rig.crush, kCrush, "tStonePool").size(), 3u);
 }

@@ -14,7 +14,7 @@ namespace {
 using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 
-constexpr const char* kManager = "DecalManagerAI";
+constexpr const char* kDecalManagerAI = "DecalManagerAI";
 constexpr const char* kDecal = "DecalAI";
 
 class PowerDecal : public ::testing::Test {
@@ -25,15 +25,15 @@ protected:
     }
 
     Object* StartManager(float impact, float burning) {
-        Object* manager = field.MakeWithModel(0x800, kManager);
-        field.SetVar(manager, kManager, "nImpactDecalPoolSize", Arg::Number(impact));
-        field.SetVar(manager, kManager, "nBurningDecalPoolSize", Arg::Number(burning));
+        Object* manager = field.MakeWithModel(0x800, kDecalManagerAI);
+        field.SetVar(manager, kDecalManagerAI, "nImpactDecalPoolSize", Arg::Number(impact));
+        field.SetVar(manager, kDecalManagerAI, "nBurningDecalPoolSize", Arg::Number(burning));
         field.flow.Tick();
         return manager;
     }
 
     void Request(Object* manager, const char* handler, float x, float y, float z) {
-        field.Send(manager, kManager, handler,
+        field.Send(manager, kDecalManagerAI, handler,
                    {Arg::Number(-1), Arg::Number(x), Arg::Number(y), Arg::Number(z), Arg::Number(0), Arg::Number(-1),
                     Arg::Number(0)});
         field.flow.Tick();
@@ -81,16 +81,16 @@ TEST(PowerDecalPools, RequestsTakeThePoolsDecalsInTurn) {
         local.DefineAlias("DecalImpact", [&local] { return local.MakeWithModel(local.NextId(), kDecal); });
         local.DefineAlias("DecalBurning", [&local] { return local.MakeWithModel(local.NextId(), kDecal); });
         local.SetSessionBool("RunningVariables", "bTabletMode", row.tablet);
-        Object* manager = local.MakeWithModel(0x800, kManager);
-        local.SetVar(manager, kManager, "nImpactDecalPoolSize", Arg::Number(row.impact));
-        local.SetVar(manager, kManager, "nBurningDecalPoolSize", Arg::Number(row.burning));
+        Object* manager = local.MakeWithModel(0x800, kDecalManagerAI);
+        local.SetVar(manager, kDecalManagerAI, "nImpactDecalPoolSize", Arg::Number(row.impact));
+        local.SetVar(manager, kDecalManagerAI, "nBurningDecalPoolSize", Arg::Number(row.burning));
         local.flow.Tick();
-        local.SetVar(manager, kManager, "nImpactDecalCurrentIndex", Arg::Number(row.startIndex));
+        local.SetVar(manager, kDecalManagerAI, "nImpactDecalCurrentIndex", Arg::Number(row.startIndex));
         EXPECT_EQ(local.Made("DecalImpact").size(), static_cast<size_t>(row.impact));
         EXPECT_EQ(local.Made("DecalBurning").size(), static_cast<size_t>(row.burning));
-        EXPECT_EQ(local.Var(manager, kManager, "bIsActive"), row.active);
+        EXPECT_EQ(local.Var(manager, kDecalManagerAI, "bIsActive"), row.active);
         for (int i = 0; i < row.requests; ++i) {
-            local.Send(manager, kManager, "onStartImpactDecal",
+            local.Send(manager, kDecalManagerAI, "onStartImpactDecal",
                        {Arg::Number(-1), Arg::Number(1), Arg::Number(0), Arg::Number(1), Arg::Nil()});
             local.flow.Tick();
         }
@@ -104,8 +104,8 @@ TEST(PowerDecalPools, RequestsTakeThePoolsDecalsInTurn) {
             }
         }
         EXPECT_EQ(used, row.used);
-        EXPECT_EQ(local.Number(manager, kManager, "nImpactDecalCurrentIndex"), row.nextIndex);
-        EXPECT_EQ(local.Number(manager, kManager, "nBurningDecalCurrentIndex"), 0.0f);
+        EXPECT_EQ(local.Number(manager, kDecalManagerAI, "nImpactDecalCurrentIndex"), row.nextIndex);
+        EXPECT_EQ(local.Number(manager, kDecalManagerAI, "nBurningDecalCurrentIndex"), 0.0f);
         EXPECT_TRUE(local.Log(1).empty());
     }
 }
@@ -117,8 +117,8 @@ TEST_F(PowerDecal, PoolsKeepTheirOwnTurns) {
     Request(manager, "onStartImpactDecal", 0, 0, 0);
     EXPECT_EQ(Started("DecalBurning"), (std::vector<int>{0, 1}));
     EXPECT_EQ(Started("DecalImpact"), (std::vector<int>{0}));
-    EXPECT_EQ(field.Number(manager, kManager, "nBurningDecalCurrentIndex"), 2.0f);
-    EXPECT_EQ(field.Number(manager, kManager, "nImpactDecalCurrentIndex"), 1.0f);
+    EXPECT_EQ(field.Number(manager, kDecalManagerAI, "nBurningDecalCurrentIndex"), 2.0f);
+    EXPECT_EQ(field.Number(manager, kDecalManagerAI, "nImpactDecalCurrentIndex"), 1.0f);
 }
 
 TEST_F(PowerDecal, StartPlacesTheDecalOffThePointLookingAtIt) {
@@ -229,7 +229,7 @@ TEST_F(PowerDecal, ResetHidesTheBurningPoolThenTheImpactPool) {
     Object* manager = StartManager(2, 1);
     Request(manager, "onStartImpactDecal", 0, 0, 0);
     field.flow.ClearTrace();
-    field.Send(manager, kManager, "onReset");
+    field.Send(manager, kDecalManagerAI, "onReset");
     field.flow.Tick();
     const std::vector<Object*>& impact = field.Made("DecalImpact");
     const std::vector<Object*>& burning = field.Made("DecalBurning");
@@ -240,7 +240,7 @@ TEST_F(PowerDecal, ResetHidesTheBurningPoolThenTheImpactPool) {
                                        }));
     field.flow.Tick();
     EXPECT_EQ(field.State(impact[0], kDecal), "invisible");
-    EXPECT_EQ(field.Number(manager, kManager, "nImpactDecalCurrentIndex"), 1.0f);
+    EXPECT_EQ(field.Number(manager, kDecalManagerAI, "nImpactDecalCurrentIndex"), 1.0f);
 }
 
 TEST(PowerDecalPools, SizesOutsideZeroTo256AreClampedWithOneWarning) {
@@ -252,9 +252,9 @@ TEST(PowerDecalPools, SizesOutsideZeroTo256AreClampedWithOneWarning) {
         SCOPED_TRACE(row.size);
         PowerPlayfield local;
         local.DefineAlias("DecalImpact", [&local] { return local.Make(local.NextId()); });
-        Object* manager = local.MakeWithModel(0x800, kManager);
-        local.SetVar(manager, kManager, "nImpactDecalPoolSize", Arg::Number(row.size));
-        local.SetVar(manager, kManager, "nBurningDecalPoolSize", Arg::Number(0));
+        Object* manager = local.MakeWithModel(0x800, kDecalManagerAI);
+        local.SetVar(manager, kDecalManagerAI, "nImpactDecalPoolSize", Arg::Number(row.size));
+        local.SetVar(manager, kDecalManagerAI, "nBurningDecalPoolSize", Arg::Number(0));
         local.flow.Tick();
         EXPECT_EQ(local.Made("DecalImpact").size(), row.made);
         EXPECT_EQ(local.Log(1).size(), 1u);

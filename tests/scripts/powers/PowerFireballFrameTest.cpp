@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "PowerFrameView.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
 
 using Arg = PowerPlayfield::Arg;
-
-constexpr const char* kBall = "PowerFireballAI";
 
 TEST(PowerFireballFrame, OneSecondAfterTheImpactTheBallShowsAtTheAimPoint) {
     PowerPlayfield field;
@@ -24,7 +23,7 @@ TEST(PowerFireballFrame, OneSecondAfterTheImpactTheBallShowsAtTheAimPoint) {
     field.Tag("Camera_Player1", field.Make(0x302));
     const PowerPlayfield::Fireball parts = field.MakeFireball();
     field.flow.Tick();
-    field.SendNow(parts.ball, kBall, "onInitPower",
+    field.SendNow(parts.ball, kPowerFireballAI, "onInitPower",
                   {Arg::Text("Fireball"), Arg::ObjectRef(launcher), Arg::ObjectRef(field.powerManager), Arg::Number(0),
                    Arg::Number(1), Arg::Number(2), Arg::Number(7), Arg::Number(20), Arg::Number(30), Arg::Number(1)});
 
@@ -37,13 +36,14 @@ TEST(PowerFireballFrame, OneSecondAfterTheImpactTheBallShowsAtTheAimPoint) {
     // The aim point (4, -3, 0) lands right of and below the window's centre.
     field.SetRayHit(ground, {4, -3, 0});
     field.Place(target, 4, -3, 0);
-    field.SendNow(parts.ball, kBall, "onLaunchPower", {Arg::Number(0), Arg::ObjectRef(target), Arg::Number(1)});
+    field.SendNow(parts.ball, kPowerFireballAI, "onLaunchPower",
+                  {Arg::Number(0), Arg::ObjectRef(target), Arg::Number(1)});
     int frames = 0;
-    while (field.State(parts.ball, kBall) != "explode" && frames < 200) {
+    while (field.State(parts.ball, kPowerFireballAI) != "explode" && frames < 200) {
         field.flow.Tick();
         ++frames;
     }
-    ASSERT_EQ(field.State(parts.ball, kBall), "explode");
+    ASSERT_EQ(field.State(parts.ball, kPowerFireballAI), "explode");
     field.flow.RunFor(1.0f);
     const PNGImage after = view.Draw();
 

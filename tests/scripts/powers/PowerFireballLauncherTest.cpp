@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -15,7 +16,6 @@ using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 
 constexpr const char* kLauncher = "PowerFireballManagerAI";
-constexpr const char* kBall = "PowerFireballAI";
 
 class PowerFireballLauncher : public ::testing::Test {
 protected:
@@ -54,7 +54,7 @@ protected:
     std::vector<std::string> Filter(const std::string& handler) {
         std::vector<std::string> lines;
         for (const std::string& line : field.flow.TraceTexts()) {
-            if (line.find(std::string(kBall) + "." + handler + "(") != std::string::npos) {
+            if (line.find(std::string(kPowerFireballAI) + "." + handler + "(") != std::string::npos) {
                 lines.push_back(line);
             }
         }
@@ -87,8 +87,9 @@ TEST_F(PowerFireballLauncher, InitBuildsThePoolsAndForwardsTheSettings) {
     }
     EXPECT_EQ(Filter("onInitPower"), expected);
     field.flow.Tick();
-    EXPECT_EQ(field.Items(pool[0], kBall, "tEnergyPerLevel"), (std::vector<std::string>{"n:10", "n:20", "n:30"}));
-    EXPECT_EQ(field.Var(fixed[1], kBall, "hFireballManager"), "o:1280");
+    EXPECT_EQ(field.Items(pool[0], kPowerFireballAI, "tEnergyPerLevel"),
+              (std::vector<std::string>{"n:10", "n:20", "n:30"}));
+    EXPECT_EQ(field.Var(fixed[1], kPowerFireballAI, "hFireballManager"), "o:1280");
 
     // The mini-game settings reach the pool balls only; texts land as numbers.
     field.flow.ClearTrace();
@@ -99,9 +100,9 @@ TEST_F(PowerFireballLauncher, InitBuildsThePoolsAndForwardsTheSettings) {
         Filter("onInitMiniGamePower"),
         (std::vector<std::string>{"send " + field.O(pool[0]) + " PowerFireballAI.onInitMiniGamePower(s:2.5, s:0.75)",
                                   "send " + field.O(pool[1]) + " PowerFireballAI.onInitMiniGamePower(s:2.5, s:0.75)"}));
-    EXPECT_FLOAT_EQ(field.Number(pool[1], kBall, "coeffParabole"), 2.5f);
-    EXPECT_FLOAT_EQ(field.Number(pool[1], kBall, "coeffminigamespeed"), 0.75f);
-    EXPECT_FLOAT_EQ(field.Number(fixed[0], kBall, "coeffminigamespeed"), 0.5f);
+    EXPECT_FLOAT_EQ(field.Number(pool[1], kPowerFireballAI, "coeffParabole"), 2.5f);
+    EXPECT_FLOAT_EQ(field.Number(pool[1], kPowerFireballAI, "coeffminigamespeed"), 0.75f);
+    EXPECT_FLOAT_EQ(field.Number(fixed[0], kPowerFireballAI, "coeffminigamespeed"), 0.5f);
 }
 
 TEST_F(PowerFireballLauncher, AnEmptyPoolDropsTheLaunchUntilABallComesBack) {

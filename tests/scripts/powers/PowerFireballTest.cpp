@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "PowerTraceValues.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -16,14 +18,6 @@ namespace {
 using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 using Vec = PowerPlayfield::Vec;
-
-constexpr const char* kBall = "PowerFireballAI";
-
-std::string Num(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "n:%g", value);
-    return text;
-}
 
 // A fireball on a playfield: tower, scene manager, camera, launcher
 // object and target; the ball initialised by its launcher's settings.
@@ -45,14 +39,15 @@ public:
         ball = parts.ball;
         field.flow.Tick();
         field.SendNow(
-            ball, kBall, "onInitPower",
+            ball, kPowerFireballAI, "onInitPower",
             {Arg::Text("Fireball"), Arg::ObjectRef(launcher), Arg::ObjectRef(field.powerManager), Arg::Number(0),
              Arg::Number(1), Arg::Number(2), Arg::Number(7), Arg::Number(20), Arg::Number(30), Arg::Number(1)});
     }
 
     void Launch(float level, Vec at, float count = 1) {
         field.Place(target, at.x, at.y, at.z);
-        field.SendNow(ball, kBall, "onLaunchPower", {Arg::Number(level), Arg::ObjectRef(target), Arg::Number(count)});
+        field.SendNow(ball, kPowerFireballAI, "onLaunchPower",
+                      {Arg::Number(level), Arg::ObjectRef(target), Arg::Number(count)});
     }
 
     // Ticks until the ball is in the state (at most frames ticks); the
@@ -60,7 +55,7 @@ public:
     int TickUntil(const std::string& state, int frames) {
         for (int i = 1; i <= frames; ++i) {
             field.flow.Tick();
-            if (field.State(ball, kBall) == state) {
+            if (field.State(ball, kPowerFireballAI) == state) {
                 return i;
             }
         }
@@ -92,11 +87,14 @@ TEST(PowerFireballInit, FindsItsPartsAndQuietsItsBody) {
                                Slot::dynamics_setPositionLimitsEnabled});
         field.flow.TracePackage("peltoTools", "createUniformGuardBox");
         field.flow.Tick();
-        EXPECT_EQ(field.Var(f.ball, kBall, "hImpactSensor"), "o:" + std::to_string(0x1001));
-        EXPECT_EQ(field.Var(f.ball, kBall, "hHeatWavePlane"), tablet ? "nil" : "o:" + std::to_string(0x1002));
-        EXPECT_EQ(field.Var(f.ball, kBall, "hImpactEffect"), "o:" + std::to_string(tablet ? 0x1002 : 0x1003));
-        EXPECT_EQ(field.Var(f.ball, kBall, "hParticlesTrail"), "o:" + std::to_string(tablet ? 0x1003 : 0x1004));
-        EXPECT_EQ(field.Var(f.ball, kBall, "hDecalManager"), "o:769");
+        EXPECT_EQ(field.Var(f.ball, kPowerFireballAI, "hImpactSensor"), "o:" + std::to_string(0x1001));
+        EXPECT_EQ(field.Var(f.ball, kPowerFireballAI, "hHeatWavePlane"),
+                  tablet ? "nil" : "o:" + std::to_string(0x1002));
+        EXPECT_EQ(field.Var(f.ball, kPowerFireballAI, "hImpactEffect"),
+                  "o:" + std::to_string(tablet ? 0x1002 : 0x1003));
+        EXPECT_EQ(field.Var(f.ball, kPowerFireballAI, "hParticlesTrail"),
+                  "o:" + std::to_string(tablet ? 0x1003 : 0x1004));
+        EXPECT_EQ(field.Var(f.ball, kPowerFireballAI, "hDecalManager"), "o:769");
         const std::string b = field.O(f.ball);
         std::vector<std::string> expected = {"pkg peltoTools.createUniformGuardBox(" + b + ")"};
         for (int bit = 0; bit < 16; ++bit) {
@@ -135,7 +133,7 @@ TEST(PowerFireballLaunch, StartsAboveTheTargetAwayFromTheAxis) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         FireballRig rig(false, false, row.boat);
-        rig.field.SetVar(rig.ball, kBall, "nHorizontalBias", Arg::Number(row.bias));
+        rig.field.SetVar(rig.ball, kPowerFireballAI, "nHorizontalBias", Arg::Number(row.bias));
         rig.field.flow.ClearTrace();
         rig.Launch(0, row.target);
         const Vec s = rig.field.Position(rig.ball);
@@ -146,20 +144,20 @@ TEST(PowerFireballLaunch, StartsAboveTheTargetAwayFromTheAxis) {
         const float dy = row.target.y - s.y;
         const float dz = row.target.z - s.z;
         const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
-        const std::vector<std::string> d = rig.field.Items(rig.ball, kBall, "vDirection");
+        const std::vector<std::string> d = rig.field.Items(rig.ball, kPowerFireballAI, "vDirection");
         ASSERT_EQ(d.size(), 3u);
         EXPECT_NEAR(std::stof(d[0].substr(2)), dx / length, 1e-5f);
         EXPECT_NEAR(std::stof(d[1].substr(2)), dy / length, 1e-5f);
         EXPECT_NEAR(std::stof(d[2].substr(2)), dz / length, 1e-5f);
-        EXPECT_EQ(rig.field.Items(rig.ball, kBall, "vAimedPosition"),
+        EXPECT_EQ(rig.field.Items(rig.ball, kPowerFireballAI, "vAimedPosition"),
                   (std::vector<std::string>{Num(row.target.x), Num(row.target.y), Num(row.target.z)}));
-        EXPECT_EQ(rig.field.Number(rig.ball, kBall, "nCurrentEnergy"), 7.0f);
+        EXPECT_EQ(rig.field.Number(rig.ball, kPowerFireballAI, "nCurrentEnergy"), 7.0f);
         EXPECT_EQ(rig.field.Lines({"send u1 SoundManagerAI"}),
                   (std::vector<std::string>{"send u1 SoundManagerAI.onPlaySound(s:" + PowerPlayfield::IDString(0x1000) +
                                             ", n:13, b:1, " + Num(row.start.x) + ", " + Num(row.start.y) + ", " +
                                             Num(row.start.z) + ", nil, nil, b:" + (row.boat ? "1" : "0") + ")"}));
         rig.field.flow.Tick();
-        EXPECT_EQ(rig.field.State(rig.ball, kBall), row.boat ? "minigamelaunch" : "falling");
+        EXPECT_EQ(rig.field.State(rig.ball, kPowerFireballAI), row.boat ? "minigamelaunch" : "falling");
     }
 }
 
@@ -174,9 +172,9 @@ TEST(PowerFireballLaunch, DebugModeAimsAtTheRaysHitOrTheTargetOnAMiss) {
         const std::vector<std::string> rays = rig.field.Lines({"call scene.castRayCollidersEx"});
         ASSERT_EQ(rays.size(), 1u);
         EXPECT_NE(rays[0].find(", n:0, n:30, n:0, n:0, n:-1, n:0, n:150)"), std::string::npos) << rays[0];
-        EXPECT_EQ(rig.field.Var(rig.ball, kBall, "hHitObject"), hit ? "o:1911" : "nil");
+        EXPECT_EQ(rig.field.Var(rig.ball, kPowerFireballAI, "hHitObject"), hit ? "o:1911" : "nil");
         EXPECT_EQ(
-            rig.field.Items(rig.ball, kBall, "vAimedPosition"),
+            rig.field.Items(rig.ball, kPowerFireballAI, "vAimedPosition"),
             hit ? (std::vector<std::string>{"n:3", "n:-1", "n:0.5"}) : (std::vector<std::string>{"n:0", "n:0", "n:0"}));
     }
 }
@@ -191,7 +189,7 @@ TEST(PowerFireballFlight, PhysicsFlightExplodesOnTheFrameOfItsCollision) {
     rig.field.SetTimeSinceCollision(rig.ball, 0.25f);
     rig.field.flow.Tick();
     rig.field.flow.Tick();
-    EXPECT_EQ(rig.field.State(rig.ball, kBall), "falling");
+    EXPECT_EQ(rig.field.State(rig.ball, kPowerFireballAI), "falling");
     rig.field.flow.ClearTrace();
     rig.field.SetTimeSinceCollision(rig.ball, 0);
     rig.field.flow.Tick();
@@ -200,7 +198,7 @@ TEST(PowerFireballFlight, PhysicsFlightExplodesOnTheFrameOfItsCollision) {
                   "send o768 TowerAI.onPowerHit(" + rig.B() + ", s:PowerFireballAI)",
                   "send " + rig.field.O(rig.parts.sensor) + " PowerGeneric_ImpactSensorAI.onStartImpact()"}));
     rig.field.flow.Tick();
-    EXPECT_EQ(rig.field.State(rig.ball, kBall), "explode");
+    EXPECT_EQ(rig.field.State(rig.ball, kPowerFireballAI), "explode");
     EXPECT_TRUE(rig.field.Log(1).empty());
 }
 
@@ -208,7 +206,7 @@ TEST(PowerFireballFlight, ABallThatNeverCollidesExplodesAtItsTimeOut) {
     FireballRig rig;
     rig.Launch(0, {0, 0, 0});
     // 30 units at 40 per second: 0.75 s expected, at least 1 s, times 3.
-    EXPECT_FLOAT_EQ(rig.field.Number(rig.ball, kBall, "nFlightTimeout"), 3.0f);
+    EXPECT_FLOAT_EQ(rig.field.Number(rig.ball, kPowerFireballAI, "nFlightTimeout"), 3.0f);
     const int frames = rig.TickUntil("explode", 400);
     EXPECT_NEAR(frames * FlowModelHost::kFrame, 3.0f, 3 * FlowModelHost::kFrame);
     EXPECT_EQ(rig.field.Log(1), (std::vector<std::string>{"PowerFireballAI: no impact, exploding at time-out"}));
@@ -222,7 +220,7 @@ TEST(PowerFireballFlight, DebugFlightStopsExactlyAtTheAimPoint) {
     rig.field.flow.Tick();  // into falling
     // 30 units at 40 / 60 per frame: the 46th step passes the point.
     int frames = 0;
-    while (rig.field.State(rig.ball, kBall) == "falling" && frames < 100) {
+    while (rig.field.State(rig.ball, kPowerFireballAI) == "falling" && frames < 100) {
         rig.field.flow.Tick();
         ++frames;
     }
@@ -238,16 +236,16 @@ TEST(PowerFireballFlight, DebugFlightStopsExactlyAtTheAimPoint) {
 
 TEST(PowerFireballFlight, MiniGameThrowFollowsItsParabola) {
     FireballRig rig(false, false, true);
-    rig.field.SetVar(rig.ball, kBall, "coeffParabole", Arg::Number(8));
+    rig.field.SetVar(rig.ball, kPowerFireballAI, "coeffParabole", Arg::Number(8));
     rig.Launch(0, {4, 0, 0});
     rig.field.flow.Tick();
-    ASSERT_EQ(rig.field.State(rig.ball, kBall), "minigamelaunch");
+    ASSERT_EQ(rig.field.State(rig.ball, kPowerFireballAI), "minigamelaunch");
     // Start (0, 8, -40) from the data, aim (4, 0, 0); at t = 0.5 the
     // height is the mean plus 0.25 * 8.
     float time = 0;
     while (time < 1.0f - 1e-4f) {
         rig.field.flow.Tick();
-        time = rig.field.Number(rig.ball, kBall, "nTime");
+        time = rig.field.Number(rig.ball, kPowerFireballAI, "nTime");
     }
     const float t = 0.5f * time;
     const Vec p = rig.field.Position(rig.ball);
@@ -265,10 +263,10 @@ TEST(PowerFireballFlight, AThrowThatWouldNeverEndIsClampedWithOneWarning) {
     for (const float speed : {0.0f, -1.0f, INFINITY, NAN}) {
         SCOPED_TRACE(speed);
         FireballRig rig(false, false, true);
-        rig.field.SetVar(rig.ball, kBall, "coeffminigamespeed", Arg::Number(speed));
+        rig.field.SetVar(rig.ball, kPowerFireballAI, "coeffminigamespeed", Arg::Number(speed));
         rig.Launch(0, {4, 0, 0});
         rig.field.flow.Tick();
-        EXPECT_FLOAT_EQ(rig.field.Number(rig.ball, kBall, "coeffminigamespeed"), 0.05f);
+        EXPECT_FLOAT_EQ(rig.field.Number(rig.ball, kPowerFireballAI, "coeffminigamespeed"), 0.05f);
         EXPECT_EQ(rig.field.Log(1).size(), 1u);
     }
 }
@@ -303,7 +301,7 @@ TEST(PowerFireballExplode, EntryRunsItsEffectsInOrder) {
         rig.field.flow.ClearTrace();
         rig.field.flow.TraceSlots(
             {Slot::object_lookAt, Slot::sfx_stopAllParticleEmitters, Slot::sfx_startAllParticleEmitters});
-        rig.field.flow.Host().PostStateChange(rig.ball, kBall, "explode");
+        rig.field.flow.Host().PostStateChange(rig.ball, kPowerFireballAI, "explode");
         rig.field.flow.Tick();
         const std::string b = rig.B();
         const std::string impact = rig.field.O(rig.parts.impact);
@@ -351,14 +349,14 @@ TEST(PowerFireballExplode, TheBlastOnTheSecondFramePaysUnitsThenTheBlock) {
         Object* near = rig.field.AddUnit(0x11, {0, 0, 1}, {3, 0, 0, 0});
         Object* strong = rig.field.AddUnit(0x12, {0, 0, 0}, {8, 0, 0, 0});
         for (Object* o : {far, near, strong}) {
-            rig.field.Send(rig.ball, kBall, "onCharacterCollision", {Arg::ObjectRef(o), Arg::Number(21)});
+            rig.field.Send(rig.ball, kPowerFireballAI, "onCharacterCollision", {Arg::ObjectRef(o), Arg::Number(21)});
         }
         if (row.block) {
-            rig.field.Send(rig.ball, kBall, "onHitBlock",
+            rig.field.Send(rig.ball, kPowerFireballAI, "onHitBlock",
                            {Arg::Number(4), Arg::Number(1), Arg::Number(2), Arg::Number(3)});
         }
         rig.field.flow.Tick();
-        rig.field.flow.Host().PostStateChange(rig.ball, kBall, "explode");
+        rig.field.flow.Host().PostStateChange(rig.ball, kPowerFireballAI, "explode");
         rig.field.flow.Tick();
         rig.field.flow.ClearTrace();
         rig.field.flow.Tick();
@@ -379,13 +377,13 @@ TEST(PowerFireballExplode, TheBlastOnTheSecondFramePaysUnitsThenTheBlock) {
         }
         expected.push_back("send " + rig.field.O(rig.parts.sensor) + " PowerGeneric_ImpactSensorAI.onStopImpact()");
         EXPECT_EQ(rig.field.Lines({"send o"}), expected);
-        EXPECT_EQ(rig.field.Number(rig.ball, kBall, "nHittedBlock"), -1.0f);
-        EXPECT_EQ(rig.field.Number(rig.ball, kBall, "nTime"), -1.0f);
+        EXPECT_EQ(rig.field.Number(rig.ball, kPowerFireballAI, "nHittedBlock"), -1.0f);
+        EXPECT_EQ(rig.field.Number(rig.ball, kPowerFireballAI, "nTime"), -1.0f);
 
         // 0.2 s after the explosion it leaves for idle and reports its end.
         rig.field.flow.ClearTrace();
         rig.field.flow.RunFor(0.25f);
-        EXPECT_EQ(rig.field.State(rig.ball, kBall), "idle");
+        EXPECT_EQ(rig.field.State(rig.ball, kPowerFireballAI), "idle");
         EXPECT_EQ(rig.field.Lines({"send o1280"}),
                   (std::vector<std::string>{
                       "send o1280 PowerFireballManagerAI.onEndFireball(s:" + PowerPlayfield::IDString(0x1000) + ")"}));
@@ -396,16 +394,16 @@ TEST(PowerFireballExplode, AResetCancelsTheStepPostedBeforeIt) {
     FireballRig rig;
     rig.Launch(0, {0, 0, 0});
     rig.field.flow.Tick();
-    rig.field.flow.Host().PostStateChange(rig.ball, kBall, "explode");
+    rig.field.flow.Host().PostStateChange(rig.ball, kPowerFireballAI, "explode");
     rig.field.flow.Tick();
-    ASSERT_EQ(rig.field.State(rig.ball, kBall), "explode");
+    ASSERT_EQ(rig.field.State(rig.ball, kPowerFireballAI), "explode");
     rig.field.flow.ClearTrace();
-    rig.field.SendNow(rig.ball, kBall, "onReset");
+    rig.field.SendNow(rig.ball, kPowerFireballAI, "onReset");
     rig.field.flow.Tick();
-    EXPECT_EQ(rig.field.State(rig.ball, kBall), "idle");
+    EXPECT_EQ(rig.field.State(rig.ball, kPowerFireballAI), "idle");
     rig.Launch(0, {0, 0, 0}, 2);
     rig.field.flow.RunFor(0.5f);
-    EXPECT_EQ(rig.field.State(rig.ball, kBall), "falling");
+    EXPECT_EQ(rig.field.State(rig.ball, kPowerFireballAI), "falling");
     EXPECT_EQ(rig.field.Lines({"send o1280"}).size(), 1u);
 }
 

@@ -19,12 +19,12 @@ using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
 using Vec = PowerPlayfield::Vec;
 
-constexpr const char* kPower = "PowerFirewallAI";
-constexpr const char* kUnit = "PowerFirewall_UnitAI";
+constexpr const char* kPowerFirewallAI = "PowerFirewallAI";
+constexpr const char* kPowerFirewallUnitAI = "PowerFirewall_UnitAI";
 constexpr const char* kAliases[3] = {"PowerFirewall_Unit_Level1", "PowerFirewall_Unit_Level2",
                                      "PowerFirewall_Unit_Level3"};
 
-struct Settings {
+struct FirewallSettings {
     float poolLevel1 = 12;
     std::vector<float> counts = {10, 3, 2};
     std::vector<float> spacings = {2, 2, 2};
@@ -38,7 +38,7 @@ struct Settings {
 // normal is (0, 1, 0) and the game time is the host's.
 class FirewallRig {
 public:
-    explicit FirewallRig(const Settings& s = {}) {
+    explicit FirewallRig(const FirewallSettings& s = {}) {
         target = field.Make(0x600);
         field.Tag("SceneManager", decals = field.Make(0x301));
         for (int level = 0; level < 3; ++level) {
@@ -47,7 +47,7 @@ public:
                 Object* flames = field.Make(field.NextId());
                 Object* sensor = field.Make(field.NextId());
                 field.SetSubObjects(unit, {flames, sensor});
-                field.AttachModel(unit, kUnit);
+                field.AttachModel(unit, kPowerFirewallUnitAI);
                 units.push_back(unit);
                 sensors.push_back(sensor);
                 unitLevel.push_back(level);
@@ -70,17 +70,17 @@ public:
             }
             return 1;
         });
-        power = field.MakeWithModel(0x500, kPower);
-        field.SetVar(power, kPower, "nNbFireUnitInPoolLevel1", Arg::Number(s.poolLevel1));
-        field.SetTable(power, kPower, "tNbUnitPerLevel", s.counts);
-        field.SetTable(power, kPower, "tFireUnitDistance", s.spacings);
-        field.SetTable(power, kPower, "tFireUnitDuration", s.durations);
-        field.SetVar(power, kPower, "nFirewallMaxDuration", Arg::Number(s.maxDuration));
-        field.SetVar(power, kPower, "nTimeBetweenTicks", Arg::Number(s.tickTime));
-        field.SetVar(power, kPower, "nHeightToChangeStair", Arg::Number(1));
-        field.SetVar(power, kPower, "nDecalSize", Arg::Number(3));
+        power = field.MakeWithModel(0x500, kPowerFirewallAI);
+        field.SetVar(power, kPowerFirewallAI, "nNbFireUnitInPoolLevel1", Arg::Number(s.poolLevel1));
+        field.SetTable(power, kPowerFirewallAI, "tNbUnitPerLevel", s.counts);
+        field.SetTable(power, kPowerFirewallAI, "tFireUnitDistance", s.spacings);
+        field.SetTable(power, kPowerFirewallAI, "tFireUnitDuration", s.durations);
+        field.SetVar(power, kPowerFirewallAI, "nFirewallMaxDuration", Arg::Number(s.maxDuration));
+        field.SetVar(power, kPowerFirewallAI, "nTimeBetweenTicks", Arg::Number(s.tickTime));
+        field.SetVar(power, kPowerFirewallAI, "nHeightToChangeStair", Arg::Number(1));
+        field.SetVar(power, kPowerFirewallAI, "nDecalSize", Arg::Number(3));
         field.flow.Tick();
-        field.SendNow(power, kPower, "onInitPower",
+        field.SendNow(power, kPowerFirewallAI, "onInitPower",
                       {Arg::Text("Firewall"), Arg::ObjectRef(field.powerManager), Arg::Number(0), Arg::Number(0),
                        Arg::Number(2), Arg::Number(7), Arg::Number(7), Arg::Number(7)});
         field.flow.Tick();
@@ -90,10 +90,10 @@ public:
     }
     void Launch(float level, Vec at = {}) {
         field.Place(target, at.x, at.y, at.z);
-        field.SendNow(power, kPower, "onLaunchPower", {Arg::Number(level), Arg::ObjectRef(target)});
+        field.SendNow(power, kPowerFirewallAI, "onLaunchPower", {Arg::Number(level), Arg::ObjectRef(target)});
     }
     void Move(Vec at) { field.Place(target, at.x, at.y, at.z); }
-    std::string State() { return field.State(power, kPower); }
+    std::string State() { return field.State(power, kPowerFirewallAI); }
     // The units' onLaunch points, in order.
     std::vector<std::string> Laid() const {
         std::vector<std::string> points;
@@ -108,14 +108,14 @@ public:
         return field.AddUnit(id, {1, 0, 1}, {resist, 0, 0, 0}, kind);
     }
     void Touch(Object* unit) {
-        field.SendNow(power, kPower, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(20)});
+        field.SendNow(power, kPowerFirewallAI, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(20)});
     }
     void Leave(Object* unit) {
-        field.SendNow(power, kPower, "onCharacterCollisionEnd", {Arg::ObjectRef(unit), Arg::Number(20)});
+        field.SendNow(power, kPowerFirewallAI, "onCharacterCollisionEnd", {Arg::ObjectRef(unit), Arg::Number(20)});
     }
     std::vector<std::string> Pool(int level) {
         static constexpr const char* kPools[3] = {"tFireUnitPoolLevel1", "tFireUnitPoolLevel2", "tFireUnitPoolLevel3"};
-        return field.Items(power, kPower, kPools[level]);
+        return field.Items(power, kPowerFirewallAI, kPools[level]);
     }
 
     PowerPlayfield field;
@@ -130,7 +130,7 @@ public:
 };
 
 TEST(PowerFirewall, CreationFillsOnePoolPerLevelAndBindsEachSensorWithItsEnds) {
-    Settings s;
+    FirewallSettings s;
     s.poolLevel1 = 8;
     s.counts = {4, 6, 8};
     FirewallRig rig(s);
@@ -150,15 +150,15 @@ TEST(PowerFirewall, CreationFillsOnePoolPerLevelAndBindsEachSensorWithItsEnds) {
         EXPECT_EQ(rig.bindings[i],
                   "send " + f.O(rig.sensors[i]) + " PowerGeneric_ImpactSensorAI.onInitByPower(o1280, b:1)");
     }
-    EXPECT_EQ(f.Var(rig.power, kPower, "hDecalManager"), "o:769");
-    EXPECT_EQ(f.Items(rig.power, kPower, "tEnergyPerLevel"), (std::vector<std::string>(3, "n:7")));
-    EXPECT_EQ(f.Var(rig.power, kPower, "nPlayerId"), "n:1");
+    EXPECT_EQ(f.Var(rig.power, kPowerFirewallAI, "hDecalManager"), "o:769");
+    EXPECT_EQ(f.Items(rig.power, kPowerFirewallAI, "tEnergyPerLevel"), (std::vector<std::string>(3, "n:7")));
+    EXPECT_EQ(f.Var(rig.power, kPowerFirewallAI, "nPlayerId"), "n:1");
 }
 
 TEST(PowerFirewall, ALaunchStartsTheLoopSoundThenSetsUpTheLevelsRun) {
     FirewallRig rig;
-    rig.field.SetVar(rig.power, kPower, "nCurrentFirewallID", Arg::Number(4));
-    rig.field.SetVar(rig.power, kPower, "nNumberOfPriestKilled", Arg::Number(3));
+    rig.field.SetVar(rig.power, kPowerFirewallAI, "nCurrentFirewallID", Arg::Number(4));
+    rig.field.SetVar(rig.power, kPowerFirewallAI, "nNumberOfPriestKilled", Arg::Number(3));
     rig.timeShift = 100.0f;
     rig.Launch(1, {1, 0, 2});
     const std::string id = PowerPlayfield::IDString(0x500);
@@ -166,14 +166,14 @@ TEST(PowerFirewall, ALaunchStartsTheLoopSoundThenSetsUpTheLevelsRun) {
               (std::vector<std::string>{"now o1280 PowerFirewallAI.onLaunchPower(n:1, o1536)",
                                         "send u1 SoundManagerAI.onPlaySound(s:" + id + ", n:16, b:1, n:0, n:0, n:0)"}));
     PowerPlayfield& f = rig.field;
-    EXPECT_EQ(f.Var(rig.power, kPower, "nCurrentNbUnitPerFirewall"), "n:3");
-    EXPECT_EQ(f.Var(rig.power, kPower, "nCurrentFireUnitDistance"), "n:2");
-    EXPECT_EQ(f.Var(rig.power, kPower, "nCurrentFireUnitDuration"), "n:5");
-    EXPECT_EQ(f.Var(rig.power, kPower, "nCurrentFirewallID"), "n:5");
-    EXPECT_EQ(f.Var(rig.power, kPower, "nNumberOfPriestKilled"), "n:0");
-    EXPECT_EQ(f.Var(rig.power, kPower, "bButtonOn"), "b:1");
-    EXPECT_EQ(f.Var(rig.power, kPower, "hLastUnitPut"), "nil");
-    EXPECT_NEAR(f.Number(rig.power, kPower, "nFirewallTimer"), rig.field.flow.GetTotalTime() + 100.0f, 1e-3f);
+    EXPECT_EQ(f.Var(rig.power, kPowerFirewallAI, "nCurrentNbUnitPerFirewall"), "n:3");
+    EXPECT_EQ(f.Var(rig.power, kPowerFirewallAI, "nCurrentFireUnitDistance"), "n:2");
+    EXPECT_EQ(f.Var(rig.power, kPowerFirewallAI, "nCurrentFireUnitDuration"), "n:5");
+    EXPECT_EQ(f.Var(rig.power, kPowerFirewallAI, "nCurrentFirewallID"), "n:5");
+    EXPECT_EQ(f.Var(rig.power, kPowerFirewallAI, "nNumberOfPriestKilled"), "n:0");
+    EXPECT_EQ(f.Var(rig.power, kPowerFirewallAI, "bButtonOn"), "b:1");
+    EXPECT_EQ(f.Var(rig.power, kPowerFirewallAI, "hLastUnitPut"), "nil");
+    EXPECT_NEAR(f.Number(rig.power, kPowerFirewallAI, "nFirewallTimer"), rig.field.flow.GetTotalTime() + 100.0f, 1e-3f);
     EXPECT_EQ(rig.State(), "idle");
     rig.field.flow.Tick();
     EXPECT_EQ(rig.State(), "running");
@@ -198,12 +198,12 @@ TEST(PowerFirewall, UnitsFollowTheFingerOneSpacingApartOrDropToAnotherFloor) {
     rig.field.flow.Tick();
     EXPECT_EQ(rig.Laid().back(), "n:8, n:1.5, n:0");
     EXPECT_EQ(rig.Laid().size(), 5u);
-    EXPECT_EQ(rig.field.Number(rig.power, kPower, "nNbFireUnitPut"), 5.0f);
+    EXPECT_EQ(rig.field.Number(rig.power, kPowerFirewallAI, "nNbFireUnitPut"), 5.0f);
     // Every unit burns for the level's duration, sent under its own model.
     for (const std::string& line : rig.field.Lines({"send "}, ".onLaunch(")) {
         EXPECT_NE(line.find(", o1280, n:5)"), std::string::npos) << line;
     }
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htActiveFireUnit"), 5);
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerFirewallAI, "htActiveFireUnit"), 5);
     EXPECT_EQ(rig.Pool(0).size(), 7u);
 }
 
@@ -229,7 +229,7 @@ TEST(PowerFirewall, TheCountTheGestureEndOrTheTimeLimitEndLayingOnTheNextFrame) 
     } rows[] = {{"count reached", 0, 3}, {"gesture ended", 1, 1}, {"time limit passed", 2, 1}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Settings s;
+        FirewallSettings s;
         s.counts = {3, 3, 3};
         FirewallRig rig(s);
         rig.Launch(0, {0, 0, 0});
@@ -237,7 +237,7 @@ TEST(PowerFirewall, TheCountTheGestureEndOrTheTimeLimitEndLayingOnTheNextFrame) 
         if (row.end == 0) {
             rig.Move({20, 0, 0});
         } else if (row.end == 1) {
-            rig.field.Send(rig.power, kPower, "onStop");
+            rig.field.Send(rig.power, kPowerFirewallAI, "onStop");
         } else {
             rig.timeShift = 31.0f;
         }
@@ -260,7 +260,7 @@ TEST(PowerFirewall, TheRestComesOnceTheLastUnitEndsWithTheClosingSound) {
     rig.field.flow.Tick();
     rig.Move({3, 0, 0});
     rig.field.flow.Tick();
-    rig.field.Send(rig.power, kPower, "onStop");
+    rig.field.Send(rig.power, kPowerFirewallAI, "onStop");
     rig.field.flow.RunFor(1.0f);
     EXPECT_EQ(rig.State(), "to_idle");
     rig.field.flow.RunFor(3.5f);
@@ -273,9 +273,9 @@ TEST(PowerFirewall, TheRestComesOnceTheLastUnitEndsWithTheClosingSound) {
                                         "send u1 SoundManagerAI.onStopSound(s:" + id + ", n:16)",
                                         "send u1 SoundManagerAI.onPlaySound(s:" + id + ", n:17, b:0, n:0, n:0, n:0)"}));
     EXPECT_EQ(rig.Pool(0).size(), 12u);
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htActiveFireUnit"), 0);
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htActiveFireUnitLevel"), 0);
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htFirewallIDByActiveUnit"), 0);
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerFirewallAI, "htActiveFireUnit"), 0);
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerFirewallAI, "htActiveFireUnitLevel"), 0);
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerFirewallAI, "htFirewallIDByActiveUnit"), 0);
 }
 
 TEST(PowerFirewall, AUnitTouchingTwoFireUnitsStaysUntilItLeavesBoth) {
@@ -284,21 +284,21 @@ TEST(PowerFirewall, AUnitTouchingTwoFireUnitsStaysUntilItLeavesBoth) {
     rig.Touch(worker);
     rig.Touch(worker);
     rig.Leave(worker);
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htCharacterHit"), 1);
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerFirewallAI, "htCharacterHit"), 1);
     rig.Leave(worker);
     rig.Leave(worker);
     rig.field.flow.Tick();
     EXPECT_EQ(rig.field.Lines({"send o1792"}),
               (std::vector<std::string>{"send o1792 CharacterAI.onPlayResistAnim(n:8, b:0, n:0)",
                                         "send o1792 CharacterAI.onStopResistAnim(n:8)"}));
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htCharacterHit"), 0);
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htCharacterHitCount"), 0);
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerFirewallAI, "htCharacterHit"), 0);
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerFirewallAI, "htCharacterHitCount"), 0);
 }
 
 // A rig with one unit burning and the tick's frame reached.
-class TickRig : public FirewallRig {
+class FirewallTickRig : public FirewallRig {
 public:
-    TickRig() {
+    FirewallTickRig() {
         Launch(0, {0, 0, 0});
         field.flow.Tick();
         field.flow.TracePackage("peltoEventManager");
@@ -313,7 +313,7 @@ public:
 };
 
 TEST(PowerFirewallTicks, ATickBurnsTheWeakestItsEnergyPaysForAndShieldsTheNext) {
-    TickRig rig;
+    FirewallTickRig rig;
     Object* r4 = rig.Unit(0x704, 4);
     Object* r2 = rig.Unit(0x702, 2);
     Object* r3 = rig.Unit(0x703, 3);
@@ -327,15 +327,15 @@ TEST(PowerFirewallTicks, ATickBurnsTheWeakestItsEnergyPaysForAndShieldsTheNext) 
     EXPECT_EQ(rig.To(r4), (std::vector<std::string>{"send o1796 CharacterAI.onProtectByShield(n:8)"}));
     EXPECT_EQ(rig.field.Lines({"send o2304"}),
               (std::vector<std::string>{"send o2304 PowerManagerAI.onIncreaseFury(n:4, n:0)"}));
-    EXPECT_EQ(rig.field.Var(rig.power, kPower, "nCurrentEnergy"), "n:2");
+    EXPECT_EQ(rig.field.Var(rig.power, kPowerFirewallAI, "nCurrentEnergy"), "n:2");
     // The burnt are dropped; the next tick has a fresh budget for the 4.
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htCharacterHitCount"), 1);
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerFirewallAI, "htCharacterHitCount"), 1);
     rig.RunTick();
     EXPECT_EQ(rig.To(r4).back(), "send o1796 CharacterAI.onHit(n:1, n:8, n:1)");
 }
 
 TEST(PowerFirewallTicks, KindsOfUnitsBurnt) {
-    TickRig rig;
+    FirewallTickRig rig;
     Object* urn = rig.Unit(0x710, 1, "CharacterUrn");
     Object* priest = rig.Unit(0x711, 1, "CharacterPriestAI");
     Object* high = rig.Unit(0x712, 600);
@@ -378,7 +378,7 @@ TEST(PowerFirewallTicks, ASiegeTowerStaysInContactAndIsSparedWhileInvulnerable) 
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TickRig rig;
+        FirewallTickRig rig;
         Object* tower = rig.Unit(0x720, 3, "CharacterWoodTowerAI");
         rig.field.answerVariable = [&, tower](Object* object, const std::string& model, const std::string& variable,
                                               Value* result) {
@@ -405,16 +405,16 @@ TEST(PowerFirewallTicks, ASiegeTowerStaysInContactAndIsSparedWhileInvulnerable) 
         rig.field.flow.ClearTrace();
         rig.RunTick();
         EXPECT_EQ(rig.field.Lines({"send o1824 CharacterAI.onHit"}).size(), row.hit ? 1u : 0u);
-        EXPECT_EQ(rig.field.Var(rig.power, kPower, "nCurrentEnergy"), row.hit ? "n:4" : "n:7");
+        EXPECT_EQ(rig.field.Var(rig.power, kPowerFirewallAI, "nCurrentEnergy"), row.hit ? "n:4" : "n:7");
         // Kept towers come back at the next flush, with their contact count.
         rig.field.flow.Tick();
-        EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htCharacterHit"), row.kept ? 1 : 0);
-        EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htCharacterHitCount"), row.kept ? 1 : 0);
+        EXPECT_EQ(rig.field.HashSize(rig.power, kPowerFirewallAI, "htCharacterHit"), row.kept ? 1 : 0);
+        EXPECT_EQ(rig.field.HashSize(rig.power, kPowerFirewallAI, "htCharacterHitCount"), row.kept ? 1 : 0);
     }
 }
 
 TEST(PowerFirewallTicks, TicksRunOnlyWhileAUnitBurns) {
-    Settings s;
+    FirewallSettings s;
     s.durations = {1, 1, 1};
     FirewallRig rig(s);
     Object* worker = rig.Unit(0x700, 1);
@@ -422,7 +422,7 @@ TEST(PowerFirewallTicks, TicksRunOnlyWhileAUnitBurns) {
     rig.field.flow.RunFor(1.0f);
     EXPECT_TRUE(rig.field.Lines({"send o1792 CharacterAI.onHit"}).empty());
     rig.Launch(0, {0, 0, 0});
-    rig.field.Send(rig.power, kPower, "onStop");
+    rig.field.Send(rig.power, kPowerFirewallAI, "onStop");
     rig.field.flow.Tick();
     rig.Touch(worker);
     rig.field.flow.RunFor(0.75f);
@@ -430,7 +430,7 @@ TEST(PowerFirewallTicks, TicksRunOnlyWhileAUnitBurns) {
     EXPECT_EQ(rig.field.Lines({"send o1792 CharacterAI.onHit"}).size(), 1u);
     rig.field.flow.RunFor(0.3f);
     EXPECT_EQ(rig.State(), "idle");
-    EXPECT_EQ(rig.field.Var(rig.power, kPower, "nTickTime"), "n:0");
+    EXPECT_EQ(rig.field.Var(rig.power, kPowerFirewallAI, "nTickTime"), "n:0");
     rig.Touch(worker);
     rig.field.flow.RunFor(1.0f);
     EXPECT_EQ(rig.field.Lines({"send o1792 CharacterAI.onHit"}).size(), 1u);
@@ -444,15 +444,15 @@ TEST(PowerFirewall, UnitsGoBackToThePoolOfTheLevelThatLaidThem) {
     rig.field.flow.Tick();
     EXPECT_EQ(rig.Pool(1).size(), 0u);
     // Relaunched at level 0 while the level-2 units still burn.
-    rig.field.Send(rig.power, kPower, "onStop");
+    rig.field.Send(rig.power, kPowerFirewallAI, "onStop");
     rig.field.flow.Tick();
     rig.field.flow.Tick();
     rig.Launch(0, {0, 0, 0});
     rig.field.flow.Tick();
     EXPECT_EQ(rig.Pool(0).size(), 11u);
     // An unknown end changes nothing.
-    rig.field.SendNow(rig.power, kPower, "onEndFireUnit", {Arg::Text("ffffffff")});
-    rig.field.SendNow(rig.power, kPower, "onEndFireUnit", {Arg::Number(3)});
+    rig.field.SendNow(rig.power, kPowerFirewallAI, "onEndFireUnit", {Arg::Text("ffffffff")});
+    rig.field.SendNow(rig.power, kPowerFirewallAI, "onEndFireUnit", {Arg::Number(3)});
     rig.field.flow.RunFor(6.0f);
     EXPECT_EQ(rig.Pool(0).size(), 12u);
     EXPECT_EQ(rig.Pool(1).size(), 3u);
@@ -467,7 +467,7 @@ TEST(PowerFirewall, AResetEndsEveryUnitAndTheRunReportsItsOwnLaunch) {
     rig.Move({5, 0, 0});
     rig.field.flow.Tick();
     rig.Touch(rig.Unit(0x700, 1));
-    rig.field.SendNow(rig.power, kPower, "onReset");
+    rig.field.SendNow(rig.power, kPowerFirewallAI, "onReset");
     rig.field.flow.Tick();
     rig.field.flow.Tick();
     EXPECT_EQ(rig.State(), "idle");
@@ -475,11 +475,11 @@ TEST(PowerFirewall, AResetEndsEveryUnitAndTheRunReportsItsOwnLaunch) {
               (std::vector<std::string>{"send o2304 PowerManagerAI.onEndPower(s:Firewall, n:1)"}));
     EXPECT_EQ(rig.field.Lines({"send "}, "PowerFirewall_UnitAI.onReset()").size(), 3u);
     EXPECT_EQ(rig.Pool(0).size(), 12u);
-    EXPECT_EQ(rig.field.Var(rig.power, kPower, "nCurrentFirewallID"), "n:0");
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htCharacterHit"), 0);
+    EXPECT_EQ(rig.field.Var(rig.power, kPowerFirewallAI, "nCurrentFirewallID"), "n:0");
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerFirewallAI, "htCharacterHit"), 0);
     // Hidden, and the posted end of their run is void.
     for (Object* unit : rig.units) {
-        EXPECT_EQ(rig.field.State(unit, kUnit), "idle");
+        EXPECT_EQ(rig.field.State(unit, kPowerFirewallUnitAI), "idle");
     }
 }
 
@@ -512,11 +512,11 @@ TEST(PowerFirewallBadInput, LaunchesThatCannotLayEndOnTheirFirstFrame) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Settings s;
+        FirewallSettings s;
         s.spacings = row.spacings;
         FirewallRig rig(s);
         if (row.nilTarget) {
-            rig.field.SendNow(rig.power, kPower, "onLaunchPower", {Arg::Number(row.level), Arg::Nil()});
+            rig.field.SendNow(rig.power, kPowerFirewallAI, "onLaunchPower", {Arg::Number(row.level), Arg::Nil()});
         } else {
             rig.Launch(row.level);
         }
@@ -536,7 +536,7 @@ TEST(PowerFirewallBadInput, LaunchesThatCannotLayEndOnTheirFirstFrame) {
 }
 
 TEST(PowerFirewallBadInput, AnEmptyPoolWarnsOnceAndStillCountsItsPlacements) {
-    Settings s;
+    FirewallSettings s;
     s.poolLevel1 = 2;
     s.counts = {5, 3, 1};
     FirewallRig rig(s);
@@ -570,16 +570,16 @@ TEST(PowerFirewallBadInput, AnEmptyPoolWarnsOnceAndStillCountsItsPlacements) {
 }
 
 // One unit on its own: flames (child 0) and sensor (child 1).
-class UnitRig {
+class FirewallUnitRig {
 public:
-    UnitRig() {
+    FirewallUnitRig() {
         unit = field.Make(0x800);
         flames = field.Make(0x801);
         sensor = field.Make(0x802);
-        firewall = field.MakeWithModel(0x500, kPower);
+        firewall = field.MakeWithModel(0x500, kPowerFirewallAI);
         field.SetSubObjects(unit, {flames, sensor});
-        field.AttachModel(unit, kUnit);
-        field.SetVar(unit, kUnit, "nTimeToDecrease", Arg::Number(0.5f));
+        field.AttachModel(unit, kPowerFirewallUnitAI);
+        field.SetVar(unit, kPowerFirewallUnitAI, "nTimeToDecrease", Arg::Number(0.5f));
         field.flow.Tick();
         field.flow.TraceSlots({Slot::sfx_startAllParticleEmitters, Slot::sfx_stopAllParticleEmitters,
                                Slot::sfx_pauseAllParticleEmitters, Slot::sfx_pauseParticleEmitterAt,
@@ -587,7 +587,7 @@ public:
         field.flow.ClearTrace();
     }
     void Launch(float duration) {
-        field.Send(unit, kUnit, "onLaunch",
+        field.Send(unit, kPowerFirewallUnitAI, "onLaunch",
                    {Arg::Number(1), Arg::Number(2), Arg::Number(3), Arg::ObjectRef(firewall), Arg::Number(duration)});
     }
     std::vector<std::string> Ends() const { return field.Lines({"send o1280"}); }
@@ -599,10 +599,10 @@ public:
 };
 
 TEST(PowerFirewallUnit, ARunBurnsDimsAndReportsItsEndOnceStayingVisible) {
-    UnitRig rig;
+    FirewallUnitRig rig;
     rig.Launch(2);
     rig.field.flow.Tick();
-    EXPECT_EQ(rig.field.State(rig.unit, kUnit), "burning");
+    EXPECT_EQ(rig.field.State(rig.unit, kPowerFirewallUnitAI), "burning");
     EXPECT_EQ(rig.field.Lines({"call", "send o2050"}),
               (std::vector<std::string>{"call object.setTranslation(o2048, n:1, n:2, n:3, n:0)",
                                         "call object.setVisible(o2048, b:1)",
@@ -612,7 +612,7 @@ TEST(PowerFirewallUnit, ARunBurnsDimsAndReportsItsEndOnceStayingVisible) {
     rig.field.flow.RunFor(1.55f);
     EXPECT_EQ(rig.field.Lines({"call"}), (std::vector<std::string>{"call sfx.pauseParticleEmitterAt(o2049, n:0)"}));
     rig.field.flow.RunFor(1.0f);
-    EXPECT_EQ(rig.field.State(rig.unit, kUnit), "idle");
+    EXPECT_EQ(rig.field.State(rig.unit, kPowerFirewallUnitAI), "idle");
     EXPECT_EQ(rig.Ends(), (std::vector<std::string>{
                               "send o1280 PowerFirewallAI.onEndFireUnit(s:" + PowerPlayfield::IDString(0x800) + ")"}));
     EXPECT_EQ(rig.field.Lines({"call"}), (std::vector<std::string>{"call sfx.pauseParticleEmitterAt(o2049, n:0)",
@@ -620,13 +620,13 @@ TEST(PowerFirewallUnit, ARunBurnsDimsAndReportsItsEndOnceStayingVisible) {
 }
 
 TEST(PowerFirewallUnit, AResetHidesAndReportsAndVoidsThePostedSteps) {
-    UnitRig rig;
+    FirewallUnitRig rig;
     rig.Launch(2);
     rig.field.flow.Tick();
     rig.field.flow.ClearTrace();
-    rig.field.Send(rig.unit, kUnit, "onReset");
+    rig.field.Send(rig.unit, kPowerFirewallUnitAI, "onReset");
     rig.field.flow.Tick();
-    EXPECT_EQ(rig.field.State(rig.unit, kUnit), "idle");
+    EXPECT_EQ(rig.field.State(rig.unit, kPowerFirewallUnitAI), "idle");
     EXPECT_EQ(rig.field.Lines({"send o2050", "call"}),
               (std::vector<std::string>{"send o2050 PowerGeneric_ImpactSensorAI.onStopImpact()",
                                         "call sfx.stopAllParticleEmitters(o2049)", "call object.setVisible(o2048, b:0)",
@@ -637,10 +637,10 @@ TEST(PowerFirewallUnit, AResetHidesAndReportsAndVoidsThePostedSteps) {
     rig.field.flow.Tick();
     rig.field.flow.ClearTrace();
     rig.field.flow.RunFor(3.0f);
-    EXPECT_EQ(rig.field.State(rig.unit, kUnit), "burning");
+    EXPECT_EQ(rig.field.State(rig.unit, kPowerFirewallUnitAI), "burning");
     EXPECT_TRUE(rig.field.Lines({"call sfx.pauseParticleEmitterAt"}).empty());
     rig.field.flow.RunFor(1.1f);
-    EXPECT_EQ(rig.field.State(rig.unit, kUnit), "idle");
+    EXPECT_EQ(rig.field.State(rig.unit, kPowerFirewallUnitAI), "idle");
     EXPECT_EQ(rig.Ends().size(), 1u);
     EXPECT_EQ(rig.field.Lines({"call sfx.pauseParticleEmitterAt"}).size(), 1u);
 }

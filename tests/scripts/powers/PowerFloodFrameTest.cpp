@@ -7,6 +7,7 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "PowerFrameView.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -14,8 +15,6 @@ namespace {
 using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
-
-constexpr const char* kFlood = "PowerFloodAI";
 
 TEST(PowerFloodFrame, AtTheTopTheSeaHasRisenAroundTheTowerWithTheBoatsOnIt) {
     RuntimeMeshClass meshes;
@@ -47,23 +46,23 @@ TEST(PowerFloodFrame, AtTheTopTheSeaHasRisenAroundTheTowerWithTheBoatsOnIt) {
         results[0] = field.Handle(view.camera);
         return 1;
     });
-    field.AttachModel(flood, kFlood);
-    field.SetTable(flood, kFlood, "tRangeMaxHeight", {3, 5});
+    field.AttachModel(flood, kPowerFloodAI);
+    field.SetTable(flood, kPowerFloodAI, "tRangeMaxHeight", {3, 5});
     field.flow.Tick();
-    field.SetVar(flood, kFlood, "nDefaultHeight", Arg::Number(-3));
-    field.SendNow(flood, kFlood, "onInitPower",
+    field.SetVar(flood, kPowerFloodAI, "nDefaultHeight", Arg::Number(-3));
+    field.SendNow(flood, kPowerFloodAI, "onInitPower",
                   {Arg::Text("Flood"), Arg::ObjectRef(field.powerManager), Arg::Number(1), Arg::Number(5),
                    Arg::Number(2), Arg::Number(10), Arg::Number(20)});
     field.flow.Tick();
     const PNGImage before = view.Draw();
 
     field.SendNow(
-        flood, kFlood, "onLaunchPower",
+        flood, kPowerFloodAI, "onLaunchPower",
         {Arg::Number(0), Arg::Number(0), Arg::Number(0), Arg::Number(1), Arg::Number(0), Arg::Boolean(false)});
-    for (int i = 0; i < 600 && field.State(flood, kFlood) != "waitingTop"; ++i) {
+    for (int i = 0; i < 600 && field.State(flood, kPowerFloodAI) != "waitingTop"; ++i) {
         field.flow.Tick();
     }
-    ASSERT_EQ(field.State(flood, kFlood), "waitingTop");
+    ASSERT_EQ(field.State(flood, kPowerFloodAI), "waitingTop");
     EXPECT_FLOAT_EQ(scene->GetOceanSettings().Center.y, 3.0f);
     EXPECT_FLOAT_EQ(field.Position(boats).y, 3.0f);
     const PNGImage top = view.Draw();

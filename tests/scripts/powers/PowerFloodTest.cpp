@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "PowerTraceValues.h"
 #include "powers/PowerFloodAI.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -21,26 +23,9 @@ using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
 
-constexpr const char* kFlood = "PowerFloodAI";
-constexpr const char* kScene = "SceneManagerAI";
+constexpr const char* kSceneManagerAI = "SceneManagerAI";
 
-// The numbers of a trace line's "n:" values, in order.
-std::vector<float> Numbers(const std::string& text) {
-    std::vector<float> numbers;
-    for (size_t at = text.find("n:"); at != std::string::npos; at = text.find("n:", at + 2)) {
-        numbers.push_back(std::strtof(text.c_str() + at + 2, nullptr));
-    }
-    return numbers;
-}
-
-void ExpectNear(const std::vector<float>& got, const std::vector<float>& want, float tolerance = 1e-3f) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_NEAR(got[i], want[i], tolerance) << "item " << i;
-    }
-}
-
-struct Options {
+struct FloodOptions {
     bool disableOcean = false;
     bool boats = true;
     bool plane = true;
@@ -55,14 +40,14 @@ struct Options {
 // a scene ocean whose parameter A answers the last value written.
 class FloodRig {
 public:
-    explicit FloodRig(const Options& o = {}) {
+    explicit FloodRig(const FloodOptions& o = {}) {
         field.Tag("TowerManager", field.Make(0x300));
-        manager = field.MakeWithModel(0x301, kScene);
+        manager = field.MakeWithModel(0x301, kSceneManagerAI);
         field.Tag("SceneManager", manager);
-        field.SetTable(manager, kScene, "tDefaultOceanParameters",
+        field.SetTable(manager, kSceneManagerAI, "tDefaultOceanParameters",
                        {0.3f, 1.2f, -0.1f, -0.1f, -0.1f, -0.1f, 0.2f, 0.4f, 0.6f});
-        field.SetVar(manager, kScene, "bDisableOcean", Arg::Boolean(o.disableOcean));
-        field.SetVar(manager, kScene, "nDefaultOceanHeight", Arg::Number(0));
+        field.SetVar(manager, kSceneManagerAI, "bDisableOcean", Arg::Boolean(o.disableOcean));
+        field.SetVar(manager, kSceneManagerAI, "nDefaultOceanHeight", Arg::Number(0));
         camera = field.Make(0x302);
         field.Tag("Camera_Player1", camera);
         field.Place(camera, 0, 10, -20);
@@ -112,14 +97,14 @@ public:
         flood = field.Make(0x500);
         sensor = field.Make(0x501);
         field.SetSubObjects(flood, {sensor});
-        field.AttachModel(flood, kFlood);
-        field.SetVar(flood, kFlood, "nRisingRatioLaunchWave", Arg::Number(o.launchWaveRatio));
-        field.SetVar(flood, kFlood, "nDiffHeightVelocityRatio", Arg::Number(o.diffRatio));
-        field.SetVar(flood, kFlood, "bDisablePuddle", Arg::Boolean(!o.puddles));
+        field.AttachModel(flood, kPowerFloodAI);
+        field.SetVar(flood, kPowerFloodAI, "nRisingRatioLaunchWave", Arg::Number(o.launchWaveRatio));
+        field.SetVar(flood, kPowerFloodAI, "nDiffHeightVelocityRatio", Arg::Number(o.diffRatio));
+        field.SetVar(flood, kPowerFloodAI, "bDisablePuddle", Arg::Boolean(!o.puddles));
         field.flow.Tick();
         initTrace = field.flow.TraceTexts();
         initWarnings = field.Log(1);
-        field.SendNow(flood, kFlood, "onInitPower",
+        field.SendNow(flood, kPowerFloodAI, "onInitPower",
                       {Arg::Text("Flood"), Arg::ObjectRef(field.powerManager), Arg::Number(1), Arg::Number(5),
                        Arg::Number(2), Arg::Number(10), Arg::Number(20)});
         field.flow.Tick();
@@ -128,12 +113,12 @@ public:
     }
     void Launch(float gx = 1, float gy = 0) {
         field.SendNow(
-            flood, kFlood, "onLaunchPower",
+            flood, kPowerFloodAI, "onLaunchPower",
             {Arg::Number(1), Arg::Number(2), Arg::Number(3), Arg::Number(gx), Arg::Number(gy), Arg::Boolean(false)});
         // The state change takes effect at the flush.
         field.flow.Flush();
     }
-    std::string State() { return field.State(flood, kFlood); }
+    std::string State() { return field.State(flood, kPowerFloodAI); }
     std::vector<std::string> Lines(const std::string& prefix, const std::string& holding = "") const {
         return holding.empty() ? field.Lines({prefix}) : field.Lines({prefix}, holding);
     }
@@ -169,7 +154,7 @@ public:
 
 TEST(PowerFloodCurves, FiveSamplesEvaluateAtTheirPointsReflectTheirEndsAndHoldPastOne) {
     FloodRig rig;
-    rig.field.SetTable(rig.flood, kFlood, "tRisingCurvePercentage", {0, 0.5f, 0.8f, 0.95f, 1});
+    rig.field.SetTable(rig.flood, kPowerFloodAI, "tRisingCurvePercentage", {0, 0.5f, 0.8f, 0.95f, 1});
     const struct {
         float x;
         float want;
@@ -185,7 +170,7 @@ TEST(PowerFloodCurves, FiveSamplesEvaluateAtTheirPointsReflectTheirEndsAndHoldPa
         // Last segment with p3 = 2 p2 - p1 = 1.05, t = 0.6.
         {0.9f, 0.9848f},
     };
-    rig.field.RunAs(rig.flood, kFlood, [&] {
+    rig.field.RunAs(rig.flood, kPowerFloodAI, [&] {
         PowerFloodAI model;
         const Value curve = model.GetVariable(OVXX::S("tRisingCurvePercentage"));
         for (const auto& row : rows) {
@@ -197,9 +182,9 @@ TEST(PowerFloodCurves, FiveSamplesEvaluateAtTheirPointsReflectTheirEndsAndHoldPa
 
 TEST(PowerFloodCurves, ShortCurvesGiveTheirOnlySampleOrZeroWithOneWarning) {
     FloodRig rig;
-    rig.field.SetTable(rig.flood, kFlood, "tRisingCurvePercentage", {0.7f});
-    rig.field.SetTable(rig.flood, kFlood, "tDroppingCurvePercentage", {});
-    rig.field.RunAs(rig.flood, kFlood, [&] {
+    rig.field.SetTable(rig.flood, kPowerFloodAI, "tRisingCurvePercentage", {0.7f});
+    rig.field.SetTable(rig.flood, kPowerFloodAI, "tDroppingCurvePercentage", {});
+    rig.field.RunAs(rig.flood, kPowerFloodAI, [&] {
         PowerFloodAI model;
         const Value one = model.GetVariable(OVXX::S("tRisingCurvePercentage"));
         const Value none = model.GetVariable(OVXX::S("tDroppingCurvePercentage"));
@@ -213,16 +198,16 @@ TEST(PowerFloodCurves, ShortCurvesGiveTheirOnlySampleOrZeroWithOneWarning) {
 TEST(PowerFloodInit, TakesTheSceneDefaultsMakesItsPartsAndWarnsOnceWithoutBoats) {
     FloodRig rig;
     PowerPlayfield& f = rig.field;
-    EXPECT_EQ(f.Items(rig.flood, kFlood, "tDefaultOceanParameters"),
+    EXPECT_EQ(f.Items(rig.flood, kPowerFloodAI, "tDefaultOceanParameters"),
               (std::vector<std::string>{"n:0.3", "n:1.2", "n:0.2", "n:0.4", "n:0.6"}));
     // The scene's ocean is on: the plane is not looked up.
-    EXPECT_EQ(f.Var(rig.flood, kFlood, "hOceanPlane"), "nil");
-    EXPECT_EQ(f.Var(rig.flood, kFlood, "hWave"), "o:1024");
-    EXPECT_EQ(f.Var(rig.flood, kFlood, "hPuddles"), "o:1040");
-    EXPECT_EQ(f.Var(rig.flood, kFlood, "hBoats"), "o:771");
-    EXPECT_EQ(f.Var(rig.flood, kFlood, "hLightManager"), "o:769");
-    EXPECT_NEAR(f.Number(rig.flood, kFlood, "nRisingVelocityFactor"), 0.25f, 1e-6f);
-    EXPECT_NEAR(f.Number(rig.flood, kFlood, "nDroppingVelocityFactor"), 1.0f / 3.0f, 1e-6f);
+    EXPECT_EQ(f.Var(rig.flood, kPowerFloodAI, "hOceanPlane"), "nil");
+    EXPECT_EQ(f.Var(rig.flood, kPowerFloodAI, "hWave"), "o:1024");
+    EXPECT_EQ(f.Var(rig.flood, kPowerFloodAI, "hPuddles"), "o:1040");
+    EXPECT_EQ(f.Var(rig.flood, kPowerFloodAI, "hBoats"), "o:771");
+    EXPECT_EQ(f.Var(rig.flood, kPowerFloodAI, "hLightManager"), "o:769");
+    EXPECT_NEAR(f.Number(rig.flood, kPowerFloodAI, "nRisingVelocityFactor"), 0.25f, 1e-6f);
+    EXPECT_NEAR(f.Number(rig.flood, kPowerFloodAI, "nDroppingVelocityFactor"), 1.0f / 3.0f, 1e-6f);
     EXPECT_TRUE(rig.initWarnings.empty());
     bool bound = false;
     for (const std::string& line : rig.initTrace) {
@@ -230,8 +215,8 @@ TEST(PowerFloodInit, TakesTheSceneDefaultsMakesItsPartsAndWarnsOnceWithoutBoats)
     }
     EXPECT_TRUE(bound) << testing::PrintToString(rig.initTrace);
     // onInitPower: the range, the player and the wave told.
-    EXPECT_EQ(f.Items(rig.flood, kFlood, "tRangeEnergy"), (std::vector<std::string>{"n:10", "n:20"}));
-    EXPECT_EQ(f.Var(rig.flood, kFlood, "nPlayerId"), "n:1");
+    EXPECT_EQ(f.Items(rig.flood, kPowerFloodAI, "tRangeEnergy"), (std::vector<std::string>{"n:10", "n:20"}));
+    EXPECT_EQ(f.Var(rig.flood, kPowerFloodAI, "nPlayerId"), "n:1");
 }
 
 TEST(PowerFloodInit, WarnsOnceWithoutBoatsAndFindsThePlaneOnlyWithTheOceanOff) {
@@ -240,25 +225,25 @@ TEST(PowerFloodInit, WarnsOnceWithoutBoatsAndFindsThePlaneOnlyWithTheOceanOff) {
         EXPECT_EQ(bare.initWarnings,
                   (std::vector<std::string>{
                       "[POWERS] Tsunami: no object found with tag StaticBoats. Tag the object in the current scene."}));
-        EXPECT_EQ(bare.field.Var(bare.flood, kFlood, "hPuddles"), "nil");
+        EXPECT_EQ(bare.field.Var(bare.flood, kPowerFloodAI, "hPuddles"), "nil");
         EXPECT_EQ(bare.puddles, nullptr);
     }
     FloodRig disabled({.disableOcean = true});
-    EXPECT_EQ(disabled.field.Var(disabled.flood, kFlood, "hOceanPlane"), "o:772");
+    EXPECT_EQ(disabled.field.Var(disabled.flood, kPowerFloodAI, "hOceanPlane"), "o:772");
 }
 
 TEST(PowerFloodLaunch, TheGestureTurnsOnTheCamerasGroundAndSetsTheOceanLook) {
     FloodRig rig;
     PowerPlayfield& f = rig.field;
-    f.SetVar(rig.flood, kFlood, "nOceanFoamMapScrollingSpeed", Arg::Number(2));
-    f.SetVar(rig.flood, kFlood, "nOceanNormalMapScrollingSpeed", Arg::Number(3));
-    f.SetTable(rig.flood, kFlood, "tUnderwaterFogColor", {128, 64, 0});
+    f.SetVar(rig.flood, kPowerFloodAI, "nOceanFoamMapScrollingSpeed", Arg::Number(2));
+    f.SetVar(rig.flood, kPowerFloodAI, "nOceanNormalMapScrollingSpeed", Arg::Number(3));
+    f.SetTable(rig.flood, kPowerFloodAI, "tUnderwaterFogColor", {128, 64, 0});
     rig.Launch(1, 0);
     // From (0, 10, -20) toward the origin the ground forward is +z (0.894
     // long); its right is -x.
     const float r = 20.0f / std::sqrt(500.0f);
     std::vector<float> direction;
-    for (const std::string& item : f.Items(rig.flood, kFlood, "tWaveDirection")) {
+    for (const std::string& item : f.Items(rig.flood, kPowerFloodAI, "tWaveDirection")) {
         direction.push_back(Numbers(item)[0]);
     }
     ExpectNear(direction, {-r, 0});
@@ -267,8 +252,8 @@ TEST(PowerFloodLaunch, TheGestureTurnsOnTheCamerasGroundAndSetsTheOceanLook) {
     ExpectNear(Numbers(rig.Lines("call scene.setOceanColorParameterA").at(0)), {0.5f, 0.25f, 0});
     EXPECT_EQ(rig.Lines("send u0 AchievementsAI"),
               (std::vector<std::string>{"send u0 AchievementsAI.onUpdateRealValue(n:2, n:5, n:0, n:0)"}));
-    EXPECT_EQ(f.Var(rig.flood, kFlood, "nPowerCount"), "n:1");
-    EXPECT_EQ(f.Var(rig.flood, kFlood, "nCurrentEnergy"), "n:10");
+    EXPECT_EQ(f.Var(rig.flood, kPowerFloodAI, "nPowerCount"), "n:1");
+    EXPECT_EQ(f.Var(rig.flood, kPowerFloodAI, "nCurrentEnergy"), "n:10");
     EXPECT_EQ(rig.State(), "rising");
 }
 
@@ -277,7 +262,7 @@ TEST(PowerFloodLaunch, AGestureAwayFromThePlayerRunsAlongTheCamerasGroundForward
     FloodRig away;
     away.Launch(0, 2);
     std::vector<float> forward;
-    for (const std::string& item : away.field.Items(away.flood, kFlood, "tWaveDirection")) {
+    for (const std::string& item : away.field.Items(away.flood, kPowerFloodAI, "tWaveDirection")) {
         forward.push_back(Numbers(item)[0]);
     }
     ExpectNear(forward, {0, r});
@@ -383,7 +368,7 @@ TEST(PowerFloodTrace, TheWaveStartsOnTheFirstFramePastItsShareOfTheRise) {
     for (int i = 0; i < 400 && startedAt < 0; ++i) {
         f.flow.Tick();
         if (!rig.Lines("send o1024 PowerTsunami_WaveAI.onStart").empty()) {
-            startedAt = f.Number(rig.flood, kFlood, "nTime");
+            startedAt = f.Number(rig.flood, kPowerFloodAI, "nTime");
         }
     }
     // The first frame with t / 4 > 0.5.
@@ -402,11 +387,11 @@ TEST(PowerFloodTrace, ARaisedTopLowersTheLevelAtOnceAndTheCorrectionDecaysByTheT
     f.flow.Tick();
     const float before = rig.Altitudes().back();
     const float k = before / 6.0f;
-    f.SendNow(rig.flood, kFlood, "onSetPowerRatio", {Arg::Number(0.5f)});
+    f.SendNow(rig.flood, kPowerFloodAI, "onSetPowerRatio", {Arg::Number(0.5f)});
     // The top goes from 6 to 8 and the energy from 10 to 15.
     EXPECT_EQ(rig.Lines("send o1024 PowerTsunami_WaveAI.onSetQTERatio"),
               (std::vector<std::string>{"send o1024 PowerTsunami_WaveAI.onSetQTERatio(n:0.5, n:15)"}));
-    EXPECT_FLOAT_EQ(f.Number(rig.flood, kFlood, "nCurrentHeightDiff"), 2.0f);
+    EXPECT_FLOAT_EQ(f.Number(rig.flood, kPowerFloodAI, "nCurrentHeightDiff"), 2.0f);
     f.flow.Tick();
     const float after = rig.Altitudes().back();
     // The new top's level k * 8 less the whole correction: lower than
@@ -414,10 +399,10 @@ TEST(PowerFloodTrace, ARaisedTopLowersTheLevelAtOnceAndTheCorrectionDecaysByTheT
     EXPECT_NEAR(after, before - (1.0f - k) * 2.0f, 0.1f);
     const size_t changed = rig.Altitudes().size();
     // The correction shrinks every frame and is gone by the top.
-    float last = f.Number(rig.flood, kFlood, "nCurrentHeightDiff");
+    float last = f.Number(rig.flood, kPowerFloodAI, "nCurrentHeightDiff");
     while (rig.State() == "rising") {
         f.flow.Tick();
-        const float now = f.Number(rig.flood, kFlood, "nCurrentHeightDiff");
+        const float now = f.Number(rig.flood, kPowerFloodAI, "nCurrentHeightDiff");
         EXPECT_LE(now, last);
         last = now;
     }
@@ -435,7 +420,7 @@ TEST(PowerFloodTrace, PhasesOfNoLengthEndOnTheirFirstFrame) {
     FloodRig rig;
     PowerPlayfield& f = rig.field;
     for (const char* name : {"nTimeToGoTop", "nTimeOnTop", "nTimeToGoDown"}) {
-        f.SetVar(rig.flood, kFlood, name, Arg::Number(0));
+        f.SetVar(rig.flood, kPowerFloodAI, name, Arg::Number(0));
     }
     rig.Launch();
     for (int i = 0; i < 6; ++i) {
@@ -452,7 +437,7 @@ TEST(PowerFloodTrace, PhasesOfNoLengthEndOnTheirFirstFrame) {
 TEST(PowerFloodOceanPlane, ThePlaneCarriesTheLevelAndFadesDuringTheFloodOnly) {
     FloodRig rig({.disableOcean = true});
     PowerPlayfield& f = rig.field;
-    f.SetVar(rig.flood, kFlood, "nOceanPlaneOpacityDuringFlood", Arg::Number(0.4f));
+    f.SetVar(rig.flood, kPowerFloodAI, "nOceanPlaneOpacityDuringFlood", Arg::Number(0.4f));
     f.SetOpacity(rig.plane, 1);
     rig.Launch();
     EXPECT_FLOAT_EQ(f.Opacity(rig.plane), 0.4f);
@@ -474,8 +459,8 @@ TEST(PowerFloodUnits, UnitsInTheWaterTurnAgainstTheWaveAndAreToldWhenTheyLeave) 
     PowerPlayfield& f = rig.field;
     Object* unit = f.AddUnit(0x700, {1, 0, 1}, {1, 1, 1, 1});
     rig.Launch(1, 0);
-    f.SendNow(rig.flood, kFlood, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(5)});
-    f.SendNow(rig.flood, kFlood, "onCharacterCollisionEnd", {Arg::ObjectRef(unit), Arg::Number(5)});
+    f.SendNow(rig.flood, kPowerFloodAI, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(5)});
+    f.SendNow(rig.flood, kPowerFloodAI, "onCharacterCollisionEnd", {Arg::ObjectRef(unit), Arg::Number(5)});
     const std::vector<std::string> told = f.Lines({"send o1792 CharacterAI"});
     ASSERT_EQ(told.size(), 3u);
     EXPECT_EQ(told[0], "send o1792 CharacterAI.onEnterTsunami()");
@@ -492,7 +477,7 @@ TEST(PowerFloodReset, AResetWhileDroppingRunsTheWholeEnd) {
     rig.RunUntil("dropping");
     f.flow.Tick();
     f.flow.ClearTrace();
-    f.Send(rig.flood, kFlood, "onReset");
+    f.Send(rig.flood, kPowerFloodAI, "onReset");
     f.flow.Tick();
     f.flow.Tick();
     EXPECT_EQ(rig.State(), "idle");
@@ -503,7 +488,7 @@ TEST(PowerFloodReset, AResetWhileDroppingRunsTheWholeEnd) {
     EXPECT_EQ(rig.Lines("send u1 VibrationAI"),
               (std::vector<std::string>{"send u1 VibrationAI.onStopConstantEffect(s:Flood1)"}));
     EXPECT_FLOAT_EQ(rig.ocean, 0.0f);
-    EXPECT_EQ(f.Var(rig.flood, kFlood, "nPowerCount"), "n:0");
+    EXPECT_EQ(f.Var(rig.flood, kPowerFloodAI, "nPowerCount"), "n:0");
 }
 
 TEST(PowerFloodReset, AResetBeforeTheDropRestoresTheLookWithoutAnEndReport) {
@@ -515,7 +500,7 @@ TEST(PowerFloodReset, AResetBeforeTheDropRestoresTheLookWithoutAnEndReport) {
         rig.RunUntil(phase);
         f.flow.Tick();
         f.flow.ClearTrace();
-        f.Send(rig.flood, kFlood, "onReset");
+        f.Send(rig.flood, kPowerFloodAI, "onReset");
         f.flow.RunFor(6.0f);
         EXPECT_EQ(rig.State(), "idle");
         EXPECT_TRUE(rig.Lines("send o2304").empty());

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -233,4 +234,14 @@ inline void SetUpStraightBolt(PowerPlayfield& field, PowerFrameView& view, Objec
     }
     field.AttachModel(bolt, "PowerBoltAI");
     field.flow.Tick();
+}
+
+// About 6.7 pixels a unit at 20 units from the camera.
+inline constexpr float kPixelsPerUnit = 20.0f / 3.0f;
+
+// The frame column (or row, vertical) of a coordinate 20 units before the
+// camera, the centre at 0.
+inline u32 Pixel(float v, bool vertical) {
+    const float c = static_cast<float>(PowerFrameView::kSize / 2);
+    return static_cast<u32>(std::lround(vertical ? c - v * kPixelsPerUnit : c + v * kPixelsPerUnit));
 }

@@ -10,14 +10,13 @@
 #include "powers/PowerCommon.h"
 #include "powers/PowerFireballAI.h"
 #include "powers/PowerHits.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
 
 using Arg = PowerPlayfield::Arg;
 using power_hits::PowerHitPolicy;
-
-constexpr const char* kBall = "PowerFireballAI";
 
 void SendTestHit(OVXX::AIModel& self, const OVXX::AIVariable& hUnit) {
     OVXX::object.sendEvent(hUnit, OVXX::S("CharacterAI"), OVXX::S("onHit"), self.GetVariable(OVXX::S("nPlayerId")));
@@ -47,12 +46,12 @@ public:
     HitsRig() {
         ball = field.MakeFireball().ball;
         field.flow.Tick();
-        field.SetVar(ball, kBall, "nArcaneID", Arg::Number(0));
-        field.SetVar(ball, kBall, "nPlayerId", Arg::Number(1));
-        field.SetVar(ball, kBall, "nArcaneNum", Arg::Number(2));
-        field.SetVar(ball, kBall, "nFuryBonusPerHit", Arg::Number(3));
-        field.SetVar(ball, kBall, "sPowerName", Arg::Text("Fireball"));
-        field.SetVar(ball, kBall, "hPowerManager", Arg::ObjectRef(field.powerManager));
+        field.SetVar(ball, kPowerFireballAI, "nArcaneID", Arg::Number(0));
+        field.SetVar(ball, kPowerFireballAI, "nPlayerId", Arg::Number(1));
+        field.SetVar(ball, kPowerFireballAI, "nArcaneNum", Arg::Number(2));
+        field.SetVar(ball, kPowerFireballAI, "nFuryBonusPerHit", Arg::Number(3));
+        field.SetVar(ball, kPowerFireballAI, "sPowerName", Arg::Text("Fireball"));
+        field.SetVar(ball, kPowerFireballAI, "hPowerManager", Arg::ObjectRef(field.powerManager));
         field.flow.TracePackage("peltoEventManager", "sendEventToEventManager");
         field.flow.ClearTrace();
     }
@@ -61,7 +60,7 @@ public:
     void Register(const std::vector<Unit>& units) {
         for (const Unit& u : units) {
             Object* o = field.AddUnit(u.id, {u.x, 0, 0}, {u.resist, 900, 900, 900}, u.kind);
-            field.Send(ball, kBall, "onCharacterCollision", {Arg::ObjectRef(o), Arg::Number(22)});
+            field.Send(ball, kPowerFireballAI, "onCharacterCollision", {Arg::ObjectRef(o), Arg::Number(22)});
         }
         field.flow.Tick();
         field.flow.ClearTrace();
@@ -69,9 +68,9 @@ public:
 
     // Runs the strike with the policy; returns the units hit.
     int Strike(const PowerHitPolicy& policy, float energy) {
-        field.SetVar(ball, kBall, "nCurrentEnergy", Arg::Number(energy));
+        field.SetVar(ball, kPowerFireballAI, "nCurrentEnergy", Arg::Number(energy));
         int hit = 0;
-        field.RunAs(ball, kBall, [&] {
+        field.RunAs(ball, kPowerFireballAI, [&] {
             const float aim[3] = {0, 0, 0};
             PowerFireballAI self;
             hit = power_hits::ResolveHits(self, policy, aim);
@@ -177,8 +176,9 @@ TEST(PowerContractHitPasses, PayTheWeakestFirstByPolicy) {
         HitsRig rig;
         rig.Register(row.units);
         EXPECT_EQ(rig.Strike(row.policy, row.energy), row.hits);
-        EXPECT_EQ(rig.field.Number(rig.ball, kBall, "nCurrentEnergy"), row.energyLeft);
-        EXPECT_EQ(rig.field.Number(rig.ball, kBall, "nCurrentFuryBonus"), 3.0f * static_cast<float>(row.hits));
+        EXPECT_EQ(rig.field.Number(rig.ball, kPowerFireballAI, "nCurrentEnergy"), row.energyLeft);
+        EXPECT_EQ(rig.field.Number(rig.ball, kPowerFireballAI, "nCurrentFuryBonus"),
+                  3.0f * static_cast<float>(row.hits));
         EXPECT_EQ(rig.Sent(), row.sent);
     }
 }
@@ -187,28 +187,28 @@ TEST_F(PowerContractHits, AUnitReportedTwiceKeepsOneEntryInBothTables) {
     Object* unit = field.AddUnit(0x10, {1, 0, 0}, {4, 0, 0, 0});
     Object* other = field.AddUnit(0x11, {1, 0, 0}, {6, 0, 0, 0});
     for (Object* o : {unit, other, unit}) {
-        field.Send(ball, kBall, "onCharacterCollision", {Arg::ObjectRef(o), Arg::Number(21)});
+        field.Send(ball, kPowerFireballAI, "onCharacterCollision", {Arg::ObjectRef(o), Arg::Number(21)});
     }
     field.flow.Tick();
-    EXPECT_EQ(field.HashSize(ball, kBall, "htCharacterHit"), 2);
-    EXPECT_EQ(field.HashSize(ball, kBall, "htCharacterHitResistTab"), 2);
+    EXPECT_EQ(field.HashSize(ball, kPowerFireballAI, "htCharacterHit"), 2);
+    EXPECT_EQ(field.HashSize(ball, kPowerFireballAI, "htCharacterHitResistTab"), 2);
 }
 
 TEST_F(PowerContractHits, FuryGoesOutOnceAndNotInTheBoatGame) {
     auto report = [&](bool boat) {
-        field.RunAs(ball, kBall, [&] {
+        field.RunAs(ball, kPowerFireballAI, [&] {
             PowerFireballAI self;
             power_hits::ReportFury(self, boat);
         });
     };
-    field.SetVar(ball, kBall, "nCurrentFuryBonus", Arg::Number(6));
+    field.SetVar(ball, kPowerFireballAI, "nCurrentFuryBonus", Arg::Number(6));
     report(true);
     EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(field.Number(ball, kBall, "nCurrentFuryBonus"), 6.0f);
+    EXPECT_EQ(field.Number(ball, kPowerFireballAI, "nCurrentFuryBonus"), 6.0f);
     report(false);
     report(false);
     EXPECT_EQ(Sent(), (std::vector<std::string>{"send o2304 PowerManagerAI.onIncreaseFury(n:6, n:2)"}));
-    EXPECT_EQ(field.Number(ball, kBall, "nCurrentFuryBonus"), 0.0f);
+    EXPECT_EQ(field.Number(ball, kPowerFireballAI, "nCurrentFuryBonus"), 0.0f);
 }
 
 TEST_F(PowerContractHits, LevelsPickTheirCameraAndRumbleTier) {
@@ -222,7 +222,7 @@ TEST_F(PowerContractHits, LevelsPickTheirCameraAndRumbleTier) {
     for (const Row row : {Row{0, 0.2f, 0.1f}, Row{1, 0.35f, 0.2f}, Row{2, 0.5f, 0.3f}, Row{5, 0.5f, 0.3f}}) {
         SCOPED_TRACE(row.level);
         field.flow.ClearTrace();
-        field.RunAs(ball, kBall, [&] {
+        field.RunAs(ball, kPowerFireballAI, [&] {
             PowerFireballAI self;
             power_common::PlayCameraEffects(self, OVXX::N(1), row.level);
         });
@@ -236,7 +236,7 @@ TEST_F(PowerContractHits, LevelsPickTheirCameraAndRumbleTier) {
         EXPECT_EQ(field.Lines({"send o770"}), (std::vector<std::string>{spring, shake}));
     }
     field.flow.ClearTrace();
-    field.RunAs(ball, kBall, [&] {
+    field.RunAs(ball, kPowerFireballAI, [&] {
         PowerFireballAI self;
         power_common::PlayRumble(self, OVXX::N(1), 1);
     });

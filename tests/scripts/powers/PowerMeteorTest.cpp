@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "PowerTraceValues.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -19,26 +20,10 @@ using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
 using Vec = PowerPlayfield::Vec;
 
-constexpr const char* kPower = "PowerMeteorsAI";
+constexpr const char* kPowerMeteorsAI = "PowerMeteorsAI";
 constexpr const char* kMeteor = "PowerMeteors_MeteorAI";
 
-// The numbers of a trace line's or an item list's "n:" values, in order.
-std::vector<float> Numbers(const std::string& text) {
-    std::vector<float> numbers;
-    for (size_t at = text.find("n:"); at != std::string::npos; at = text.find("n:", at + 2)) {
-        numbers.push_back(std::strtof(text.c_str() + at + 2, nullptr));
-    }
-    return numbers;
-}
-
-void ExpectNear(const std::vector<float>& got, const std::vector<float>& want, float tolerance = 1e-3f) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_NEAR(got[i], want[i], tolerance) << "item " << i;
-    }
-}
-
-struct Settings {
+struct MeteorSettings {
     float meteors = 4;
     float explosions = 3;
     std::vector<float> counts = {5, 15};
@@ -51,7 +36,7 @@ struct Settings {
 // player's camera at (0, 10, -20), and the meteors and explosions it made.
 class StormRig {
 public:
-    explicit StormRig(const Settings& s = {}) {
+    explicit StormRig(const MeteorSettings& s = {}) {
         field.Tag("TowerManager", tower = field.Make(0x300));
         field.Tag("SceneManager", manager = field.Make(0x301));
         field.Tag("Camera_Player1", camera = field.Make(0x302));
@@ -80,14 +65,14 @@ public:
             explosions.push_back(explosion);
             return explosion;
         });
-        power = field.MakeWithModel(0x500, kPower);
-        field.SetVar(power, kPower, "nNbMeteorsInPool", Arg::Number(s.meteors));
-        field.SetVar(power, kPower, "nNbExplosionsInPool", Arg::Number(s.explosions));
-        field.SetTable(power, kPower, "tRangeNbMeteors", s.counts);
-        field.SetVar(power, kPower, "nMeteorStormDuration", Arg::Number(s.duration));
-        field.SetVar(power, kPower, "nAngleToTheVertical", Arg::Number(s.angle));
+        power = field.MakeWithModel(0x500, kPowerMeteorsAI);
+        field.SetVar(power, kPowerMeteorsAI, "nNbMeteorsInPool", Arg::Number(s.meteors));
+        field.SetVar(power, kPowerMeteorsAI, "nNbExplosionsInPool", Arg::Number(s.explosions));
+        field.SetTable(power, kPowerMeteorsAI, "tRangeNbMeteors", s.counts);
+        field.SetVar(power, kPowerMeteorsAI, "nMeteorStormDuration", Arg::Number(s.duration));
+        field.SetVar(power, kPowerMeteorsAI, "nAngleToTheVertical", Arg::Number(s.angle));
         field.flow.Tick();
-        field.SendNow(power, kPower, "onInitPower",
+        field.SendNow(power, kPowerMeteorsAI, "onInitPower",
                       {Arg::Text("MeteorShower"), Arg::ObjectRef(field.powerManager), Arg::Number(0), Arg::Number(3),
                        Arg::Number(2), Arg::Number(10), Arg::Number(20)});
         field.flow.Tick();
@@ -97,11 +82,11 @@ public:
         field.ClearLog();
     }
     void Launch(Vec at, float gx = 1, float gy = 0, bool autoAim = false) {
-        field.SendNow(power, kPower, "onLaunchPower",
+        field.SendNow(power, kPowerMeteorsAI, "onLaunchPower",
                       {Arg::Number(at.x), Arg::Number(at.y), Arg::Number(at.z), Arg::Number(gx), Arg::Number(gy),
                        Arg::Boolean(autoAim)});
     }
-    std::string State() { return field.State(power, kPower); }
+    std::string State() { return field.State(power, kPowerMeteorsAI); }
     std::vector<std::string> Requests() const { return field.Lines({"send o1280 PowerMeteorsAI.onLaunchMeteor"}); }
     std::vector<std::string> Launches() const { return field.Lines({"send "}, "PowerMeteors_MeteorAI.onLaunch("); }
 
@@ -122,8 +107,8 @@ TEST(PowerMeteorShower, CreationMakesBothPoolsAndInitialisationTellsEachMeteorIt
     PowerPlayfield& f = rig.field;
     ASSERT_EQ(rig.meteors.size(), 4u);
     EXPECT_EQ(rig.explosions.size(), 3u);
-    EXPECT_EQ(f.Items(rig.power, kPower, "tMeteorPool").size(), 4u);
-    EXPECT_EQ(f.Items(rig.power, kPower, "tExplosionPool").size(), 3u);
+    EXPECT_EQ(f.Items(rig.power, kPowerMeteorsAI, "tMeteorPool").size(), 4u);
+    EXPECT_EQ(f.Items(rig.power, kPowerMeteorsAI, "tExplosionPool").size(), 3u);
     ASSERT_EQ(rig.bindings.size(), 4u);
     ASSERT_EQ(rig.inits.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {
@@ -135,8 +120,8 @@ TEST(PowerMeteorShower, CreationMakesBothPoolsAndInitialisationTellsEachMeteorIt
         EXPECT_EQ(f.Var(rig.meteors[i], kMeteor, "nPlayerId"), "n:1");
         EXPECT_EQ(f.Var(rig.meteors[i], kMeteor, "hMeteorPower"), "o:1280");
     }
-    EXPECT_EQ(f.Items(rig.power, kPower, "tRangeEnergy"), (std::vector<std::string>{"n:10", "n:20"}));
-    EXPECT_EQ(f.Var(rig.power, kPower, "hLightManager"), "o:769");
+    EXPECT_EQ(f.Items(rig.power, kPowerMeteorsAI, "tRangeEnergy"), (std::vector<std::string>{"n:10", "n:20"}));
+    EXPECT_EQ(f.Var(rig.power, kPowerMeteorsAI, "hLightManager"), "o:769");
 }
 
 TEST(PowerMeteorShower, TheFallTiltsTowardsTheGestureOrTheWorldsAxis) {
@@ -158,11 +143,11 @@ TEST(PowerMeteorShower, TheFallTiltsTowardsTheGestureOrTheWorldsAxis) {
         SCOPED_TRACE(row.name);
         StormRig rig;
         rig.field.flow.TraceSlots({Slot::object_resetRotation, Slot::object_rotateAxisAngle});
-        rig.field.SetVar(rig.power, kPower, "nCurrentQTERatio", Arg::Number(0.5f));
+        rig.field.SetVar(rig.power, kPowerMeteorsAI, "nCurrentQTERatio", Arg::Number(0.5f));
         rig.Launch({5, 0, 5}, row.gx, row.gy, row.autoAim);
         PowerPlayfield& f = rig.field;
         std::vector<float> axis;
-        for (const std::string& item : f.Items(rig.power, kPower, "vMeteorsRotationAxis")) {
+        for (const std::string& item : f.Items(rig.power, kPowerMeteorsAI, "vMeteorsRotationAxis")) {
             axis.push_back(Numbers(item).at(0));
         }
         ExpectNear(axis, row.axis);
@@ -173,9 +158,10 @@ TEST(PowerMeteorShower, TheFallTiltsTowardsTheGestureOrTheWorldsAxis) {
         ExpectNear(turn, {row.axis[0], row.axis[1], row.axis[2], 30, 0});
         const Vec p = f.Position(rig.power);
         ExpectNear({p.x, p.y, p.z}, {5, 0, 5});
-        EXPECT_EQ(f.Items(rig.power, kPower, "vCursorPosition"), (std::vector<std::string>{"n:5", "n:0", "n:5"}));
-        EXPECT_EQ(f.Var(rig.power, kPower, "nPowerCount"), "n:1");
-        EXPECT_EQ(f.Var(rig.power, kPower, "nCurrentQTERatio"), "n:0");
+        EXPECT_EQ(f.Items(rig.power, kPowerMeteorsAI, "vCursorPosition"),
+                  (std::vector<std::string>{"n:5", "n:0", "n:5"}));
+        EXPECT_EQ(f.Var(rig.power, kPowerMeteorsAI, "nPowerCount"), "n:1");
+        EXPECT_EQ(f.Var(rig.power, kPowerMeteorsAI, "nCurrentQTERatio"), "n:0");
         f.flow.Tick();
         EXPECT_EQ(rig.State(), "running");
     }
@@ -195,14 +181,14 @@ TEST(PowerMeteorShower, TheStormAsksItsMeteorsEvenlyAndEndsOnTime) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Settings s;
+        MeteorSettings s;
         s.counts = row.counts;
         s.meteors = 20;
         StormRig rig(s);
         rig.field.flow.TraceSlots({Slot::debug_drawLine});
         rig.Launch({5, 0, 5});
         if (row.ratioOne) {
-            rig.field.SendNow(rig.power, kPower, "onSetPowerRatio", {Arg::Number(1)});
+            rig.field.SendNow(rig.power, kPowerMeteorsAI, "onSetPowerRatio", {Arg::Number(1)});
         }
         rig.field.flow.Tick();
         rig.field.flow.Tick();
@@ -245,15 +231,15 @@ TEST(PowerMeteorShower, RequestsAtRatioZeroComeEveryTwoSecondsRoundedUpToFrames)
 }
 
 TEST(PowerMeteorShower, EachMeteorIsAimedOnTheDiskAndStartsBackAlongTheFall) {
-    Settings s;
+    MeteorSettings s;
     s.angle = 0;
     StormRig rig(s);
-    rig.field.SetVar(rig.power, kPower, "nMeteorEffectRadius", Arg::Number(4));
-    rig.field.SetVar(rig.power, kPower, "nMeteorDistance", Arg::Number(40));
-    rig.field.SetVar(rig.power, kPower, "nMeteorScaleMin", Arg::Number(0.5f));
-    rig.field.SetVar(rig.power, kPower, "nMeteorScaleMax", Arg::Number(2));
-    rig.field.SetTable(rig.power, kPower, "tRangeScale", {2, 3});
-    rig.field.SetTable(rig.power, kPower, "tRangeExplosionForce", {40, 80});
+    rig.field.SetVar(rig.power, kPowerMeteorsAI, "nMeteorEffectRadius", Arg::Number(4));
+    rig.field.SetVar(rig.power, kPowerMeteorsAI, "nMeteorDistance", Arg::Number(40));
+    rig.field.SetVar(rig.power, kPowerMeteorsAI, "nMeteorScaleMin", Arg::Number(0.5f));
+    rig.field.SetVar(rig.power, kPowerMeteorsAI, "nMeteorScaleMax", Arg::Number(2));
+    rig.field.SetTable(rig.power, kPowerMeteorsAI, "tRangeScale", {2, 3});
+    rig.field.SetTable(rig.power, kPowerMeteorsAI, "tRangeExplosionForce", {40, 80});
     rig.Launch({5, 0, 5});
     // r 2, angle 90, scale draw 1.5.
     rig.field.flow.QueueRandom({2, 90, 1.5f});
@@ -263,12 +249,12 @@ TEST(PowerMeteorShower, EachMeteorIsAimedOnTheDiskAndStartsBackAlongTheFall) {
     const std::string line = rig.Launches()[0];
     EXPECT_EQ(line.rfind("send " + rig.field.O(rig.meteors[0]), 0), 0u) << line;
     ExpectNear(Numbers(line), {5, 40, 7, 3, 1, 10, 40});
-    EXPECT_EQ(rig.field.Items(rig.power, kPower, "tMeteorPool").size(), 3u);
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htActiveMeteors"), 1);
+    EXPECT_EQ(rig.field.Items(rig.power, kPowerMeteorsAI, "tMeteorPool").size(), 3u);
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerMeteorsAI, "htActiveMeteors"), 1);
 }
 
 TEST(PowerMeteorShower, AnEmptyPoolSkipsOneMeteorWithAWarningAndTheNextRequestGetsAReturnedOne) {
-    Settings s;
+    MeteorSettings s;
     s.counts = {20, 20};
     StormRig rig(s);
     for (Object* m : rig.meteors) {
@@ -295,7 +281,7 @@ TEST(PowerMeteorShower, ExplosionsAreUsedInTurnAndTheHeatWaveWaitsForTablets) {
     } rows[] = {{"heat wave", false, true}, {"tablet", true, true}, {"no heat-wave child", false, false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Settings s;
+        MeteorSettings s;
         s.explosions = 10;
         s.heatWave = row.heatChild;
         StormRig rig(s);
@@ -303,7 +289,7 @@ TEST(PowerMeteorShower, ExplosionsAreUsedInTurnAndTheHeatWaveWaitsForTablets) {
         rig.field.flow.TraceSlots({Slot::object_setVisible, Slot::sfx_stopAllParticleEmitters,
                                    Slot::sfx_startAllParticleEmitters, Slot::object_setTranslation});
         for (int i = 0; i < 11; ++i) {
-            rig.field.SendNow(rig.power, kPower, "onImpact",
+            rig.field.SendNow(rig.power, kPowerMeteorsAI, "onImpact",
                               {Arg::Number(static_cast<float>(i)), Arg::Number(0), Arg::Number(1)});
         }
         const std::string first = rig.field.O(rig.explosions[0]);
@@ -315,36 +301,36 @@ TEST(PowerMeteorShower, ExplosionsAreUsedInTurnAndTheHeatWaveWaitsForTablets) {
                       "call object.setVisible(" + first + ", b:1)", "call sfx.stopAllParticleEmitters(" + first + ")",
                       "call sfx.startAllParticleEmitters(" + first + ")",
                       "call object.setTranslation(" + first + ", n:10, n:0, n:1, n:0)"}));
-        EXPECT_EQ(rig.field.Var(rig.power, kPower, "nExplosionIndex"), "n:1");
+        EXPECT_EQ(rig.field.Var(rig.power, kPowerMeteorsAI, "nExplosionIndex"), "n:1");
         EXPECT_EQ(rig.field.Lines({"send "}, "Power_HeatWaveAI.onStart()").size(),
                   !row.tablet && row.heatChild ? 11u : 0u);
     }
 }
 
 TEST(PowerMeteorShower, AStoredIndexPastThePoolWrapsAndAnEmptyPoolShowsNothing) {
-    Settings s;
+    MeteorSettings s;
     s.explosions = 3;
     StormRig rig(s);
     rig.field.flow.TraceSlots({Slot::object_setVisible});
-    rig.field.SetVar(rig.power, kPower, "nExplosionIndex", Arg::Number(3));
-    rig.field.SendNow(rig.power, kPower, "onImpact", {Arg::Number(0), Arg::Number(0), Arg::Number(0)});
+    rig.field.SetVar(rig.power, kPowerMeteorsAI, "nExplosionIndex", Arg::Number(3));
+    rig.field.SendNow(rig.power, kPowerMeteorsAI, "onImpact", {Arg::Number(0), Arg::Number(0), Arg::Number(0)});
     EXPECT_EQ(rig.field.Lines({"call"}),
               (std::vector<std::string>{"call object.setVisible(" + rig.field.O(rig.explosions[0]) + ", b:1)"}));
 }
 
 TEST(PowerMeteorShower, AnEmptyExplosionPoolShowsNothing) {
-    Settings none;
+    MeteorSettings none;
     none.explosions = 0;
     StormRig empty(none);
     empty.field.flow.TraceSlots({Slot::object_setVisible});
-    empty.field.SendNow(empty.power, kPower, "onImpact", {Arg::Number(0), Arg::Number(0), Arg::Number(0)});
+    empty.field.SendNow(empty.power, kPowerMeteorsAI, "onImpact", {Arg::Number(0), Arg::Number(0), Arg::Number(0)});
     EXPECT_TRUE(empty.field.Lines({"call", "send"}).empty());
 }
 
 TEST(PowerMeteorShower, TheStormEndsInOrderAndAResetEndsItTooWithTheStoredKey) {
     for (const bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "reset" : "to its end");
-        Settings s;
+        MeteorSettings s;
         s.duration = 2;
         s.counts = {1, 1};
         StormRig rig(s);
@@ -358,7 +344,7 @@ TEST(PowerMeteorShower, TheStormEndsInOrderAndAResetEndsItTooWithTheStoredKey) {
         rig.field.flow.Tick();
         if (reset) {
             rig.field.flow.TraceSlots({Slot::object_setVisible});
-            rig.field.Send(rig.power, kPower, "onReset");
+            rig.field.Send(rig.power, kPowerMeteorsAI, "onReset");
             rig.field.flow.Tick();
         } else {
             rig.field.flow.RunFor(2.0f);
@@ -380,7 +366,7 @@ TEST(PowerMeteorShower, TheStormEndsInOrderAndAResetEndsItTooWithTheStoredKey) {
             EXPECT_EQ(rig.field.Lines({"send " + meteor + " PowerMeteors_MeteorAI.onReset"}).size(), 1u);
             EXPECT_EQ(rig.field.Lines({"call object.setVisible"}, "b:0").size(), 3u + 1u);
             // The flying meteor is back in the pool.
-            EXPECT_EQ(rig.field.Items(rig.power, kPower, "tMeteorPool").size(), 4u);
+            EXPECT_EQ(rig.field.Items(rig.power, kPowerMeteorsAI, "tMeteorPool").size(), 4u);
         } else {
             // Meteors in the air fly on.
             EXPECT_EQ(rig.field.State(rig.meteors[0], kMeteor), "moving");
@@ -390,13 +376,13 @@ TEST(PowerMeteorShower, TheStormEndsInOrderAndAResetEndsItTooWithTheStoredKey) {
 
 TEST(PowerMeteorShower, AnUrnReportedByAMeteorCursesThePower) {
     StormRig rig;
-    rig.field.SendNow(rig.power, kPower, "onKillAnUrn");
-    rig.field.SendNow(rig.power, kPower, "onResetMeteor", {Arg::ObjectRef(rig.meteors[0])});
+    rig.field.SendNow(rig.power, kPowerMeteorsAI, "onKillAnUrn");
+    rig.field.SendNow(rig.power, kPowerMeteorsAI, "onResetMeteor", {Arg::ObjectRef(rig.meteors[0])});
     rig.field.flow.Tick();
     EXPECT_EQ(rig.field.Lines({"send o2304"}),
               (std::vector<std::string>{"send o2304 PowerManagerAI.onCursePower(s:MeteorShower)"}));
     // An unknown meteor is never pooled twice.
-    EXPECT_EQ(rig.field.Items(rig.power, kPower, "tMeteorPool").size(), 4u);
+    EXPECT_EQ(rig.field.Items(rig.power, kPowerMeteorsAI, "tMeteorPool").size(), 4u);
 }
 
 // One meteor of a launcher object (no model: its events land in the trace)

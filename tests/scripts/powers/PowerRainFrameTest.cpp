@@ -10,6 +10,7 @@
 
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "PowerFrameView.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 #include "support/SpecialProgramTexts.h"
 
@@ -17,15 +18,7 @@ namespace {
 
 using Arg = PowerPlayfield::Arg;
 
-constexpr const char* kRain = "PowerRainAI";
-// About 6.7 pixels a unit at 20 units from the camera.
-constexpr float kPixelsPerUnit = 20.0f / 3.0f;
 constexpr float kCloudHeight = 2.0f;
-
-u32 Pixel(float v, bool vertical) {
-    const float c = static_cast<float>(PowerFrameView::kSize / 2);
-    return static_cast<u32>(std::lround(vertical ? c - v * kPixelsPerUnit : c + v * kPixelsPerUnit));
-}
 
 // The particle programs, installed while the test draws.
 struct ParticlePrograms {
@@ -56,13 +49,13 @@ TEST(PowerRainFrame, OneSecondIntoTheRainTheCloudStandsOverTheTarget) {
     PowerPlayfield field;
     Object* target = field.Make(0x600);
     Object* manager = field.Make(0x500);
-    Object* rain = field.MakeWithModel(0x520, kRain);
+    Object* rain = field.MakeWithModel(0x520, kPowerRainAI);
     Object* sensor = field.Make(0x521);
     // The rain carries its emitters itself: its effect is its own object.
     field.SetSubObjects(rain, {sensor, rain});
     field.Place(rain, -4, 6, 0);
     field.flow.Tick();
-    field.SetVar(rain, kRain, "nNbPlocks", Arg::Number(0));
+    field.SetVar(rain, kPowerRainAI, "nNbPlocks", Arg::Number(0));
 
     PowerFrameView view(field, {0.0f, 0.0f, 20.0f});
     ASSERT_TRUE(view.Ready());
@@ -77,14 +70,14 @@ TEST(PowerRainFrame, OneSecondIntoTheRainTheCloudStandsOverTheTarget) {
     rain->SetStateFlag(Object::kStateVisible, true);
     view.Show(rain);
 
-    field.SendNow(rain, kRain, "onInitPower",
+    field.SendNow(rain, kPowerRainAI, "onInitPower",
                   {Arg::Text("Rain"), Arg::ObjectRef(manager), Arg::ObjectRef(field.powerManager), Arg::Number(1),
                    Arg::Number(1), Arg::Number(2), Arg::Number(5), Arg::Number(10), Arg::Number(15), Arg::Number(1)});
     // Pooled: its emitters stopped, as the rain's start leaves them.
     for (u32 i = 0; i < 2; ++i) {
         sfx->GetParticleSystemAt(i)->Stop();
     }
-    EXPECT_EQ(field.Var(rain, kRain, "hRainingFx"), "o:" + field.O(rain).substr(1));
+    EXPECT_EQ(field.Var(rain, kPowerRainAI, "hRainingFx"), "o:" + field.O(rain).substr(1));
     for (int frame = 0; frame < 30; ++frame) {
         field.flow.Tick();
         view.StepEffects(FlowModelHost::kFrame);
@@ -92,12 +85,12 @@ TEST(PowerRainFrame, OneSecondIntoTheRainTheCloudStandsOverTheTarget) {
     const PNGImage before = view.Draw();
 
     field.Place(target, 4, -3, 0);
-    field.SendNow(rain, kRain, "onLaunchPower", {Arg::Number(0), Arg::ObjectRef(target), Arg::Number(1)});
+    field.SendNow(rain, kPowerRainAI, "onLaunchPower", {Arg::Number(0), Arg::ObjectRef(target), Arg::Number(1)});
     for (int frame = 0; frame < 60; ++frame) {
         field.flow.Tick();
         view.StepEffects(FlowModelHost::kFrame);
     }
-    ASSERT_EQ(field.State(rain, kRain), "raining");
+    ASSERT_EQ(field.State(rain, kPowerRainAI), "raining");
     EXPECT_GT(sfx->GetParticleSystemAt(1)->GetLiveParticleCount(), 0u);
     const PNGImage after = view.Draw();
 

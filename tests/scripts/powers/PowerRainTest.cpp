@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -19,33 +20,31 @@ using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 using Vec = PowerPlayfield::Vec;
 
-constexpr const char* kManager = "PowerRainManager";
-constexpr const char* kRain = "PowerRainAI";
-
 // A launcher with two level-1 rains and one of each higher level (objects
 // without a model: their launches land in the trace).
-class ManagerRig {
+class RainManagerRig {
 public:
-    ManagerRig() {
+    RainManagerRig() {
         target = field.Make(0x600);
-        manager = field.MakeWithModel(0x500, kManager);
+        manager = field.MakeWithModel(0x500, kPowerRainManager);
         for (u32 i = 0; i < 4; ++i) {
             rains.push_back(field.Make(0x510 + i));
         }
         field.flow.Tick();
-        field.SetObjects(manager, kManager, "tRainPoolLevel1", {rains[0], rains[1]});
-        field.SetObjects(manager, kManager, "tRainPoolLevel2", {rains[2]});
-        field.SetObjects(manager, kManager, "tRainPoolLevel3", {rains[3]});
-        field.SetVar(manager, kManager, "sPowerName", Arg::Text("Rain"));
-        field.SetVar(manager, kManager, "hPowerManager", Arg::ObjectRef(field.powerManager));
+        field.SetObjects(manager, kPowerRainManager, "tRainPoolLevel1", {rains[0], rains[1]});
+        field.SetObjects(manager, kPowerRainManager, "tRainPoolLevel2", {rains[2]});
+        field.SetObjects(manager, kPowerRainManager, "tRainPoolLevel3", {rains[3]});
+        field.SetVar(manager, kPowerRainManager, "sPowerName", Arg::Text("Rain"));
+        field.SetVar(manager, kPowerRainManager, "hPowerManager", Arg::ObjectRef(field.powerManager));
         field.ClearLog();
         field.flow.ClearTrace();
     }
     void Launch(const Arg& level) {
-        field.SendNow(manager, kManager, "onLaunchPower", {level, Arg::ObjectRef(target)});
+        field.SendNow(manager, kPowerRainManager, "onLaunchPower", {level, Arg::ObjectRef(target)});
     }
     void End(Object* rain) {
-        field.SendNow(manager, kManager, "onEndRain", {Arg::Text(PowerPlayfield::IDString(0x510 + Index(rain)))});
+        field.SendNow(manager, kPowerRainManager, "onEndRain",
+                      {Arg::Text(PowerPlayfield::IDString(0x510 + Index(rain)))});
     }
     u32 Index(Object* rain) const {
         for (u32 i = 0; i < rains.size(); ++i) {
@@ -83,7 +82,7 @@ TEST(PowerRainManager, LaunchesTakeTheirLevelsPoolAndBadLevelsOnlyWarn) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ManagerRig rig;
+        RainManagerRig rig;
         rig.Launch(Arg::Number(0));
         rig.Launch(Arg::Number(0));
         rig.Launch(row.level);
@@ -93,20 +92,20 @@ TEST(PowerRainManager, LaunchesTakeTheirLevelsPoolAndBadLevelsOnlyWarn) {
         EXPECT_EQ(rig.Starts(),
                   (std::vector<std::string>{rig.Start(rig.rains[0], "n:0", 1), rig.Start(rig.rains[1], "n:0", 2),
                                             rig.Start(rig.rains[3], "n:2", 3), rig.Start(rig.rains[2], "n:1", 4)}));
-        EXPECT_EQ(rig.field.Var(rig.manager, kManager, "nPowerCount"), "n:4");
-        EXPECT_EQ(rig.field.Var(rig.manager, kManager, "nNbActiveRain"), "n:4");
-        EXPECT_EQ(rig.field.HashSize(rig.manager, kManager, "htActiveRainsLevelByHashCode"), 4);
+        EXPECT_EQ(rig.field.Var(rig.manager, kPowerRainManager, "nPowerCount"), "n:4");
+        EXPECT_EQ(rig.field.Var(rig.manager, kPowerRainManager, "nNbActiveRain"), "n:4");
+        EXPECT_EQ(rig.field.HashSize(rig.manager, kPowerRainManager, "htActiveRainsLevelByHashCode"), 4);
     }
 }
 
 TEST(PowerRainManager, AnEndReportsTheCurrentCountAndReturnsAKnownRainToItsLevel) {
-    ManagerRig rig;
+    RainManagerRig rig;
     rig.Launch(Arg::Number(0));
     rig.Launch(Arg::Number(1));
     rig.End(rig.rains[2]);
-    EXPECT_EQ(rig.field.Items(rig.manager, kManager, "tRainPoolLevel2"),
+    EXPECT_EQ(rig.field.Items(rig.manager, kPowerRainManager, "tRainPoolLevel2"),
               (std::vector<std::string>{rig.field.O(rig.rains[2])}));
-    EXPECT_EQ(rig.field.Items(rig.manager, kManager, "tRainPoolLevel1"),
+    EXPECT_EQ(rig.field.Items(rig.manager, kPowerRainManager, "tRainPoolLevel1"),
               (std::vector<std::string>{rig.field.O(rig.rains[1])}));
     // Unknown or already returned: reported and counted down only, never
     // below 0.
@@ -116,11 +115,11 @@ TEST(PowerRainManager, AnEndReportsTheCurrentCountAndReturnsAKnownRainToItsLevel
     rig.field.flow.Tick();
     EXPECT_EQ(rig.field.Lines({"send o2304"}),
               std::vector<std::string>(4, "send o2304 PowerManagerAI.onEndPower(s:Rain, n:2)"));
-    EXPECT_EQ(rig.field.Var(rig.manager, kManager, "nNbActiveRain"), "n:0");
-    EXPECT_EQ(rig.field.Items(rig.manager, kManager, "tRainPoolLevel1"),
+    EXPECT_EQ(rig.field.Var(rig.manager, kPowerRainManager, "nNbActiveRain"), "n:0");
+    EXPECT_EQ(rig.field.Items(rig.manager, kPowerRainManager, "tRainPoolLevel1"),
               (std::vector<std::string>{rig.field.O(rig.rains[1]), rig.field.O(rig.rains[0])}));
-    EXPECT_EQ(rig.field.Items(rig.manager, kManager, "tRainPoolLevel2").size(), 1u);
-    EXPECT_EQ(rig.field.HashSize(rig.manager, kManager, "htActiveRainsByHashCode"), 0);
+    EXPECT_EQ(rig.field.Items(rig.manager, kPowerRainManager, "tRainPoolLevel2").size(), 1u);
+    EXPECT_EQ(rig.field.HashSize(rig.manager, kPowerRainManager, "htActiveRainsByHashCode"), 0);
 }
 
 // A rain object initialised for player 1: water (arcane 1, slot 1), fury
@@ -130,19 +129,19 @@ public:
     explicit RainRig(const std::vector<Slot>& traced = {}) {
         target = field.Make(0x600);
         manager = field.Make(0x500);
-        rain = field.MakeWithModel(0x520, kRain);
+        rain = field.MakeWithModel(0x520, kPowerRainAI);
         sensor = field.Make(0x521);
         fx = field.Make(0x522);
         for (u32 i = 0; i < 3; ++i) {
             plocks.push_back(field.Make(0x530 + i));
         }
         field.flow.Tick();
-        field.SetVar(rain, kRain, "hImpactSensor", Arg::ObjectRef(sensor));
-        field.SetVar(rain, kRain, "hRainingFx", Arg::ObjectRef(fx));
-        field.SetObjects(rain, kRain, "tPlocks", plocks);
-        field.SetVar(rain, kRain, "nNbPlocks", Arg::Number(3));
+        field.SetVar(rain, kPowerRainAI, "hImpactSensor", Arg::ObjectRef(sensor));
+        field.SetVar(rain, kPowerRainAI, "hRainingFx", Arg::ObjectRef(fx));
+        field.SetObjects(rain, kPowerRainAI, "tPlocks", plocks);
+        field.SetVar(rain, kPowerRainAI, "nNbPlocks", Arg::Number(3));
         field.SendNow(
-            rain, kRain, "onInitPower",
+            rain, kPowerRainAI, "onInitPower",
             {Arg::Text("Rain"), Arg::ObjectRef(manager), Arg::ObjectRef(field.powerManager), Arg::Number(1),
              Arg::Number(1), Arg::Number(2), Arg::Number(5), Arg::Number(10), Arg::Number(15), Arg::Number(1)});
         if (!traced.empty()) {
@@ -152,14 +151,15 @@ public:
     }
     void Launch(float level, Vec at, float count = 3) {
         field.Place(target, at.x, at.y, at.z);
-        field.SendNow(rain, kRain, "onLaunchPower", {Arg::Number(level), Arg::ObjectRef(target), Arg::Number(count)});
+        field.SendNow(rain, kPowerRainAI, "onLaunchPower",
+                      {Arg::Number(level), Arg::ObjectRef(target), Arg::Number(count)});
     }
     Object* Unit(u32 id, float resist) { return field.AddUnit(id, {1, 0, 1}, {0, resist, 0, 0}); }
     void Enter(Object* unit) {
-        field.SendNow(rain, kRain, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(20)});
+        field.SendNow(rain, kPowerRainAI, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(20)});
     }
     void Leave(Object* unit) {
-        field.SendNow(rain, kRain, "onCharacterCollisionEnd", {Arg::ObjectRef(unit), Arg::Number(20)});
+        field.SendNow(rain, kPowerRainAI, "onCharacterCollisionEnd", {Arg::ObjectRef(unit), Arg::Number(20)});
     }
     std::string R() const { return field.O(rain); }
 
@@ -178,9 +178,9 @@ TEST(PowerRain, ALaunchMovesTheRainOverTheTargetAndStartsItsTimeline) {
     rig.field.Place(rig.rain, 0, 20, 0);
     rig.Launch(1, {4, 2, -3});
     rig.field.flow.Tick();
-    EXPECT_EQ(rig.field.State(rig.rain, kRain), "raining");
-    EXPECT_EQ(rig.field.Var(rig.rain, kRain, "nCurrentEnergy"), "n:10");
-    EXPECT_EQ(rig.field.Var(rig.rain, kRain, "nPowerCount"), "n:3");
+    EXPECT_EQ(rig.field.State(rig.rain, kPowerRainAI), "raining");
+    EXPECT_EQ(rig.field.Var(rig.rain, kPowerRainAI, "nCurrentEnergy"), "n:10");
+    EXPECT_EQ(rig.field.Var(rig.rain, kPowerRainAI, "nPowerCount"), "n:3");
     const std::string id = PowerPlayfield::IDString(0x520);
     const std::string r = rig.R();
     const std::string fx = rig.field.O(rig.fx);
@@ -204,7 +204,7 @@ TEST(PowerRain, ALaunchMovesTheRainOverTheTargetAndStartsItsTimeline) {
     rig.field.flow.RunFor(5.9f);
     rig.field.flow.ClearTrace();
     rig.field.flow.RunFor(0.2f);
-    EXPECT_EQ(rig.field.State(rig.rain, kRain), "idle");
+    EXPECT_EQ(rig.field.State(rig.rain, kPowerRainAI), "idle");
     EXPECT_EQ(rig.field.Lines({"send", "call sfx.stop"}),
               (std::vector<std::string>{"send o1313 PowerGeneric_ImpactSensorAI.onStopImpact()",
                                         "send o1280 PowerRainManager.onEndRain(s:" + id + ")",
@@ -219,7 +219,7 @@ TEST(PowerRain, TheCloudAndTheRainStopBeforeTheEndUnlessReset) {
         rig.Launch(0, {0, 0, 0});
         rig.field.flow.RunFor(0.5f);
         if (reset) {
-            rig.field.SendNow(rig.rain, kRain, "onReset");
+            rig.field.SendNow(rig.rain, kPowerRainAI, "onReset");
         }
         rig.field.flow.ClearTrace();
         rig.field.flow.RunFor(7.0f);
@@ -230,8 +230,8 @@ TEST(PowerRain, TheCloudAndTheRainStopBeforeTheEndUnlessReset) {
         EXPECT_EQ(rig.field.Lines({"call"}), reset ? std::vector<std::string>{} : stops);
         // Reset or not, the rain's end reaches the manager once.
         EXPECT_EQ(rig.field.Lines({"send o1280"}).size(), 1u);
-        EXPECT_EQ(rig.field.State(rig.rain, kRain), "idle");
-        EXPECT_EQ(rig.field.Var(rig.rain, kRain, "bPlockOn"), reset ? "b:0" : "b:1");
+        EXPECT_EQ(rig.field.State(rig.rain, kPowerRainAI), "idle");
+        EXPECT_EQ(rig.field.Var(rig.rain, kPowerRainAI, "bPlockOn"), reset ? "b:0" : "b:1");
     }
 }
 
@@ -258,12 +258,12 @@ TEST(PowerRain, SplashesCycleTheirObjectsAtSeededPlacesOncePerInterval) {
     EXPECT_EQ(splashes[3], "call sfx.startAllParticleEmitters(" + rig.field.O(rig.plocks[0]) + ")");
 
     // A shrunk splash table wraps the index; no splashes with nNbPlocks 0.
-    rig.field.SetObjects(rig.rain, kRain, "tPlocks", {rig.plocks[2]});
+    rig.field.SetObjects(rig.rain, kPowerRainAI, "tPlocks", {rig.plocks[2]});
     rig.field.flow.ClearTrace();
     rig.field.flow.RunFor(0.3f);
     EXPECT_EQ(rig.field.Lines({"call sfx.startAllParticleEmitters(o13"}),
               (std::vector<std::string>{"call sfx.startAllParticleEmitters(" + rig.field.O(rig.plocks[2]) + ")"}));
-    rig.field.SetVar(rig.rain, kRain, "nNbPlocks", Arg::Number(0));
+    rig.field.SetVar(rig.rain, kPowerRainAI, "nNbPlocks", Arg::Number(0));
     rig.field.flow.ClearTrace();
     rig.field.flow.RunFor(1.0f);
     EXPECT_TRUE(rig.field.Lines({"call sfx.startAllParticleEmitters(o13"}).empty());
@@ -300,23 +300,24 @@ TEST(PowerRain, UnitsInTheRainAreSlowedOnceOrToldEveryFrameUntilTheyLeave) {
                                         "send " + w + " CharacterAI.onPlayResistAnim(n:12, b:0, n:1)",
                                         "send " + w + " CharacterAI.onInRain(b:1, n:0.4, n:3, n:1)"}));
     EXPECT_EQ(rig.field.Lines({"send o2304"}).size(), 1u);
-    EXPECT_EQ(rig.field.HashSize(rig.rain, kRain, "htCharacterIsSlowed"), 2);
+    EXPECT_EQ(rig.field.HashSize(rig.rain, kPowerRainAI, "htCharacterIsSlowed"), 2);
 }
 
 TEST(PowerRain, AUnitInTwoRainsHearsFromEach) {
     RainRig rig;
-    Object* second = rig.field.MakeWithModel(0x540, kRain);
+    Object* second = rig.field.MakeWithModel(0x540, kPowerRainAI);
     rig.field.flow.Tick();
     rig.field.SendNow(
-        second, kRain, "onInitPower",
+        second, kPowerRainAI, "onInitPower",
         {Arg::Text("Rain"), Arg::ObjectRef(rig.manager), Arg::ObjectRef(rig.field.powerManager), Arg::Number(1),
          Arg::Number(1), Arg::Number(2), Arg::Number(5), Arg::Number(10), Arg::Number(15), Arg::Number(1)});
     rig.Launch(0, {0, 0, 0});
-    rig.field.SendNow(second, kRain, "onLaunchPower", {Arg::Number(0), Arg::ObjectRef(rig.target), Arg::Number(4)});
+    rig.field.SendNow(second, kPowerRainAI, "onLaunchPower",
+                      {Arg::Number(0), Arg::ObjectRef(rig.target), Arg::Number(4)});
     rig.field.flow.Tick();
     Object* unit = rig.Unit(0x800, 1);
     rig.Enter(unit);
-    rig.field.SendNow(second, kRain, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(20)});
+    rig.field.SendNow(second, kPowerRainAI, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(20)});
     rig.field.flow.ClearTrace();
     rig.field.flow.Tick();
     rig.field.flow.Tick();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PowerTraceValues.h"
 #include "scripts/powers/PowerManagerFixture.h"
 #include "support/TestPowerCaster.h"
 
@@ -15,10 +16,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 using Value = OVXX::AIVariable;
-
-std::string TextAt(i32 count, const Value* arguments, i32 i) {
-    return i < count && arguments[i].type == Value::kTypeString ? arguments[i].text : "";
-}
 
 class PowerRiftCast : public PowerManagerFixture {
 protected:

@@ -15,6 +15,8 @@
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "PowerTraceValues.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -24,16 +26,7 @@ using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
 using Vec = PowerPlayfield::Vec;
 
-constexpr const char* kPower = "PowerRiftAI";
-constexpr const char* kUnit = "PowerRift_UnitAI";
-
-std::string N(float v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "n:%g", v);
-    return text;
-}
-
-struct Settings {
+struct RiftSettings {
     // The power in the host's scene, its ground rays cast by the engine.
     bool engineRays = false;
     float pool = 6;
@@ -48,7 +41,7 @@ struct Settings {
 // misses.
 class RiftRig {
 public:
-    explicit RiftRig(const Settings& s = {}) {
+    explicit RiftRig(const RiftSettings& s = {}) {
         target = field.Make(0x600);
         field.Tag("Camera_Player1", field.Make(0x302));
         field.DefineAlias("PowerRift_Unit", [this] {
@@ -59,7 +52,7 @@ public:
             Object* ground = field.Make(field.NextId());
             field.SetSubObjects(unit, {rocks, dust, sensor, ground});
             field.SetSubObjects(ground, {field.Make(field.NextId())});
-            field.AttachModel(unit, kUnit);
+            field.AttachModel(unit, kPowerRiftUnitAI);
             units.push_back(unit);
             return unit;
         });
@@ -93,27 +86,27 @@ public:
         }
         wall = field.Make(0x501);
         field.SetSubObjects(power, {wall});
-        field.AttachModel(power, kPower);
-        field.SetVar(power, kPower, "nPoolSize", Arg::Number(s.pool));
-        field.SetTable(power, kPower, "tDistanceBetweenUnitLevel", s.spacings);
-        field.SetTable(power, kPower, "tPowerDistanceLevel", s.budgets);
-        field.SetTable(power, kPower, "tScaleLevel", {1, 2, 3});
-        field.SetTable(power, kPower, "tRiftForceLevel", {30, 40, 50});
-        field.SetTable(power, kPower, "tSensorEdgeSizeLevel", {2, 3, 4});
-        field.SetTable(power, kPower, "tRockTimeToRiseLevel", {0.4f, 0.5f, 0.6f});
-        field.SetTable(power, kPower, "tVibrationLeftLevel", {0.3f, 0.4f, 0.5f});
-        field.SetTable(power, kPower, "tVibrationRightLevel", {0.6f, 0.7f, 0.8f});
-        field.SetVar(power, kPower, "nDisplacementToTower", Arg::Number(1));
-        field.SetVar(power, kPower, "nFxOnWallDisplacement", Arg::Number(0.5f));
-        field.SetVar(power, kPower, "nCamFxRandomShakeFadeTime", Arg::Number(0.5f));
-        field.SetVar(power, kPower, "nCamFxRandomShakeAmplitude", Arg::Number(0.2f));
-        field.SetVar(power, kPower, "nCamFxRandomShakeFrequency", Arg::Number(20));
-        field.SetVar(power, kPower, "nCamFxRandomShakeFadeAmortizement", Arg::Number(0.8f));
+        field.AttachModel(power, kPowerRiftAI);
+        field.SetVar(power, kPowerRiftAI, "nPoolSize", Arg::Number(s.pool));
+        field.SetTable(power, kPowerRiftAI, "tDistanceBetweenUnitLevel", s.spacings);
+        field.SetTable(power, kPowerRiftAI, "tPowerDistanceLevel", s.budgets);
+        field.SetTable(power, kPowerRiftAI, "tScaleLevel", {1, 2, 3});
+        field.SetTable(power, kPowerRiftAI, "tRiftForceLevel", {30, 40, 50});
+        field.SetTable(power, kPowerRiftAI, "tSensorEdgeSizeLevel", {2, 3, 4});
+        field.SetTable(power, kPowerRiftAI, "tRockTimeToRiseLevel", {0.4f, 0.5f, 0.6f});
+        field.SetTable(power, kPowerRiftAI, "tVibrationLeftLevel", {0.3f, 0.4f, 0.5f});
+        field.SetTable(power, kPowerRiftAI, "tVibrationRightLevel", {0.6f, 0.7f, 0.8f});
+        field.SetVar(power, kPowerRiftAI, "nDisplacementToTower", Arg::Number(1));
+        field.SetVar(power, kPowerRiftAI, "nFxOnWallDisplacement", Arg::Number(0.5f));
+        field.SetVar(power, kPowerRiftAI, "nCamFxRandomShakeFadeTime", Arg::Number(0.5f));
+        field.SetVar(power, kPowerRiftAI, "nCamFxRandomShakeAmplitude", Arg::Number(0.2f));
+        field.SetVar(power, kPowerRiftAI, "nCamFxRandomShakeFrequency", Arg::Number(20));
+        field.SetVar(power, kPowerRiftAI, "nCamFxRandomShakeFadeAmortizement", Arg::Number(0.8f));
         field.flow.Tick();
         for (Object* unit : units) {
-            field.SetVar(unit, kUnit, "nUnitDuration", Arg::Number(s.unitDuration));
+            field.SetVar(unit, kPowerRiftUnitAI, "nUnitDuration", Arg::Number(s.unitDuration));
         }
-        field.SendNow(power, kPower, "onInitPower",
+        field.SendNow(power, kPowerRiftAI, "onInitPower",
                       {Arg::Text("Rift"), Arg::ObjectRef(field.powerManager), Arg::Number(2), Arg::Number(1),
                        Arg::Number(2), Arg::Number(7), Arg::Number(8), Arg::Number(9)});
         field.flow.Tick();
@@ -127,7 +120,7 @@ public:
         field.flow.OverrideSlot(Slot::scene_castRayColliders, [this](i32 count, const Value* a, Value* r) {
             std::string ray;
             for (int i = 1; i < count; ++i) {
-                ray += (i > 1 ? ", " : "") + N(a[i].ToNumber());
+                ray += (i > 1 ? ", " : "") + Num(a[i].ToNumber());
             }
             rays.push_back(ray);
             const bool hit = count >= 4 && ground && ground(a[1].ToNumber(), a[3].ToNumber()) >= 0;
@@ -139,7 +132,7 @@ public:
     }
     void Launch(float level, Vec at = {}) {
         Move(at);
-        field.SendNow(power, kPower, "onLaunchPower", {Arg::Number(level), Arg::ObjectRef(target)});
+        field.SendNow(power, kPowerRiftAI, "onLaunchPower", {Arg::Number(level), Arg::ObjectRef(target)});
     }
     // Launched and running, the launch's trace cleared.
     void Run(float level = 0, Vec at = {}) {
@@ -151,8 +144,8 @@ public:
         rays.clear();
     }
     void Move(Vec at) { field.Place(target, at.x, at.y, at.z); }
-    std::string State() { return field.State(power, kPower); }
-    float Spent() { return field.Number(power, kPower, "nCurrentDistance"); }
+    std::string State() { return field.State(power, kPowerRiftAI); }
+    float Spent() { return field.Number(power, kPowerRiftAI, "nCurrentDistance"); }
     // The units' start points ("x, y, z"), in order.
     std::vector<std::string> Laid() const {
         std::vector<std::string> points;
@@ -168,7 +161,7 @@ public:
         return points;
     }
     std::vector<std::string> Starts() const { return field.Lines({"now "}, " PowerRift_UnitAI.onStart("); }
-    std::vector<std::string> Pool() { return field.Items(power, kPower, "tRiftUnitPool"); }
+    std::vector<std::string> Pool() { return field.Items(power, kPowerRiftAI, "tRiftUnitPool"); }
     std::vector<std::string> Ends() const { return field.Lines({"post "}, "PowerManagerAI.onEndPower"); }
 
     PowerPlayfield field;
@@ -190,19 +183,19 @@ TEST(PowerRift, CreationFillsThePoolAndInitialisationBindsEveryUnit) {
     ASSERT_EQ(rig.units.size(), 6u);
     EXPECT_EQ(rig.Pool().size(), 6u);
     EXPECT_EQ(rig.Pool().front(), f.O(rig.units.front()));
-    EXPECT_EQ(f.Var(rig.power, kPower, "hRiftOnWallFX"), "o:1281");
+    EXPECT_EQ(f.Var(rig.power, kPowerRiftAI, "hRiftOnWallFX"), "o:1281");
     ASSERT_EQ(rig.bindings.size(), 6u);
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(rig.bindings[i],
                   "send " + f.O(rig.units[i]) + " PowerRift_UnitAI.onInitByPower(o1280, o2304, n:2, n:1, s:Rift, n:2)");
     }
-    EXPECT_EQ(f.Items(rig.power, kPower, "tEnergyLevel"), (std::vector<std::string>{"n:7", "n:8", "n:9"}));
-    EXPECT_EQ(f.Var(rig.power, kPower, "nPlayerID"), "n:1");
+    EXPECT_EQ(f.Items(rig.power, kPowerRiftAI, "tEnergyLevel"), (std::vector<std::string>{"n:7", "n:8", "n:9"}));
+    EXPECT_EQ(f.Var(rig.power, kPowerRiftAI, "nPlayerID"), "n:1");
     // A second initialisation replaces the energies.
-    f.SendNow(rig.power, kPower, "onInitPower",
+    f.SendNow(rig.power, kPowerRiftAI, "onInitPower",
               {Arg::Text("Rift"), Arg::ObjectRef(f.powerManager), Arg::Number(2), Arg::Number(1), Arg::Number(2),
                Arg::Number(1), Arg::Number(2), Arg::Number(3)});
-    EXPECT_EQ(f.Items(rig.power, kPower, "tEnergyLevel"), (std::vector<std::string>{"n:1", "n:2", "n:3"}));
+    EXPECT_EQ(f.Items(rig.power, kPowerRiftAI, "tEnergyLevel"), (std::vector<std::string>{"n:1", "n:2", "n:3"}));
 }
 
 TEST(PowerRift, ALaunchLaysItsFirstUnitAtOnceThenRuns) {
@@ -218,13 +211,14 @@ TEST(PowerRift, ALaunchLaysItsFirstUnitAtOnceThenRuns) {
     EXPECT_EQ(lines[2],
               "now " + unit + " PowerRift_UnitAI.onStart(n:1, n:3, n:0, n:4, n:0, n:1, n:0, n:2, n:40, n:3, n:0.5)");
     EXPECT_EQ(lines.back(), "send u1 SoundManagerAI.onPlaySound(s:" + id + ", n:6, b:0, n:3, n:0, n:4)");
-    EXPECT_EQ(f.Items(rig.power, kPower, "vFirstUnitPosition"), (std::vector<std::string>{"n:3", "n:0", "n:4"}));
-    EXPECT_EQ(f.Items(rig.power, kPower, "vPreviousUnitPosition"), (std::vector<std::string>{"n:3", "n:0", "n:4"}));
-    EXPECT_EQ(f.Var(rig.power, kPower, "nCurrentEnergy"), "n:8");
-    EXPECT_EQ(f.Var(rig.power, kPower, "nCurrentDistancePower"), "n:10");
-    EXPECT_EQ(f.Var(rig.power, kPower, "nCurrentDistanceBetweenUnit"), "n:2");
-    EXPECT_EQ(f.Var(rig.power, kPower, "nPowerCount"), "n:1");
-    EXPECT_EQ(f.HashSize(rig.power, kPower, "htActiveRiftUnit"), 1);
+    EXPECT_EQ(f.Items(rig.power, kPowerRiftAI, "vFirstUnitPosition"), (std::vector<std::string>{"n:3", "n:0", "n:4"}));
+    EXPECT_EQ(f.Items(rig.power, kPowerRiftAI, "vPreviousUnitPosition"),
+              (std::vector<std::string>{"n:3", "n:0", "n:4"}));
+    EXPECT_EQ(f.Var(rig.power, kPowerRiftAI, "nCurrentEnergy"), "n:8");
+    EXPECT_EQ(f.Var(rig.power, kPowerRiftAI, "nCurrentDistancePower"), "n:10");
+    EXPECT_EQ(f.Var(rig.power, kPowerRiftAI, "nCurrentDistanceBetweenUnit"), "n:2");
+    EXPECT_EQ(f.Var(rig.power, kPowerRiftAI, "nPowerCount"), "n:1");
+    EXPECT_EQ(f.HashSize(rig.power, kPowerRiftAI, "htActiveRiftUnit"), 1);
     EXPECT_EQ(rig.Pool().size(), 5u);
     const Vec p = f.Position(rig.power);
     EXPECT_EQ(p.x, 3.0f);
@@ -240,8 +234,8 @@ TEST(PowerRift, ALaunchLaysItsFirstUnitAtOnceThenRuns) {
               (std::vector<std::string>{"send u1 VibrationAI.onAddConstantEffect(s:Rift1, n:0.2, n:0.1)",
                                         "send o770 CameraController.onRandomShake(s:Rift, n:0.2, n:20)",
                                         "send u1 SoundManagerAI.onPlaySound(s:" + id + ", n:7, b:1, n:3, n:0, n:4)"}));
-    EXPECT_EQ(f.Var(rig.power, kPower, "sRumbleKey"), "s:Rift1");
-    EXPECT_EQ(f.Var(rig.power, kPower, "hCamera"), "o:770");
+    EXPECT_EQ(f.Var(rig.power, kPowerRiftAI, "sRumbleKey"), "s:Rift1");
+    EXPECT_EQ(f.Var(rig.power, kPowerRiftAI, "hCamera"), "o:770");
     EXPECT_EQ(rig.Spent(), 0.0f);
 }
 
@@ -267,7 +261,7 @@ TEST(PowerRiftTrail, UnitsFollowTheFingerOneSpacingApartWithinTheBudget) {
          [](RiftRig& r) {
              r.Move({7, 0, 0});
              r.field.flow.Tick();
-             EXPECT_EQ(r.field.Number(r.power, kPower, "nCurrentDistanceUnit"), 1.0f);
+             EXPECT_EQ(r.field.Number(r.power, kPowerRiftAI, "nCurrentDistanceUnit"), 1.0f);
              // Each faces the unit before it.
              const std::vector<std::string> starts = r.Starts();
              ASSERT_EQ(starts.size(), 3u);
@@ -304,16 +298,16 @@ TEST(PowerRiftTrail, UnitsFollowTheFingerOneSpacingApartWithinTheBudget) {
              r.field.flow.Tick();
              w = r.field.Position(r.wall);
              EXPECT_EQ(w.x, 4.5f);
-             EXPECT_EQ(r.field.Var(r.power, kPower, "bOnPause"), "b:1");
+             EXPECT_EQ(r.field.Var(r.power, kPowerRiftAI, "bOnPause"), "b:1");
              EXPECT_EQ(r.Spent(), 0.0f);
              EXPECT_TRUE(r.Laid().empty());
              EXPECT_EQ(r.field.Lines({"call sfx.startAllParticleEmitters(o1281)"}).size(), 1u);
              r.surface = 0;
              r.Move({3, 0, 4});
              r.field.flow.Tick();
-             EXPECT_EQ(r.field.Var(r.power, kPower, "bOnPause"), "b:0");
+             EXPECT_EQ(r.field.Var(r.power, kPowerRiftAI, "bOnPause"), "b:0");
              EXPECT_EQ(r.field.Lines({"call sfx.pauseAllParticleEmitters(o1281)"}).size(), 1u);
-             EXPECT_EQ(r.field.Number(r.power, kPower, "nCurrentDistanceUnit"), 0.0f);
+             EXPECT_EQ(r.field.Number(r.power, kPowerRiftAI, "nCurrentDistanceUnit"), 0.0f);
              EXPECT_EQ(r.field.Position(r.power).z, 4.0f);
          },
          {"n:3, n:0, n:4"},
@@ -349,7 +343,7 @@ TEST(PowerRiftTrail, UnitsFollowTheFingerOneSpacingApartWithinTheBudget) {
 }
 
 TEST(PowerRiftTrail, WithEveryUnitBackEachFrameLaysOneAtTheFinger) {
-    Settings s;
+    RiftSettings s;
     s.unitDuration = 0.25f;
     s.budgets = {7, 7, 7};
     RiftRig rig(s);
@@ -394,7 +388,7 @@ TEST(PowerRiftGround, RaisedGroundLowersTheUnitAndSetsItBackTowardTheTower) {
         rig.Launch(0, {4, 2, 3});
         EXPECT_EQ(rig.rays, (std::vector<std::string>{"n:4, n:3, n:3, n:0, n:-1, n:0, n:3"}));
         EXPECT_EQ(rig.Laid(), (std::vector<std::string>{row.at}));
-        EXPECT_EQ(rig.field.Items(rig.power, kPower, "vFirstUnitPosition"),
+        EXPECT_EQ(rig.field.Items(rig.power, kPowerRiftAI, "vFirstUnitPosition"),
                   (std::vector<std::string>{"n:4", "n:2", "n:3"}));
         EXPECT_EQ(rig.field.Lines({"send u1 VibrationAI.onAddBlastEffect(n:0.3, n:0.6, n:0.05)"}).size(), 1u);
     }
@@ -420,7 +414,7 @@ TEST(PowerRiftGround, TheEnginesRayReadsTheSurfacesOfRealColliders) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Settings s;
+        RiftSettings s;
         s.engineRays = true;
         RiftRig rig(s);
         rig.field.AddCollider(0x7F0, Square(0, -4, 2, 0), 0);
@@ -444,7 +438,7 @@ TEST(PowerRift, LeavingRunningStopsEverythingInOrderAndReportsTheLength) {
         rig.Run(0, {3, 0, 4});
         rig.Move(row.drag);
         rig.field.flow.Tick();
-        rig.field.Send(rig.power, kPower, "onStop");
+        rig.field.Send(rig.power, kPowerRiftAI, "onStop");
         rig.field.flow.ClearTrace();
         rig.field.flow.Tick();
         rig.field.flow.Tick();
@@ -468,24 +462,24 @@ TEST(PowerRift, AResetResetsOnlyPooledUnitsAndActiveOnesComeBack) {
     ASSERT_EQ(rig.Pool().size(), 2u);
     const std::vector<std::string> pooled = rig.Pool();
     rig.field.flow.ClearTrace();
-    rig.field.Send(rig.power, kPower, "onReset");
+    rig.field.Send(rig.power, kPowerRiftAI, "onReset");
     rig.field.flow.Tick();
     EXPECT_EQ(rig.State(), "idle");
     EXPECT_EQ(rig.field.Lines({"send "}, "PowerRift_UnitAI.onReset()"),
               (std::vector<std::string>{"send " + pooled[0] + " PowerRift_UnitAI.onReset()",
                                         "send " + pooled[1] + " PowerRift_UnitAI.onReset()"}));
     EXPECT_EQ(rig.Ends(), (std::vector<std::string>{"post 0.6 o2304 PowerManagerAI.onEndPower(s:Rift, n:1)"}));
-    EXPECT_EQ(rig.field.Var(rig.power, kPower, "nPowerCount"), "n:1");
+    EXPECT_EQ(rig.field.Var(rig.power, kPowerRiftAI, "nPowerCount"), "n:1");
     // Unknown ends change nothing.
-    rig.field.SendNow(rig.power, kPower, "onEndUnit", {Arg::ObjectRef(rig.target)});
-    rig.field.SendNow(rig.power, kPower, "onEndUnit", {Arg::Number(3)});
-    rig.field.SendNow(rig.power, kPower, "onEndUnit", {Arg::Nil()});
+    rig.field.SendNow(rig.power, kPowerRiftAI, "onEndUnit", {Arg::ObjectRef(rig.target)});
+    rig.field.SendNow(rig.power, kPowerRiftAI, "onEndUnit", {Arg::Number(3)});
+    rig.field.SendNow(rig.power, kPowerRiftAI, "onEndUnit", {Arg::Nil()});
     EXPECT_EQ(rig.Pool().size(), 2u);
     rig.field.flow.RunFor(4.5f);
     EXPECT_EQ(rig.Pool().size(), 6u);
-    EXPECT_EQ(rig.field.HashSize(rig.power, kPower, "htActiveRiftUnit"), 0);
+    EXPECT_EQ(rig.field.HashSize(rig.power, kPowerRiftAI, "htActiveRiftUnit"), 0);
     // A unit reported twice enters the pool once.
-    rig.field.SendNow(rig.power, kPower, "onEndUnit", {Arg::ObjectRef(rig.units[0])});
+    rig.field.SendNow(rig.power, kPowerRiftAI, "onEndUnit", {Arg::ObjectRef(rig.units[0])});
     EXPECT_EQ(rig.Pool().size(), 6u);
     EXPECT_TRUE(rig.field.Log(1).empty());
 }
@@ -505,7 +499,7 @@ TEST(PowerRift, ARelaunchTakesTheRemainingUnitsAndEndsEachLaunchUnderItsOwnKey) 
     rig.field.flow.Tick();
     EXPECT_EQ(rig.Pool().size(), 2u);
     EXPECT_EQ(rig.State(), "running");
-    rig.field.Send(rig.power, kPower, "onStop");
+    rig.field.Send(rig.power, kPowerRiftAI, "onStop");
     rig.field.flow.RunFor(1.0f);
     EXPECT_EQ(rig.Ends(), (std::vector<std::string>{"post 0.6 o2304 PowerManagerAI.onEndPower(s:Rift, n:1)",
                                                     "post 0.6 o2304 PowerManagerAI.onEndPower(s:Rift, n:2)"}));
@@ -516,7 +510,7 @@ TEST(PowerRift, ARelaunchTakesTheRemainingUnitsAndEndsEachLaunchUnderItsOwnKey) 
 }
 
 TEST(PowerRiftBadInput, AnEmptyPoolWarnsPerUnitAndTheNextUnitFollowsTheLastLaid) {
-    Settings s;
+    RiftSettings s;
     s.pool = 2;
     RiftRig rig(s);
     rig.Run();
@@ -528,7 +522,7 @@ TEST(PowerRiftBadInput, AnEmptyPoolWarnsPerUnitAndTheNextUnitFollowsTheLastLaid)
     EXPECT_EQ(rig.Spent(), 7.0f);
     EXPECT_EQ(rig.field.Lines({"send u1 VibrationAI.onAddBlastEffect"}).size(), 1u);
     // One unit back: the next goes one spacing on from the last laid.
-    rig.field.Send(rig.units[0], kUnit, "onReset");
+    rig.field.Send(rig.units[0], kPowerRiftUnitAI, "onReset");
     rig.field.flow.Tick();
     ASSERT_EQ(rig.Pool().size(), 1u);
     rig.Move({9, 0, 0});
@@ -572,11 +566,11 @@ TEST(PowerRiftBadInput, LaunchesThatCannotTrailLayAtMostTheirFirstUnitAndEnd) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Settings s;
+        RiftSettings s;
         s.spacings = row.spacings;
         RiftRig rig(s);
         if (row.nilTarget) {
-            rig.field.SendNow(rig.power, kPower, "onLaunchPower", {Arg::Number(row.level), Arg::Nil()});
+            rig.field.SendNow(rig.power, kPowerRiftAI, "onLaunchPower", {Arg::Number(row.level), Arg::Nil()});
         } else {
             rig.Launch(row.level);
         }
@@ -599,7 +593,7 @@ TEST(PowerRiftBadInput, PoolSizesAreClampedToCounts) {
     } rows[] = {{-2, 0}, {2.5f, 2}, {300, 256}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.pool);
-        Settings s;
+        RiftSettings s;
         s.pool = row.pool;
         RiftRig rig(s);
         EXPECT_EQ(rig.Pool().size(), row.units);

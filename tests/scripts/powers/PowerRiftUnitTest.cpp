@@ -12,7 +12,9 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "PowerTraceValues.h"
 #include "powers/PowerRift_UnitAI.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -22,17 +24,7 @@ using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
 using Vec = PowerPlayfield::Vec;
 
-constexpr const char* kUnit = "PowerRift_UnitAI";
-constexpr const char* kPower = "PowerRiftAI";
-
-// A number as the trace describes it.
-std::string N(float v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "n:%g", v);
-    return text;
-}
-
-struct UnitSettings {
+struct RiftUnitSettings {
     float capacity = 0;
     bool animated = true;
     // Key frames of the sink clip.
@@ -45,11 +37,11 @@ struct UnitSettings {
 // A unit 0x800 with rock particles 0x801, dust 0x802, sensor 0x803 and
 // ground effect 0x804, whose child 0x805 holds the meshes 0x806-0x808; the
 // rift 0x500 (no pool) for player 1, earth arcane 2 in slot 1, fury 2.
-class UnitRig {
+class RiftUnitRig {
 public:
-    explicit UnitRig(const UnitSettings& s = {}) : settings(s) {
+    explicit RiftUnitRig(const RiftUnitSettings& s = {}) : settings(s) {
         rift = field.Make(0x500);
-        field.SetVar(rift, kPower, "nPoolSize", Arg::Number(0));
+        field.SetVar(rift, kPowerRiftAI, "nPoolSize", Arg::Number(0));
         unit = field.Make(0x800);
         rocks = field.Make(0x801);
         dust = field.Make(0x802);
@@ -108,16 +100,16 @@ public:
                                Slot::sfx_pauseAllParticleEmitters, Slot::object_setVisible,
                                Slot::object_setUniformScale, Slot::object_rotate, Slot::object_setTranslation});
         field.flow.QueueRandom(std::vector<float>(static_cast<size_t>(std::fmax(s.capacity, 0.0f)) * 3, 1.0f));
-        field.AttachModel(rift, kPower);
-        field.AttachModel(unit, kUnit);
-        field.SetVar(unit, kUnit, "nInitial3DparticlesCapacity", Arg::Number(s.capacity));
-        field.SetVar(unit, kUnit, "nUnitDuration", Arg::Number(s.duration));
-        field.SetVar(unit, kUnit, "nTimeToFade", Arg::Number(s.fade));
-        field.SetVar(unit, kUnit, "nMeshScaleFromParticle", Arg::Number(1.5f));
-        field.SetVar(unit, kUnit, "nRandomAngularVelocity", Arg::Number(90));
-        field.SetVar(unit, kUnit, "nGroundEffectStartDisplacementBase", Arg::Number(0.5f));
+        field.AttachModel(rift, kPowerRiftAI);
+        field.AttachModel(unit, kPowerRiftUnitAI);
+        field.SetVar(unit, kPowerRiftUnitAI, "nInitial3DparticlesCapacity", Arg::Number(s.capacity));
+        field.SetVar(unit, kPowerRiftUnitAI, "nUnitDuration", Arg::Number(s.duration));
+        field.SetVar(unit, kPowerRiftUnitAI, "nTimeToFade", Arg::Number(s.fade));
+        field.SetVar(unit, kPowerRiftUnitAI, "nMeshScaleFromParticle", Arg::Number(1.5f));
+        field.SetVar(unit, kPowerRiftUnitAI, "nRandomAngularVelocity", Arg::Number(90));
+        field.SetVar(unit, kPowerRiftUnitAI, "nGroundEffectStartDisplacementBase", Arg::Number(0.5f));
         field.flow.Tick();
-        field.SendNow(unit, kUnit, "onInitByPower",
+        field.SendNow(unit, kPowerRiftUnitAI, "onInitByPower",
                       {Arg::ObjectRef(rift), Arg::ObjectRef(field.powerManager), Arg::Number(2), Arg::Number(1),
                        Arg::Text("Rift"), Arg::Number(2)});
         init = field.flow.TraceTexts();
@@ -134,20 +126,20 @@ public:
             a.push_back(Arg::Number(prevX));
             a.push_back(Arg::Number(prevZ));
         }
-        field.SendNow(unit, kUnit, "onStart", a);
+        field.SendNow(unit, kPowerRiftUnitAI, "onStart", a);
     }
-    void SetEnergy(float energy) { field.SetVar(rift, kPower, "nCurrentEnergy", Arg::Number(energy)); }
-    float Energy() { return field.Number(rift, kPower, "nCurrentEnergy"); }
+    void SetEnergy(float energy) { field.SetVar(rift, kPowerRiftAI, "nCurrentEnergy", Arg::Number(energy)); }
+    float Energy() { return field.Number(rift, kPowerRiftAI, "nCurrentEnergy"); }
     void Touch(Object* character, Object* by = nullptr) {
-        field.SendNow(by != nullptr ? by : unit, kUnit, "onCharacterCollision",
+        field.SendNow(by != nullptr ? by : unit, kPowerRiftUnitAI, "onCharacterCollision",
                       {Arg::ObjectRef(character), Arg::Number(10)});
     }
-    std::string State() { return field.State(unit, kUnit); }
+    std::string State() { return field.State(unit, kPowerRiftUnitAI); }
     std::vector<std::string> Calls(const std::string& function) const {
         return field.Lines({"call " + function + "("});
     }
 
-    UnitSettings settings;
+    RiftUnitSettings settings;
     PowerPlayfield field;
     Object* rift = nullptr;
     Object* unit = nullptr;
@@ -176,19 +168,19 @@ TEST(PowerRiftUnit, CreationBindsTheSensorAndReadsTheSinkClip) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        UnitSettings s;
+        RiftUnitSettings s;
         s.capacity = row.capacity;
         s.animated = row.animated;
-        UnitRig rig(s);
+        RiftUnitRig rig(s);
         PowerPlayfield& f = rig.field;
-        EXPECT_EQ(f.Items(rig.unit, kUnit, "tMeshParticlesTable").size(), row.rocks);
-        EXPECT_EQ(f.Items(rig.unit, kUnit, "tMeshParticleAngularVelocity").size(), row.rocks * 3);
-        EXPECT_EQ(f.Var(rig.unit, kUnit, "h3DParticlesFX"), row.rocks > 0 ? "o:2049" : "nil");
-        EXPECT_EQ(f.Var(rig.unit, kUnit, "hDustParticlesFX"), "o:2050");
-        EXPECT_EQ(f.Var(rig.unit, kUnit, "hImpactSensor"), "o:2051");
-        EXPECT_EQ(f.Var(rig.unit, kUnit, "hGroundEffect"), "o:2052");
-        EXPECT_EQ(f.Var(rig.unit, kUnit, "bIsAnimate"), row.animated ? "b:1" : "b:0");
-        EXPECT_FLOAT_EQ(f.Number(rig.unit, kUnit, "nAnimDuration"), row.animDuration);
+        EXPECT_EQ(f.Items(rig.unit, kPowerRiftUnitAI, "tMeshParticlesTable").size(), row.rocks);
+        EXPECT_EQ(f.Items(rig.unit, kPowerRiftUnitAI, "tMeshParticleAngularVelocity").size(), row.rocks * 3);
+        EXPECT_EQ(f.Var(rig.unit, kPowerRiftUnitAI, "h3DParticlesFX"), row.rocks > 0 ? "o:2049" : "nil");
+        EXPECT_EQ(f.Var(rig.unit, kPowerRiftUnitAI, "hDustParticlesFX"), "o:2050");
+        EXPECT_EQ(f.Var(rig.unit, kPowerRiftUnitAI, "hImpactSensor"), "o:2051");
+        EXPECT_EQ(f.Var(rig.unit, kPowerRiftUnitAI, "hGroundEffect"), "o:2052");
+        EXPECT_EQ(f.Var(rig.unit, kPowerRiftUnitAI, "bIsAnimate"), row.animated ? "b:1" : "b:0");
+        EXPECT_FLOAT_EQ(f.Number(rig.unit, kPowerRiftUnitAI, "nAnimDuration"), row.animDuration);
         std::vector<std::string> expected;
         for (size_t i = 0; i < row.rocks; ++i) {
             expected.push_back("call object.setVisible(" + f.O(f.Made("PowerRift_Rock")[i]) + ", b:0)");
@@ -210,9 +202,9 @@ TEST(PowerRiftUnit, CreationBindsTheSensorAndReadsTheSinkClip) {
         // The unit parks when its idle state starts.
         seen.erase(std::remove(seen.begin(), seen.end(), "call object.setVisible(o2052, b:0)"), seen.end());
         EXPECT_EQ(seen, expected);
-        EXPECT_EQ(f.Var(rig.unit, kUnit, "hPowerRift"), "o:1280");
-        EXPECT_EQ(f.Var(rig.unit, kUnit, "sPowerName"), "s:Rift");
-        EXPECT_EQ(f.Var(rig.unit, kUnit, "nFuryBonusPerHit"), "n:2");
+        EXPECT_EQ(f.Var(rig.unit, kPowerRiftUnitAI, "hPowerRift"), "o:1280");
+        EXPECT_EQ(f.Var(rig.unit, kPowerRiftUnitAI, "sPowerName"), "s:Rift");
+        EXPECT_EQ(f.Var(rig.unit, kPowerRiftUnitAI, "nFuryBonusPerHit"), "n:2");
     }
 }
 
@@ -227,9 +219,9 @@ TEST(PowerRiftUnit, AStartPlacesFacesRisesAndRestartsItsEmitters) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        UnitSettings s;
+        RiftUnitSettings s;
         s.capacity = 1;
-        UnitRig rig(s);
+        RiftUnitRig rig(s);
         rig.Start(row.linked);
         std::vector<std::string> expected = {
             "call object.setTranslation(o2048, n:5, n:1, n:7, n:0)",
@@ -254,10 +246,10 @@ TEST(PowerRiftUnit, AStartPlacesFacesRisesAndRestartsItsEmitters) {
         expected.push_back("send o2051 PowerGeneric_ImpactSensorAI.onStartImpact(n:5, n:1, n:7, n:0.4)");
         EXPECT_EQ(rig.field.Lines({"call", "send"}), expected);
         PowerPlayfield& f = rig.field;
-        EXPECT_EQ(f.Items(rig.unit, kUnit, "tObjectUp"), (std::vector<std::string>{"n:0", "n:1", "n:0"}));
-        EXPECT_EQ(f.Var(rig.unit, kUnit, "nCurrentGroundEffectStartDisplacement"), "n:1");
-        EXPECT_EQ(f.Var(rig.unit, kUnit, "nProjectionForce"), "n:40");
-        EXPECT_EQ(f.Var(rig.unit, kUnit, "nPowerCount"), "n:3");
+        EXPECT_EQ(f.Items(rig.unit, kPowerRiftUnitAI, "tObjectUp"), (std::vector<std::string>{"n:0", "n:1", "n:0"}));
+        EXPECT_EQ(f.Var(rig.unit, kPowerRiftUnitAI, "nCurrentGroundEffectStartDisplacement"), "n:1");
+        EXPECT_EQ(f.Var(rig.unit, kPowerRiftUnitAI, "nProjectionForce"), "n:40");
+        EXPECT_EQ(f.Var(rig.unit, kPowerRiftUnitAI, "nPowerCount"), "n:3");
         for (Object* mesh : rig.meshes) {
             EXPECT_EQ(f.Opacity(mesh), 1.0f);
         }
@@ -268,7 +260,7 @@ TEST(PowerRiftUnit, AStartPlacesFacesRisesAndRestartsItsEmitters) {
 }
 
 TEST(PowerRiftUnit, ALifeFadesSinksOnceAndEndsAfterItsDuration) {
-    UnitRig rig;
+    RiftUnitRig rig;
     rig.Start(false);
     PowerPlayfield& f = rig.field;
     f.flow.Tick();
@@ -287,16 +279,16 @@ TEST(PowerRiftUnit, ALifeFadesSinksOnceAndEndsAfterItsDuration) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.until);
         while (f.flow.GetTotalTime() < row.until + 0.01f) {
-            const float t0 = rig.State() == "running" ? f.Number(rig.unit, kUnit, "nRunningTime") : -1.0f;
+            const float t0 = rig.State() == "running" ? f.Number(rig.unit, kPowerRiftUnitAI, "nRunningTime") : -1.0f;
             const size_t clips = rig.Calls("animation.setCurrentClip").size();
             f.flow.Tick();
             if (sinkAt < 0.0f && rig.Calls("animation.setCurrentClip").size() > clips) {
-                sinkAt = f.Number(rig.unit, kUnit, "nRunningTime");
+                sinkAt = f.Number(rig.unit, kPowerRiftUnitAI, "nRunningTime");
                 before = t0;
             }
         }
         EXPECT_EQ(rig.State(), row.state);
-        const float t = f.Number(rig.unit, kUnit, "nRunningTime");
+        const float t = f.Number(rig.unit, kPowerRiftUnitAI, "nRunningTime");
         const float expected = t > 3.0f ? std::fmax(4.0f - t, 0.0f) : 1.0f;
         EXPECT_NEAR(f.Opacity(rig.meshes[0]), expected, 1e-4f);
         EXPECT_NEAR(f.Opacity(rig.meshes[2]), row.opacity, 0.02f);
@@ -337,10 +329,10 @@ TEST(PowerRiftUnit, FadesAndDurationsFromTheData) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        UnitSettings s;
+        RiftUnitSettings s;
         s.duration = row.duration;
         s.fade = row.fade;
-        UnitRig rig(s);
+        RiftUnitRig rig(s);
         rig.Start(false);
         rig.field.flow.Tick();
         EXPECT_NEAR(rig.field.Opacity(rig.meshes[1]), row.firstOpacity, 1e-5f);
@@ -350,10 +342,10 @@ TEST(PowerRiftUnit, FadesAndDurationsFromTheData) {
 }
 
 TEST(PowerRiftUnit, RockMeshesFollowTheLiveParticlesUpToTheCap) {
-    UnitSettings s;
+    RiftUnitSettings s;
     s.capacity = 2;
-    UnitRig rig(s);
-    rig.field.SetVar(rig.unit, kUnit, "nRandomAngularVelocity", Arg::Number(90));
+    RiftUnitRig rig(s);
+    rig.field.SetVar(rig.unit, kPowerRiftUnitAI, "nRandomAngularVelocity", Arg::Number(90));
     PowerPlayfield& f = rig.field;
     // Spins at the start: 6, 12, 18 for rock 0, 30, 36, 42 for rock 1.
     f.flow.QueueRandom({6, 12, 18, 30, 36, 42});
@@ -362,7 +354,7 @@ TEST(PowerRiftUnit, RockMeshesFollowTheLiveParticlesUpToTheCap) {
     f.flow.Tick();
     const std::vector<Object*>& made = f.Made("PowerRift_Rock");
     ASSERT_EQ(made.size(), 3u);
-    EXPECT_EQ(f.Items(rig.unit, kUnit, "tMeshParticleAngularVelocity").size(), 9u);
+    EXPECT_EQ(f.Items(rig.unit, kPowerRiftUnitAI, "tMeshParticleAngularVelocity").size(), 9u);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const Vec p = f.Position(made[i]);
@@ -370,17 +362,17 @@ TEST(PowerRiftUnit, RockMeshesFollowTheLiveParticlesUpToTheCap) {
         EXPECT_EQ(p.y, 10.0f + i);
         EXPECT_EQ(p.z, 20.0f + i);
         // size (i + 1) / 2, times 2 and the factor 1.5
-        const std::string scale = "call object.setUniformScale(" + f.O(made[i]) + ", " + N(1.5f * (i + 1)) + ")";
+        const std::string scale = "call object.setUniformScale(" + f.O(made[i]) + ", " + Num(1.5f * (i + 1)) + ")";
         EXPECT_EQ(rig.Calls("object.setUniformScale")[i], scale);
         EXPECT_EQ(f.Opacity(rig.rockMeshes[i]), 1.0f);
     }
     const float dt = 1.0f / 60.0f;
     const std::vector<std::string> turns = rig.Calls("object.rotate");
     ASSERT_EQ(turns.size(), 3u);
-    EXPECT_EQ(turns[0], "call object.rotate(" + f.O(made[0]) + ", " + N(6 * dt) + ", " + N(12 * dt) + ", " +
-                            N(18 * dt) + ", n:0)");
-    EXPECT_EQ(turns[1], "call object.rotate(" + f.O(made[1]) + ", " + N(30 * dt) + ", " + N(36 * dt) + ", " +
-                            N(42 * dt) + ", n:0)");
+    EXPECT_EQ(turns[0], "call object.rotate(" + f.O(made[0]) + ", " + Num(6 * dt) + ", " + Num(12 * dt) + ", " +
+                            Num(18 * dt) + ", n:0)");
+    EXPECT_EQ(turns[1], "call object.rotate(" + f.O(made[1]) + ", " + Num(30 * dt) + ", " + Num(36 * dt) + ", " +
+                            Num(42 * dt) + ", n:0)");
 
     // Fewer particles: the surplus meshes hide every frame.
     rig.alive = 1;
@@ -402,14 +394,14 @@ TEST(PowerRiftUnit, RockMeshesFollowTheLiveParticlesUpToTheCap) {
     rig.alive = 500;
     f.flow.ClearTrace();
     f.flow.Tick();
-    EXPECT_EQ(f.Items(rig.unit, kUnit, "tMeshParticlesTable").size(),
+    EXPECT_EQ(f.Items(rig.unit, kPowerRiftUnitAI, "tMeshParticlesTable").size(),
               static_cast<size_t>(PowerRift_UnitAI::kMaxRockMeshes));
     EXPECT_EQ(rig.Calls("object.setUniformScale").size(), static_cast<size_t>(PowerRift_UnitAI::kMaxRockMeshes));
     EXPECT_TRUE(f.Log(1).empty());
 }
 
 TEST(PowerRiftUnit, WithoutRocksTheFrameTouchesNoMesh) {
-    UnitRig rig;
+    RiftUnitRig rig;
     rig.alive = 5;
     rig.Start(false);
     rig.field.flow.Tick();
@@ -436,7 +428,7 @@ TEST(PowerRiftUnitHits, EachTouchPaysOutOfTheRiftsEnergy) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        UnitRig rig;
+        RiftUnitRig rig;
         PowerPlayfield& f = rig.field;
         f.flow.TracePackage("peltoEventManager");
         rig.Start(false);
@@ -466,13 +458,13 @@ TEST(PowerRiftUnitHits, EachTouchPaysOutOfTheRiftsEnergy) {
 }
 
 TEST(PowerRiftUnitHits, TwoUnitsHitOneCharacterTwiceWhileTheEnergyLasts) {
-    UnitRig rig;
+    RiftUnitRig rig;
     PowerPlayfield& f = rig.field;
     Object* second = f.Make(0x810);
     f.SetSubObjects(second, {f.Make(0x811), f.Make(0x812), f.Make(0x813), rig.ground});
-    f.AttachModel(second, kUnit);
+    f.AttachModel(second, kPowerRiftUnitAI);
     f.flow.Tick();
-    f.SendNow(second, kUnit, "onInitByPower",
+    f.SendNow(second, kPowerRiftUnitAI, "onInitByPower",
               {Arg::ObjectRef(rig.rift), Arg::ObjectRef(f.powerManager), Arg::Number(2), Arg::Number(1),
                Arg::Text("Rift"), Arg::Number(2)});
     rig.SetEnergy(5);
@@ -502,7 +494,7 @@ TEST(PowerRiftUnitHits, ASiegeTowerWithinItsInvulnerabilityTakesNothing) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        UnitRig rig;
+        RiftUnitRig rig;
         PowerPlayfield& f = rig.field;
         f.flow.TracePackage("peltoEventManager");
         f.flow.RunFor(10.0f);
@@ -538,11 +530,11 @@ TEST(PowerRiftUnitHits, ASiegeTowerWithinItsInvulnerabilityTakesNothing) {
 }
 
 TEST(PowerRiftUnitHits, TouchesOfNoCharacterAreIgnored) {
-    UnitRig rig;
+    RiftUnitRig rig;
     rig.SetEnergy(4);
     rig.field.flow.ClearTrace();
     for (const Arg& who : {Arg::Nil(), Arg::Number(3), Arg::Text("o1792")}) {
-        rig.field.SendNow(rig.unit, kUnit, "onCharacterCollision", {who, Arg::Number(10)});
+        rig.field.SendNow(rig.unit, kPowerRiftUnitAI, "onCharacterCollision", {who, Arg::Number(10)});
     }
     EXPECT_EQ(rig.Energy(), 4.0f);
     // Only the three deliveries themselves.
@@ -550,13 +542,13 @@ TEST(PowerRiftUnitHits, TouchesOfNoCharacterAreIgnored) {
 }
 
 TEST(PowerRiftUnit, AResetStopsEmittersHidesAndEndsTheRun) {
-    UnitSettings s;
+    RiftUnitSettings s;
     s.capacity = 1;
-    UnitRig rig(s);
+    RiftUnitRig rig(s);
     rig.Start(false);
     rig.field.flow.Tick();
     rig.field.flow.ClearTrace();
-    rig.field.Send(rig.unit, kUnit, "onReset");
+    rig.field.Send(rig.unit, kPowerRiftUnitAI, "onReset");
     rig.field.flow.Tick();
     EXPECT_EQ(rig.State(), "idle");
     EXPECT_EQ(

@@ -12,6 +12,7 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "PowerTraceValues.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -20,24 +21,9 @@ using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
 
-constexpr const char* kStone = "PowerRollingStone_StoneAI";
+constexpr const char* kPowerRollingStoneStoneAI = "PowerRollingStone_StoneAI";
 
-std::vector<float> Numbers(const std::string& text) {
-    std::vector<float> numbers;
-    for (size_t at = text.find("n:"); at != std::string::npos; at = text.find("n:", at + 2)) {
-        numbers.push_back(std::strtof(text.c_str() + at + 2, nullptr));
-    }
-    return numbers;
-}
-
-void ExpectNear(const std::vector<float>& got, const std::vector<float>& want, float tolerance = 1e-4f) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_NEAR(got[i], want[i], tolerance) << "item " << i;
-    }
-}
-
-struct Options {
+struct BallOptions {
     bool body = true;
     float pathLength = 20.0f;
 };
@@ -49,7 +35,7 @@ struct Options {
 // fading over the last 1 s. Its path runs x = 10 t, y = 0, z = 0.
 class BallRig {
 public:
-    explicit BallRig(const Options& o = {}) : options(o) {
+    explicit BallRig(const BallOptions& o = {}) : options(o) {
         launcher = field.Make(field.NextId());
         camera = field.Make(field.NextId());
         path = field.Make(field.NextId());
@@ -121,12 +107,12 @@ public:
              Slot::animation_setPlaybackMode, Slot::animation_setPlaybackSpeed, Slot::animation_setPlaybackKeyFrame});
         field.flow.TracePackage("peltoEventManager");
         field.flow.TracePackage("peltoTools", "createUniformGuardBox");
-        field.AttachModel(stone, kStone);
-        field.SetVar(stone, kStone, "hPower", Arg::ObjectRef(launcher));
+        field.AttachModel(stone, kPowerRollingStoneStoneAI);
+        field.SetVar(stone, kPowerRollingStoneStoneAI, "hPower", Arg::ObjectRef(launcher));
         field.flow.Tick();
         initTrace = field.flow.TraceTexts();
         field.SendNow(
-            stone, kStone, "onInitStone",
+            stone, kPowerRollingStoneStoneAI, "onInitStone",
             {Arg::Number(1), Arg::Number(2), Arg::ObjectRef(field.powerManager), Arg::Number(400), Arg::Number(800)});
         field.flow.ClearTrace();
         field.ClearLog();
@@ -142,7 +128,7 @@ public:
     // A crash launch at (1, 0, 2) falling straight down.
     void Crash() {
         field.SendNow(
-            stone, kStone, "onLaunch",
+            stone, kPowerRollingStoneStoneAI, "onLaunch",
             {Arg::Number(1), Arg::Boolean(true), Arg::Number(1), Arg::Number(0), Arg::Number(2), Arg::Number(0),
              Arg::Number(-1), Arg::Number(0), Arg::Nil(), Arg::Nil(), Arg::Nil(), Arg::ObjectRef(camera)});
         field.flow.Flush();
@@ -150,7 +136,7 @@ public:
 
     // A path launch at factor, straight down.
     void Roll(float factor, float ground) {
-        field.SendNow(stone, kStone, "onLaunch",
+        field.SendNow(stone, kPowerRollingStoneStoneAI, "onLaunch",
                       {Arg::Number(1), Arg::Boolean(false), Arg::Number(0), Arg::Number(0), Arg::Number(0),
                        Arg::Number(0), Arg::Number(-1), Arg::Number(0), Arg::ObjectRef(path), Arg::Number(factor),
                        Arg::Number(ground), Arg::ObjectRef(camera)});
@@ -169,17 +155,17 @@ public:
     }
 
     void Touch(float own, Object* unit, float unitSensor = 20) {
-        field.SendNow(stone, kStone, "onSensorCollisionBegin",
+        field.SendNow(stone, kPowerRollingStoneStoneAI, "onSensorCollisionBegin",
                       {Arg::Number(own), Arg::ObjectRef(unit), Arg::Number(unitSensor)});
     }
 
-    std::string State() { return field.State(stone, kStone); }
-    float Var(const std::string& variable) { return field.Number(stone, kStone, variable); }
+    std::string State() { return field.State(stone, kPowerRollingStoneStoneAI); }
+    float Var(const std::string& variable) { return field.Number(stone, kPowerRollingStoneStoneAI, variable); }
     std::vector<std::string> Lines(const std::string& holding) const {
         return field.Lines({"send ", "post ", "call ", "pkg "}, holding);
     }
 
-    Options options;
+    BallOptions options;
     PowerPlayfield field;
     Object* launcher = nullptr;
     Object* camera = nullptr;
@@ -223,10 +209,12 @@ TEST(PowerRollingStoneBallInit, InitSetsTheSensorsTheBodyAndAHugeMass) {
         EXPECT_EQ(Count(init, "call sensor.setIDAt(" + o + ", n:0, n:4)"), 1u);
         EXPECT_EQ(Count(init, "pkg peltoTools.createUniformGuardBox(" + o + ")"), 1u);
         EXPECT_EQ(Count(init, "call animation.setObjectChannel(" + b + ", s:none)"), 1u);
-        EXPECT_EQ(rig.field.Var(rig.stone, kStone, "hStoneObject"), "o:" + b.substr(1));
-        EXPECT_EQ(rig.field.Var(rig.stone, kStone, "hFXTrail"), "o:" + rig.field.O(rig.trail).substr(1));
+        EXPECT_EQ(rig.field.Var(rig.stone, kPowerRollingStoneStoneAI, "hStoneObject"), "o:" + b.substr(1));
+        EXPECT_EQ(rig.field.Var(rig.stone, kPowerRollingStoneStoneAI, "hFXTrail"),
+                  "o:" + rig.field.O(rig.trail).substr(1));
         EXPECT_EQ(rig.State(), "free");
-        EXPECT_EQ(rig.field.Items(rig.stone, kStone, "tRangeEnergy"), (std::vector<std::string>{"n:400", "n:800"}));
+        EXPECT_EQ(rig.field.Items(rig.stone, kPowerRollingStoneStoneAI, "tRangeEnergy"),
+                  (std::vector<std::string>{"n:400", "n:800"}));
     }
 }
 
@@ -236,9 +224,9 @@ TEST(PowerRollingStoneBall, ACrashFallsLandsPlaysItsClipAndFadesOut) {
     rig.Crash();
     EXPECT_EQ(rig.State(), "falling");
     const PowerPlayfield::Vec start = field.Position(rig.stone);
-    ExpectNear({start.x, start.y, start.z}, {1, 30, 2});
-    ExpectNear({rig.Var("nCurrentVelocity")}, {10});
-    const std::vector<std::string> speeds = field.Items(rig.stone, kStone, "vFallingAngularSpeed");
+    ExpectNear({start.x, start.y, start.z}, {1, 30, 2}, 1e-4f);
+    ExpectNear({rig.Var("nCurrentVelocity")}, {10}, 1e-4f);
+    const std::vector<std::string> speeds = field.Items(rig.stone, kPowerRollingStoneStoneAI, "vFallingAngularSpeed");
     ASSERT_EQ(speeds.size(), 3u);
     for (const std::string& s : speeds) {
         const float w = Numbers(s)[0];
@@ -248,14 +236,14 @@ TEST(PowerRollingStoneBall, ACrashFallsLandsPlaysItsClipAndFadesOut) {
     ASSERT_TRUE(rig.RunUntil("hitGround", 120));
     EXPECT_LE(rig.Var("nCurrentVelocity"), 40.0f);
     const PowerPlayfield::Vec landed = field.Position(rig.stone);
-    ExpectNear({landed.x, landed.y, landed.z}, {1, 0.5f, 2});
+    ExpectNear({landed.x, landed.y, landed.z}, {1, 0.5f, 2}, 1e-4f);
     const std::string o = field.O(rig.stone);
     EXPECT_EQ(rig.Lines("PowerRollingStoneAI.onImpact"),
               (std::vector<std::string>{"send " + field.O(rig.launcher) + " PowerRollingStoneAI.onImpact(" + o +
                                         ", n:0, n:-1, n:0)"}));
     const std::vector<std::string> blast = rig.Lines("VibrationAI.onAddBlastEffect");
     ASSERT_EQ(blast.size(), 1u);
-    ExpectNear(Numbers(blast[0]), {0.4f, 0.4f, 0.3f});
+    ExpectNear(Numbers(blast[0]), {0.4f, 0.4f, 0.3f}, 1e-4f);
     const std::vector<std::string> sounds = rig.Lines("SoundManagerAI.onPlaySound");
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_NE(sounds[0].find(", n:9, b:0"), std::string::npos) << sounds[0];
@@ -280,7 +268,7 @@ TEST(PowerRollingStoneBall, ACrashFallsLandsPlaysItsClipAndFadesOut) {
     }
     // The end parks the group 1000 higher and 500 farther along z.
     const PowerPlayfield::Vec parked = field.Position(rig.stone);
-    ExpectNear({parked.x, parked.y, parked.z}, {1, 1000.5f, 502});
+    ExpectNear({parked.x, parked.y, parked.z}, {1, 1000.5f, 502}, 1e-4f);
     field.flow.RunFor(1);
     EXPECT_EQ(rig.Lines("onStopRollingStone").size(), 1u);
 }
@@ -313,7 +301,7 @@ TEST(PowerRollingStoneBall, TheRollSpeedsUpJudgesAheadShakesSpinsAndEndsOnTheGro
     const std::vector<std::string> shake = rig.Lines("CameraController.onRandomShake(");
     ASSERT_EQ(shake.size(), 1u);
     const float k = v / 10.0f;
-    ExpectNear(Numbers(shake[0]), {k * 0.2f + (1 - k) * 0.05f, k * 25 + (1 - k) * 10});
+    ExpectNear(Numbers(shake[0]), {k * 0.2f + (1 - k) * 0.05f, k * 25 + (1 - k) * 10}, 1e-4f);
     const std::vector<std::string> spin = rig.Lines("call object.rotate(" + b);
     ASSERT_EQ(spin.size(), 1u);
     ExpectNear(Numbers(spin[0]), {-(v * 0.5f * 180.0f / 3.1415927f) * dt, 0, 0, 2}, 1e-6f);
@@ -326,7 +314,7 @@ TEST(PowerRollingStoneBall, TheRollSpeedsUpJudgesAheadShakesSpinsAndEndsOnTheGro
     // the shake full.
     field.flow.RunFor(2.6f);
     ASSERT_EQ(rig.State(), "running");
-    ASSERT_FALSE(field.Var(rig.stone, kStone, "bOnTheGround") == "b:1");
+    ASSERT_FALSE(field.Var(rig.stone, kPowerRollingStoneStoneAI, "bOnTheGround") == "b:1");
     EXPECT_FLOAT_EQ(rig.Var("nCurrentVelocity"), 10.0f);
     field.flow.ClearTrace();
     field.flow.Tick();
@@ -334,14 +322,14 @@ TEST(PowerRollingStoneBall, TheRollSpeedsUpJudgesAheadShakesSpinsAndEndsOnTheGro
     const std::vector<std::string> center = rig.Lines("call sensor.setSphereCenterAt");
     ASSERT_EQ(center.size(), 1u);
     ExpectNear(Numbers(center[0]), {1, 10.0f * (f - 0.06f), 0.5f, 0, 0}, 1e-4f);
-    ExpectNear(Numbers(rig.Lines("CameraController.onRandomShake(")[0]), {0.2f, 25});
+    ExpectNear(Numbers(rig.Lines("CameraController.onRandomShake(")[0]), {0.2f, 25}, 1e-4f);
     // Past the ground factor it fades out and ends at factor 0.
     ASSERT_TRUE(rig.RunUntil("free", 400));
     EXPECT_EQ(rig.Lines("onStopRollingStone").size(), 1u);
     EXPECT_EQ(rig.Lines("SoundManagerAI.onStopSound").size(), 1u);
     const PowerPlayfield::Vec at = field.Position(rig.stone);
-    ExpectNear({at.x, at.y, at.z}, {0, 0, 0});
-    EXPECT_EQ(field.Var(rig.stone, kStone, "nPathFactor"), "n:0");
+    ExpectNear({at.x, at.y, at.z}, {0, 0, 0}, 1e-4f);
+    EXPECT_EQ(field.Var(rig.stone, kPowerRollingStoneStoneAI, "nPathFactor"), "n:0");
     EXPECT_FALSE(rig.Lines("CameraController.onRandomShakeFinish").empty());
 }
 
@@ -350,7 +338,7 @@ TEST(PowerRollingStoneBall, AStartBelowTheGroundFactorIsOnTheGroundAfterOneFrame
     rig.Roll(0.1f, 0.2f);
     ASSERT_TRUE(rig.RunUntil("running", 120));
     rig.field.flow.Tick();
-    EXPECT_EQ(rig.field.Var(rig.stone, kStone, "bOnTheGround"), "b:1");
+    EXPECT_EQ(rig.field.Var(rig.stone, kPowerRollingStoneStoneAI, "bOnTheGround"), "b:1");
 }
 
 TEST(PowerRollingStoneBall, TheRumbleHoldsThenFadesAndStops) {
@@ -368,7 +356,7 @@ TEST(PowerRollingStoneBall, TheRumbleHoldsThenFadesAndStops) {
     EXPECT_TRUE(rig.Lines("VibrationAI.onStopConstantEffect").empty());
     field.flow.RunFor(0.6f);
     EXPECT_EQ(rig.Lines("VibrationAI.onStopConstantEffect").size(), 1u);
-    EXPECT_EQ(field.Var(rig.stone, kStone, "bVibrationOn"), "b:0");
+    EXPECT_EQ(field.Var(rig.stone, kPowerRollingStoneStoneAI, "bVibrationOn"), "b:0");
 }
 
 TEST(PowerRollingStoneBall, TheLookAheadJudgesAndTheContactSensorKills) {
@@ -440,12 +428,13 @@ TEST(PowerRollingStoneBall, ASiegeTowerThrowsTheBallIntoThePhysicsOrIsRolledThro
         Object* tower = field.AddUnit(0x910, {}, {0, 0, 10, 0}, "CharacterWoodTowerAI");
         rig.Roll(0.9f, 0.2f);
         ASSERT_TRUE(rig.RunUntil("running", 120));
-        field.SetVar(rig.stone, kStone, "nCurrentVelocity", Arg::Number(10));
+        field.SetVar(rig.stone, kPowerRollingStoneStoneAI, "nCurrentVelocity", Arg::Number(10));
         field.flow.ClearTrace();
         rig.Touch(201, tower, 24);
         field.flow.Flush();
         EXPECT_EQ(rig.Lines("CharacterAI.onHit").size(), 1u);
-        EXPECT_EQ(field.Var(rig.stone, kStone, "bPathThrough"), row.destruction == 1 ? "b:1" : "b:0");
+        EXPECT_EQ(field.Var(rig.stone, kPowerRollingStoneStoneAI, "bPathThrough"),
+                  row.destruction == 1 ? "b:1" : "b:0");
         EXPECT_EQ(rig.State(), row.thrown ? "dynamicCollision" : "running");
         if (!row.thrown) {
             continue;
@@ -455,7 +444,7 @@ TEST(PowerRollingStoneBall, ASiegeTowerThrowsTheBallIntoThePhysicsOrIsRolledThro
         ASSERT_EQ(velocity.size(), 1u);
         std::vector<float> want = row.velocity;
         want.push_back(0);
-        ExpectNear(Numbers(velocity[0]), want);
+        ExpectNear(Numbers(velocity[0]), want, 1e-4f);
         EXPECT_EQ(rig.Lines("call dynamics.setMass(" + b + ", n:7)").size(), 1u);
         EXPECT_EQ(rig.Lines("call dynamics.setGravityEnabled(" + b + ", b:1)").size(), 1u);
         EXPECT_EQ(rig.Lines("call sensor.setAllActive").size(), 1u);
@@ -477,12 +466,12 @@ TEST(PowerRollingStoneBall, ARatioAfterPayingKeepsWhatWasSpentAndTheRumbleFollow
     PowerPlayfield& field = rig.field;
     Object* unit = field.AddUnit(0x920, {}, {0, 0, 6, 0});
     rig.Roll(0.9f, 0.2f);
-    field.SendNow(rig.stone, kStone, "onSetPowerRatio", {Arg::Number(0.5f)});
+    field.SendNow(rig.stone, kPowerRollingStoneStoneAI, "onSetPowerRatio", {Arg::Number(0.5f)});
     EXPECT_TRUE(rig.Lines("onChangeConstantEffectForce").empty()) << "not running yet";
     ASSERT_TRUE(rig.RunUntil("running", 120));
     rig.Touch(200, unit);
     field.flow.ClearTrace();
-    field.SendNow(rig.stone, kStone, "onSetPowerRatio", {Arg::Number(1)});
+    field.SendNow(rig.stone, kPowerRollingStoneStoneAI, "onSetPowerRatio", {Arg::Number(1)});
     EXPECT_FLOAT_EQ(rig.Var("nCurrentEnergy"), 800.0f - 6.0f);
     EXPECT_FLOAT_EQ(rig.Var("nCurrentRunningVelocity"), 20.0f);
     EXPECT_FLOAT_EQ(rig.Var("nCurrentAcceleration"), 8.0f);
@@ -498,7 +487,7 @@ TEST(PowerRollingStoneBall, AResetParksTheBallSilentlyAndStopsTheRollSound) {
     ASSERT_TRUE(rig.RunUntil("running", 120));
     const PowerPlayfield::Vec before = field.Position(rig.stone);
     field.flow.ClearTrace();
-    field.SendNow(rig.stone, kStone, "onReset");
+    field.SendNow(rig.stone, kPowerRollingStoneStoneAI, "onReset");
     field.flow.Flush();
     EXPECT_EQ(rig.State(), "free");
     EXPECT_TRUE(rig.Lines("onStopRollingStone").empty());
@@ -507,10 +496,10 @@ TEST(PowerRollingStoneBall, AResetParksTheBallSilentlyAndStopsTheRollSound) {
     EXPECT_NE(stops[0].find(", n:11)"), std::string::npos) << stops[0];
     EXPECT_EQ(rig.Lines("VibrationAI.onStopConstantEffect").size(), 1u);
     const PowerPlayfield::Vec after = field.Position(rig.stone);
-    ExpectNear({after.x, after.y, after.z}, {before.x, before.y + 1000, before.z + 500});
+    ExpectNear({after.x, after.y, after.z}, {before.x, before.y + 1000, before.z + 500}, 1e-4f);
     // A reset at rest stops nothing.
     field.flow.ClearTrace();
-    field.SendNow(rig.stone, kStone, "onReset");
+    field.SendNow(rig.stone, kPowerRollingStoneStoneAI, "onReset");
     EXPECT_TRUE(rig.Lines("SoundManagerAI.onStopSound").empty());
 }
 
@@ -519,7 +508,7 @@ TEST(PowerRollingStoneBall, APathLengthOrTopSpeedNotAbove0EndsTheRollWithAWarnin
         SCOPED_TRACE(zeroSpeed ? "top speed 0" : "path length 0");
         BallRig rig({true, zeroSpeed ? 20.0f : 0.0f});
         if (zeroSpeed) {
-            rig.field.SetTable(rig.stone, kStone, "tRangeMaxRollingVelocity", {0, 0});
+            rig.field.SetTable(rig.stone, kPowerRollingStoneStoneAI, "tRangeMaxRollingVelocity", {0, 0});
         }
         rig.Roll(0.9f, 0.2f);
         ASSERT_TRUE(rig.RunUntil("free", 200));

@@ -14,13 +14,13 @@ namespace {
 using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 
-constexpr const char* kImpact = "PowerRollingStone_SensorImpact";
+constexpr const char* kPowerRollingStoneSensorImpact = "PowerRollingStone_SensorImpact";
 
 // An impact sensor set up by its launcher, a tower for player 1 and the
 // launcher's aimed block and launch count.
-class ImpactRig {
+class StoneImpactRig {
 public:
-    ImpactRig() {
+    StoneImpactRig() {
         tower = field.Make(field.NextId());
         field.Tag("TowerManager", tower);
         block = field.Make(field.NextId());
@@ -41,23 +41,24 @@ public:
             }
             return false;
         };
-        impact = field.MakeWithModel(field.NextId(), kImpact);
+        impact = field.MakeWithModel(field.NextId(), kPowerRollingStoneSensorImpact);
         field.flow.Tick();
-        field.SendNow(impact, kImpact, "onInitPower", {Arg::ObjectRef(field.powerManager), Arg::Text("IronBall")});
+        field.SendNow(impact, kPowerRollingStoneSensorImpact, "onInitPower",
+                      {Arg::ObjectRef(field.powerManager), Arg::Text("IronBall")});
         field.flow.TracePackage("peltoEventManager");
     }
 
     // onLaunch at (x, 1, 3) heading (1, 5, 2), arcane 2, launch 3.
     void Launch(float ratio, float x = 1.0f) {
         field.Send(
-            impact, kImpact, "onLaunch",
+            impact, kPowerRollingStoneSensorImpact, "onLaunch",
             {Arg::ObjectRef(stone), Arg::Number(x), Arg::Number(1), Arg::Number(3), Arg::Number(1), Arg::Number(5),
              Arg::Number(2), Arg::Number(2), Arg::Number(3), Arg::Number(ratio), Arg::ObjectRef(launcher)});
         field.flow.Flush();
     }
 
     void Touch(Object* unit, float sensorId = 20) {
-        field.SendNow(impact, kImpact, "onSensorCollisionBegin",
+        field.SendNow(impact, kPowerRollingStoneSensorImpact, "onSensorCollisionBegin",
                       {Arg::Number(0), Arg::ObjectRef(unit), Arg::Number(sensorId)});
     }
 
@@ -105,10 +106,11 @@ public:
 
 TEST(PowerRollingStoneImpactInit, InitPowerPutsSensor0InCategory3MeetingCategory0) {
     PowerPlayfield field;
-    Object* impact = field.MakeWithModel(field.NextId(), kImpact);
+    Object* impact = field.MakeWithModel(field.NextId(), kPowerRollingStoneSensorImpact);
     field.flow.Tick();
     field.flow.TraceSlots({Slot::sensor_setMaskBitAt, Slot::sensor_setCategoryBitAt});
-    field.SendNow(impact, kImpact, "onInitPower", {Arg::ObjectRef(field.powerManager), Arg::Text("IronBall")});
+    field.SendNow(impact, kPowerRollingStoneSensorImpact, "onInitPower",
+                  {Arg::ObjectRef(field.powerManager), Arg::Text("IronBall")});
     const std::vector<std::string> masks = field.Lines({"call sensor.setMaskBitAt"});
     const std::vector<std::string> categories = field.Lines({"call sensor.setCategoryBitAt"});
     ASSERT_EQ(masks.size(), 16u);
@@ -118,11 +120,11 @@ TEST(PowerRollingStoneImpactInit, InitPowerPutsSensor0InCategory3MeetingCategory
     EXPECT_EQ(masks[3], "call sensor.setMaskBitAt(" + o + ", n:0, n:3, b:0)");
     EXPECT_EQ(categories[0], "call sensor.setCategoryBitAt(" + o + ", n:0, n:0, b:0)");
     EXPECT_EQ(categories[3], "call sensor.setCategoryBitAt(" + o + ", n:0, n:3, b:1)");
-    EXPECT_EQ(field.Var(impact, kImpact, "sPowerName"), "s:IronBall");
+    EXPECT_EQ(field.Var(impact, kPowerRollingStoneSensorImpact, "sPowerName"), "s:IronBall");
 }
 
 TEST(PowerRollingStoneImpact, LaunchSetsTheEnergyPlacesFacesAndOpensTheWindow) {
-    ImpactRig rig;
+    StoneImpactRig rig;
     PowerPlayfield& field = rig.field;
     Object* impact = rig.impact;
     struct Row {
@@ -134,8 +136,8 @@ TEST(PowerRollingStoneImpact, LaunchSetsTheEnergyPlacesFacesAndOpensTheWindow) {
         field.flow.TraceSlots({Slot::object_lookAt, Slot::sensor_setAllActive});
         field.flow.ClearTrace();
         rig.Launch(row.ratio);
-        EXPECT_FLOAT_EQ(field.Number(impact, kImpact, "nCurrentEnergy"), row.energy);
-        EXPECT_EQ(field.State(impact, kImpact), "impact");
+        EXPECT_FLOAT_EQ(field.Number(impact, kPowerRollingStoneSensorImpact, "nCurrentEnergy"), row.energy);
+        EXPECT_EQ(field.State(impact, kPowerRollingStoneSensorImpact), "impact");
         const PowerPlayfield::Vec p = field.Position(impact);
         EXPECT_FLOAT_EQ(p.x, 1.0f);
         EXPECT_FLOAT_EQ(p.y, 1.0f);
@@ -146,10 +148,10 @@ TEST(PowerRollingStoneImpact, LaunchSetsTheEnergyPlacesFacesAndOpensTheWindow) {
         EXPECT_EQ(field.Lines({"call sensor.setAllActive"}),
                   (std::vector<std::string>{"call sensor.setAllActive(" + o + ", b:1)"}));
         field.flow.RunFor(0.45f);
-        EXPECT_EQ(field.State(impact, kImpact), "impact");
+        EXPECT_EQ(field.State(impact, kPowerRollingStoneSensorImpact), "impact");
         EXPECT_TRUE(rig.Ends().empty());
         field.flow.RunFor(0.1f);
-        EXPECT_EQ(field.State(impact, kImpact), "idle");
+        EXPECT_EQ(field.State(impact, kPowerRollingStoneSensorImpact), "idle");
         EXPECT_EQ(rig.Ends(), (std::vector<std::string>{rig.TowerDamage(std::to_string(static_cast<int>(row.energy))),
                                                         rig.Killed(0)}));
         EXPECT_EQ(field.Lines({"call sensor.setAllActive"}).back(), "call sensor.setAllActive(" + o + ", b:0)");
@@ -173,7 +175,7 @@ TEST(PowerRollingStoneImpact, ResolutionStrikesTheWeakestFirstAndGivesTheRestToT
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ImpactRig rig;
+        StoneImpactRig rig;
         PowerPlayfield& field = rig.field;
         Object* impact = rig.impact;
         std::vector<Object*> units;
@@ -196,12 +198,12 @@ TEST(PowerRollingStoneImpact, ResolutionStrikesTheWeakestFirstAndGivesTheRestToT
         EXPECT_EQ(
             field.Lines({"pkg peltoEventManager.sendEventToEventManager(s:onResistToArcane, n:1, s:Earth)"}).size(),
             row.notices);
-        EXPECT_FLOAT_EQ(field.Number(impact, kImpact, "nNbCharacterKilled"), 0.0f);
+        EXPECT_FLOAT_EQ(field.Number(impact, kPowerRollingStoneSensorImpact, "nNbCharacterKilled"), 0.0f);
     }
 }
 
 TEST(PowerRollingStoneImpact, OnlyUnitSensorsAreRecordedOnceEachWithFreshValues) {
-    ImpactRig rig;
+    StoneImpactRig rig;
     PowerPlayfield& field = rig.field;
     Object* worker = field.AddUnit(field.NextId(), {0, 0, 0}, {5, 0, 30, 0});
     Object* supervisor = field.AddUnit(field.NextId(), {0, 0, 0}, {0, 0, 40, 0});
@@ -212,19 +214,19 @@ TEST(PowerRollingStoneImpact, OnlyUnitSensorsAreRecordedOnceEachWithFreshValues)
     rig.Touch(other, 19);
     rig.Touch(other, 26);
     rig.Touch(other, 0);
-    EXPECT_EQ(field.HashSize(rig.impact, kImpact, "htCharacterHit"), 2);
+    EXPECT_EQ(field.HashSize(rig.impact, kPowerRollingStoneSensorImpact, "htCharacterHit"), 2);
     // Touched again reading another arcane: one entry, the new value.
-    field.SetVar(rig.impact, kImpact, "nArcaneID", Arg::Number(0));
+    field.SetVar(rig.impact, kPowerRollingStoneSensorImpact, "nArcaneID", Arg::Number(0));
     rig.Touch(worker, 21);
-    EXPECT_EQ(field.HashSize(rig.impact, kImpact, "htCharacterHit"), 2);
-    EXPECT_EQ(field.HashSize(rig.impact, kImpact, "htCharacterHitResistTab"), 2);
+    EXPECT_EQ(field.HashSize(rig.impact, kPowerRollingStoneSensorImpact, "htCharacterHit"), 2);
+    EXPECT_EQ(field.HashSize(rig.impact, kPowerRollingStoneSensorImpact, "htCharacterHitResistTab"), 2);
     field.flow.RunFor(0.6f);
     EXPECT_EQ(rig.Struck({worker, supervisor, other}), (std::vector<Object*>{worker, supervisor}));
     EXPECT_EQ(rig.Ends().front(), rig.TowerDamage("355"));
 }
 
 TEST(PowerRollingStoneImpact, AnUrnCarrierCursesThePower) {
-    ImpactRig rig;
+    StoneImpactRig rig;
     PowerPlayfield& field = rig.field;
     Object* urn = field.AddUnit(field.NextId(), {0, 0, 0}, {0, 0, 5, 0}, "CharacterUrn");
     rig.Launch(0);
@@ -240,48 +242,48 @@ TEST(PowerRollingStoneImpact, AnUrnCarrierCursesThePower) {
 }
 
 TEST(PowerRollingStoneImpact, ALeftoverIsStruckAtALaterImpact) {
-    ImpactRig rig;
+    StoneImpactRig rig;
     PowerPlayfield& field = rig.field;
     Object* strong = field.AddUnit(field.NextId(), {0, 0, 0}, {0, 0, 600, 0});
     rig.Launch(0);
     rig.Touch(strong);
     field.flow.RunFor(0.6f);
     EXPECT_TRUE(rig.Struck({strong}).empty());
-    EXPECT_EQ(field.HashSize(rig.impact, kImpact, "htCharacterHit"), 1);
+    EXPECT_EQ(field.HashSize(rig.impact, kPowerRollingStoneSensorImpact, "htCharacterHit"), 1);
     // The next window clears nothing; its energy now pays for the unit.
     field.flow.ClearTrace();
     rig.Launch(1, 4);
-    EXPECT_EQ(field.HashSize(rig.impact, kImpact, "htCharacterHit"), 1);
+    EXPECT_EQ(field.HashSize(rig.impact, kPowerRollingStoneSensorImpact, "htCharacterHit"), 1);
     field.flow.RunFor(0.6f);
     EXPECT_EQ(rig.Struck({strong}), (std::vector<Object*>{strong}));
     EXPECT_EQ(rig.Ends().back(), rig.Killed(1));
-    EXPECT_EQ(field.HashSize(rig.impact, kImpact, "htCharacterHit"), 0);
+    EXPECT_EQ(field.HashSize(rig.impact, kPowerRollingStoneSensorImpact, "htCharacterHit"), 0);
 }
 
 TEST(PowerRollingStoneImpact, AResetDuringAnImpactStillResolvesItAndVoidsThePostedEnd) {
-    ImpactRig rig;
+    StoneImpactRig rig;
     PowerPlayfield& field = rig.field;
     Object* worker = field.AddUnit(field.NextId(), {0, 0, 0}, {0, 0, 10, 0});
     rig.Launch(0);
     rig.Touch(worker);
     field.flow.RunFor(0.2f);
-    field.Send(rig.impact, kImpact, "onReset");
+    field.Send(rig.impact, kPowerRollingStoneSensorImpact, "onReset");
     field.flow.Flush();
-    EXPECT_EQ(field.State(rig.impact, kImpact), "idle");
+    EXPECT_EQ(field.State(rig.impact, kPowerRollingStoneSensorImpact), "idle");
     EXPECT_EQ(rig.Struck({worker}), (std::vector<Object*>{worker}));
     EXPECT_EQ(rig.Ends(), (std::vector<std::string>{rig.TowerDamage("390"), rig.Killed(1)}));
     // A new window opened before the old posted end falls due keeps its
     // full length.
     rig.Launch(0);
     field.flow.RunFor(0.4f);
-    EXPECT_EQ(field.State(rig.impact, kImpact), "impact");
+    EXPECT_EQ(field.State(rig.impact, kPowerRollingStoneSensorImpact), "impact");
     field.flow.RunFor(0.2f);
-    EXPECT_EQ(field.State(rig.impact, kImpact), "idle");
+    EXPECT_EQ(field.State(rig.impact, kPowerRollingStoneSensorImpact), "idle");
     EXPECT_EQ(rig.Ends().size(), 4u);
 }
 
 TEST(PowerRollingStoneImpact, AVanishedUnitIsDroppedBeforeThePasses) {
-    ImpactRig rig;
+    StoneImpactRig rig;
     PowerPlayfield& field = rig.field;
     Object* gone = field.AddUnit(field.NextId(), {0, 0, 0}, {0, 0, 1, 0});
     Object* worker = field.AddUnit(field.NextId(), {0, 0, 0}, {0, 0, 10, 0});
@@ -291,8 +293,8 @@ TEST(PowerRollingStoneImpact, AVanishedUnitIsDroppedBeforeThePasses) {
     field.flow.DestroyObject(gone);
     field.flow.RunFor(0.6f);
     EXPECT_EQ(rig.Ends(), (std::vector<std::string>{rig.TowerDamage("390"), rig.Killed(1)}));
-    EXPECT_EQ(field.HashSize(rig.impact, kImpact, "htCharacterHit"), 0);
-    EXPECT_EQ(field.HashSize(rig.impact, kImpact, "htCharacterHitResistTab"), 0);
+    EXPECT_EQ(field.HashSize(rig.impact, kPowerRollingStoneSensorImpact, "htCharacterHit"), 0);
+    EXPECT_EQ(field.HashSize(rig.impact, kPowerRollingStoneSensorImpact, "htCharacterHitResistTab"), 0);
     EXPECT_TRUE(field.Log(1).empty());
 }
 

@@ -12,7 +12,9 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "PowerTraceValues.h"
 #include "SDK/OVXXSDK.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 #include "support/ScriptTestHost.h"
 
@@ -22,26 +24,9 @@ using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
 
-constexpr const char* kPower = "PowerRollingStoneAI";
-constexpr const char* kPath = "RollingStonePathAI";
+constexpr const char* kPowerRollingStoneAI = "PowerRollingStoneAI";
 
-// The numbers of a text's "n:" values, in order.
-std::vector<float> Numbers(const std::string& text) {
-    std::vector<float> numbers;
-    for (size_t at = text.find("n:"); at != std::string::npos; at = text.find("n:", at + 2)) {
-        numbers.push_back(std::strtof(text.c_str() + at + 2, nullptr));
-    }
-    return numbers;
-}
-
-void ExpectNear(const std::vector<float>& got, const std::vector<float>& want, float tolerance = 1e-4f) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_NEAR(got[i], want[i], tolerance) << "item " << i;
-    }
-}
-
-struct Ray {
+struct LauncherRay {
     std::vector<float> numbers;  // origin, direction, length
 };
 
@@ -64,8 +49,8 @@ public:
         field.DefineAlias("PowerRollingStone_Stone", [this] { return stone = field.Make(field.NextId()); });
         field.DefineAlias("PowerRollingStone_Impact", [this] { return impact = field.Make(field.NextId()); });
         field.DefineAlias("PowerRollingStone_Crater", [this] { return crater = field.Make(field.NextId()); });
-        path = field.MakeWithModel(field.NextId(), kPath);
-        holder = field.MakeWithModel(field.NextId(), kPath);
+        path = field.MakeWithModel(field.NextId(), kRollingStonePathAI);
+        holder = field.MakeWithModel(field.NextId(), kRollingStonePathAI);
         field.flow.OverrideSlot(Slot::user_getActiveCamera, [this](i32, const Value*, Value* r) {
             r[0] = field.Handle(camera);
             return 1;
@@ -96,7 +81,7 @@ public:
             return 7;
         });
         field.flow.OverrideSlot(Slot::scene_castRayCollidersEx, [this](i32 count, const Value* a, Value* r) {
-            Ray ray;
+            LauncherRay ray;
             for (int i = 1; i < count && i < 8; ++i) {
                 ray.numbers.push_back(a[i].ToNumber());
             }
@@ -116,7 +101,8 @@ public:
         field.answerVariable = [this](Object* object, const std::string& model, const std::string& variable,
                                       Value* result) {
             if (object == tower && model == "TowerAI" && variable == "tBlocks") {
-                *result = OVXX::object.getAIVariable(field.Handle(holder), OVXX::S(kPath), OVXX::S("tBlockDependance"));
+                *result = OVXX::object.getAIVariable(field.Handle(holder), OVXX::S(kRollingStonePathAI),
+                                                     OVXX::S("tBlockDependance"));
                 return true;
             }
             if (object == block && model == "TowerBlockAI" && variable == "nCurrentState") {
@@ -130,17 +116,17 @@ public:
             return false;
         };
         power = field.Make(0x500);
-        field.AttachModel(power, kPower);
-        field.SetVar(power, kPower, "nNbPathStep", Arg::Number(10));
+        field.AttachModel(power, kPowerRollingStoneAI);
+        field.SetVar(power, kPowerRollingStoneAI, "nNbPathStep", Arg::Number(10));
         field.flow.Tick();
         initTrace = field.flow.TraceTexts();
-        field.SetObjects(holder, kPath, "tBlockDependance", {block});
-        field.SetTable(path, kPath, "tBlockDependance", {0, 0});
-        field.SetTable(path, kPath, "tMaxPathFactorPerBlock", {0.1f, 0.6f});
-        field.SetObjects(power, kPower, "tPathTab", {path});
-        field.SetTable(power, kPower, "tGroundPathFactors", {0.05f});
-        field.SetVar(power, kPower, "nNbPath", Arg::Number(1));
-        field.SendNow(power, kPower, "onInitPower",
+        field.SetObjects(holder, kRollingStonePathAI, "tBlockDependance", {block});
+        field.SetTable(path, kRollingStonePathAI, "tBlockDependance", {0, 0});
+        field.SetTable(path, kRollingStonePathAI, "tMaxPathFactorPerBlock", {0.1f, 0.6f});
+        field.SetObjects(power, kPowerRollingStoneAI, "tPathTab", {path});
+        field.SetTable(power, kPowerRollingStoneAI, "tGroundPathFactors", {0.05f});
+        field.SetVar(power, kPowerRollingStoneAI, "nNbPath", Arg::Number(1));
+        field.SendNow(power, kPowerRollingStoneAI, "onInitPower",
                       {Arg::Text("IronBall"), Arg::ObjectRef(field.powerManager), Arg::Number(2), Arg::Number(1),
                        Arg::Number(3), Arg::Number(400), Arg::Number(800)});
         field.flow.Tick();
@@ -153,14 +139,14 @@ public:
         probes.clear();
         obstacles.clear();
         field.SendNow(
-            power, kPower, "onLaunchPower",
+            power, kPowerRollingStoneAI, "onLaunchPower",
             {Arg::Number(x), Arg::Number(y), Arg::Number(z), Arg::Number(gx), Arg::Number(gy), Arg::Boolean(autoAim)});
         field.flow.Flush();
     }
 
     std::vector<float> Vector(const std::string& variable) {
         std::vector<float> v;
-        for (const std::string& item : field.Items(power, kPower, variable)) {
+        for (const std::string& item : field.Items(power, kPowerRollingStoneAI, variable)) {
             v.push_back(Numbers(item).empty() ? 0.0f : Numbers(item)[0]);
         }
         return v;
@@ -170,7 +156,7 @@ public:
         return field.Lines({"send ", "now ", "post "}, holding);
     }
 
-    std::string State() { return field.State(power, kPower); }
+    std::string State() { return field.State(power, kPowerRollingStoneAI); }
 
     // An object variable as Var describes it.
     std::string VarO(const Object* object) const { return "o:" + field.O(object).substr(1); }
@@ -193,8 +179,8 @@ public:
     float probeSurface = -1.0f;
     float obstacleSurface = -1.0f;
     float blockState = 3.0f;
-    std::vector<Ray> probes;
-    std::vector<Ray> obstacles;
+    std::vector<LauncherRay> probes;
+    std::vector<LauncherRay> obstacles;
 };
 
 TEST(PowerRollingStoneLauncher, InitMakesTheCompanionsAndInitPowerSetsThemUp) {
@@ -203,13 +189,13 @@ TEST(PowerRollingStoneLauncher, InitMakesTheCompanionsAndInitPowerSetsThemUp) {
     ASSERT_NE(rig.stone, nullptr);
     ASSERT_NE(rig.impact, nullptr);
     ASSERT_NE(rig.crater, nullptr);
-    EXPECT_EQ(field.Var(rig.power, kPower, "hRollingStone"), rig.VarO(rig.stone));
-    EXPECT_EQ(field.Var(rig.power, kPower, "hImpact"), rig.VarO(rig.impact));
-    EXPECT_EQ(field.Var(rig.power, kPower, "hCrater"), rig.VarO(rig.crater));
-    EXPECT_EQ(field.Var(rig.power, kPower, "hLightManager"), rig.VarO(rig.lights));
-    EXPECT_EQ(field.Var(rig.power, kPower, "hTower"), rig.VarO(rig.tower));
-    EXPECT_EQ(field.Var(rig.power, kPower, "sPowerName"), "s:IronBall");
-    EXPECT_EQ(field.State(rig.power, kPower), "idle");
+    EXPECT_EQ(field.Var(rig.power, kPowerRollingStoneAI, "hRollingStone"), rig.VarO(rig.stone));
+    EXPECT_EQ(field.Var(rig.power, kPowerRollingStoneAI, "hImpact"), rig.VarO(rig.impact));
+    EXPECT_EQ(field.Var(rig.power, kPowerRollingStoneAI, "hCrater"), rig.VarO(rig.crater));
+    EXPECT_EQ(field.Var(rig.power, kPowerRollingStoneAI, "hLightManager"), rig.VarO(rig.lights));
+    EXPECT_EQ(field.Var(rig.power, kPowerRollingStoneAI, "hTower"), rig.VarO(rig.tower));
+    EXPECT_EQ(field.Var(rig.power, kPowerRollingStoneAI, "sPowerName"), "s:IronBall");
+    EXPECT_EQ(field.State(rig.power, kPowerRollingStoneAI), "idle");
     EXPECT_TRUE(field.Log(1).empty());
 }
 
@@ -217,7 +203,7 @@ TEST(PowerRollingStoneLauncher, InitPowerInitialisesTheBallAndTheImpactObject) {
     LauncherRig rig;
     PowerPlayfield& field = rig.field;
     field.flow.ClearTrace();
-    field.SendNow(rig.power, kPower, "onInitPower",
+    field.SendNow(rig.power, kPowerRollingStoneAI, "onInitPower",
                   {Arg::Text("IronBall"), Arg::ObjectRef(field.powerManager), Arg::Number(2), Arg::Number(1),
                    Arg::Number(3), Arg::Number(400), Arg::Number(800)});
     const std::string pm = field.O(field.powerManager);
@@ -259,7 +245,7 @@ TEST(PowerRollingStoneLauncher, FallDirectionLeansTheFallAboutTheHorizontalAxis)
         LauncherRig rig;
         rig.obstacleSurface = row.obstacle;
         rig.Launch(row.aim[0], row.aim[1], row.aim[2], row.autoAim, row.gesture[0], row.gesture[1]);
-        ExpectNear(rig.Vector("vStoneFallingDirection"), row.v);
+        ExpectNear(rig.Vector("vStoneFallingDirection"), row.v, 1e-4f);
         ASSERT_EQ(rig.obstacles.size(), 1u);
         const std::vector<float>& t = row.tilted.empty() ? row.v : row.tilted;
         ExpectNear(rig.obstacles[0].numbers, {row.aim[0], row.aim[1] + 0.1f, row.aim[2], -t[0], -t[1], -t[2], 200},
@@ -268,7 +254,7 @@ TEST(PowerRollingStoneLauncher, FallDirectionLeansTheFallAboutTheHorizontalAxis)
         ASSERT_EQ(launch.size(), 1u);
         const std::vector<float> n = Numbers(launch[0]);
         ASSERT_GE(n.size(), 7u);
-        ExpectNear({n[4], n[5], n[6]}, row.v);
+        ExpectNear({n[4], n[5], n[6]}, row.v, 1e-4f);
     }
 }
 
@@ -301,10 +287,10 @@ TEST(PowerRollingStoneLauncher, LaunchCrashesOnTheGroundOrRollsOnThePathNearTheA
         rig.Launch(3, 2, 1, row.autoAim);
         if (row.autoAim) {
             ASSERT_FALSE(rig.probes.empty());
-            ExpectNear(rig.probes[0].numbers, {3, 2.5f, 1, 0, -1, 0, 100});
+            ExpectNear(rig.probes[0].numbers, {3, 2.5f, 1, 0, -1, 0, 100}, 1e-4f);
         }
-        EXPECT_EQ(field.Number(rig.power, kPower, "nPowerCount"), 1.0f);
-        EXPECT_EQ(field.Var(rig.power, kPower, "hHittedObject"), rig.VarO(rig.hitObject));
+        EXPECT_EQ(field.Number(rig.power, kPowerRollingStoneAI, "nPowerCount"), 1.0f);
+        EXPECT_EQ(field.Var(rig.power, kPowerRollingStoneAI, "hHittedObject"), rig.VarO(rig.hitObject));
         const std::vector<std::string> launch = rig.Sent("PowerRollingStone_StoneAI.onLaunch(");
         if (row.pathArguments.empty()) {
             EXPECT_TRUE(launch.empty());
@@ -324,9 +310,9 @@ TEST(PowerRollingStoneLauncher, LaunchCrashesOnTheGroundOrRollsOnThePathNearTheA
                 << launch[0];
             EXPECT_NE(launch[0].find(", " + args + ", " + field.O(rig.camera) + ")"), std::string::npos) << launch[0];
             EXPECT_TRUE(field.Log(1).empty());
-            ExpectNear(rig.Vector("vNormalSelectedPosition"), row.normal);
+            ExpectNear(rig.Vector("vNormalSelectedPosition"), row.normal, 1e-4f);
         }
-        ExpectNear(rig.Vector("vCursorPosition"), row.cursorPosition);
+        ExpectNear(rig.Vector("vCursorPosition"), row.cursorPosition, 1e-4f);
         // Every launch resets the crater and runs.
         EXPECT_EQ(rig.Sent("ObjectFadeAI.onReset"),
                   (std::vector<std::string>{"send " + field.O(rig.crater) + " ObjectFadeAI.onReset()"}));
@@ -357,9 +343,9 @@ TEST(PowerRollingStoneLauncher, LeavingRunningEndsThePowerStopsTheEffectsAndZero
     LauncherRig rig;
     PowerPlayfield& field = rig.field;
     rig.Launch(3, 2, 1);
-    field.SendNow(rig.power, kPower, "onAddCharacterKilled", {Arg::Number(2)});
+    field.SendNow(rig.power, kPowerRollingStoneAI, "onAddCharacterKilled", {Arg::Number(2)});
     field.flow.ClearTrace();
-    field.Send(rig.power, kPower, "onStopRollingStone", {Arg::ObjectRef(rig.stone)});
+    field.Send(rig.power, kPowerRollingStoneAI, "onStopRollingStone", {Arg::ObjectRef(rig.stone)});
     field.flow.Flush();
     field.flow.Flush();
     EXPECT_EQ(rig.State(), "idle");
@@ -368,25 +354,25 @@ TEST(PowerRollingStoneLauncher, LeavingRunningEndsThePowerStopsTheEffectsAndZero
                   "send " + field.O(field.powerManager) + " PowerManagerAI.onEndPower(s:IronBall, n:1)",
                   "send " + field.O(rig.camera) + " CameraController.onRandomShakeFinish(s:RollingStone)",
                   "send " + field.O(rig.lights) + " LightManager.onStopEffect(s:RollingStone)"}));
-    EXPECT_EQ(field.Number(rig.power, kPower, "nNbCharacterKilled"), 0.0f);
+    EXPECT_EQ(field.Number(rig.power, kPowerRollingStoneAI, "nNbCharacterKilled"), 0.0f);
 }
 
 TEST(PowerRollingStoneLauncher, ImpactStartsTheImpactObjectShakesTheCameraAndShowsTheCrater) {
     LauncherRig rig;
     PowerPlayfield& field = rig.field;
     rig.Launch(3, 2, 1);
-    field.SendNow(rig.power, kPower, "onSetPowerRatio", {Arg::Number(0.25f)});
-    field.SetTable(rig.power, kPower, "vNormalSelectedPosition", {0, 1, 0});
+    field.SendNow(rig.power, kPowerRollingStoneAI, "onSetPowerRatio", {Arg::Number(0.25f)});
+    field.SetTable(rig.power, kPowerRollingStoneAI, "vNormalSelectedPosition", {0, 1, 0});
     field.Place(rig.stone, 1, 2, 3);
     field.flow.TraceSlots({Slot::object_lookAtWithUp});
     field.flow.ClearTrace();
-    field.SendNow(rig.power, kPower, "onImpact",
+    field.SendNow(rig.power, kPowerRollingStoneAI, "onImpact",
                   {Arg::ObjectRef(rig.stone), Arg::Number(0), Arg::Number(-2), Arg::Number(0)});
     const std::string cam = field.O(rig.camera);
     const std::vector<std::string> moves = rig.Sent("CameraController.onAddAmortized");
     ASSERT_EQ(moves.size(), 2u);
     EXPECT_EQ(moves[0].rfind("send " + cam + " CameraController.onAddAmortizedCameraMovement(", 0), 0u);
-    ExpectNear(Numbers(moves[0]), {0, -0.6f, 0, 8, 0.6f, 0.5f});
+    ExpectNear(Numbers(moves[0]), {0, -0.6f, 0, 8, 0.6f, 0.5f}, 1e-4f);
     EXPECT_EQ(moves[1], "send " + cam + " CameraController.onAddAmortizedRandomShake(n:0.3, n:20, n:0.8, n:0.5)");
     // The impact point is one radius along the unnormalised direction.
     EXPECT_EQ(rig.Sent("SensorImpact.onLaunch"),
@@ -394,7 +380,7 @@ TEST(PowerRollingStoneLauncher, ImpactStartsTheImpactObjectShakesTheCameraAndSho
                                         field.O(rig.stone) + ", n:1, n:1, n:3, n:0, n:-2, n:0, n:2, n:1, n:0.25, " +
                                         field.O(rig.power) + ")"}));
     const PowerPlayfield::Vec at = field.Position(rig.crater);
-    ExpectNear({at.x, at.y, at.z}, {1, 1, 3});
+    ExpectNear({at.x, at.y, at.z}, {1, 1, 3}, 1e-4f);
     const std::string o = field.O(rig.crater);
     EXPECT_EQ(rig.Sent("ObjectFadeAI"), (std::vector<std::string>{"send " + o + " ObjectFadeAI.onSetVisible(b:1)",
                                                                   "post 5 " + o + " ObjectFadeAI.onStartFading()"}));
@@ -409,13 +395,13 @@ TEST(PowerRollingStoneLauncher, ACraterWhoseNormalPointsAtTheOriginKeepsItsTurn)
     PowerPlayfield& field = rig.field;
     rig.Launch(3, 2, 1);
     // A first impact turns the crater.
-    field.SetTable(rig.power, kPower, "vNormalSelectedPosition", {0, 1, 0});
+    field.SetTable(rig.power, kPowerRollingStoneAI, "vNormalSelectedPosition", {0, 1, 0});
     field.Place(rig.stone, 1, 2, 3);
-    field.SendNow(rig.power, kPower, "onImpact",
+    field.SendNow(rig.power, kPowerRollingStoneAI, "onImpact",
                   {Arg::ObjectRef(rig.stone), Arg::Number(0), Arg::Number(-2), Arg::Number(0)});
     // I = (0, 0, 4): N along I makes T zero, a look-at of the crater's own
     // place.
-    field.SetTable(rig.power, kPower, "vNormalSelectedPosition", {0, 0, 1});
+    field.SetTable(rig.power, kPowerRollingStoneAI, "vNormalSelectedPosition", {0, 0, 1});
     field.Place(rig.stone, 0, 1, 4);
     std::vector<float> before;
     {
@@ -423,12 +409,12 @@ TEST(PowerRollingStoneLauncher, ACraterWhoseNormalPointsAtTheOriginKeepsItsTurn)
         const OVXX::AIResults<3> r = OVXX::object.getRotation(field.Handle(rig.crater), OVXX::N(0));
         before = {r[0].ToNumber(), r[1].ToNumber(), r[2].ToNumber()};
     }
-    field.SendNow(rig.power, kPower, "onImpact",
+    field.SendNow(rig.power, kPowerRollingStoneAI, "onImpact",
                   {Arg::ObjectRef(rig.stone), Arg::Number(0), Arg::Number(-2), Arg::Number(0)});
     ScriptTestHost::Scope scope(field.flow.Host());
     const OVXX::AIResults<3> r = OVXX::object.getRotation(field.Handle(rig.crater), OVXX::N(0));
     EXPECT_GT(std::abs(before[1]), 1.0f) << "the first impact turned it";
-    ExpectNear({r[0].ToNumber(), r[1].ToNumber(), r[2].ToNumber()}, before);
+    ExpectNear({r[0].ToNumber(), r[1].ToNumber(), r[2].ToNumber()}, before, 1e-4f);
 }
 
 TEST(PowerRollingStoneLauncher, KillReportsSendTheRunningTotalAndAnUrnCurses) {
@@ -436,7 +422,7 @@ TEST(PowerRollingStoneLauncher, KillReportsSendTheRunningTotalAndAnUrnCurses) {
     PowerPlayfield& field = rig.field;
     rig.Launch(3, 2, 1);
     for (const float n : {1.0f, 1.0f, 3.0f}) {
-        field.SendNow(rig.power, kPower, "onAddCharacterKilled", {Arg::Number(n)});
+        field.SendNow(rig.power, kPowerRollingStoneAI, "onAddCharacterKilled", {Arg::Number(n)});
     }
     const std::vector<std::string> trophies = rig.Sent("AchievementsAI.onUpdateRealValue(");
     ASSERT_EQ(trophies.size(), 3u);
@@ -448,7 +434,7 @@ TEST(PowerRollingStoneLauncher, KillReportsSendTheRunningTotalAndAnUrnCurses) {
         EXPECT_EQ(n[1], 4.0f);
         EXPECT_EQ(n[2], totals[i]);
     }
-    field.SendNow(rig.power, kPower, "onKillAnUrn");
+    field.SendNow(rig.power, kPowerRollingStoneAI, "onKillAnUrn");
     EXPECT_EQ(rig.Sent("onCursePower"), (std::vector<std::string>{"send " + field.O(field.powerManager) +
                                                                   " PowerManagerAI.onCursePower(s:IronBall)"}));
 }
@@ -457,14 +443,14 @@ TEST(PowerRollingStoneLauncher, ARatioReachesTheBallAndTheNextLaunchStartsAtZero
     LauncherRig rig;
     PowerPlayfield& field = rig.field;
     rig.Launch(3, 2, 1);
-    field.SendNow(rig.power, kPower, "onSetPowerRatio", {Arg::Number(0.75f)});
+    field.SendNow(rig.power, kPowerRollingStoneAI, "onSetPowerRatio", {Arg::Number(0.75f)});
     EXPECT_EQ(rig.Sent("PowerRollingStone_StoneAI.onSetPowerRatio"),
               (std::vector<std::string>{"send " + field.O(rig.stone) +
                                         " PowerRollingStone_StoneAI.onSetPowerRatio(n:0.75)"}));
-    EXPECT_EQ(field.Number(rig.power, kPower, "nCurrentQTERatio"), 0.75f);
+    EXPECT_EQ(field.Number(rig.power, kPowerRollingStoneAI, "nCurrentQTERatio"), 0.75f);
     rig.Launch(3, 2, 1);
-    EXPECT_EQ(field.Number(rig.power, kPower, "nCurrentQTERatio"), 0.0f);
-    EXPECT_EQ(field.Number(rig.power, kPower, "nPowerCount"), 2.0f);
+    EXPECT_EQ(field.Number(rig.power, kPowerRollingStoneAI, "nCurrentQTERatio"), 0.0f);
+    EXPECT_EQ(field.Number(rig.power, kPowerRollingStoneAI, "nPowerCount"), 2.0f);
 }
 
 TEST(PowerRollingStoneLauncher, ResetEndsARunningLaunchOnceAndVoidsItsPostedEnd) {
@@ -474,12 +460,12 @@ TEST(PowerRollingStoneLauncher, ResetEndsARunningLaunchOnceAndVoidsItsPostedEnd)
     rig.blockState = 0;
     rig.Launch(3, 2, 1);
     field.flow.RunFor(0.2f);
-    field.SendNow(rig.power, kPower, "onAddCharacterKilled", {Arg::Number(1)});
-    field.SendNow(rig.power, kPower, "onReset");
+    field.SendNow(rig.power, kPowerRollingStoneAI, "onAddCharacterKilled", {Arg::Number(1)});
+    field.SendNow(rig.power, kPowerRollingStoneAI, "onReset");
     field.flow.Flush();
     EXPECT_EQ(rig.State(), "idle");
     EXPECT_EQ(rig.Sent("onEndPower").size(), 1u);
-    EXPECT_EQ(field.Number(rig.power, kPower, "nNbCharacterKilled"), 0.0f);
+    EXPECT_EQ(field.Number(rig.power, kPowerRollingStoneAI, "nNbCharacterKilled"), 0.0f);
     EXPECT_EQ(field.Lines({"send "}, ".onReset()").size(), 3u)
         << "the launch's crater reset, the ball and the impact object";
     EXPECT_EQ(rig.Sent("PowerRollingStone_StoneAI.onReset()").size(), 1u);
@@ -496,7 +482,7 @@ TEST(PowerRollingStoneLauncher, TheDependencyToolPrintsThePathsOfTheTower) {
     LauncherRig rig;
     PowerPlayfield& field = rig.field;
     rig.probeSurface = 2;
-    field.SendNow(rig.power, kPower, "onComputeTowerDependance");
+    field.SendNow(rig.power, kPowerRollingStoneAI, "onComputeTowerDependance");
     const std::vector<std::string> log = field.Log(0);
     ASSERT_GE(log.size(), 4u);
     EXPECT_EQ(log.front(), "Path Number 0: ");

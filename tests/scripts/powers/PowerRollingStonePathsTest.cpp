@@ -9,14 +9,13 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "powers/IronBallPaths.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 #include "support/ScriptTestHost.h"
 
 namespace {
 
 using Arg = PowerPlayfield::Arg;
-
-constexpr const char* kPath = "RollingStonePathAI";
 
 // A tower of three blocks (their states answered), its tBlocks table kept
 // in a holder object's table variable, and one path.
@@ -27,14 +26,15 @@ public:
         for (Object*& b : blocks) {
             b = field.Make(field.NextId());
         }
-        holder = field.MakeWithModel(field.NextId(), kPath);
-        path = field.MakeWithModel(field.NextId(), kPath);
+        holder = field.MakeWithModel(field.NextId(), kRollingStonePathAI);
+        path = field.MakeWithModel(field.NextId(), kRollingStonePathAI);
         field.flow.Tick();
-        field.SetObjects(holder, kPath, "tBlockDependance", {blocks[0], blocks[1], blocks[2]});
+        field.SetObjects(holder, kRollingStonePathAI, "tBlockDependance", {blocks[0], blocks[1], blocks[2]});
         field.answerVariable = [this](Object* object, const std::string& model, const std::string& variable,
                                       OVXX::AIVariable* result) {
             if (object == tower && model == "TowerAI" && variable == "tBlocks") {
-                *result = OVXX::object.getAIVariable(field.Handle(holder), OVXX::S(kPath), OVXX::S("tBlockDependance"));
+                *result = OVXX::object.getAIVariable(field.Handle(holder), OVXX::S(kRollingStonePathAI),
+                                                     OVXX::S("tBlockDependance"));
                 return true;
             }
             for (int i = 0; i < 3; ++i) {
@@ -91,8 +91,8 @@ TEST(PowerRollingStonePaths, ReachStopsAtTheFirstStretchItsBlockNoLongerCarries)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         PathRig rig;
-        rig.field.SetTable(rig.path, kPath, "tBlockDependance", row.deps);
-        rig.field.SetTable(rig.path, kPath, "tMaxPathFactorPerBlock", row.maxima);
+        rig.field.SetTable(rig.path, kRollingStonePathAI, "tBlockDependance", row.deps);
+        rig.field.SetTable(rig.path, kRollingStonePathAI, "tMaxPathFactorPerBlock", row.maxima);
         for (int i = 0; i < 3; ++i) {
             rig.states[i] = row.states[i];
         }
@@ -121,14 +121,14 @@ class SearchRig : public PathRig {
 public:
     SearchRig() {
         pathId = field.NextId() - 1;
-        second = field.MakeWithModel(field.NextId(), kPath);
-        list = field.MakeWithModel(field.NextId(), kPath);
+        second = field.MakeWithModel(field.NextId(), kRollingStonePathAI);
+        list = field.MakeWithModel(field.NextId(), kRollingStonePathAI);
         field.flow.Tick();
-        field.SetObjects(list, kPath, "tBlockDependance", {path, second});
-        field.SetTable(list, kPath, "tMaxPathFactorPerBlock", {0.25f, 0.75f});
+        field.SetObjects(list, kRollingStonePathAI, "tBlockDependance", {path, second});
+        field.SetTable(list, kRollingStonePathAI, "tMaxPathFactorPerBlock", {0.25f, 0.75f});
         for (Object* p : {path, second}) {
-            field.SetTable(p, kPath, "tBlockDependance", {0, 1});
-            field.SetTable(p, kPath, "tMaxPathFactorPerBlock", {0.1f, 0.6f});
+            field.SetTable(p, kRollingStonePathAI, "tBlockDependance", {0, 1});
+            field.SetTable(p, kRollingStonePathAI, "tMaxPathFactorPerBlock", {0.1f, 0.6f});
         }
         field.flow.OverrideSlot(ScriptAPI::Slot::shape_evaluateCurve,
                                 [this](i32 count, const OVXX::AIVariable* arguments, OVXX::AIVariable* results) {
@@ -170,9 +170,9 @@ public:
         field.ClearLog();
         ScriptTestHost::Scope scope(field.flow.Host());
         const OVXX::AIVariable tPaths =
-            OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kPath), OVXX::S("tBlockDependance"));
-        const OVXX::AIVariable tGround =
-            OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kPath), OVXX::S("tMaxPathFactorPerBlock"));
+            OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kRollingStonePathAI), OVXX::S("tBlockDependance"));
+        const OVXX::AIVariable tGround = OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kRollingStonePathAI),
+                                                                    OVXX::S("tMaxPathFactorPerBlock"));
         const iron_ball_paths::Found found = iron_ball_paths::FindPathOnTower(field.Handle(tower), tPaths, tGround,
                                                                               2.0f, steps, 2.0f, OVXX::kNil, x, y, z);
         // Handles live as long as the call: the path is named inside it.
@@ -283,17 +283,17 @@ TEST(PowerRollingStonePaths, LoadingCreatesThePathModelsOfTheTowerXmlInOrder) {
             field.DefineAlias(alias, [&field] { return field.Make(field.NextId()); });
         }
         Object* tower = field.MakeWithModel(field.NextId(), "TowerAI");
-        Object* list = field.MakeWithModel(field.NextId(), kPath);
+        Object* list = field.MakeWithModel(field.NextId(), kRollingStonePathAI);
         int count = -1;
         {
             ScriptTestHost::Scope scope(field.flow.Host());
             const OVXX::AIVariable x =
                 OVXX::object.getAIVariable(field.Handle(tower), OVXX::S("TowerAI"), OVXX::S("xDependancies"));
             ASSERT_TRUE(OVXX::xml.createFromString(x, OVXX::S(row.xml)).IsTrue());
-            const OVXX::AIVariable tPaths =
-                OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kPath), OVXX::S("tBlockDependance"));
-            const OVXX::AIVariable tGround =
-                OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kPath), OVXX::S("tMaxPathFactorPerBlock"));
+            const OVXX::AIVariable tPaths = OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kRollingStonePathAI),
+                                                                       OVXX::S("tBlockDependance"));
+            const OVXX::AIVariable tGround = OVXX::object.getAIVariable(
+                field.Handle(list), OVXX::S(kRollingStonePathAI), OVXX::S("tMaxPathFactorPerBlock"));
             count = iron_ball_paths::LoadIronBallPaths(field.Handle(tower), OVXX::kNil, tPaths, tGround);
         }
         EXPECT_EQ(count, static_cast<int>(row.aliases.size()));
@@ -308,8 +308,8 @@ TEST(PowerRollingStonePaths, LoadingCreatesThePathModelsOfTheTowerXmlInOrder) {
             paths.push_back(field.O(field.Made(alias).front()));
             curves.push_back("send " + paths.back() + " PathAI.onCreateCurve()");
         }
-        EXPECT_EQ(field.Items(list, kPath, "tBlockDependance"), paths);
-        EXPECT_EQ(field.Items(list, kPath, "tMaxPathFactorPerBlock"), row.grounds);
+        EXPECT_EQ(field.Items(list, kRollingStonePathAI, "tBlockDependance"), paths);
+        EXPECT_EQ(field.Items(list, kRollingStonePathAI, "tMaxPathFactorPerBlock"), row.grounds);
         EXPECT_EQ(field.Lines({"send o"}, "PathAI.onCreateCurve"), curves);
     }
 }
@@ -318,7 +318,7 @@ TEST(PowerRollingStonePaths, TheReservationIsCappedAt64Paths) {
     PowerPlayfield field;
     field.DefineAlias("PathA", [&field] { return field.Make(field.NextId()); });
     Object* tower = field.MakeWithModel(field.NextId(), "TowerAI");
-    Object* list = field.MakeWithModel(field.NextId(), kPath);
+    Object* list = field.MakeWithModel(field.NextId(), kRollingStonePathAI);
     std::string xml = "<Tower><IronBallPaths>";
     for (int i = 0; i < 70; ++i) {
         xml += "<PathModel ModelName=\"PathA\" GroundPathFactor=\"0.5\"/>";
@@ -333,8 +333,9 @@ TEST(PowerRollingStonePaths, TheReservationIsCappedAt64Paths) {
         ASSERT_TRUE(OVXX::xml.createFromString(x, OVXX::S(xml.c_str())).IsTrue());
         count = iron_ball_paths::LoadIronBallPaths(
             field.Handle(tower), OVXX::kNil,
-            OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kPath), OVXX::S("tBlockDependance")),
-            OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kPath), OVXX::S("tMaxPathFactorPerBlock")));
+            OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kRollingStonePathAI), OVXX::S("tBlockDependance")),
+            OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kRollingStonePathAI),
+                                       OVXX::S("tMaxPathFactorPerBlock")));
     }
     EXPECT_EQ(count, 70);
     const std::vector<std::string> reserves = field.Lines({"call table.reserve"});
@@ -345,7 +346,7 @@ TEST(PowerRollingStonePaths, TheReservationIsCappedAt64Paths) {
 TEST(PowerRollingStonePaths, TheDependencyToolPrintsTheBlocksUnderEachPath) {
     PowerPlayfield field;
     Object* tower = field.MakeWithModel(field.NextId(), "TowerAI");
-    Object* list = field.MakeWithModel(field.NextId(), kPath);
+    Object* list = field.MakeWithModel(field.NextId(), kRollingStonePathAI);
     Object* first = field.Make(field.NextId());
     Object* second = field.Make(field.NextId());
     Object* lower = field.Make(field.NextId());
@@ -371,7 +372,7 @@ TEST(PowerRollingStonePaths, TheDependencyToolPrintsTheBlocksUnderEachPath) {
                                 results[2] = OVXX::AIVariable::MakeNumber(x < 6.5f ? 2.0f : 0.0f);
                                 return 9;
                             });
-    field.SetObjects(list, kPath, "tBlockDependance", {first, second});
+    field.SetObjects(list, kRollingStonePathAI, "tBlockDependance", {first, second});
     {
         ScriptTestHost::Scope scope(field.flow.Host());
         const OVXX::AIVariable ht = OVXX::object.getAIVariable(field.Handle(tower), OVXX::S("TowerAI"),
@@ -381,7 +382,8 @@ TEST(PowerRollingStonePaths, TheDependencyToolPrintsTheBlocksUnderEachPath) {
         field.ClearLog();
         iron_ball_paths::ComputeTowerDependance(
             field.Handle(tower), OVXX::kNil,
-            OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kPath), OVXX::S("tBlockDependance")), 2, 10);
+            OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kRollingStonePathAI), OVXX::S("tBlockDependance")),
+            2, 10);
     }
     EXPECT_EQ(field.Log(0), (std::vector<std::string>{"Path Number 0: ", "Dependance block: -1. Max Path Factor: 0",
                                                       "Dependance block: 4. Max Path Factor: 0.3",

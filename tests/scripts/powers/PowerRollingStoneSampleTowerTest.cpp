@@ -16,6 +16,7 @@
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "powers/IronBallPaths.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 #include "support/ScriptTestHost.h"
 
@@ -25,7 +26,6 @@ using Triangles = std::vector<graphics_doubles::Triangle>;
 using Strings = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 
-constexpr const char* kPath = "RollingStonePathAI";
 constexpr int kStairs = static_cast<int>(std::size(sample_pack::kTowerStairBlocks));
 constexpr size_t kPaths = std::size(sample_pack::kIronBallPaths);
 
@@ -80,24 +80,25 @@ public:
         }
         field.UseEngineRayCast();
         tower = field.MakeWithModel(field.NextId(), "TowerAI");
-        list = field.MakeWithModel(field.NextId(), kPath);
+        list = field.MakeWithModel(field.NextId(), kRollingStonePathAI);
         for (const sample_pack::IronBallPath& p : sample_pack::kIronBallPaths) {
-            Object* path = field.MakeWithModel(field.NextId(), kPath);
+            Object* path = field.MakeWithModel(field.NextId(), kRollingStonePathAI);
             path->CreateAttributes(Object::kAttributeShape, false);
             paths.push_back(path);
-            field.SetTable(path, kPath, "tBlockDependance", std::vector<float>(p.blocks, p.blocks + p.stretchCount));
-            field.SetTable(path, kPath, "tMaxPathFactorPerBlock",
+            field.SetTable(path, kRollingStonePathAI, "tBlockDependance",
+                           std::vector<float>(p.blocks, p.blocks + p.stretchCount));
+            field.SetTable(path, kRollingStonePathAI, "tMaxPathFactorPerBlock",
                            std::vector<float>(p.maxFactors, p.maxFactors + p.stretchCount));
         }
         field.flow.Tick();
         states.assign(blocks.size(), 4.0f);
         field.SetObjects(tower, "TowerAI", "tBlocks", blocks);
-        field.SetObjects(list, kPath, "tBlockDependance", paths);
+        field.SetObjects(list, kRollingStonePathAI, "tBlockDependance", paths);
         std::vector<float> grounds;
         for (const sample_pack::IronBallPath& p : sample_pack::kIronBallPaths) {
             grounds.push_back(p.groundPathFactor);
         }
-        field.SetTable(list, kPath, "tMaxPathFactorPerBlock", grounds);
+        field.SetTable(list, kRollingStonePathAI, "tMaxPathFactorPerBlock", grounds);
         field.answerVariable = [this](Object* object, const std::string& model, const std::string& variable,
                                       Value* result) {
             for (size_t i = 0; i < blocks.size(); ++i) {
@@ -131,7 +132,7 @@ public:
 
     Value Scene() { return field.flow.Host().H(AIModelManager::kHandleScene, scene); }
     Value List(const char* variable) {
-        return OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kPath), OVXX::S(variable));
+        return OVXX::object.getAIVariable(field.Handle(list), OVXX::S(kRollingStonePathAI), OVXX::S(variable));
     }
 
     Strings Tool() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "PowerTraceValues.h"
 #include "scripts/powers/PowerManagerFixture.h"
 #include "support/TestPowerCaster.h"
 
@@ -49,7 +50,7 @@ struct Pool {
     const char* variable;
     const char* alias;
 };
-const Pool kPools[] = {
+const Pool kScenarioPools[] = {
     {"Fireball", "tFireballPoolLevel1", "PowerFireball_Level1"},
     {"Firewall", "tFireUnitPoolLevel1", "PowerFirewall_Unit_Level1"},
     {"Firewall", "tFireUnitPoolLevel2", "PowerFirewall_Unit_Level2"},
@@ -58,10 +59,6 @@ const Pool kPools[] = {
     {"Crush", "tStonePool", "PowerCrush_Stone"},
     {"Rift", "tRiftUnitPool", "PowerRift_Unit"},
 };
-
-std::string TextAt(i32 count, const Value* arguments, i32 i) {
-    return i < count && arguments[i].type == Value::kTypeString ? arguments[i].text : "";
-}
 
 struct Game {
     const char* name;
@@ -308,7 +305,7 @@ protected:
         }
         EXPECT_EQ(Ends(), want);
         size_t checked = 0;
-        for (const Pool& pool : kPools) {
+        for (const Pool& pool : kScenarioPools) {
             const auto launcher = launchers.find(pool.launcher);
             if (launcher == launchers.end()) {
                 continue;

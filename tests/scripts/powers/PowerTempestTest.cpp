@@ -15,7 +15,9 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "PowerTraceValues.h"
 #include "powers/PowerTempestAI.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -24,15 +26,6 @@ using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 using Strings = std::vector<std::string>;
 using Value = OVXX::AIVariable;
-
-constexpr const char* kTempest = "PowerTempestAI";
-
-void ExpectNear(const std::vector<float>& got, const std::vector<float>& want, float tolerance = 1e-4f) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_NEAR(got[i], want[i], tolerance) << "item " << i;
-    }
-}
 
 // A tempest of player 1 (air: arcane 3) with its sensor 0x501, mesh 0x502,
 // the light manager 0x301 and the player's camera 0x302. The sensor's box
@@ -52,16 +45,16 @@ public:
     TempestRig() {
         field.Tag("SceneManager", light = field.Make(0x301));
         field.Tag("Camera_Player1", camera = field.Make(0x302));
-        tempest = field.MakeWithModel(0x500, kTempest);
+        tempest = field.MakeWithModel(0x500, kPowerTempestAI);
         sensor = field.Make(0x501);
         mesh = field.Make(0x502);
         field.flow.Tick();
-        field.SetVar(tempest, kTempest, "hImpactSensor", Arg::ObjectRef(sensor));
-        field.SetVar(tempest, kTempest, "hTempestMesh", Arg::ObjectRef(mesh));
-        field.SetVar(tempest, kTempest, "hLightManager", Arg::ObjectRef(light));
-        field.SetVar(tempest, kTempest, "sVelocityXZMapName", Arg::Text("top"));
-        field.SetVar(tempest, kTempest, "sVelocityYMapName", Arg::Text("side"));
-        field.SendNow(tempest, kTempest, "onInitPower",
+        field.SetVar(tempest, kPowerTempestAI, "hImpactSensor", Arg::ObjectRef(sensor));
+        field.SetVar(tempest, kPowerTempestAI, "hTempestMesh", Arg::ObjectRef(mesh));
+        field.SetVar(tempest, kPowerTempestAI, "hLightManager", Arg::ObjectRef(light));
+        field.SetVar(tempest, kPowerTempestAI, "sVelocityXZMapName", Arg::Text("top"));
+        field.SetVar(tempest, kPowerTempestAI, "sVelocityYMapName", Arg::Text("side"));
+        field.SendNow(tempest, kPowerTempestAI, "onInitPower",
                       {Arg::Text("Tempest"), Arg::ObjectRef(field.powerManager), Arg::Number(3), Arg::Number(2),
                        Arg::Number(5), Arg::Number(10), Arg::Number(20)});
         field.flow.OverrideSlot(Slot::object_hasController, [this](i32 count, const Value* a, Value* r) {
@@ -156,8 +149,8 @@ public:
     // the sensor's size.
     void Box(std::array<float, 3> size, std::array<float, 3> corner, float sideAdd = 1) {
         box = size;
-        field.SetVar(tempest, kTempest, "nSideAdd", Arg::Number(sideAdd));
-        field.SetTable(tempest, kTempest, "vBottomLeftBackVertex", {corner[0], corner[1], corner[2]});
+        field.SetVar(tempest, kPowerTempestAI, "nSideAdd", Arg::Number(sideAdd));
+        field.SetTable(tempest, kPowerTempestAI, "vBottomLeftBackVertex", {corner[0], corner[1], corner[2]});
     }
     // A carried body at that point.
     Object* Body(float x, float y, float z, bool withBody = true) {
@@ -170,25 +163,25 @@ public:
     }
     void Register(Object* o, Object* character = nullptr) {
         field.SendNow(
-            tempest, kTempest, "onRegisterPhysicObject",
+            tempest, kPowerTempestAI, "onRegisterPhysicObject",
             {o != nullptr ? Arg::ObjectRef(o) : Arg::Nil(), character != nullptr ? Arg::Boolean(true) : Arg::Nil(),
              character != nullptr ? Arg::ObjectRef(character) : Arg::Nil()});
     }
     PowerTempestAI::Wind WindAt(float x, float y, float z) {
         PowerTempestAI::Wind wind;
-        field.RunAs(tempest, kTempest, [&] {
+        field.RunAs(tempest, kPowerTempestAI, [&] {
             PowerTempestAI m;
             wind = m.getWindDirectionAt(Value::MakeString("top"), Value::MakeString("side"), x, y, z);
         });
         return wind;
     }
     void ApplyWind() {
-        field.RunAs(tempest, kTempest, [] {
+        field.RunAs(tempest, kPowerTempestAI, [] {
             PowerTempestAI m;
             m.applyWindToPhysicsObjects();
         });
     }
-    int Carried() { return field.HashSize(tempest, kTempest, "htPhysicsObjectTaken"); }
+    int Carried() { return field.HashSize(tempest, kPowerTempestAI, "htPhysicsObjectTaken"); }
     Strings Lines(const std::string& prefix) const { return field.Lines({prefix}); }
 
     PowerPlayfield field;
@@ -208,21 +201,21 @@ public:
 TEST(PowerTempestSetup, InitPowerKeepsTheNamesAndAppendsTheTwoEnergies) {
     TempestRig rig;
     PowerPlayfield& f = rig.field;
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "sPowerName"), "s:Tempest");
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "hPowerManager"), "o:2304");
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "nArcaneID"), "n:3");
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "nPlayerId"), "n:1");
-    EXPECT_EQ(f.Items(rig.tempest, kTempest, "tRangeEnergy"), (Strings{"n:10", "n:20"}));
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "sPowerName"), "s:Tempest");
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "hPowerManager"), "o:2304");
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "nArcaneID"), "n:3");
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "nPlayerId"), "n:1");
+    EXPECT_EQ(f.Items(rig.tempest, kPowerTempestAI, "tRangeEnergy"), (Strings{"n:10", "n:20"}));
 }
 
 TEST(PowerTempestSetup, ResetGoesIdleHidesTheMeshAndStopsBothSounds) {
     TempestRig rig;
     PowerPlayfield& f = rig.field;
-    f.SetVar(rig.tempest, kTempest, "nPowerCount", Arg::Number(4));
-    f.SendNow(rig.tempest, kTempest, "onReset");
+    f.SetVar(rig.tempest, kPowerTempestAI, "nPowerCount", Arg::Number(4));
+    f.SendNow(rig.tempest, kPowerTempestAI, "onReset");
     f.flow.Flush();
-    EXPECT_EQ(f.State(rig.tempest, kTempest), "idle");
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "nPowerCount"), "n:0");
+    EXPECT_EQ(f.State(rig.tempest, kPowerTempestAI), "idle");
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "nPowerCount"), "n:0");
     EXPECT_EQ(rig.Lines("call object.setVisible"), (Strings{"call object.setVisible(o1282, b:0)"}));
     EXPECT_EQ(rig.Lines("send u1 SoundManagerAI"), (Strings{"send u1 SoundManagerAI.onStopSound(s:00000500, n:2)",
                                                             "send u1 SoundManagerAI.onStopSound(s:00000500, n:3)"}));
@@ -231,40 +224,40 @@ TEST(PowerTempestSetup, ResetGoesIdleHidesTheMeshAndStopsBothSounds) {
 TEST(PowerTempestSetup, TheRatioSetsTheAimedScaleClampedToTheRange) {
     TempestRig rig;
     PowerPlayfield& f = rig.field;
-    f.SetTable(rig.tempest, kTempest, "tRangeScale", {1, 3});
+    f.SetTable(rig.tempest, kPowerTempestAI, "tRangeScale", {1, 3});
     const struct {
         float ratio;
         float scale;
     } rows[] = {{0.5f, 2}, {1.5f, 3}, {-1, 1}, {0, 1}, {1, 3}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.ratio);
-        f.SendNow(rig.tempest, kTempest, "onSetPowerRatio", {Arg::Number(row.ratio)});
-        EXPECT_FLOAT_EQ(f.Number(rig.tempest, kTempest, "nAimedScale"), row.scale);
+        f.SendNow(rig.tempest, kPowerTempestAI, "onSetPowerRatio", {Arg::Number(row.ratio)});
+        EXPECT_FLOAT_EQ(f.Number(rig.tempest, kPowerTempestAI, "nAimedScale"), row.scale);
     }
 }
 
 TEST(PowerTempestRun, EnteringTheRunLightsPushesShakesSoundsPostsItsEndAndRumbles) {
     TempestRig rig;
     PowerPlayfield& f = rig.field;
-    f.SetTable(rig.tempest, kTempest, "vWindBoxDirection", {1, 0.5f, -0.5f});
-    f.SetVar(rig.tempest, kTempest, "nCamFxSpringMoveAmplitude", Arg::Number(2));
-    f.SetVar(rig.tempest, kTempest, "nCamFxSpringMoveFrequency", Arg::Number(8));
-    f.SetVar(rig.tempest, kTempest, "nCamFxSpringMoveFadeTime", Arg::Number(0.4f));
-    f.SetVar(rig.tempest, kTempest, "nCamFxSpringMoveAmortizement", Arg::Number(0.8f));
-    f.SetVar(rig.tempest, kTempest, "nCamFxRandomShakeAmplitude", Arg::Number(0.3f));
-    f.SetVar(rig.tempest, kTempest, "nCamFxRandomShakeFrequency", Arg::Number(25));
-    f.SetVar(rig.tempest, kTempest, "nTempestDuration", Arg::Number(6));
-    f.SetVar(rig.tempest, kTempest, "nTickTime", Arg::Number(3));
-    f.SetVar(rig.tempest, kTempest, "nPowerCount", Arg::Number(2));
-    f.SetVar(rig.tempest, kTempest, "nVibrationFadeFactor", Arg::Number(0.2f));
-    f.SetTable(rig.tempest, kTempest, "tVibrationConstantData", {0.3f, 0.6f});
+    f.SetTable(rig.tempest, kPowerTempestAI, "vWindBoxDirection", {1, 0.5f, -0.5f});
+    f.SetVar(rig.tempest, kPowerTempestAI, "nCamFxSpringMoveAmplitude", Arg::Number(2));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nCamFxSpringMoveFrequency", Arg::Number(8));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nCamFxSpringMoveFadeTime", Arg::Number(0.4f));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nCamFxSpringMoveAmortizement", Arg::Number(0.8f));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nCamFxRandomShakeAmplitude", Arg::Number(0.3f));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nCamFxRandomShakeFrequency", Arg::Number(25));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nTempestDuration", Arg::Number(6));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nTickTime", Arg::Number(3));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nPowerCount", Arg::Number(2));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nVibrationFadeFactor", Arg::Number(0.2f));
+    f.SetTable(rig.tempest, kPowerTempestAI, "tVibrationConstantData", {0.3f, 0.6f});
     f.Place(rig.tempest, 4, 0, 5);
-    f.RunAs(rig.tempest, kTempest, [] {
+    f.RunAs(rig.tempest, kPowerTempestAI, [] {
         PowerTempestAI m;
         m.SendStateChange(OVXX::S("running"));
     });
     f.flow.Flush();
-    ASSERT_EQ(f.State(rig.tempest, kTempest), "running");
+    ASSERT_EQ(f.State(rig.tempest, kPowerTempestAI), "running");
     EXPECT_EQ(f.Lines({"send ", "post ", "call object.setVisible"}),
               (Strings{
                   "send o769 LightManager.onAddEffect(s:Tempest)",
@@ -275,29 +268,29 @@ TEST(PowerTempestRun, EnteringTheRunLightsPushesShakesSoundsPostsItsEndAndRumble
                   "call object.setVisible(o1282, b:1)",
                   "send u1 VibrationAI.onAddConstantEffect(s:Tempest2, n:0.3, n:0.6)",
               }));
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "nTickTime"), "n:0");
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "sRumbleKey"), "s:Tempest2");
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "nVibrationTime"), "n:12.5");
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "bVibrationOn"), "b:1");
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "nVibrationFadeFactor"), "n:1");
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "nTickTime"), "n:0");
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "sRumbleKey"), "s:Tempest2");
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "nVibrationTime"), "n:12.5");
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "bVibrationOn"), "b:1");
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "nVibrationFadeFactor"), "n:1");
 
     // The posted end reaches idle; after a reset the run's end is dropped.
     f.flow.RunFor(6.1f);
-    EXPECT_EQ(f.State(rig.tempest, kTempest), "idle");
+    EXPECT_EQ(f.State(rig.tempest, kPowerTempestAI), "idle");
     const auto run = [&] {
-        f.RunAs(rig.tempest, kTempest, [] {
+        f.RunAs(rig.tempest, kPowerTempestAI, [] {
             PowerTempestAI m;
             m.SendStateChange(OVXX::S("running"));
         });
         f.flow.Flush();
     };
     run();
-    f.SendNow(rig.tempest, kTempest, "onReset");
+    f.SendNow(rig.tempest, kPowerTempestAI, "onReset");
     f.flow.RunFor(3);
-    EXPECT_EQ(f.State(rig.tempest, kTempest), "idle");
+    EXPECT_EQ(f.State(rig.tempest, kPowerTempestAI), "idle");
     run();
     f.flow.RunFor(3.5f);
-    EXPECT_EQ(f.State(rig.tempest, kTempest), "running");
+    EXPECT_EQ(f.State(rig.tempest, kPowerTempestAI), "running");
 }
 
 TEST(PowerTempestBox, CoordinatesRunFromTheCornerAlongMinusXYAndZ) {
@@ -327,11 +320,11 @@ TEST(PowerTempestBox, CoordinatesRunFromTheCornerAlongMinusXYAndZ) {
         const float y = 1 + row.offset[1];
         const float z = 3 + row.offset[2];
         std::array<float, 3> uvw{};
-        rig.field.RunAs(rig.tempest, kTempest, [&] {
+        rig.field.RunAs(rig.tempest, kPowerTempestAI, [&] {
             PowerTempestAI m;
             uvw = m.getBoxCoordinates(x, y, z);
         });
-        ExpectNear({uvw[0], uvw[1], uvw[2]}, {row.uvw[0], row.uvw[1], row.uvw[2]});
+        ExpectNear({uvw[0], uvw[1], uvw[2]}, {row.uvw[0], row.uvw[1], row.uvw[2]}, 1e-4f);
         EXPECT_EQ(rig.WindAt(x, y, z).inside, row.inside);
     }
     // Zero extents give coordinates that are not numbers: outside.
@@ -353,23 +346,23 @@ TEST(PowerTempestWind, PixelsDecodeAroundAHalfAreNormalisedAndTurnedByTheTempest
     const float length = std::sqrt(x * x + 2 * yz * yz);
     PowerTempestAI::Wind wind = rig.WindAt(-3, 1, 3);
     ASSERT_TRUE(wind.inside && wind.valid);
-    ExpectNear({wind.x, wind.y, wind.z}, {x / length, yz / length, yz / length});
+    ExpectNear({wind.x, wind.y, wind.z}, {x / length, yz / length, yz / length}, 1e-4f);
 
     // Turned a quarter about y: local x becomes the world's -z.
-    f.RunAs(rig.tempest, kTempest,
+    f.RunAs(rig.tempest, kPowerTempestAI,
             [&] { OVXX::object.setRotation(f.Handle(rig.tempest), OVXX::N(0), OVXX::N(90), OVXX::N(0), OVXX::N(0)); });
     // The box follows the tempest's axes: its -X is now +z.
     wind = rig.WindAt(0, 1, 3);
     ASSERT_TRUE(wind.inside && wind.valid);
-    ExpectNear({wind.x, wind.y, wind.z}, {yz / length, yz / length, -x / length});
+    ExpectNear({wind.x, wind.y, wind.z}, {yz / length, yz / length, -x / length}, 1e-4f);
 
     // Tablet mode: vLowVelocity turned, not normalised; no pixel is read.
     f.SetSessionBool("RunningVariables", "bTabletMode", true);
-    f.SetTable(rig.tempest, kTempest, "vLowVelocity", {2, 0, 0});
+    f.SetTable(rig.tempest, kPowerTempestAI, "vLowVelocity", {2, 0, 0});
     rig.reads.clear();
     wind = rig.WindAt(0, 1, 3);
     ASSERT_TRUE(wind.inside && wind.valid);
-    ExpectNear({wind.x, wind.y, wind.z}, {0, 0, -2});
+    ExpectNear({wind.x, wind.y, wind.z}, {0, 0, -2}, 1e-4f);
     EXPECT_TRUE(rig.reads.empty());
 }
 
@@ -381,14 +374,14 @@ TEST(PowerTempestWind, PixelsAreReadAtTheirShareOfTheMapLessOne) {
     // u = 0.5, v = 0.75, w = 0.25.
     ASSERT_TRUE(rig.WindAt(-3, 3, 2).valid);
     ASSERT_EQ(rig.reads.size(), 2u);
-    ExpectNear({rig.reads[0][0], rig.reads[0][1]}, {2, 2});
-    ExpectNear({rig.reads[1][0], rig.reads[1][1]}, {2, 6});
+    ExpectNear({rig.reads[0][0], rig.reads[0][1]}, {2, 2}, 1e-4f);
+    ExpectNear({rig.reads[1][0], rig.reads[1][1]}, {2, 6}, 1e-4f);
     std::array<float, 4> rgba{};
-    rig.field.RunAs(rig.tempest, kTempest, [&] {
+    rig.field.RunAs(rig.tempest, kPowerTempestAI, [&] {
         PowerTempestAI m;
         EXPECT_TRUE(m.samplePixelMap(Value::MakeString("top"), 0, 0, rgba));
     });
-    ExpectNear({rgba[0], rgba[1], rgba[2], rgba[3]}, {1, 128.0f / 255, 0, 1});
+    ExpectNear({rgba[0], rgba[1], rgba[2], rgba[3]}, {1, 128.0f / 255, 0, 1}, 1e-4f);
 }
 
 TEST(PowerTempestCarry, CarriedBodiesTakeTheWindTimesTheRangeSpeedAndLeaversAreDropped) {
@@ -396,9 +389,9 @@ TEST(PowerTempestCarry, CarriedBodiesTakeTheWindTimesTheRangeSpeedAndLeaversAreD
     PowerPlayfield& f = rig.field;
     rig.Box({4, 2, 6}, {0, 0, 0});
     f.SetSessionBool("RunningVariables", "bTabletMode", true);
-    f.SetTable(rig.tempest, kTempest, "vLowVelocity", {0, 1, 0});
-    f.SetTable(rig.tempest, kTempest, "tRangeWindForce", {2, 6});
-    f.SendNow(rig.tempest, kTempest, "onSetPowerRatio", {Arg::Number(0.5f)});
+    f.SetTable(rig.tempest, kPowerTempestAI, "vLowVelocity", {0, 1, 0});
+    f.SetTable(rig.tempest, kPowerTempestAI, "tRangeWindForce", {2, 6});
+    f.SendNow(rig.tempest, kPowerTempestAI, "onSetPowerRatio", {Arg::Number(0.5f)});
     Object* unitA = f.Make(0x700);
     Object* unitB = f.Make(0x701);
     Object* unitC = f.Make(0x702);
@@ -430,7 +423,7 @@ TEST(PowerTempestCarry, CarriedBodiesTakeTheWindTimesTheRangeSpeedAndLeaversAreD
     EXPECT_EQ(rig.Lines("call dynamics.setLinearVelocity").size(), 2u);
     EXPECT_EQ(rig.Lines("send o17"), (Strings{"send o1793 CharacterAI.onReleaseFromAir(n:7)",
                                               "send o1794 CharacterAI.onReleaseFromAir(n:7)"}));
-    EXPECT_EQ(f.HashSize(rig.tempest, kTempest, "htCharacterInTempest"), 1);
+    EXPECT_EQ(f.HashSize(rig.tempest, kPowerTempestAI, "htCharacterInTempest"), 1);
     EXPECT_TRUE(f.Log(1).empty());
 }
 
@@ -449,7 +442,7 @@ TEST(PowerTempestCarry, WithoutAWindMapBodiesKeepTheirVelocityAndStayWithOneWarn
     EXPECT_EQ(f.Log(1).size(), 1u);
     // Pixels that answer nil: the same.
     rig.maps["top"] = {};
-    f.RunAs(rig.tempest, kTempest, [] {
+    f.RunAs(rig.tempest, kPowerTempestAI, [] {
         PowerTempestAI m;
         m.running_onEnter();
     });
@@ -486,7 +479,7 @@ TEST(PowerTempestCarry, RegistrationRefusesNilAndBodilessObjectsAndKeepsOneEntry
     rig.Register(body, unit);
     rig.Register(body);
     EXPECT_EQ(rig.Carried(), 1);
-    EXPECT_EQ(f.HashSize(rig.tempest, kTempest, "htCharacterInTempest"), 1);
+    EXPECT_EQ(f.HashSize(rig.tempest, kPowerTempestAI, "htCharacterInTempest"), 1);
     EXPECT_TRUE(f.Log(1).empty());
 
     // At most 64: the next is refused and its character released.
@@ -504,34 +497,34 @@ TEST(PowerTempestCarry, RegistrationRefusesNilAndBodilessObjectsAndKeepsOneEntry
 TEST(PowerTempestScale, TheBoxAndItsCornerFollowTheScaleWhichGrowsToItsAim) {
     TempestRig rig;
     PowerPlayfield& f = rig.field;
-    f.SetTable(rig.tempest, kTempest, "tLoadedBoxSize", {4, 2, 6});
-    f.SetVar(rig.tempest, kTempest, "nSideAdd", Arg::Number(1));
+    f.SetTable(rig.tempest, kPowerTempestAI, "tLoadedBoxSize", {4, 2, 6});
+    f.SetVar(rig.tempest, kPowerTempestAI, "nSideAdd", Arg::Number(1));
     rig.centre = {1, 2, 3};
-    f.RunAs(rig.tempest, kTempest, [] {
+    f.RunAs(rig.tempest, kPowerTempestAI, [] {
         PowerTempestAI m;
         m.setTempestScale(2);
     });
     EXPECT_EQ(rig.Lines("call object.setScale"), (Strings{"call object.setScale(o1280, n:2, n:2, n:2)"}));
     EXPECT_EQ(rig.Lines("call sensor.setBoxSizeAt"), (Strings{"call sensor.setBoxSizeAt(o1281, n:0, n:8, n:4, n:12)"}));
     // Extents (10, 6, 14): c + X x 5 - Y x 3 - Z x 7.
-    EXPECT_EQ(f.Items(rig.tempest, kTempest, "vBottomLeftBackVertex"), (Strings{"n:6", "n:-1", "n:-4"}));
+    EXPECT_EQ(f.Items(rig.tempest, kPowerTempestAI, "vBottomLeftBackVertex"), (Strings{"n:6", "n:-1", "n:-4"}));
 
-    f.SetVar(rig.tempest, kTempest, "nCurrentScale", Arg::Number(1));
-    f.SetVar(rig.tempest, kTempest, "nAimedScale", Arg::Number(1.08f));
-    f.SetVar(rig.tempest, kTempest, "nScaleVelocity", Arg::Number(3));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nCurrentScale", Arg::Number(1));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nAimedScale", Arg::Number(1.08f));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nScaleVelocity", Arg::Number(3));
     const auto update = [&] {
-        f.RunAs(rig.tempest, kTempest, [] {
+        f.RunAs(rig.tempest, kPowerTempestAI, [] {
             PowerTempestAI m;
             m.updateTempestScale();
         });
-        return f.Number(rig.tempest, kTempest, "nCurrentScale");
+        return f.Number(rig.tempest, kPowerTempestAI, "nCurrentScale");
     };
     EXPECT_NEAR(update(), 1.05f, 1e-5f);
     EXPECT_NEAR(update(), 1.08f, 1e-5f);
     f.flow.ClearTrace();
     EXPECT_NEAR(update(), 1.08f, 1e-5f);
     EXPECT_TRUE(rig.Lines("call object.setScale").empty());
-    f.SetVar(rig.tempest, kTempest, "nAimedScale", Arg::Number(0.5f));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nAimedScale", Arg::Number(0.5f));
     EXPECT_FLOAT_EQ(update(), 0.5f);
     EXPECT_EQ(rig.Lines("call object.setScale"), (Strings{"call object.setScale(o1280, n:0.5, n:0.5, n:0.5)"}));
 }
@@ -583,7 +576,7 @@ TEST(PowerTempestMaps, TheTextureIsDrawnOntoTheMapInOrderUnlessTheMapABrushOrThe
                            Slot::pixelmap_setPenMode, Slot::pixelmap_drawPoint, Slot::pixelmap_unlock});
         // A missing map is passed as nil.
         const Value map = row.calls.empty() ? Value::MakeNil() : Value::MakeString("top");
-        f.RunAs(rig.tempest, kTempest, [map] {
+        f.RunAs(rig.tempest, kPowerTempestAI, [map] {
             PowerTempestAI m;
             m.copyTextureToPixelMap(map, OVXX::S("FX_Tempest_Top"));
         });
@@ -595,26 +588,26 @@ TEST(PowerTempestContacts, OneResistAnimationPerCharacterUntilItLeavesAndHitsCom
     TempestRig rig;
     PowerPlayfield& f = rig.field;
     Object* unit = f.Make(0x700);
-    f.SendNow(rig.tempest, kTempest, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(7)});
-    f.SendNow(rig.tempest, kTempest, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(7)});
+    f.SendNow(rig.tempest, kPowerTempestAI, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(7)});
+    f.SendNow(rig.tempest, kPowerTempestAI, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(7)});
     EXPECT_EQ(rig.Lines("send o1792"), (Strings{"send o1792 CharacterAI.onPlayResistAnim(n:7, b:0, n:3)"}));
-    EXPECT_EQ(f.HashSize(rig.tempest, kTempest, "htCharacterHit"), 1);
+    EXPECT_EQ(f.HashSize(rig.tempest, kPowerTempestAI, "htCharacterHit"), 1);
 
     f.flow.ClearTrace();
-    f.SendNow(rig.tempest, kTempest, "onCharacterCollisionEnd", {Arg::ObjectRef(unit), Arg::Number(7)});
-    f.SendNow(rig.tempest, kTempest, "onCharacterCollisionEnd", {Arg::ObjectRef(unit), Arg::Number(7)});
+    f.SendNow(rig.tempest, kPowerTempestAI, "onCharacterCollisionEnd", {Arg::ObjectRef(unit), Arg::Number(7)});
+    f.SendNow(rig.tempest, kPowerTempestAI, "onCharacterCollisionEnd", {Arg::ObjectRef(unit), Arg::Number(7)});
     EXPECT_EQ(rig.Lines("send o1792"), (Strings{"send o1792 CharacterAI.onStopResistAnim(n:7)"}));
-    EXPECT_EQ(f.HashSize(rig.tempest, kTempest, "htCharacterHit"), 0);
+    EXPECT_EQ(f.HashSize(rig.tempest, kPowerTempestAI, "htCharacterHit"), 0);
 
     // A hit character comes back; an entry already there is kept.
     Object* other = f.Make(0x701);
-    f.SendNow(rig.tempest, kTempest, "onAddHitCharacter",
+    f.SendNow(rig.tempest, kPowerTempestAI, "onAddHitCharacter",
               {Arg::Text(PowerPlayfield::IDString(0x700)), Arg::ObjectRef(unit)});
-    f.SendNow(rig.tempest, kTempest, "onAddHitCharacter",
+    f.SendNow(rig.tempest, kPowerTempestAI, "onAddHitCharacter",
               {Arg::Text(PowerPlayfield::IDString(0x700)), Arg::ObjectRef(other)});
-    EXPECT_EQ(f.HashSize(rig.tempest, kTempest, "htCharacterHit"), 1);
+    EXPECT_EQ(f.HashSize(rig.tempest, kPowerTempestAI, "htCharacterHit"), 1);
     f.flow.ClearTrace();
-    f.SendNow(rig.tempest, kTempest, "onCharacterCollisionEnd", {Arg::ObjectRef(unit), Arg::Number(7)});
+    f.SendNow(rig.tempest, kPowerTempestAI, "onCharacterCollisionEnd", {Arg::ObjectRef(unit), Arg::Number(7)});
     EXPECT_EQ(rig.Lines("send o1792"), (Strings{"send o1792 CharacterAI.onStopResistAnim(n:7)"}));
 }
 

@@ -13,7 +13,9 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "PowerTraceValues.h"
 #include "powers/PowerTornado.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -23,30 +25,20 @@ using ScriptAPI::Slot;
 using Strings = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 
-constexpr const char* kTornado = "PowerTornado";
-
-std::vector<float> Numbers(const std::string& text) {
-    std::vector<float> numbers;
-    for (size_t at = text.find("n:"); at != std::string::npos; at = text.find("n:", at + 2)) {
-        numbers.push_back(std::strtof(text.c_str() + at + 2, nullptr));
-    }
-    return numbers;
-}
-
 // A tornado of player 1 (air: arcane 3) with its sensor 0x501, its target
 // 0x600, the current mesh 0x502 and the player's camera 0x302.
 class TornadoRig {
 public:
     TornadoRig() {
         field.Tag("Camera_Player1", camera = field.Make(0x302));
-        tornado = field.MakeWithModel(0x500, kTornado);
+        tornado = field.MakeWithModel(0x500, kPowerTornado);
         sensor = field.Make(0x501);
         mesh = field.Make(0x502);
         target = field.Make(0x600);
         field.flow.Tick();
-        field.SetVar(tornado, kTornado, "hImpactSensor", Arg::ObjectRef(sensor));
-        field.SetVar(tornado, kTornado, "hTarget", Arg::ObjectRef(target));
-        field.SendNow(tornado, kTornado, "onInitPower",
+        field.SetVar(tornado, kPowerTornado, "hImpactSensor", Arg::ObjectRef(sensor));
+        field.SetVar(tornado, kPowerTornado, "hTarget", Arg::ObjectRef(target));
+        field.SendNow(tornado, kPowerTornado, "onInitPower",
                       {Arg::Text("Tornado"), Arg::ObjectRef(field.powerManager), Arg::Number(3), Arg::Number(2),
                        Arg::Number(5), Arg::Number(10), Arg::Number(20), Arg::Number(30)});
         field.flow.OverrideSlot(Slot::object_hasController, [this](i32 count, const Value* a, Value* r) {
@@ -79,24 +71,24 @@ public:
         return o;
     }
     void Register(Object* o, Object* unit = nullptr) {
-        field.SendNow(tornado, kTornado, "onRegisterPhysicObject",
+        field.SendNow(tornado, kPowerTornado, "onRegisterPhysicObject",
                       {o != nullptr ? Arg::ObjectRef(o) : Arg::Nil(), Arg::Boolean(unit != nullptr),
                        unit != nullptr ? Arg::ObjectRef(unit) : Arg::Nil()});
     }
     void Swirl() {
-        field.RunAs(tornado, kTornado, [] {
+        field.RunAs(tornado, kPowerTornado, [] {
             PowerTornado m;
             m.updateObjectsInTornado();
         });
     }
     void ChangeTo(const char* state) {
-        field.RunAs(tornado, kTornado, [state] {
+        field.RunAs(tornado, kPowerTornado, [state] {
             PowerTornado m;
             m.SendStateChange(OVXX::S(state));
         });
         field.flow.Flush();
     }
-    int Carried() { return field.HashSize(tornado, kTornado, "htPhysicsObjectTaken"); }
+    int Carried() { return field.HashSize(tornado, kPowerTornado, "htPhysicsObjectTaken"); }
     Strings Lines(const std::string& prefix) const { return field.Lines({prefix}); }
 
     PowerPlayfield field;
@@ -112,22 +104,22 @@ public:
 TEST(PowerTornadoSetup, InitPowerKeepsTheNamesAndAppendsTheThreeEnergies) {
     TornadoRig rig;
     PowerPlayfield& f = rig.field;
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "sPowerName"), "s:Tornado");
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "hPowerManager"), "o:2304");
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "nArcaneID"), "n:3");
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "nArcaneNum"), "n:2");
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "nFuryBonusPerHit"), "n:5");
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "nPlayerId"), "n:1");
-    EXPECT_EQ(f.Items(rig.tornado, kTornado, "tEnergyTable"), (Strings{"n:10", "n:20", "n:30"}));
-    f.SetVar(rig.tornado, kTornado, "nCurrentLevel", Arg::Number(2));
-    f.RunAs(rig.tornado, kTornado, [] {
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "sPowerName"), "s:Tornado");
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "hPowerManager"), "o:2304");
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "nArcaneID"), "n:3");
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "nArcaneNum"), "n:2");
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "nFuryBonusPerHit"), "n:5");
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "nPlayerId"), "n:1");
+    EXPECT_EQ(f.Items(rig.tornado, kPowerTornado, "tEnergyTable"), (Strings{"n:10", "n:20", "n:30"}));
+    f.SetVar(rig.tornado, kPowerTornado, "nCurrentLevel", Arg::Number(2));
+    f.RunAs(rig.tornado, kPowerTornado, [] {
         PowerTornado m;
         EXPECT_FLOAT_EQ(m.getCurrentLevelEnergy(), 30.0f);
     });
 
-    f.SetVar(rig.tornado, kTornado, "bButtonOn", Arg::Boolean(true));
-    f.SendNow(rig.tornado, kTornado, "onStop");
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "bButtonOn"), "b:0");
+    f.SetVar(rig.tornado, kPowerTornado, "bButtonOn", Arg::Boolean(true));
+    f.SendNow(rig.tornado, kPowerTornado, "onStop");
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "bButtonOn"), "b:0");
 }
 
 TEST(PowerTornadoContacts, AUnitTouchingTwicePlaysOneResistAnimationAndOnlyARegisteredOneIsStopped) {
@@ -135,29 +127,29 @@ TEST(PowerTornadoContacts, AUnitTouchingTwicePlaysOneResistAnimationAndOnlyARegi
     PowerPlayfield& f = rig.field;
     Object* unit = f.Make(0x700);
     Object* struck = f.Make(0x701);
-    f.SendNow(rig.tornado, kTornado, "onCharacterCollision", {Arg::ObjectRef(unit)});
-    f.SendNow(rig.tornado, kTornado, "onCharacterCollision", {Arg::ObjectRef(unit)});
-    f.SendNow(rig.tornado, kTornado, "onCharacterCollision", {Arg::ObjectRef(struck)});
+    f.SendNow(rig.tornado, kPowerTornado, "onCharacterCollision", {Arg::ObjectRef(unit)});
+    f.SendNow(rig.tornado, kPowerTornado, "onCharacterCollision", {Arg::ObjectRef(unit)});
+    f.SendNow(rig.tornado, kPowerTornado, "onCharacterCollision", {Arg::ObjectRef(struck)});
     EXPECT_EQ(rig.Lines("send o17"), (Strings{"send o1792 CharacterAI.onPlayResistAnim(n:11, b:0, n:3)",
                                               "send o1793 CharacterAI.onPlayResistAnim(n:11, b:0, n:3)"}));
-    EXPECT_EQ(f.HashSize(rig.tornado, kTornado, "htCharacterHit"), 2);
+    EXPECT_EQ(f.HashSize(rig.tornado, kPowerTornado, "htCharacterHit"), 2);
     // The tick struck the second and took it out of the list.
-    f.RunAs(rig.tornado, kTornado, [] {
+    f.RunAs(rig.tornado, kPowerTornado, [] {
         PowerTornado m;
         OVXX::hashtable.remove(m.GetVariable(OVXX::S("htCharacterHit")), OVXX::S("00000701"));
     });
 
     f.flow.ClearTrace();
-    f.SendNow(rig.tornado, kTornado, "onCharacterCollisionEnd", {Arg::ObjectRef(unit)});
-    f.SendNow(rig.tornado, kTornado, "onCharacterCollisionEnd", {Arg::ObjectRef(struck)});
-    f.SendNow(rig.tornado, kTornado, "onCharacterCollisionEnd", {Arg::ObjectRef(unit)});
+    f.SendNow(rig.tornado, kPowerTornado, "onCharacterCollisionEnd", {Arg::ObjectRef(unit)});
+    f.SendNow(rig.tornado, kPowerTornado, "onCharacterCollisionEnd", {Arg::ObjectRef(struck)});
+    f.SendNow(rig.tornado, kPowerTornado, "onCharacterCollisionEnd", {Arg::ObjectRef(unit)});
     EXPECT_EQ(rig.Lines("send o17"), (Strings{"send o1792 CharacterAI.onStopResistAnim(n:11)"}));
-    EXPECT_EQ(f.HashSize(rig.tornado, kTornado, "htCharacterHit"), 0);
+    EXPECT_EQ(f.HashSize(rig.tornado, kPowerTornado, "htCharacterHit"), 0);
 
     // A tower the tick keeps as a target comes back.
-    f.SendNow(rig.tornado, kTornado, "onAddHitCharacter",
+    f.SendNow(rig.tornado, kPowerTornado, "onAddHitCharacter",
               {Arg::Text(PowerPlayfield::IDString(0x701)), Arg::ObjectRef(struck)});
-    EXPECT_EQ(f.HashSize(rig.tornado, kTornado, "htCharacterHit"), 1);
+    EXPECT_EQ(f.HashSize(rig.tornado, kPowerTornado, "htCharacterHit"), 1);
 }
 
 TEST(PowerTornadoCapture, NilAndBodilessObjectsAreRefusedAndALateUnitIsReleasedButCarried) {
@@ -182,7 +174,7 @@ TEST(PowerTornadoCapture, NilAndBodilessObjectsAreRefusedAndALateUnitIsReleasedB
     rig.Register(body, unit);
     EXPECT_EQ(rig.Lines("send o1792"), (Strings{"send o1792 CharacterAI.onReleaseFromAir(n:11)"}));
     EXPECT_EQ(rig.Carried(), 1);
-    EXPECT_EQ(f.HashSize(rig.tornado, kTornado, "htCharacterInTornado"), 1);
+    EXPECT_EQ(f.HashSize(rig.tornado, kPowerTornado, "htCharacterInTornado"), 1);
     rig.active = true;
     rig.Register(body, unit);
     EXPECT_EQ(rig.Carried(), 1);
@@ -224,12 +216,12 @@ TEST(PowerTornadoMotion, BodiesSwirlArePulledToTheFunnelRiseAndLeaveAtTheTop) {
         SCOPED_TRACE(row.name);
         TornadoRig rig;
         PowerPlayfield& f = rig.field;
-        f.SetVar(rig.tornado, kTornado, "nAngularSpeed", Arg::Number(2));
-        f.SetVar(rig.tornado, kTornado, "nDampingDistCoeff", Arg::Number(0.5f));
-        f.SetVar(rig.tornado, kTornado, "nCurrentTopRadius", Arg::Number(6));
-        f.SetVar(rig.tornado, kTornado, "nCurrentMaxAltitude", Arg::Number(row.maxAltitude));
-        f.SetVar(rig.tornado, kTornado, "nUpVelocity", Arg::Number(3));
-        f.SetVar(rig.tornado, kTornado, "nVelocityOutFactor", Arg::Number(0.5f));
+        f.SetVar(rig.tornado, kPowerTornado, "nAngularSpeed", Arg::Number(2));
+        f.SetVar(rig.tornado, kPowerTornado, "nDampingDistCoeff", Arg::Number(0.5f));
+        f.SetVar(rig.tornado, kPowerTornado, "nCurrentTopRadius", Arg::Number(6));
+        f.SetVar(rig.tornado, kPowerTornado, "nCurrentMaxAltitude", Arg::Number(row.maxAltitude));
+        f.SetVar(rig.tornado, kPowerTornado, "nUpVelocity", Arg::Number(3));
+        f.SetVar(rig.tornado, kPowerTornado, "nVelocityOutFactor", Arg::Number(0.5f));
         f.Place(rig.tornado, row.base[0], row.base[1], row.base[2]);
         Object* unit = f.Make(0x700);
         Object* body = rig.Body(row.body[0], row.body[1], row.body[2]);
@@ -259,7 +251,7 @@ TEST(PowerTornadoMotion, BodiesSwirlArePulledToTheFunnelRiseAndLeaveAtTheTop) {
 TEST(PowerTornadoMotion, ABodyGoneOrWithoutDynamicsIsDroppedAndItsUnitReleased) {
     TornadoRig rig;
     PowerPlayfield& f = rig.field;
-    f.SetVar(rig.tornado, kTornado, "nCurrentMaxAltitude", Arg::Number(10));
+    f.SetVar(rig.tornado, kPowerTornado, "nCurrentMaxAltitude", Arg::Number(10));
     Object* unitA = f.Make(0x700);
     Object* unitB = f.Make(0x701);
     Object* lost = rig.Body(1, 1, 1);
@@ -276,50 +268,50 @@ TEST(PowerTornadoMotion, ABodyGoneOrWithoutDynamicsIsDroppedAndItsUnitReleased) 
     EXPECT_EQ(rig.Lines("call dynamics.setLinearVelocity").size(), 1u);
     EXPECT_EQ(rig.Lines("send o17"), (Strings{"send o1792 CharacterAI.onReleaseFromAir(n:11)",
                                               "send o1793 CharacterAI.onReleaseFromAir(n:11)"}));
-    EXPECT_EQ(f.HashSize(rig.tornado, kTornado, "htCharacterInTornado"), 0);
+    EXPECT_EQ(f.HashSize(rig.tornado, kPowerTornado, "htCharacterInTornado"), 0);
 }
 
 TEST(PowerTornadoRest, LeavingTheRunSavesTheTargetFadesTheShakeAndStopsTheStoredRumble) {
     TornadoRig rig;
     PowerPlayfield& f = rig.field;
     f.Place(rig.target, 3, 1, 4);
-    f.SetTable(rig.tornado, kTornado, "tTargetPosition", {0, 0, 0});
-    f.SetVar(rig.tornado, kTornado, "nCamFxRandomShakeFadeTime", Arg::Number(0.5f));
-    f.SetVar(rig.tornado, kTornado, "nCamFxRandomShakeAmortizement", Arg::Number(0.8f));
-    f.SetVar(rig.tornado, kTornado, "nPowerCount", Arg::Number(4));
+    f.SetTable(rig.tornado, kPowerTornado, "tTargetPosition", {0, 0, 0});
+    f.SetVar(rig.tornado, kPowerTornado, "nCamFxRandomShakeFadeTime", Arg::Number(0.5f));
+    f.SetVar(rig.tornado, kPowerTornado, "nCamFxRandomShakeAmortizement", Arg::Number(0.8f));
+    f.SetVar(rig.tornado, kPowerTornado, "nPowerCount", Arg::Number(4));
     rig.ChangeTo("running");
     // A reset meanwhile zeroed the count; the stored key still stops it.
-    f.SetVar(rig.tornado, kTornado, "nPowerCount", Arg::Number(0));
-    f.SetVar(rig.tornado, kTornado, "nPowerTime", Arg::Number(2));
+    f.SetVar(rig.tornado, kPowerTornado, "nPowerCount", Arg::Number(0));
+    f.SetVar(rig.tornado, kPowerTornado, "nPowerTime", Arg::Number(2));
     f.flow.ClearTrace();
     rig.ChangeTo("FadeOut");
-    EXPECT_EQ(f.Items(rig.tornado, kTornado, "tTargetPosition"), (Strings{"n:3", "n:1", "n:4"}));
+    EXPECT_EQ(f.Items(rig.tornado, kPowerTornado, "tTargetPosition"), (Strings{"n:3", "n:1", "n:4"}));
     EXPECT_EQ(f.Lines({"send "}),
               (Strings{"send o770 CameraController.onRandomShakeAmortized(s:PowerTornado, n:0.5, n:0.8)",
                        "send u1 VibrationAI.onStopConstantEffect(s:Tornado4)"}));
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "nPowerTime"), "n:0");
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "nPowerTime"), "n:0");
 }
 
 TEST(PowerTornadoRest, TheSoundsTailEndsInIdleUnlessANewLaunchRuns) {
     TornadoRig rig;
     PowerPlayfield& f = rig.field;
-    f.SetVar(rig.tornado, kTornado, "hCurrentTornadoRings", Arg::ObjectRef(rig.mesh));
+    f.SetVar(rig.tornado, kPowerTornado, "hCurrentTornadoRings", Arg::ObjectRef(rig.mesh));
     rig.ChangeTo("tornadoSfxDying");
     EXPECT_EQ(rig.Lines("post "), (Strings{"post 3 o1280 PowerTornado.onTornadoIdle()"}));
     f.flow.RunFor(2.9f);
-    EXPECT_EQ(f.State(rig.tornado, kTornado), "tornadoSfxDying");
+    EXPECT_EQ(f.State(rig.tornado, kPowerTornado), "tornadoSfxDying");
     f.flow.RunFor(0.2f);
-    EXPECT_EQ(f.State(rig.tornado, kTornado), "idle");
+    EXPECT_EQ(f.State(rig.tornado, kPowerTornado), "idle");
     EXPECT_EQ(rig.Lines("call object.setVisible"), (Strings{"call object.setVisible(o1282, b:0)"}));
 
     // A launch before the tail's end keeps the tornado running.
     rig.ChangeTo("tornadoSfxDying");
-    f.SetVar(rig.tornado, kTornado, "bTornadoOn", Arg::Boolean(true));
-    f.SetVar(rig.tornado, kTornado, "bButtonOn", Arg::Boolean(true));
-    f.SetVar(rig.tornado, kTornado, "nPowerDuration", Arg::Number(100));
+    f.SetVar(rig.tornado, kPowerTornado, "bTornadoOn", Arg::Boolean(true));
+    f.SetVar(rig.tornado, kPowerTornado, "bButtonOn", Arg::Boolean(true));
+    f.SetVar(rig.tornado, kPowerTornado, "nPowerDuration", Arg::Number(100));
     rig.ChangeTo("running");
     f.flow.RunFor(3.1f);
-    EXPECT_EQ(f.State(rig.tornado, kTornado), "running");
+    EXPECT_EQ(f.State(rig.tornado, kPowerTornado), "running");
 }
 
 }  // namespace

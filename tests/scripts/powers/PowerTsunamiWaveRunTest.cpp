@@ -11,6 +11,7 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -18,8 +19,6 @@ namespace {
 using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
-
-constexpr const char* kWave = "PowerTsunami_WaveAI";
 
 // The object's id, 0 for anything else.
 u32 Id(const Value& v) {
@@ -35,9 +34,9 @@ u32 Id(const Value& v) {
 // one emitter at rate 0.5, the second with none) and, unless left out,
 // its objects to move. It runs 40 + 20 units at 10 a second along
 // (1, 0), fading over 1 s; its vibration peaks at 0.6 and 0.8.
-class RunRig {
+class WaveRunRig {
 public:
-    explicit RunRig(bool withObjectsToMove = true, float velocity = 10, float fade = 1) {
+    explicit WaveRunRig(bool withObjectsToMove = true, float velocity = 10, float fade = 1) {
         wave = field.Make(0x400);
         mesh = field.Make(0x401);
         bubbles = field.Make(0x402);
@@ -60,22 +59,22 @@ public:
         });
         field.flow.TraceSlots({Slot::sfx_pauseAllParticleEmitters, Slot::sfx_stopAllParticleEmitters,
                                Slot::sfx_setParticleEmitterRateFactorAt, Slot::sensor_setIDAt});
-        field.AttachModel(wave, kWave);
-        field.SetVar(wave, kWave, "nStartDistanceToTower", Arg::Number(40));
-        field.SetVar(wave, kWave, "nStopDistanceToTower", Arg::Number(20));
-        field.SetVar(wave, kWave, "nWaveVelocity", Arg::Number(velocity));
-        field.SetVar(wave, kWave, "nFadeDuration", Arg::Number(fade));
-        field.SetTable(wave, kWave, "tVibrationMaxData", {0.6f, 0.8f});
+        field.AttachModel(wave, kPowerTsunamiWaveAI);
+        field.SetVar(wave, kPowerTsunamiWaveAI, "nStartDistanceToTower", Arg::Number(40));
+        field.SetVar(wave, kPowerTsunamiWaveAI, "nStopDistanceToTower", Arg::Number(20));
+        field.SetVar(wave, kPowerTsunamiWaveAI, "nWaveVelocity", Arg::Number(velocity));
+        field.SetVar(wave, kPowerTsunamiWaveAI, "nFadeDuration", Arg::Number(fade));
+        field.SetTable(wave, kPowerTsunamiWaveAI, "tVibrationMaxData", {0.6f, 0.8f});
         field.ClearLog();
         field.flow.Tick();
         field.SendNow(
-            wave, kWave, "onInitPower",
+            wave, kPowerTsunamiWaveAI, "onInitPower",
             {Arg::Text("Flood"), Arg::Nil(), Arg::ObjectRef(field.powerManager), Arg::Number(1), Arg::Number(1)});
     }
     void Start() {
-        field.SetTable(wave, kWave, "vWaveDirection", {1, 0});
+        field.SetTable(wave, kPowerTsunamiWaveAI, "vWaveDirection", {1, 0});
         field.Place(wave, 0, 3, 0);
-        field.SendNow(wave, kWave, "onStart", {Arg::Number(7), Arg::Number(3), Arg::Number(0)});
+        field.SendNow(wave, kPowerTsunamiWaveAI, "onStart", {Arg::Number(7), Arg::Number(3), Arg::Number(0)});
         field.flow.Flush();
         field.flow.ClearTrace();
     }
@@ -94,25 +93,27 @@ public:
 };
 
 TEST(TsunamiWaveRun, InitTakesThePartsAndScumRatesPausesThemAndTimesTheRun) {
-    RunRig rig;
-    EXPECT_EQ(rig.field.Var(rig.wave, kWave, "hWaveObject"), "o:" + std::to_string(0x401));
-    EXPECT_EQ(rig.field.Var(rig.wave, kWave, "hBubblesBigAreaFX"), "o:" + std::to_string(0x402));
-    EXPECT_EQ(rig.field.Var(rig.wave, kWave, "hScumsFXParent"), "o:" + std::to_string(0x403));
-    EXPECT_EQ(rig.field.Var(rig.wave, kWave, "hObjectsToMove"), "o:" + std::to_string(0x406));
-    EXPECT_EQ(rig.field.Items(rig.wave, kWave, "tScumFXTable"), (std::vector<std::string>{"o1028", "o1029"}));
+    WaveRunRig rig;
+    EXPECT_EQ(rig.field.Var(rig.wave, kPowerTsunamiWaveAI, "hWaveObject"), "o:" + std::to_string(0x401));
+    EXPECT_EQ(rig.field.Var(rig.wave, kPowerTsunamiWaveAI, "hBubblesBigAreaFX"), "o:" + std::to_string(0x402));
+    EXPECT_EQ(rig.field.Var(rig.wave, kPowerTsunamiWaveAI, "hScumsFXParent"), "o:" + std::to_string(0x403));
+    EXPECT_EQ(rig.field.Var(rig.wave, kPowerTsunamiWaveAI, "hObjectsToMove"), "o:" + std::to_string(0x406));
+    EXPECT_EQ(rig.field.Items(rig.wave, kPowerTsunamiWaveAI, "tScumFXTable"),
+              (std::vector<std::string>{"o1028", "o1029"}));
     // One emitter at 0.5; none reads 1.
-    EXPECT_EQ(rig.field.Items(rig.wave, kWave, "tScumInitialEmissionRate"), (std::vector<std::string>{"n:0.5", "n:1"}));
+    EXPECT_EQ(rig.field.Items(rig.wave, kPowerTsunamiWaveAI, "tScumInitialEmissionRate"),
+              (std::vector<std::string>{"n:0.5", "n:1"}));
     EXPECT_EQ(
         rig.field.Lines({"call sfx.pause", "call sensor", "send o1025"}),
         (std::vector<std::string>{"call sfx.pauseAllParticleEmitters(o1028)",
                                   "call sfx.pauseAllParticleEmitters(o1029)", "call sensor.setIDAt(o1025, n:0, n:5)",
                                   "send o1025 PowerGeneric_ImpactSensorAI.onInitByPower(o1024)"}));
-    EXPECT_EQ(rig.field.Var(rig.wave, kWave, "nWaveDuration"), "n:6");
+    EXPECT_EQ(rig.field.Var(rig.wave, kPowerTsunamiWaveAI, "nWaveDuration"), "n:6");
     EXPECT_TRUE(rig.field.Log(1).empty());
 }
 
 TEST(TsunamiWaveRun, TheWaveTravelsFadesInAndOutAndRumblesInItsMiddle) {
-    RunRig rig;
+    WaveRunRig rig;
     rig.Start();
     const struct {
         float t;
@@ -139,7 +140,7 @@ TEST(TsunamiWaveRun, TheWaveTravelsFadesInAndOutAndRumblesInItsMiddle) {
         std::snprintf(want, sizeof want, "send u1 VibrationAI.onChangeConstantEffectForce(s:Wave3, n:%g, n:%g)",
                       static_cast<double>(0.6f * frame.force), static_cast<double>(0.8f * frame.force));
         EXPECT_EQ(rig.Vibration(), want);
-        EXPECT_EQ(rig.field.State(rig.wave, kWave), "running");
+        EXPECT_EQ(rig.field.State(rig.wave, kPowerTsunamiWaveAI), "running");
         if (frame.t == 0.5f) {
             // The scums follow: the first at half its rate, the second at
             // half of 1.
@@ -154,7 +155,7 @@ TEST(TsunamiWaveRun, TheWaveTravelsFadesInAndOutAndRumblesInItsMiddle) {
     // Past the run: idle at the next flush.
     rig.field.flow.Tick(0.25f);
     rig.field.flow.Flush();
-    EXPECT_EQ(rig.field.State(rig.wave, kWave), "idle");
+    EXPECT_EQ(rig.field.State(rig.wave, kPowerTsunamiWaveAI), "idle");
 }
 
 TEST(TsunamiWaveRun, ARunTwiceTheFadeFadesInAndOutWithoutAJump) {
@@ -188,12 +189,12 @@ TEST(TsunamiWaveRun, ABadSpeedEndsAtOnceAndABadFadeMeansNoFades) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        RunRig rig(true, row.velocity, row.fade);
+        WaveRunRig rig(true, row.velocity, row.fade);
         EXPECT_EQ(rig.field.Log(1).size(), row.warnings);
         rig.Start();
         rig.field.flow.Tick(0.25f);
         rig.field.flow.Tick(0.25f);
-        EXPECT_EQ(rig.field.State(rig.wave, kWave), row.endsAtOnce ? "idle" : "running");
+        EXPECT_EQ(rig.field.State(rig.wave, kPowerTsunamiWaveAI), row.endsAtOnce ? "idle" : "running");
         if (!row.endsAtOnce) {
             EXPECT_EQ(rig.field.Opacity(rig.mesh), 1.0f);
             rig.field.flow.RunFor(5.0f);
@@ -207,9 +208,9 @@ TEST(TsunamiWaveRun, ABadSpeedEndsAtOnceAndABadFadeMeansNoFades) {
 TEST(TsunamiWaveRun, AResetStopsTheScumsAndTheSensorAndTellsTheObjectsToMove) {
     for (const bool withObjects : {false, true}) {
         SCOPED_TRACE(withObjects ? "objects to move" : "none");
-        RunRig rig(withObjects);
+        WaveRunRig rig(withObjects);
         rig.field.flow.ClearTrace();
-        rig.field.SendNow(rig.wave, kWave, "onReset");
+        rig.field.SendNow(rig.wave, kPowerTsunamiWaveAI, "onReset");
         rig.field.flow.Tick();
         std::vector<std::string> want = {"call sfx.stopAllParticleEmitters(o1028)",
                                          "call sfx.stopAllParticleEmitters(o1029)",
@@ -218,7 +219,7 @@ TEST(TsunamiWaveRun, AResetStopsTheScumsAndTheSensorAndTellsTheObjectsToMove) {
             want.push_back("send o1030 PowerTsunami_MovingObjectsAI.onReset()");
         }
         EXPECT_EQ(rig.field.Lines({"call sfx", "send o"}), want);
-        EXPECT_EQ(rig.field.State(rig.wave, kWave), "idle");
+        EXPECT_EQ(rig.field.State(rig.wave, kPowerTsunamiWaveAI), "idle");
     }
 }
 

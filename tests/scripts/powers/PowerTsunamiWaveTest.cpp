@@ -15,7 +15,9 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "PowerTraceValues.h"
 #include "powers/PowerTsunami_WaveAI.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -23,23 +25,6 @@ namespace {
 using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
-
-constexpr const char* kWave = "PowerTsunami_WaveAI";
-
-std::vector<float> Numbers(const std::string& text) {
-    std::vector<float> numbers;
-    for (size_t at = text.find("n:"); at != std::string::npos; at = text.find("n:", at + 2)) {
-        numbers.push_back(std::strtof(text.c_str() + at + 2, nullptr));
-    }
-    return numbers;
-}
-
-void ExpectNear(const std::vector<float>& got, const std::vector<float>& want, float tolerance = 1e-3f) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_NEAR(got[i], want[i], tolerance) << "item " << i;
-    }
-}
 
 // A wave of player 1's flood (water: arcane 1) with its parts: mesh 0x401,
 // bubbles 0x402, the scums' parent 0x403 with two scums, carried objects
@@ -52,21 +37,21 @@ public:
         field.Tag("TowerManager", tower = field.Make(0x300));
         field.Tag("Camera_Player1", camera = field.Make(0x302));
         flood = field.Make(0x500);
-        wave = field.MakeWithModel(0x400, kWave);
+        wave = field.MakeWithModel(0x400, kPowerTsunamiWaveAI);
         mesh = field.Make(0x401);
         bubbles = field.Make(0x402);
         scumParent = field.Make(0x403);
         scums = {field.Make(0x404), field.Make(0x405)};
         moving = field.Make(0x406);
         field.flow.Tick();
-        field.SetVar(wave, kWave, "hWaveObject", Arg::ObjectRef(mesh));
-        field.SetVar(wave, kWave, "hBubblesBigAreaFX", Arg::ObjectRef(bubbles));
-        field.SetVar(wave, kWave, "hScumsFXParent", Arg::ObjectRef(scumParent));
-        field.SetVar(wave, kWave, "hObjectsToMove", Arg::ObjectRef(moving));
-        field.SetObjects(wave, kWave, "tScumFXTable", scums);
-        field.SetTable(wave, kWave, "tRangeWaveScale", {1, 2});
-        field.SetVar(wave, kWave, "nStartDistanceToTower", Arg::Number(40));
-        field.SendNow(wave, kWave, "onInitPower",
+        field.SetVar(wave, kPowerTsunamiWaveAI, "hWaveObject", Arg::ObjectRef(mesh));
+        field.SetVar(wave, kPowerTsunamiWaveAI, "hBubblesBigAreaFX", Arg::ObjectRef(bubbles));
+        field.SetVar(wave, kPowerTsunamiWaveAI, "hScumsFXParent", Arg::ObjectRef(scumParent));
+        field.SetVar(wave, kPowerTsunamiWaveAI, "hObjectsToMove", Arg::ObjectRef(moving));
+        field.SetObjects(wave, kPowerTsunamiWaveAI, "tScumFXTable", scums);
+        field.SetTable(wave, kPowerTsunamiWaveAI, "tRangeWaveScale", {1, 2});
+        field.SetVar(wave, kPowerTsunamiWaveAI, "nStartDistanceToTower", Arg::Number(40));
+        field.SendNow(wave, kPowerTsunamiWaveAI, "onInitPower",
                       {Arg::Text("Flood"), Arg::ObjectRef(flood), Arg::ObjectRef(field.powerManager), Arg::Number(1),
                        Arg::Number(1)});
         field.flow.OverrideSlot(Slot::object_hasController, [this](i32 count, const Value* a, Value* r) {
@@ -114,10 +99,11 @@ public:
         return id.type == Value::kTypeString ? static_cast<u32>(std::strtoul(id.ToString(), nullptr, 16)) : 0;
     }
     void Start(float energy = 7, float count = 3, float ratio = 0) {
-        field.SendNow(wave, kWave, "onStart", {Arg::Number(energy), Arg::Number(count), Arg::Number(ratio)});
+        field.SendNow(wave, kPowerTsunamiWaveAI, "onStart",
+                      {Arg::Number(energy), Arg::Number(count), Arg::Number(ratio)});
         field.flow.Flush();
     }
-    std::string State() { return field.State(wave, kWave); }
+    std::string State() { return field.State(wave, kPowerTsunamiWaveAI); }
     std::vector<std::string> Lines(const std::string& prefix) const { return field.Lines({prefix}); }
 
     PowerPlayfield field;
@@ -143,8 +129,8 @@ public:
 TEST(PowerTsunamiWave, PlacingPutsItBeforeTheTowerFacingItWithTheBubblesRestarted) {
     WaveRig rig;
     PowerPlayfield& f = rig.field;
-    f.SendNow(rig.wave, kWave, "onPlaceWave", {Arg::Number(0.6f), Arg::Number(0.8f)});
-    EXPECT_EQ(f.Items(rig.wave, kWave, "vWaveDirection"), (std::vector<std::string>{"n:0.6", "n:0.8"}));
+    f.SendNow(rig.wave, kPowerTsunamiWaveAI, "onPlaceWave", {Arg::Number(0.6f), Arg::Number(0.8f)});
+    EXPECT_EQ(f.Items(rig.wave, kPowerTsunamiWaveAI, "vWaveDirection"), (std::vector<std::string>{"n:0.6", "n:0.8"}));
     const PowerPlayfield::Vec p = f.Position(rig.wave);
     ExpectNear({p.x, p.y, p.z}, {-24, 0, -32});
     EXPECT_EQ(rig.Lines("call object.lookAt"),
@@ -161,21 +147,21 @@ TEST(PowerTsunamiWave, PlacingPutsItBeforeTheTowerFacingItWithTheBubblesRestarte
 TEST(PowerTsunamiWave, StartingRunsWithItsScaleSwaysTheCameraAndRumbles) {
     WaveRig rig;
     PowerPlayfield& f = rig.field;
-    f.SendNow(rig.wave, kWave, "onPlaceWave", {Arg::Number(0.6f), Arg::Number(0.8f)});
-    f.SetVar(rig.wave, kWave, "nCamFxDelay", Arg::Number(0.3f));
-    f.SetVar(rig.wave, kWave, "nCamFxRollingAngle", Arg::Number(3));
-    f.SetVar(rig.wave, kWave, "nCamFxFrequency", Arg::Number(2));
-    f.SetVar(rig.wave, kWave, "nCamFxFadeTime", Arg::Number(1));
-    f.SetVar(rig.wave, kWave, "nCamFxAmortizement", Arg::Number(0.8f));
-    f.SetVar(rig.wave, kWave, "nCamFxHorizontalAmplitude", Arg::Number(0.5f));
-    f.SetVar(rig.wave, kWave, "nCamFxVerticalAmplitude", Arg::Number(0.3f));
+    f.SendNow(rig.wave, kPowerTsunamiWaveAI, "onPlaceWave", {Arg::Number(0.6f), Arg::Number(0.8f)});
+    f.SetVar(rig.wave, kPowerTsunamiWaveAI, "nCamFxDelay", Arg::Number(0.3f));
+    f.SetVar(rig.wave, kPowerTsunamiWaveAI, "nCamFxRollingAngle", Arg::Number(3));
+    f.SetVar(rig.wave, kPowerTsunamiWaveAI, "nCamFxFrequency", Arg::Number(2));
+    f.SetVar(rig.wave, kPowerTsunamiWaveAI, "nCamFxFadeTime", Arg::Number(1));
+    f.SetVar(rig.wave, kPowerTsunamiWaveAI, "nCamFxAmortizement", Arg::Number(0.8f));
+    f.SetVar(rig.wave, kPowerTsunamiWaveAI, "nCamFxHorizontalAmplitude", Arg::Number(0.5f));
+    f.SetVar(rig.wave, kPowerTsunamiWaveAI, "nCamFxVerticalAmplitude", Arg::Number(0.3f));
     f.SetOpacity(rig.mesh, 1);
     f.flow.ClearTrace();
     rig.Start(7, 3, 0.5f);
     EXPECT_EQ(rig.State(), "running");
-    EXPECT_EQ(f.Var(rig.wave, kWave, "nCurrentEnergy"), "n:7");
-    EXPECT_EQ(f.Var(rig.wave, kWave, "nPowerCount"), "n:3");
-    EXPECT_EQ(f.Var(rig.wave, kWave, "nQTERatio"), "n:0.5");
+    EXPECT_EQ(f.Var(rig.wave, kPowerTsunamiWaveAI, "nCurrentEnergy"), "n:7");
+    EXPECT_EQ(f.Var(rig.wave, kPowerTsunamiWaveAI, "nPowerCount"), "n:3");
+    EXPECT_EQ(f.Var(rig.wave, kPowerTsunamiWaveAI, "nQTERatio"), "n:0.5");
     EXPECT_EQ(rig.Lines("call object.setScale"),
               (std::vector<std::string>{"call object.setScale(o1025, n:1.5, n:1.5, n:1.5)"}));
     EXPECT_EQ(rig.Lines("call sfx.setParticleEmitterSizeFactorAt"),
@@ -199,8 +185,8 @@ TEST(PowerTsunamiWave, StartingRunsWithItsScaleSwaysTheCameraAndRumbles) {
     EXPECT_EQ(rig.Lines("call sfx.startAllParticleEmitters"),
               (std::vector<std::string>{"call sfx.startAllParticleEmitters(o1028)",
                                         "call sfx.startAllParticleEmitters(o1029)"}));
-    EXPECT_EQ(f.Var(rig.wave, kWave, "bFadeIn"), "b:1");
-    EXPECT_EQ(f.Var(rig.wave, kWave, "bFadeOut"), "b:0");
+    EXPECT_EQ(f.Var(rig.wave, kPowerTsunamiWaveAI, "bFadeIn"), "b:1");
+    EXPECT_EQ(f.Var(rig.wave, kPowerTsunamiWaveAI, "bFadeOut"), "b:0");
 }
 
 TEST(PowerTsunamiWave, TheWaterLevelCarriesTheWaveItsScumsItsSensorBoxAndTheBubbleKillBox) {
@@ -214,7 +200,7 @@ TEST(PowerTsunamiWave, TheWaterLevelCarriesTheWaveItsScumsItsSensorBoxAndTheBubb
         r[2] = Value::MakeNumber(2);
         return 3;
     });
-    f.SendNow(rig.wave, kWave, "onSetAltitude", {Arg::Number(5), Arg::Boolean(true)});
+    f.SendNow(rig.wave, kPowerTsunamiWaveAI, "onSetAltitude", {Arg::Number(5), Arg::Boolean(true)});
     PowerPlayfield::Vec w = f.Position(rig.wave);
     ExpectNear({w.x, w.y, w.z}, {3, 5.01f, 4}, 1e-4f);
     PowerPlayfield::Vec s = f.Position(rig.scumParent);
@@ -227,7 +213,7 @@ TEST(PowerTsunamiWave, TheWaterLevelCarriesTheWaveItsScumsItsSensorBoxAndTheBubb
         rig.Lines("call sfx.setParticleEmitterBoundingBoxAt"),
         (std::vector<std::string>{
             "call sfx.setParticleEmitterBoundingBoxAt(o1026, n:0, n:-1000, n:-10, n:-1000, n:1000, n:5, n:1000)"}));
-    f.SendNow(rig.wave, kWave, "onSetAltitude", {Arg::Number(0), Arg::Boolean(false)});
+    f.SendNow(rig.wave, kPowerTsunamiWaveAI, "onSetAltitude", {Arg::Number(0), Arg::Boolean(false)});
     EXPECT_NEAR(f.Position(rig.wave).y, 0.01f, 1e-5f);
     EXPECT_NEAR(f.Position(rig.scumParent).y, 0.01f, 1e-5f);
     EXPECT_EQ(rig.Lines("call sfx.setParticleEmitterBoundingBoxAt").back(),
@@ -255,14 +241,14 @@ TEST(PowerTsunamiWave, UnitsAreHitWhileTheEnergyCoversTheirWaterResistance) {
         SCOPED_TRACE(row.name);
         WaveRig rig;
         PowerPlayfield& f = rig.field;
-        f.SetVar(rig.wave, kWave, "nWaveForce", Arg::Number(20));
-        f.SendNow(rig.wave, kWave, "onPlaceWave", {Arg::Number(0.6f), Arg::Number(0.8f)});
+        f.SetVar(rig.wave, kPowerTsunamiWaveAI, "nWaveForce", Arg::Number(20));
+        f.SendNow(rig.wave, kPowerTsunamiWaveAI, "onPlaceWave", {Arg::Number(0.6f), Arg::Number(0.8f)});
         rig.Start(row.energy, 3, 0);
         Object* unit = f.AddUnit(0x700, {0, 0, 0}, {0, row.resist, 0, 0}, row.kind);
         f.flow.ClearTrace();
-        f.SendNow(rig.wave, kWave, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(5)});
-        EXPECT_FLOAT_EQ(f.Number(rig.wave, kWave, "nCurrentEnergy"), row.left);
-        EXPECT_FLOAT_EQ(f.Number(rig.wave, kWave, "nEnergySpent"), row.energy - row.left);
+        f.SendNow(rig.wave, kPowerTsunamiWaveAI, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(5)});
+        EXPECT_FLOAT_EQ(f.Number(rig.wave, kPowerTsunamiWaveAI, "nCurrentEnergy"), row.left);
+        EXPECT_FLOAT_EQ(f.Number(rig.wave, kPowerTsunamiWaveAI, "nEnergySpent"), row.energy - row.left);
         EXPECT_EQ(
             rig.Lines("send o1792"),
             row.hit ? std::vector<std::string>{"send o1792 CharacterAI.onHit(n:1, n:5, n:3, o1024, n:20, n:0.6, n:0.8)"}
@@ -280,45 +266,48 @@ TEST(PowerTsunamiWave, UnitsAreHitWhileTheEnergyCoversTheirWaterResistance) {
 TEST(PowerTsunamiWave, BlocksAreDamagedOncePerRunForFreeAndARatioChangeRescalesAndRefillsTheEnergy) {
     WaveRig rig;
     PowerPlayfield& f = rig.field;
-    f.SendNow(rig.wave, kWave, "onPlaceWave", {Arg::Number(0.6f), Arg::Number(0.8f)});
+    f.SendNow(rig.wave, kPowerTsunamiWaveAI, "onPlaceWave", {Arg::Number(0.6f), Arg::Number(0.8f)});
     rig.Start(7, 3, 0);
     for (int i = 0; i < 3; ++i) {
-        f.SendNow(rig.wave, kWave, "onHitBlock", {Arg::Number(3), Arg::Number(0), Arg::Number(0), Arg::Number(0)});
+        f.SendNow(rig.wave, kPowerTsunamiWaveAI, "onHitBlock",
+                  {Arg::Number(3), Arg::Number(0), Arg::Number(0), Arg::Number(0)});
     }
-    f.SendNow(rig.wave, kWave, "onHitBlock", {Arg::Number(12), Arg::Number(0), Arg::Number(0), Arg::Number(0)});
+    f.SendNow(rig.wave, kPowerTsunamiWaveAI, "onHitBlock",
+              {Arg::Number(12), Arg::Number(0), Arg::Number(0), Arg::Number(0)});
     EXPECT_EQ(rig.Lines("send o768"),
               (std::vector<std::string>{
                   "send o768 TowerAI.onDamageBlock(n:3, n:7, n:1, n:5, n:3, o1024, n:0.6, n:0, n:0.8)",
                   "send o768 TowerAI.onDamageBlock(n:12, n:7, n:1, n:5, n:3, o1024, n:0.6, n:0, n:0.8)"}));
-    EXPECT_FLOAT_EQ(f.Number(rig.wave, kWave, "nCurrentEnergy"), 7.0f);
+    EXPECT_FLOAT_EQ(f.Number(rig.wave, kPowerTsunamiWaveAI, "nCurrentEnergy"), 7.0f);
 
     // Spend 3, then a ratio of 1: scale 2 and 30 - 3 left.
     Object* unit = f.AddUnit(0x700, {0, 0, 0}, {0, 3, 0, 0});
-    f.SendNow(rig.wave, kWave, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(5)});
+    f.SendNow(rig.wave, kPowerTsunamiWaveAI, "onCharacterCollision", {Arg::ObjectRef(unit), Arg::Number(5)});
     f.flow.ClearTrace();
-    f.SendNow(rig.wave, kWave, "onSetQTERatio", {Arg::Number(1), Arg::Number(30)});
-    EXPECT_FLOAT_EQ(f.Number(rig.wave, kWave, "nCurrentEnergy"), 27.0f);
+    f.SendNow(rig.wave, kPowerTsunamiWaveAI, "onSetQTERatio", {Arg::Number(1), Arg::Number(30)});
+    EXPECT_FLOAT_EQ(f.Number(rig.wave, kPowerTsunamiWaveAI, "nCurrentEnergy"), 27.0f);
     EXPECT_EQ(rig.Lines("call object.setScale"),
               (std::vector<std::string>{"call object.setScale(o1025, n:2, n:2, n:2)"}));
     // A smaller energy can leave less than before.
-    f.SendNow(rig.wave, kWave, "onSetQTERatio", {Arg::Number(0.5f), Arg::Number(5)});
-    EXPECT_FLOAT_EQ(f.Number(rig.wave, kWave, "nCurrentEnergy"), 2.0f);
+    f.SendNow(rig.wave, kPowerTsunamiWaveAI, "onSetQTERatio", {Arg::Number(0.5f), Arg::Number(5)});
+    EXPECT_FLOAT_EQ(f.Number(rig.wave, kPowerTsunamiWaveAI, "nCurrentEnergy"), 2.0f);
 
     // Leaving the run names the blocks hit and forgets them.
     f.ClearLog();
-    f.RunAs(rig.wave, kWave, [] {
+    f.RunAs(rig.wave, kPowerTsunamiWaveAI, [] {
         PowerTsunami_WaveAI model;
         model.SendStateChange(OVXX::S("idle"));
     });
     f.flow.Flush();
     EXPECT_EQ(rig.State(), "idle");
     EXPECT_EQ(f.Log(0), (std::vector<std::string>{"Tsunami has hit Block 3. ", "Tsunami has hit Block 12. "}));
-    EXPECT_TRUE(f.Items(rig.wave, kWave, "tHasAlreadyCollidedWith").empty());
+    EXPECT_TRUE(f.Items(rig.wave, kPowerTsunamiWaveAI, "tHasAlreadyCollidedWith").empty());
     EXPECT_EQ(rig.Lines("send u1 VibrationAI"),
               (std::vector<std::string>{"send u1 VibrationAI.onStopConstantEffect(s:Wave3)"}));
     // The next run can damage block 3 again.
     rig.Start(7, 4, 0);
-    f.SendNow(rig.wave, kWave, "onHitBlock", {Arg::Number(3), Arg::Number(0), Arg::Number(0), Arg::Number(0)});
+    f.SendNow(rig.wave, kPowerTsunamiWaveAI, "onHitBlock",
+              {Arg::Number(3), Arg::Number(0), Arg::Number(0), Arg::Number(0)});
     EXPECT_EQ(rig.Lines("send o768"),
               (std::vector<std::string>{
                   "send o768 TowerAI.onDamageBlock(n:3, n:7, n:1, n:5, n:4, o1024, n:0.6, n:0, n:0.8)"}));
@@ -327,13 +316,13 @@ TEST(PowerTsunamiWave, BlocksAreDamagedOncePerRunForFreeAndARatioChangeRescalesA
 TEST(PowerTsunamiWave, CarriedBodiesAreHeldUnderTheSurfaceLiftedOffTheFloorAndDroppedWhenIdle) {
     WaveRig rig;
     PowerPlayfield& f = rig.field;
-    f.SetVar(rig.wave, kWave, "nWaveVelocity", Arg::Number(12));
-    f.SetVar(rig.wave, kWave, "nPhysicalObjectsAcceleration", Arg::Number(6));
-    f.SetVar(rig.wave, kWave, "nDistToSurfStopVerticalImpulse", Arg::Number(0.5f));
-    f.SetVar(rig.wave, kWave, "nDampingToDisplacement", Arg::Number(6));
-    f.SetVar(rig.wave, kWave, "nFloorVerticalImpulse", Arg::Number(3));
-    f.SetVar(rig.wave, kWave, "nPhysicObjectsVerticalImpulse", Arg::Number(1.5f));
-    f.SendNow(rig.wave, kWave, "onPlaceWave", {Arg::Number(0.6f), Arg::Number(0.8f)});
+    f.SetVar(rig.wave, kPowerTsunamiWaveAI, "nWaveVelocity", Arg::Number(12));
+    f.SetVar(rig.wave, kPowerTsunamiWaveAI, "nPhysicalObjectsAcceleration", Arg::Number(6));
+    f.SetVar(rig.wave, kPowerTsunamiWaveAI, "nDistToSurfStopVerticalImpulse", Arg::Number(0.5f));
+    f.SetVar(rig.wave, kPowerTsunamiWaveAI, "nDampingToDisplacement", Arg::Number(6));
+    f.SetVar(rig.wave, kPowerTsunamiWaveAI, "nFloorVerticalImpulse", Arg::Number(3));
+    f.SetVar(rig.wave, kPowerTsunamiWaveAI, "nPhysicObjectsVerticalImpulse", Arg::Number(1.5f));
+    f.SendNow(rig.wave, kPowerTsunamiWaveAI, "onPlaceWave", {Arg::Number(0.6f), Arg::Number(0.8f)});
     rig.Start();
     rig.level = 5;
     const struct {
@@ -359,20 +348,20 @@ TEST(PowerTsunamiWave, CarriedBodiesAreHeldUnderTheSurfaceLiftedOffTheFloorAndDr
         }
         objects.push_back(o);
     }
-    f.SendNow(rig.wave, kWave, "onRegisterPhysicObject", {Arg::Nil()});
+    f.SendNow(rig.wave, kPowerTsunamiWaveAI, "onRegisterPhysicObject", {Arg::Nil()});
     for (Object* o : objects) {
-        f.SendNow(rig.wave, kWave, "onRegisterPhysicObject", {Arg::ObjectRef(o)});
+        f.SendNow(rig.wave, kPowerTsunamiWaveAI, "onRegisterPhysicObject", {Arg::ObjectRef(o)});
     }
     EXPECT_EQ(f.Log(1),
               (std::vector<std::string>{"TsunamiWave::onRegisterPhysicObject: Object Nil",
                                         "TsunamiWave::onRegisterPhysicObject: Object has no dynamics controller"}));
-    EXPECT_EQ(f.Items(rig.wave, kWave, "tPhysicObjectsTaken").size(), 5u);
+    EXPECT_EQ(f.Items(rig.wave, kPowerTsunamiWaveAI, "tPhysicObjectsTaken").size(), 5u);
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(rig.speedLimit[0x1000 + static_cast<u32>(i)], 12.0f);
     }
     rig.idle.insert(0x1003);
     rig.bodies.erase(0x1005);
-    f.RunAs(rig.wave, kWave, [] { PowerTsunami_WaveAI().pushPhysicObjects(); });
+    f.RunAs(rig.wave, kPowerTsunamiWaveAI, [] { PowerTsunami_WaveAI().pushPhysicObjects(); });
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].name);
         const auto& got = rig.impulses[0x1000 + static_cast<u32>(i)];
@@ -384,21 +373,21 @@ TEST(PowerTsunamiWave, CarriedBodiesAreHeldUnderTheSurfaceLiftedOffTheFloorAndDr
         ExpectNear({got[0].x, got[0].y, got[0].z}, {0.6f * 0.1f, rows[i].vy, 0.8f * 0.1f}, 1e-5f);
     }
     // The resting body left the list with the default limit back.
-    EXPECT_EQ(f.Items(rig.wave, kWave, "tPhysicObjectsTaken").size(), 3u);
+    EXPECT_EQ(f.Items(rig.wave, kPowerTsunamiWaveAI, "tPhysicObjectsTaken").size(), 3u);
     EXPECT_FLOAT_EQ(rig.speedLimit[0x1003], 9999.0f);
 
     // A low water: both heights under 1, the surface test comes first.
     rig.impulses.clear();
     rig.level = 1.2f;
     f.Place(objects[2], 0, 0.9f, 0);
-    f.RunAs(rig.wave, kWave, [] { PowerTsunami_WaveAI().pushPhysicObjects(); });
+    f.RunAs(rig.wave, kPowerTsunamiWaveAI, [] { PowerTsunami_WaveAI().pushPhysicObjects(); });
     ASSERT_EQ(rig.impulses[0x1002].size(), 1u);
     EXPECT_NEAR(rig.impulses[0x1002][0].y, (0.7f - 0.9f) * 6 / 60, 1e-5f);
 
     // The end of the run gives the others their limit back.
-    f.RunAs(rig.wave, kWave, [] { PowerTsunami_WaveAI().SendStateChange(OVXX::S("idle")); });
+    f.RunAs(rig.wave, kPowerTsunamiWaveAI, [] { PowerTsunami_WaveAI().SendStateChange(OVXX::S("idle")); });
     f.flow.Flush();
-    EXPECT_TRUE(f.Items(rig.wave, kWave, "tPhysicObjectsTaken").empty());
+    EXPECT_TRUE(f.Items(rig.wave, kPowerTsunamiWaveAI, "tPhysicObjectsTaken").empty());
     for (u32 id : {0x1000u, 0x1001u, 0x1002u}) {
         EXPECT_FLOAT_EQ(rig.speedLimit[id], 9999.0f);
     }
@@ -411,9 +400,9 @@ TEST(PowerTsunamiWave, AtMostSixtyFourBodiesAreCarried) {
     for (u32 i = 0; i < 65; ++i) {
         Object* o = f.Make(f.NextId());
         rig.bodies.insert(0x1000 + i);
-        f.SendNow(rig.wave, kWave, "onRegisterPhysicObject", {Arg::ObjectRef(o)});
+        f.SendNow(rig.wave, kPowerTsunamiWaveAI, "onRegisterPhysicObject", {Arg::ObjectRef(o)});
     }
-    EXPECT_EQ(f.Items(rig.wave, kWave, "tPhysicObjectsTaken").size(), 64u);
+    EXPECT_EQ(f.Items(rig.wave, kPowerTsunamiWaveAI, "tPhysicObjectsTaken").size(), 64u);
     EXPECT_EQ(f.Log(1), (std::vector<std::string>{"TsunamiWave::onRegisterPhysicObject: already carrying 64 objects"}));
     EXPECT_EQ(rig.speedLimit.count(0x1040), 0u);
 }

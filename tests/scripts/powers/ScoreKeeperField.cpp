@@ -1,14 +1,11 @@
 #include "ScoreKeeperField.h"
+#include "support/ScriptValueText.h"
 
 #include <cstdio>
 
 namespace {
 
 using Value = OVXX::AIVariable;
-
-std::string Text(const Value& value) {
-    return value.type == Value::kTypeString && value.ToString() != nullptr ? value.ToString() : "";
-}
 
 std::string NumberText(float value) {
     char text[32];

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "PowerTraceValues.h"
 #include "powers/PowerTempestAI.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -20,23 +22,6 @@ using Arg = PowerPlayfield::Arg;
 using ScriptAPI::Slot;
 using Strings = std::vector<std::string>;
 using Value = OVXX::AIVariable;
-
-constexpr const char* kTempest = "PowerTempestAI";
-
-std::vector<float> Numbers(const std::string& text) {
-    std::vector<float> numbers;
-    for (size_t at = text.find("n:"); at != std::string::npos; at = text.find("n:", at + 2)) {
-        numbers.push_back(std::strtof(text.c_str() + at + 2, nullptr));
-    }
-    return numbers;
-}
-
-void ExpectNear(const std::vector<float>& got, const std::vector<float>& want, float tolerance = 1e-4f) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-        EXPECT_NEAR(got[i], want[i], tolerance) << "item " << i;
-    }
-}
 
 // A tempest of player 1 with its children as the sample lays them out:
 // sensor 0x501 (box 4 x 2 x 6, its centre at the tempest), mesh 0x502, the
@@ -103,20 +88,20 @@ public:
         field.flow.TraceSlots({Slot::object_setVisible, Slot::sensor_setIDAt, Slot::pixelmap_createBrushFromTexture,
                                Slot::sfx_startAllParticleEmitters, Slot::sfx_pauseAllParticleEmitters,
                                Slot::object_setTranslation});
-        field.AttachModel(tempest, kTempest);
+        field.AttachModel(tempest, kPowerTempestAI);
         field.flow.Tick();
-        field.SendNow(tempest, kTempest, "onInitPower",
+        field.SendNow(tempest, kPowerTempestAI, "onInitPower",
                       {Arg::Text("Tempest"), Arg::ObjectRef(field.powerManager), Arg::Number(3), Arg::Number(2),
                        Arg::Number(5), Arg::Number(10), Arg::Number(20)});
     }
     void Launch(float x, float y, float z, float dx, float dy, bool autoAim) {
         field.SendNow(
-            tempest, kTempest, "onLaunchPower",
+            tempest, kPowerTempestAI, "onLaunchPower",
             {Arg::Number(x), Arg::Number(y), Arg::Number(z), Arg::Number(dx), Arg::Number(dy), Arg::Boolean(autoAim)});
     }
     std::vector<float> Wind() {
         std::vector<float> w;
-        for (const std::string& item : field.Items(tempest, kTempest, "vWindBoxDirection")) {
+        for (const std::string& item : field.Items(tempest, kPowerTempestAI, "vWindBoxDirection")) {
             w.push_back(std::strtof(item.c_str() + 2, nullptr));
         }
         return w;
@@ -138,23 +123,23 @@ public:
 TEST(TempestRunSetup, TheSensorMeshParticlesMapsAndLightManagerAreFoundAtInit) {
     TempestRunRig rig;
     PowerPlayfield& f = rig.field;
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "hImpactSensor"), "o:1281");
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "hImpactSensor"), "o:1281");
     EXPECT_EQ(rig.Lines("send o1281"), (Strings{"send o1281 PowerGeneric_ImpactSensorAI.onInitByPower(o1280, b:1)"}));
     EXPECT_EQ(rig.Lines("call sensor.setIDAt"), (Strings{"call sensor.setIDAt(o1281, n:0, n:7)"}));
-    EXPECT_EQ(f.Items(rig.tempest, kTempest, "tLoadedBoxSize"), (Strings{"n:4", "n:2", "n:6"}));
+    EXPECT_EQ(f.Items(rig.tempest, kPowerTempestAI, "tLoadedBoxSize"), (Strings{"n:4", "n:2", "n:6"}));
     EXPECT_EQ(rig.Lines("call object.setVisible"), (Strings{"call object.setVisible(o1282, b:0)"}));
     EXPECT_EQ(rig.Lines("call pixelmap.createBrushFromTexture"),
               (Strings{"call pixelmap.createBrushFromTexture(s:PM_Tempest_Top, s:myTexture, s:FX_Tempest_Top)",
                        "call pixelmap.createBrushFromTexture(s:PM_Tempest_Side, s:myTexture, s:FX_Tempest_Side)"}));
-    EXPECT_EQ(f.Items(rig.tempest, kTempest, "tLocalParticles"), (Strings{"o1284", "o1285"}));
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "hGlobalParticles"), "o:1312");
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "hLightManager"), "o:769");
+    EXPECT_EQ(f.Items(rig.tempest, kPowerTempestAI, "tLocalParticles"), (Strings{"o1284", "o1285"}));
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "hGlobalParticles"), "o:1312");
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "hLightManager"), "o:769");
 }
 
 TEST(TempestRunSetup, InTabletModeTheWindMapsAreLeftAlone) {
     TempestRunRig tablet(true);
     EXPECT_TRUE(tablet.Lines("call pixelmap.").empty());
-    EXPECT_EQ(tablet.field.Items(tablet.tempest, kTempest, "tLocalParticles").size(), 2u);
+    EXPECT_EQ(tablet.field.Items(tablet.tempest, kPowerTempestAI, "tLocalParticles").size(), 2u);
 }
 
 TEST(TempestRunLaunch, TheWindBlowsAlongTheLaunchDirectionInTheCamerasFrame) {
@@ -178,9 +163,9 @@ TEST(TempestRunLaunch, TheWindBlowsAlongTheLaunchDirectionInTheCamerasFrame) {
         TempestRunRig rig;
         rig.field.Place(rig.activeCamera, row.cameraAt[0], row.cameraAt[1], row.cameraAt[2]);
         rig.Launch(row.at[0], row.at[1], row.at[2], row.direction[0], row.direction[1], row.autoAim);
-        ExpectNear(rig.Wind(), {row.wind[0], row.wind[1], row.wind[2]});
+        ExpectNear(rig.Wind(), {row.wind[0], row.wind[1], row.wind[2]}, 1e-4f);
         const PowerPlayfield::Vec p = rig.field.Position(rig.tempest);
-        ExpectNear({p.x, p.y, p.z}, {row.at[0], row.at[1], row.at[2]});
+        ExpectNear({p.x, p.y, p.z}, {row.at[0], row.at[1], row.at[2]}, 1e-4f);
     }
 }
 
@@ -189,17 +174,17 @@ TEST(TempestRunLaunch, TheStormIsTurnedSoItsWindBoxSpansFromItsCornerAroundItsCe
         SCOPED_TRACE(autoAim);
         TempestRunRig rig;
         PowerPlayfield& f = rig.field;
-        f.SetVar(rig.tempest, kTempest, "nSideAdd", Arg::Number(1));
+        f.SetVar(rig.tempest, kPowerTempestAI, "nSideAdd", Arg::Number(1));
         f.Place(rig.activeCamera, 0, 10, -20);
         rig.Launch(10, 5, 0, 1, 0, autoAim);
         // The box's centre (the tempest) is the middle of the wind box; its
         // Z axis points along the wind when aimed by hand.
-        const std::vector<std::string> c = f.Items(rig.tempest, kTempest, "vBottomLeftBackVertex");
+        const std::vector<std::string> c = f.Items(rig.tempest, kPowerTempestAI, "vBottomLeftBackVertex");
         ASSERT_EQ(c.size(), 3u);
         std::array<float, 3> middle{};
         std::array<float, 3> corner{};
         std::array<float, 3> z{};
-        f.RunAs(rig.tempest, kTempest, [&] {
+        f.RunAs(rig.tempest, kPowerTempestAI, [&] {
             PowerTempestAI m;
             middle = m.getBoxCoordinates(10, 5, 0);
             corner = m.getBoxCoordinates(std::strtof(c[0].c_str() + 2, nullptr), std::strtof(c[1].c_str() + 2, nullptr),
@@ -207,12 +192,12 @@ TEST(TempestRunLaunch, TheStormIsTurnedSoItsWindBoxSpansFromItsCornerAroundItsCe
             const OVXX::AIResults<3> az = OVXX::object.getZAxis(f.Handle(rig.tempest), 0);
             z = {az[0].ToNumber(), az[1].ToNumber(), az[2].ToNumber()};
         });
-        ExpectNear({middle[0], middle[1], middle[2]}, {0.5f, 0.5f, 0.5f});
-        ExpectNear({corner[0], corner[1], corner[2]}, {0, 0, 0});
+        ExpectNear({middle[0], middle[1], middle[2]}, {0.5f, 0.5f, 0.5f}, 1e-4f);
+        ExpectNear({corner[0], corner[1], corner[2]}, {0, 0, 0}, 1e-4f);
         if (!autoAim) {
             const std::vector<float> w = rig.Wind();
             const float length = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
-            ExpectNear({z[0], z[1], z[2]}, {w[0] / length, w[1] / length, w[2] / length});
+            ExpectNear({z[0], z[1], z[2]}, {w[0] / length, w[1] / length, w[2] / length}, 1e-4f);
         }
     }
 }
@@ -220,15 +205,15 @@ TEST(TempestRunLaunch, TheStormIsTurnedSoItsWindBoxSpansFromItsCornerAroundItsCe
 TEST(TempestRunLaunch, ALaunchSoundsScalesCountsStartsTheSensorAndParticlesAndRuns) {
     TempestRunRig rig;
     PowerPlayfield& f = rig.field;
-    f.SetTable(rig.tempest, kTempest, "tRangeScale", {1.5f, 3});
-    f.SetVar(rig.tempest, kTempest, "nCurrentQTERatio", Arg::Number(0.7f));
-    f.SetVar(rig.tempest, kTempest, "nPowerCount", Arg::Number(2));
+    f.SetTable(rig.tempest, kPowerTempestAI, "tRangeScale", {1.5f, 3});
+    f.SetVar(rig.tempest, kPowerTempestAI, "nCurrentQTERatio", Arg::Number(0.7f));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nPowerCount", Arg::Number(2));
     f.flow.ClearTrace();
     rig.Launch(2, 0, 3, 0, 1, false);
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "nCurrentQTERatio"), "n:0");
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "nCurrentScale"), "n:1.5");
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "nAimedScale"), "n:1.5");
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "nPowerCount"), "n:3");
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "nCurrentQTERatio"), "n:0");
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "nCurrentScale"), "n:1.5");
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "nAimedScale"), "n:1.5");
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "nPowerCount"), "n:3");
     EXPECT_EQ(rig.Lines("send u1 SoundManagerAI"),
               (Strings{"send u1 SoundManagerAI.onPlaySound(s:00000500, n:2, b:1, n:0, n:0, n:0)"}));
     EXPECT_EQ(rig.Lines("send o1281"),
@@ -237,16 +222,16 @@ TEST(TempestRunLaunch, ALaunchSoundsScalesCountsStartsTheSensorAndParticlesAndRu
               (Strings{"call sfx.startAllParticleEmitters(o1313)", "call sfx.startAllParticleEmitters(o1284)",
                        "call sfx.startAllParticleEmitters(o1285)"}));
     f.flow.Flush();
-    EXPECT_EQ(f.State(rig.tempest, kTempest), "running");
+    EXPECT_EQ(f.State(rig.tempest, kPowerTempestAI), "running");
 }
 
 TEST(TempestRunRumble, TheRumbleFadesOverItsLastSecondsAndStopsOnce) {
     TempestRunRig rig;
     PowerPlayfield& f = rig.field;
-    f.SetVar(rig.tempest, kTempest, "nTempestDuration", Arg::Number(5));
-    f.SetVar(rig.tempest, kTempest, "nVibrationDuration", Arg::Number(2));
-    f.SetVar(rig.tempest, kTempest, "nVibrationTimeToFade", Arg::Number(1));
-    f.SetTable(rig.tempest, kTempest, "tVibrationConstantData", {0.4f, 0.8f});
+    f.SetVar(rig.tempest, kPowerTempestAI, "nTempestDuration", Arg::Number(5));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nVibrationDuration", Arg::Number(2));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nVibrationTimeToFade", Arg::Number(1));
+    f.SetTable(rig.tempest, kPowerTempestAI, "tVibrationConstantData", {0.4f, 0.8f});
     rig.Launch(2, 0, 3, 0, 1, false);
     f.flow.RunFor(0.9f);
     EXPECT_TRUE(rig.Lines("send u1 VibrationAI.onChangeConstantEffectForce").empty());
@@ -263,22 +248,22 @@ TEST(TempestRunRumble, TheRumbleFadesOverItsLastSecondsAndStopsOnce) {
     f.flow.RunFor(1.0f);
     EXPECT_EQ(rig.Lines("send u1 VibrationAI.onStopConstantEffect"),
               (Strings{"send u1 VibrationAI.onStopConstantEffect(s:Tempest1)"}));
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "bVibrationOn"), "b:0");
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "nVibrationFadeFactor"), "n:0");
-    EXPECT_EQ(f.State(rig.tempest, kTempest), "running");
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "bVibrationOn"), "b:0");
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "nVibrationFadeFactor"), "n:0");
+    EXPECT_EQ(f.State(rig.tempest, kPowerTempestAI), "running");
 }
 
 TEST(TempestRunEnd, LeavingTheRunEndsThePowerReleasesTheCarriedAndStopsEverything) {
     TempestRunRig rig;
     PowerPlayfield& f = rig.field;
-    f.SetVar(rig.tempest, kTempest, "nTempestDuration", Arg::Number(2));
-    f.SetVar(rig.tempest, kTempest, "nVibrationDuration", Arg::Number(8));
-    f.SetVar(rig.tempest, kTempest, "nVibrationTimeToFade", Arg::Number(1));
-    f.SetVar(rig.tempest, kTempest, "nCamFxRandomShakeFadeTime", Arg::Number(1));
-    f.SetVar(rig.tempest, kTempest, "nCamFxRandomShakeAmortizement", Arg::Number(0.8f));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nTempestDuration", Arg::Number(2));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nVibrationDuration", Arg::Number(8));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nVibrationTimeToFade", Arg::Number(1));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nCamFxRandomShakeFadeTime", Arg::Number(1));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nCamFxRandomShakeAmortizement", Arg::Number(0.8f));
     rig.Launch(2, 0, 3, 0, 1, false);
     f.flow.Flush();
-    f.RunAs(rig.tempest, kTempest, [&] {
+    f.RunAs(rig.tempest, kPowerTempestAI, [&] {
         PowerTempestAI m;
         OVXX::hashtable.add(m.GetVariable(OVXX::S("htCharacterInTempest")), OVXX::S("00001000"),
                             f.Handle(f.Make(0x700)));
@@ -286,7 +271,7 @@ TEST(TempestRunEnd, LeavingTheRunEndsThePowerReleasesTheCarriedAndStopsEverythin
     f.flow.RunFor(1.9f);
     f.flow.ClearTrace();
     f.flow.RunFor(0.2f);
-    EXPECT_EQ(f.State(rig.tempest, kTempest), "idle");
+    EXPECT_EQ(f.State(rig.tempest, kPowerTempestAI), "idle");
     EXPECT_EQ(f.Lines({"send ", "call object.setVisible", "call sfx.pause"}),
               (Strings{
                   "send o770 CameraController.onRandomShakeAmortized(s:PowerStorm, n:1, n:0.8)",
@@ -302,24 +287,24 @@ TEST(TempestRunEnd, LeavingTheRunEndsThePowerReleasesTheCarriedAndStopsEverythin
                   "send o769 LightManager.onStopEffect(s:Tempest)",
                   "send u1 VibrationAI.onStopConstantEffect(s:Tempest1)",
               }));
-    EXPECT_EQ(f.HashSize(rig.tempest, kTempest, "htCharacterInTempest"), 1);
+    EXPECT_EQ(f.HashSize(rig.tempest, kPowerTempestAI, "htCharacterInTempest"), 1);
     EXPECT_TRUE(f.Log(1).empty());
 }
 
 TEST(TempestRunTicks, TicksRunOnTheInterpolatedPeriodAndEnergyWithABlastAfterEach) {
     TempestRunRig rig;
     PowerPlayfield& f = rig.field;
-    f.SetVar(rig.tempest, kTempest, "nTempestDuration", Arg::Number(10));
-    f.SetTable(rig.tempest, kTempest, "tRangeTimeBetweenTick", {1.0f, 0.5f});
-    f.SetTable(rig.tempest, kTempest, "tVibrationTickData", {0.5f, 0.25f, 0.3f});
+    f.SetVar(rig.tempest, kPowerTempestAI, "nTempestDuration", Arg::Number(10));
+    f.SetTable(rig.tempest, kPowerTempestAI, "tRangeTimeBetweenTick", {1.0f, 0.5f});
+    f.SetTable(rig.tempest, kPowerTempestAI, "tVibrationTickData", {0.5f, 0.25f, 0.3f});
     Object* weak = f.AddUnit(0x700, {2, 0, 3}, {0, 0, 0, 1});
     Object* strong = f.AddUnit(0x701, {2, 0, 3}, {0, 0, 0, 15});
     rig.Launch(2, 0, 3, 0, 1, false);
     f.flow.Tick();
     // Halfway: a period of 0.75 s and an energy of 15 (10 to 20).
-    f.SetVar(rig.tempest, kTempest, "nCurrentQTERatio", Arg::Number(0.5f));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nCurrentQTERatio", Arg::Number(0.5f));
     for (Object* unit : {weak, strong}) {
-        f.SendNow(rig.tempest, kTempest, "onAddHitCharacter",
+        f.SendNow(rig.tempest, kPowerTempestAI, "onAddHitCharacter",
                   {Arg::Text(PowerPlayfield::IDString(unit == weak ? 0x700 : 0x701)), Arg::ObjectRef(unit)});
     }
     f.flow.ClearTrace();
@@ -330,26 +315,26 @@ TEST(TempestRunTicks, TicksRunOnTheInterpolatedPeriodAndEnergyWithABlastAfterEac
         f.Lines({"send o179", "send u1 VibrationAI.onAddBlast"}),
         (Strings{"send o1792 CharacterAI.onHit(n:1, n:7, n:1, o1280)", "send o1793 CharacterAI.onProtectByShield(n:7)",
                  "send u1 VibrationAI.onAddBlastEffect(n:0.5, n:0.25, n:0.3)"}));
-    EXPECT_EQ(f.Number(rig.tempest, kTempest, "nCurrentEnergy"), 14.0f);
+    EXPECT_EQ(f.Number(rig.tempest, kPowerTempestAI, "nCurrentEnergy"), 14.0f);
     EXPECT_TRUE(f.Log(1).empty()) << testing::PrintToString(f.Log(1));
 }
 
 TEST(TempestRunLaunch, ASecondLaunchWhileRunningReplacesAndReaimsTheStorm) {
     TempestRunRig rig;
     PowerPlayfield& f = rig.field;
-    f.SetVar(rig.tempest, kTempest, "nTempestDuration", Arg::Number(10));
+    f.SetVar(rig.tempest, kPowerTempestAI, "nTempestDuration", Arg::Number(10));
     f.Place(rig.activeCamera, 0, 10, 20);
     rig.Launch(2, 0, 3, 0, 1, false);
     f.flow.RunFor(0.5f);
-    ASSERT_EQ(f.State(rig.tempest, kTempest), "running");
-    ExpectNear(rig.Wind(), {0, 0, -0.894427f});
+    ASSERT_EQ(f.State(rig.tempest, kPowerTempestAI), "running");
+    ExpectNear(rig.Wind(), {0, 0, -0.894427f}, 1e-4f);
     rig.Launch(-3, 0, 1, 1, 0, false);
     f.flow.Tick();
-    EXPECT_EQ(f.State(rig.tempest, kTempest), "running");
+    EXPECT_EQ(f.State(rig.tempest, kPowerTempestAI), "running");
     const PowerPlayfield::Vec p = f.Position(rig.tempest);
-    ExpectNear({p.x, p.y, p.z}, {-3, 0, 1});
-    ExpectNear(rig.Wind(), {0.894427f, 0, 0});
-    EXPECT_EQ(f.Var(rig.tempest, kTempest, "nPowerCount"), "n:2");
+    ExpectNear({p.x, p.y, p.z}, {-3, 0, 1}, 1e-4f);
+    ExpectNear(rig.Wind(), {0.894427f, 0, 0}, 1e-4f);
+    EXPECT_EQ(f.Var(rig.tempest, kPowerTempestAI, "nPowerCount"), "n:2");
 }
 
 TEST(TempestRunDebug, ASampleOutsideTheBoxIsReported) {
@@ -360,9 +345,9 @@ TEST(TempestRunDebug, ASampleOutsideTheBoxIsReported) {
         r[0] = r[1] = r[2] = Value::MakeNumber(0);
         return 3;
     });
-    f.SetVar(rig.tempest, kTempest, "nSideAdd", Arg::Number(0));
-    f.SetVar(rig.tempest, kTempest, "bDisplayDebug", Arg::Boolean(true));
-    f.SetTable(rig.tempest, kTempest, "vNbSample", {1, 1, 1});
+    f.SetVar(rig.tempest, kPowerTempestAI, "nSideAdd", Arg::Number(0));
+    f.SetVar(rig.tempest, kPowerTempestAI, "bDisplayDebug", Arg::Boolean(true));
+    f.SetTable(rig.tempest, kPowerTempestAI, "vNbSample", {1, 1, 1});
     rig.Launch(2, 0, 3, 0, 1, false);
     f.ClearLog();
     f.flow.Tick();

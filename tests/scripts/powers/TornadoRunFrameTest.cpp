@@ -18,14 +18,6 @@ namespace {
 using Arg = PowerPlayfield::Arg;
 using Value = OVXX::AIVariable;
 
-// About 6.7 pixels a unit at 20 units from the camera.
-constexpr float kPixelsPerUnit = 20.0f / 3.0f;
-
-u32 Pixel(float v, bool vertical) {
-    const float c = static_cast<float>(PowerFrameView::kSize / 2);
-    return static_cast<u32>(std::lround(vertical ? c - v * kPixelsPerUnit : c + v * kPixelsPerUnit));
-}
-
 TEST(TornadoRunFrame, OneSecondIntoARunTheRingsStandWhereTheDragLedIt) {
     PowerPlayfield field;
     field.SetSessionBool("DebugConfiguration", "bPhysicsDisable", true);

@@ -16,6 +16,7 @@
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "powers/PowerTornado.h"
+#include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -26,7 +27,6 @@ using Strings = std::vector<std::string>;
 using Value = OVXX::AIVariable;
 using V3 = PowerPlayfield::Vec;
 
-constexpr const char* kTornado = "PowerTornado";
 const char* const kLevels[] = {"PowerTornado_Level1", "PowerTornado_Level2", "PowerTornado_Level3"};
 
 float NumberOf(const std::string& item) {
@@ -41,7 +41,7 @@ std::vector<float> Numbers(const Strings& items) {
     return numbers;
 }
 
-struct Ray {
+struct TornadoRay {
     bool hit = false;
     float distance = 0.0f;
     V3 normal;
@@ -50,9 +50,9 @@ struct Ray {
 // A tornado of player 1 (arcane 3) with its sensor 0x501 and target
 // 0x600; level l's stack has rings[l] rings, ring j at height j + 1 in its
 // group, each with a particle child except ring 1.
-class TornadoRig {
+class TornadoRunBaseRig {
 public:
-    explicit TornadoRig(std::vector<int> rings = {3, 4, 5}) : counts(rings) {
+    explicit TornadoRunBaseRig(std::vector<int> rings = {3, 4, 5}) : counts(rings) {
         field.Tag("Camera_Player1", camera = field.Make(0x302));
         stacks.resize(3);
         // Made beforehand: the alias only hands the stack over.
@@ -106,32 +106,32 @@ public:
             r[8] = Value::MakeNumber(ray.normal.z);
             return 9;
         });
-        tornado = field.MakeWithModel(0x500, kTornado);
+        tornado = field.MakeWithModel(0x500, kPowerTornado);
         sensor = field.Make(0x501);
         field.SetSubObjects(tornado, {sensor});
         target = field.Make(0x600);
         field.flow.TraceSlots({Slot::object_setVisible, Slot::sfx_stopAllParticleEmitters,
                                Slot::sfx_startAllParticleEmitters, Slot::sfx_pauseAllParticleEmitters});
         field.flow.Tick();
-        field.SendNow(tornado, kTornado, "onInitPower",
+        field.SendNow(tornado, kPowerTornado, "onInitPower",
                       {Arg::Text("Tornado"), Arg::ObjectRef(field.powerManager), Arg::Number(3), Arg::Number(2),
                        Arg::Number(5), Arg::Number(10), Arg::Number(20), Arg::Number(30)});
         initLines = field.Lines({"send ", "call object.setVisible"});
         field.flow.ClearTrace();
         field.ClearLog();
     }
-    void Set(const char* name, float v) { field.SetVar(tornado, kTornado, name, Arg::Number(v)); }
+    void Set(const char* name, float v) { field.SetVar(tornado, kPowerTornado, name, Arg::Number(v)); }
     void Launch(float level) {
-        field.SendNow(tornado, kTornado, "onLaunchPower", {Arg::Number(level), Arg::ObjectRef(target)});
+        field.SendNow(tornado, kPowerTornado, "onLaunchPower", {Arg::Number(level), Arg::ObjectRef(target)});
     }
     void Run(const std::function<void(PowerTornado&)>& body) {
-        field.RunAs(tornado, kTornado, [&body] {
+        field.RunAs(tornado, kPowerTornado, [&body] {
             PowerTornado m;
             body(m);
         });
     }
-    std::string State() { return field.State(tornado, kTornado); }
-    std::vector<float> Vector(const char* name) { return Numbers(field.Items(tornado, kTornado, name)); }
+    std::string State() { return field.State(tornado, kPowerTornado); }
+    std::vector<float> Vector(const char* name) { return Numbers(field.Items(tornado, kPowerTornado, name)); }
     float RotationY(Object* o) {
         float y = 0.0f;
         Run([&](PowerTornado&) { y = power_y(o); });
@@ -157,7 +157,7 @@ public:
     Strings initLines;
     V3 hitNormal{0, 1, 0};
     bool active = true;
-    Ray ray;
+    TornadoRay ray;
     std::vector<float> rays;
 };
 
@@ -171,11 +171,11 @@ TEST(TornadoRings, SetUpListsEveryLevelsRingsInOneTable) {
     } rows[] = {{{5, 7, 9}, 2, 12}, {{5, 0, 7}, 2, 5}, {{0, 3, 2}, 1, 0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.entry);
-        TornadoRig rig(row.counts);
+        TornadoRunBaseRig rig(row.counts);
         PowerPlayfield& f = rig.field;
         std::vector<float> counts(row.counts.begin(), row.counts.end());
         EXPECT_EQ(rig.Vector("tTornadoNbRings"), counts);
-        const Strings rings = f.Items(rig.tornado, kTornado, "tRingsTables");
+        const Strings rings = f.Items(rig.tornado, kPowerTornado, "tRingsTables");
         ASSERT_EQ(rings.size(), static_cast<size_t>(row.counts[0] + row.counts[1] + row.counts[2]));
         EXPECT_EQ(rings[row.entry], f.O(rig.stacks[row.level].rings[0]));
         std::string found;
@@ -192,15 +192,15 @@ TEST(TornadoRings, SetUpListsEveryLevelsRingsInOneTable) {
             }
         }
         EXPECT_EQ(rig.Vector("tRingAltitude"), heights);
-        EXPECT_EQ(f.Items(rig.tornado, kTornado, "tTornadoMeshes"),
+        EXPECT_EQ(f.Items(rig.tornado, kPowerTornado, "tTornadoMeshes"),
                   (Strings{f.O(rig.stacks[0].group), f.O(rig.stacks[1].group), f.O(rig.stacks[2].group)}));
-        EXPECT_EQ(f.Var(rig.tornado, kTornado, "hImpactSensor"), "o:1281");
-        EXPECT_EQ(f.Var(rig.tornado, kTornado, "hCurrentTornadoRings"), "nil");
+        EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "hImpactSensor"), "o:1281");
+        EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "hCurrentTornadoRings"), "nil");
     }
 }
 
 TEST(TornadoRings, SetUpBindsTheSensorAndHidesTheStacks) {
-    TornadoRig rig;
+    TornadoRunBaseRig rig;
     PowerPlayfield& f = rig.field;
     EXPECT_EQ(rig.initLines, (Strings{"send o1281 PowerGeneric_ImpactSensorAI.onInitByPower(o1280, b:1)",
                                       "call object.setVisible(" + f.O(rig.stacks[0].group) + ", b:0)",
@@ -209,26 +209,26 @@ TEST(TornadoRings, SetUpBindsTheSensorAndHidesTheStacks) {
 }
 
 TEST(TornadoRings, ALaunchTakesTheLevelsValuesAndTheSurfaceUnderTheTarget) {
-    TornadoRig rig;
+    TornadoRunBaseRig rig;
     PowerPlayfield& f = rig.field;
     rig.hitNormal = {0.6f, 0.8f, 0};
     rig.Launch(1);
     rig.Launch(2);
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "nPowerCount"), "n:2");
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "nPowerCount"), "n:2");
     EXPECT_EQ(rig.Vector("vTornadoVelocity"), std::vector<float>(15, 0.0f));
     EXPECT_EQ(rig.Vector("vTornadoNormalMove"), (std::vector<float>{0.6f, 0.8f, 0}));
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "nCurrentNbRings"), "n:5");
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "hCurrentTornadoRings"), "o:" + f.O(rig.stacks[2].group).substr(1));
-    EXPECT_EQ(f.Number(rig.tornado, kTornado, "nCurrentTopRadius"), 6.0f);
-    EXPECT_EQ(f.Number(rig.tornado, kTornado, "nCurrentMaxAltitude"), 12.0f);
-    EXPECT_EQ(f.Number(rig.tornado, kTornado, "nCurrentTimeBetweenTicks"), 0.6f);
-    EXPECT_EQ(f.Number(rig.tornado, kTornado, "nCurrentTornadoMaxVelocity"), 8.0f);
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "nCurrentNbRings"), "n:5");
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "hCurrentTornadoRings"), "o:" + f.O(rig.stacks[2].group).substr(1));
+    EXPECT_EQ(f.Number(rig.tornado, kPowerTornado, "nCurrentTopRadius"), 6.0f);
+    EXPECT_EQ(f.Number(rig.tornado, kPowerTornado, "nCurrentMaxAltitude"), 12.0f);
+    EXPECT_EQ(f.Number(rig.tornado, kPowerTornado, "nCurrentTimeBetweenTicks"), 0.6f);
+    EXPECT_EQ(f.Number(rig.tornado, kPowerTornado, "nCurrentTornadoMaxVelocity"), 8.0f);
     EXPECT_EQ(f.Lines({"send o1281"}), (Strings{"send o1281 PowerGeneric_ImpactSensorAI.onChangeRadius(n:2.5)",
                                                 "send o1281 PowerGeneric_ImpactSensorAI.onChangeRadius(n:3)"}));
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "bButtonOn"), "b:1");
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "bButtonOn"), "b:1");
     // A level past the tables iterates nothing.
     rig.Launch(7);
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "nCurrentNbRings"), "n:0");
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "nCurrentNbRings"), "n:0");
     EXPECT_TRUE(rig.Vector("vTornadoVelocity").empty());
     f.flow.Tick();
     f.flow.Tick();
@@ -238,7 +238,7 @@ TEST(TornadoRings, ALaunchTakesTheLevelsValuesAndTheSurfaceUnderTheTarget) {
 }
 
 TEST(TornadoRings, RingEffectsSpinAndRestartOnce) {
-    TornadoRig rig;
+    TornadoRunBaseRig rig;
     PowerPlayfield& f = rig.field;
     rig.Set("nCurrentLevel", 0);
     rig.Set("nCurrentNbRings", 3);
@@ -287,7 +287,7 @@ V3 First3(const std::vector<float>& v) {
     return v.size() >= 3 ? V3{v[0], v[1], v[2]} : V3{NAN, NAN, NAN};
 }
 
-void UseFrameTime(TornadoRig& rig, float dt) {
+void UseFrameTime(TornadoRunBaseRig& rig, float dt) {
     rig.field.flow.OverrideSlot(Slot::application_getLastFrameTime, [dt](i32, const Value*, Value* r) {
         r[0] = Value::MakeNumber(dt);
         return 1;
@@ -300,7 +300,7 @@ TEST(TornadoTravel, OneStepAlongTheSurfaceTowardTheTarget) {
         V3 target;
         V3 n;
         V3 v;
-        Ray ray;
+        TornadoRay ray;
         V3 position;
         V3 velocity;
         V3 normal;
@@ -366,14 +366,15 @@ TEST(TornadoTravel, OneStepAlongTheSurfaceTowardTheTarget) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TornadoRig rig;
+        TornadoRunBaseRig rig;
         UseFrameTime(rig, 0.1f);
         rig.Set("nCurrentLevel", 0);
         rig.Set("nCurrentNbRings", 3);
         rig.Set("nSpringConstant", 10);
         rig.Set("nSpringMultiplier", 0.2f);
-        rig.field.SetTable(rig.tornado, kTornado, "vTornadoVelocity", {row.v.x, row.v.y, row.v.z, 0, 0, 0, 0, 0, 0});
-        rig.field.SetTable(rig.tornado, kTornado, "vTornadoNormalMove", {row.n.x, row.n.y, row.n.z});
+        rig.field.SetTable(rig.tornado, kPowerTornado, "vTornadoVelocity",
+                           {row.v.x, row.v.y, row.v.z, 0, 0, 0, 0, 0, 0});
+        rig.field.SetTable(rig.tornado, kPowerTornado, "vTornadoNormalMove", {row.n.x, row.n.y, row.n.z});
         rig.field.Place(rig.tornado, 0, 0, 0);
         rig.ray = row.ray;
         rig.rays.clear();
@@ -410,13 +411,13 @@ TEST(TornadoTravel, TheRingsChaseTheOneBelowWithoutOvershooting) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TornadoRig rig;
+        TornadoRunBaseRig rig;
         UseFrameTime(rig, 0.1f);
         rig.Set("nCurrentLevel", 0);
         rig.Set("nCurrentNbRings", 3);
         rig.Set("nSpringCoeff", row.coeff);
         rig.Set("nDampingMove", row.damping);
-        rig.field.SetTable(rig.tornado, kTornado, "vTornadoVelocity", {7, 7, 7, 7, 7, 7, 7, 7, 7});
+        rig.field.SetTable(rig.tornado, kPowerTornado, "vTornadoVelocity", {7, 7, 7, 7, 7, 7, 7, 7, 7});
         rig.field.Place(rig.stacks[0].rings[1], 1, 0, 0);
         rig.field.Place(rig.stacks[0].rings[2], 3, 0, 0);
         rig.Run([](PowerTornado& m) { m.updateRingsChain(0, 5, 0); });
@@ -435,7 +436,7 @@ TEST(TornadoTravel, TheRingsChaseTheOneBelowWithoutOvershooting) {
 }
 
 TEST(TornadoTravel, WithOneRingOnlyRingZeroMoves) {
-    TornadoRig rig({1, 4, 5});
+    TornadoRunBaseRig rig({1, 4, 5});
     UseFrameTime(rig, 0.1f);
     rig.Launch(0);
     rig.field.Place(rig.stacks[1].rings[0], 9, 9, 9);
@@ -449,9 +450,9 @@ TEST(TornadoTravel, WithOneRingOnlyRingZeroMoves) {
 
 // Launched through the queue at level 0 (three rings) at a target at
 // (3, 0, 4), with a carried unit whose body is 0x700.
-class RunRig : public TornadoRig {
+class TornadoRunRig : public TornadoRunBaseRig {
 public:
-    RunRig() {
+    TornadoRunRig() {
         unit = field.AddUnit(0x701, {3, 0, 4}, {0, 0, 0, 0});
         body = field.Make(0x700);
         field.Place(body, 3, 0, 4);
@@ -464,10 +465,10 @@ public:
         field.flow.TraceSlots({Slot::object_setVisible});
     }
     void LaunchQueued(float level = 0) {
-        field.Send(tornado, kTornado, "onLaunchPower", {Arg::Number(level), Arg::ObjectRef(target)});
+        field.Send(tornado, kPowerTornado, "onLaunchPower", {Arg::Number(level), Arg::ObjectRef(target)});
     }
     void Carry() {
-        field.SendNow(tornado, kTornado, "onRegisterPhysicObject",
+        field.SendNow(tornado, kPowerTornado, "onRegisterPhysicObject",
                       {Arg::ObjectRef(body), Arg::Boolean(true), Arg::ObjectRef(unit)});
     }
     Strings Sent() { return field.Lines({"send "}); }
@@ -476,7 +477,7 @@ public:
 };
 
 TEST(TornadoRun, EnteringTheRunStartsItsEffectsInOrder) {
-    RunRig rig;
+    TornadoRunRig rig;
     PowerPlayfield& f = rig.field;
     rig.Set("nTickTime", 0.5f);
     rig.LaunchQueued(1);
@@ -497,9 +498,9 @@ TEST(TornadoRun, EnteringTheRunStartsItsEffectsInOrder) {
               Strings{"call object.setVisible(" + f.O(rig.stacks[1].group) + ", b:1)"});
     ExpectNear(f.Position(rig.tornado), {3, 0, 4}, "tornado");
     ExpectNear(f.Position(rig.stacks[1].group), {3, 0, 4}, "rings");
-    EXPECT_NEAR(f.Number(rig.tornado, kTornado, "nTickTime"), 0.45f + 1.0f / 60.0f, 1e-5f);
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "bTornadoOn"), "b:1");
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "bSfxPlaying"), "b:1");
+    EXPECT_NEAR(f.Number(rig.tornado, kPowerTornado, "nTickTime"), 0.45f + 1.0f / 60.0f, 1e-5f);
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "bTornadoOn"), "b:1");
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "bSfxPlaying"), "b:1");
     // The fade-in's first frame sets every ring to 0.
     for (Object* ring : rig.stacks[1].rings) {
         EXPECT_EQ(f.Opacity(ring), 0.0f);
@@ -507,7 +508,7 @@ TEST(TornadoRun, EnteringTheRunStartsItsEffectsInOrder) {
 }
 
 TEST(TornadoRun, WithoutFadeInRingsAfterTheFirstShowAtOnce) {
-    RunRig rig;
+    TornadoRunRig rig;
     PowerPlayfield& f = rig.field;
     rig.Set("nFadeInDuration", 0);
     f.SetOpacity(rig.stacks[0].rings[0], 0.25f);
@@ -526,7 +527,7 @@ TEST(TornadoRun, TheRumbleGrowsWithTheSpeed) {
     } rows[] = {{"the level's speed", 6}, {"a tiny maximum: full speed", 0.001f}, {"no maximum: factor 0", 0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        RunRig rig;
+        TornadoRunRig rig;
         PowerPlayfield& f = rig.field;
         rig.LaunchQueued();
         f.flow.Tick();
@@ -553,13 +554,13 @@ TEST(TornadoRun, TheRumbleGrowsWithTheSpeed) {
 }
 
 TEST(TornadoRun, LettingGoEndsTheRunTheNextFrame) {
-    RunRig rig;
+    TornadoRunRig rig;
     PowerPlayfield& f = rig.field;
     rig.LaunchQueued();
     for (int i = 0; i < 3; ++i) {
         f.flow.Tick();
     }
-    f.Send(rig.tornado, kTornado, "onStop");
+    f.Send(rig.tornado, kPowerTornado, "onStop");
     f.flow.Tick();
     f.flow.Tick();
     EXPECT_EQ(rig.State(), "FadeOut");
@@ -572,22 +573,22 @@ TEST(TornadoRun, TheFadeOutStopsTheHitsAfterItsRatio) {
     // frame but the last, past the fade's end, which stops the sensor.
     for (const float ratio : {0.0f, 1.0f}) {
         SCOPED_TRACE(ratio);
-        RunRig rig;
+        TornadoRunRig rig;
         PowerPlayfield& f = rig.field;
         rig.Set("nFadeOutRatioToStopSensor", ratio);
         rig.Set("nFadeOutDuration", 0.5f);
         rig.LaunchQueued();
         f.flow.Tick();
         rig.Set("nCurrentTimeBetweenTicks", 100);
-        f.Send(rig.tornado, kTornado, "onStop");
+        f.Send(rig.tornado, kPowerTornado, "onStop");
         int frames = 0;
         int advanced = 0;
         while (rig.State() != "tornadoSfxDying" && frames < 200) {
-            const float before = f.Number(rig.tornado, kTornado, "nTickTime");
+            const float before = f.Number(rig.tornado, kPowerTornado, "nTickTime");
             f.flow.Tick();
             if (rig.State() == "FadeOut") {
                 ++frames;
-                advanced += f.Number(rig.tornado, kTornado, "nTickTime") > before ? 1 : 0;
+                advanced += f.Number(rig.tornado, kPowerTornado, "nTickTime") > before ? 1 : 0;
             }
         }
         EXPECT_GT(frames, 25);
@@ -603,7 +604,7 @@ TEST(TornadoRun, TheFadeOutStopsTheHitsAfterItsRatio) {
 }
 
 TEST(TornadoRun, TheFadeOutEndsThePowerOnceAndReleasesWhatItCarries) {
-    RunRig rig;
+    TornadoRunRig rig;
     PowerPlayfield& f = rig.field;
     rig.Set("nPowerDuration", 0.1f);
     rig.Set("nFadeOutDuration", 0.3f);
@@ -618,8 +619,8 @@ TEST(TornadoRun, TheFadeOutEndsThePowerOnceAndReleasesWhatItCarries) {
     EXPECT_EQ(f.Lines({"send o1793"}), Strings{"send o1793 CharacterAI.onReleaseFromAir(n:11)"});
     EXPECT_EQ(f.Lines({"send u1 SoundManagerAI.onStopSound"}),
               Strings{"send u1 SoundManagerAI.onStopSound(s:00000500, n:1)"});
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "bTornadoOn"), "b:0");
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "bSfxPlaying"), "b:0");
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "bTornadoOn"), "b:0");
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "bSfxPlaying"), "b:0");
     for (Object* ring : rig.stacks[0].rings) {
         EXPECT_EQ(f.Opacity(ring), 0.0f);
     }
@@ -634,7 +635,7 @@ TEST(TornadoRun, TheFadeOutEndsThePowerOnceAndReleasesWhatItCarries) {
 }
 
 TEST(TornadoRun, ARelaunchDuringTheTailKeepsRunning) {
-    RunRig rig;
+    TornadoRunRig rig;
     PowerPlayfield& f = rig.field;
     rig.Set("nPowerDuration", 0.1f);
     rig.Set("nFadeOutDuration", 0.1f);
@@ -649,7 +650,7 @@ TEST(TornadoRun, ARelaunchDuringTheTailKeepsRunning) {
 }
 
 TEST(TornadoRun, AResetMidRunRestsTheRingsAndReleasesWithoutEndingThePower) {
-    RunRig rig;
+    TornadoRunRig rig;
     PowerPlayfield& f = rig.field;
     rig.LaunchQueued();
     f.flow.Tick();
@@ -658,11 +659,11 @@ TEST(TornadoRun, AResetMidRunRestsTheRingsAndReleasesWithoutEndingThePower) {
     f.flow.Tick();
     f.flow.Tick();
     f.flow.ClearTrace();
-    f.Send(rig.tornado, kTornado, "onReset");
+    f.Send(rig.tornado, kPowerTornado, "onReset");
     f.flow.Tick();
     EXPECT_EQ(rig.State(), "idle");
-    EXPECT_EQ(f.Var(rig.tornado, kTornado, "nPowerCount"), "n:0");
-    EXPECT_EQ(f.HashSize(rig.tornado, kTornado, "htPhysicsObjectTaken"), 0);
+    EXPECT_EQ(f.Var(rig.tornado, kPowerTornado, "nPowerCount"), "n:0");
+    EXPECT_EQ(f.HashSize(rig.tornado, kPowerTornado, "htPhysicsObjectTaken"), 0);
     for (int j = 0; j < 3; ++j) {
         ExpectNear(f.Position(rig.stacks[0].rings[j]), {0, static_cast<float>(j + 1), 0}, "ring at rest");
     }
@@ -689,7 +690,7 @@ TEST(TornadoRun, AResetMidRunRestsTheRingsAndReleasesWithoutEndingThePower) {
 // face at x 5.
 TEST(TornadoTravel, OnThePlayfieldTheTornadoFollowsItsTargetUpTheStep) {
     PowerPlayfield::PhysicsScope physics;
-    RunRig rig;
+    TornadoRunRig rig;
     PowerPlayfield& f = rig.field;
     using graphics_doubles::Triangle;
     const std::vector<Triangle> ground = {
@@ -702,7 +703,7 @@ TEST(TornadoTravel, OnThePlayfieldTheTornadoFollowsItsTargetUpTheStep) {
     Scene* scene = f.flow.Host().GetGame()->FindReferencedScene(Game::GetSceneKey(String("HostScene1")));
     rig.tornado->SetScene(scene);
     // Its manager is bound again from the tornado's new scene.
-    f.SetVar(rig.tornado, kTornado, "hPowerManager", Arg::ObjectRef(f.powerManager));
+    f.SetVar(rig.tornado, kPowerTornado, "hPowerManager", Arg::ObjectRef(f.powerManager));
     f.AddCollider(0x7F0, ground, 0);
     f.UseEngineRayCast();
     rig.Set("nPowerDuration", 100);
@@ -726,7 +727,7 @@ TEST(TornadoTravel, OnThePlayfieldTheTornadoFollowsItsTargetUpTheStep) {
 TEST(TornadoRun, BadValuesSkipTheTravelOrEndTheFadeOut) {
     {
         // A target that is not finite: the tornado stays for the frame.
-        RunRig rig;
+        TornadoRunRig rig;
         PowerPlayfield& f = rig.field;
         rig.Set("nPowerDuration", 100);
         rig.LaunchQueued();
@@ -739,12 +740,12 @@ TEST(TornadoRun, BadValuesSkipTheTravelOrEndTheFadeOut) {
     }
     {
         // No fade-out time: fade 0, and the fade-out ends in its first frame.
-        RunRig rig;
+        TornadoRunRig rig;
         PowerPlayfield& f = rig.field;
         rig.Set("nFadeOutDuration", 0);
         rig.LaunchQueued();
         f.flow.Tick();
-        f.Send(rig.tornado, kTornado, "onStop");
+        f.Send(rig.tornado, kPowerTornado, "onStop");
         while (rig.State() == "running") {
             f.flow.Tick();
         }

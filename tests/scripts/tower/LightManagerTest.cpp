@@ -31,7 +31,7 @@ using OVXX::N;
 using OVXX::S;
 using ScriptAPI::Slot;
 using Texts = std::vector<std::string>;
-using Numbers = std::vector<float>;
+using FloatList = std::vector<float>;
 
 namespace {
 
@@ -39,15 +39,15 @@ constexpr u32 kScene = 1;
 constexpr float kEps = 1e-5f;
 
 // The number arguments of a traced call, in order.
-Numbers NumbersOf(const std::string& line) {
-    Numbers out;
+FloatList NumbersOf(const std::string& line) {
+    FloatList out;
     for (size_t at = line.find("n:"); at != std::string::npos; at = line.find("n:", at + 2)) {
         out.push_back(std::strtof(line.c_str() + at + 2, nullptr));
     }
     return out;
 }
 
-void ExpectNear(const Numbers& actual, const Numbers& expected, const std::string& what) {
+void ExpectNear(const FloatList& actual, const FloatList& expected, const std::string& what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (size_t i = 0; i < actual.size(); ++i) {
         EXPECT_NEAR(actual[i], expected[i], kEps) << what << " at " << i;
@@ -210,8 +210,8 @@ protected:
         });
         return items;
     }
-    Numbers Values(const char* table, int first, int count = LightManager::kRowLength) {
-        Numbers row;
+    FloatList Values(const char* table, int first, int count = LightManager::kRowLength) {
+        FloatList row;
         As([&](LightManager& m) {
             const Value t = m.GetVariable(S(table));
             for (int i = 0; i < count; ++i) {
@@ -241,8 +241,8 @@ protected:
         flow.Tick(dt);
     }
     // The traced calls of the slot's name, as their number arguments.
-    std::vector<Numbers> Calls(const std::string& name) {
-        std::vector<Numbers> calls;
+    std::vector<FloatList> Calls(const std::string& name) {
+        std::vector<FloatList> calls;
         for (const std::string& line : flow.TraceTexts("call " + name + "(")) {
             calls.push_back(NumbersOf(line));
         }
@@ -274,13 +274,13 @@ protected:
 };
 
 // The level's own light as the host scene reads it back.
-const Numbers kAmbient = {0.2f, 0.2f, 0.2f};
-const Numbers kSun = {1.0f, 0.8f, 0.6f};
-const Numbers kFog = {0.4f, 0.6f, 0.8f};
+const FloatList kAmbient = {0.2f, 0.2f, 0.2f};
+const FloatList kSun = {1.0f, 0.8f, 0.6f};
+const FloatList kFog = {0.4f, 0.6f, 0.8f};
 
-Numbers Cat(const std::vector<Numbers>& parts) {
-    Numbers out;
-    for (const Numbers& p : parts) {
+FloatList Cat(const std::vector<FloatList>& parts) {
+    FloatList out;
+    for (const FloatList& p : parts) {
         out.insert(out.end(), p.begin(), p.end());
     }
     return out;
@@ -295,12 +295,12 @@ TEST_F(LightManagerTest, Tables) {
 TEST_F(LightManagerTest, InitSwitchesShadowsBloomAndSaturation) {
     flow.TraceSlots({Slot::application_setOption, Slot::scene_setAmbientColor});
     SceneCall(Slot::scene_setPostEffect2Parameters, {N(0.5f), N(0.25f), N(0.75f), N(1.0f)});
-    const Numbers saturation = SceneCall(Slot::scene_getPostEffect2Parameters).Numbers();
+    const FloatList saturation = SceneCall(Slot::scene_getPostEffect2Parameters).Numbers();
     LoadSettings(kSettings);
     Start();
     // The defaults: shadows on in the switch-on order, bloom and saturation
     // kept.
-    std::vector<Numbers> options = Calls("application.setOption");
+    std::vector<FloatList> options = Calls("application.setOption");
     ExpectNear(Cat(options), {16, 1, 17, 1024, 20, 1, 19, 4, 18, 0}, "shadows on");
     EXPECT_TRUE(Calls("scene.setAmbientColor").empty());
     ExpectNear(Values("tSceneSaturation", 0, 4), saturation, "captured saturation");
@@ -310,8 +310,8 @@ TEST_F(LightManagerTest, InitSwitchesShadowsBloomAndSaturation) {
     struct Row {
         const char* what;
         const char* settings;  // null: the bloom switched off is 0
-        Numbers ambient;       // before
-        Numbers compensated;   // empty: no ambient written
+        FloatList ambient;     // before
+        FloatList compensated;  // empty: no ambient written
     };
     const Row rows[] = {
         {"grey, LuminenceAdd 24.1", kSettings, {0.2f, 0.2f, 0.2f}, {0.3f, 0.3f, 0.3f}},
@@ -338,7 +338,7 @@ TEST_F(LightManagerTest, InitSwitchesShadowsBloomAndSaturation) {
         ExpectNear(Cat(Calls("application.setOption")), {16, 0}, row.what);
         EXPECT_NEAR(SceneCall(Slot::scene_getBloomIntensity).results[0].ToNumber(), 0.0f, kEps) << row.what;
         ExpectNear(SceneCall(Slot::scene_getPostEffect2Parameters).Numbers(), {0, 0, 0, 0}, row.what);
-        const std::vector<Numbers> written = Calls("scene.setAmbientColor");
+        const std::vector<FloatList> written = Calls("scene.setAmbientColor");
         if (row.compensated.empty()) {
             EXPECT_TRUE(written.empty()) << row.what;
         } else {
@@ -359,17 +359,18 @@ TEST_F(LightManagerTest, InitWithoutSceneDoesNothing) {
 
 TEST_F(LightManagerTest, LoadReadsTheConfigurationsAndAddsTheScenesOwn) {
     const float k256 = 1.0f / 256.0f;
-    const Numbers inGame = Cat({kAmbient, kSun, kFog, {0.125f, 0.4f, -1, -1, -1, -1, 0}});
-    const Numbers storm = {64 * k256, 128 * k256, 192 * k256, 32 * k256,  32 * k256, 0.99609375f, 16 * k256, 48 * k256,
-                           80 * k256, 0.5f,       1.5f,       128 * k256, 64 * k256, 32 * k256,   0.75f,     1.0f};
+    const FloatList inGame = Cat({kAmbient, kSun, kFog, {0.125f, 0.4f, -1, -1, -1, -1, 0}});
+    const FloatList storm = {64 * k256, 128 * k256, 192 * k256, 32 * k256, 32 * k256, 0.99609375f,
+                             16 * k256, 48 * k256,  80 * k256,  0.5f,      1.5f,      128 * k256,
+                             64 * k256, 32 * k256,  0.75f,      1.0f};
     const char* grey = R"(<Setting Name="Grey"><Ambient Red="128" Green="128" Blue="128"/>
         <SunLight Red="0" Green="0" Blue="0"/><FogColor Red="0" Green="0" Blue="0" Density="1"/>
         <SkyDome Red="10" Green="20" Blue="30" Intensity="0.5"/></Setting>)";
-    const Numbers greySky = {10 * k256, 20 * k256, 30 * k256, 0.5f};
+    const FloatList greySky = {10 * k256, 20 * k256, 30 * k256, 0.5f};
     struct Expect {
         const char* name;
         float index;
-        Numbers row;
+        FloatList row;
     };
     struct Row {
         const char* what;
@@ -445,17 +446,17 @@ float Lerp(float a, float b, float f) {
     return a + (b - a) * c;
 }
 
-Numbers LerpAll(const Numbers& a, const Numbers& b, float f) {
-    Numbers out;
+FloatList LerpAll(const FloatList& a, const FloatList& b, float f) {
+    FloatList out;
     for (size_t i = 0; i < a.size(); ++i) {
         out.push_back(Lerp(a[i], b[i], f));
     }
     return out;
 }
 
-Numbers Slice(const Numbers& row, size_t first, size_t count) {
-    return Numbers(row.begin() + static_cast<std::ptrdiff_t>(first),
-                   row.begin() + static_cast<std::ptrdiff_t>(first + count));
+FloatList Slice(const FloatList& row, size_t first, size_t count) {
+    return FloatList(row.begin() + static_cast<std::ptrdiff_t>(first),
+                     row.begin() + static_cast<std::ptrdiff_t>(first + count));
 }
 
 }  // namespace
@@ -465,8 +466,8 @@ TEST_F(LightManagerTest, BlendWritesTheSceneSunAndSkyDome) {
     LoadSettings(kSettings);
     Restart();
     Load();
-    const Numbers storm = Values("tConfigTable", 0);
-    const Numbers from = Values("tFromConfig", 0);
+    const FloatList storm = Values("tConfigTable", 0);
+    const FloatList from = Values("tFromConfig", 0);
     TraceLight();
     struct Case {
         float f;
@@ -483,9 +484,9 @@ TEST_F(LightManagerTest, BlendWritesTheSceneSunAndSkyDome) {
         const std::string what = "f " + std::to_string(c.f);
         EXPECT_NEAR(Num("nFactor"), c.f, kEps) << what;
         const auto one = [&](const std::string& name) {
-            const std::vector<Numbers> calls = Calls(name);
+            const std::vector<FloatList> calls = Calls(name);
             EXPECT_EQ(calls.size(), 1u) << what << " " << name;
-            return calls.empty() ? Numbers{} : calls[0];
+            return calls.empty() ? FloatList{} : calls[0];
         };
         ExpectNear(one("scene.setAmbientColor"), LerpAll(Slice(from, 0, 3), Slice(storm, 0, 3), c.f), what);
         ExpectNear(one("light.setColor"), LerpAll(Slice(from, 3, 3), Slice(storm, 3, 3), c.f), what);
@@ -499,12 +500,12 @@ TEST_F(LightManagerTest, BlendWritesTheSceneSunAndSkyDome) {
     }
     // At f = 1 the host scene and sun read back the aimed row (to the byte).
     As([](LightManager& m) { m.applyFactor(1); });
-    const Numbers ambient = SceneCall(Slot::scene_getAmbientColor).Numbers();
+    const FloatList ambient = SceneCall(Slot::scene_getAmbientColor).Numbers();
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_NEAR(ambient[i], storm[i], 1.0f / 255.0f) << i;
     }
     EXPECT_NEAR(SceneCall(Slot::scene_getFogDensity).results[0].ToNumber(), storm[9], kEps);
-    const Numbers override = ObjectCall(dome, Slot::shape_getMeshSubsetMaterialAmbientOverride, {N(0)}).Numbers();
+    const FloatList override = ObjectCall(dome, Slot::shape_getMeshSubsetMaterialAmbientOverride, {N(0)}).Numbers();
     ASSERT_EQ(override.size(), 4u);
     EXPECT_NEAR(override[0], storm[11], 1.0f / 255.0f);
     EXPECT_NEAR(override[3], 1.0f, 1.0f / 255.0f);
@@ -529,7 +530,7 @@ TEST_F(LightManagerTest, BlendBackFromASkyDomeColourAndTheFallbacks) {
     LoadSettings(kSettings);
     Restart();
     Load();
-    const Numbers storm = Values("tConfigTable", 0);
+    const FloatList storm = Values("tConfigTable", 0);
     // The sky dome wears Storm's colour at full weight; the capture reads it
     // (the ambient override, also in emissive mode) with the pair's first
     // value.
@@ -539,7 +540,7 @@ TEST_F(LightManagerTest, BlendBackFromASkyDomeColourAndTheFallbacks) {
         m.SetVariable(S("bSkyDomeUseEmissive"), B(true));
         m.captureCurrentLight();
     });
-    const Numbers captured = Values("tFromConfig", 0);
+    const FloatList captured = Values("tFromConfig", 0);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_NEAR(captured[11 + i], storm[11 + i], 1.0f / 255.0f) << i;
     }
@@ -575,7 +576,7 @@ TEST_F(LightManagerTest, DisabledFogAndBloomAreNeverBlendedAndResetRestoresTheLe
     flow.AnswerVariable("SceneManagerAI", "bDisableFog", Arg::Boolean(true), manager);
     Start({{"bDisableBloom", B(true)}});
     Load();
-    const Numbers inGame = Values("tConfigTable", 32);
+    const FloatList inGame = Values("tConfigTable", 32);
     EXPECT_EQ(inGame[10], 0.0f);  // the bloom switched off at start-up
     TraceLight();
     As([](LightManager& m) {
@@ -673,8 +674,8 @@ protected:
         }
         return steps;
     }
-    static Numbers Factors(const std::vector<Step>& steps) {
-        Numbers out;
+    static FloatList Factors(const std::vector<Step>& steps) {
+        FloatList out;
         for (const Step& s : steps) {
             out.push_back(s.factor);
         }
@@ -794,7 +795,7 @@ TEST_F(LightManagerEffects, SawToothTeethAreDrawnPlayedAndEnd) {
     EXPECT_EQ(Num("nNextSawToothIndex"), 2.0f);
     EXPECT_EQ(Num("nAimedConfigIndex"), Index("Dark"));
     EXPECT_EQ(VarText("sCurrentSawToothEffect"), "s:Flashes");
-    const Numbers captured = Values("tFromConfig", 0);
+    const FloatList captured = Values("tFromConfig", 0);
 
     float top = 0.0f;
     std::vector<Step> steps = Run(0.025f, 200);
@@ -860,7 +861,7 @@ TEST_F(LightManagerEffects, ReachingALinkedTargetStartsTheSawToothAgain) {
 TEST_F(LightManagerTest, DebugDisplayAndToggles) {
     LoadSettings(kSettings);
     SceneCall(Slot::scene_setPostEffect2Parameters, {N(0.5f), N(0.25f), N(0.75f), N(1.0f)});
-    const Numbers saturation = SceneCall(Slot::scene_getPostEffect2Parameters).Numbers();
+    const FloatList saturation = SceneCall(Slot::scene_getPostEffect2Parameters).Numbers();
     Restart();
     Load();
 
@@ -891,7 +892,7 @@ TEST_F(LightManagerTest, DebugDisplayAndToggles) {
     flow.TraceSlots({Slot::application_setOption});
     struct Toggle {
         const char* handler;
-        Numbers options;
+        FloatList options;
         const char* popup;
     };
     const Toggle toggles[] = {

@@ -7,21 +7,12 @@
 #include <vector>
 
 #include "TowerBody.h"
+#include "support/TraceLines.h"
 
 using Arg = FlowModelHost::Arg;
 using Texts = std::vector<std::string>;
 
 namespace {
-
-Texts Matching(const Texts& lines, const std::string& part) {
-    Texts out;
-    for (const std::string& line : lines) {
-        if (line.find(part) != std::string::npos) {
-            out.push_back(line);
-        }
-    }
-    return out;
-}
 
 }  // namespace
 

@@ -23,7 +23,7 @@ using Value = OVXX::AIVariable;
 
 namespace {
 
-constexpr const char* kModel = "CharacterWoodTowerAI";
+constexpr const char* kCharacterWoodTowerAI = "CharacterWoodTowerAI";
 
 // A tower on the level scene carrying its model, its body (hWoodtower, as
 // onInit finds it) the first child of the first child;
@@ -34,7 +34,7 @@ struct TowerUnit {
         unit = flow.AddUnit(0x500, "SiegeTower");
         mesh = UnitWorld::Part(unit, {0, 0});
         flow.AddSoundBank(unit, {"Move", "Pop", "Gate", "Hit", "FireHit", "Stage", "Start"});
-        flow.Attach(kModel, unit);
+        flow.Attach(kCharacterWoodTowerAI, unit);
         Set("hCharacterFactory", Arg::ObjectRef(level.factory));
         flow.OverridePackage("korvaGame", "getElapsedInGameTime", [this](i32, const Value*, Value* results) {
             results[0] = Value::MakeNumber(now);
@@ -54,15 +54,17 @@ struct TowerUnit {
                          Slot::dynamics_setCollisionCategoryBit});
         flow.ClearTrace();
     }
-    bool Set(const std::string& variable, const Arg& value) { return flow.SetVarOf(unit, kModel, variable, value); }
-    std::string Var(const std::string& variable) { return flow.VarOf(unit, kModel, variable); }
-    std::string State() { return flow.StateOf(unit, kModel); }
+    bool Set(const std::string& variable, const Arg& value) {
+        return flow.SetVarOf(unit, kCharacterWoodTowerAI, variable, value);
+    }
+    std::string Var(const std::string& variable) { return flow.VarOf(unit, kCharacterWoodTowerAI, variable); }
+    std::string State() { return flow.StateOf(unit, kCharacterWoodTowerAI); }
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        flow.SendTo(unit, kModel, handler, arguments);
+        flow.SendTo(unit, kCharacterWoodTowerAI, handler, arguments);
     }
     void RunAsTower(const std::function<void(CharacterWoodTowerAI&)>& body) {
         ScriptTestHost& host = flow.Host();
-        AIModelInstance* instance = unit->GetAIController()->FindInstance(host.GetModel(kModel));
+        AIModelInstance* instance = unit->GetAIController()->FindInstance(host.GetModel(kCharacterWoodTowerAI));
         ASSERT_NE(instance, nullptr);
         ScriptTestHost::Scope scope(host);
         host.RunAs(instance, [&] {
@@ -104,7 +106,7 @@ TEST(SiegeTowerModelTables, DeclaredInOrderAndStartIdle) {
     ExpectModelTables<CharacterWoodTowerAI>({4, 21, 25});
     TowerUnit t;
     EXPECT_EQ(t.State(), "Idle");
-    t.flow.SweepHandlers(kModel, CharacterWoodTowerAI::GetHandlers(), t.unit);
+    t.flow.SweepHandlers(kCharacterWoodTowerAI, CharacterWoodTowerAI::GetHandlers(), t.unit);
 }
 
 // The yaw after each frame until the gate opens; angles compared without

@@ -12,33 +12,13 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "KindWorld.h"
+#include "support/TraceLines.h"
 
 using ScriptAPI::Slot;
 using Arg = FlowModelHost::Arg;
 using Texts = std::vector<std::string>;
 
 namespace {
-
-// The number of the last call's last argument ("...(o1, n:0.25)" -> 0.25);
-// -1 without a call.
-float LastNumber(const Texts& calls) {
-    if (calls.empty()) {
-        return -1.0f;
-    }
-    const std::string& line = calls.back();
-    const size_t at = line.rfind("n:");
-    return at == std::string::npos ? -1.0f : std::stof(line.substr(at + 2));
-}
-
-Texts Matching(const Texts& lines, const std::string& part) {
-    Texts out;
-    for (const std::string& line : lines) {
-        if (line.find(part) != std::string::npos) {
-            out.push_back(line);
-        }
-    }
-    return out;
-}
 
 // Ticks until the kind leaves the state (at most limit ticks); the count.
 int TicksUntilLeft(KindWorld& w, Object* unit, const std::string& state, int limit) {

@@ -13,6 +13,7 @@
 #include "EngineCore/LowLevel/Core/Text/String.h"
 #include "KindWorld.h"
 #include "support/ModelTables.h"
+#include "support/TraceLines.h"
 #include "units/CharacterPriestAI.h"
 #include "units/CharacterSuperPriestAI.h"
 #include "units/CharacterSuperWorkerAI.h"
@@ -27,7 +28,7 @@ using Parts = std::vector<std::vector<u32>>;
 
 namespace {
 
-const char* const kTypes[] = {"Worker", "SuperWorker", "Supervisor", "Priest", "SuperPriest", "Urn"};
+const char* const kKindTypes[] = {"Worker", "SuperWorker", "Supervisor", "Priest", "SuperPriest", "Urn"};
 
 template <class M>
 void ExpectBound(const char* name) {
@@ -59,16 +60,6 @@ const OVXX::HandlerDescriptor* HandlersOf(const std::string& kind) {
     return CharacterUrn::GetHandlers();
 }
 
-Texts Matching(const Texts& lines, const std::string& part) {
-    Texts out;
-    for (const std::string& line : lines) {
-        if (line.find(part) != std::string::npos) {
-            out.push_back(line);
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 TEST(UnitKindTables, TablesPassTheCheckAndBind) {
@@ -88,7 +79,7 @@ TEST(UnitKindTables, TablesPassTheCheckAndBind) {
 
 // Every handler of each kind takes hostile arguments.
 TEST(UnitKindTables, HandlerSweep) {
-    for (const char* type : kTypes) {
+    for (const char* type : kKindTypes) {
         KindWorld w;
         Object* unit = w.Make(type);
         const std::string kind = KindWorld::KindOf(type);
@@ -477,7 +468,7 @@ TEST(UnitKindAnimation, OnEnableAnimationHonoursItsArgumentButThePriestsDisables
 
 // Sounds at the stored effects volume, the supervisor's times its factor.
 TEST(UnitKindSound, PlaySoundVolume) {
-    for (const char* type : kTypes) {
+    for (const char* type : kKindTypes) {
         KindWorld w;
         Object* unit = w.Make(type);
         const std::string u = w.O(unit);

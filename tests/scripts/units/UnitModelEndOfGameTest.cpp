@@ -17,27 +17,8 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-std::string Clip(KindWorld& w, const Object* part, float clip) {
-    return "call animation.setCurrentClip(" + w.O(part) + ", n:0, " + Num(clip) + ")";
-}
-
-std::string Mode(KindWorld& w, const Object* part, float mode) {
-    return "call animation.setPlaybackMode(" + w.O(part) + ", n:0, " + Num(mode) + ")";
-}
-
-std::string Speed(KindWorld& w, const Object* part, float keyFramesPerSecond) {
-    return "call animation.setPlaybackSpeed(" + w.O(part) + ", n:0, " + Num(keyFramesPerSecond) + ")";
-}
-
-std::string IdleOf(const std::string& type) {
-    if (type == "Priest" || type == "SuperPriest") {
-        return "PriestIdle";
-    }
-    return type == "Supervisor" ? "supervisorIdle" : type == "Urn" ? "idle" : "Idle";
-}
-
-const std::vector<Slot> kPlayback = {Slot::animation_setCurrentClip, Slot::animation_setPlaybackMode,
-                                     Slot::animation_setPlaybackSpeed, Slot::math_random};
+const std::vector<Slot> kEndOfGamePlayback = {Slot::animation_setCurrentClip, Slot::animation_setPlaybackMode,
+                                              Slot::animation_setPlaybackSpeed, Slot::math_random};
 
 // The carried part that follows the body's clips: stone, staff or whip.
 Object* Carried(Object* unit, const std::string& type) {
@@ -108,7 +89,7 @@ TEST(UnitModelEndOfGameClips, FirstClipThenLoop) {
         Object* mesh = KindWorld::Part(unit, {0, 0});
         Object* carried = Carried(unit, c.type);
         w.Set(unit, "nCharacterState", Arg::Number(1));
-        w.flow.TraceSlots(kPlayback);
+        w.flow.TraceSlots(kEndOfGamePlayback);
         w.flow.ClearTrace();
         if (std::string(c.type).find("Priest") != std::string::npos && c.victory) {
             w.flow.QueueRandom({c.draw});
@@ -226,7 +207,7 @@ TEST(UnitModelWaitingAnim, ClipThenLoop) {
             Object* mesh = KindWorld::Part(unit, {0, 0});
             Object* carried = KindWorld::Part(unit, {0, 1});
             w.Set(unit, "nPowerResistanceId", Arg::Number(7));
-            w.flow.TraceSlots(kPlayback);
+            w.flow.TraceSlots(kEndOfGamePlayback);
             w.flow.ClearTrace();
             w.Enter(unit, "toWaitingAnim");
             if (disabled) {
@@ -402,7 +383,7 @@ TEST(UnitModelCutScene, UrnOnTheGroundIgnoresThem) {
         w.Enter(unit, "walking");
         w.Set(unit, "bOnlyUrnActive", Arg::Boolean(true));
         w.Set(unit, "nCharacterState", Arg::Number(1));
-        w.flow.TraceSlots(kPlayback);
+        w.flow.TraceSlots(kEndOfGamePlayback);
         w.flow.ClearTrace();
         w.flow.SendTo(unit, "CharacterUrn", "onCutScene", {Arg::Boolean(on)});
         w.flow.Tick();

@@ -12,22 +12,13 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "KindWorld.h"
 #include "UnitModels.h"
+#include "support/TraceLines.h"
 
 using ScriptAPI::Slot;
 using Arg = FlowModelHost::Arg;
 using Texts = std::vector<std::string>;
 
 namespace {
-
-// The number of the last call's last argument; -1 without a call.
-float LastNumber(const Texts& calls) {
-    if (calls.empty()) {
-        return -1.0f;
-    }
-    const std::string& line = calls.back();
-    const size_t at = line.rfind("n:");
-    return at == std::string::npos ? -1.0f : std::stof(line.substr(at + 2));
-}
 
 }  // namespace
 

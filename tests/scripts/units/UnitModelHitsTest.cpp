@@ -11,6 +11,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "KindWorld.h"
 #include "UnitModels.h"
+#include "UnitReactions.h"
 
 using ScriptAPI::Slot;
 using Arg = FlowModelHost::Arg;
@@ -18,20 +19,10 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-const char* const kTypes[] = {"Worker", "SuperWorker", "Urn", "Priest", "SuperPriest", "Supervisor"};
+const char* const kHitTypes[] = {"Worker", "SuperWorker", "Urn", "Priest", "SuperPriest", "Supervisor"};
 
 bool IsPriest(const std::string& type) {
     return type == "Priest" || type == "SuperPriest";
-}
-
-std::string IdleOf(const std::string& type) {
-    if (type == "Urn") {
-        return "idle";
-    }
-    if (IsPriest(type)) {
-        return "PriestIdle";
-    }
-    return type == "Supervisor" ? "supervisorIdle" : "Idle";
 }
 
 std::string DyingOf(const std::string& type) {
@@ -94,7 +85,7 @@ TEST(UnitModelHitsTable, ClipPerKindAndPower) {
         {kText, -1, -1, -1, -1},
     };
     for (const Row& row : rows) {
-        for (const std::string type : kTypes) {
+        for (const std::string type : kHitTypes) {
             KindWorld w;
             Object* unit = w.Make(type);
             Object* mesh = KindWorld::Part(unit, {0, 0});
@@ -217,7 +208,7 @@ TEST(UnitModelHitsRagdoll, PostedDeathArrives) {
 // Each kind's own steps of a hit: sounds, the urn's emitters, the hidden
 // hammer, the priests' shield stop, the simplified-animation switch.
 TEST(UnitModelHitsMembers, KindSteps) {
-    for (const std::string type : kTypes) {
+    for (const std::string type : kHitTypes) {
         for (const float power : {1.0f, 99.0f}) {
             KindWorld w;
             w.level.SetSessionBool("DebugConfiguration", "bSimpleAnim", true);
@@ -378,7 +369,7 @@ TEST(UnitModelHitsCarried, Guards) {
         EXPECT_TRUE(w.flow.TraceTexts("call animation.setCurrentClip").empty());
         EXPECT_EQ(w.Var(unit, "bUrnAnimated"), "b:0");
     }
-    for (const std::string type : kTypes) {
+    for (const std::string type : kHitTypes) {
         KindWorld w;
         w.level.SetSessionBool("DebugConfiguration", "bAnimationDisable", true);
         Object* unit = w.Make(type);

@@ -12,6 +12,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "KindWorld.h"
 #include "UnitModels.h"
+#include "UnitReactions.h"
 
 using ScriptAPI::Slot;
 using Arg = FlowModelHost::Arg;
@@ -24,12 +25,6 @@ namespace {
 // Every part a kind may animate: body mesh, carried object, spare part,
 // hammer, whip, strap.
 const Paths kAllParts = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}};
-
-std::string Num(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "n:%g", static_cast<double>(value));
-    return text;
-}
 
 struct UnitSetup {
     bool hideStone = false;  // the factory hides secondary objects

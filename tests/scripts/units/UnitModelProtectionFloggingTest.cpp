@@ -20,22 +20,10 @@ using Value = OVXX::AIVariable;
 
 namespace {
 
-std::string Clip(KindWorld& w, const Object* part, float clip) {
-    return "call animation.setCurrentClip(" + w.O(part) + ", n:0, " + Num(clip) + ")";
-}
-
-std::string Mode(KindWorld& w, const Object* part, float mode) {
-    return "call animation.setPlaybackMode(" + w.O(part) + ", n:0, " + Num(mode) + ")";
-}
-
-std::string Speed(KindWorld& w, const Object* part, float keyFramesPerSecond) {
-    return "call animation.setPlaybackSpeed(" + w.O(part) + ", n:0, " + Num(keyFramesPerSecond) + ")";
-}
-
-const std::vector<Slot> kPlayback = {Slot::animation_setCurrentClip,   Slot::animation_setPlaybackMode,
-                                     Slot::animation_setPlaybackSpeed, Slot::animation_setPlaybackKeyFrame,
-                                     Slot::sensor_setActiveAt,         Slot::sound_play,
-                                     Slot::object_setVisible};
+const std::vector<Slot> kFloggingPlayback = {Slot::animation_setCurrentClip,   Slot::animation_setPlaybackMode,
+                                             Slot::animation_setPlaybackSpeed, Slot::animation_setPlaybackKeyFrame,
+                                             Slot::sensor_setActiveAt,         Slot::sound_play,
+                                             Slot::object_setVisible};
 
 // Clip 2 of the body spans [first, last]; the other clips keep the bank's.
 void FloggingClipRange(KindWorld& w, float first, float last) {
@@ -62,7 +50,7 @@ TEST(PriestProtectionPose, PoseThenLoop) {
         Object* unit = w.Make(type);
         Object* mesh = KindWorld::Part(unit, {0, 0});
         Object* staff = KindWorld::Part(unit, {0, 1});
-        w.flow.TraceSlots(kPlayback);
+        w.flow.TraceSlots(kFloggingPlayback);
         w.flow.ClearTrace();
         w.Enter(unit, "toProtectAnim");
         EXPECT_EQ(w.Number(unit, "nCurrentClipIndex"), 5.0f) << type;
@@ -96,7 +84,7 @@ TEST(PriestProtectionPose, AnimationDisabledAndHandler) {
         KindWorld w;
         w.level.SetSessionBool("DebugConfiguration", "bAnimationDisable", true);
         Object* unit = w.Make(type);
-        w.flow.TraceSlots(kPlayback);
+        w.flow.TraceSlots(kFloggingPlayback);
         w.flow.ClearTrace();
         w.Set(unit, "nCharacterState", Arg::Number(1));
         w.flow.SendTo(unit, w.KindOf(unit), "onProtectAnim");
@@ -136,7 +124,7 @@ TEST(UnitModelFloggingTransitions, Entries) {
             Object* strap = KindWorld::Part(unit, {1, 1});
             w.Set(unit, "nCharacterState", Arg::Number(3));
             w.Set(unit, "nFlogTime", Arg::Number(7));
-            w.flow.TraceSlots(kPlayback);
+            w.flow.TraceSlots(kFloggingPlayback);
             w.flow.ClearTrace();
             w.Enter(unit, c.state);
             EXPECT_EQ(w.Number(unit, "nCharacterState"), 2.0f) << what;
@@ -203,7 +191,7 @@ TEST(UnitModelFloggingEntry, SpeedStrikeFrameAndWhip) {
     w.Set(unit, "nAnimFlogRatio", Arg::Number(0.5f));
     w.Set(unit, "nWhipVolume", Arg::Number(0.5f));
     w.Set(unit, "bHasFlogged", Arg::Boolean(true));
-    w.flow.TraceSlots(kPlayback);
+    w.flow.TraceSlots(kFloggingPlayback);
     w.flow.ClearTrace();
     w.Enter(unit, "flogging");
     EXPECT_EQ(w.Number(unit, "nCurrentClipIndex"), 2.0f);
@@ -245,7 +233,7 @@ TEST(UnitModelFloggingEntry, AnimationDisabled) {
     Object* fx = KindWorld::Part(unit, {1});
     ASSERT_EQ(w.Var(unit, "hStaticFx"), w.O(fx));
     w.Set(unit, "nFlogTime", Arg::Number(5));
-    w.flow.TraceSlots(kPlayback);
+    w.flow.TraceSlots(kFloggingPlayback);
     w.flow.ClearTrace();
     w.Enter(unit, "flogging");
     EXPECT_LT(w.Number(unit, "nFlogTime"), 0.1f);
@@ -278,7 +266,7 @@ TEST(UnitModelFloggingEntry, BadCooldownOrEmptyClip) {
         w.flow.SendTo(unit, "CharacterSupervisorAI", "onStart", {c.cooldown, Arg::Number(1.5f)});
         w.flow.Tick();
         w.Set(unit, "nAnimFlogRatio", Arg::Number(0.5f));
-        w.flow.TraceSlots(kPlayback);
+        w.flow.TraceSlots(kFloggingPlayback);
         w.flow.ClearTrace();
         w.level.ClearLog();
         w.Enter(unit, "flogging");

@@ -22,17 +22,9 @@ namespace {
 
 const char* const kWalkers[] = {"Worker", "SuperWorker", "Urn"};
 
-std::string Clip(KindWorld& w, const Object* mesh, float clip) {
-    return "call animation.setCurrentClip(" + w.O(mesh) + ", n:0, " + Num(clip) + ")";
-}
-
 // One frame of toResist's loop on the kind model.
 void ResistFrame(KindWorld& w, Object* unit) {
     WithWalker(w, unit, [&](auto& m) { m.toResist_onLoop(); });
-}
-
-std::string IdleOf(const std::string& type) {
-    return type == "Urn" ? "idle" : "Idle";
 }
 
 }  // namespace

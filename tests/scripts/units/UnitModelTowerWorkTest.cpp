@@ -33,10 +33,6 @@ void SplitClocks(KindWorld& w) {
                            });
 }
 
-std::string Clip(KindWorld& w, const Object* part, float clip) {
-    return "call animation.setCurrentClip(" + w.O(part) + ", n:0, " + Num(clip) + ")";
-}
-
 void Place(KindWorld& w, Object* unit, float x, float y, float z) {
     w.RunAsKind(unit, [&] {
         OVXX::object.setTranslation(w.flow.Host().H(AIModelManager::kHandleObject, unit), OVXX::N(x), OVXX::N(y),

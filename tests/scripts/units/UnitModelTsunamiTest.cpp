@@ -17,10 +17,6 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-std::string Clip(KindWorld& w, const Object* part, float clip) {
-    return "call animation.setCurrentClip(" + w.O(part) + ", n:0, " + Num(clip) + ")";
-}
-
 // The opacity of the part's last shape.setMeshOpacity call; -1 without.
 float LastOpacity(KindWorld& w, const Object* part) {
     const Texts calls = w.Calls("shape.setMeshOpacity", part);

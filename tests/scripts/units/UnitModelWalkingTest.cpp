@@ -22,14 +22,6 @@ namespace {
 const std::vector<Slot> kPlaybackSlots = {Slot::animation_setPlaybackSpeed, Slot::animation_setPlaybackMode,
                                           Slot::animation_setCurrentClip};
 
-std::string Clip(KindWorld& w, const Object* mesh, float clip) {
-    return "call animation.setCurrentClip(" + w.O(mesh) + ", n:0, " + Num(clip) + ")";
-}
-
-std::string Speed(KindWorld& w, const Object* mesh, float perSecond) {
-    return "call animation.setPlaybackSpeed(" + w.O(mesh) + ", n:0, " + Num(perSecond) + ")";
-}
-
 }  // namespace
 
 // toWalking.onEnter: by code and last clip, a transition clip played once

@@ -17,6 +17,26 @@ inline std::string Num(float value) {
     return text;
 }
 
+// The trace lines of the animation calls on a mesh: its current clip,
+// playback mode and speed (key frames per second) on channel 0.
+inline std::string Clip(KindWorld& w, const Object* mesh, float clip) {
+    return "call animation.setCurrentClip(" + w.O(mesh) + ", n:0, " + Num(clip) + ")";
+}
+inline std::string Mode(KindWorld& w, const Object* mesh, float mode) {
+    return "call animation.setPlaybackMode(" + w.O(mesh) + ", n:0, " + Num(mode) + ")";
+}
+inline std::string Speed(KindWorld& w, const Object* mesh, float keyFramesPerSecond) {
+    return "call animation.setPlaybackSpeed(" + w.O(mesh) + ", n:0, " + Num(keyFramesPerSecond) + ")";
+}
+
+// The idle state a kind goes back to.
+inline std::string IdleOf(const std::string& type) {
+    if (type == "Priest" || type == "SuperPriest") {
+        return "PriestIdle";
+    }
+    return type == "Supervisor" ? "supervisorIdle" : type == "Urn" ? "idle" : "Idle";
+}
+
 // Last key frame of clip k of KindWorld's banks.
 inline float LastKeyFrame(float clip) {
     return 100.0f * clip + 20.0f + clip;

@@ -18,7 +18,7 @@ using Value = OVXX::AIVariable;
 
 namespace {
 
-constexpr const char* kTypes[] = {"Worker", "SuperWorker", "Supervisor", "Priest", "SuperPriest", "Urn"};
+constexpr const char* kWaterTypes[] = {"Worker", "SuperWorker", "Supervisor", "Priest", "SuperPriest", "Urn"};
 
 // The unit's global rotation, each angle rounded to 1e-3.
 std::vector<float> Rotation(KindWorld& w, Object* unit) {

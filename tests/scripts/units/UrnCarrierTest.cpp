@@ -9,6 +9,7 @@
 
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "KindWorld.h"
+#include "support/TraceLines.h"
 
 using ScriptAPI::Slot;
 using Arg = FlowModelHost::Arg;
@@ -17,19 +18,9 @@ using Value = OVXX::AIVariable;
 
 namespace {
 
-constexpr const char* kModel = "CharacterUrn";
+constexpr const char* kCharacterUrn = "CharacterUrn";
 // Clip 15 of the host's clip banks spans [1500, 1535].
 constexpr float kPutDownLast = 1535.0f;
-
-Texts Matching(const Texts& lines, const std::string& part) {
-    Texts out;
-    for (const std::string& line : lines) {
-        if (line.find(part) != std::string::npos) {
-            out.push_back(line);
-        }
-    }
-    return out;
-}
 
 // An urn carrier with its urn; the animation, sound and particle calls
 // traced from the start of each test's own steps.
@@ -47,7 +38,7 @@ struct UrnCarrier {
         w.flow.ClearTrace();
     }
     void Send(const std::string& handler, const std::vector<Arg>& arguments = {}) {
-        w.flow.SendTo(unit, kModel, handler, arguments);
+        w.flow.SendTo(unit, kCharacterUrn, handler, arguments);
         w.flow.Tick();
     }
     std::string State() { return w.State(unit); }

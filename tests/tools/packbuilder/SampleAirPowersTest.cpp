@@ -49,7 +49,7 @@ protected:
     std::vector<std::vector<u8>> mBytes;
 };
 
-Strings DefaultTexts(const model_defaults::Defaults& defaults, const char* model, const char* variable) {
+Strings DefaultItemTexts(const model_defaults::Defaults& defaults, const char* model, const char* variable) {
     Strings texts;
     const model_defaults::Model* found = model_defaults::Find(defaults, model);
     for (const model_defaults::Variable& v : found != nullptr ? found->variables : decltype(found->variables){}) {
@@ -76,14 +76,14 @@ TEST_F(SampleAirPowers, WritesTheAirFilesAtTheirPackPathsUnderTheNamesTheModelsU
     model_defaults::Defaults defaults;
     std::string error;
     ASSERT_TRUE(model_defaults::Load(&defaults, &error)) << error;
-    EXPECT_EQ(DefaultTexts(defaults, "PowerTornado", "tTornadoMeshModelNameLevel"),
+    EXPECT_EQ(DefaultItemTexts(defaults, "PowerTornado", "tTornadoMeshModelNameLevel"),
               Strings(std::begin(sample_pack::kTornadoLevels), std::end(sample_pack::kTornadoLevels)));
     // The ring counts are the tornado's set-up's own: none come with the data.
-    EXPECT_EQ(DefaultTexts(defaults, "PowerTornado", "tTornadoNbRings"), Strings{});
-    EXPECT_EQ(DefaultTexts(defaults, "PowerTempestAI", "sGlobalParticlesModelName"),
+    EXPECT_EQ(DefaultItemTexts(defaults, "PowerTornado", "tTornadoNbRings"), Strings{});
+    EXPECT_EQ(DefaultItemTexts(defaults, "PowerTempestAI", "sGlobalParticlesModelName"),
               Strings{sample_pack::kTempestGlobalParticlesModel});
-    EXPECT_EQ(DefaultTexts(defaults, "PowerTempestAI", "sVelocityXZMapName"), Strings{sample_pack::kTempestTopMap});
-    EXPECT_EQ(DefaultTexts(defaults, "PowerTempestAI", "sVelocityYMapName"), Strings{sample_pack::kTempestSideMap});
+    EXPECT_EQ(DefaultItemTexts(defaults, "PowerTempestAI", "sVelocityXZMapName"), Strings{sample_pack::kTempestTopMap});
+    EXPECT_EQ(DefaultItemTexts(defaults, "PowerTempestAI", "sVelocityYMapName"), Strings{sample_pack::kTempestSideMap});
 }
 
 TEST_F(SampleAirPowers, TheLaunchersRunTheirModelsOverTheirSensorsAndTheTempestsParts) {

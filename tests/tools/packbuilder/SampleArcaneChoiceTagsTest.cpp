@@ -13,7 +13,7 @@
 using namespace main_menu_test;
 
 TEST(SampleArcaneChoiceTags, TheTabletArcaneScreenHoldsEveryTagOfTheChoice) {
-    MenuHost host;
+    MainMenuHost host;
     host.SetTablet(true);
     std::string error;
     const std::string text = sample_pack::MenuHUDText("HUDMenuArcanesTablet", &error);

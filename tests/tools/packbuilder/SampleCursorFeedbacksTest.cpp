@@ -13,6 +13,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "SDK/OVXXSDK.h"
 #include "SamplePack.h"
+#include "SamplePackFiles.h"
 #include "support/FlowModelHost.h"
 
 namespace {
@@ -20,17 +21,6 @@ namespace {
 using Arg = ScriptTestHost::Arg;
 using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
-
-std::string Document(const std::string& name) {
-    std::string error;
-    for (const auto& [path, bytes] : sample_pack::FlowDocumentFiles(&error)) {
-        if (path == "Resources/XML/" + name + ".xml") {
-            return std::string(bytes.begin(), bytes.end());
-        }
-    }
-    ADD_FAILURE() << name << ": " << error;
-    return {};
-}
 
 TEST(SampleCursorFeedbacks, TheBankBuildsTheTrailTileOfEightFrames) {
     FlowModelHost flow;

@@ -30,6 +30,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
 #include "SampleObjectModels.h"
 #include "SamplePack.h"
+#include "SamplePackFiles.h"
 #include "support/LogRecorder.h"
 #include "support/ModelDefaults.h"
 #include "support/TempDir.h"
@@ -42,16 +43,6 @@ class SampleFlood : public SampleObjectModels {
 protected:
     void SetUp() override { WriteFiles(&sample_pack::FloodPowerFiles); }
 };
-
-std::string DefaultText(const model_defaults::Defaults& defaults, const char* model, const char* variable) {
-    const model_defaults::Model* found = model_defaults::Find(defaults, model);
-    for (const model_defaults::Variable& v : found != nullptr ? found->variables : decltype(found->variables){}) {
-        if (v.name == variable && v.items.size() == 1) {
-            return v.items[0].text;
-        }
-    }
-    return "";
-}
 
 TEST_F(SampleFlood, WritesTheFloodFilesAtTheirPackPathsUnderTheNamesTheFloodUses) {
     EXPECT_EQ(

@@ -21,6 +21,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "SDK/OVXXSDK.h"
 #include "SamplePack.h"
+#include "SamplePackFiles.h"
 #include "support/FlowModelHost.h"
 #include "support/PNGImage.h"
 
@@ -29,17 +30,6 @@ namespace {
 using Arg = ScriptTestHost::Arg;
 using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
-
-std::string Document(const std::string& name) {
-    std::string error;
-    for (const auto& [path, bytes] : sample_pack::FlowDocumentFiles(&error)) {
-        if (path == "Resources/XML/" + name + ".xml") {
-            return std::string(bytes.begin(), bytes.end());
-        }
-    }
-    ADD_FAILURE() << name << ": " << error;
-    return {};
-}
 
 // A host with the tile manager loaded from the sample bank; the tile
 // objects are host objects made by alias.

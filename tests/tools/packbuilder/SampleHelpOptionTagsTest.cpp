@@ -10,13 +10,12 @@
 #include <string>
 
 #include "SamplePack.h"
+#include "SamplePackFiles.h"
 #include "scripts/menu/HelpOptionHost.h"
 
 using namespace main_menu_test;
 
 namespace {
-
-constexpr const char* kLookUp = "call hud.getComponent(u0, s:";
 
 // The tablet screens under their instance names.
 constexpr const char* kScreens[][2] = {

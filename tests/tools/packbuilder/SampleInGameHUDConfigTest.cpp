@@ -24,6 +24,7 @@
 #include "Platform/PlatformScreen.h"
 #include "SDK/OVXXSDK.h"
 #include "SamplePack.h"
+#include "SamplePackFiles.h"
 #include "support/FlowModelHost.h"
 
 namespace {
@@ -33,7 +34,6 @@ using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
 
 constexpr const char* kManager = "HUDManagerInGameAI";
-constexpr const char* kConfig = "InGameHUDConfig";
 
 class SampleInGameHUDConfig : public ::testing::Test {
 public:
@@ -47,8 +47,8 @@ public:
         }
         std::string error;
         for (const auto& [path, bytes] : sample_pack::FlowDocumentFiles(&error)) {
-            if (path == std::string("Resources/XML/") + kConfig + ".xml") {
-                flow.AddXMLResource(kConfig, std::string(bytes.begin(), bytes.end()));
+            if (path == std::string("Resources/XML/") + kInGameHUDConfig + ".xml") {
+                flow.AddXMLResource(kInGameHUDConfig, std::string(bytes.begin(), bytes.end()));
                 found = true;
             }
         }
@@ -62,7 +62,7 @@ public:
 
     void LoadTemplate(const char* name, const char* placement) {
         flow.Send(kManager, "onLoadTemplate",
-                  {Arg::Text(name), Arg::Text(kConfig), Arg::Boolean(true), Arg::Text(placement)});
+                  {Arg::Text(name), Arg::Text(kInGameHUDConfig), Arg::Boolean(true), Arg::Text(placement)});
         flow.Flush();
     }
     std::vector<std::string> Lines() {

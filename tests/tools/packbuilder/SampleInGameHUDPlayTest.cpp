@@ -11,6 +11,8 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "SDK/OVXXSDK.h"
 #include "SamplePack.h"
+#include "SamplePackFiles.h"
+#include "scripts/GameEnums.h"
 #include "support/FlowModelHost.h"
 
 namespace {
@@ -20,9 +22,7 @@ using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
 
 constexpr const char* kModel = "HUDInGame";
-constexpr const char* kConfig = "InGameHUDConfig";
 constexpr float kRunning = 11.0f;
-constexpr float kTouch = 5.0f;
 
 class HUDInGameObjectivesSample : public ::testing::Test {
 public:
@@ -37,8 +37,8 @@ public:
         std::string error;
         bool found = false;
         for (const auto& [path, bytes] : sample_pack::FlowDocumentFiles(&error)) {
-            if (path == std::string("Resources/XML/") + kConfig + ".xml") {
-                flow.AddXMLResource(kConfig, std::string(bytes.begin(), bytes.end()));
+            if (path == std::string("Resources/XML/") + kInGameHUDConfig + ".xml") {
+                flow.AddXMLResource(kInGameHUDConfig, std::string(bytes.begin(), bytes.end()));
                 found = true;
             }
         }

@@ -41,7 +41,7 @@ const model_defaults::Item* DefaultItem(const model_defaults::Defaults& defaults
     return nullptr;
 }
 
-std::string DefaultText(const model_defaults::Defaults& defaults, const char* model, const char* variable) {
+std::string DefaultItemText(const model_defaults::Defaults& defaults, const char* model, const char* variable) {
     const model_defaults::Item* item = DefaultItem(defaults, model, variable);
     return item != nullptr ? item->text : "";
 }
@@ -59,9 +59,9 @@ TEST_F(SampleIronBall, WritesTheIronBallFilesUnderTheNamesTheLauncherUses) {
     model_defaults::Defaults defaults;
     std::string error;
     ASSERT_TRUE(model_defaults::Load(&defaults, &error)) << error;
-    EXPECT_EQ(DefaultText(defaults, "PowerRollingStoneAI", "sStoneModelName"), sample_pack::kIronBallStoneModel);
-    EXPECT_EQ(DefaultText(defaults, "PowerRollingStoneAI", "sImpactModelName"), sample_pack::kIronBallImpactModel);
-    EXPECT_EQ(DefaultText(defaults, "PowerRollingStoneAI", "sCraterModelName"), sample_pack::kIronBallCraterModel);
+    EXPECT_EQ(DefaultItemText(defaults, "PowerRollingStoneAI", "sStoneModelName"), sample_pack::kIronBallStoneModel);
+    EXPECT_EQ(DefaultItemText(defaults, "PowerRollingStoneAI", "sImpactModelName"), sample_pack::kIronBallImpactModel);
+    EXPECT_EQ(DefaultItemText(defaults, "PowerRollingStoneAI", "sCraterModelName"), sample_pack::kIronBallCraterModel);
     // The ball's mesh and body have the radius the ball model works with.
     const model_defaults::Item* radius = DefaultItem(defaults, "PowerRollingStone_StoneAI", "nSphereRadius");
     ASSERT_NE(radius, nullptr);

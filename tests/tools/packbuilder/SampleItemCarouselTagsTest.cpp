@@ -47,7 +47,7 @@ std::set<std::string> Named(const Texts& trace, const std::string& call, const s
 }  // namespace
 
 TEST(SampleItemCarouselTags, ThePassiveAndConsumableScreensHoldEverythingTheCarouselNames) {
-    MenuHost host;
+    MainMenuHost host;
     host.SetTablet(true);
     ItemShop shop(host);
     for (const char* name : {"Fire_A", "Water_B", "Fire_C"}) {

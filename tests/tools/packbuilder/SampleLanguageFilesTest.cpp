@@ -17,11 +17,11 @@
 
 namespace {
 
-using Texts = std::map<std::string, std::string>;
+using TextsByKey = std::map<std::string, std::string>;
 
 // The menu texts of a language.
-Texts Menu(const Texts& texts) {
-    Texts menu;
+TextsByKey Menu(const TextsByKey& texts) {
+    TextsByKey menu;
     for (const auto& [id, text] : texts) {
         if (id.rfind("menu_", 0) == 0 || id.rfind("hint_", 0) == 0) {
             menu[id] = text;
@@ -57,20 +57,20 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     const OVXX::AIVariable document = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
     const OVXX::AIVariable prefix = host.S(sample_pack::kLanguageFilePrefix);
     ASSERT_TRUE(pEngine::LocalizedTexts::LoadLocalizationFile(prefix, host.S("eng"), document));
-    const Texts english = pEngine::LocalizedTexts::GetTexts();
-    EXPECT_EQ(Menu(english), (Texts{{"hint_start", "Touch \"Play\" to start"},
-                                    {"menu_options", "Options"},
-                                    {"menu_play", "Play"},
-                                    {"menu_quit", "Quit"}}));
+    const TextsByKey english = pEngine::LocalizedTexts::GetTexts();
+    EXPECT_EQ(Menu(english), (TextsByKey{{"hint_start", "Touch \"Play\" to start"},
+                                         {"menu_options", "Options"},
+                                         {"menu_play", "Play"},
+                                         {"menu_quit", "Quit"}}));
     EXPECT_EQ(english.at("23_tip_01"), "Draw a line with your finger to guide the lightning.");
     EXPECT_EQ(english.at("touch_tip_07"), "Priests heal the workers around them: strike them first.");
 
     ASSERT_TRUE(pEngine::LocalizedTexts::LoadLocalizationFile(prefix, host.S("fre"), document));
-    const Texts french = pEngine::LocalizedTexts::GetTexts();
-    EXPECT_EQ(Menu(french), (Texts{{"hint_start", "Touchez \"Jouer\" pour commencer"},
-                                   {"menu_options", "Options"},
-                                   {"menu_play", "Jouer"},
-                                   {"menu_quit", "Quitter"}}));
+    const TextsByKey french = pEngine::LocalizedTexts::GetTexts();
+    EXPECT_EQ(Menu(french), (TextsByKey{{"hint_start", "Touchez \"Jouer\" pour commencer"},
+                                        {"menu_options", "Options"},
+                                        {"menu_play", "Jouer"},
+                                        {"menu_quit", "Quitter"}}));
     EXPECT_EQ(french.at("23_tip_01"), "Tracez une ligne du doigt pour guider la foudre.");
 
     // The loading tips, the save description, the save popups and the start
@@ -285,7 +285,7 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     }
     EXPECT_EQ(russian, menu);
 
-    for (const Texts* texts : {&english, &french}) {
+    for (const TextsByKey* texts : {&english, &french}) {
         std::vector<std::string> loaded;
         for (const auto& [id, text] : *texts) {
             loaded.push_back(id);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "SamplePack.h"
+#include "SamplePackFiles.h"
 #include "scripts/menu/MainMenuHost.h"
 #include "scripts/menu/MainScreenHost.h"
 
@@ -15,10 +16,8 @@ using namespace main_menu_test;
 
 namespace {
 
-constexpr const char* kLookUp = "call hud.getComponent(u0, s:";
-
 // The tags looked up since the trace was cleared.
-std::set<std::string> LookedUp(MenuHost& host) {
+std::set<std::string> LookedUp(MainMenuHost& host) {
     std::set<std::string> tags;
     for (const std::string& line : host.flow.TraceTexts(kLookUp)) {
         tags.insert(line.substr(std::string(kLookUp).size(), line.size() - std::string(kLookUp).size() - 1));
@@ -26,7 +25,7 @@ std::set<std::string> LookedUp(MenuHost& host) {
     return tags;
 }
 
-void ExpectAllExist(MenuHost& host, const std::set<std::string>& tags, const char* what) {
+void ExpectAllExist(MainMenuHost& host, const std::set<std::string>& tags, const char* what) {
     EXPECT_GT(tags.size(), 20u) << what;
     for (const std::string& tag : tags) {
         EXPECT_NE(host.Visible(tag), "-") << what << ": " << tag;
@@ -48,7 +47,7 @@ protected:
         host.flow.TraceSlots({Slot::hud_getComponent});
     }
 
-    MenuHost host;
+    MainMenuHost host;
 };
 
 }  // namespace
@@ -186,8 +185,8 @@ TEST_F(SampleMainMenuTags, TheTabletMainScreensHoldEveryTagOfTheMainScreenFuncti
         m.refreshScoreloopUserLabels();
         m.clickAchievementMenu(S("HUDMenuAchievement.CommonTablet_Button_Back_Idle"));
     });
-    host.flow.Send(kMenu, "onAnimateMenuButton", {Arg::Text("HUDMenuMain.Container"), Arg::Text("HUDMenuMain")});
-    host.flow.Send(kMenu, "onUpdateFacebookButton", {Arg::Boolean(true)});
+    host.flow.Send(kMainMenuAI, "onAnimateMenuButton", {Arg::Text("HUDMenuMain.Container"), Arg::Text("HUDMenuMain")});
+    host.flow.Send(kMainMenuAI, "onUpdateFacebookButton", {Arg::Boolean(true)});
     host.flow.Flush();
     std::set<std::string> tags = LookedUp(host);
     tags.erase("HUDMenuChallenge.CommonTablet_Container_FistIcon");

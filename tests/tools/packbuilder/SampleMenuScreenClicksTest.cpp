@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SamplePack.h"
+#include "scripts/GameEnums.h"
 #include "scripts/menu/MainMenuHost.h"
 #include "scripts/menu/MenuClickTags.h"
 
@@ -19,8 +20,7 @@ using namespace main_menu_test;
 
 namespace {
 
-constexpr float kTouch = 5.0f;
-const std::string kLookUp = "call hud.getComponent(u0, s:";
+const std::string kLookUpPrefix = "call hud.getComponent(u0, s:";
 const std::string kSlide = "send u0 HUDManagerAI.onAnimateHUDMenu(s:";
 
 std::string PackText(const std::string& name) {
@@ -31,9 +31,9 @@ std::string PackText(const std::string& name) {
 }
 
 // The click delivered to the model with what it queued.
-Texts Click(MenuHost& h, const std::string& tag) {
+Texts Click(MainMenuHost& h, const std::string& tag) {
     h.flow.ClearTrace();
-    h.flow.Send(kMenu, "onClickedButton", {Arg::Number(kTouch), Arg::Text(tag)});
+    h.flow.Send(kMainMenuAI, "onClickedButton", {Arg::Number(kTouch), Arg::Text(tag)});
     h.flow.Flush();
     h.flow.Flush();
     return h.flow.TraceTexts();
@@ -43,8 +43,9 @@ Texts Click(MenuHost& h, const std::string& tag) {
 std::set<std::string> LookedUp(const Texts& trace, const std::string& prefix) {
     std::set<std::string> tags;
     for (const std::string& line : trace) {
-        if (line.rfind(kLookUp + prefix, 0) == 0) {
-            tags.insert(line.substr(kLookUp.size(), line.find_first_of(",)", kLookUp.size()) - kLookUp.size()));
+        if (line.rfind(kLookUpPrefix + prefix, 0) == 0) {
+            tags.insert(line.substr(kLookUpPrefix.size(),
+                                    line.find_first_of(",)", kLookUpPrefix.size()) - kLookUpPrefix.size()));
         }
     }
     return tags;
@@ -77,7 +78,7 @@ TEST(SampleMissionScreenClicks, EveryTowerButtonLandsOnItsRowFromItsOwnScreen) {
         SCOPED_TRACE("tower " + std::to_string(t));
         const std::string n = std::to_string(t);
         const std::string screen = "HUDMenuMission" + n;
-        MenuHost h;
+        MainMenuHost h;
         h.SetTablet(true);
         std::string text;
         for (int c = 1; c <= 3; ++c) {
@@ -156,7 +157,7 @@ TEST(SampleMissionScreenClicks, EveryTowerButtonLandsOnItsRowFromItsOwnScreen) {
 }
 
 TEST(SampleSurvivalRecapClicks, EveryButtonLandsOnItsRowWithShippedTags) {
-    MenuHost h;
+    MainMenuHost h;
     h.SetTablet(true);
     const std::string text = PackText("HUDMenuSurvivalRecapTablet");
     ASSERT_TRUE(h.AddScreen("HUDMenuSurvivalRecap", "HUDMenuSurvivalRecapTablet", text));
@@ -215,7 +216,7 @@ TEST(SampleSurvivalRecapClicks, EveryButtonLandsOnItsRowWithShippedTags) {
 }
 
 TEST(SampleConfirmPopupClicks, TheQuitConfirmationShowsShippedPartsAndItsAnswersReachTheMenu) {
-    MenuHost h;
+    MainMenuHost h;
     h.SetTablet(true);
     const std::string text = PackText("HUDPopupMenuTablet");
     ASSERT_TRUE(h.AddScreen("HUDPopupMenu", "HUDPopupMenuTablet", text));

@@ -18,6 +18,7 @@
 #include "SamplePack.h"
 #include "SamplePackHost.h"
 #include "flow/MainAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/TowerTreeBuilder.h"
 
@@ -28,8 +29,6 @@ using OVXX::S;
 using Texts = std::vector<std::string>;
 
 namespace {
-
-constexpr const char* kMain = "MainAI";
 
 class MainAIRunningFromTheMenu : public ::testing::Test {
 protected:
@@ -42,8 +41,8 @@ protected:
         flow.AddXMLResource(sample_pack::kTriggerSettingsName,
                             std::string(triggers[0].second.begin(), triggers[0].second.end()));
         // A quiet start-up: a full splash that waits for its intro.
-        flow.Attach(kMain);
-        flow.SetVar(kMain, "bShowSplashScreen", Arg::Boolean(true));
+        flow.Attach(kMainAI);
+        flow.SetVar(kMainAI, "bShowSplashScreen", Arg::Boolean(true));
         flow.Tick();
         flow.Tick();
         // The level's objects land in the player's scene; the scene manager
@@ -99,7 +98,7 @@ protected:
         return count;
     }
     void AsMain(const std::function<void(MainAI&)>& body) {
-        flow.RunAs(kMain, [&] {
+        flow.RunAs(kMainAI, [&] {
             MainAI model;
             body(model);
         });
@@ -123,19 +122,19 @@ void MainAIRunningFromTheMenu::Run(bool demo, const std::string& listener) {
         peltoSave::setSessionBool(peltoSave::getSessionDictionary(S("RunningVariables"), OVXX::kNil), S("bDemoMode"),
                                   OVXX::B(demo));
     });
-    flow.Send(kMain, "onLoadMissionXML", {Arg::Text("MissionIntro1")});
+    flow.Send(kMainAI, "onLoadMissionXML", {Arg::Text("MissionIntro1")});
     flow.Flush();
-    flow.Send(kMain, "onStartGame", {Arg::Number(1)});
-    for (int i = 0; i < 240 && flow.State(kMain) != "GameRunning"; ++i) {
+    flow.Send(kMainAI, "onStartGame", {Arg::Number(1)});
+    for (int i = 0; i < 240 && flow.State(kMainAI) != "GameRunning"; ++i) {
         flow.Tick();
     }
-    ASSERT_EQ(flow.State(kMain), "GameRunning");
+    ASSERT_EQ(flow.State(kMainAI), "GameRunning");
     EXPECT_EQ(LogCount("-- LOADING"), 1);
     EXPECT_EQ(LogCount("-- START"), 1);
     EXPECT_EQ(LogCount("[GAME] Error when trying to preload the scene."), 0);
     // The player's user, made by the loading, plays in the level's scene
     // with its models.
-    ASSERT_EQ(flow.Var(kMain, "tPlayers"), "t:1");
+    ASSERT_EQ(flow.Var(kMainAI, "tPlayers"), "t:1");
     GamePlayer* player = flow.Host().GetGame()->GetUserAt(1);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetScene(), Level());
@@ -145,10 +144,10 @@ void MainAIRunningFromTheMenu::Run(bool demo, const std::string& listener) {
     EXPECT_EQ(flow.TraceTexts("pkg peltoInput.setGestureListener("),
               Texts{"pkg peltoInput.setGestureListener(s:" + listener + ")"});
     // The mission's countdown counts with the played time.
-    const float start = std::stof(flow.Var(kMain, "nCurrentTime").substr(2));
+    const float start = std::stof(flow.Var(kMainAI, "nCurrentTime").substr(2));
     flow.RunFor(2.5f);
-    EXPECT_EQ(flow.State(kMain), "GameRunning");
-    EXPECT_GT(std::stof(flow.Var(kMain, "nCurrentTime").substr(2)), start);
+    EXPECT_EQ(flow.State(kMainAI), "GameRunning");
+    EXPECT_GT(std::stof(flow.Var(kMainAI, "nCurrentTime").substr(2)), start);
     EXPECT_EQ(flow.TraceTexts("send u0 MissionManagerAI.onCountDownObjective("),
               Texts{"send u0 MissionManagerAI.onCountDownObjective(n:60)"});
     const Texts shown = flow.TraceTexts("send u0 HUDInGame.onSetTextForHUD(");

@@ -27,6 +27,7 @@
 #include "EngineCore/LowLevel/Sound/SNDVAG.h"
 #include "SampleMusic.h"
 #include "SamplePack.h"
+#include "SamplePackFiles.h"
 #include "support/AudioProbe.h"
 #include "support/KernelDoubles.h"
 #include "support/LogRecorder.h"
@@ -35,15 +36,6 @@
 namespace {
 
 using audio_probe::Signal;
-
-const std::vector<u8>* FileAt(const sample_pack::PackFiles& files, const std::string& path) {
-    for (const auto& [name, bytes] : files) {
-        if (name == path) {
-            return &bytes;
-        }
-    }
-    return nullptr;
-}
 
 // The whole file decoded by the engine; no samples when it does not decode.
 Signal DecodeOgg(const std::vector<u8>& ogg) {
@@ -155,7 +147,7 @@ TEST(SampleMusic, TracksAreStereoLoopsOfWholeCyclesAtDistinctPitches) {
 
 // Reads the little-endian integers and length-prefixed strings the engine
 // writes.
-struct Reader {
+struct MusicReader {
     const std::vector<u8>& bytes;
     size_t at = 0;
     bool ok = true;
@@ -188,7 +180,7 @@ TEST(SampleMusic, TheInterfaceBankHoldsItsOggSoundsThenTheVAGSound) {
     ASSERT_EQ(files.size(), 1u + 24u) << error;
     const std::vector<u8>* bank = FileAt(files, "Resources/SoundBanks/SoundBank_FX_MainUserSounds.snb");
     ASSERT_NE(bank, nullptr);
-    Reader in{*bank};
+    MusicReader in{*bank};
     in.Text();   // the format tag
     in.at += 1;  // the version
     ASSERT_EQ(in.U32(), 24u);

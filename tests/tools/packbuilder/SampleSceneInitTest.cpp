@@ -20,6 +20,7 @@
 #include "SamplePack.h"
 #include "SamplePackHost.h"
 #include "flow/MainAI.h"
+#include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 
 using Value = OVXX::AIVariable;
@@ -30,8 +31,6 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kMain = "MainAI";
-
 class MainAISceneInitSample : public ::testing::Test {
 protected:
     MainAISceneInitSample() {
@@ -39,8 +38,8 @@ protected:
         // A quiet start: no tablet mode and a full splash that waits for its
         // intro, so the start-up posts nothing.
         flow.SetOSType(99);
-        flow.Attach(kMain);
-        flow.SetVar(kMain, "bShowSplashScreen", Arg::Boolean(true));
+        flow.Attach(kMainAI);
+        flow.SetVar(kMainAI, "bShowSplashScreen", Arg::Boolean(true));
         flow.Tick();
         flow.Tick();
         std::string error;
@@ -64,8 +63,8 @@ protected:
         GamePlayer* player = flow.AddUser(1);
         player->SetScene(LevelScene());
         AsMain([](MainAI& m) { OVXX::table.add(m.GetVariable(S("tPlayers")), N(1)); });
-        EXPECT_TRUE(flow.SetVar(kMain, "nNbScenes", Arg::Number(1)));
-        EXPECT_TRUE(flow.SetVar(kMain, "nGameType", Arg::Number(korvaConstants::kGameTypeSingle.ToNumber())));
+        EXPECT_TRUE(flow.SetVar(kMainAI, "nNbScenes", Arg::Number(1)));
+        EXPECT_TRUE(flow.SetVar(kMainAI, "nGameType", Arg::Number(korvaConstants::kGameTypeSingle.ToNumber())));
         flow.ClearTrace();
         flow.Host().GetLog().Clear();
     }
@@ -74,7 +73,7 @@ protected:
     void RunIntoGameRunning(bool demo, const std::string& listener);
 
     void AsMain(const std::function<void(MainAI&)>& body) {
-        flow.RunAs(kMain, [&] {
+        flow.RunAs(kMainAI, [&] {
             MainAI model;
             body(model);
         });
@@ -141,7 +140,7 @@ protected:
 TEST_F(MainAISceneInitSample, InitializationOverTheSampleDocumentsReachesEndLoading) {
     AsMain([](MainAI& m) { m.SendStateChange(S("Initialization")); });
     flow.Tick();
-    ASSERT_EQ(flow.State(kMain), "Initialization");
+    ASSERT_EQ(flow.State(kMainAI), "Initialization");
     ASSERT_NE(manager, nullptr);
     // The mission's tower, the tiles manager, the base the scene manager
     // puts under the tower when it starts, the factory's paths and pooled
@@ -165,7 +164,7 @@ TEST_F(MainAISceneInitSample, InitializationOverTheSampleDocumentsReachesEndLoad
                            "DecalImpact", "DecalImpact", "DecalImpact", "DecalBurning", "DecalBurning", "DecalBurning",
                            "DecalBurning", "DecalBurning", "DecalBurning"}));
     EXPECT_EQ(units, 12 + 2 + 1 + 2 + 1 + 2 + 1 + 2);
-    EXPECT_EQ(flow.Var(kMain, "sCurrentCameraModelName"), "s:RT_L01_CameraMain");
+    EXPECT_EQ(flow.Var(kMainAI, "sCurrentCameraModelName"), "s:RT_L01_CameraMain");
     const Texts sends = flow.TraceTexts("send ");
     for (const char* line :
          {"send u0 MusicAI.onLaunchInGame(b:0)", "send o30 SceneManagerAI.onInitializeScene(b:1)",
@@ -179,12 +178,12 @@ TEST_F(MainAISceneInitSample, InitializationOverTheSampleDocumentsReachesEndLoad
               std::size(sample_pack::kSamplePaths));
     EXPECT_EQ(flow.TraceTexts("send u0 MainAI.onObjectInitialized("),
               Texts{"send u0 MainAI.onObjectInitialized(o30, s:CharacterFactoryAI)"});
-    EXPECT_EQ(flow.Keys(kMain, "htWaitingObjectAIModel"), Texts{});
-    for (int i = 0; i < 60 && flow.State(kMain) == "Initialization"; ++i) {
+    EXPECT_EQ(flow.Keys(kMainAI, "htWaitingObjectAIModel"), Texts{});
+    for (int i = 0; i < 60 && flow.State(kMainAI) == "Initialization"; ++i) {
         flow.Tick();
     }
-    EXPECT_EQ(flow.State(kMain), "EndLoading");
-    EXPECT_EQ(flow.Var(kMain, "sNextStateAfterEndLoading"), "s:GameRunning");
+    EXPECT_EQ(flow.State(kMainAI), "EndLoading");
+    EXPECT_EQ(flow.Var(kMainAI, "sNextStateAfterEndLoading"), "s:GameRunning");
     // The light settings are the manager's: three settings and "InGame",
     // the five linear effects and the saw-tooth.
     EXPECT_EQ(ManagerSize("LightManager", "tConfigTable", false), 64.0f);
@@ -203,7 +202,7 @@ TEST_F(MainAISceneInitSample, WithoutTheFactorysReportTheFlowWaitsAndSaysForWhat
     flow.Tick();
     ASSERT_NE(manager, nullptr);
     flow.RunFor(10.5f);
-    EXPECT_EQ(flow.State(kMain), "Initialization");
+    EXPECT_EQ(flow.State(kMainAI), "Initialization");
     char line[64];
     std::snprintf(line, sizeof line, "[LOADING] still waiting for: %08x_CharacterFactoryAI", manager->GetID());
     EXPECT_EQ(LogCount(line), 1);
@@ -228,17 +227,17 @@ void MainAISceneInitSample::RunIntoGameRunning(bool demo, const std::string& lis
     player->SetScene(LevelScene());
     flow.TagObject(player, "Player1");
     AsMain([](MainAI& m) { m.SendStateChange(S("Initialization")); });
-    for (int i = 0; i < 120 && flow.State(kMain) != "GameRunning"; ++i) {
+    for (int i = 0; i < 120 && flow.State(kMainAI) != "GameRunning"; ++i) {
         flow.Tick();
     }
-    ASSERT_EQ(flow.State(kMain), "GameRunning");
+    ASSERT_EQ(flow.State(kMainAI), "GameRunning");
     EXPECT_EQ(LogCount("-- START"), 1);
     EXPECT_EQ(flow.TraceTexts("pkg peltoInput.setGestureListener("),
               Texts{"pkg peltoInput.setGestureListener(s:" + listener + ")"});
-    const float start = std::stof(flow.Var(kMain, "nCurrentTime").substr(2));
+    const float start = std::stof(flow.Var(kMainAI, "nCurrentTime").substr(2));
     flow.RunFor(2.5f);
-    EXPECT_EQ(flow.State(kMain), "GameRunning");
-    EXPECT_GT(std::stof(flow.Var(kMain, "nCurrentTime").substr(2)), start);
+    EXPECT_EQ(flow.State(kMainAI), "GameRunning");
+    EXPECT_GT(std::stof(flow.Var(kMainAI, "nCurrentTime").substr(2)), start);
     // The mission's first event starts the 60 s countdown, which counts
     // down with the played time.
     EXPECT_EQ(flow.TraceTexts("send u0 MissionManagerAI.onCountDownObjective("),

@@ -18,6 +18,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "SamplePack.h"
+#include "SamplePackFiles.h"
 #include "support/LogRecorder.h"
 #include "support/TempDir.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 // Reads the little-endian integers and length-prefixed strings the engine
 // writes.
-struct Reader {
+struct SoundReader {
     const std::vector<u8>& bytes;
     size_t at = 0;
     bool ok = true;
@@ -59,15 +60,6 @@ struct Reader {
     }
 };
 
-const std::vector<u8>* FileAt(const sample_pack::PackFiles& files, const std::string& path) {
-    for (const auto& [name, bytes] : files) {
-        if (name == path) {
-            return &bytes;
-        }
-    }
-    return nullptr;
-}
-
 TEST(SampleSounds, TheBankHoldsTheTonesAtIndexesZeroToTwentySix) {
     std::string error;
     const sample_pack::PackFiles files = sample_pack::SoundFiles(&error);
@@ -75,7 +67,7 @@ TEST(SampleSounds, TheBankHoldsTheTonesAtIndexesZeroToTwentySix) {
     const std::vector<u8>* bank =
         FileAt(files, std::string("Resources/SoundBanks/") + sample_pack::kToneBankName + ".snb");
     ASSERT_NE(bank, nullptr);
-    Reader in{*bank};
+    SoundReader in{*bank};
     in.Text();  // the format tag
     EXPECT_EQ(in.U8(), SoundBank::kVersion);
     ASSERT_EQ(in.U32(), sample_pack::kToneCount);

@@ -10,7 +10,6 @@
 
 namespace {
 
-using vdbin_test::Frame;
 using vdbin_test::PutU32;
 using Bytes_t = std::vector<u8>;
 
@@ -67,7 +66,7 @@ protected:
         PutU32(&payload, static_cast<u32>(data.size()));
         PutU32(&payload, rate | (channels << 16));
         payload.insert(payload.end(), data.begin(), data.end());
-        return Frame("QRN7", 'N', sender, 0, payload);
+        return vdbin_test::Frame("QRN7", 'N', sender, 0, payload);
     }
     void Deliver(const Bytes_t& bytes) {
         incoming->GetReadyStreams().Append(static_cast<u32>(bytes.size()), bytes.data());

@@ -30,17 +30,17 @@
 
 namespace {
 
-using OVXX::AIVariable;
+using Value = OVXX::AIVariable;
 using Calls = std::vector<std::string>;
 
 const char* const kHandleError = "Unsupported handle argument type : only use object handles";
 const char* const kArgumentError = "Unsupported argument : please contact support (because it should be)";
 
-AIVariable Text(const char* text) {
-    return AIVariable::MakeString(text);
+Value Text(const char* text) {
+    return Value::MakeString(text);
 }
-AIVariable Number(float value) {
-    return AIVariable::MakeNumber(value);
+Value Number(float value) {
+    return Value::MakeNumber(value);
 }
 
 class InstanceFunctions : public ::testing::Test {
@@ -83,9 +83,9 @@ protected:
 
 TEST_F(InstanceFunctions, SendEventAddressesItsOwnModelAndConvertsArguments) {
     As(mShipAI, [&](OVXX::AIModel* self) {
-        const AIVariable userHandle = self->GetLinkedUser();  // nil here: an object model
-        EXPECT_EQ(userHandle.type, AIVariable::kTypeNil);
-        self->SendEvent(Text("onX"), AIVariable(), Number(2.5f), Text("s"), AIVariable::MakeBoolean(true),
+        const Value userHandle = self->GetLinkedUser();  // nil here: an object model
+        EXPECT_EQ(userHandle.type, Value::kTypeNil);
+        self->SendEvent(Text("onX"), Value(), Number(2.5f), Text("s"), Value::MakeBoolean(true),
                         self->GetLinkedObject());
     });
     ai_messages::Decoded d = LastMain();
@@ -116,7 +116,7 @@ TEST_F(InstanceFunctions, HandlerNamesAndUnsupportedArguments) {
     EXPECT_EQ(ai_probe::Events(), (Calls{"3()"}));
 
     // A boolean name is a string of length 0 without text.
-    As(mShipAI, [&](OVXX::AIModel* self) { self->SendEvent(AIVariable::MakeBoolean(true)); });
+    As(mShipAI, [&](OVXX::AIModel* self) { self->SendEvent(Value::MakeBoolean(true)); });
     const Buffer& main = mHost.GetQueue()->GetMainQueue();
     const std::string hex = UpperHex(main);
     EXPECT_NE(hex.find(UpperHex(HexBytes("01 09 00000000"))), std::string::npos) << hex;
@@ -124,10 +124,10 @@ TEST_F(InstanceFunctions, HandlerNamesAndUnsupportedArguments) {
 
     // A user handle keeps its place as no object; an unknown type is dropped.
     As(mShipAI, [&](OVXX::AIModel* self) {
-        AIVariable user;
+        Value user;
         As(mUserAI, [&](OVXX::AIModel* inner) { user = inner->GetLinkedUser(); });
-        ASSERT_EQ(user.type, AIVariable::kTypeHandle);
-        const AIVariable strange = AIVariable::Make(0x42, 1, nullptr);
+        ASSERT_EQ(user.type, Value::kTypeHandle);
+        const Value strange = Value::Make(0x42, 1, nullptr);
         self->SendEvent(Text("onX"), user, Number(1), strange, Number(2));
     });
     EXPECT_EQ(mHost.GetLog().Count(kHandleError), 1);
@@ -137,7 +137,7 @@ TEST_F(InstanceFunctions, HandlerNamesAndUnsupportedArguments) {
 
 TEST_F(InstanceFunctions, PostEventDelayReadsNumbersFromWholeTexts) {
     struct Case {
-        AIVariable delay;
+        Value delay;
         float expected;
     };
     const Case cases[] = {
@@ -145,8 +145,8 @@ TEST_F(InstanceFunctions, PostEventDelayReadsNumbersFromWholeTexts) {
         {Text(" 2.5 "), 2.5f},
         {Text("2.5x"), 0.0f},
         {Text(""), 0.0f},
-        {AIVariable::MakeBoolean(true), 0.0f},
-        {AIVariable::MakeNil(), 0.0f},
+        {Value::MakeBoolean(true), 0.0f},
+        {Value::MakeNil(), 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ai_probe::Describe(c.delay));
@@ -171,7 +171,7 @@ TEST_F(InstanceFunctions, PostEventDelayReadsNumbersFromWholeTexts) {
 TEST_F(InstanceFunctions, StateChangesHappenOnDelivery) {
     mHost.RunFrames(1);
     ASSERT_STREQ(mShipAI->GetStateName(), "A");
-    ai_probe::SetHook([&](OVXX::AIModel* self, const std::string& handler, int, const AIVariable*) {
+    ai_probe::SetHook([&](OVXX::AIModel* self, const std::string& handler, int, const Value*) {
         if (handler == "onX") {
             self->SendStateChange(Text("B"));
             EXPECT_STREQ(mShipAI->GetStateName(), "A");
@@ -187,11 +187,11 @@ TEST_F(InstanceFunctions, StateChangesHappenOnDelivery) {
 
 TEST_F(InstanceFunctions, LinkedObjectAndUserAreNewHandlesEachCall) {
     As(mUserAI, [&](OVXX::AIModel* self) {
-        EXPECT_EQ(self->GetLinkedObject().type, AIVariable::kTypeNil);
-        const AIVariable a = self->GetLinkedUser();
-        const AIVariable b = self->GetLinkedUser();
-        ASSERT_EQ(a.type, AIVariable::kTypeHandle);
-        ASSERT_EQ(b.type, AIVariable::kTypeHandle);
+        EXPECT_EQ(self->GetLinkedObject().type, Value::kTypeNil);
+        const Value a = self->GetLinkedUser();
+        const Value b = self->GetLinkedUser();
+        ASSERT_EQ(a.type, Value::kTypeHandle);
+        ASSERT_EQ(b.type, Value::kTypeHandle);
         EXPECT_NE(a.word, b.word);
         AIModelManager* manager = mHost.GetManager();
         EXPECT_EQ(manager->ResolveHandle(a)->object, mUser);
@@ -199,9 +199,9 @@ TEST_F(InstanceFunctions, LinkedObjectAndUserAreNewHandlesEachCall) {
         EXPECT_EQ(manager->ResolveHandle(a)->kind, AIModelManager::kHandleUser);
     });
     // Outside a handler there is no instance to link.
-    AIVariable result = Number(1);
+    Value result = Number(1);
     EXPECT_EQ(OVXX::AIModel::GetLinkedObjectArgs(0, nullptr, &result), 1);
-    EXPECT_EQ(result.type, AIVariable::kTypeNil);
+    EXPECT_EQ(result.type, Value::kTypeNil);
 }
 
 // ---- native plug-in functions ----
@@ -211,7 +211,7 @@ namespace native {
 int gLastCount = -1;
 std::vector<std::string> gLastInputs;
 
-int Echo(int count, const AIVariable* inputs, AIVariable* outputs) {
+int Echo(int count, const Value* inputs, Value* outputs) {
     gLastCount = count;
     gLastInputs.clear();
     for (int i = 0; i < count; ++i) {
@@ -221,11 +221,11 @@ int Echo(int count, const AIVariable* inputs, AIVariable* outputs) {
     return count;
 }
 
-int Stranger(int, const AIVariable*, AIVariable* outputs) {
+int Stranger(int, const Value*, Value* outputs) {
     static char text[] = "kept";
-    outputs[0] = AIVariable::MakeString(text);
-    outputs[1] = AIVariable::Make(0x42, 0, nullptr);
-    outputs[2] = AIVariable::MakeNumber(1);
+    outputs[0] = Value::MakeString(text);
+    outputs[1] = Value::Make(0x42, 0, nullptr);
+    outputs[2] = Value::MakeNumber(1);
     return 40;
 }
 
@@ -241,10 +241,10 @@ TEST_F(InstanceFunctions, NativePluginFunctionsPassAtMost32Arguments) {
     ASSERT_TRUE(manager->AddNativeFunction(&unbound));
     ASSERT_TRUE(manager->AddNativeFunction(nullptr));
 
-    std::vector<AIVariable> args(41, Number(1));
-    AIVariable results[OVXX::AIModel::kMaxNativeArguments];
+    std::vector<Value> args(41, Number(1));
+    Value results[OVXX::AIModel::kMaxNativeArguments];
     struct Case {
-        AIVariable index;
+        Value index;
         int count;
         int expected;
         int passed;
@@ -263,9 +263,9 @@ TEST_F(InstanceFunctions, NativePluginFunctionsPassAtMost32Arguments) {
 
     // Strings travel as text both ways; results stop at an unknown type.
     args[0] = Number(0);
-    args[1] = AIVariable::MakeString(nullptr);
+    args[1] = Value::MakeString(nullptr);
     args[2] = Text("abc");
-    args[3] = AIVariable::Make(0x42, 0, nullptr);
+    args[3] = Value::Make(0x42, 0, nullptr);
     As(mShipAI, [&](OVXX::AIModel*) {
         ASSERT_EQ(OVXX::AIModel::CallNativePluginFunctionArgs(4, args.data(), results), 3);
         EXPECT_EQ(native::gLastInputs, (Calls{"s:", "s:abc", "nil"}));
@@ -286,14 +286,14 @@ TEST_F(InstanceFunctions, NativePluginFunctionsPassAtMost32Arguments) {
 }
 
 TEST_F(InstanceFunctions, NothingHappensWithoutARunningInstance) {
-    AIVariable result = Number(1);
-    const AIVariable args[] = {Text("onX"), Number(1)};
+    Value result = Number(1);
+    const Value args[] = {Text("onX"), Number(1)};
     EXPECT_EQ(OVXX::AIModel::SendEventArgs(2, args, nullptr), 0);
     EXPECT_EQ(OVXX::AIModel::SendStateChangeArgs(1, args, nullptr), 0);
     EXPECT_EQ(OVXX::AIModel::GetLinkedUserArgs(0, nullptr, &result), 1);
-    EXPECT_EQ(result.type, AIVariable::kTypeNil);
+    EXPECT_EQ(result.type, Value::kTypeNil);
     EXPECT_EQ(OVXX::AIModel::AccessVariableArgs(1, args, &result), 1);
-    EXPECT_EQ(result.type, AIVariable::kTypeNil);
+    EXPECT_EQ(result.type, Value::kTypeNil);
     EXPECT_EQ(mHost.GetQueue()->GetMainQueue().GetSize(), 0u);
 }
 
@@ -310,21 +310,21 @@ protected:
 TEST_F(VariableAccess, WritesKeepTheDeclaredType) {
     struct Case {
         const char* variable;
-        AIVariable value;
+        Value value;
         const char* after;  // the result, as described
     };
     const Case cases[] = {
         {"nCount", Text("7"), "n:7"},
         {"nCount", Text("7x"), "n:7"},
-        {"nCount", AIVariable::MakeBoolean(true), "n:7"},
+        {"nCount", Value::MakeBoolean(true), "n:7"},
         {"nCount", Number(-2), "n:-2"},
         {"sName", Number(1.5f), "s:1.5"},
-        {"sName", AIVariable::MakeBoolean(true), "s:1.5"},
-        {"sName", AIVariable::MakeString(nullptr), "s:"},
+        {"sName", Value::MakeBoolean(true), "s:1.5"},
+        {"sName", Value::MakeString(nullptr), "s:"},
         {"sName", Text("hi"), "s:hi"},
         {"bFlag", Number(1), "b:0"},
         {"bFlag", Text("true"), "b:0"},
-        {"bFlag", AIVariable::MakeBoolean(true), "b:1"},
+        {"bFlag", Value::MakeBoolean(true), "b:1"},
     };
     As(mShipAI, [&](OVXX::AIModel* self) {
         for (const Case& c : cases) {
@@ -340,11 +340,11 @@ TEST_F(VariableAccess, WritesKeepTheDeclaredType) {
 
 TEST_F(VariableAccess, UnknownNamesAndOtherCaseGiveNil) {
     As(mShipAI, [&](OVXX::AIModel* self) {
-        for (const AIVariable& name : {Text("ncount"), Text("nMissing"), Text(""), AIVariable::MakeString(nullptr),
-                                       AIVariable::MakeNil(), AIVariable::MakeBoolean(true), Number(3)}) {
+        for (const Value& name : {Text("ncount"), Text("nMissing"), Text(""), Value::MakeString(nullptr),
+                                  Value::MakeNil(), Value::MakeBoolean(true), Number(3)}) {
             SCOPED_TRACE(ai_probe::Describe(name));
-            EXPECT_EQ(self->GetVariable(name).type, AIVariable::kTypeNil);
-            EXPECT_EQ(self->SetVariable(name, Number(1)).type, AIVariable::kTypeNil);
+            EXPECT_EQ(self->GetVariable(name).type, Value::kTypeNil);
+            EXPECT_EQ(self->SetVariable(name, Number(1)).type, Value::kTypeNil);
         }
     });
 }
@@ -359,7 +359,7 @@ TEST_F(VariableAccess, ANameTextReusedForAnotherNameFindsTheOtherVariable) {
         std::strcpy(name, "bFlag");
         EXPECT_EQ(ai_probe::Describe(self->GetVariable(Text(name))), "b:0");
         std::strcpy(name, "nCounts");
-        EXPECT_EQ(self->GetVariable(Text(name)).type, AIVariable::kTypeNil);
+        EXPECT_EQ(self->GetVariable(Text(name)).type, Value::kTypeNil);
         std::strcpy(name, "nCount");
         EXPECT_EQ(ai_probe::Describe(self->GetVariable(Text(name))), "n:3");
         // The same text in another instance reads that instance's variable.
@@ -372,9 +372,9 @@ TEST_F(VariableAccess, ContainersAreCopiedAndEveryReadIsANewHandle) {
     Object* rock = mHost.AddObject(9, 2);
     As(mShipAI, [&](OVXX::AIModel* self) {
         AIModelManager* manager = mHost.GetManager();
-        const AIVariable first = self->GetVariable(Text("tList"));
-        const AIVariable second = self->GetVariable(Text("tList"));
-        ASSERT_EQ(first.type, AIVariable::kTypeHandle);
+        const Value first = self->GetVariable(Text("tList"));
+        const Value second = self->GetVariable(Text("tList"));
+        ASSERT_EQ(first.type, Value::kTypeHandle);
         EXPECT_NE(first.word, second.word);
         EXPECT_EQ(manager->ResolveHandle(first)->object, manager->ResolveHandle(second)->object);
 
@@ -383,7 +383,7 @@ TEST_F(VariableAccess, ContainersAreCopiedAndEveryReadIsANewHandle) {
         source.Add(::AIVariable());
         source[0].SetNumber(1);
         const i32 handle = manager->CreateHandle(AIModelManager::kHandleTable, &source, false);
-        self->SetVariable(Text("tList"), AIVariable::MakeHandle(static_cast<u32>(handle)));
+        self->SetVariable(Text("tList"), Value::MakeHandle(static_cast<u32>(handle)));
         source.Add(::AIVariable());
         source[1].SetNumber(2);
         EXPECT_EQ(Engine("tList").table->GetCount(), 1u);
@@ -394,22 +394,20 @@ TEST_F(VariableAccess, ContainersAreCopiedAndEveryReadIsANewHandle) {
 
         // Objects: a handle sets, nil clears, a user handle changes nothing.
         const i32 rockHandle = manager->CreateHandle(AIModelManager::kHandleObject, rock, false);
-        EXPECT_EQ(
-            ai_probe::Describe(self->SetVariable(Text("hObj"), AIVariable::MakeHandle(static_cast<u32>(rockHandle)))),
-            "o:9");
+        EXPECT_EQ(ai_probe::Describe(self->SetVariable(Text("hObj"), Value::MakeHandle(static_cast<u32>(rockHandle)))),
+                  "o:9");
         const i32 userHandle = manager->CreateHandle(AIModelManager::kHandleUser, mUser, false);
-        EXPECT_EQ(
-            ai_probe::Describe(self->SetVariable(Text("hObj"), AIVariable::MakeHandle(static_cast<u32>(userHandle)))),
-            "o:9");
-        EXPECT_EQ(self->SetVariable(Text("hObj"), AIVariable::MakeNil()).type, AIVariable::kTypeNil);
+        EXPECT_EQ(ai_probe::Describe(self->SetVariable(Text("hObj"), Value::MakeHandle(static_cast<u32>(userHandle)))),
+                  "o:9");
+        EXPECT_EQ(self->SetVariable(Text("hObj"), Value::MakeNil()).type, Value::kTypeNil);
         EXPECT_EQ(Engine("hObj").type, ::AIVariable::kTypeObject);
         // A handle numbering no entry changes nothing either.
-        self->SetVariable(Text("hObj"), AIVariable::MakeHandle(static_cast<u32>(rockHandle)));
-        EXPECT_EQ(ai_probe::Describe(self->SetVariable(Text("hObj"), AIVariable::MakeHandle(9999))), "o:9");
+        self->SetVariable(Text("hObj"), Value::MakeHandle(static_cast<u32>(rockHandle)));
+        EXPECT_EQ(ai_probe::Describe(self->SetVariable(Text("hObj"), Value::MakeHandle(9999))), "o:9");
     });
     // A destroyed object reads as nil.
     mHost.DestroyObject(rock);
-    As(mShipAI, [&](OVXX::AIModel* self) { EXPECT_EQ(self->GetVariable(Text("hObj")).type, AIVariable::kTypeNil); });
+    As(mShipAI, [&](OVXX::AIModel* self) { EXPECT_EQ(self->GetVariable(Text("hObj")).type, Value::kTypeNil); });
 }
 
 TEST_F(VariableAccess, XmlFromATemplateIsMadeAgainFromIt) {
@@ -421,7 +419,7 @@ TEST_F(VariableAccess, XmlFromATemplateIsMadeAgainFromIt) {
         ASSERT_NE(source.xml, nullptr);
         ASSERT_TRUE(AIXMLLink::Get()->CreateFromTemplate(source.xml, "Levels/One"));
         const i32 handle = manager->CreateHandle(AIModelManager::kHandleXMLDocument, source.xml, false);
-        self->SetVariable(Text("xDoc"), AIVariable::MakeHandle(static_cast<u32>(handle)));
+        self->SetVariable(Text("xDoc"), Value::MakeHandle(static_cast<u32>(handle)));
         ASSERT_NE(Engine("xDoc").xml, source.xml);
         String name;
         EXPECT_TRUE(AIXMLLink::Get()->GetTemplateName(Engine("xDoc").xml, &name));
@@ -433,10 +431,9 @@ TEST_F(VariableAccess, XmlFromATemplateIsMadeAgainFromIt) {
 TEST_F(VariableAccess, StringReadsWithAFullPoolGiveANullText) {
     As(mShipAI, [&](OVXX::AIModel* self) {
         self->SetVariable(Text("sName"), Text("hello"));
-        ASSERT_NE(AIVariable::StringPool(AIVariable::GetStringPoolCapacity() - AIVariable::GetStringPoolUsed()),
-                  nullptr);
-        const AIVariable read = self->GetVariable(Text("sName"));
-        EXPECT_EQ(read.type, AIVariable::kTypeString);
+        ASSERT_NE(Value::StringPool(Value::GetStringPoolCapacity() - Value::GetStringPoolUsed()), nullptr);
+        const Value read = self->GetVariable(Text("sName"));
+        EXPECT_EQ(read.type, Value::kTypeString);
         EXPECT_EQ(read.text, nullptr);
         // A number written into a string is then the empty text.
         self->SetVariable(Text("sName"), Number(4));

@@ -6,19 +6,9 @@
 #include "EngineCore/HighLevel/AI/PluginAPITable.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
 #include "support/LogRecorder.h"
+#include "support/ScriptFunctionStubs.h"
 
 using ScriptAPI::Slot;
-
-namespace {
-
-i32 FunctionA(i32, const OVXX::AIVariable*, OVXX::AIVariable*) {
-    return 1;
-}
-i32 FunctionB(i32, const OVXX::AIVariable*, OVXX::AIVariable*) {
-    return 2;
-}
-
-}  // namespace
 
 TEST(PluginAPITable, KeysLandInThePluginLayout) {
     struct Case {

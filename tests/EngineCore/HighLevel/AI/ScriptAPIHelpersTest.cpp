@@ -11,12 +11,11 @@
 
 namespace {
 
-using OVXX::AIVariable;
+using Value = OVXX::AIVariable;
 
 TEST(ScriptAPIHelpers, ArgumentTypesAreScriptTypes) {
-    const AIVariable arguments[] = {AIVariable::MakeNil(),        AIVariable::MakeBoolean(true),
-                                    AIVariable::MakeNumber(3.0f), AIVariable::MakeString("s"),
-                                    AIVariable::MakeHandle(7),    AIVariable::Make(0x40, 0, nullptr)};
+    const Value arguments[] = {Value::MakeNil(),       Value::MakeBoolean(true), Value::MakeNumber(3.0f),
+                               Value::MakeString("s"), Value::MakeHandle(7),     Value::Make(0x40, 0, nullptr)};
     const i32 expected[] = {0, 1, 2, 3, 4, -1};
     for (u32 i = 0; i < 6; ++i) {
         EXPECT_EQ(OVXX::GetArgumentType(arguments, i + 1), expected[i]) << "argument " << i + 1;
@@ -27,15 +26,13 @@ TEST(ScriptAPIHelpers, ArgumentTypesAreScriptTypes) {
 
 TEST(ScriptAPIHelpers, IsNumeric) {
     const struct {
-        AIVariable value;
+        Value value;
         bool numeric;
     } cases[] = {
-        {AIVariable::MakeNumber(1.5f), true},     {AIVariable::MakeString("12"), true},
-        {AIVariable::MakeString("12 "), true},    {AIVariable::MakeString(" 1e3"), true},
-        {AIVariable::MakeString("12\t\n"), true}, {AIVariable::MakeString("12a"), false},
-        {AIVariable::MakeString(""), false},      {AIVariable::MakeString("abc"), false},
-        {AIVariable::MakeString(nullptr), false}, {AIVariable::MakeNil(), false},
-        {AIVariable::MakeBoolean(true), false},   {AIVariable::MakeHandle(1), false},
+        {Value::MakeNumber(1.5f), true},   {Value::MakeString("12"), true},     {Value::MakeString("12 "), true},
+        {Value::MakeString(" 1e3"), true}, {Value::MakeString("12\t\n"), true}, {Value::MakeString("12a"), false},
+        {Value::MakeString(""), false},    {Value::MakeString("abc"), false},   {Value::MakeString(nullptr), false},
+        {Value::MakeNil(), false},         {Value::MakeBoolean(true), false},   {Value::MakeHandle(1), false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.value.IsNumeric(), c.numeric) << (c.value.text != nullptr ? c.value.text : "(no text)");

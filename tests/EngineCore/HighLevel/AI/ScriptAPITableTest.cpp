@@ -12,6 +12,7 @@
 #include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 #include "EngineCore/LowLevel/Core/Files/CRC32.h"
 #include "support/LogRecorder.h"
+#include "support/ScriptFunctionStubs.h"
 
 using ScriptAPI::kKeys;
 using ScriptAPI::kNames;
@@ -20,13 +21,6 @@ using ScriptAPI::Slot;
 using ScriptAPI::SlotIndex;
 
 namespace {
-
-i32 FunctionA(i32, const OVXX::AIVariable*, OVXX::AIVariable*) {
-    return 1;
-}
-i32 FunctionB(i32, const OVXX::AIVariable*, OVXX::AIVariable*) {
-    return 2;
-}
 
 std::string KeyText(u32 slot) {
     std::string text = kNames[slot];

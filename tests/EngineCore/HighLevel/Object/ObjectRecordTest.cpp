@@ -30,9 +30,6 @@ namespace {
 
 // Short names for the shared record builder.
 using Record = ObjectRecordBytes;
-std::string Chunk(const std::string& content) {
-    return ChunkBytes(content);
-}
 
 // A stand-in kind whose chunk holds one u32.
 class ValueAttribute : public ObjectAttributes {
@@ -397,7 +394,7 @@ TEST_F(ObjectRecord, KindsWithoutAttributeSkipTheirChunks) {
     record.kinds = Object::kAttributeCamera | Object::kAttributeLight;
     std::string value;
     AppendU32LE(value, 99);
-    record.chunks = Chunk("camera bytes") + Chunk(value);
+    record.chunks = ChunkBytes("camera bytes") + ChunkBytes(value);
     Object* object = Make();
     ASSERT_TRUE(LoadInto(object, record.Bytes()));
     EXPECT_EQ(seenKinds, u32{Object::kAttributeCamera | Object::kAttributeLight});
@@ -411,7 +408,7 @@ TEST_F(ObjectRecord, KindsWithoutAttributeSkipTheirChunks) {
     AppendU32LE(light, 0x00020001u);
     AppendU32LE(light, 0xFFFFFFFFu);
     AppendU32LE(light, 0x4u);
-    record.chunks = Chunk("camera bytes") + Chunk(light);
+    record.chunks = ChunkBytes("camera bytes") + ChunkBytes(light);
     ASSERT_TRUE(LoadInto(object, record.Bytes()));
     EXPECT_EQ(object->GetAttributeKinds(), u32{Object::kAttributeLight});
     EXPECT_EQ(static_cast<ObjectLightAttributes*>(object->GetAttributes(Object::kAttributeLight))->GetLayerMask(),
@@ -429,7 +426,7 @@ TEST_F(ObjectRecord, ControllersWithoutContent) {
     Record record;
     record.state = 0x1 | Object::kControllerAnimation | Object::kControllerNavigation |
                    Object::kControllerDynamics | Object::kControllerSound;
-    record.chunks = Chunk("anim") + Chunk("nav") + MemoryFileBytes(saved) + Chunk("sound");
+    record.chunks = ChunkBytes("anim") + ChunkBytes("nav") + MemoryFileBytes(saved) + ChunkBytes("sound");
     Object* object = Make();
     ASSERT_TRUE(LoadInto(object, record.Bytes()));
     EXPECT_EQ(object->GetControllerFlags(), u32{Object::kControllerNavigation | Object::kControllerDynamics});
@@ -440,7 +437,7 @@ TEST_F(ObjectRecord, ControllersWithoutContent) {
     // An AI chunk naming no model leaves no controller.
     Record ai;
     ai.state = Object::kControllerAI;
-    ai.chunks = Chunk(std::string("\x03\x00", 2));
+    ai.chunks = ChunkBytes(std::string("\x03\x00", 2));
     ASSERT_TRUE(LoadInto(object, ai.Bytes()));
     EXPECT_EQ(object->GetAIController(), nullptr);
     EXPECT_EQ(object->GetControllerFlags(), 0u);
@@ -473,14 +470,14 @@ TEST_F(ObjectRecord, BadInputFailsWithAnError) {
     Record record;
     record.kinds = Object::kAttributeLight;
     record.state = 0x1 | Object::kControllerAI | Object::kControllerNavigation;
-    std::string ai = Chunk(std::string("\x03\x00", 2));
+    std::string ai = ChunkBytes(std::string("\x03\x00", 2));
     std::string light;
     AppendU32LE(light, 0x00010001u);
     AppendU32LE(light, 0x11223344u);
     AppendU32LE(light, 0x20u);
     AppendFloatLE(light, 1.0f);
     AppendFloatLE(light, 0.5f);
-    record.chunks = ai + Chunk("") + Chunk(light);
+    record.chunks = ai + ChunkBytes("") + ChunkBytes(light);
     record.model = "Rock";
     record.resources = {{8, "M"}, {8, "Other"}};
     const std::string whole = record.Bytes();
@@ -516,7 +513,8 @@ TEST_F(ObjectRecord, BadInputFailsWithAnError) {
     // A record inside a chunk cannot read past it, even into valid bytes.
     Record inner;
     const std::string innerBytes = inner.Bytes();
-    std::string shortChunk = Chunk(innerBytes.substr(0, innerBytes.size() - 4)) + innerBytes.substr(innerBytes.size() - 4);
+    std::string shortChunk =
+        ChunkBytes(innerBytes.substr(0, innerBytes.size() - 4)) + innerBytes.substr(innerBytes.size() - 4);
     const Case cases[] = {
         {"reserved chunk past the end", hugeBytes, false, 0},
         {"model name past the end", nameBytes, false, 0},
@@ -547,9 +545,9 @@ std::string GroupRecord(u32 count, const std::vector<std::string>& entries, u32 
     std::string content;
     AppendU32LE(content, count);
     for (const std::string& entry : entries) {
-        content += Chunk(entry);
+        content += ChunkBytes(entry);
     }
-    record.chunks = Chunk(content);
+    record.chunks = ChunkBytes(content);
     return record.Bytes();
 }
 
@@ -593,7 +591,7 @@ TEST_F(ObjectRecord, GroupChildrenAreSavedAsRecords) {
     spawned->SetStateFlag(Object::kStateRuntime, true);
     ASSERT_TRUE(runtimeOnly->GetGroupAttributes()->AddChild(spawned, false, -1));
     const std::string saved = Saved(runtimeOnly);
-    EXPECT_EQ(saved.substr(saved.size() - 16, 8), Chunk(std::string(4, '\0')));
+    EXPECT_EQ(saved.substr(saved.size() - 16, 8), ChunkBytes(std::string(4, '\0')));
 }
 
 TEST_F(ObjectRecord, GroupEntriesFromDisk) {

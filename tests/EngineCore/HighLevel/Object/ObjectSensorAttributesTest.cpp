@@ -11,14 +11,9 @@
 #include "support/LogRecorder.h"
 #include "support/MathExpect.h"
 #include "support/MemoryFile.h"
+#include "support/ObjectRecordBytes.h"
 
 namespace {
-
-std::string Chunk(const std::string& content) {
-    std::string out;
-    AppendU32LE(out, static_cast<u32>(content.size()));
-    return out + content;
-}
 
 // One saved record of a version.
 std::string Record(u8 savedFlags, u8 id, u8 kind, u8 shape, Vector3 a, Vector3 b, float radius, u32 version,
@@ -265,7 +260,7 @@ TEST_F(ObjectSensor, LoadByVersion) {
         body += Record(0x00, 1, 2, 1, {1, 2, 3}, {4, 5, 6}, 7.0f, c.version, 0x0300, 0x0400);
         body += Record(0xFF, 9, 2, 2, {-1, -2, -3}, {1, 2, 3}, 1.0f, c.version, 0x0300, 0x0400);
         File file;
-        ASSERT_TRUE(OpenMemoryFile(file, Chunk(body) + "tail"));
+        ASSERT_TRUE(OpenMemoryFile(file, ChunkBytes(body) + "tail"));
         ASSERT_TRUE(sensors->Load(file, c.version)) << c.version;
         EXPECT_EQ(file.GetPosition(), 4 + body.size()) << c.version;
         ASSERT_EQ(sensors->GetSensorCount(), 2u) << c.version;
@@ -282,17 +277,17 @@ TEST_F(ObjectSensor, LoadByVersion) {
 TEST_F(ObjectSensor, BadChunks) {
     LogRecorder log;
     // A count far beyond the bytes: capped, one record read.
-    EXPECT_TRUE(LoadBytes(Chunk(Count(0x40000000) + Record(0, 3, 2, 1, {}, {}, 1.0f, 50)), 50));
+    EXPECT_TRUE(LoadBytes(ChunkBytes(Count(0x40000000) + Record(0, 3, 2, 1, {}, {}, 1.0f, 50)), 50));
     EXPECT_EQ(sensors->GetSensorCount(), 1u);
     // An old string longer than the chunk.
     std::string bad = Count(1) + Record(0, 3, 2, 1, {}, {}, 1.0f, 16);
     AppendU32LE(bad, 1000);
     bad += "abcd";
-    EXPECT_FALSE(LoadBytes(Chunk(bad), 15));
+    EXPECT_FALSE(LoadBytes(ChunkBytes(bad), 15));
     EXPECT_EQ(sensors->GetSensorCount(), 1u);
     // Chunks past the end, or too short for a count.
     EXPECT_FALSE(LoadBytes(LiteralBytes("\x50\x00\x00\x00\x01\x00\x00\x00"), 50));
-    EXPECT_FALSE(LoadBytes(Chunk("\x01"), 50));
+    EXPECT_FALSE(LoadBytes(ChunkBytes("\x01"), 50));
     EXPECT_FALSE(LoadBytes("", 50));
     EXPECT_EQ(sensors->GetSensorCount(), 1u);
     EXPECT_GE(log.CountPrefix("Malformed sensor chunk"), 4);

@@ -16,16 +16,11 @@
 #include "support/LogRecorder.h"
 #include "support/MathExpect.h"
 #include "support/MemoryFile.h"
+#include "support/ObjectRecordBytes.h"
 
 using namespace graphics_doubles;
 
 namespace {
-
-std::string Chunk(const std::string& content) {
-    std::string out;
-    AppendU32LE(out, static_cast<u32>(content.size()));
-    return out + content;
-}
 
 std::string Floats(std::initializer_list<float> values) {
     std::string out;
@@ -39,13 +34,13 @@ std::string Floats(std::initializer_list<float> values) {
 std::string EmitterBytes(const std::string& name, Vector3 p, Quaternion q) {
     std::string body(1, '\x01');
     AppendLengthAndText(body, name);
-    return Chunk(body + Floats({p.x, p.y, p.z, q.x, q.y, q.z, q.w}));
+    return ChunkBytes(body + Floats({p.x, p.y, p.z, q.x, q.y, q.z, q.w}));
 }
 
 std::string TrailBytes(const std::string& name, Vector3 a, Vector3 b) {
     std::string body(1, '\x01');
     AppendLengthAndText(body, name);
-    return Chunk(body + Floats({a.x, a.y, a.z, b.x, b.y, b.z}));
+    return ChunkBytes(body + Floats({a.x, a.y, a.z, b.x, b.y, b.z}));
 }
 
 Resource* NewSystem() {
@@ -116,8 +111,9 @@ TEST_F(ObjectSfx, SavedCountsAndInstances) {
     File out;
     ASSERT_TRUE(OpenMemoryFile(out, ""));
     ASSERT_TRUE(sfx->Save(out));
-    const std::string expected = Chunk("\x02" + EmitterBytes("fire", {1, 2, 3}, {0, 0, 0, 1}) +
-                                       EmitterBytes("smoke", {0, 0, 0}, {0, 0, 0.6f, 0.8f}) + std::string(1, '\0'));
+    const std::string expected =
+        ChunkBytes("\x02" + EmitterBytes("fire", {1, 2, 3}, {0, 0, 0, 1}) +
+                   EmitterBytes("smoke", {0, 0, 0}, {0, 0, 0.6f, 0.8f}) + std::string(1, '\0'));
     EXPECT_EQ(UpperHex(MemoryFileBytes(out)), UpperHex(expected));
 
     // Loaded after what is there already, linked to the owner.
@@ -143,13 +139,13 @@ TEST_F(ObjectSfx, LoadByVersionDropsMissingSystems) {
 
     // Version 24: no trail count is read; the rest of the chunk is skipped.
     u32 position = 0;
-    ASSERT_TRUE(LoadBytes(sfx, Chunk(emitters + trails) + "more", 24, &position));
+    ASSERT_TRUE(LoadBytes(sfx, ChunkBytes(emitters + trails) + "more", 24, &position));
     EXPECT_EQ(sfx->GetParticleSystemCount(), 1u) << "missing and unsafe names dropped";
     EXPECT_EQ(sfx->GetPolygonTrailCount(), 0u);
     EXPECT_EQ(position, 4 + emitters.size() + trails.size());
     EXPECT_EQ(log.Count("Bad resource file name"), 1);
 
-    ASSERT_TRUE(LoadBytes(sfx, Chunk(emitters + trails), 25));
+    ASSERT_TRUE(LoadBytes(sfx, ChunkBytes(emitters + trails), 25));
     EXPECT_EQ(sfx->GetParticleSystemCount(), 2u);
     ASSERT_EQ(sfx->GetPolygonTrailCount(), 1u);
     EXPECT_EQ(sfx->GetPolygonTrailAt(0)->GetTrail(), ribbon);
@@ -161,7 +157,7 @@ TEST_F(ObjectSfx, LoadByVersionDropsMissingSystems) {
     ASSERT_NE(flame, nullptr);
     flame->SetName(String("flame"));
     const std::string wrongType = std::string("\x00\x01", 2) + TrailBytes("flame", {}, {});
-    ASSERT_TRUE(LoadBytes(sfx, Chunk(wrongType), 25));
+    ASSERT_TRUE(LoadBytes(sfx, ChunkBytes(wrongType), 25));
     EXPECT_EQ(sfx->GetPolygonTrailCount(), 1u);
     EXPECT_EQ(log.Count("Resource 'flame' is not of type 20"), 1);
     EXPECT_EQ(flame->GetRefCount(), 1);
@@ -169,9 +165,9 @@ TEST_F(ObjectSfx, LoadByVersionDropsMissingSystems) {
 
     // Counts beyond the bytes, inner chunks past the outer one, no count.
     log.Clear();
-    EXPECT_FALSE(LoadBytes(sfx, Chunk("\xFF" + EmitterBytes("fire", {}, {0, 0, 0, 1}).substr(0, 20)), 50));
-    EXPECT_FALSE(LoadBytes(sfx, Chunk(""), 50));
-    EXPECT_FALSE(LoadBytes(sfx, Chunk("\x00"), 50)) << "no trail count";
+    EXPECT_FALSE(LoadBytes(sfx, ChunkBytes("\xFF" + EmitterBytes("fire", {}, {0, 0, 0, 1}).substr(0, 20)), 50));
+    EXPECT_FALSE(LoadBytes(sfx, ChunkBytes(""), 50));
+    EXPECT_FALSE(LoadBytes(sfx, ChunkBytes("\x00"), 50)) << "no trail count";
     EXPECT_FALSE(LoadBytes(sfx, LiteralBytes("\x09\x00\x00\x00\x00"), 50));
     EXPECT_EQ(sfx->GetParticleSystemCount(), 2u);
     EXPECT_GE(log.CountPrefix("Malformed effects chunk"), 4);

@@ -13,16 +13,11 @@
 #include "support/LogRecorder.h"
 #include "support/MathExpect.h"
 #include "support/MemoryFile.h"
+#include "support/ObjectRecordBytes.h"
 
 using namespace graphics_doubles;
 
 namespace {
-
-std::string Chunk(const std::string& content) {
-    std::string out;
-    AppendU32LE(out, static_cast<u32>(content.size()));
-    return out + content;
-}
 
 GFXMeshInstance* FailToMake() {
     return nullptr;
@@ -204,7 +199,7 @@ TEST_F(ObjectShape, SaveWritesFlagsAndInstanceData) {
     // No instance could be made: the chunk still loads, without 0x2; a
     // 0x4 without curves is cleared by the save.
     ObjectShapeAttributes::SetMeshInstanceMaker(&FailToMake);
-    EXPECT_TRUE(LoadBytes(Chunk("\x06"), 50));
+    EXPECT_TRUE(LoadBytes(ChunkBytes("\x06"), 50));
     EXPECT_EQ(shape->GetMeshInstance(), nullptr);
     EXPECT_EQ(shape->GetFlags(), 0x04);
     EXPECT_EQ(UpperHex(Saved()), "0100000000");
@@ -244,7 +239,7 @@ TEST_F(ObjectShape, LoadByVersion) {
     LogRecorder log;
     // Version 20 has no flags byte: an instance is always made and loaded.
     u32 position = 0;
-    EXPECT_TRUE(LoadBytes(Chunk(LiteralBytes("\x11\x22\x33\x44\x55")), 20, &position));
+    EXPECT_TRUE(LoadBytes(ChunkBytes(LiteralBytes("\x11\x22\x33\x44\x55")), 20, &position));
     EXPECT_NE(shape->GetMeshInstance(), nullptr);
     EXPECT_EQ(shape->GetFlags(), 0x02);
     EXPECT_EQ(PayloadMeshInstance::payload, 0x44332211u);
@@ -253,23 +248,23 @@ TEST_F(ObjectShape, LoadByVersion) {
 
     // An empty chunk changes nothing.
     const GFXMeshInstance* kept = shape->GetMeshInstance();
-    EXPECT_TRUE(LoadBytes(Chunk(""), 50));
+    EXPECT_TRUE(LoadBytes(ChunkBytes(""), 50));
     EXPECT_EQ(shape->GetMeshInstance(), kept);
     EXPECT_EQ(PayloadMeshInstance::loads, 1u);
 
     // Flags without 0x2 drop nothing, and load nothing.
-    EXPECT_TRUE(LoadBytes(Chunk("\x04"), 50));
+    EXPECT_TRUE(LoadBytes(ChunkBytes("\x04"), 50));
     EXPECT_EQ(shape->GetMeshInstance(), kept);
     EXPECT_EQ(PayloadMeshInstance::loads, 1u);
 
     // A failing instance load inside the chunk (a missing mesh) keeps the
     // instance; one that runs out of data leaves no instance.
     PayloadMeshInstance::loadResult = false;
-    EXPECT_TRUE(LoadBytes(Chunk(LiteralBytes("\x02\x01\x02\x03\x04")), 50));
+    EXPECT_TRUE(LoadBytes(ChunkBytes(LiteralBytes("\x02\x01\x02\x03\x04")), 50));
     EXPECT_NE(shape->GetMeshInstance(), nullptr);
     EXPECT_EQ(log.Count("Could not load mesh instance data"), 1);
     log.Clear();
-    EXPECT_FALSE(LoadBytes(Chunk("\x02"), 50));
+    EXPECT_FALSE(LoadBytes(ChunkBytes("\x02"), 50));
     EXPECT_EQ(shape->GetMeshInstance(), nullptr);
     EXPECT_EQ(shape->GetFlags() & ObjectShapeAttributes::kFlagMeshInstance, 0);
     EXPECT_EQ(log.Count("Could not load mesh instance data"), 1);

@@ -27,14 +27,14 @@
 
 namespace {
 
-constexpr u16 kSize = 256;
+constexpr u16 kDebugFrameSize = 256;
 
 class DebugDrawHeadless : public ::testing::Test {
 protected:
     void SetUp() override {
         GFXDevice::ResetSpecialProgramTexts();
         ASSERT_TRUE(Kernel::GetInstance()->Init(0));
-        ASSERT_TRUE(InitHeadlessDevice(Device(), kSize, kSize));
+        ASSERT_TRUE(InitHeadlessDevice(Device(), kDebugFrameSize, kDebugFrameSize));
         Kernel::GetInstance()->SetMainRenderTarget(Device()->DefaultRenderTarget);
         InstallSpecialProgramTexts();
         InstallOverlayProgramTexts();

@@ -29,7 +29,7 @@ namespace {
 
 using renderer_fakes::EffectRecordingDevice;
 
-constexpr u16 kSize = 64;
+constexpr u16 kPassFrameSize = 64;
 
 class RecordingMaker : public KernelServiceMaker {
 public:
@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Kernel::GetInstance()->Init(0));
         device = static_cast<EffectRecordingDevice*>(Kernel::GetInstance()->GetGraphicsDevice());
-        ASSERT_TRUE(InitHeadlessDevice(device, kSize, kSize));
+        ASSERT_TRUE(InitHeadlessDevice(device, kPassFrameSize, kPassFrameSize));
         renderer = std::make_unique<Renderer>();
         renderer->device = device;
         camera = factory.CreateObject(Object::kAttributeCamera, 0);

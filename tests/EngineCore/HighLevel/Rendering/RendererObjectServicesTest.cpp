@@ -27,17 +27,13 @@
 #include "EngineCore/LowLevel/Graphics/GFXSkeletonPose.h"
 #include "support/GraphicsDoubles.h"
 #include "support/MemoryFile.h"
+#include "support/RendererSteps.h"
 #include "support/SectorSectionWriter.h"
 
 namespace {
 
 using graphics_doubles::Triangle;
 using graphics_doubles::TriangleMesh;
-
-void Settle(Object* o) {
-    o->UpdateTransformHierarchy(true);
-    o->UpdateBoundingBox();
-}
 
 // A flat triangle list covering x from x0 to x1 (and -1 to 1 in y).
 std::vector<Triangle> Strip(float x0, float x1) {

@@ -20,6 +20,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXRenderMap.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
+#include "support/RendererSteps.h"
 
 namespace {
 
@@ -35,11 +36,6 @@ public:
     GFXTexture* GetTexture() const override { return texture; }
     GFXTexture* texture;
 };
-
-void Settle(Object* o) {
-    o->UpdateTransformHierarchy(true);
-    o->UpdateBoundingBox();
-}
 
 class RenderMapPasses : public ::testing::Test {
 protected:

@@ -28,6 +28,8 @@ namespace renderer_headless {
 
 // The window's width and height.
 inline constexpr u16 kWindowSize = 256;
+// The side of a terrain chunk in the terrain tests' scenes.
+inline constexpr float kTerrainChunk = 10.0f;
 
 class SceneFixture : public ::testing::Test {
 protected:

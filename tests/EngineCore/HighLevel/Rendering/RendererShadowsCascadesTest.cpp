@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 struct CameraSetup {
     glm::vec3 eye;
     glm::vec3 target;

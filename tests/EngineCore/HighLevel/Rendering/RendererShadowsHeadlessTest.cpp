@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 class ShadowsHeadless : public texture_fixture::HeadlessTextures {
 protected:
     void SetUp() override {

@@ -20,18 +20,12 @@
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "support/GraphicsDoubles.h"
 #include "support/LogRecorder.h"
+#include "support/RendererSteps.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 ObjectShapeAttributes* ShapeOf(Object* o) {
     return static_cast<ObjectShapeAttributes*>(o->GetAttributes(Object::kAttributeShape));
-}
-
-void Settle(Object* o) {
-    o->UpdateTransformHierarchy(true);
-    o->UpdateBoundingBox();
 }
 
 bool Contains(const Array<Object*>& list, const Object* object) {

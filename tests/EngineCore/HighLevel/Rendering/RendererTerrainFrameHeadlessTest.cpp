@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr float kChunk = 10.0f;
+using renderer_headless::kTerrainChunk;
 
 class TerrainFrame : public renderer_headless::SceneFixture {
 protected:
@@ -51,10 +51,10 @@ protected:
                 u32 index = 0;
                 ASSERT_TRUE(terrain->AddChunk(index));
                 TerrainChunk& chunk = terrain->GetChunkAt(index);
-                const float x0 = static_cast<float>(x) * kChunk;
-                const float z0 = static_cast<float>(z) * kChunk;
-                chunk.SetBox({{x0, 0.0f, z0}, {x0 + kChunk, 0.0f, z0 + kChunk}});
-                chunk.GetObject()->GetTransform().SetTranslation({x0 + kChunk / 2, 0.0f, z0 + kChunk / 2},
+                const float x0 = static_cast<float>(x) * kTerrainChunk;
+                const float z0 = static_cast<float>(z) * kTerrainChunk;
+                chunk.SetBox({{x0, 0.0f, z0}, {x0 + kTerrainChunk, 0.0f, z0 + kTerrainChunk}});
+                chunk.GetObject()->GetTransform().SetTranslation({x0 + kTerrainChunk / 2, 0.0f, z0 + kTerrainChunk / 2},
                                                                  Transform::kSpaceGlobal);
                 chunk.GetObject()->UpdateTransformHierarchy(true);
                 ASSERT_TRUE(chunk.heightGrid.Resize(3));

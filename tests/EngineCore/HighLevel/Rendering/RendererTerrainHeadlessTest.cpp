@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr float kChunk = 10.0f;
+using renderer_headless::kTerrainChunk;
 
 class TerrainHeadless : public renderer_headless::SceneFixture {
 protected:
@@ -67,7 +67,7 @@ protected:
         mScene->EditEnvironment().BackgroundColor = 0x182838FF;
         mScene->EditEnvironment().AmbientColor = 0x404040FF;
         Terrain* terrain = mScene->GetTerrain();
-        mBuilt = terrain_trees::Build(*terrain, 2, kChunk);
+        mBuilt = terrain_trees::Build(*terrain, 2, kTerrainChunk);
         terrain->SetFlags(Terrain::kFlagChunkLights | Terrain::kFlagPerPixelLighting);
         terrain->SetColour(0, 0x101010FF);
         terrain->SetColour(1, 0x404040FF);
@@ -157,7 +157,7 @@ TEST_F(TerrainHeadless, ParticleLayerQuadsStandOnTheTerrain) {
     for (u32 i = 0; i < 9; ++i) {
         const Vector3 at = {4.0f + 6.0f * static_cast<float>(i % 3), 0.0f, 4.0f + 6.0f * static_cast<float>(i / 3)};
         TerrainChunk& chunk =
-            terrain->GetChunkAt(static_cast<u32>(at.x / kChunk) + 2 * static_cast<u32>(at.z / kChunk));
+            terrain->GetChunkAt(static_cast<u32>(at.x / kTerrainChunk) + 2 * static_cast<u32>(at.z / kTerrainChunk));
         u32 slot = 0;
         if (!chunk.vegetation.Find(index, &slot)) {
             ASSERT_TRUE(chunk.vegetation.AddKey(index));

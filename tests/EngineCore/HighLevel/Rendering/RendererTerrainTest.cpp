@@ -23,6 +23,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "support/GraphicsDoubles.h"
 #include "support/RendererFakeDevices.h"
+#include "support/RendererSteps.h"
 #include "support/TerrainTrees.h"
 
 namespace {
@@ -62,15 +63,6 @@ public:
     bool BindDrawProgram(GFXDevice*) override { return true; }
     std::vector<ChunkDraw> draws;
 };
-
-void SetBoxFrustum(Renderer& renderer, const Box& box) {
-    renderer.frustum[0] = {-1, 0, 0, box.max.x};
-    renderer.frustum[1] = {1, 0, 0, -box.min.x};
-    renderer.frustum[2] = {0, 1, 0, -box.min.y};
-    renderer.frustum[3] = {0, -1, 0, box.max.y};
-    renderer.frustum[4] = {0, 0, -1, box.max.z};
-    renderer.frustum[5] = {0, 0, 1, -box.min.z};
-}
 
 class TerrainDrawing : public ::testing::Test {
 protected:

@@ -37,6 +37,7 @@
 #include "support/GraphicsDoubles.h"
 #include "support/KernelDoubles.h"
 #include "support/MemoryFile.h"
+#include "support/RendererSteps.h"
 #include "support/SectorSectionWriter.h"
 
 namespace {
@@ -45,15 +46,6 @@ using graphics_doubles::Triangle;
 using graphics_doubles::TriangleMesh;
 
 constexpr u32 kAlwaysVisible = 0x800;
-
-void SetBoxFrustum(Renderer& renderer, const Box& box) {
-    renderer.frustum[0] = {-1, 0, 0, box.max.x};
-    renderer.frustum[1] = {1, 0, 0, -box.min.x};
-    renderer.frustum[2] = {0, 1, 0, -box.min.y};
-    renderer.frustum[3] = {0, -1, 0, box.max.y};
-    renderer.frustum[4] = {0, 0, -1, box.max.z};
-    renderer.frustum[5] = {0, 0, 1, -box.min.z};
-}
 
 // Two triangles (six vertices) filling the unit square of the XY plane
 // around the origin.
@@ -68,11 +60,6 @@ ObjectShapeAttributes* ShapeOf(Object* o) {
 
 ObjectLightAttributes* LightOf(Object* o) {
     return static_cast<ObjectLightAttributes*>(o->GetAttributes(Object::kAttributeLight));
-}
-
-void Settle(Object* o) {
-    o->UpdateTransformHierarchy(true);
-    o->UpdateBoundingBox();
 }
 
 // f = 0 fades out at once; other factors are reached by one update.

@@ -24,6 +24,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "EngineCore/Startup/KernelServiceMaker.h"
+#include "support/ByteHelpers.h"
 #include "support/GLRecorder.h"
 #include "support/GraphicsDoubles.h"
 #include "support/KernelDoubles.h"
@@ -32,7 +33,8 @@
 
 namespace {
 
-class ReadyDevice : public GFXDevice {
+// A device a test can make not ready.
+class SwitchableDevice : public GFXDevice {
 public:
     bool IsInitialized() const override { return ready; }
     bool IsContextLost() const override { return false; }
@@ -41,7 +43,7 @@ public:
 
 class Maker : public KernelServiceMaker {
 public:
-    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, ReadyDevice); }
+    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, SwitchableDevice); }
 };
 
 std::string U8(u8 v) {
@@ -50,11 +52,8 @@ std::string U8(u8 v) {
 std::string U16(u16 v) {
     return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
 }
-std::string U32(u32 v) {
-    return U16(static_cast<u16>(v & 0xFFFF)) + U16(static_cast<u16>(v >> 16));
-}
 std::string Header(u32 id, u8 format, u16 width, u16 height, u32 dataSize) {
-    return U32(id) + U8(format) + U16(width) + U16(height) + U32(dataSize);
+    return U32LEBytes(id) + U8(format) + U16(width) + U16(height) + U32LEBytes(dataSize);
 }
 std::string Deflate(const std::string& raw) {
     std::string out(compressBound(raw.size()), '\0');
@@ -122,7 +121,9 @@ protected:
         GFXDeviceGLES2::ActiveDriverId = savedDriver;
         GFXDeviceGLES2::Current = savedCurrent;
     }
-    static ReadyDevice* Device() { return static_cast<ReadyDevice*>(Kernel::GetInstance()->GetGraphicsDevice()); }
+    static SwitchableDevice* Device() {
+        return static_cast<SwitchableDevice*>(Kernel::GetInstance()->GetGraphicsDevice());
+    }
 
     void SetOption33(u32 value) {
         if (game == nullptr) {
@@ -308,7 +309,7 @@ TEST_F(Lightmaps, RemoveUnusedKeepsObjectsWithCoordinates) {
 
     // Every object gone: the save writes a count of 0.
     ASSERT_TRUE(scene->RemoveObject(with, false));
-    EXPECT_EQ(Save(), U8(2) + U32(0));
+    EXPECT_EQ(Save(), U8(2) + U32LEBytes(0));
     EXPECT_EQ(manager->GetCount(), 0u);
 }
 
@@ -318,8 +319,8 @@ TEST_F(Lightmaps, SectionBytesAndRoundTrip) {
     const std::string rgb = Image(6, 5, 3, 1);
     const std::string packed = Image(7, 3, 2, 2);
     ASSERT_TRUE(manager->SetLightmap(second->GetID(), 1, 7, 3, Bytes(packed)));
-    EXPECT_EQ(Save(), U8(2) + U32(1) + Header(second->GetID(), 1, 7, 3, 42) + U32(static_cast<u32>(Deflate(packed).size())) +
-                          Deflate(packed));
+    EXPECT_EQ(Save(), U8(2) + U32LEBytes(1) + Header(second->GetID(), 1, 7, 3, 42) +
+                          U32LEBytes(static_cast<u32>(Deflate(packed).size())) + Deflate(packed));
 
     ASSERT_TRUE(manager->SetLightmap(first->GetID(), 0, 6, 5, Bytes(rgb)));
     const std::string saved = Save();
@@ -334,8 +335,8 @@ TEST_F(Lightmaps, SectionBytesAndRoundTrip) {
 
     // Version 1 holds the images raw.
     manager->RemoveAll();
-    ASSERT_TRUE(Load(U8(1) + U32(2) + Header(first->GetID(), 0, 6, 5, 90) + rgb + Header(second->GetID(), 1, 7, 3, 42) +
-                     packed));
+    ASSERT_TRUE(Load(U8(1) + U32LEBytes(2) + Header(first->GetID(), 0, 6, 5, 90) + rgb +
+                     Header(second->GetID(), 1, 7, 3, 42) + packed));
     EXPECT_EQ(Save(), saved);
 }
 
@@ -345,8 +346,8 @@ TEST_F(Lightmaps, TheGameKernelWritesTheImagesBack) {
     ASSERT_EQ(Kernel::GetInstance()->GetStartMode(), 1);
     Object* o = AddShape();
     const std::string image = Image(16, 8, 3);
-    const std::string section =
-        U8(2) + U32(1) + Header(o->GetID(), 0, 16, 8, 384) + U32(static_cast<u32>(Deflate(image).size())) + Deflate(image);
+    const std::string section = U8(2) + U32LEBytes(1) + Header(o->GetID(), 0, 16, 8, 384) +
+                                U32LEBytes(static_cast<u32>(Deflate(image).size())) + Deflate(image);
     ASSERT_TRUE(Load(section));
     EXPECT_EQ(Save(), section);
 }
@@ -357,7 +358,7 @@ TEST_F(Lightmaps, BadEntriesAreSkippedAndTheNextOneStillReads) {
     Object* next = AddShape();
     const std::string good = Image(2, 2, 3);
     const std::string goodEntry =
-        Header(next->GetID(), 0, 2, 2, 12) + U32(static_cast<u32>(Deflate(good).size())) + Deflate(good);
+        Header(next->GetID(), 0, 2, 2, 12) + U32LEBytes(static_cast<u32>(Deflate(good).size())) + Deflate(good);
     const std::string nine = Deflate(Image(3, 1, 3));
     const std::string big = Deflate(std::string(8193u * 3u, '\0'));
     struct Case {
@@ -365,35 +366,37 @@ TEST_F(Lightmaps, BadEntriesAreSkippedAndTheNextOneStillReads) {
         std::string entry;  // version 2, followed by the good entry
     };
     const Case cases[] = {
-        {"short inflate", Header(o->GetID(), 0, 2, 2, 12) + U32(static_cast<u32>(nine.size())) + nine},
-        {"size not the image's", Header(o->GetID(), 0, 2, 2, 9) + U32(static_cast<u32>(nine.size())) + nine},
-        {"unknown format", Header(o->GetID(), 2, 3, 1, 3) + U32(static_cast<u32>(nine.size())) + nine},
-        {"side above 8192", Header(o->GetID(), 0, 8193, 1, 8193 * 3) + U32(static_cast<u32>(big.size())) + big},
-        {"no compressed data", Header(o->GetID(), 0, 2, 2, 12) + U32(0)},
-        {"corrupt stream", Header(o->GetID(), 0, 2, 2, 12) + U32(4) + "abcd"},
-        {"missing object", Header(4242, 0, 2, 2, 12) + U32(static_cast<u32>(Deflate(good).size())) + Deflate(good)},
+        {"short inflate", Header(o->GetID(), 0, 2, 2, 12) + U32LEBytes(static_cast<u32>(nine.size())) + nine},
+        {"size not the image's", Header(o->GetID(), 0, 2, 2, 9) + U32LEBytes(static_cast<u32>(nine.size())) + nine},
+        {"unknown format", Header(o->GetID(), 2, 3, 1, 3) + U32LEBytes(static_cast<u32>(nine.size())) + nine},
+        {"side above 8192", Header(o->GetID(), 0, 8193, 1, 8193 * 3) + U32LEBytes(static_cast<u32>(big.size())) + big},
+        {"no compressed data", Header(o->GetID(), 0, 2, 2, 12) + U32LEBytes(0)},
+        {"corrupt stream", Header(o->GetID(), 0, 2, 2, 12) + U32LEBytes(4) + "abcd"},
+        {"missing object",
+         Header(4242, 0, 2, 2, 12) + U32LEBytes(static_cast<u32>(Deflate(good).size())) + Deflate(good)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         manager->RemoveAll();
-        EXPECT_TRUE(Load(U8(2) + U32(2) + c.entry + goodEntry));
+        EXPECT_TRUE(Load(U8(2) + U32LEBytes(2) + c.entry + goodEntry));
         EXPECT_EQ(manager->GetEntry(o->GetID()), nullptr);
         EXPECT_NE(manager->GetEntry(next->GetID()), nullptr);
     }
     EXPECT_GE(log.CountPrefix("Skipped the light map"), 6);
 
     // Cut sections fail without reading past the end.
-    const std::string whole = U8(2) + U32(1) + goodEntry;
+    const std::string whole = U8(2) + U32LEBytes(1) + goodEntry;
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         manager->RemoveAll();
         EXPECT_FALSE(Load(whole.substr(0, cut))) << cut;
         EXPECT_EQ(manager->GetCount(), 0u) << cut;
     }
-    EXPECT_FALSE(Load(U8(2) + U32(0x10000000u) + goodEntry));
-    EXPECT_FALSE(Load(U8(3) + U32(0)));
+    EXPECT_FALSE(Load(U8(2) + U32LEBytes(0x10000000u) + goodEntry));
+    EXPECT_FALSE(Load(U8(3) + U32LEBytes(0)));
     // Version 1 with a wrong size steps over the raw bytes.
     manager->RemoveAll();
-    EXPECT_TRUE(Load(U8(1) + U32(2) + Header(o->GetID(), 0, 2, 2, 5) + "abcde" + Header(next->GetID(), 0, 2, 2, 12) + good));
+    EXPECT_TRUE(Load(U8(1) + U32LEBytes(2) + Header(o->GetID(), 0, 2, 2, 5) + "abcde" +
+                     Header(next->GetID(), 0, 2, 2, 12) + good));
     EXPECT_EQ(manager->GetCount(), 1u);
     EXPECT_NE(manager->GetEntry(next->GetID()), nullptr);
 }

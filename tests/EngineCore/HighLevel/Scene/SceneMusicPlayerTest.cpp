@@ -11,6 +11,7 @@
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Sound/SNDMusic.h"
+#include "support/ByteHelpers.h"
 #include "support/KernelDoubles.h"
 #include "support/LogRecorder.h"
 #include "support/MemoryFile.h"
@@ -19,11 +20,6 @@
 namespace {
 
 using Calls = std::vector<std::string>;
-
-std::string U32(u32 v) {
-    return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
-}
 
 class MusicPlayer : public ::testing::Test {
 protected:
@@ -248,7 +244,8 @@ TEST_F(MusicPlayer, ResetClearCopyAndResources) {
 }
 
 TEST_F(MusicPlayer, SectionKeepsIndicesOfEmptyNames) {
-    const std::string bytes = std::string("\x01", 1) + U32(3) + U32(1) + "a" + U32(0) + U32(1) + "b";
+    const std::string bytes =
+        std::string("\x01", 1) + U32LEBytes(3) + U32LEBytes(1) + "a" + U32LEBytes(0) + U32LEBytes(1) + "b";
     ASSERT_TRUE(Load(bytes));
     EXPECT_EQ(player.GetMusic(0), a);
     EXPECT_EQ(player.GetMusic(1), nullptr);
@@ -272,10 +269,10 @@ TEST_F(MusicPlayer, SectionRoundTripKeepsIndices) {
     };
     const std::string version("\x01", 1);
     const Case cases[] = {
-        {{}, version + U32(0)},
-        {{0, 2}, version + U32(3) + U32(1) + "a" + U32(0) + U32(1) + "b"},
-        {{1}, version + U32(2) + U32(0) + U32(1) + "a"},
-        {{0, 1}, version + U32(2) + U32(1) + "a" + U32(1) + "b"},
+        {{}, version + U32LEBytes(0)},
+        {{0, 2}, version + U32LEBytes(3) + U32LEBytes(1) + "a" + U32LEBytes(0) + U32LEBytes(1) + "b"},
+        {{1}, version + U32LEBytes(2) + U32LEBytes(0) + U32LEBytes(1) + "a"},
+        {{0, 1}, version + U32LEBytes(2) + U32LEBytes(1) + "a" + U32LEBytes(1) + "b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.size());
@@ -306,10 +303,10 @@ TEST_F(MusicPlayer, BadSectionsAreRefused) {
     };
     const Case cases[] = {
         {"empty", "", false, 0},
-        {"count above the bytes", head + U32(3) + U32(1) + "a", false, 0},
-        {"name longer than the bytes", head + U32(2) + U32(1) + "a" + U32(50), false, 1},
-        {"unsafe name", head + U32(2) + U32(4) + "../a" + U32(1) + "b", true, 1},
-        {"missing music", head + U32(1) + U32(4) + "none", true, 0},
+        {"count above the bytes", head + U32LEBytes(3) + U32LEBytes(1) + "a", false, 0},
+        {"name longer than the bytes", head + U32LEBytes(2) + U32LEBytes(1) + "a" + U32LEBytes(50), false, 1},
+        {"unsafe name", head + U32LEBytes(2) + U32LEBytes(4) + "../a" + U32LEBytes(1) + "b", true, 1},
+        {"missing music", head + U32LEBytes(1) + U32LEBytes(4) + "none", true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

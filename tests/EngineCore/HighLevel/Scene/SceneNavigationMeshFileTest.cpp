@@ -16,7 +16,6 @@
 namespace {
 
 using Node = SceneNavigationMesh::NavigationNode;
-constexpr u16 kBorder = SceneNavigationMesh::kNodeBorder;
 
 bool LoadSection(SceneNavigationMesh& mesh, const std::string& bytes) {
     File file;
@@ -239,7 +238,7 @@ TEST(SceneNavigationMeshFile, LinksOutsideTheMeshAreCut) {
     EXPECT_EQ(node.links[0], -1);
     EXPECT_EQ(node.links[5], -1);
     EXPECT_EQ(node.links[1], source.GetNavigationNode(9).links[1]);
-    EXPECT_EQ(node.flags, kBorder);
+    EXPECT_EQ(node.flags, SceneNavigationMesh::kNodeBorder);
     EXPECT_EQ(mesh.GetNavigationNode(8).flags, source.GetNavigationNode(8).flags);
 }
 

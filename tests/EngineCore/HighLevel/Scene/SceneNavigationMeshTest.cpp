@@ -24,7 +24,6 @@
 namespace {
 
 using Node = SceneNavigationMesh::NavigationNode;
-constexpr u16 kBorder = SceneNavigationMesh::kNodeBorder;
 constexpr u16 kTaken = SceneNavigationMesh::kNodeReserved;
 constexpr u16 kDisabled = SceneNavigationMesh::kNodeDisabled;
 
@@ -255,7 +254,7 @@ TEST(SceneNavigationMeshRebuild, SingleNodeAndIslands) {
     for (const i32 link : only.links) {
         EXPECT_EQ(link, -1);
     }
-    EXPECT_EQ(only.flags, kBorder);
+    EXPECT_EQ(only.flags, SceneNavigationMesh::kNodeBorder);
     EXPECT_EQ(single.GetRowCount(), 1u);
     ASSERT_EQ(single.GetClusterCount(), 1u);
     EXPECT_EQ(single.GetCluster(0).GetCount(), 1u);
@@ -418,7 +417,7 @@ TEST(SceneNavigationMeshRebuild, LargeGridMatchesBruteForce) {
             EXPECT_EQ(node.links[s], link) << "node " << i << " slot " << s;
             border = border || (s < 4 && link == -1);
         }
-        EXPECT_EQ(node.flags, border ? kBorder : 0) << i;
+        EXPECT_EQ(node.flags, border ? SceneNavigationMesh::kNodeBorder : 0) << i;
     }
 
     // Rows: one per x, in node order.

@@ -36,8 +36,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 class ReadyDevice : public GFXDevice {
 public:
     bool IsInitialized() const override { return true; }

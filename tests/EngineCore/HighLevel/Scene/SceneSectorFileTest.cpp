@@ -15,12 +15,6 @@
 
 namespace {
 
-bool LoadSection(SceneSectorManager& manager, const std::string& bytes, u32 version = 42) {
-    File file;
-    EXPECT_TRUE(OpenMemoryFile(file, bytes));
-    return manager.Load(file, version);
-}
-
 std::string SaveSection(const SceneSectorManager& manager) {
     File file;
     EXPECT_TRUE(OpenMemoryFile(file, ""));

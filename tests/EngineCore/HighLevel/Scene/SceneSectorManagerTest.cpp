@@ -47,12 +47,6 @@ SectorSectionBytes FiveSectors() {
     return section;
 }
 
-bool LoadSection(SceneSectorManager& manager, const std::string& bytes, u32 version = 42) {
-    File file;
-    EXPECT_TRUE(OpenMemoryFile(file, bytes));
-    return manager.Load(file, version);
-}
-
 // The frustum of an axis-aligned box: six planes facing in.
 Frustum BoxFrustum(const Box& box) {
     Frustum f;

@@ -9,6 +9,13 @@
 #include "support/GLRecorder.h"
 #include "support/SpecialProgramTexts.h"
 
+// The vertex layout of particle and trail draws: position, RGBA colour, uv.
+struct ColoredVertex {
+    float position[3];
+    u8 color[4];
+    float uv[2];
+};
+
 class DriverFixture : public mesh_test::MeshFixture {
 protected:
     void SetUp() override {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -100,5 +101,38 @@ protected:
     kernel_doubles::ScopedServiceMaker mInstalled{&mMaker};
     TempDir mDir;
 };
+
+// A vertex's position, normal and first texture coordinates.
+struct Vertex {
+    Vector3 position;
+    Vector3 normal;
+    float u;
+    float v;
+};
+
+// Vertex i of a buffer, read through its layout (elements the format lacks
+// stay zero).
+inline Vertex ReadVertex(const GFXVertexBuffer* buffer, u32 i) {
+    Vertex out = {};
+    const GFXVertexFormat& layout = buffer->GetLayout();
+    const u8* from = buffer->GetData() + i * buffer->GetStride();
+    if (layout.position >= 0) {
+        std::memcpy(&out.position, from + layout.position, 12);
+    }
+    if (layout.normal >= 0) {
+        std::memcpy(&out.normal, from + layout.normal, 12);
+    }
+    if (layout.texCoord0 >= 0) {
+        float uv[2];
+        std::memcpy(uv, from + layout.texCoord0, 8);
+        out.u = uv[0];
+        out.v = uv[1];
+    }
+    return out;
+}
+
+inline bool Near(const Vector3& a, const Vector3& b, float tolerance = 1e-5f) {
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
+}
 
 }  // namespace mesh_test

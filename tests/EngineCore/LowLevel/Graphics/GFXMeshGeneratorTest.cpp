@@ -17,23 +17,9 @@ namespace {
 
 using mesh_test::MeshFixture;
 using MeshGenerator = MeshFixture;
-
-struct Vertex {
-    Vector3 position;
-    Vector3 normal;
-    float u;
-    float v;
-};
-
-Vertex ReadVertex(const GFXVertexBuffer* buffer, u32 i) {
-    Vertex out;
-    std::memcpy(&out, buffer->GetData() + i * 32, sizeof(out));
-    return out;
-}
-
-bool Near(const Vector3& a, const Vector3& b, float tolerance = 1e-5f) {
-    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
-}
+using mesh_test::Near;
+using mesh_test::ReadVertex;
+using mesh_test::Vertex;
 
 GFXMeshGenerator& Generator() {
     return GFXMeshGenerator::Get();

@@ -13,13 +13,9 @@
 namespace {
 
 using mesh_test::MeshFixture;
-
-struct Vertex {
-    Vector3 position;
-    Vector3 normal;
-    float u;
-    float v;
-};
+using mesh_test::Near;
+using mesh_test::ReadVertex;
+using mesh_test::Vertex;
 
 // Vertices in any format with position, normal and texture coordinates
 // (elements the format lacks are skipped), one reference.
@@ -45,29 +41,6 @@ GFXVertexBuffer* MakeBuffer(const std::vector<Vertex>& vertices, u8 format = 1) 
     }
     buffer->Unlock();
     return buffer;
-}
-
-Vertex ReadVertex(const GFXVertexBuffer* buffer, u32 i) {
-    Vertex out = {};
-    const GFXVertexFormat& layout = buffer->GetLayout();
-    const u8* from = buffer->GetData() + i * buffer->GetStride();
-    if (layout.position >= 0) {
-        std::memcpy(&out.position, from + layout.position, 12);
-    }
-    if (layout.normal >= 0) {
-        std::memcpy(&out.normal, from + layout.normal, 12);
-    }
-    if (layout.texCoord0 >= 0) {
-        float uv[2];
-        std::memcpy(uv, from + layout.texCoord0, 8);
-        out.u = uv[0];
-        out.v = uv[1];
-    }
-    return out;
-}
-
-bool Near(const Vector3& a, const Vector3& b, float tolerance = 1e-5f) {
-    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
 }
 
 Vertex At(float x, float y, float z) {

@@ -13,9 +13,9 @@
 
 namespace {
 
-struct Draws {
+struct FixedDraws {
     float value = 0.5f;
-    static float Next(void* self) { return static_cast<Draws*>(self)->value; }
+    static float Next(void* self) { return static_cast<FixedDraws*>(self)->value; }
 };
 
 class InstanceParticles : public ::testing::Test {
@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         system = MEM_NEW(kMemoryTagResources, GFXParticleSystem);
         system->SetSynchronousUpdate(true);
-        instance.SetRandom({&Draws::Next, &draws});
+        instance.SetRandom({&FixedDraws::Next, &draws});
     }
     void TearDown() override {
         GFXParticleSystemInstance::SetUpdaterRunning(false);
@@ -40,7 +40,7 @@ protected:
         }
     }
 
-    Draws draws;
+    FixedDraws draws;
     GFXParticleSystem* system = nullptr;
     GFXParticleSystemInstance instance;
 };

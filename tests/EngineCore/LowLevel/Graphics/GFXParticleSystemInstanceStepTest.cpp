@@ -15,11 +15,11 @@ namespace {
 constexpr float kParticlePi = 3.14159265f;
 
 // A fixed sequence of draws, repeated.
-struct Draws {
+struct ScriptedDraws {
     std::vector<float> values;
     size_t next = 0;
     static float Next(void* self) {
-        Draws* d = static_cast<Draws*>(self);
+        ScriptedDraws* d = static_cast<ScriptedDraws*>(self);
         const float v = d->values[d->next % d->values.size()];
         ++d->next;
         return v;
@@ -191,8 +191,8 @@ TEST_F(ParticleStepTest, ShapesStayWithinTheirShape) {
 }
 
 TEST_F(ParticleStepTest, EmitterRotation) {
-    Draws draws{{0.25f, 0.75f, 0.5f}};
-    settings.random = {&Draws::Next, &draws};
+    ScriptedDraws draws{{0.25f, 0.75f, 0.5f}};
+    settings.random = {&ScriptedDraws::Next, &draws};
     system->SetEmitterShape(GFXParticleSystem::kShapeRing);
     system->SetShapeParameter(0, 0.0f);
     system->SetShapeParameter(1, 2.0f);

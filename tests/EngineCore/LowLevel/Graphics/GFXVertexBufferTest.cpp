@@ -39,7 +39,7 @@ protected:
     }
 };
 
-std::string Bytes(const GFXVertexBuffer* buffer) {
+std::string VertexBytes(const GFXVertexBuffer* buffer) {
     return std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetCount() * buffer->GetStride());
 }
 
@@ -77,7 +77,7 @@ TEST_F(VertexBufferTest, FormatTableGivesStridesAndOffsets) {
         buffer->Release();
     }
     GFXVertexBuffer* buffer = Make(9, 10);
-    EXPECT_EQ(Bytes(buffer), std::string(400, '\0'));
+    EXPECT_EQ(VertexBytes(buffer), std::string(400, '\0'));
     EXPECT_EQ(buffer->GetLayout().texCoord1, 32);
     EXPECT_EQ(buffer->GetLayout().color, -1);
     EXPECT_EQ(buffer->GetCountInUse(), 10u);
@@ -93,7 +93,7 @@ TEST_F(VertexBufferTest, RecordSavesAndRefusesBadForms) {
     ASSERT_TRUE(buffer->Save(out));
     const std::string saved = MemoryFileBytes(out);
     EXPECT_EQ(saved.substr(0, 11), std::string("\xFF\xFF\xFF\xFF\x01\x03\x00\x00\x00\x10\x05", 11));
-    EXPECT_EQ(saved.substr(11), Bytes(buffer));
+    EXPECT_EQ(saved.substr(11), VertexBytes(buffer));
 
     GFXVertexBuffer* loaded = nullptr;
     ASSERT_TRUE(GFXVertexBuffer::New(&loaded));
@@ -101,14 +101,14 @@ TEST_F(VertexBufferTest, RecordSavesAndRefusesBadForms) {
     ASSERT_TRUE(OpenMemoryFile(in, saved));
     ASSERT_TRUE(loaded->Load(in));
     EXPECT_EQ(loaded->GetFormatCode(), 5u);
-    EXPECT_EQ(Bytes(loaded), Bytes(buffer));
+    EXPECT_EQ(VertexBytes(loaded), VertexBytes(buffer));
 
     // The older form: count, stride, format; a stride of 4 means colours.
     File old;
     ASSERT_TRUE(OpenMemoryFile(old, std::string("\x02\x00\x00\x00\x04\x09", 6) + "abcdefgh"));
     ASSERT_TRUE(loaded->Load(old));
     EXPECT_EQ(loaded->GetFormatCode(), 3u);
-    EXPECT_EQ(Bytes(loaded), "abcdefgh");
+    EXPECT_EQ(VertexBytes(loaded), "abcdefgh");
 
     struct Bad {
         const char* what;
@@ -182,18 +182,18 @@ TEST_F(VertexBufferTest, LocksReachTheDeviceBuffer) {
 TEST_F(VertexBufferTest, ResizeKeepsLeadingVertices) {
     GFXVertexBuffer* buffer = Make(5, 100);
     Fill(buffer);
-    const std::string full = Bytes(buffer);
+    const std::string full = VertexBytes(buffer);
     ASSERT_TRUE(buffer->Resize(50));
-    EXPECT_EQ(Bytes(buffer), full.substr(0, 800));
+    EXPECT_EQ(VertexBytes(buffer), full.substr(0, 800));
     ASSERT_TRUE(buffer->Resize(100));
-    EXPECT_EQ(Bytes(buffer), full.substr(0, 800) + std::string(800, '\0'));
+    EXPECT_EQ(VertexBytes(buffer), full.substr(0, 800) + std::string(800, '\0'));
     EXPECT_EQ(buffer->GetCountInUse(), 100u);
     ASSERT_TRUE(buffer->Resize(0));
     EXPECT_EQ(buffer->GetCount(), 0u);
     EXPECT_EQ(buffer->GetData(), nullptr);
     EXPECT_EQ(buffer->GetDeviceBuffer(), 0u);
     ASSERT_TRUE(buffer->Resize(100));
-    EXPECT_EQ(Bytes(buffer), std::string(1600, '\0'));
+    EXPECT_EQ(VertexBytes(buffer), std::string(1600, '\0'));
     EXPECT_NE(buffer->GetDeviceBuffer(), 0u);
     buffer->Release();
 }

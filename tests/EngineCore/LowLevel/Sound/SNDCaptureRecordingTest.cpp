@@ -24,12 +24,12 @@
 
 namespace {
 
-class Device : public SNDDevice {
+class CapturingDevice : public SNDDevice {
 public:
-    Device()
+    CapturingDevice()
         : backend(MEM_NEW(kMemoryTagSounds, FakeCaptureBackend)),
           capture(MEM_NEW(kMemoryTagSounds, SNDCapture, this, backend)) {}
-    ~Device() override {
+    ~CapturingDevice() override {
         MEM_DELETE(capture);
         DestroyConverter();
     }
@@ -150,7 +150,7 @@ protected:
         ASSERT_TRUE(capture->EnableCapture(true));
     }
     void TearDown() override { Kernel::GetInstance()->SetCacheCreateFromBufferCallback(nullptr, nullptr); }
-    Device device;
+    CapturingDevice device;
     SNDCapture* capture = nullptr;
     FakeCaptureBackend* backend = nullptr;
 };

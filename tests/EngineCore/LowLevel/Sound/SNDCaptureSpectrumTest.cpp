@@ -12,7 +12,7 @@
 
 namespace {
 
-class Device : public SNDDevice {
+class ReadySoundDevice : public SNDDevice {
 public:
     bool IsInitialized() const override { return true; }
 };
@@ -42,7 +42,7 @@ protected:
         }
         return levels;
     }
-    Device device;
+    ReadySoundDevice device;
     FakeCaptureBackend* backend = nullptr;
     SNDCapture* capture = nullptr;
 };
@@ -125,7 +125,7 @@ TEST_F(SNDCaptureSpectrum, LoweringTheSizeLeavesTheUpperLevels) {
 }
 
 TEST(SNDCaptureSpectrumRates, SnapFallBackAndActivity) {
-    Device device;
+    ReadySoundDevice device;
     struct Case {
         u32 asked;
         u32 kept;

@@ -11,7 +11,7 @@
 
 namespace {
 
-class Device : public SNDDevice {
+class SwitchableSoundDevice : public SNDDevice {
 public:
     bool IsInitialized() const override { return initialized; }
     bool IsSuspended() const override { return suspended; }
@@ -30,7 +30,7 @@ TEST(SNDCapture, NothingStartsWhileTheDeviceIsUnusable) {
     const Case cases[] = {{"not initialised", false, false}, {"suspended", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Device device;
+        SwitchableSoundDevice device;
         auto* backend = MEM_NEW(kMemoryTagSounds, FakeCaptureBackend);
         SNDCapture capture(&device, backend);
         device.initialized = c.initialized;

@@ -33,6 +33,11 @@ struct MidpointRandom {
     static float Draw(void* context, float low, float high);
 };
 
+// A bolt made as the script API makes it, from its arguments.
+inline std::unique_ptr<PowerBolt> New(const std::vector<OVXX::AIVariable>& arguments) {
+    return std::make_unique<PowerBolt>(static_cast<i32>(arguments.size()), arguments.data());
+}
+
 class BoltFixture : public ::testing::Test {
 protected:
     using Value = OVXX::AIVariable;

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr u32 kTouch = 5;
-
 // The lines from the first that equals first to the first after it that
 // equals last, both included; empty when either is missing.
 std::vector<std::string> Slice(const std::vector<std::string>& lines, const std::string& first,

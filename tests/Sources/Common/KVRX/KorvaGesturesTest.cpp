@@ -8,6 +8,7 @@
 
 #include "Common/KVRX/KorvaGestures.h"
 #include "Sources/support/GestureScenario.h"
+#include "support/FloatValues.h"
 
 using namespace gesture_scenario;
 
@@ -21,7 +22,6 @@ std::string DetectedLine(u32 id) {
     return "info: [INPUT] GestureManager::CheckGestures(). Gesture detected for player 0: " + std::to_string(id) + ".";
 }
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "Sources/support/PathQueueWorld.h"
+#include "support/FloatValues.h"
 #include "support/LogRecorder.h"
 
 namespace {
@@ -33,8 +34,6 @@ std::vector<std::string> LinesOf(PathQueueWorld& world, LogRecorder::Level level
     }
     return lines;
 }
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 class PathQueueFixture : public ::testing::Test {
 protected:

@@ -18,10 +18,6 @@ using Value = OVXX::AIVariable;
 
 namespace {
 
-std::unique_ptr<PowerBolt> New(const std::vector<Value>& arguments) {
-    return std::make_unique<PowerBolt>(static_cast<i32>(arguments.size()), arguments.data());
-}
-
 constexpr float kTolerance = 1e-4f;
 
 void ExpectAt(const float (&actual)[3], const V3& expected, const std::string& what) {

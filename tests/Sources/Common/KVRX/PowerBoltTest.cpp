@@ -18,10 +18,6 @@ using Value = OVXX::AIVariable;
 
 namespace {
 
-std::unique_ptr<PowerBolt> New(const std::vector<Value>& arguments) {
-    return std::make_unique<PowerBolt>(static_cast<i32>(arguments.size()), arguments.data());
-}
-
 void ExpectNear(const V3& actual, const V3& expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;

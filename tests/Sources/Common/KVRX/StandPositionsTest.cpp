@@ -12,6 +12,7 @@
 #include "Common/KVRX/QueueManager.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "Sources/support/PathQueueWorld.h"
+#include "support/FloatValues.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ using Events = std::vector<std::string>;
 using OVXX::AIVariable;
 using ScriptAPI::Slot;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr const char* kPathModel = "PathQueueManagerAI";
 constexpr const char* kMaxPriests = "nCurrentMaxPriestOnPath";
 
 // Tower blocks 0 to count - 1, built (state 3) but for those listed

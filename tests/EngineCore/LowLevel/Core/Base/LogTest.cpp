@@ -18,22 +18,22 @@ struct HookCall {
     u32 category;
     std::string text;
 };
-std::vector<HookCall> gCalls;
+std::vector<HookCall> gHookCalls;
 
 void RecordHook(u32 category, const char* text) {
-    gCalls.push_back({category, text});
+    gHookCalls.push_back({category, text});
 }
 
 // Logs from inside the hook: must neither deadlock nor recurse.
 void ReenteringHook(u32 category, const char* text) {
-    gCalls.push_back({category, text});
+    gHookCalls.push_back({category, text});
     Log::WarningF(category, "inner %s", text);
 }
 
 class LogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gCalls.clear();
+        gHookCalls.clear();
         mFile = tmpfile();
         ASSERT_NE(mFile, nullptr);
         Log::Init();
@@ -82,13 +82,13 @@ TEST_F(LogTest, LinesCarryStampAndLevelSymbol) {
     };
     std::string expected;
     for (const Case& c : cases) {
-        gCalls.clear();
+        gHookCalls.clear();
         c.hookSetter(RecordHook);
         c.plain(102, c.text);
         c.hookSetter(nullptr);
-        ASSERT_EQ(gCalls.size(), 1u) << c.text;
-        EXPECT_EQ(gCalls[0].category, 102u);  // unnamed category still reaches the hook
-        EXPECT_EQ(gCalls[0].text, c.text);
+        ASSERT_EQ(gHookCalls.size(), 1u) << c.text;
+        EXPECT_EQ(gHookCalls[0].category, 102u);  // unnamed category still reaches the hook
+        EXPECT_EQ(gHookCalls[0].text, c.text);
         expected += c.line;
     }
     EXPECT_EQ(Contents(), expected);
@@ -98,10 +98,10 @@ TEST_F(LogTest, EachLevelCallsOnlyItsOwnHook) {
     Log::SetWarningHook(RecordHook);
     Log::Message(1, "m");
     Log::Error(1, "e");
-    EXPECT_TRUE(gCalls.empty());
+    EXPECT_TRUE(gHookCalls.empty());
     Log::Warning(1, "w");
-    ASSERT_EQ(gCalls.size(), 1u);
-    EXPECT_EQ(gCalls[0].text, "w");
+    ASSERT_EQ(gHookCalls.size(), 1u);
+    EXPECT_EQ(gHookCalls[0].text, "w");
 }
 
 TEST_F(LogTest, NullTextOrFormatDoesNothing) {
@@ -114,7 +114,7 @@ TEST_F(LogTest, NullTextOrFormatDoesNothing) {
     Log::MessageF(0, nullptr);
     Log::WarningF(0, nullptr);
     Log::ErrorF(0, nullptr);
-    EXPECT_TRUE(gCalls.empty());
+    EXPECT_TRUE(gHookCalls.empty());
     EXPECT_EQ(Contents(), "");
 }
 
@@ -122,8 +122,8 @@ TEST_F(LogTest, WithoutFileOnlyTheHookRuns) {
     Log::SetFile(nullptr);
     Log::SetErrorHook(RecordHook);
     Log::ErrorF(7, "code %d", 42);
-    ASSERT_EQ(gCalls.size(), 1u);
-    EXPECT_EQ(gCalls[0].text, "code 42");
+    ASSERT_EQ(gHookCalls.size(), 1u);
+    EXPECT_EQ(gHookCalls[0].text, "code 42");
     Log::SetErrorHook(nullptr);
     Log::Error(7, "nowhere");
     EXPECT_EQ(Contents(), "");
@@ -133,8 +133,8 @@ TEST_F(LogTest, FormattedTextIsCutAtTheBufferSize) {
     Log::SetMessageHook(RecordHook);
     const std::string longText(20000, 'a');
     Log::MessageF(3, "%s", longText.c_str());
-    ASSERT_EQ(gCalls.size(), 1u);
-    EXPECT_EQ(gCalls[0].text.size(), Log::kFormatBufferSize - 1);
+    ASSERT_EQ(gHookCalls.size(), 1u);
+    EXPECT_EQ(gHookCalls[0].text.size(), Log::kFormatBufferSize - 1);
     EXPECT_EQ(Contents(), "[03/07 09:05:01] ... " + std::string(Log::kFormatBufferSize - 1, 'a') + "\n");
 }
 
@@ -142,8 +142,8 @@ TEST_F(LogTest, HookThatLogsDoesNotRecurse) {
     Log::SetMessageHook(ReenteringHook);
     Log::SetWarningHook(ReenteringHook);
     Log::MessageF(5, "outer %d", 1);
-    ASSERT_EQ(gCalls.size(), 1u);
-    EXPECT_EQ(gCalls[0].text, "outer 1");
+    ASSERT_EQ(gHookCalls.size(), 1u);
+    EXPECT_EQ(gHookCalls[0].text, "outer 1");
     EXPECT_EQ(Contents(), "[03/07 09:05:01] !!! inner outer 1\n[03/07 09:05:01] ... outer 1\n");
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-struct Vertex {
+struct LineVertex {
     float position[3];
     std::vector<int> color;
     float uv[2];
@@ -41,11 +41,11 @@ protected:
         RemoveDrawProgramTexts();
         DriverFixture::TearDown();
     }
-    Vertex At(u32 ring, u32 index) const {
+    LineVertex At(u32 ring, u32 index) const {
         const GFXVertexBuffer* buffer = Device()->Rings[ring].Buffer;
         const GFXVertexFormat& f = buffer->GetLayout();
         const u8* v = buffer->GetData() + static_cast<size_t>(index) * buffer->GetStride();
-        Vertex out;
+        LineVertex out;
         std::memcpy(out.position, v + f.position, sizeof(out.position));
         out.color = {v[f.color], v[f.color + 1], v[f.color + 2], v[f.color + 3]};
         if (f.texCoord0 >= 0) {
@@ -113,7 +113,7 @@ TEST_F(LineDraws, CatmullRomCurveSamplesByArcLength) {
     for (u32 i = 0; i < 25; ++i) {
         Vector3 p;
         curve->Path.Evaluate(p, static_cast<float>(i) / 24.0f, true);
-        const Vertex v = At(GFXDevice::kRingLine, i);
+        const LineVertex v = At(GFXDevice::kRingLine, i);
         EXPECT_EQ(v.position[0], p.x) << i;
         EXPECT_EQ(v.position[1], p.y) << i;
         EXPECT_EQ(v.position[2], p.z) << i;
@@ -197,15 +197,15 @@ TEST_F(LineDraws, GridLinesAxesAndColours) {
     ASSERT_TRUE(Device()->DrawGrid(0.5f, 20, &minor, &major, 0));
     EXPECT_EQ(mRecorder.CallsStartingWith("glDrawArrays"), std::vector<std::string>{Draw("GL_LINES", 10, 330)});
     for (u32 m = 1; m <= 20; ++m) {
-        const Vertex v = At(r, 10 + 16 * (m - 1));
+        const LineVertex v = At(r, 10 + 16 * (m - 1));
         const std::vector<int> wanted = m % 10 == 0 ? colours[0] : std::vector<int>{0x40, 0x40, 0x40, 255};
         EXPECT_EQ(v.color, wanted) << m;
         // The first half line: (0, 0, w) to (g, 0, w).
-        const Vertex e = At(r, 10 + 16 * (m - 1) + 1);
+        const LineVertex e = At(r, 10 + 16 * (m - 1) + 1);
         EXPECT_EQ(e.position[0], 10.0f) << m;
         EXPECT_EQ(e.position[2], 0.5f * static_cast<float>(m)) << m;
     }
-    const Vertex plusX = At(r, 10 + 320 + 5);
+    const LineVertex plusX = At(r, 10 + 320 + 5);
     EXPECT_EQ(plusX.position[0], 10.0f);
     EXPECT_EQ(plusX.color, colours[0]);
     EXPECT_EQ(At(r, 10 + 329).color, (std::vector<int>{0, 0, 0, 0}));
@@ -267,7 +267,7 @@ TEST_F(SwayDraws, IdentityInstanceSpansTheUnitQuad) {
     const float uvs[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {1, 1}};
     const u32 first = Device()->Rings[GFXDevice::kRingSwayingQuad].First;
     for (u32 i = 0; i < 6; ++i) {
-        const Vertex v = At(GFXDevice::kRingSwayingQuad, first + i);
+        const LineVertex v = At(GFXDevice::kRingSwayingQuad, first + i);
         EXPECT_EQ(v.position[0], corners[i][0]) << i;
         EXPECT_EQ(v.position[1], corners[i][1]) << i;
         EXPECT_EQ(v.position[2], 0.0f) << i;

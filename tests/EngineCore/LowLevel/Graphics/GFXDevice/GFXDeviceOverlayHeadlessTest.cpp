@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr u32 kWidth = 1280;
 constexpr u32 kHeight = 720;
 

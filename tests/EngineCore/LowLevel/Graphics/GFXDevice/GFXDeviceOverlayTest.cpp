@@ -25,9 +25,7 @@ namespace {
 using Strings = std::vector<std::string>;
 using D = GFXDeviceGLES2;
 
-constexpr float kPi = 3.14159265358979f;
-
-struct Vertex {
+struct OverlayVertex {
     float x, y, u, v;
 };
 
@@ -61,13 +59,13 @@ protected:
     GFXDevice* Dev() { return Device(); }
     const DynamicVertexRing& Ring() { return Dev()->Rings[GFXDevice::kRingOverlay]; }
     // The last range the ring wrote, vertex by vertex.
-    std::vector<Vertex> Written() {
+    std::vector<OverlayVertex> Written() {
         const DynamicVertexRing& ring = Ring();
         const GFXVertexBuffer* b = ring.Buffer;
-        std::vector<Vertex> out;
+        std::vector<OverlayVertex> out;
         for (u32 i = ring.First; i < ring.End; ++i) {
             const u8* at = b->GetData() + i * b->GetStride();
-            Vertex v;
+            OverlayVertex v;
             std::memcpy(&v.x, at + b->GetLayout().position, 8);
             std::memcpy(&v.u, at + b->GetLayout().texCoord0, 8);
             out.push_back(v);
@@ -190,7 +188,7 @@ TEST_F(OverlayTest, RotatedOutlineWritesFiveRingVertices) {
     q.filled = 0;
     q.rotation = 0.3f;
     ASSERT_TRUE(d->DrawOverlayQuad(q));
-    const std::vector<Vertex> v = Written();
+    const std::vector<OverlayVertex> v = Written();
     ASSERT_EQ(v.size(), 5u);
     EXPECT_EQ(v[4].x, v[0].x);
     EXPECT_EQ(v[4].y, v[0].y);
@@ -238,7 +236,7 @@ TEST_F(OverlayTest, CropCutsTheQuadAndItsTextureAlike) {
     q.cropLeft = 0.25f;
     q.cropTop = 0.5f;
     ASSERT_TRUE(d->DrawOverlayQuad(q));
-    const std::vector<Vertex> v = Written();
+    const std::vector<OverlayVertex> v = Written();
     ASSERT_EQ(v.size(), 4u);
     EXPECT_FLOAT_EQ(v[0].x, -0.5f);
     EXPECT_FLOAT_EQ(v[0].u, 0.25f);
@@ -364,7 +362,7 @@ TEST_F(OverlayTest, LineWritesTwoVerticesAsLines) {
     const float from[2] = {-0.25f, 0.5f};
     const float to[2] = {0.75f, -0.5f};
     ASSERT_TRUE(d->DrawOverlayLine(from, to, 0x11223344, 2));
-    const std::vector<Vertex> v = Written();
+    const std::vector<OverlayVertex> v = Written();
     ASSERT_EQ(v.size(), 2u);
     EXPECT_EQ(v[0].x, -0.25f);
     EXPECT_EQ(v[1].y, -0.5f);
@@ -383,7 +381,7 @@ TEST_F(OverlayTest, RoundedRectangleOnWideViewportHasCircularEnds) {
     const float high[2] = {0.5f, 0.1f};
     GFXDevice::OverlayQuad q = Quad(low, high);
     ASSERT_TRUE(d->DrawOverlayRoundedQuad(q, 0.5f));
-    const std::vector<Vertex> v = Written();
+    const std::vector<OverlayVertex> v = Written();
     ASSERT_EQ(v.size(), 38u);
     EXPECT_EQ(d->PrimitiveType, 2u);
     EXPECT_FLOAT_EQ(v[0].x, 0.0f);
@@ -394,7 +392,7 @@ TEST_F(OverlayTest, RoundedRectangleOnWideViewportHasCircularEnds) {
     EXPECT_NEAR(v[1].y, 0.0f, 1e-6f);
     EXPECT_NEAR(v[9].x, 0.44375f, 1e-3f);
     EXPECT_NEAR(v[9].y, 0.1f, 1e-3f);
-    for (const Vertex& p : v) {
+    for (const OverlayVertex& p : v) {
         if (p.x > 0.44375f) {
             const float dx = (p.x - 0.44375f) / 0.05625f;
             EXPECT_NEAR(dx * dx + p.y / 0.1f * p.y / 0.1f, 1.0f, 0.01f);
@@ -406,7 +404,7 @@ TEST_F(OverlayTest, RoundedRectangleOnWideViewportHasCircularEnds) {
     // Radius 0 collapses every arc onto its corner: a rectangle outline.
     q.filled = 0;
     ASSERT_TRUE(d->DrawOverlayRoundedQuad(q, 0.0f));
-    const std::vector<Vertex> o = Written();
+    const std::vector<OverlayVertex> o = Written();
     ASSERT_EQ(o.size(), 37u);
     EXPECT_EQ(d->PrimitiveType, 4u);
     const float corners[4][2] = {{0.5f, 0.1f}, {-0.5f, 0.1f}, {-0.5f, -0.1f}, {0.5f, -0.1f}};
@@ -433,9 +431,9 @@ TEST_F(OverlayTest, EllipseArcsCropsAndClosedOutline) {
 
     // Upper half disc: 34 vertices, none below the centre.
     ASSERT_TRUE(d->DrawOverlayEllipse(q, 0.0f, kPi));
-    std::vector<Vertex> v = Written();
+    std::vector<OverlayVertex> v = Written();
     ASSERT_EQ(v.size(), 34u);
-    for (const Vertex& p : v) {
+    for (const OverlayVertex& p : v) {
         EXPECT_GE(p.y, -1e-6f);
     }
     EXPECT_NEAR(v[33].x, -0.4f, 1e-5f);
@@ -446,7 +444,7 @@ TEST_F(OverlayTest, EllipseArcsCropsAndClosedOutline) {
     v = Written();
     ASSERT_EQ(v.size(), 34u);
     u32 below = 0;
-    for (const Vertex& p : v) {
+    for (const OverlayVertex& p : v) {
         EXPECT_LE(p.y, 1e-6f);
         EXPECT_LE(p.v, 0.5f + 1e-6f);
         below += p.y < -0.1f;
@@ -460,7 +458,7 @@ TEST_F(OverlayTest, EllipseArcsCropsAndClosedOutline) {
     v = Written();
     ASSERT_EQ(v.size(), 34u);
     EXPECT_EQ(d->PrimitiveType, 4u);
-    EXPECT_EQ(std::memcmp(&v[33], &v[0], sizeof(Vertex)), 0);
+    EXPECT_EQ(std::memcmp(&v[33], &v[0], sizeof(OverlayVertex)), 0);
     EXPECT_NEAR(v[0].y, 0.2f, 1e-6f);
     // An open arc has 33.
     ASSERT_TRUE(d->DrawOverlayEllipse(q, 0.0f, 1.0f));
@@ -497,16 +495,16 @@ protected:
         Dev()->AspectFactor = 0.5f;
     }
     // Glyph quads of the last page: six vertices each.
-    std::vector<std::vector<Vertex>> Quads() {
-        const std::vector<Vertex> v = Written();
-        std::vector<std::vector<Vertex>> out;
+    std::vector<std::vector<OverlayVertex>> Quads() {
+        const std::vector<OverlayVertex> v = Written();
+        std::vector<std::vector<OverlayVertex>> out;
         for (size_t i = 0; i + 6 <= v.size(); i += 6) {
             out.emplace_back(v.begin() + i, v.begin() + i + 6);
         }
         return out;
     }
-    static bool Degenerate(const std::vector<Vertex>& q) {
-        for (const Vertex& v : q) {
+    static bool Degenerate(const std::vector<OverlayVertex>& q) {
+        for (const OverlayVertex& v : q) {
             if (v.x != 0 || v.y != 0 || v.u != 0 || v.v != 0) {
                 return false;
             }
@@ -526,7 +524,7 @@ TEST_F(OverlayTextTest, GlyphQuadsTakeTheirCellsAndTheWorldMatrixTheBox) {
     const auto quads = Quads();
     ASSERT_EQ(quads.size(), 2u);
     // '!' is 33: column 1, row 2.
-    const std::vector<Vertex>& q = quads[0];
+    const std::vector<OverlayVertex>& q = quads[0];
     EXPECT_FLOAT_EQ(q[0].u, 1.0f / 16.0f);
     EXPECT_FLOAT_EQ(q[2].u, 2.0f / 16.0f);
     EXPECT_FLOAT_EQ(q[0].v, 1.0f - 3.0f / 16.0f);

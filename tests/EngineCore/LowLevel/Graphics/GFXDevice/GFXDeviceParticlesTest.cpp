@@ -19,12 +19,6 @@
 
 namespace {
 
-struct Vertex {
-    float position[3];
-    u8 color[4];
-    float uv[2];
-};
-
 struct Style {
     bool additive = false;
     bool localSpace = false;
@@ -88,11 +82,11 @@ protected:
         EXPECT_TRUE(Device()->EndParticles());
         return Draws();
     }
-    Vertex At(u32 ring, u32 index) const {
+    ColoredVertex At(u32 ring, u32 index) const {
         const GFXVertexBuffer* buffer = Device()->Rings[ring].Buffer;
         const GFXVertexFormat& f = buffer->GetLayout();
         const u8* v = buffer->GetData() + static_cast<size_t>(index) * buffer->GetStride();
-        Vertex out;
+        ColoredVertex out;
         std::memcpy(out.position, v + f.position, sizeof(out.position));
         std::memcpy(out.color, v + f.color, sizeof(out.color));
         std::memcpy(out.uv, v + f.texCoord0, sizeof(out.uv));
@@ -104,7 +98,7 @@ protected:
     void ExpectCorners(u32 ring, u32 first, const float expected[4][3]) {
         static const u32 kOrder[6] = {0, 1, 2, 3, 0, 2};
         for (u32 k = 0; k < 6; ++k) {
-            const Vertex v = At(ring, first + k);
+            const ColoredVertex v = At(ring, first + k);
             for (u32 a = 0; a < 3; ++a) {
                 EXPECT_NEAR(v.position[a], expected[kOrder[k]][a], 1e-4f) << "vertex " << k << " axis " << a;
             }
@@ -124,7 +118,7 @@ TEST_F(ParticleDraw, CameraFacingBillboardsAppendInThePlainRing) {
     // Colour red first; the ring's fixed texture coordinates stay.
     static const float kUV[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {1, 1}};
     for (u32 k = 0; k < 6; ++k) {
-        const Vertex v = At(GFXDevice::kRingParticle, k);
+        const ColoredVertex v = At(GFXDevice::kRingParticle, k);
         EXPECT_EQ(v.color[0], 0x11u);
         EXPECT_EQ(v.color[3], 0x44u);
         EXPECT_EQ(v.uv[0], kUV[k][0]) << k;
@@ -172,7 +166,7 @@ TEST_F(ParticleDraw, OpacityScalesAlphaOnly) {
         s.opacity = c.opacity;
         Device()->Rings[GFXDevice::kRingParticle].End = 0;
         ASSERT_EQ(DrawOnce({Particle({0, 0, 0}, 1.0f, c.colour)}, s).size(), 1u);
-        const Vertex v = At(GFXDevice::kRingParticle, 0);
+        const ColoredVertex v = At(GFXDevice::kRingParticle, 0);
         const u8 expected[4] = {0x10, 0x20, 0x30, c.alpha};
         EXPECT_EQ(std::memcmp(v.color, expected, 4), 0) << c.opacity << " alpha " << u32(v.color[3]);
     }
@@ -246,7 +240,7 @@ TEST_F(ParticleDraw, FrameCellFollowsTheAge) {
         const float expected[6][2] = {{c.left, c.low},        {c.left + 0.5f, c.low},        {c.left + 0.5f, c.low + 0.5f},
                                       {c.left, c.low + 0.5f}, {c.left, c.low},               {c.left + 0.5f, c.low + 0.5f}};
         for (u32 k = 0; k < 6; ++k) {
-            const Vertex v = At(GFXDevice::kRingFramedParticle, first + k);
+            const ColoredVertex v = At(GFXDevice::kRingFramedParticle, first + k);
             EXPECT_EQ(v.uv[0], expected[k][0]) << c.age << " / " << u32(c.life) << " vertex " << k;
             EXPECT_EQ(v.uv[1], expected[k][1]) << c.age << " / " << u32(c.life) << " vertex " << k;
         }
@@ -273,7 +267,7 @@ TEST_F(ParticleDraw, OrientationModes) {
     turned.angle = 16384;  // a quarter of 65,535 and a bit
     ASSERT_EQ(DrawOnce({turned}, rotate).size(), 1u);
     const u32 at = Device()->Rings[GFXDevice::kRingParticle].First;
-    const Vertex c1 = At(GFXDevice::kRingParticle, at);
+    const ColoredVertex c1 = At(GFXDevice::kRingParticle, at);
     // R turns into U and U into -R: c1 = P - U + R lies at y 0, z 0.
     EXPECT_NEAR(c1.position[0], 1.0f, 1e-3f);
     EXPECT_NEAR(c1.position[1], 0.0f, 2e-3f);
@@ -315,7 +309,7 @@ TEST_F(ParticleDraw, LocalSpaceTurnsTheAxesByTheSecondMatrix) {
     ASSERT_EQ(DrawOnce({Particle({0, 0, 0})}, local).size(), 1u);
     Vector3 r;
     Matrix44::RotateVector(r, inverse, {1, 0, 0});
-    const Vertex c2 = At(GFXDevice::kRingParticle, 1);  // P + R - U
+    const ColoredVertex c2 = At(GFXDevice::kRingParticle, 1);  // P + R - U
     EXPECT_NEAR(c2.position[0], r.x, 1e-5f);
     EXPECT_NEAR(c2.position[1], -1.0f, 1e-5f);
     EXPECT_NEAR(c2.position[2], r.z, 1e-5f);

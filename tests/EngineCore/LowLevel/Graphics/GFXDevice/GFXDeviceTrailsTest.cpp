@@ -17,12 +17,6 @@
 
 namespace {
 
-struct Vertex {
-    float position[3];
-    u8 color[4];
-    float uv[2];
-};
-
 class TrailDraw : public DriverFixture {
 protected:
     void SetUp() override {
@@ -70,11 +64,11 @@ protected:
         EXPECT_TRUE(Device()->EndPolygonTrails());
         return Draws();
     }
-    Vertex At(u32 index) const {
+    ColoredVertex At(u32 index) const {
         const GFXVertexBuffer* ring = Device()->Rings[GFXDevice::kRingTrail].Buffer;
         const GFXVertexFormat& f = ring->GetLayout();
         const u8* v = ring->GetData() + static_cast<size_t>(index) * ring->GetStride();
-        Vertex out;
+        ColoredVertex out;
         std::memcpy(out.position, v + f.position, sizeof(out.position));
         std::memcpy(out.color, v + f.color, sizeof(out.color));
         std::memcpy(out.uv, v + f.texCoord0, sizeof(out.uv));
@@ -95,7 +89,7 @@ TEST_F(TrailDraw, StripsOfLiveSections) {
     EXPECT_EQ(DrawOnce(), std::vector<std::string>{"glDrawArrays(GL_TRIANGLE_STRIP, 0, 6)"});
     // EndWidth 1 keeps the edge whole: the strip spans x 1..3, y 0..2.
     for (u32 i = 0; i < 6; ++i) {
-        const Vertex v = At(i);
+        const ColoredVertex v = At(i);
         EXPECT_EQ(v.position[0], static_cast<float>(1 + i / 2)) << i;
         EXPECT_EQ(v.position[1], i % 2 == 0 ? 0.0f : 2.0f) << i;
         EXPECT_EQ(v.uv[0], i % 2 == 0 ? 0.0f : 1.0f) << i;
@@ -140,7 +134,7 @@ TEST_F(TrailDraw, ColoursOverTheLife) {
     // At age 0 the colour is the start colour, written red first.
     trail->SetStartColor(0x11223380u);
     ASSERT_EQ(DrawOnce().size(), 1u);
-    const Vertex newest = At(10);
+    const ColoredVertex newest = At(10);
     EXPECT_EQ(std::vector<u8>(newest.color, newest.color + 4), (std::vector<u8>{0x11, 0x22, 0x33, 0x80}));
     // Opacity 0: every vertex transparent, the strip still drawn.
     EXPECT_EQ(DrawOnce(0.0f).size(), 1u);

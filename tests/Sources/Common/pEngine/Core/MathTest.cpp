@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Common/pEngine/Core/Math.h"
+#include "support/FloatValues.h"
 
 using pEngine::Circle3;
 using pEngine::Line2;
@@ -27,7 +28,6 @@ namespace {
 
 constexpr u32 kLargestFloatBits = 0x7f7fffffu;
 constexpr float kPi = 3.14159265358979f;
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 u32 Bits(float value) {
     return std::bit_cast<u32>(value);

@@ -12,6 +12,7 @@
 #include "Common/pEngine/Core/SettingsScrambler.h"
 #include "Common/pEngine/Core/UserSettings.h"
 #include "Common/pEngine/Game/ConfigurationFlags.h"
+#include "SDK/OVXXValues.h"
 #include "Sources/support/StandInModels.h"
 #include "Sources/support/UserSettingsBed.h"
 
@@ -25,15 +26,9 @@ using ScriptAPI::Slot;
 
 namespace {
 
-Value N(float value) {
-    return Value::MakeNumber(value);
-}
-Value S(const char* text) {
-    return Value::MakeString(text);
-}
-Value B(bool value) {
-    return Value::MakeBoolean(value);
-}
+using OVXX::B;
+using OVXX::N;
+using OVXX::S;
 const Value kNil = Value::MakeNil();
 
 // "nil", "n:5", "b:true", "s:text".

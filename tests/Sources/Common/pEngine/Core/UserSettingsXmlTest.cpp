@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Common/pEngine/Core/UserSettings.h"
+#include "SDK/OVXXValues.h"
 #include "Sources/support/UserSettingsBed.h"
 #include "support/PNGImage.h"
 
@@ -19,12 +20,8 @@ using Value = OVXX::AIVariable;
 
 namespace {
 
-Value N(float value) {
-    return Value::MakeNumber(value);
-}
-Value S(const char* text) {
-    return Value::MakeString(text);
-}
+using OVXX::N;
+using OVXX::S;
 
 // Checked in beside the test, written by hand from the format.
 std::string Golden(const std::string& name) {

@@ -11,6 +11,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "Sources/support/EventTestBed.h"
 #include "support/AIProbeModel.h"
+#include "support/ScriptHandleKinds.h"
 #include "support/ScriptTestHost.h"
 
 using ScriptAPI::Slot;
@@ -18,8 +19,6 @@ using Value = OVXX::AIVariable;
 using Scope = ScriptTestHost::Scope;
 
 namespace {
-
-constexpr u32 kObject = AIModelManager::kHandleObject;
 
 // An action on the user of the player: Probe.<handler>(arguments...).
 std::unique_ptr<EventAction> UserAction(const char* handler, std::vector<Value> arguments, u32 player = 0) {

@@ -11,8 +11,10 @@
 #include "Common/pEngine/Game/EventManager.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "SDK/OVXXValues.h"
 #include "Sources/support/EventTestBed.h"
 #include "support/AIProbeModel.h"
+#include "support/ScriptHandleKinds.h"
 #include "support/ScriptTestHost.h"
 
 using ScriptAPI::Slot;
@@ -21,17 +23,10 @@ using Scope = ScriptTestHost::Scope;
 
 namespace {
 
-constexpr u32 kObject = AIModelManager::kHandleObject;
+using OVXX::B;
+using OVXX::N;
+using OVXX::S;
 
-Value N(float value) {
-    return Value::MakeNumber(value);
-}
-Value S(const char* text) {
-    return Value::MakeString(text);
-}
-Value B(bool value) {
-    return Value::MakeBoolean(value);
-}
 Value Nil() {
     return Value::MakeNil();
 }

@@ -16,6 +16,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "Sources/support/EventTestBed.h"
 #include "support/AIProbeModel.h"
+#include "support/ScriptHandleKinds.h"
 #include "support/ScriptTestHost.h"
 
 using ScriptAPI::Slot;
@@ -23,8 +24,6 @@ using Value = OVXX::AIVariable;
 using Scope = ScriptTestHost::Scope;
 
 namespace {
-
-constexpr u32 kObject = AIModelManager::kHandleObject;
 
 // A condition over one waited event per name, true once all have come.
 std::unique_ptr<EventCondition> WaitingCondition(const std::string& name, const std::vector<std::string>& events,

@@ -10,10 +10,10 @@
 
 #include "Common/pEngine/Game/FrameworkGestures.h"
 #include "Sources/support/FrameworkTestBed.h"
+#include "support/FloatValues.h"
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr u32 kTouch0 = 20;
 
 struct Step {

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr u32 kTouch = 5;
-
 class RecordingListener : public GestureListener {
 public:
     RecordingListener(u32 player, GestureManager* manager) : GestureListener(player, nullptr, manager) {}

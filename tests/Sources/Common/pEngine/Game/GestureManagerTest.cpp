@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr u32 kTouch = 5;
-
 class Listener : public GestureListener {
 public:
     explicit Listener(GestureManager& manager) : GestureListener(0, nullptr, &manager) {}
