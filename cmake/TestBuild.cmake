@@ -144,6 +144,12 @@ function(korva_unity_batches target)
     endif()
   endforeach()
   set_property(TARGET ${target} PROPERTY SOURCES ${remaining} ${batch_files})
+  # GCC warns of every fixture of an anonymous namespace that a test of an
+  # included file derives from, as it would in a header; in a batch every
+  # test file is included.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set_source_files_properties(${batch_files} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # Writes a batch file only when its text changes, so that reconfiguring
