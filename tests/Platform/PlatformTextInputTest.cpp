@@ -2,6 +2,7 @@
 // prompts it answers. Every wait ends within five seconds.
 
 #include "Platform/PlatformTextInput.h"
+#include "support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,8 +17,6 @@
 using Platform::TextLine;
 
 namespace {
-
-constexpr std::chrono::milliseconds kDeadline{5000};
 
 // Closes the process's text input whatever a test left.
 class PlatformTextInput : public ::testing::Test {
@@ -80,14 +79,14 @@ TEST_F(PlatformTextInput, PromptsTakeTheNextLineAndCancelPastTheEnd) {
 
     // No text input: cancelled at once with the preset text.
     const uint64_t none = prompts.Show(Request("old"), channel);
-    ASSERT_TRUE(channel.WaitFor(event, kDeadline));
+    ASSERT_TRUE(channel.WaitFor(event, bounded_wait::kBound));
     EXPECT_EQ(event.dialog, none);
     EXPECT_EQ(event.selectedContext, "CANCEL");
     EXPECT_EQ(event.inputText, "old");
 
     ASSERT_TRUE(Platform::OpenTextInputFile(dir.Write("lines", "ada\n").c_str()));
     const uint64_t typed = prompts.Show(Request("old"), channel);
-    ASSERT_TRUE(channel.WaitFor(event, kDeadline));
+    ASSERT_TRUE(channel.WaitFor(event, bounded_wait::kBound));
     EXPECT_NE(typed, none);
     EXPECT_EQ(event.kind, Platform::SocialEventKind::kPromptResult);
     EXPECT_EQ(event.dialog, typed);
@@ -96,7 +95,7 @@ TEST_F(PlatformTextInput, PromptsTakeTheNextLineAndCancelPastTheEnd) {
     prompts.Destroy(typed);
 
     const uint64_t ended = prompts.Show(Request("ada"), channel);
-    ASSERT_TRUE(channel.WaitFor(event, kDeadline));
+    ASSERT_TRUE(channel.WaitFor(event, bounded_wait::kBound));
     EXPECT_EQ(event.dialog, ended);
     EXPECT_EQ(event.selectedContext, "CANCEL");
     EXPECT_EQ(event.inputText, "ada");

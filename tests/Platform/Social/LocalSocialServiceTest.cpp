@@ -13,14 +13,12 @@
 
 #include "ClientCore/Platform/LocalSocialStore.h"
 #include "Platform/Social/LocalSocialService.h"
+#include "support/BoundedWait.h"
 #include "support/TempDir.h"
 
 using namespace Platform;
 
 namespace {
-
-// Waits on the service's thread (generous: a loaded machine stalls).
-constexpr std::chrono::seconds kDeadline{20};
 
 struct Completions {
     std::vector<SocialStatus> statuses;
@@ -30,7 +28,7 @@ struct Completions {
 };
 
 // Takes the next due event and hands it to the service.
-bool Deliver(LocalSocialService& service, std::chrono::milliseconds timeout = kDeadline) {
+bool Deliver(LocalSocialService& service, std::chrono::milliseconds timeout = bounded_wait::kBound) {
     SocialEvent event;
     if (!service.GetEventChannel().WaitFor(event, std::chrono::duration_cast<std::chrono::milliseconds>(timeout))) {
         return false;
@@ -86,7 +84,7 @@ TEST_F(LocalSocialServiceTest, CompletionsArriveAfterTheLatency) {
     ASSERT_EQ(service.GetAchievementCount(list), 1u);
     EXPECT_EQ(service.GetAwardIdentifier(service.GetAchievement(list, 0)), "com.example.first");
     EXPECT_FALSE(service.IsAchieved(service.GetAchievement(list, 0)));
-    EXPECT_TRUE(service.WaitUntilIdle(kDeadline));
+    EXPECT_TRUE(service.WaitUntilIdle(bounded_wait::kBound));
     // Events that are not the kit's are left to the caller.
     EXPECT_FALSE(service.HandleEvent({SocialEventKind::kStop, 0, 0, "", ""}));
     service.ReleaseAchievementsController(controller);
@@ -132,7 +130,7 @@ TEST_F(LocalSocialServiceTest, AReleasedControllerIsOwedNothing) {
     // The event still comes; it runs nothing.
     ASSERT_TRUE(Deliver(service));
     EXPECT_TRUE(done.statuses.empty());
-    EXPECT_TRUE(service.WaitUntilIdle(kDeadline));
+    EXPECT_TRUE(service.WaitUntilIdle(bounded_wait::kBound));
     // Released handles and handles of another kind are refused.
     EXPECT_EQ(service.LoadRange(scores, 0, 5), SocialStatus::INVALID_ARGUMENT);
     EXPECT_EQ(service.RequestUser(reinterpret_cast<SocialUserController*>(scores)), SocialStatus::INVALID_ARGUMENT);

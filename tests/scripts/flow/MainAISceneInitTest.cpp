@@ -281,13 +281,13 @@ TEST_F(MainAISceneInit, AHugeSceneCountSetsUpTheScenesThereAreAndStops) {
     Players({1, 2}, 2, versus);
     // Beyond the integers: converted with saturation, then cut to the
     // 16 scenes a game may have; scenes past the players' are nil.
-    ASSERT_TRUE(flow.SetVar(kMain, "nNbScenes", Arg::Number(1e10f)));
+    ASSERT_TRUE(flow.SetVar(kMainAI, "nNbScenes", Arg::Number(1e10f)));
     Enter();
     EXPECT_EQ(Texts(created.begin(), created.begin() + 6),
               (Texts{"o30 RT_Fwk_SceneManager in HostScene1", "o31 RT_L01_Tower in HostScene1",
                      "o32 RT_Fwk_TilesManager in HostScene1", "o33 RT_Fwk_SceneManager in HostScene2",
                      "o34 RT_L01_Tower in HostScene2", "o35 RT_Fwk_TilesManager in HostScene2"}));
-    EXPECT_EQ(flow.Var(kMain, "nMissionsToLoad"), "n:2");
+    EXPECT_EQ(flow.Var(kMainAI, "nMissionsToLoad"), "n:2");
     EXPECT_EQ(LogCount("[LOADING] MainAI.SceneSettings: scene nil"), 14);
 }
 

@@ -203,18 +203,18 @@ TEST(BoatMiniGameHUD, AResultBeforeTheInitialisationIsNotShown) {
         r[0] = host.flow.Host().S(std::string("T:") + (a[0].type == Value::kTypeString ? a[0].ToString() : "?"));
         return 1;
     });
-    host.flow.Attach(kPopUp);
+    host.flow.Attach(kHUDInGameMiniGameBoatPopUp);
     host.flow.Tick();
-    host.flow.SetVar(kPopUp, "sLabelName", Arg::Text("BoatPopUp.Result"));
+    host.flow.SetVar(kHUDInGameMiniGameBoatPopUp, "sLabelName", Arg::Text("BoatPopUp.Result"));
     host.SetText("BoatPopUp.Result", "");
     for (const bool writeNil : {false, true}) {
         SCOPED_TRACE(writeNil ? "nil written" : "fresh");
         if (writeNil) {
-            host.flow.SetVar(kPopUp, "bInitialized", Arg::Nil());
+            host.flow.SetVar(kHUDInGameMiniGameBoatPopUp, "bInitialized", Arg::Nil());
         }
-        EXPECT_EQ(host.flow.Var(kPopUp, "bInitialized"), "b:0");
+        EXPECT_EQ(host.flow.Var(kHUDInGameMiniGameBoatPopUp, "bInitialized"), "b:0");
         host.flow.ClearTrace();
-        host.Send(kPopUp, "onResult", {Arg::Text("Win")});
+        host.Send(kHUDInGameMiniGameBoatPopUp, "onResult", {Arg::Text("Win")});
         EXPECT_EQ(host.Text("BoatPopUp.Result"), "");
         EXPECT_EQ(host.flow.TraceTexts("post "), Texts{});
     }

@@ -428,5 +428,5 @@ TEST_F(MainMenuCampaign, GarbageTagsNeverFault) {
         }
     }
     // Afterwards every variable of the menu model keeps its declared type.
-    host->flow.ExpectSoundAfterSweep(kMenu);
+    host->flow.ExpectSoundAfterSweep(kMainMenuAI);
 }

@@ -321,5 +321,5 @@ TEST_F(MainMenuEndless, GarbageTagsNeverFault) {
         });
     }
     // Afterwards every variable of the menu model keeps its declared type.
-    host.flow.ExpectSoundAfterSweep(kMenu);
+    host.flow.ExpectSoundAfterSweep(kMainMenuAI);
 }

@@ -261,5 +261,5 @@ TEST_F(MainMenuMultiplayer, GarbageTagsNeverFault) {
         });
     }
     // Afterwards every variable of the menu model keeps its declared type.
-    host.flow.ExpectSoundAfterSweep(kMenu);
+    host.flow.ExpectSoundAfterSweep(kMainMenuAI);
 }

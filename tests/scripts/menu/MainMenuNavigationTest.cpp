@@ -283,5 +283,5 @@ TEST(MainMenuNavigation, GarbageTagsReachEveryPointerHandlerSafely) {
     h.flow.Send(kMainMenuAI, "onAnimateMenuButton", {});
     h.flow.Flush();
     // Afterwards every variable of the menu model keeps its declared type.
-    h.flow.ExpectSoundAfterSweep(kMenu);
+    h.flow.ExpectSoundAfterSweep(kMainMenuAI);
 }

@@ -244,7 +244,7 @@ TEST(MainMenuDispatch, GarbageTagsNeverFault) {
         const size_t mark = h.Mark();
         EXPECT_TRUE(Click(h, "Nothing").empty());
         EXPECT_TRUE(InOrder(h.LogSince(mark), {"[HUD] : No treatment for button Nothing"}));
-        h.flow.ExpectSoundAfterSweep(kMenu);
+        h.flow.ExpectSoundAfterSweep(kMainMenuAI);
     }
 }
 

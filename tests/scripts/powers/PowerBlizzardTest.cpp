@@ -247,7 +247,7 @@ TEST(PowerBlizzard, ASpacingOfZeroStopsTheLayingWithOneWarningPerBlizzard) {
         BlizzardRig rig;
         rig.Launch(0);
         rig.field.flow.Tick();
-        rig.field.SetVar(rig.power, kPower, "nCurrentUnitDistance", Arg::Number(0));
+        rig.field.SetVar(rig.power, kPowerBlizzardAI, "nCurrentUnitDistance", Arg::Number(0));
         rig.field.ClearLog();
         for (int frame = 1; frame <= 3; ++frame) {
             rig.field.Place(rig.target, static_cast<float>(frame), 0, 0);

@@ -159,7 +159,7 @@ TEST(TsunamiWaveRun, TheWaveTravelsFadesInAndOutAndRumblesInItsMiddle) {
 }
 
 TEST(TsunamiWaveRun, ARunTwiceTheFadeFadesInAndOutWithoutAJump) {
-    RunRig rig(true, 10, 3);
+    WaveRunRig rig(true, 10, 3);
     rig.Start();
     const struct {
         float t;

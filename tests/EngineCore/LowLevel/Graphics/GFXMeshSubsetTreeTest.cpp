@@ -95,7 +95,7 @@ void ExpectTreeHolds(const GFXMeshSubsetTree& tree, const std::vector<Vector3>& 
     EXPECT_EQ(tree.depth, std::max(deepestSplit, 1u));
 }
 
-struct Mesh {
+struct TriangleSoup {
     std::vector<Vector3> positions;
     std::vector<Triangle> triangles;
     std::vector<u32> Flat() const {
@@ -108,11 +108,11 @@ struct Mesh {
 };
 
 // Small triangles around random centres, a few long ones across.
-Mesh RandomMesh(u32 seed, u32 triangleCount) {
+TriangleSoup RandomMesh(u32 seed, u32 triangleCount) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> place(-50.0f, 50.0f);
     std::uniform_real_distribution<float> jitter(-2.0f, 2.0f);
-    Mesh mesh;
+    TriangleSoup mesh;
     for (u32 t = 0; t < triangleCount; ++t) {
         const Vector3 centre = {place(random), place(random) * 0.5f, place(random) * 0.25f};
         const float spread = t % 11 == 0 ? 20.0f : 1.0f;
@@ -139,7 +139,7 @@ TEST_F(SubsetTreeTest, RandomMeshesKeepEveryTriangleOnceInTheDeepestBox) {
     } cases[] = {{1, 17, 32}, {2, 200, 32}, {3, 900, 32}, {4, 900, 3}, {5, 2000, 32}, {6, 400, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seed);
-        const Mesh mesh = RandomMesh(c.seed, c.triangles);
+        const TriangleSoup mesh = RandomMesh(c.seed, c.triangles);
         GFXVertexBuffer* vertices = MakeVertices(mesh.positions);
         GFXIndexBuffer* indices = MakeIndices(mesh.Flat());
         GFXMeshSubsetTree tree;
@@ -154,7 +154,7 @@ TEST_F(SubsetTreeTest, RandomMeshesKeepEveryTriangleOnceInTheDeepestBox) {
 TEST_F(SubsetTreeTest, SplitsStartAbove16TrianglesAndStraddlersStayUp) {
     // Triangles of three vertices each along x, two apart.
     const auto strip = [](u32 count, float x0, float step) {
-        Mesh mesh;
+        TriangleSoup mesh;
         for (u32 t = 0; t < count; ++t) {
             const float x = x0 + step * static_cast<float>(t);
             const u32 first = static_cast<u32>(mesh.positions.size());
@@ -176,7 +176,7 @@ TEST_F(SubsetTreeTest, SplitsStartAbove16TrianglesAndStraddlersStayUp) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Mesh mesh = strip(c.triangles, 0.0f, 2.0f);
+        const TriangleSoup mesh = strip(c.triangles, 0.0f, 2.0f);
         GFXVertexBuffer* vertices = MakeVertices(mesh.positions);
         GFXMeshSubsetTree tree;
         ASSERT_TRUE(tree.Build(vertices, nullptr, c.maxDepth));
@@ -189,8 +189,8 @@ TEST_F(SubsetTreeTest, SplitsStartAbove16TrianglesAndStraddlersStayUp) {
     }
 
     // Nine triangles on each side of x = 20 and one long one across.
-    Mesh mesh = strip(9, 0.0f, 1.0f);
-    const Mesh right = strip(9, 40.0f, 1.0f);
+    TriangleSoup mesh = strip(9, 0.0f, 1.0f);
+    const TriangleSoup right = strip(9, 40.0f, 1.0f);
     for (const Triangle& t : right.triangles) {
         mesh.triangles.push_back({t[0] + 27, t[1] + 27, t[2] + 27});
     }
@@ -218,7 +218,7 @@ Frustum WideView() {
 }
 
 TEST_F(SubsetTreeTest, CollectionFollowsTheFrustumAndTheOutputsCapacity) {
-    const Mesh mesh = RandomMesh(9, 600);
+    const TriangleSoup mesh = RandomMesh(9, 600);
     GFXVertexBuffer* vertices = MakeVertices(mesh.positions);
     GFXIndexBuffer* indices = MakeIndices(mesh.Flat());
     GFXMeshSubsetTree tree;
@@ -324,7 +324,7 @@ TEST_F(SubsetTreeTest, SubsetsKeepATreeOnlyWhenItBuilds) {
     EXPECT_EQ(subset.GetFlags() & GFXMeshSubset::kFlagCulling, 0u);
     EXPECT_EQ(subset.GetCullingData(), nullptr);
 
-    const Mesh mesh = RandomMesh(11, 60);
+    const TriangleSoup mesh = RandomMesh(11, 60);
     GFXVertexBuffer* vertices = MakeVertices(mesh.positions);
     GFXIndexBuffer* indices = MakeIndices(mesh.Flat());
     subset.SetVertexBuffer(vertices);

@@ -14,6 +14,7 @@
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "GFXDeviceEffectHeadlessFixture.h"
+#include "support/FloatValues.h"
 #include "support/GLRecorder.h"
 
 namespace {
@@ -23,7 +24,6 @@ using effect_test::Image;
 using effect_test::Rgba;
 using effect_test::TestImage;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 class EffectPassDraws : public EffectPasses {
