@@ -6,72 +6,25 @@
 #include "SampleBuild.h"
 #include "SampleMusic.h"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
-#include <set>
-#include <sstream>
-#include <tuple>
 
-#include "EngineCore/HighLevel/AI/AIController.h"
-#include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/Animation/AnimBank.h"
 #include "EngineCore/HighLevel/Animation/AnimClip.h"
 #include "EngineCore/HighLevel/Animation/AnimController.h"
-#include "EngineCore/HighLevel/Dynamics/DYNController.h"
-#include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
-#include "EngineCore/HighLevel/Object/Object.h"
-#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
-#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectProjectorAttributes.h"
-#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
-#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
-#include "EngineCore/HighLevel/Object/ObjectFactory.h"
-#include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
-#include "EngineCore/HighLevel/Sound/SoundBank.h"
-#include "EngineCore/HighLevel/Sound/SoundController.h"
 #include "EngineCore/HighLevel/Terrain/Terrain.h"
 #include "EngineCore/HighLevel/Terrain/TerrainChunkTree.h"
-#include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
-#include "EngineCore/LowLevel/Core/Files/File.h"
-#include "EngineCore/LowLevel/Core/Text/TextScrambler.h"
-#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
-#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
-#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
-#include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
-#include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
-#include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
-#include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
-#include "EngineCore/LowLevel/Graphics/GFXTexture.h"
-#include "EngineCore/LowLevel/Sound/SNDSound.h"
-#include "support/CameraSettingsCheck.h"
-#include "support/FontFileWriter.h"
-#include "support/GameFileWriter.h"
-#include "support/HudTemplateText.h"
-#include "support/MemoryFile.h"
-#include "support/MenuSettingsCheck.h"
-#include "support/ModelDefaults.h"
-#include "support/OggFixtures.h"
-#include "support/PackWriter.h"
-#include "support/PowerSettingsCheck.h"
-#include "support/SampleHUD.h"
 #include "support/SampleTerrain.h"
-#include "support/TempDir.h"
-#include "support/TheoraClipWriter.h"
-#include "support/UnitSettingsCheck.h"
 
 namespace sample_pack {
 
@@ -80,7 +33,6 @@ namespace {
 // The directional light shines along its -Z: down and away from the
 // camera's side, so the three faces in view get three shades.
 constexpr Vector3 kLightPosition = {4.0f, 6.0f, 3.0f};
-
 
 bool MakeMesh(Held<GFXMesh>* out) {
     GFXMesh* mesh = nullptr;
@@ -106,7 +58,6 @@ bool MakeMaterial(Held<GFXMaterial>* out) {
     material->SetExtraByte(kTowerSurface);
     return true;
 }
-
 
 bool MakeGroundMesh(Held<GFXMesh>* out) {
     GFXMesh* mesh = nullptr;
@@ -203,7 +154,6 @@ std::string SceneBytes(ObjectFactory& objects, const char* name, const char* sha
     return bytes;
 }
 
-
 // A shape object of the mesh and material, added to the scene under the tag;
 // with extraKinds, it carries those attributes too (a collider, say).
 Object* AddShape(ObjectFactory& objects, Scene& scene, u32 id, const Vector3& position, GFXMesh* mesh,
@@ -221,7 +171,6 @@ Object* AddShape(ObjectFactory& objects, Scene& scene, u32 id, const Vector3& po
     }
     return object;
 }
-
 
 // The meshes and materials of the level scene.
 // The player's target marker: a small flat box, unlit.
@@ -500,8 +449,6 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
     return bytes;
 }
 
-
-
 std::string CameraModelBytes(ObjectModelFactory& models, std::string* error) {
     ObjectModel* made = models.CreateModel(Object::kAttributeCamera);
     if (made == nullptr || made->GetDefaultObject() == nullptr) {
@@ -611,7 +558,6 @@ std::string CameraGroupModelBytes(ObjectFactory& objects, ObjectModelFactory& mo
     }
     return bytes;
 }
-
 
 }  // namespace
 

@@ -8,69 +8,23 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <memory>
-#include <set>
-#include <sstream>
 #include <tuple>
 
-#include "EngineCore/HighLevel/AI/AIController.h"
-#include "EngineCore/HighLevel/AI/AIModel.h"
-#include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/Animation/AnimBank.h"
 #include "EngineCore/HighLevel/Animation/AnimClip.h"
 #include "EngineCore/HighLevel/Animation/AnimController.h"
 #include "EngineCore/HighLevel/Dynamics/DYNController.h"
-#include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
-#include "EngineCore/HighLevel/Object/Object.h"
-#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectProjectorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
-#include "EngineCore/HighLevel/Object/ObjectFactory.h"
-#include "EngineCore/HighLevel/Object/ObjectModel.h"
-#include "EngineCore/HighLevel/Scene/Scene.h"
-#include "EngineCore/HighLevel/Sound/SoundBank.h"
-#include "EngineCore/HighLevel/Sound/SoundController.h"
-#include "EngineCore/HighLevel/Terrain/Terrain.h"
-#include "EngineCore/HighLevel/Terrain/TerrainChunkTree.h"
-#include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/Kernel/ResourceFactory.h"
-#include "EngineCore/LowLevel/Core/Base/Memory.h"
-#include "EngineCore/LowLevel/Core/Files/File.h"
-#include "EngineCore/LowLevel/Core/Text/TextScrambler.h"
-#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
-#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
-#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
-#include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
-#include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
-#include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
-#include "EngineCore/LowLevel/Sound/SNDSound.h"
-#include "support/CameraSettingsCheck.h"
-#include "support/FontFileWriter.h"
-#include "support/GameFileWriter.h"
-#include "support/HudTemplateText.h"
-#include "support/MemoryFile.h"
-#include "support/MenuSettingsCheck.h"
-#include "support/ModelDefaults.h"
-#include "support/OggFixtures.h"
-#include "support/PackWriter.h"
-#include "support/PowerSettingsCheck.h"
-#include "support/SampleHUD.h"
-#include "support/SampleTerrain.h"
-#include "support/TempDir.h"
-#include "support/TheoraClipWriter.h"
-#include "support/UnitSettingsCheck.h"
 
 namespace sample_pack {
 
@@ -102,7 +56,6 @@ std::vector<u8> AtlasTextureBytes(u32 images, bool sideBySide) {
         return std::array<u8, 4>{255, 230, 200, static_cast<u8>(glow * 255.0f)};
     });
 }
-
 
 PackFiles PowerModelFiles(std::string* error) {
     const ObjectFactories factories;
@@ -306,7 +259,6 @@ PackFiles PowerModelFiles(std::string* error) {
     files.push_back({std::string("Resources/Materials/") + kAngelPlaneMeshName + ".mat", ToBytes(angelMaterialBytes)});
     return files;
 }
-
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "SampleBuild.h"
 #include "SampleSkeleton.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -14,64 +13,28 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <set>
 #include <sstream>
-#include <tuple>
 
-#include "EngineCore/HighLevel/AI/AIController.h"
-#include "EngineCore/HighLevel/AI/AIModel.h"
-#include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/Animation/AnimBank.h"
 #include "EngineCore/HighLevel/Animation/AnimClip.h"
 #include "EngineCore/HighLevel/Animation/AnimController.h"
 #include "EngineCore/HighLevel/Dynamics/DYNController.h"
-#include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
-#include "EngineCore/HighLevel/Object/Object.h"
-#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectCameraAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
-#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectLightAttributes.h"
-#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectProjectorAttributes.h"
-#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
-#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
-#include "EngineCore/HighLevel/Object/ObjectFactory.h"
-#include "EngineCore/HighLevel/Object/ObjectModel.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Sound/SoundBank.h"
 #include "EngineCore/HighLevel/Sound/SoundController.h"
-#include "EngineCore/HighLevel/Terrain/Terrain.h"
-#include "EngineCore/HighLevel/Terrain/TerrainChunkTree.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
-#include "EngineCore/LowLevel/Core/Base/Memory.h"
-#include "EngineCore/LowLevel/Core/Files/File.h"
-#include "EngineCore/LowLevel/Core/Text/TextScrambler.h"
-#include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
-#include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
-#include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
-#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
-#include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
-#include "support/CameraSettingsCheck.h"
-#include "support/FontFileWriter.h"
-#include "support/GameFileWriter.h"
-#include "support/HudTemplateText.h"
-#include "support/MemoryFile.h"
-#include "support/MenuSettingsCheck.h"
 #include "support/ModelDefaults.h"
 #include "support/OggFixtures.h"
-#include "support/PackWriter.h"
-#include "support/PowerSettingsCheck.h"
-#include "support/SampleHUD.h"
-#include "support/SampleTerrain.h"
 #include "support/TempDir.h"
-#include "support/TheoraClipWriter.h"
-#include "support/UnitSettingsCheck.h"
 
 namespace sample_pack {
 
@@ -311,7 +274,6 @@ bool CarryNamedModel(AIController* controller, const char* name, std::string* er
     }
     return true;
 }
-
 
 // ---- the siege tower (one block) ----
 // The siege tower's body (hWoodtower, the hull group holding the tower's
@@ -806,7 +768,6 @@ PackFiles UnitModelFiles(std::string* error) {
     files.insert(files.end(), ai.begin(), ai.end());
     return files;
 }
-
 
 // [SECTION] The units' effects
 
