@@ -228,6 +228,18 @@ bool ReadDataDocument(const std::string& relative, std::vector<u8>* bytes, std::
     return true;
 }
 
+PackFiles DataDocumentFiles(const std::string& name, const std::string& packPath, std::string* error) {
+    std::string reason;
+    std::vector<u8> bytes;
+    if (!ReadDataDocument(name, &bytes, &reason)) {
+        if (error != nullptr) {
+            *error = reason;
+        }
+        return {};
+    }
+    return {{packPath, bytes}};
+}
+
 // A part of a unit: a shape wearing the mesh in the material, or an empty
 // object for a null mesh; attached under the parent.
 Object* AddPart(ObjectFactory& objects, Object* parent, u32* id, u32 kinds, GFXMesh* mesh, GFXMaterial* material,

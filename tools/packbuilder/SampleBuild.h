@@ -171,6 +171,9 @@ Object* AddPart(ObjectFactory& objects, Object* parent, u32* id, u32 kinds, GFXM
 // data/<relative>.xml as it stands; false (with the reason) when it cannot
 // be read.
 bool ReadDataDocument(const std::string& relative, std::vector<u8>* bytes, std::string* error);
+// The one file packPath holding data/<name>.xml as it stands; empty, with
+// *error set when error is given, when it cannot be read.
+PackFiles DataDocumentFiles(const std::string& name, const std::string& packPath, std::string* error);
 
 // "Resources/HUD/<name>.hud" from data/<name>.txt, once it holds the tags
 // the manifest lists for it.

@@ -96,19 +96,22 @@ inline constexpr const char* kObjectAIModels[] = {
     "SpriteAI",
 };
 
-// The language files (pack path, bytes): one element per text, the id its
-// name and the text its attribute "txt".
+// The language files (pack path, bytes), data/TextData_<eng|fre|rus>.xml
+// as they stand: one element per text, the id its name and the text its
+// attribute "txt" (the Russian file has the menu screen's texts only);
+// empty, with *error set when error is given, when one cannot be read.
 constexpr const char* kLanguageFilePrefix = "TextData_";
-PackFiles LanguageFiles();
+PackFiles LanguageFiles(std::string* error = nullptr);
 
 // The alias configuration file (pack path, bytes).
 PackFiles AliasConfigFiles();
 
 // The input settings: per input kind (the element named as MainAI names
-// the kind), the speed ratio of the characters.
+// the kind), the speed ratio of the characters; data/InputsSettings.xml,
+// empty (with *error set when error is given) when it cannot be read.
 constexpr const char* kInputSettingsName = "InputsSettings";
 constexpr const char* kInputSettingsPath = "Resources/XML/InputsSettings.xml";
-PackFiles InputSettingsFiles();
+PackFiles InputSettingsFiles(std::string* error = nullptr);
 // The package configuration of the game, and the model whose reference
 // tells the content manager to read it.
 constexpr const char* kContentSettingsName = "ContentSettingsKVRX_Low";
@@ -116,8 +119,9 @@ constexpr const char* kContentSettingsPath = "Resources/XML/ContentSettingsKVRX_
 constexpr const char* kContentDataModel = "PKG_Data_KVRX_LowXML";
 inline constexpr const char* kContentPackages[] = {"Menus", "Social", "Platform"};
 
-// The package configuration file (pack path, bytes).
-PackFiles ContentSettingsFiles();
+// The package configuration file (pack path, bytes), data/<kContentSettingsName>.xml;
+// empty, with *error set when error is given, when it cannot be read.
+PackFiles ContentSettingsFiles(std::string* error = nullptr);
 
 // The user AI models the game attaches to its default user: the main
 // model, which attaches the others itself.

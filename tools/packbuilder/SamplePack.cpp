@@ -53,7 +53,10 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), scene.begin(), scene.end());
-    const PackFiles languages = LanguageFiles();
+    const PackFiles languages = LanguageFiles(error);
+    if (languages.empty()) {
+        return {};
+    }
     files.insert(files.end(), languages.begin(), languages.end());
     const PackFiles aliases = AliasConfigFiles();
     files.insert(files.end(), aliases.begin(), aliases.end());
@@ -73,16 +76,25 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
     files.insert(files.end(), arcaneMenu.begin(), arcaneMenu.end());
     const PackFiles specialFont = SpecialFontFiles();
     files.insert(files.end(), specialFont.begin(), specialFont.end());
-    const PackFiles triggers = TriggerSettingsFiles();
+    const PackFiles triggers = TriggerSettingsFiles(error);
+    if (triggers.empty()) {
+        return {};
+    }
     files.insert(files.end(), triggers.begin(), triggers.end());
     const PackFiles powers = sample_powers::Files(error);
     if (powers.empty()) {
         return {};
     }
     files.insert(files.end(), powers.begin(), powers.end());
-    const PackFiles contents = ContentSettingsFiles();
+    const PackFiles contents = ContentSettingsFiles(error);
+    if (contents.empty()) {
+        return {};
+    }
     files.insert(files.end(), contents.begin(), contents.end());
-    const PackFiles inputs = InputSettingsFiles();
+    const PackFiles inputs = InputSettingsFiles(error);
+    if (inputs.empty()) {
+        return {};
+    }
     files.insert(files.end(), inputs.begin(), inputs.end());
     const PackFiles models = UserModelFiles(error);
     if (models.empty()) {
