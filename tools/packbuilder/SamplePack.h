@@ -1,5 +1,29 @@
 #pragma once
 
+// The sample pack's sources: this header and SamplePack.cpp assemble the
+// pack (WritePack); each family builds its files in a source and header of
+// its own, which this header includes:
+//   SampleLevel       the sample scene, the main user's scene, the level
+//                     L01 (ground, ocean, sky, terrain) and its object models
+//   SampleTower       the sample tower and the iron ball's paths over it
+//   SampleUnits       the wave spawner's paths and units, their clips,
+//                     sounds and effects, the showcase row
+//   SamplePowerObjects  the powers' objects and effects (SamplePowers.h:
+//                     the power settings)
+//   SampleSounds      the positioned sounds (SampleMusic.h: the music and
+//                     interface sounds)
+//   SampleHUD         the HUD templates and their tag checks, the HUD's
+//                     animation objects, atlases, sheets and fonts
+//   SampleMenus       the menus' HUD templates, the splash and its movie,
+//                     the shop's catalogue
+//   SampleMissions    the events document and the main model's documents
+//                     (the sample mission, its level and waves among them)
+//   SampleConfig      the language files, aliases, package and input
+//                     settings and the AI models' files
+// SampleBuild.h holds the helpers they share. Text the sample ships
+// (documents, HUD templates, language files) is kept under data/ and read
+// through DataPath (SamplePackFiles.h).
+//
 // The sample pack: the game file Games/<name>.gam naming the camera model
 // SampleCamera as its user camera model, the sample HUD, and the sample
 // scene, all written by the engine's own savers:
@@ -46,7 +70,8 @@
 // and their AI models, likewise:
 //   Resources/AIModels/<model>.aim    for the names of kObjectAIModels
 // and the level's light settings (a flow document, below).
-// and the plug-in's language files, read with the prefix "TextData_":
+// and the plug-in's language files, read with the prefix "TextData_",
+// from data/ as they stand:
 //   Resources/XML/TextData_eng.xml    English texts by id
 //   Resources/XML/TextData_fre.xml    French texts by id
 //   Resources/XML/TextData_rus.xml    Russian texts of the menu screen
@@ -55,16 +80,17 @@
 // and the alias configuration MainAI loads into "xDefaultConfig":
 //   Resources/XML/DefaultConfig.xml   the alias MainCamera for SampleCameraGroup,
 //                                     RT_Fwk_Player for itself
-// and the missions' events document (conditions, actions and objects):
+// and the missions' events document (conditions, actions and objects),
+// from data/ as it stands:
 //   Resources/XML/TriggerSettings.xml
 // and the power settings the sample mission names (SamplePowers.h):
 //   Resources/XML/PowersSettings.xml
 // and the package configuration ContentManagerAI loads into "xPackagesXML"
-// when the game references the model PKG_Data_KVRX_LowXML:
+// when the game references the model PKG_Data_KVRX_LowXML, from data/:
 //   Resources/XML/ContentSettingsKVRX_Low.xml  the game KVRX_Low (main
 //                                     model MainAI) requiring two packages
 //                                     with models, which both require a third
-// and the input settings MainAI loads into "xInputSettings":
+// and the input settings MainAI loads into "xInputSettings", from data/:
 //   Resources/XML/InputsSettings.xml  a characters' speed per input kind
 // and the documents the main model's start-up, splash, mission start and
 // loading read, from data/<name>.xml for the names of kFlowDocuments:

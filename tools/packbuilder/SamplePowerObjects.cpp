@@ -1,5 +1,7 @@
 // The powers' objects and effects: launchers, units, particle systems,
-// textures and clips (SamplePowerObjects.h).
+// textures and clips (SamplePowerObjects.h). Sections, one per power
+// family: fireball, decals and angel plane; crush, rain and bolt; firewall
+// and meteors; flood; blizzard; iron ball; tornado and tempest; rift.
 
 #include "SamplePowerObjects.h"
 
@@ -27,6 +29,8 @@
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 
 namespace sample_pack {
+
+// [SECTION] Fireball, decals and angel plane
 
 std::vector<u8> ScorchTextureBytes() {
     const u16 side = kScorchTextureSide;
@@ -259,6 +263,8 @@ PackFiles PowerModelFiles(std::string* error) {
     files.push_back({std::string("Resources/Materials/") + kAngelPlaneMeshName + ".mat", ToBytes(angelMaterialBytes)});
     return files;
 }
+
+// [SECTION] Crush, rain and bolt
 
 namespace {
 
@@ -496,6 +502,8 @@ PackFiles PonctualPowerFiles(std::string* error) {
     return files;
 }
 
+// [SECTION] Firewall and meteors
+
 PackFiles FirePowerFiles(std::string* error) {
     const ObjectFactories factories;
     ObjectFactory* objects = ObjectFactory::GetCurrent();
@@ -606,6 +614,8 @@ PackFiles FirePowerFiles(std::string* error) {
     return files;
 }
 
+// [SECTION] Flood
+
 PackFiles FloodPowerFiles(std::string* error) {
     const ObjectFactories factories;
     ObjectFactory* objects = ObjectFactory::GetCurrent();
@@ -705,6 +715,8 @@ PackFiles FloodPowerFiles(std::string* error) {
     }
     return files;
 }
+
+// [SECTION] Blizzard
 
 PackFiles BlizzardPowerFiles(std::string* error) {
     const ObjectFactories factories;
@@ -818,6 +830,8 @@ PackFiles BlizzardPowerFiles(std::string* error) {
     }
     return files;
 }
+
+// [SECTION] Iron ball
 
 PackFiles IronBallPowerFiles(std::string* error) {
     const ObjectFactories factories;
@@ -970,7 +984,7 @@ PackFiles IronBallPowerFiles(std::string* error) {
     return files;
 }
 
-// ---- the air arcane: tornado and tempest ----
+// [SECTION] Tornado and tempest
 
 std::vector<u8> TempestTextureBytes(bool top) {
     const float half = (static_cast<float>(kTempestMapSide) - 1.0f) / 2.0f;
@@ -1139,6 +1153,8 @@ PackFiles AirPowerFiles(std::string* error) {
     }
     return files;
 }
+
+// [SECTION] Rift
 
 PackFiles RiftPowerFiles(std::string* error) {
     const ObjectFactories factories;

@@ -1,5 +1,7 @@
 // The wave spawner's objects: paths, the unit kinds with their clips,
-// sounds and effects, the showcase row (SampleUnits.h).
+// sounds and effects, the showcase row (SampleUnits.h). Sections: the wave
+// spawner objects (bodies, unit kinds' clips, sounds and emitters, the
+// siege tower, the showcase row, the unit models), the units' effects.
 
 #include "SampleUnits.h"
 
