@@ -1,0 +1,148 @@
+#pragma once
+
+// The HUD templates (data/<name>.txt), their tag checks, the HUD's
+// animation objects and the textures and fonts the HUDs draw.
+
+#include "SamplePackFiles.h"
+
+namespace sample_pack {
+
+// The in-game cursor's tile bank atlas: eight 32-pixel frames in a row.
+constexpr const char* kCursorFeedbacksAtlas = "CursorFeedbacksAtlas";
+
+// The HUD animation factory's pool object "RT_Fwk_HUDAnimation": an empty
+// object running HUDAnimation whose animation bank holds two clips of its
+// own channel, clip 0 moving from the origin kHUDAnimationClipDistance
+// units along x, clip 1 along z, over kHUDAnimationClipLastKey keyframes.
+// Models/RT_Fwk_HUDAnimation.mdo, Resources/AnimBanks/<bank>.anb and
+// Resources/AnimClips/<clip>.ani for both clips; empty, with *error set,
+// when one cannot be written.
+constexpr const char* kHUDAnimationObjectModel = "RT_Fwk_HUDAnimation";
+constexpr const char* kHUDAnimationBankName = "RT_Fwk_HUDAnimation";
+constexpr const char* kHUDAnimationClipNames[] = {"RT_Fwk_HUDAnimation_X", "RT_Fwk_HUDAnimation_Z"};
+constexpr const char* kHUDAnimationChannel = "HUDAnimation";
+constexpr float kHUDAnimationClipDistance = 100.0f;
+constexpr u32 kHUDAnimationClipLastKey = 30;
+PackFiles HUDAnimationFiles(std::string* error);
+
+// The auto-play's selection arrow "RT_AutoMode_FXSelected": a group whose
+// first sub-object plays clip 0 of its own bank, a bob of
+// kAutoModeArrowBob units up and back over kAutoModeArrowLastKey
+// keyframes. Models/RT_AutoMode_FXSelected.mdo, Resources/AnimBanks/<bank>.anb
+// and Resources/AnimClips/<clip>.ani; empty, with *error set, when one
+// cannot be written.
+constexpr const char* kAutoModeArrowModel = "RT_AutoMode_FXSelected";
+constexpr const char* kAutoModeArrowBank = "RT_AutoMode_FXSelected_Bank";
+constexpr const char* kAutoModeArrowClip = "RT_AutoMode_FXSelected_Bob";
+constexpr const char* kAutoModeArrowChannel = "AutoModeArrow";
+constexpr float kAutoModeArrowBob = 0.5f;
+constexpr u32 kAutoModeArrowLastKey = 30;
+PackFiles AutoModeArrowFiles(std::string* error);
+
+// "Resources/Textures/CursorFeedbacksAtlas.tga": the in-game cursor's tile
+// bank atlas, 256 x 32, the trail's eight frames side by side.
+PackFiles CursorFeedbacksAtlasFiles();
+// The special font of the controller glyphs that the texts' $name$
+// variables insert (codes 1-28), a bitmap font of 16 x 16 cells:
+// "Resources/Fonts/<kSpecialFontName>.fnt" and its texture
+// "Resources/Textures/<kSpecialFontName>.tga", 256 x 256, white on
+// transparent, where cells 1-26 hold the letters A-Z and cells 27 and 28
+// M (move) and T (trigger), each in a box; every other cell is empty.
+constexpr const char* kSpecialFontName = "SpecialCharacters";
+constexpr u32 kSpecialFontCell = 16;
+PackFiles SpecialFontFiles();
+
+// The HUD sprites' tile bank ("HUDSprites", tile kHUDSpritesTile) and its
+// atlas "Resources/Textures/HUDSpritesAtlas.tga", 128 x 64: the four
+// 32-pixel frames of "Sparkle" (a growing star) along the top row, those of
+// "Spin" (a turning bar) along the bottom row.
+constexpr const char* kHUDSpritesAtlas = "HUDSpritesAtlas";
+constexpr const char* kHUDSpritesTile = "Spark";
+PackFiles HUDSpritesAtlasFiles();
+
+// The shop's icon atlas "Resources/Textures/ShopIconsAtlas.tga", 256 x 64:
+// four 64-pixel icons side by side (a scroll, a coin, a chest, a star), the
+// texture the shop's pack and icon data name for the popups' item icons.
+constexpr const char* kShopIconsAtlas = "ShopIconsAtlas";
+PackFiles ShopIconsAtlasFiles();
+
+// The tablet in-game HUD's GUI sheets, the textures the atlases
+// InGameArcane1, InGameArcane2 and InGameTabletCenter cut: generated grids,
+// cell k numbered k (columns from the left, rows from the top), tinted by
+// the arcane of its sprites (Fire, Water, Earth, Air). "HUDInGameArcane1GUI"
+// is 512 x 512, 8 x 8 cells of 64 (the two arcane slots' 11 sprites per
+// arcane in cells 0-43); "HUDInGameTabletCenterGUI" 256 x 256, 2 x 2 cells
+// of 128 (one ultimate-ready sprite per arcane).
+constexpr const char* kInGameArcaneSheet = "HUDInGameArcane1GUI";
+constexpr const char* kInGameTabletCenterSheet = "HUDInGameTabletCenterGUI";
+PackFiles InGameHUDSheetFiles();
+
+// The arcane screen's pictures "Resources/Textures/Arcane<name>.tga", one
+// per arcane (Fire, Water, Earth, Air), two cells wide and four high
+// (kArcaneMenuCell pixels a cell): the plain look (a dimmed disc of the
+// arcane's colour) in the top and bottom rows' left cell, the chosen look
+// (the full colour in a white ring) half a cell right in the two middle
+// rows, where the screen's buttons cut them.
+inline constexpr const char* kArcaneMenuTextures[] = {"ArcaneFire", "ArcaneWater", "ArcaneEarth", "ArcaneAir"};
+constexpr u16 kArcaneMenuCell = 64;
+PackFiles ArcaneMenuTextureFiles();
+
+constexpr const char* kRatingScreenName = "HUDRatingScreen";
+constexpr const char* kEventDebugName = "HUDEventDebug";
+
+// "Resources/HUD/HUDRatingScreen.hud"; empty, with *error set, when its
+// text cannot be read or is refused.
+PackFiles RatingScreenFiles(std::string* error);
+// "Resources/HUD/HUDEventDebug.hud", likewise.
+PackFiles EventDebugFiles(std::string* error);
+
+// The ratio band templates HUDManagerAI picks by mode and screen shape.
+inline constexpr const char* kBandHUDs[] = {"HUDBandsVerticalTablet", "HUDBandsVerticalTabletBlack",
+                                            "HUDBandsHorizontalTablet", "HUDBandsHorizontalTabletBlack", "HUDBands43"};
+// "Resources/HUD/<name>.hud" for each of kBandHUDs, likewise.
+PackFiles BandHUDFiles(std::string* error);
+// The popup HUD templates: the menu popups, the in-game text popup and the
+// dimmed background.
+inline constexpr const char* kPopupHUDs[] = {"HUDPopupMenuTablet", "HUDPopupInGameTablet", "HUDPopupBackground"};
+// "Resources/HUD/<name>.hud" for each of kPopupHUDs, likewise.
+PackFiles PopupHUDFiles(std::string* error);
+// The in-game HUD templates: the single-player tablet HUD of play that
+// HUDInGame draws its powers and score on; the versus tablet HUD with the
+// malus containers, score groups and QTE labels; the boat mini-game's
+// tablet score, power reload and pop-up result text; the change-arcane
+// button with its two looks.
+inline constexpr const char* kInGameHUDs[] = {"HUDInGameHud",
+                                              "HUDInGameMulti",
+                                              "HUDMiniGameScoreTablet",
+                                              "HUDMiniGamePowerTablet",
+                                              "HUDMiniGameBoatPopUpTablet",
+                                              "HUDInGameChangeArcane",
+                                              // the in-game HUD's placements and the
+                                              // single-player tablet HUDs they place
+                                              "HUDInGameSingleTablet",
+                                              "HUDInGameArcane1",
+                                              "HUDInGameArcane2",
+                                              "HUDInGameTabletCenter",
+                                              "HUDInGamePassifConso",
+                                              "HUDMiniGameTablet",
+                                              // the tips HUD and the item feedback overlays' look
+                                              "HUDTipsTuto",
+                                              "FreemiumFeedback"};
+// "Resources/HUD/<name>.hud" for each of kInGameHUDs, likewise.
+PackFiles InGameHUDFiles(std::string* error);
+
+// The text description of data/<name>.txt; "" with *error set when it
+// cannot be read.
+std::string MenuHUDText(const std::string& name, std::string* error);
+// The tag manifest, data/HUDTagManifest.txt: per model ("model NAME"), the
+// literal tags it names in the sample templates ("TEMPLATE TAG"); "" with
+// *error set when it cannot be read.
+std::string TagManifestText(std::string* error);
+// True when the text of the template of that name declares a component
+// for every tag the manifest lists for it; otherwise false with *error
+// naming the template, the tag and its model, or the manifest line that
+// is not one of the two forms.
+bool CheckTemplateTags(const std::string& name, const std::string& text, const std::string& manifest,
+                       std::string* error);
+
+}  // namespace sample_pack
