@@ -1,5 +1,5 @@
-# How test code is compiled: the sanitizer checks it leaves out, and its
-# sources in batches.
+# How test code is compiled: the sanitizer checks it leaves out, its
+# optimisation, and its sources in batches.
 
 # Checks test code is compiled without (a -fno-sanitize= list), for instance
 # "undefined,float-cast-overflow" in the ci preset: those checks find faults
@@ -7,18 +7,44 @@
 # time. Empty: test code is compiled like the libraries.
 set(KORVA_TEST_NO_SANITIZE "" CACHE STRING "Sanitizer checks test code is compiled without")
 
+# Optimisation of test code, for instance "-O0" in the ci preset: the
+# libraries keep the build type's level, and test code compiles in about
+# half the time without the optimiser. Empty: the build type's level.
+set(KORVA_TEST_OPTIMIZE "" CACHE STRING "Optimisation option of test code (empty: the build type's)")
+
 # Every target of the calling folder is test code.
 macro(korva_test_code_options)
   if(KORVA_TEST_NO_SANITIZE)
     add_compile_options(-fno-sanitize=${KORVA_TEST_NO_SANITIZE})
   endif()
+  if(KORVA_TEST_OPTIMIZE)
+    add_compile_options(${KORVA_TEST_OPTIMIZE})
+  endif()
 endmacro()
 
+# The build type's optimisation option (as in -O1), which library sources
+# compiled by a test program keep.
+function(korva_library_optimize out)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" type)
+  string(REGEX MATCH "-O[0-9sgz]" level "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${type}}")
+  set(${out} "${level}" PARENT_SCOPE)
+endfunction()
+
 # Library sources a test program compiles itself (under src/, Sources/,
-# scripts/) keep the checks test code leaves out.
+# scripts/) keep the checks and the optimisation test code leaves out.
 function(korva_keep_library_checks target)
-  if(NOT KORVA_TEST_NO_SANITIZE)
+  if(NOT KORVA_TEST_NO_SANITIZE AND NOT KORVA_TEST_OPTIMIZE)
     return()
+  endif()
+  set(options)
+  if(KORVA_TEST_NO_SANITIZE)
+    list(APPEND options -fsanitize=${KORVA_TEST_NO_SANITIZE})
+  endif()
+  if(KORVA_TEST_OPTIMIZE)
+    korva_library_optimize(level)
+    if(level)
+      list(APPEND options ${level})
+    endif()
   endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
@@ -29,7 +55,7 @@ function(korva_keep_library_checks target)
     foreach(folder IN ITEMS src Sources scripts)
       string(FIND "${source}" "${PROJECT_SOURCE_DIR}/${folder}/" at)
       if(at EQUAL 0)
-        set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS -fsanitize=${KORVA_TEST_NO_SANITIZE})
+        set_property(SOURCE "${source}" APPEND PROPERTY COMPILE_OPTIONS ${options})
       endif()
     endforeach()
   endforeach()
