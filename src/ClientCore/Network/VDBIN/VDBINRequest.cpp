@@ -299,11 +299,9 @@ void VDBINRequest::ForwardFrame(u32 length, const u8* frame) {
     }
     LockGuard guard(mSendLock);
     const u32 held = mOutMessages.GetSize();
-    if (!mOutMessages.Append(length, frame)) {
-        Log::Warning(kNetworkWarnings, "VDBIN: not enough memory, a frame was dropped");
+    if (!QueueLocked(&mOutMessages, length, frame) || mOutMessages.GetSize() != held + length) {
         return;
     }
-    mHasOutgoing = true;
     if (mClientLevel < 2) {
         const VDBINConnectionManager* manager = Manager();
         const u32 user = manager != nullptr ? manager->FindRouteUser(this, 0) : kAnyUser;
@@ -318,8 +316,7 @@ void VDBINRequest::AppendMessage(u32 length, const u8* bytes) {
     }
     {
         LockGuard guard(mSendLock);
-        AppendTo(&mOutMessages, length, bytes);
-        mHasOutgoing = true;
+        QueueLocked(&mOutMessages, length, bytes);
     }
     WakeWorker();
 }
@@ -331,10 +328,47 @@ void VDBINRequest::AppendStream(u32 length, const u8* bytes) {
     }
     {
         LockGuard guard(mSendLock);
-        AppendTo(&mOutStreams, length, bytes);
-        mHasOutgoing = true;
+        QueueLocked(&mOutStreams, length, bytes);
     }
     WakeWorker();
+}
+
+bool VDBINRequest::QueueLocked(Buffer* out, u32 length, const u8* bytes) {
+    if (length == 0) {
+        return true;
+    }
+    if (IsDead()) {
+        return false;
+    }
+    const u64 held = static_cast<u64>(mOutMessages.GetSize()) + mOutStreams.GetSize();
+    if (held + length > kMaxQueuedBytes) {
+        char peer[INET_ADDRSTRLEN + 8] = "?";
+        sockaddr_in address;
+        socklen_t size = sizeof(address);
+        const i32 fd = mSocket.load();
+        char text[INET_ADDRSTRLEN] = {};
+        if (fd >= 0 && getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
+            inet_ntop(AF_INET, &address.sin_addr, text, sizeof(text)) != nullptr) {
+            std::snprintf(peer, sizeof(peer), "%s:%u", text, static_cast<unsigned>(ntohs(address.sin_port)));
+        }
+        Log::WarningF(kNetworkWarnings,
+                      "VDBIN: peer %s stopped reading: %llu bytes would wait to be sent (at most %u), connection "
+                      "dropped",
+                      peer, static_cast<unsigned long long>(held + length), kMaxQueuedBytes);
+        SetDead();
+        mOutMessages.Reset(true);
+        mOutStreams.Reset(true);
+        mHasOutgoing = false;
+        return false;
+    }
+    AppendTo(out, length, bytes);
+    mHasOutgoing = true;
+    return true;
+}
+
+u32 VDBINRequest::GetQueuedBytes() {
+    LockGuard guard(mSendLock);
+    return mOutMessages.GetSize() + mOutStreams.GetSize();
 }
 
 // [SECTION] hand-over
@@ -548,8 +582,7 @@ i32 VDBINRequest::SendSystemMessage(u32 code, u32 userId, u32 argument, bool rel
     } else {
         {
             LockGuard guard(mSendLock);
-            AppendTo(&mOutMessages, build.GetSize(), build.GetData());
-            mHasOutgoing = true;
+            QueueLocked(&mOutMessages, build.GetSize(), build.GetData());
         }
         WakeWorker();
     }

@@ -40,6 +40,11 @@ public:
     static constexpr u32 kMaxStreamLength = 4u << 20;
     static constexpr u32 kMaxUntaggedBytes = 64u << 10;
     static constexpr u32 kReceiveReserve = 1u << 20;
+    // Outgoing bytes a socket connection may hold (messages and streams
+    // together): twice the largest stream frame. A peer that lets more wait
+    // has stopped reading; it is dropped (dead, logged) rather than let the
+    // process's memory grow.
+    static constexpr u32 kMaxQueuedBytes = 2 * (kMaxStreamLength + kHeaderSize);
 
     // Connection flags.
     static constexpr u8 kFlagKeepAlive = 0x1;
@@ -185,6 +190,9 @@ public:
     // between turns).
     const Buffer& GetOutMessages() const { return mOutMessages; }
     const Buffer& GetOutStreams() const { return mOutStreams; }
+    // Outgoing bytes waiting, under the send lock (never above
+    // kMaxQueuedBytes).
+    u32 GetQueuedBytes();
 
 private:
     struct StagingSet {
@@ -198,6 +206,10 @@ private:
     // Reads a peer's payload, never past its end.
     class PayloadReader;
 
+    // Appends to mOutMessages or mOutStreams (send lock held) unless the
+    // queue would pass kMaxQueuedBytes: the peer is then dropped, its queue
+    // freed, and false returned. A dead connection queues nothing.
+    bool QueueLocked(Buffer* out, u32 length, const u8* bytes);
     void HandleSystemMessage(u8 kind, u32 userId, u32 code, const u8* payload, u32 length);
     void HandleIntroduction(u32 code, u8 kind, u32 userId, bool server, PayloadReader& in);
     void ReadSessionList(PayloadReader& in);
