@@ -17,6 +17,7 @@
 #include "ClientCore/Network/VDBIN/VDBINRequest.h"
 #include "ClientCore/Network/VDBINMessage.h"
 #include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/Kernel/NetworkInfo.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
@@ -48,9 +49,8 @@ VDBINConnectionManager::VDBINConnectionManager() {
 
 VDBINConnectionManager::~VDBINConnectionManager() {
     StopAndWait();
-    if (mListener != nullptr) {
-        MEM_DELETE(mListener);
-        mListener = nullptr;
+    if (VDBINRequest* listener = mListener.exchange(nullptr)) {
+        MEM_DELETE(listener);
     }
     mSessionMessage = nullptr;
     mSessionStream = nullptr;
@@ -344,10 +344,87 @@ void VDBINConnectionManager::StopAndWait() {
 }
 
 void VDBINConnectionManager::StartWorker() {
+    // The first turn already routes by the game as it is now.
+    RefreshGameView();
     mStop = 0;
     if (!IsRunning()) {
         Start();
     }
+}
+
+// [SECTION] the game view
+
+namespace {
+
+// The manager whose worker runs on this thread.
+thread_local const VDBINConnectionManager* tWorkerOf = nullptr;
+
+}  // namespace
+
+const VDBINConnectionManager::GameView::User* VDBINConnectionManager::GameView::FindLocal(u32 id) const {
+    for (const User& user : localUsers) {
+        if (user.id == id) {
+            return &user;
+        }
+    }
+    return nullptr;
+}
+
+bool VDBINConnectionManager::GameView::operator==(const GameView& other) const {
+    return attached == other.attached && currentUserId == other.currentUserId && userCount == other.userCount &&
+           sessionId == other.sessionId && localUsers == other.localUsers &&
+           std::strcmp(sessionName.GetText(), other.sessionName.GetText()) == 0;
+}
+
+void VDBINConnectionManager::RefreshGameView() {
+    // Made in a kept scratch: no allocation in a frame where nothing changed.
+    GameView& view = mNextView;
+    view.attached = false;
+    view.currentUserId = 0;
+    view.userCount = 0;
+    view.sessionId = 0;
+    view.localUsers.clear();
+    GameManager* games = mOwner != nullptr ? mOwner->GetGameManager() : nullptr;
+    Game* game = games != nullptr ? games->GetGame() : nullptr;
+    if (games != nullptr) {
+        view.sessionId = games->GetSessionId();
+    }
+    if (game != nullptr) {
+        view.attached = true;
+        view.currentUserId = game->GetCurrentUserId();
+        view.userCount = game->GetUserCount();
+        for (u32 i = 0; i < game->GetLocalUserCount(); ++i) {
+            if (const GamePlayer* user = game->GetLocalUserAt(i)) {
+                view.localUsers.push_back({user->id, user->GetSceneKey()});
+            }
+        }
+    }
+    const NetworkInfo* info = mOwner != nullptr ? mOwner->GetNetworkInfo() : nullptr;
+    const NetworkServer* record = info != nullptr ? info->GetCurrentServerRecord() : nullptr;
+    const NetworkSession* session = record != nullptr ? record->FindSession(info->sessionId) : nullptr;
+    const char* name = session != nullptr ? session->name.GetText() : "";
+    if (std::strcmp(view.sessionName.GetText(), name) != 0) {
+        view.sessionName = session != nullptr ? session->name : String();
+    }
+    if (view == mPublishedView) {
+        return;
+    }
+    mPublishedView = view;
+    LockGuard guard(mConnectionsLock);
+    mSharedView = mPublishedView;
+    ++mViewGeneration;
+}
+
+void VDBINConnectionManager::TakeWorkerView() {
+    LockGuard guard(mConnectionsLock);
+    if (mWorkerViewGeneration != mViewGeneration) {
+        mWorkerView = mSharedView;
+        mWorkerViewGeneration = mViewGeneration;
+    }
+}
+
+const VDBINConnectionManager::GameView* VDBINConnectionManager::GetWorkerView() const {
+    return tWorkerOf == this ? &mWorkerView : nullptr;
 }
 
 void VDBINConnectionManager::ClearStates() {
@@ -400,9 +477,21 @@ void VDBINConnectionManager::DestroyConnections() {
 void VDBINConnectionManager::ResetSessionConnections() {
     VDBINRequest** sessions[2] = {&mSessionMessage, &mSessionStream};
     for (VDBINRequest** session : sessions) {
-        if (*session != nullptr) {
-            VDBINRequest* old = *session;
+        VDBINRequest* old = nullptr;
+        {
+            // The worker reads the pointers under the lock (the search).
+            LockGuard guard(mConnectionsLock);
+            old = *session;
             *session = nullptr;
+        }
+        if (old == nullptr) {
+            continue;
+        }
+        if (old->IsBusy()) {
+            // The worker is connecting it outside the lock: Update destroys
+            // it once the worker is done.
+            old->SetClosed();
+        } else {
             MEM_DELETE(old);
         }
     }
@@ -416,14 +505,17 @@ void VDBINConnectionManager::ResetSessionConnections() {
             continue;
         }
         connection->SetFlags(flags[i]);
+        bool added = false;
         {
             LockGuard guard(mConnectionsLock);
-            if (mConnections.Add(connection) < 0) {
-                MEM_DELETE(connection);
-                continue;
+            added = mConnections.Add(connection) >= 0;
+            if (added) {
+                *sessions[i] = connection;
             }
         }
-        *sessions[i] = connection;
+        if (!added) {
+            MEM_DELETE(connection);
+        }
     }
 }
 
@@ -456,7 +548,9 @@ void VDBINConnectionManager::Update() {
     if (mStop.load() != 0) {
         return;
     }
-    if (mPendingSockets.GetCount() > 0 && mPendingLock.TryLock()) {
+    RefreshGameView();
+    // The count is read under the lock: the worker appends to it.
+    if (mPendingLock.TryLock()) {
         while (mPendingSockets.GetCount() > 0) {
             const i32 socket = mPendingSockets[0];
             mPendingSockets.RemoveAt(0);
@@ -475,11 +569,14 @@ void VDBINConnectionManager::Update() {
                 ++i;
                 continue;
             }
-            if (connection == mSessionMessage) {
-                mSessionMessage = nullptr;
-            }
-            if (connection == mSessionStream) {
-                mSessionStream = nullptr;
+            if (connection == mSessionMessage || connection == mSessionStream) {
+                LockGuard guard(mConnectionsLock);
+                if (connection == mSessionMessage) {
+                    mSessionMessage = nullptr;
+                }
+                if (connection == mSessionStream) {
+                    mSessionStream = nullptr;
+                }
             }
             MEM_DELETE(connection);
             if (i < mConnections.GetCount() && mConnections[i] == connection) {
@@ -505,7 +602,10 @@ void VDBINConnectionManager::Update() {
     if (mDisconnectRequested != 0) {
         mDisconnectRequested = 0;
         Connect(String(), 65535);
+        return;
     }
+    // The handlers may have added, renumbered or removed users.
+    RefreshGameView();
 }
 
 void VDBINConnectionManager::Host(u16 port) {
@@ -514,31 +614,33 @@ void VDBINConnectionManager::Host(u16 port) {
         mStop = 0;
         port = 65535;
     }
+    VDBINRequest* listener = mListener.load();
     if (port == 65535) {
         mHosting = 0;
-        if (mListener != nullptr) {
-            mListener->Close();
-            mListener->CloseSocket();
+        if (listener != nullptr) {
+            listener->Close();
+            listener->CloseSocket();
         }
         ClearStates();
         return;
     }
-    if (mListener != nullptr) {
-        mListener->Close();
-        mListener->CloseSocket();
+    if (listener != nullptr) {
+        listener->Close();
+        listener->CloseSocket();
     } else {
-        mListener = MEM_NEW(kMemoryTagNetwork, VDBINRequest, this, 1u);
-        if (mListener == nullptr) {
+        listener = MEM_NEW(kMemoryTagNetwork, VDBINRequest, this, 1u);
+        if (listener == nullptr) {
             return;
         }
+        mListener = listener;
     }
-    if (!mListener->Listen(port)) {
+    if (!listener->Listen(port)) {
         return;
     }
     if (mOwner != nullptr) {
         mHosting = 1;
         char name[300];
-        std::snprintf(name, sizeof(name), "%s:%u", mListener->GetHost().GetText(), static_cast<unsigned>(port));
+        std::snprintf(name, sizeof(name), "%s:%u", listener->GetHost().GetText(), static_cast<unsigned>(port));
         const u32 key = CRC32::ComputeText(name, 0);
         const u32 sessionKey = CRC32::ComputeText("Default", 0);
         HostTable* hosts = mOwner->GetHostTable();
@@ -613,10 +715,9 @@ void VDBINConnectionManager::Connect(const String& host, i32 port) {
         mSessionStream->SetHost(host, target);
     }
     if (disconnect) {
-        if (mListener != nullptr) {
+        if (VDBINRequest* listener = mListener.exchange(nullptr)) {
             mHosting = 0;
-            MEM_DELETE(mListener);
-            mListener = nullptr;
+            MEM_DELETE(listener);
         }
         ClearStates();
         return;
@@ -637,9 +738,8 @@ void VDBINConnectionManager::SearchForServers(u16 port) {
 void VDBINConnectionManager::Stop() {
     const bool wasRunning = IsRunning();
     StopAndWait();
-    if (mListener != nullptr) {
-        MEM_DELETE(mListener);
-        mListener = nullptr;
+    if (VDBINRequest* listener = mListener.exchange(nullptr)) {
+        MEM_DELETE(listener);
         mHosting = 0;
     }
     ClearStates();
@@ -657,9 +757,11 @@ void VDBINConnectionManager::SendSessionRequest(i32 code) {
 }
 
 i32 VDBINConnectionManager::Run() {
+    tWorkerOf = this;
     u32 idleMs = 0;
     while (mStop.load() == 0 && Turn(&idleMs)) {
     }
+    tWorkerOf = nullptr;
     if (mStop.load() == 0 || mSessionEndedByWorker) {
         mSessionEnded = 1;
     }
@@ -675,9 +777,7 @@ void VDBINConnectionManager::KeepAlive(VDBINRequest* connection, bool* skip) {
         return;
     }
     connection->AddFailure();
-    Timer& reconnect = connection->GetReconnectTimer();
-    reconnect.Update();
-    if (reconnect.GetElapsed() < kKeepAliveSeconds) {
+    if (connection->GetReconnectElapsed() < kKeepAliveSeconds) {
         *skip = true;
         return;
     }
@@ -697,6 +797,7 @@ void VDBINConnectionManager::KeepAlive(VDBINRequest* connection, bool* skip) {
 }
 
 bool VDBINConnectionManager::Turn(u32* idleMs) {
+    TakeWorkerView();
     if (mSearchPort.load() != -1) {
         ScanLocalNetwork();
         if (mStop.load() != 0) {
@@ -707,15 +808,15 @@ bool VDBINConnectionManager::Turn(u32* idleMs) {
     if (mWake[0] >= 0) {
         waits.push_back({mWake[0], POLLIN, 0});
     }
-    if (mListener != nullptr) {
-        if (!mListener->IsOpen()) {
+    if (VDBINRequest* listener = mListener.load()) {
+        if (!listener->IsOpen()) {
             mStop = 1;
             mSessionEndedByWorker = true;
             return false;
         }
-        pollfd entry = {mListener->GetSocket(), POLLIN, 0};
+        pollfd entry = {listener->GetSocket(), POLLIN, 0};
         if (poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN) != 0 && (entry.revents & (POLLERR | POLLNVAL)) == 0) {
-            const i32 socket = mListener->Accept();
+            const i32 socket = listener->Accept();
             if (socket >= 0) {
                 LockGuard guard(mPendingLock);
                 if (mPendingSockets.Add(socket) < 0) {
@@ -723,7 +824,7 @@ bool VDBINConnectionManager::Turn(u32* idleMs) {
                 }
             }
         }
-        waits.push_back({mListener->GetSocket(), POLLIN, 0});
+        waits.push_back({listener->GetSocket(), POLLIN, 0});
     }
     // Connects, outside the connections lock: the main thread destroys no
     // busy connection.
@@ -755,7 +856,7 @@ bool VDBINConnectionManager::Turn(u32* idleMs) {
             if (reconnecting) {
                 c->SendSystemMessage(1, kAnyUser, 0, false);
                 c->SendSystemMessage(16, kAnyUser, 0, false);
-                c->GetReconnectTimer().Reset();
+                c->RestartReconnectTimer();
                 c->ResetReceiveTimer();
             }
         }
@@ -770,11 +871,10 @@ bool VDBINConnectionManager::Turn(u32* idleMs) {
     bool served = false;
     bool reconnecting = false;
     u32 added = 0;
-    if (!pending && mConnections.GetCount() > 0) {
+    if (!pending) {
         LockGuard guard(mConnectionsLock);
         std::vector<pollfd> sockets;
         std::vector<VDBINRequest*> owners;
-        mPingTimer.Update();
         const bool clientPing = mHosting.load() == 0 && mPingTimer.GetElapsed() > kClientPingSeconds;
         for (u32 i = 0; i < mConnections.GetCount() && mStop.load() == 0; ++i) {
             VDBINRequest* c = mConnections[i];
@@ -825,7 +925,7 @@ bool VDBINConnectionManager::Turn(u32* idleMs) {
                 }
                 ok = c->Send() && ok;
                 if (!ok) {
-                    c->GetReconnectTimer().Reset();
+                    c->RestartReconnectTimer();
                     c->AddFailure();
                     if (!c->IsCreatedHere() && c->HasSocketFailed()) {
                         c->SetDead();
@@ -892,8 +992,14 @@ void VDBINConnectionManager::ScanLocalNetwork() {
         if (mProbe->Echo(local, target, 250, &mStop) >= 0.0f && mProbe->Reachable(target, tcpPort)) {
             // A ping in client form (the session connection's levels).
             Buffer ping;
-            bool built =
-                mSessionMessage != nullptr && mSessionMessage->BuildSystemMessage(256, kAnyUser, 0, &ping, false);
+            bool built = false;
+            {
+                // The main thread replaces the session connections under
+                // the lock; building takes no lock.
+                LockGuard guard(mConnectionsLock);
+                built =
+                    mSessionMessage != nullptr && mSessionMessage->BuildSystemMessage(256, kAnyUser, 0, &ping, false);
+            }
             if (!built) {
                 u8 header[VDBINRequest::kHeaderSize] = {};
                 std::memcpy(header, mFrameTag, kFrameTagSize);

@@ -10,10 +10,24 @@
 //               u32 payload size, u32 stream word, payload
 //   relay 'M' (kind 17) or 'B' (kind 34): u32 message size, u32 sender,
 //               u32 target, the message with its length field
+//
+// Threads: the main thread runs every operation but Run. mConnectionsLock
+// guards the connection list, the route tables, the session connection
+// pointers the worker reads and the game view (below); the worker holds it
+// for its pass over the connections. The worker never reads the game or
+// the game manager: the main thread copies what the worker needs into the
+// game view each frame and before the worker starts, and the worker takes
+// its own copy at the start of each turn. Single words the two threads
+// share (stop, hosting, search state, the ping timer's start, the
+// listener's pointer) are atomics. Lock order: mPendingLock (Update adopts
+// sockets under it), then mConnectionsLock, then a connection's staging or
+// send lock.
 
 #include <atomic>
+#include <vector>
 
 #include "ClientCore/Network/VDBIN/VDBINSearch.h"
+#include "ClientCore/Network/VDBIN/VDBINTimer.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Containers/HashTable.h"
@@ -21,7 +35,6 @@
 #include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 #include "EngineCore/LowLevel/Core/Threads/Thread.h"
-#include "EngineCore/LowLevel/Core/Threads/Timer.h"
 
 class NetworkManager;
 class VDBINMessage;
@@ -39,6 +52,27 @@ public:
 
     // Accepted connections kept at once; more are closed with a warning.
     static constexpr u32 kMaxAcceptedConnections = 64;
+
+    // What the worker knows of the attached game (its frames' routing, and
+    // the system frames it builds for the current user in client form).
+    struct GameView {
+        struct User {
+            u32 id = 0;
+            u32 sceneKey = 0;
+            bool operator==(const User&) const = default;
+        };
+        bool attached = false;
+        u32 currentUserId = 0;
+        u32 userCount = 0;
+        u32 sessionId = 0;
+        // The current server's session name (code 1); empty without one.
+        String sessionName;
+        // The game's local users, in its order.
+        std::vector<User> localUsers;
+
+        const User* FindLocal(u32 id) const;
+        bool operator==(const GameView& other) const;
+    };
 
     VDBINConnectionManager();
     // Destroys every connection it owns.
@@ -73,7 +107,7 @@ public:
     void IntroduceHostedSession();
     VDBINRequest* GetSessionMessage() const { return mSessionMessage; }
     VDBINRequest* GetSessionStream() const { return mSessionStream; }
-    VDBINRequest* GetListener() const { return mListener; }
+    VDBINRequest* GetListener() const { return mListener.load(); }
     bool IsStopRequested() const { return mStop.load() != 0; }
     // Long waits of the worker end when it is set.
     const std::atomic<u8>* GetStopFlag() const { return &mStop; }
@@ -90,7 +124,7 @@ public:
     // The search state the worker reads (tests drive steps without it).
     void SetSearchPort(i32 port) { mSearchPort = port; }
     i32 GetSearchPort() const { return mSearchPort.load(); }
-    u32 GetScanIndex() const { return mScanIndex; }
+    u32 GetScanIndex() const { return mScanIndex.load(); }
     void SetScanIndex(u32 index) { mScanIndex = index; }
     void SetSearchRequestState(i32 state) { mRequestState = state; }
 
@@ -137,8 +171,19 @@ public:
     // Update disconnects (Connect with no host), after the handler returns.
     void RequestDisconnect() { mDisconnectRequested = 1; }
     bool IsDisconnectRequested() const { return mDisconnectRequested != 0; }
-    // Restarted whenever a ping is built for a local user.
-    Timer& GetPingTimer() { return mPingTimer; }
+    // Restarted whenever a ping is built for a local user; its elapsed time
+    // at the pong is the round trip.
+    void RestartPingTimer() { mPingTimer.Reset(); }
+    float GetPingElapsed() const { return mPingTimer.GetElapsed(); }
+
+    // Main thread: copies the attached game's users, session and current
+    // server session name into the view the worker reads (under
+    // mConnectionsLock, only when something changed). Update does it at its
+    // start and end, and the worker's start does it.
+    void RefreshGameView();
+    // On the worker thread: its copy of the view, taken at the start of its
+    // turn; null on any other thread (which reads the game itself).
+    const GameView* GetWorkerView() const;
 
     // The first four characters of tag ("QRL7" by default).
     void SetFrameTag(const char* tag);
@@ -164,6 +209,9 @@ private:
     void ClearStates();
     // One turn of the worker; false when it ends.
     bool Turn(u32* idleMs);
+    // Worker: copies the shared view when the main thread published a new
+    // one.
+    void TakeWorkerView();
     void KeepAlive(VDBINRequest* connection, bool* skip);
     i32 SetRoute(RouteTable* table, VDBINRequest* connection, u32 userId, u8 flags);
 
@@ -172,9 +220,19 @@ private:
     Array<VDBINRequest*, kMemoryTagNetwork> mConnections;
     RouteTable mMessageRoutes;
     RouteTable mStreamRoutes;
-    // Guards the connection list and the route tables.
+    // Guards the connection list, the route tables, the session pointers as
+    // the worker reads them, and mSharedView.
     Mutex mConnectionsLock;
-    Timer mPingTimer;
+    VDBINTimer mPingTimer;
+    // Main thread only: the view last published, and the one being made.
+    GameView mPublishedView;
+    GameView mNextView;
+    // Under mConnectionsLock: the published view and its generation.
+    GameView mSharedView;
+    u32 mViewGeneration = 0;
+    // Worker only: its copy, and the generation it copied.
+    GameView mWorkerView;
+    u32 mWorkerViewGeneration = 0xFFFFFFFFu;
     std::atomic<u8> mHosting{0};
     u8 mDisconnectRequested = 0;
     std::atomic<u8> mStop{0};
@@ -193,8 +251,10 @@ private:
     VDBINSearch::Probe mDefaultProbe;
     VDBINSearch::Probe* mProbe = &mDefaultProbe;
     std::atomic<i32> mSearchPort{-1};
-    u32 mScanIndex = 0;
-    VDBINRequest* mListener = nullptr;
+    std::atomic<u32> mScanIndex{0};
+    // Written by the main thread (Host may create it while the worker runs),
+    // read by the worker; destroyed only while the worker is stopped.
+    std::atomic<VDBINRequest*> mListener{nullptr};
     VDBINRequest* mSessionMessage = nullptr;
     VDBINRequest* mSessionStream = nullptr;
     Array<i32, kMemoryTagNetwork> mPendingSockets;

@@ -190,14 +190,17 @@ u32 VDBINRequest::ParseFrames(Buffer* received, Buffer* calls, Buffer* system, B
                 AppendTo(streams, frameLength, header);
                 break;
             case 'M': {
-                Game* game = AttachedGame();
-                const GamePlayer* target = word != kAnyUser && game != nullptr ? game->GetPlayer(word) : nullptr;
-                if (target != nullptr && target->IsLocal()) {
+                if (IsLocalUser(word)) {
                     AppendTo(calls, length, header + kHeaderSize);
                 } else if (IsHosting()) {
                     VDBINConnectionManager* manager = Manager();
                     VDBINRequest* route = manager != nullptr ? manager->GetMessageConnection(word) : nullptr;
-                    if (route != nullptr && route != this) {
+                    if (route != nullptr && route != this && route->IsInProcess() && manager->GetWorkerView()) {
+                        // A user of this process the worker's view has not
+                        // caught up with: the main thread alone touches an
+                        // in-process connection's buffers.
+                        AppendTo(calls, length, header + kHeaderSize);
+                    } else if (route != nullptr && route != this) {
                         route->AppendMessage(frameLength, header);
                     }
                 }
@@ -238,10 +241,25 @@ void VDBINRequest::ForwardToBroadcastPeers(u32 length, const u8* frame) {
     }
 }
 
+bool VDBINRequest::IsLocalUser(u32 userId) const {
+    if (userId == kAnyUser) {
+        return false;
+    }
+    if (const VDBINConnectionManager::GameView* view = mManager != nullptr ? mManager->GetWorkerView() : nullptr) {
+        return view->FindLocal(userId) != nullptr;
+    }
+    Game* game = AttachedGame();
+    const GamePlayer* user = game != nullptr ? game->GetPlayer(userId) : nullptr;
+    return user != nullptr && user->IsLocal();
+}
+
 void VDBINRequest::DeliverToLocalUsers(Buffer* received, u32 at, u32 length, u32 sceneKey, bool sceneTest,
                                        Buffer* calls) {
-    Game* game = AttachedGame();
-    if (game == nullptr || calls == nullptr) {
+    // The worker reads its copy of the game's local users, any other
+    // thread the game.
+    const VDBINConnectionManager::GameView* view = mManager != nullptr ? mManager->GetWorkerView() : nullptr;
+    Game* game = view == nullptr ? AttachedGame() : nullptr;
+    if ((view == nullptr ? game == nullptr : !view->attached) || calls == nullptr) {
         return;
     }
     u8* payload = received->GetData() + at + kHeaderSize;
@@ -249,13 +267,24 @@ void VDBINRequest::DeliverToLocalUsers(Buffer* received, u32 at, u32 length, u32
     if (length < kCallHeaderSize || 2u + ReadU16LE(payload) != length) {
         return;
     }
-    for (u32 i = 0; i < game->GetLocalUserCount(); ++i) {
-        const GamePlayer* user = game->GetLocalUserAt(i);
-        if (user == nullptr || (sceneTest && user->GetSceneKey() != sceneKey)) {
+    const u32 count = view != nullptr ? static_cast<u32>(view->localUsers.size()) : game->GetLocalUserCount();
+    for (u32 i = 0; i < count; ++i) {
+        u32 id = 0;
+        u32 userScene = 0;
+        if (view != nullptr) {
+            id = view->localUsers[i].id;
+            userScene = view->localUsers[i].sceneKey;
+        } else if (const GamePlayer* user = game->GetLocalUserAt(i)) {
+            id = user->id;
+            userScene = user->GetSceneKey();
+        } else {
+            continue;
+        }
+        if (sceneTest && userScene != sceneKey) {
             continue;
         }
         payload[2] = kCallKindUser;
-        WriteU32LE(payload + 3, user->id);
+        WriteU32LE(payload + 3, id);
         AppendTo(calls, length, payload);
     }
 }
@@ -270,11 +299,9 @@ void VDBINRequest::ForwardFrame(u32 length, const u8* frame) {
     }
     LockGuard guard(mSendLock);
     const u32 held = mOutMessages.GetSize();
-    if (!mOutMessages.Append(length, frame)) {
-        Log::Warning(kNetworkWarnings, "VDBIN: not enough memory, a frame was dropped");
+    if (!QueueLocked(&mOutMessages, length, frame) || mOutMessages.GetSize() != held + length) {
         return;
     }
-    mHasOutgoing = true;
     if (mClientLevel < 2) {
         const VDBINConnectionManager* manager = Manager();
         const u32 user = manager != nullptr ? manager->FindRouteUser(this, 0) : kAnyUser;
@@ -289,8 +316,7 @@ void VDBINRequest::AppendMessage(u32 length, const u8* bytes) {
     }
     {
         LockGuard guard(mSendLock);
-        AppendTo(&mOutMessages, length, bytes);
-        mHasOutgoing = true;
+        QueueLocked(&mOutMessages, length, bytes);
     }
     WakeWorker();
 }
@@ -302,10 +328,47 @@ void VDBINRequest::AppendStream(u32 length, const u8* bytes) {
     }
     {
         LockGuard guard(mSendLock);
-        AppendTo(&mOutStreams, length, bytes);
-        mHasOutgoing = true;
+        QueueLocked(&mOutStreams, length, bytes);
     }
     WakeWorker();
+}
+
+bool VDBINRequest::QueueLocked(Buffer* out, u32 length, const u8* bytes) {
+    if (length == 0) {
+        return true;
+    }
+    if (IsDead()) {
+        return false;
+    }
+    const u64 held = static_cast<u64>(mOutMessages.GetSize()) + mOutStreams.GetSize();
+    if (held + length > kMaxQueuedBytes) {
+        char peer[INET_ADDRSTRLEN + 8] = "?";
+        sockaddr_in address;
+        socklen_t size = sizeof(address);
+        const i32 fd = mSocket.load();
+        char text[INET_ADDRSTRLEN] = {};
+        if (fd >= 0 && getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
+            inet_ntop(AF_INET, &address.sin_addr, text, sizeof(text)) != nullptr) {
+            std::snprintf(peer, sizeof(peer), "%s:%u", text, static_cast<unsigned>(ntohs(address.sin_port)));
+        }
+        Log::WarningF(kNetworkWarnings,
+                      "VDBIN: peer %s stopped reading: %llu bytes would wait to be sent (at most %u), connection "
+                      "dropped",
+                      peer, static_cast<unsigned long long>(held + length), kMaxQueuedBytes);
+        SetDead();
+        mOutMessages.Reset(true);
+        mOutStreams.Reset(true);
+        mHasOutgoing = false;
+        return false;
+    }
+    AppendTo(out, length, bytes);
+    mHasOutgoing = true;
+    return true;
+}
+
+u32 VDBINRequest::GetQueuedBytes() {
+    LockGuard guard(mSendLock);
+    return mOutMessages.GetSize() + mOutStreams.GetSize();
 }
 
 // [SECTION] hand-over
@@ -389,11 +452,19 @@ bool VDBINRequest::BuildSystemMessage(u32 code, u32 userId, u32 argument, Buffer
     if (manager == nullptr || games == nullptr || out == nullptr) {
         return false;
     }
-    Game* game = games->GetGame();
+    // The worker (keep-alive, introductions, the search's ping) reads its
+    // copy of the game: only local users, and no stream recipients.
+    const VDBINConnectionManager::GameView* view = manager->GetWorkerView();
+    Game* game = view == nullptr ? games->GetGame() : nullptr;
     if (userId == kAnyUser) {
-        userId = game != nullptr ? game->GetCurrentUserId() : 0;
+        userId = view != nullptr ? view->currentUserId : (game != nullptr ? game->GetCurrentUserId() : 0);
     }
     GamePlayer* user = game != nullptr ? game->GetPlayer(userId) : nullptr;
+    const VDBINConnectionManager::GameView::User* viewUser = view != nullptr ? view->FindLocal(userId) : nullptr;
+    const bool userKnown = user != nullptr || viewUser != nullptr;
+    const bool userLocal = viewUser != nullptr || (user != nullptr && user->IsLocal());
+    const u32 userScene = viewUser != nullptr ? viewUser->sceneKey : (user != nullptr ? user->GetSceneKey() : 0);
+    const u32 sessionId = view != nullptr ? view->sessionId : games->GetSessionId();
     const bool server = relay && (mCreatedHere == 0 || manager->IsHosting());
     u8 kind = server ? (mClientLevel == 2 ? 'Y' : 'S') : (mServerLevel == 2 ? 'T' : 'S');
 
@@ -401,15 +472,19 @@ bool VDBINRequest::BuildSystemMessage(u32 code, u32 userId, u32 argument, Buffer
     bool withSessionList = false;
     switch (code) {
         case 1: {
-            const NetworkInfo* info = Owner()->GetNetworkInfo();
-            const NetworkServer* record = info != nullptr ? info->GetCurrentServerRecord() : nullptr;
-            const NetworkSession* session = record != nullptr ? record->FindSession(info->sessionId) : nullptr;
-            if (session == nullptr || session->name.GetLength() <= 1) {
+            const String* name = view != nullptr ? &view->sessionName : nullptr;
+            if (view == nullptr) {
+                const NetworkInfo* info = Owner()->GetNetworkInfo();
+                const NetworkServer* record = info != nullptr ? info->GetCurrentServerRecord() : nullptr;
+                const NetworkSession* session = record != nullptr ? record->FindSession(info->sessionId) : nullptr;
+                name = session != nullptr ? &session->name : nullptr;
+            }
+            if (name == nullptr || name->GetLength() <= 1) {
                 return false;
             }
-            AppendU32(&payload, games->GetSessionId());
-            AppendU32(&payload, session->name.GetLength());
-            payload.Append(session->name.GetLength() - 1, session->name.GetText());
+            AppendU32(&payload, sessionId);
+            AppendU32(&payload, name->GetLength());
+            payload.Append(name->GetLength() - 1, name->GetText());
             AppendByte(&payload, 0);
             withSessionList = server;
             break;
@@ -422,20 +497,20 @@ bool VDBINRequest::BuildSystemMessage(u32 code, u32 userId, u32 argument, Buffer
                 AppendU32(&payload, 1);
                 AppendU32(&payload, 8);
                 payload.Append(8, "Default");
-                AppendU32(&payload, game != nullptr ? game->GetUserCount() : 0);
+                AppendU32(&payload, view != nullptr ? view->userCount : (game != nullptr ? game->GetUserCount() : 0));
                 if (mClientLevel <= 1) {
                     AppendByte(&payload, 'U');
                     AppendU32(&payload, userId);
                 }
             } else {
-                AppendU32(&payload, games->GetSessionId());
+                AppendU32(&payload, sessionId);
             }
             break;
         case 16:
-            if (user == nullptr) {
+            if (!userKnown) {
                 return false;
             }
-            AppendU32(&payload, user->GetSceneKey());
+            AppendU32(&payload, userScene);
             break;
         case 64:
             if (user == nullptr) {
@@ -448,8 +523,8 @@ bool VDBINRequest::BuildSystemMessage(u32 code, u32 userId, u32 argument, Buffer
             }
             break;
         case 256:
-            if (user != nullptr && user->IsLocal()) {
-                manager->GetPingTimer().Reset();
+            if (userLocal) {
+                manager->RestartPingTimer();
             }
             break;
         case 32:
@@ -473,7 +548,7 @@ bool VDBINRequest::BuildSystemMessage(u32 code, u32 userId, u32 argument, Buffer
                 }
                 kind = 'T';
                 AppendByte(&payload, kLevelByte);
-                AppendU32(&payload, games->GetSessionId());
+                AppendU32(&payload, sessionId);
             }
             break;
         default:
@@ -507,8 +582,7 @@ i32 VDBINRequest::SendSystemMessage(u32 code, u32 userId, u32 argument, bool rel
     } else {
         {
             LockGuard guard(mSendLock);
-            AppendTo(&mOutMessages, build.GetSize(), build.GetData());
-            mHasOutgoing = true;
+            QueueLocked(&mOutMessages, build.GetSize(), build.GetData());
         }
         WakeWorker();
     }
@@ -807,8 +881,7 @@ void VDBINRequest::HandleSystemMessage(u8 kind, u32 userId, u32 code, const u8* 
                 HostTable* hosts = network->GetHostTable();
                 if (NetworkRecord* record =
                         hosts->currentServerKey != 0 ? hosts->FindServer(hosts->currentServerKey) : nullptr) {
-                    manager->GetPingTimer().Update();
-                    const float roundTrip = manager->GetPingTimer().GetElapsed();
+                    const float roundTrip = manager->GetPingElapsed();
                     record->infoA = roundTrip;
                     record->infoB = (record->infoB + roundTrip) * 0.5f;
                 }
@@ -1232,8 +1305,7 @@ i32 VDBINRequest::Accept() {
     return client;
 }
 
-bool VDBINRequest::IsReceiveTimedOut() {
-    mReceiveTimer.Update();
+bool VDBINRequest::IsReceiveTimedOut() const {
     return mReceiveTimer.GetElapsed() > 5.0f;
 }
 

@@ -9,14 +9,21 @@
 // Frame: 4-byte tag, kind byte, u32 length, u32 user, u32 word, payload
 // (little-endian at unaligned offsets). Every byte comes from a peer:
 // lengths are capped and a peer that exceeds a cap is dropped.
+//
+// Threads: the keep-alive state (failure count, ping outstanding, receive
+// and reconnect timers) and the peer levels are single atomic words, since
+// the worker touches them inside its locked pass and the main thread every
+// frame. On the worker the game is read only through the manager's copy
+// (VDBINConnectionManager::GameView); outgoing bytes are under the send
+// lock.
 
 #include <atomic>
 
+#include "ClientCore/Network/VDBIN/VDBINTimer.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Files/Buffer.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/LowLevel/Core/Threads/Mutex.h"
-#include "EngineCore/LowLevel/Core/Threads/Timer.h"
 
 class GamePlayer;
 class NetworkManager;
@@ -33,6 +40,11 @@ public:
     static constexpr u32 kMaxStreamLength = 4u << 20;
     static constexpr u32 kMaxUntaggedBytes = 64u << 10;
     static constexpr u32 kReceiveReserve = 1u << 20;
+    // Outgoing bytes a socket connection may hold (messages and streams
+    // together): twice the largest stream frame. A peer that lets more wait
+    // has stopped reading; it is dropped (dead, logged) rather than let the
+    // process's memory grow.
+    static constexpr u32 kMaxQueuedBytes = 2 * (kMaxStreamLength + kHeaderSize);
 
     // Connection flags.
     static constexpr u8 kFlagKeepAlive = 0x1;
@@ -122,7 +134,7 @@ public:
     // One accepted socket of the listener, or -1.
     i32 Accept();
     // More than 5 seconds since something was received.
-    bool IsReceiveTimedOut();
+    bool IsReceiveTimedOut() const;
     bool HasSocketFailed() const { return mSocketFailed.load() != 0; }
     bool HasOutgoing() const { return mHasOutgoing.load(); }
     bool IsBusy() const { return mBusy.load(); }
@@ -130,11 +142,11 @@ public:
     bool IsReconnecting() const { return mReconnecting; }
     void SetReconnecting(bool reconnecting) { mReconnecting = reconnecting; }
     void SetBusy(bool busy) { mBusy.store(busy); }
-    bool IsPingOutstanding() const { return mPingOutstanding != 0; }
+    bool IsPingOutstanding() const { return mPingOutstanding.load() != 0; }
     void SetPingOutstanding() { mPingOutstanding = 1; }
-    void AddFailure() { ++mFailureCount; }
-    Timer& GetReconnectTimer() { return mReconnectTimer; }
-    Timer& GetReceiveTimer() { return mReceiveTimer; }
+    void AddFailure() { mFailureCount.fetch_add(1); }
+    void RestartReconnectTimer() { mReconnectTimer.Reset(); }
+    float GetReconnectElapsed() const { return mReconnectTimer.GetElapsed(); }
 
     // Takes the descriptor (-1: none); the connection closes it.
     void AdoptSocket(i32 socket);
@@ -152,8 +164,8 @@ public:
     void SetCreatedHere(bool value) { mCreatedHere = value ? 1 : 0; }
     u8 GetFlags() const { return mFlags.load(std::memory_order_relaxed); }
     void SetFlags(u8 flags) { mFlags.store(flags, std::memory_order_relaxed); }
-    u8 GetServerLevel() const { return mServerLevel; }
-    u8 GetClientLevel() const { return mClientLevel; }
+    u8 GetServerLevel() const { return mServerLevel.load(); }
+    u8 GetClientLevel() const { return mClientLevel.load(); }
     void SetPeerLevels(u8 serverLevel, u8 clientLevel) {
         mServerLevel = serverLevel;
         mClientLevel = clientLevel;
@@ -161,7 +173,10 @@ public:
     bool IsDead() const { return mDead.load(std::memory_order_relaxed) != 0; }
     void SetDead() { mDead.store(1, std::memory_order_relaxed); }
     bool IsClosed() const { return mClosed.load() != 0; }
-    u32 GetFailureCount() const { return mFailureCount; }
+    // Flags it closed: the next Update destroys it (once the worker is done
+    // with it).
+    void SetClosed() { mClosed = 1; }
+    u32 GetFailureCount() const { return mFailureCount.load(); }
     const String& GetHost() const { return mHost; }
     u16 GetPort() const { return mPort; }
     i32 GetSocket() const { return mSocket.load(); }
@@ -175,6 +190,9 @@ public:
     // between turns).
     const Buffer& GetOutMessages() const { return mOutMessages; }
     const Buffer& GetOutStreams() const { return mOutStreams; }
+    // Outgoing bytes waiting, under the send lock (never above
+    // kMaxQueuedBytes).
+    u32 GetQueuedBytes();
 
 private:
     struct StagingSet {
@@ -188,6 +206,10 @@ private:
     // Reads a peer's payload, never past its end.
     class PayloadReader;
 
+    // Appends to mOutMessages or mOutStreams (send lock held) unless the
+    // queue would pass kMaxQueuedBytes: the peer is then dropped, its queue
+    // freed, and false returned. A dead connection queues nothing.
+    bool QueueLocked(Buffer* out, u32 length, const u8* bytes);
     void HandleSystemMessage(u8 kind, u32 userId, u32 code, const u8* payload, u32 length);
     void HandleIntroduction(u32 code, u8 kind, u32 userId, bool server, PayloadReader& in);
     void ReadSessionList(PayloadReader& in);
@@ -203,6 +225,8 @@ private:
     bool IsHosting() const;
     // Finds a tag from start: the own tag, else "QRL7", else "QRN7"; -1.
     i64 FindTag(const Buffer& buffer, u32 start) const;
+    // A local user of the game (as the worker's view has it, on the worker).
+    bool IsLocalUser(u32 userId) const;
     void DeliverToLocalUsers(Buffer* received, u32 at, u32 length, u32 sceneKey, bool sceneTest, Buffer* calls);
     void ForwardToBroadcastPeers(u32 length, const u8* frame);
     void WakeWorker();
@@ -215,15 +239,15 @@ private:
     static Buffer& Pick(StagingSet& set, Kind kind);
     static void AppendTo(Buffer* out, u32 length, const u8* bytes);
 
-    u8 mPingOutstanding = 0;
+    std::atomic<u8> mPingOutstanding{0};
     u8 mCreatedHere = 1;
     std::atomic<u8> mFlags{0};
-    u8 mServerLevel = 0;
-    u8 mClientLevel = 0;
+    std::atomic<u8> mServerLevel{0};
+    std::atomic<u8> mClientLevel{0};
     Buffer mReceived;
-    Timer mReceiveTimer;
-    Timer mReconnectTimer;
-    u32 mFailureCount = 0;
+    VDBINTimer mReceiveTimer;
+    VDBINTimer mReconnectTimer;
+    std::atomic<u32> mFailureCount{0};
     Buffer mReadySystem;
     Buffer mReadyCalls;
     Buffer mReadyStreams;
