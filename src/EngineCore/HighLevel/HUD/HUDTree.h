@@ -433,6 +433,9 @@ public:
 
     InputState input;
     float opacityWaveTime = 0.0f;
+    // Cells read by the lists' searches for the cells holding a component;
+    // tests and benchmarks read it to see a list's teardown stay linear.
+    u64 listCellsSearched = 0;
 
 private:
     using TagTable = HUDTagTable;
@@ -537,7 +540,9 @@ void HUDObjectSet<T>::Remove(const T* object) {
         return;
     }
     mSorted.RemoveAt(at);
-    for (u32 i = 0; i < mOrder.GetCount(); ++i) {
+    // From the back: the objects made last usually go first (a list's
+    // cells, a template instance's components).
+    for (u32 i = mOrder.GetCount(); i-- > 0;) {
         if (mOrder[i] == object) {
             mOrder.RemoveAt(i);
             return;
