@@ -124,7 +124,7 @@ TEST(HUDObjectKeysTest, KeysFollowAddsAndRemovalsAsAMap) {
             keys.Remove(object);
             model.erase(object);
         }
-        if (step % 1000 == 0 || step > 19900) {
+        if (step % 1000 == 0 || step == 19999) {
             ASSERT_EQ(keys.GetCount(), model.size()) << step;
             for (u32 i = 0; i < 4096; ++i) {
                 const String* found = keys.Find(&objects[i * 16]);

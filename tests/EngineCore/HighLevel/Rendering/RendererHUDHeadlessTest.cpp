@@ -330,7 +330,8 @@ TEST_F(HUDHeadless, AHiddenSubtreeLeavesTheFrameAsWithoutIt) {
          }},
         {"a label put under a hidden button",
          [](HUDTree& t, const Fonts& f, Mode m) {
-             HUDElement* button = m == Mode::kWithout ? nullptr : Box(t, HUDElement::kTypeButton, 1.5f, 1.5f, 0x404040FF);
+             HUDElement* button =
+                 m == Mode::kWithout ? nullptr : Box(t, HUDElement::kTypeButton, 1.5f, 1.5f, 0x404040FF);
              HUDElement* label = Label(t, f.cells, "HUD");
              if (button != nullptr) {
                  button->AddChild(label);
