@@ -69,10 +69,6 @@ u32 HashKey(const String& key) {
 
 }  // namespace
 
-// Scripts look tags up by text on every call, and tags often share long
-// prefixes ("menu.action12"), which makes bisecting the sorted keys a run
-// of long compares. The index, rebuilt on the first lookup after a change,
-// narrows a lookup to one compare.
 u32 HUDObjectKeys::Home(const void* object, u32 mask) {
     const u64 bits = static_cast<u64>(reinterpret_cast<uintptr_t>(object)) >> 4;
     return static_cast<u32>((bits * 0x9E3779B97F4A7C15ull) >> 32) & mask;
@@ -96,7 +92,7 @@ i32 HUDObjectKeys::SlotOf(const void* object) const {
 bool HUDObjectKeys::Rehash(u32 capacity) {
     Array<Slot, kMemoryTagHUD> fresh;
     if (!fresh.Reserve(capacity)) {
-        return false;
+        return false;  // unchanged
     }
     for (u32 i = 0; i < capacity; ++i) {
         fresh.AddDefault();
@@ -114,16 +110,7 @@ bool HUDObjectKeys::Rehash(u32 capacity) {
         fresh[i].object = from.object;
         fresh[i].key = std::move(from.key);
     }
-    mSlots.Clear(true);
-    if (!mSlots.Reserve(capacity)) {
-        mCount = 0;  // lookups fall back to a scan of the tags
-        return false;
-    }
-    for (u32 i = 0; i < capacity; ++i) {
-        Slot* to = mSlots.AddDefault();
-        to->object = fresh[i].object;
-        to->key = std::move(fresh[i].key);
-    }
+    mSlots = std::move(fresh);
     return true;
 }
 
@@ -189,6 +176,10 @@ void HUDObjectKeys::Clear(bool freeMemory) {
     mCount = 0;
 }
 
+// Scripts look tags up by text on every call, and tags often share long
+// prefixes ("menu.action12"), which makes bisecting the sorted keys a run
+// of long compares. The index, rebuilt on the first lookup after a change,
+// narrows a lookup to one compare.
 bool HUDTagTable::BuildIndex() const {
     const u32 count = GetCount();
     mIndex.Clear(false);
