@@ -221,7 +221,10 @@ TEST_F(HUDHeadless, AHiddenSubtreeLeavesTheFrameAsWithoutIt) {
     ASSERT_NE(cells, nullptr);
     ASSERT_NE(paged, nullptr);
     gCaretMicroseconds = 10000000;
-    Timer::SetClock(&CaretClock);
+    struct ClockGuard {
+        ClockGuard() { Timer::SetClock(&CaretClock); }
+        ~ClockGuard() { Timer::SetClock(nullptr); }
+    } clock;
     renderer->hud->caretTimer.Reset();
     gCaretMicroseconds += 250000;
 
@@ -377,7 +380,6 @@ TEST_F(HUDHeadless, AHiddenSubtreeLeavesTheFrameAsWithoutIt) {
         EXPECT_NE(shown.rgba, without.rgba) << c.what << " shown changes nothing";
     }
     tree.Reset();
-    Timer::SetClock(nullptr);
     cells->Release();
     paged->Release();
 }
