@@ -2,6 +2,9 @@
 // destroyed with its tree entries: every cell component leaves its cell,
 // the list's children and the tree's tag table. The peer does the same
 // bookkeeping with a std::vector of rows and an unordered_map of tags.
+// The big list, ten times as long, shows the teardown stays linear: the
+// time per row holds, and "reads/row" counts the cells the list read
+// looking for each component's cells.
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +18,8 @@
 
 namespace {
 
-u32 RowCount() {
-    return static_cast<u32>(BenchSize(2000, 50));
+u32 RowCount(const benchmark::State& state) {
+    return static_cast<u32>(BenchSize(static_cast<std::size_t>(state.range(0)), 50));
 }
 
 std::string CellTag(u32 row) {
@@ -26,29 +29,38 @@ std::string CellTag(u32 row) {
 }  // namespace
 
 static void Ours_DestroyListCells(benchmark::State& state) {
-    const u32 rows = RowCount();
+    const u32 rows = RowCount(state);
+    u64 read = 0;
     for (auto _ : state) {
         state.PauseTiming();
         HUDTree tree;
         HUDElement* list = tree.CreateComponent(HUDElement::kTypeList, "menu.list");
+        // Equal z-orders: children stay in the order added, so the list
+        // is built without sorting it again at every cell.
+        tree.SetSortingSuspended(true);
         for (u32 r = 0; r < rows; ++r) {
             list->AddListRow(String(""), nullptr);
             list->SetListCellChild(r, 0, tree.CreateComponent(HUDElement::kTypeLabel, CellTag(r).c_str()));
         }
+        tree.SetSortingSuspended(false);
+        const u64 before = tree.listCellsSearched;
         state.ResumeTiming();
         tree.DestroyComponent(list);
         state.PauseTiming();
-        if (tree.GetComponentByTag(CellTag(0).c_str()) != nullptr) {
+        read += tree.listCellsSearched - before;
+        if (tree.GetComponentByTag(CellTag(0).c_str()) != nullptr || tree.GetComponentCount() != 0) {
             state.SkipWithError("a cell outlived its list");
         }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * rows);
+    state.counters["reads/row"] =
+        state.iterations() != 0 ? static_cast<double>(read) / static_cast<double>(state.iterations() * rows) : 0.0;
 }
-BENCHMARK(Ours_DestroyListCells);
+BENCHMARK(Ours_DestroyListCells)->Arg(2000)->Arg(20000);
 
 static void Peer_DestroyListCells(benchmark::State& state) {
-    const u32 rows = RowCount();
+    const u32 rows = RowCount(state);
     struct Cell {
         std::string tag;
     };
@@ -71,4 +83,4 @@ static void Peer_DestroyListCells(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * rows);
 }
-BENCHMARK(Peer_DestroyListCells);
+BENCHMARK(Peer_DestroyListCells)->Arg(2000)->Arg(20000);

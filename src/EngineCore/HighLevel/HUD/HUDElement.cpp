@@ -184,12 +184,12 @@ void HUDElement::RemoveChild(HUDElement* child) {
     }
     for (u32 i = 0; i < mChildren.GetCount(); ++i) {
         if (mChildren[i] == child) {
-            mChildren.RemoveAt(i);
-            child->mParent = nullptr;
             // Cells hold only children of their list.
             if (mKind == kTypeList) {
                 ClearListCellsHolding(child);
             }
+            mChildren.RemoveAt(i);
+            child->mParent = nullptr;
             if (mTree != nullptr) {
                 mTree->AddRootComponent(child);
                 mTree->SortRootComponents(false);

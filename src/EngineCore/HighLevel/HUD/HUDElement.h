@@ -33,6 +33,19 @@ class HUDTree;
 
 // [SECTION] list rows and columns
 
+// The components of a row's cells, by column. Only the list writes them
+// (HUDElementList.cpp), so that each component's count of the cells
+// holding it stays true.
+class HUDListCellComponents {
+public:
+    u32 GetCount() const { return mCells.GetCount(); }
+    HUDElement* operator[](u32 column) const { return mCells[column]; }
+
+private:
+    friend class HUDElement;
+    Array<HUDElement*, kMemoryTagHUD> mCells;
+};
+
 struct HUDListRow {
     static constexpr u32 kFlagSelected = 0x2;
     static constexpr u32 kFlagDisabled = 0x4;
@@ -40,7 +53,7 @@ struct HUDListRow {
     u32 flags = 0;
     Array<String, kMemoryTagHUD> cellTexts;
     Array<Resource*, kMemoryTagHUD> cellIcons;  // one reference each
-    Array<HUDElement*, kMemoryTagHUD> cellComponents;
+    HUDListCellComponents cellComponents;
 };
 
 struct HUDListColumn {
@@ -233,8 +246,11 @@ public:
     // The replaced component becomes a root component; the new one becomes
     // a child of the list.
     void SetListCellChild(u32 row, u32 column, HUDElement* component);
-    // Empties every cell holding the component.
+    // Empties every cell holding the component (cells hold only children
+    // of their list); it looks no further than the last of them.
     void ClearListCellsHolding(const HUDElement* component);
+    // How many cells of its parent list hold this component.
+    u32 GetListCellHoldCount() const { return mListCellHolds; }
     // A column of width 1.0; -1 when the columns cannot grow.
     i32 AddListColumn();
     void SetListColumnWidth(u32 column, float width);
@@ -406,6 +422,11 @@ private:
     bool FindParentListCell(u32* row, u32* column) const;
     // Grows a row's cell array to hold the column; false when refused.
     bool PrepareListCell(u32 row, u32 column, u32 which);
+    // The one writer of a cell's component: keeps the holders' counts.
+    static void StoreListCell(HUDListRow& row, u32 column, HUDElement* component);
+    // Empties the row's cells holding the component; the cells read are
+    // counted in the tree.
+    void ClearRowCellsHolding(HUDListRow& row, const HUDElement* component, u32 fromColumn);
     // The component's own font when it is a GFXFont, or null.
     GFXFont* GetOwnFont() const;
     u32 GetTextByteLength() const { return text.GetTextLength(); }
@@ -428,6 +449,8 @@ private:
     Resource* mRenderMap = nullptr;
     Resource* mPixelMap = nullptr;
     Array<HUDListRow, kMemoryTagHUD> mListRows;
+    // The cells of the parent list that hold this component.
+    u32 mListCellHolds = 0;
     Array<HUDListColumn, kMemoryTagHUD> mListColumns;
     Oscillator* mOpacityWave = nullptr;
     bool mTextDrawCacheStale = false;

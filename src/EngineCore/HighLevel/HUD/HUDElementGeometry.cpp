@@ -23,13 +23,13 @@ float HUDElement::GetEffectiveWidth(float ratio, float chainFactor) const {
 }
 
 bool HUDElement::FindParentListCell(u32* row, u32* column) const {
-    if (mParent == nullptr || mParent->mKind != kTypeList) {
+    if (mParent == nullptr || mParent->mKind != kTypeList || mListCellHolds == 0) {
         return false;
     }
     bool found = false;
     const Array<HUDListRow, kMemoryTagHUD>& rows = mParent->mListRows;
     for (u32 r = 0; r < rows.GetCount(); ++r) {
-        const Array<HUDElement*, kMemoryTagHUD>& cells = rows[r].cellComponents;
+        const HUDListCellComponents& cells = rows[r].cellComponents;
         for (u32 c = 0; c < cells.GetCount(); ++c) {
             if (cells[c] == this) {
                 *row = r;

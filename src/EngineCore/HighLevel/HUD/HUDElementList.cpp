@@ -45,7 +45,7 @@ i32 HUDElement::AddListRow(const String& rowText, Resource* icon) {
     if (row->cellIcons.Add(icon) >= 0 && icon != nullptr) {
         icon->AddRef();
     }
-    row->cellComponents.Add(nullptr);
+    row->cellComponents.mCells.Add(nullptr);
     return static_cast<i32>(count);
 }
 
@@ -59,17 +59,16 @@ void HUDElement::RemoveListRow(u32 row) {
             SetReference(r.cellIcons[i], nullptr);
         }
     }
-    // A destroyed component empties every cell that holds it, so look again
-    // after each one.
-    for (;;) {
+    // Each cell component leaves every cell holding it: this row's first,
+    // then the other rows only for one that fills cells there too. The
+    // cells before the column are empty by then.
+    for (u32 column = 0; column < mListRows[row].cellComponents.GetCount(); ++column) {
         HUDListRow& r = mListRows[row];
-        HUDElement* cell = nullptr;
-        for (u32 i = 0; i < r.cellComponents.GetCount() && cell == nullptr; ++i) {
-            cell = r.cellComponents[i];
-        }
+        HUDElement* cell = r.cellComponents[column];
         if (cell == nullptr) {
-            break;
+            continue;
         }
+        ClearRowCellsHolding(r, cell, column);
         ClearListCellsHolding(cell);
         // From the back: rows are often removed last first.
         for (u32 i = mChildren.GetCount(); i-- > 0;) {
@@ -119,7 +118,7 @@ bool HUDElement::PrepareListCell(u32 row, u32 column, u32 which) {
             return true;
         default:
             while (r.cellComponents.GetCount() <= column) {
-                if (r.cellComponents.Add(nullptr) < 0) {
+                if (r.cellComponents.mCells.Add(nullptr) < 0) {
                     return false;
                 }
             }
@@ -157,19 +156,10 @@ void HUDElement::SetListCellChild(u32 row, u32 column, HUDElement* component) {
     if (old == component) {
         return;
     }
-    mListRows[row].cellComponents[column] = nullptr;
-    if (old != nullptr) {
-        // Held by another cell too: it stays there, and a child.
-        bool elsewhere = false;
-        for (u32 r = 0; r < mListRows.GetCount() && !elsewhere; ++r) {
-            const Array<HUDElement*, kMemoryTagHUD>& cells = mListRows[r].cellComponents;
-            for (u32 c = 0; c < cells.GetCount() && !elsewhere; ++c) {
-                elsewhere = cells[c] == old;
-            }
-        }
-        if (!elsewhere) {
-            RemoveChild(old);
-        }
+    StoreListCell(mListRows[row], column, nullptr);
+    // Held by another cell too: it stays there, and a child.
+    if (old != nullptr && old->mListCellHolds == 0) {
+        RemoveChild(old);
     }
     if (component == nullptr) {
         return;
@@ -178,18 +168,42 @@ void HUDElement::SetListCellChild(u32 row, u32 column, HUDElement* component) {
     // A component the list refused (foreign, an ancestor, too deep) is not
     // stored: cells hold only children of their list.
     if (component->mParent == this) {
-        mListRows[row].cellComponents[column] = component;
+        StoreListCell(mListRows[row], column, component);
+    }
+}
+
+void HUDElement::StoreListCell(HUDListRow& row, u32 column, HUDElement* component) {
+    HUDElement*& cell = row.cellComponents.mCells[column];
+    if (cell != nullptr) {
+        --cell->mListCellHolds;
+    }
+    cell = component;
+    if (component != nullptr) {
+        ++component->mListCellHolds;
+    }
+}
+
+void HUDElement::ClearRowCellsHolding(HUDListRow& row, const HUDElement* component, u32 from) {
+    u32 read = 0;
+    for (u32 c = from; c < row.cellComponents.GetCount() && component->mListCellHolds != 0; ++c) {
+        ++read;
+        if (row.cellComponents[c] == component) {
+            StoreListCell(row, c, nullptr);
+        }
+    }
+    if (mTree != nullptr) {
+        mTree->listCellsSearched += read;
     }
 }
 
 void HUDElement::ClearListCellsHolding(const HUDElement* component) {
-    for (u32 r = 0; r < mListRows.GetCount(); ++r) {
-        Array<HUDElement*, kMemoryTagHUD>& cells = mListRows[r].cellComponents;
-        for (u32 c = 0; c < cells.GetCount(); ++c) {
-            if (cells[c] == component) {
-                cells[c] = nullptr;
-            }
-        }
+    // Cells hold only children of their list. From the last row: a list's
+    // rows are removed last first.
+    if (component == nullptr || component->mParent != this) {
+        return;
+    }
+    for (u32 r = mListRows.GetCount(); r-- > 0 && component->mListCellHolds != 0;) {
+        ClearRowCellsHolding(mListRows[r], component, 0);
     }
 }
 

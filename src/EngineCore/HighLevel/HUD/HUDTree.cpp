@@ -69,6 +69,113 @@ u32 HashKey(const String& key) {
 
 }  // namespace
 
+u32 HUDObjectKeys::Home(const void* object, u32 mask) {
+    const u64 bits = static_cast<u64>(reinterpret_cast<uintptr_t>(object)) >> 4;
+    return static_cast<u32>((bits * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+i32 HUDObjectKeys::SlotOf(const void* object) const {
+    if (mCount == 0 || object == nullptr) {
+        return -1;
+    }
+    const u32 mask = mSlots.GetCount() - 1;
+    for (u32 i = Home(object, mask);; i = (i + 1) & mask) {
+        if (mSlots[i].object == object) {
+            return static_cast<i32>(i);
+        }
+        if (mSlots[i].object == nullptr) {
+            return -1;
+        }
+    }
+}
+
+bool HUDObjectKeys::Rehash(u32 capacity) {
+    Array<Slot, kMemoryTagHUD> fresh;
+    if (!fresh.Reserve(capacity)) {
+        return false;  // unchanged
+    }
+    for (u32 i = 0; i < capacity; ++i) {
+        fresh.AddDefault();
+    }
+    const u32 mask = capacity - 1;
+    for (u32 k = 0; k < mSlots.GetCount(); ++k) {
+        Slot& from = mSlots[k];
+        if (from.object == nullptr) {
+            continue;
+        }
+        u32 i = Home(from.object, mask);
+        while (fresh[i].object != nullptr) {
+            i = (i + 1) & mask;
+        }
+        fresh[i].object = from.object;
+        fresh[i].key = std::move(from.key);
+    }
+    mSlots = std::move(fresh);
+    return true;
+}
+
+bool HUDObjectKeys::Add(const void* object, const String& key) {
+    if (object == nullptr || SlotOf(object) >= 0) {
+        return false;
+    }
+    // At most three quarters full.
+    const u32 capacity = mSlots.GetCount();
+    if ((mCount + 1) * 4 > capacity * 3) {
+        if (capacity >= 0x40000000u || !Rehash(capacity == 0 ? 16 : capacity * 2)) {
+            return false;
+        }
+    }
+    const u32 mask = mSlots.GetCount() - 1;
+    u32 i = Home(object, mask);
+    while (mSlots[i].object != nullptr) {
+        i = (i + 1) & mask;
+    }
+    mSlots[i].object = object;
+    mSlots[i].key.Set(key);
+    ++mCount;
+    return true;
+}
+
+const String* HUDObjectKeys::Find(const void* object) const {
+    const i32 at = SlotOf(object);
+    return at >= 0 ? &mSlots[static_cast<u32>(at)].key : nullptr;
+}
+
+void HUDObjectKeys::Remove(const void* object) {
+    const i32 at = SlotOf(object);
+    if (at < 0) {
+        return;
+    }
+    // Later entries of the run move back into the hole unless their home
+    // lies after it, so every entry stays reachable from its home.
+    const u32 mask = mSlots.GetCount() - 1;
+    u32 hole = static_cast<u32>(at);
+    for (u32 j = (hole + 1) & mask; mSlots[j].object != nullptr; j = (j + 1) & mask) {
+        const u32 home = Home(mSlots[j].object, mask);
+        const bool stays = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
+        if (!stays) {
+            mSlots[hole].object = mSlots[j].object;
+            mSlots[hole].key = std::move(mSlots[j].key);
+            hole = j;
+        }
+    }
+    mSlots[hole].object = nullptr;
+    mSlots[hole].key.Clear();
+    --mCount;
+}
+
+void HUDObjectKeys::Clear(bool freeMemory) {
+    if (freeMemory) {
+        mSlots.Clear(true);
+    } else {
+        for (u32 i = 0; i < mSlots.GetCount(); ++i) {
+            mSlots[i].object = nullptr;
+            mSlots[i].key.Clear();
+        }
+    }
+    mCount = 0;
+}
+
 // Scripts look tags up by text on every call, and tags often share long
 // prefixes ("menu.action12"), which makes bisecting the sorted keys a run
 // of long compares. The index, rebuilt on the first lookup after a change,
@@ -111,8 +218,8 @@ bool HUDTagTable::FindText(const char* text, u32* index) const {
 }
 
 bool HUDTagTable::FindObject(const void* object, u32* index) const {
-    u32 at = 0;
-    if (mKeyOf.Find(object, &at) && Find(mKeyOf.GetValueAt(at), index) && GetValueAt(*index) == object) {
+    const String* key = mKeyOf.Find(object);
+    if (key != nullptr && Find(*key, index) && GetValueAt(*index) == object) {
         return true;
     }
     for (u32 i = 0; i < GetCount(); ++i) {

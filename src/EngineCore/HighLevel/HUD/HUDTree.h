@@ -42,6 +42,34 @@ struct HUDDisplay {
     float pixelAspect = 1.0f;
 };
 
+// Each tagged object's key, by the object's address: open addressing with
+// linear probing and removal by backward shift, so that tagging and
+// untagging cost the same however many objects are tagged (HUDTree.cpp).
+class HUDObjectKeys {
+public:
+    // False when the object has a key already (the first stays) or when
+    // the table cannot grow.
+    bool Add(const void* object, const String& key);
+    // The object's key, or null.
+    const String* Find(const void* object) const;
+    void Remove(const void* object);
+    void Clear(bool freeMemory);
+    u32 GetCount() const { return mCount; }
+
+private:
+    struct Slot {
+        const void* object = nullptr;
+        String key;
+    };
+    static u32 Home(const void* object, u32 mask);
+    // The slot holding the object, or -1.
+    i32 SlotOf(const void* object) const;
+    bool Rehash(u32 capacity);
+
+    Array<Slot, kMemoryTagHUD> mSlots;  // a power of two long, or empty
+    u32 mCount = 0;
+};
+
 // Tags of one kind of object, sorted, with an index by hash for lookups
 // by a caller's text (HUDTree.cpp).
 class HUDTagTable : public SortedHashTable<String, void*, kMemoryTagHUD> {
@@ -58,10 +86,9 @@ public:
     }
     void RemoveAt(u32 index) override {
         mIndexed = false;
-        u32 at = 0;
-        if (index < GetCount() && mKeyOf.Find(GetValueAt(index), &at) &&
-            HashTableKey<String>::Compare(mKeyOf.GetValueAt(at), GetKeyAt(index)) == 0) {
-            mKeyOf.RemoveAt(at);
+        const String* key = index < GetCount() ? mKeyOf.Find(GetValueAt(index)) : nullptr;
+        if (key != nullptr && HashTableKey<String>::Compare(*key, GetKeyAt(index)) == 0) {
+            mKeyOf.Remove(GetValueAt(index));
         }
         Base::RemoveAt(index);
     }
@@ -99,7 +126,7 @@ private:
     mutable bool mIndexed = false;
     // Each tagged object's key (its first, when tagged twice), so that an
     // object's tag goes without a scan of every tag.
-    SortedHashTable<const void*, String, kMemoryTagHUD> mKeyOf;
+    HUDObjectKeys mKeyOf;
 };
 
 // Objects a set holds: creation order for enumeration, and the same
@@ -433,6 +460,9 @@ public:
 
     InputState input;
     float opacityWaveTime = 0.0f;
+    // Cells read by the lists' searches for the cells holding a component;
+    // tests and benchmarks read it to see a list's teardown stay linear.
+    u64 listCellsSearched = 0;
 
 private:
     using TagTable = HUDTagTable;
@@ -537,7 +567,9 @@ void HUDObjectSet<T>::Remove(const T* object) {
         return;
     }
     mSorted.RemoveAt(at);
-    for (u32 i = 0; i < mOrder.GetCount(); ++i) {
+    // From the back: the objects made last usually go first (a list's
+    // cells, a template instance's components).
+    for (u32 i = mOrder.GetCount(); i-- > 0;) {
         if (mOrder[i] == object) {
             mOrder.RemoveAt(i);
             return;

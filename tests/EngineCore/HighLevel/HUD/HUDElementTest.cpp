@@ -36,12 +36,11 @@ TEST_F(HUDElementTest, ListLosesRowsAndColumnsOnAKindChange) {
     EXPECT_EQ(list->GetListColumnAt(0)->width, 1.0f);
     CountedResource icon;
     HUDElement* cell = mTree.CreateComponent(HUDElement::kTypeButton, nullptr);
-    list->AddChild(cell);
     ASSERT_EQ(list->AddListRow(String(), nullptr), 0);
-    HUDListRow* row = list->GetListRowAt(0);
-    row->cellComponents.Add(cell);
-    row->cellIcons.Add(&icon);
-    icon.AddRef();
+    list->SetListCellChild(0, 0, cell);
+    list->SetListCellIcon(0, 1, &icon);
+    ASSERT_EQ(list->GetListRowAt(0)->cellComponents[0], cell);
+    ASSERT_EQ(icon.GetRefCount(), 2);
 
     list->SetType(HUDElement::kTypeLabel);
     EXPECT_EQ(list->GetListRowCount(), 0u);
@@ -57,14 +56,15 @@ TEST_F(HUDElementTest, ListLosesRowsAndColumnsOnAKindChange) {
 TEST_F(HUDElementTest, DestroyingACellComponentEmptiesItsCells) {
     HUDElement* list = mTree.CreateComponent(HUDElement::kTypeList, nullptr);
     HUDElement* cell = mTree.CreateComponent(HUDElement::kTypeLabel, nullptr);
-    list->AddChild(cell);
     list->AddListRow(String(), nullptr);
     list->AddListRow(String(), nullptr);
-    list->GetListRowAt(0)->cellComponents.Add(cell);
-    list->GetListRowAt(1)->cellComponents.Add(cell);
+    list->SetListCellChild(0, 0, cell);
+    list->SetListCellChild(1, 2, cell);
+    ASSERT_EQ(list->GetListRowAt(1)->cellComponents[2], cell);
+    EXPECT_EQ(cell->GetListCellHoldCount(), 2u);
     mTree.DestroyComponent(cell);
     EXPECT_EQ(list->GetListRowAt(0)->cellComponents[0], nullptr);
-    EXPECT_EQ(list->GetListRowAt(1)->cellComponents[0], nullptr);
+    EXPECT_EQ(list->GetListRowAt(1)->cellComponents[2], nullptr);
     EXPECT_EQ(list->GetChildCount(), 0u);
     EXPECT_TRUE(mTree.CheckIntegrity());
 }

@@ -339,6 +339,93 @@ TEST_F(HUDListTest, CellsHoldOnlyChildrenOfTheirList) {
     EXPECT_EQ(mTree.GetComponentCount(), 0u);
 }
 
+// The count of cells holding a component follows every way a cell gains
+// or loses it, so emptying its cells stops at the last one.
+TEST_F(HUDListTest, CellHoldCountsFollowEveryPath) {
+    HUDElement* list = MakeList(3, 0.125f);
+    HUDElement* other = MakeList(1, 0.125f);
+    HUDElement* box = mTree.CreateComponent(HUDElement::kTypeContainer, nullptr);
+    HUDElement* a = mTree.CreateComponent(HUDElement::kTypeLabel, nullptr);
+    HUDElement* b = mTree.CreateComponent(HUDElement::kTypeLabel, nullptr);
+    auto cell = [&](u32 row, u32 column) { return list->GetListRowAt(row)->cellComponents[column]; };
+    list->SetListCellChild(0, 0, a);
+    list->SetListCellChild(1, 1, a);
+    list->SetListCellChild(1, 1, a);  // already there
+    EXPECT_EQ(a->GetListCellHoldCount(), 2u);
+    list->SetListCellChild(0, 0, b);
+    EXPECT_EQ(a->GetListCellHoldCount(), 1u);
+    EXPECT_EQ(b->GetListCellHoldCount(), 1u);
+    EXPECT_EQ(a->GetParent(), list);  // still in (1, 1)
+    // Taken by another list's cell: it leaves every cell here.
+    list->SetListCellChild(2, 0, a);
+    other->SetListCellChild(0, 0, a);
+    EXPECT_EQ(a->GetListCellHoldCount(), 1u);
+    EXPECT_EQ(cell(1, 1), nullptr);
+    EXPECT_EQ(cell(2, 0), nullptr);
+    // Into a container, and out of a list by RemoveChild.
+    box->AddChild(a);
+    EXPECT_EQ(a->GetListCellHoldCount(), 0u);
+    EXPECT_EQ(other->GetListRowAt(0)->cellComponents[0], nullptr);
+    list->RemoveChild(b);
+    EXPECT_EQ(b->GetListCellHoldCount(), 0u);
+    EXPECT_EQ(cell(0, 0), nullptr);
+    // A row removed holding one component in three cells, one of them in
+    // a later row: all three empty and the component goes.
+    list->SetListCellChild(0, 0, b);
+    list->SetListCellChild(0, 3, b);
+    list->SetListCellChild(2, 1, b);
+    EXPECT_EQ(b->GetListCellHoldCount(), 3u);
+    list->RemoveListRow(0);
+    EXPECT_FALSE(mTree.IsComponentRegistered(b));
+    EXPECT_EQ(cell(1, 1), nullptr);
+    // Emptying cells of a component the list does not hold reads nothing.
+    list->SetListCellChild(0, 0, a);
+    const u64 before = mTree.listCellsSearched;
+    other->ClearListCellsHolding(a);
+    list->ClearListCellsHolding(nullptr);
+    EXPECT_EQ(mTree.listCellsSearched, before);
+    EXPECT_EQ(cell(0, 0), a);
+    list->ClearListCellsHolding(a);
+    EXPECT_EQ(cell(0, 0), nullptr);
+    EXPECT_EQ(a->GetListCellHoldCount(), 0u);
+    EXPECT_TRUE(mTree.CheckIntegrity());
+}
+
+// Destroying a list of many cells reads each cell a bounded number of
+// times, whichever end its rows are removed from; a component in a first
+// and a last row is still taken out of both.
+TEST_F(HUDListTest, ListTeardownReadsEachCellOnce) {
+    constexpr u32 kRows = 1000;
+    for (const bool lastFirst : {true, false}) {
+        HUDElement* list = MakeList(kRows, 0.125f);
+        HUDElement* shared = mTree.CreateComponent(HUDElement::kTypeLabel, nullptr);
+        mTree.SetSortingSuspended(true);
+        for (u32 r = 0; r < kRows; ++r) {
+            list->SetListCellChild(r, 0, mTree.CreateComponent(HUDElement::kTypeLabel, nullptr));
+            list->SetListCellChild(r, 1, mTree.CreateComponent(HUDElement::kTypeButton, nullptr));
+        }
+        mTree.SetSortingSuspended(false);
+        list->SetListCellChild(0, 2, shared);
+        list->SetListCellChild(kRows - 1, 2, shared);
+        ASSERT_EQ(list->GetChildCount(), 2 * kRows + 1);
+        const u64 before = mTree.listCellsSearched;
+        if (lastFirst) {
+            mTree.DestroyComponent(list);
+        } else {
+            while (list->GetListRowCount() != 0) {
+                list->RemoveListRow(0);
+            }
+            EXPECT_EQ(list->GetChildCount(), 0u);
+            mTree.DestroyComponent(list);
+        }
+        const u64 read = mTree.listCellsSearched - before;
+        EXPECT_EQ(mTree.GetComponentCount(), 0u) << lastFirst;
+        // Two reads a row, and one pass over the rows for the shared one.
+        EXPECT_LE(read, 6u * kRows) << lastFirst;
+        EXPECT_GE(read, 2u * kRows) << lastFirst;
+    }
+}
+
 TEST_F(HUDListTest, CellColumnsAreCapped) {
     LogRecorder log;
     HUDElement* list = MakeList(1, 0.125f);

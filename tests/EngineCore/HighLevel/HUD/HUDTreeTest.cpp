@@ -1,3 +1,4 @@
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,48 @@ TEST_F(HUDTreeTest, LookupByTagFollowsAddsAndRemovals) {
     HUDTimer* timer = mTree.CreateTimer("menu.action1");
     EXPECT_EQ(mTree.GetTimerByTag("menu.action1"), timer);
     ExpectClean();
+}
+
+// The objects' keys against a std::map over the same steps: objects 16
+// bytes apart fill runs of neighbouring slots, removals from anywhere in
+// a run keep the rest reachable, and the table grows past its first sizes.
+TEST(HUDObjectKeysTest, KeysFollowAddsAndRemovalsAsAMap) {
+    static char objects[4096 * 16];
+    HUDObjectKeys keys;
+    std::map<const void*, std::string> model;
+    u32 state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (u32 step = 0; step < 20000; ++step) {
+        const void* object = &objects[(next() % 4096) * 16];
+        const std::string key = "k" + std::to_string(step);
+        if (next() % 3 != 0) {
+            const bool added = keys.Add(object, String(key.c_str()));
+            EXPECT_EQ(added, model.emplace(object, key).second) << step;
+        } else {
+            keys.Remove(object);
+            model.erase(object);
+        }
+        if (step % 1000 == 0 || step == 19999) {
+            ASSERT_EQ(keys.GetCount(), model.size()) << step;
+            for (u32 i = 0; i < 4096; ++i) {
+                const String* found = keys.Find(&objects[i * 16]);
+                const auto it = model.find(&objects[i * 16]);
+                ASSERT_EQ(found != nullptr, it != model.end()) << step << " " << i;
+                if (found != nullptr) {
+                    EXPECT_STREQ(found->GetText(), it->second.c_str()) << step << " " << i;
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(keys.Add(nullptr, String("null")));
+    EXPECT_EQ(keys.Find(nullptr), nullptr);
+    keys.Clear(false);
+    EXPECT_EQ(keys.GetCount(), 0u);
+    EXPECT_EQ(keys.Find(&objects[0]), nullptr);
+    EXPECT_TRUE(keys.Add(&objects[0], String("again")));
 }
 
 TEST_F(HUDTreeTest, ObjectsEnumerateInCreationOrder) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -181,6 +182,206 @@ TEST_F(HUDHeadless, HiddenTextsStayUndrawnAndALabelUnderAButtonStaysARoot) {
     }
     tree.Reset();
     font->Release();
+}
+
+// The caret blinks on the game clock: a quarter second in, it is at full.
+i64 gCaretMicroseconds = 0;
+void CaretClock(i64* seconds, i32* microseconds) {
+    *seconds = gCaretMicroseconds / 1000000;
+    *microseconds = static_cast<i32>(gCaretMicroseconds % 1000000);
+}
+
+HUDElement* Box(HUDTree& tree, u8 kind, float w, float h, u32 background) {
+    HUDElement* c = tree.CreateComponent(kind, nullptr);
+    c->SetSize(w, h);
+    c->backgroundColor = background;
+    c->borderColor = 0;
+    return c;
+}
+
+HUDElement* Label(HUDTree& tree, GFXFont* font, const char* text, u8 kind = HUDElement::kTypeLabel) {
+    HUDElement* c = Box(tree, kind, 1.5f, 0.5f, 0);
+    c->foregroundColor = 0x808080FF;
+    c->textEncoding = 1;
+    c->SetFont(font);
+    c->SetText(String(text));
+    return c;
+}
+
+// A hidden component's subtree draws no pixel and leaves nothing behind
+// that a later draw would show: the frame holding it is byte for byte
+// the frame without it, between components drawn before and after it
+// (a panel, a shadowed label in each font). Shown, each subtree changes
+// the frame, so each case can fail. A label put under a button is no
+// child of it: with the button hidden, the frame is that of the label
+// alone.
+TEST_F(HUDHeadless, AHiddenSubtreeLeavesTheFrameAsWithoutIt) {
+    GFXFont* cells = MakeCellFont(0.5f);
+    GFXFont* paged = MakeTwoPageFont(64);
+    ASSERT_NE(cells, nullptr);
+    ASSERT_NE(paged, nullptr);
+    gCaretMicroseconds = 10000000;
+    struct ClockGuard {
+        ClockGuard() { Timer::SetClock(&CaretClock); }
+        ~ClockGuard() { Timer::SetClock(nullptr); }
+    } clock;
+    renderer->hud->caretTimer.Reset();
+    gCaretMicroseconds += 250000;
+
+    enum class Mode { kWithout, kHidden, kShown };
+    struct Fonts {
+        GFXFont* cells;
+        GFXFont* paged;
+    };
+    using Add = void (*)(HUDTree&, const Fonts&, Mode);
+    struct Case {
+        const char* what;
+        Add add;
+    };
+    const Case cases[] = {
+        {"a label in a hidden container",
+         [](HUDTree& t, const Fonts& f, Mode m) {
+             if (m == Mode::kWithout) {
+                 return;
+             }
+             HUDElement* box = Box(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
+             box->AddChild(Label(t, f.cells, "HUD"));
+             box->SetVisible(m == Mode::kShown);
+         }},
+        {"a label with flags 2 in a shown container",
+         [](HUDTree& t, const Fonts& f, Mode m) {
+             HUDElement* box = Box(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
+             if (m == Mode::kWithout) {
+                 return;
+             }
+             HUDElement* label = Label(t, f.cells, "HUD");
+             box->AddChild(label);
+             label->flags = m == Mode::kShown ? 3u : 2u;
+         }},
+        {"a label with flags 2 in a container with flags 2",
+         [](HUDTree& t, const Fonts& f, Mode m) {
+             if (m == Mode::kWithout) {
+                 return;
+             }
+             HUDElement* box = Box(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
+             HUDElement* label = Label(t, f.cells, "HUD");
+             box->AddChild(label);
+             box->flags = label->flags = m == Mode::kShown ? 3u : 2u;
+         }},
+        {"a label two levels under a hidden container",
+         [](HUDTree& t, const Fonts& f, Mode m) {
+             if (m == Mode::kWithout) {
+                 return;
+             }
+             HUDElement* outer = Box(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
+             HUDElement* inner = Box(t, HUDElement::kTypeContainer, 2.0f, 2.0f, 0);
+             outer->AddChild(inner);
+             inner->AddChild(Label(t, f.cells, "HUD"));
+             outer->SetVisible(m == Mode::kShown);
+         }},
+        {"a label in a container of opacity 0",
+         [](HUDTree& t, const Fonts& f, Mode m) {
+             if (m == Mode::kWithout) {
+                 return;
+             }
+             HUDElement* box = Box(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
+             box->AddChild(Label(t, f.cells, "HUD"));
+             box->SetOpacity(m == Mode::kShown ? 255 : 0);
+         }},
+        {"a label of new glyphs of a paged font in a hidden container",
+         [](HUDTree& t, const Fonts& f, Mode m) {
+             if (m == Mode::kWithout) {
+                 return;
+             }
+             HUDElement* box = Box(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
+             box->AddChild(Label(t, f.paged, "\xD0\x91\xD0\x92W"));
+             box->SetVisible(m == Mode::kShown);
+         }},
+        {"a focused edit with its caret in a hidden container",
+         [](HUDTree& t, const Fonts& f, Mode m) {
+             if (m == Mode::kWithout) {
+                 return;
+             }
+             HUDElement* box = Box(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
+             HUDElement* edit = Label(t, f.cells, "HUD", HUDElement::kTypeEdit);
+             box->AddChild(edit);
+             EXPECT_TRUE(t.SetFocus(edit));
+             edit->SetCaret(1, true);
+             box->SetVisible(m == Mode::kShown);
+             EXPECT_EQ(t.GetFocusedElement(), edit);  // hiding a parent keeps it
+         }},
+        {"a label in a cell of a hidden list",
+         [](HUDTree& t, const Fonts& f, Mode m) {
+             if (m == Mode::kWithout) {
+                 return;
+             }
+             HUDElement* list = Box(t, HUDElement::kTypeList, 1.5f, 1.5f, 0);
+             list->AddListRow(String(""), nullptr);
+             list->SetListCellChild(0, 0, Label(t, f.cells, "HUD"));
+             list->SetVisible(m == Mode::kShown);
+         }},
+        {"a label with flags 2 in a cell of a shown list",
+         [](HUDTree& t, const Fonts& f, Mode m) {
+             HUDElement* list = Box(t, HUDElement::kTypeList, 1.5f, 1.5f, 0x102030FF);
+             list->AddListRow(String(""), nullptr);
+             if (m == Mode::kWithout) {
+                 return;
+             }
+             HUDElement* label = Label(t, f.cells, "HUD");
+             list->SetListCellChild(0, 0, label);
+             label->flags = m == Mode::kShown ? 3u : 2u;
+         }},
+        {"a label put under a hidden button",
+         [](HUDTree& t, const Fonts& f, Mode m) {
+             HUDElement* button =
+                 m == Mode::kWithout ? nullptr : Box(t, HUDElement::kTypeButton, 1.5f, 1.5f, 0x404040FF);
+             HUDElement* label = Label(t, f.cells, "HUD");
+             if (button != nullptr) {
+                 button->AddChild(label);
+                 button->SetVisible(m == Mode::kShown);
+             }
+         }},
+    };
+    const Fonts fonts = {cells, paged};
+    auto frame = [&](const Case& c, Mode mode, PNGImage* out) {
+        tree.Reset();
+        tree.SetDefaultTextShadowColor(0x202020FF);
+        HUDElement* panel = Box(tree, HUDElement::kTypeContainer, 1.0f, 1.0f, 0x304050FF);
+        panel->position[0] = -0.5f;
+        panel->position[1] = -0.5f;
+        HUDElement* before = Label(tree, cells, "KS");
+        before->position[1] = 0.75f;
+        c.add(tree, fonts, mode);
+        HUDElement* after = Label(tree, paged, TwoPageText());
+        after->position[1] = -0.75f;
+        DrawFrame();
+        *out = image;
+    };
+    for (const Case& c : cases) {
+        PNGImage with;
+        PNGImage without;
+        PNGImage shown;
+        frame(c, Mode::kHidden, &with);
+        frame(c, Mode::kWithout, &without);
+        frame(c, Mode::kShown, &shown);
+        ASSERT_EQ(with.rgba.size(), without.rgba.size()) << c.what;
+        u32 differ = 0;
+        u32 firstX = 0;
+        u32 firstY = 0;
+        for (u32 y = 0; y < kHeight; ++y) {
+            for (u32 x = 0; x < kWidth; ++x) {
+                if (std::memcmp(with.Pixel(x, y), without.Pixel(x, y), 4) != 0 && differ++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        }
+        EXPECT_EQ(differ, 0u) << c.what << ": first at column " << firstX << ", row " << firstY;
+        EXPECT_NE(shown.rgba, without.rgba) << c.what << " shown changes nothing";
+    }
+    tree.Reset();
+    cells->Release();
+    paged->Release();
 }
 
 TEST_F(HUDHeadless, CoveringTreeIsDetected) {
