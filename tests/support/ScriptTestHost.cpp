@@ -151,6 +151,10 @@ ScriptTestHost::~ScriptTestHost() {
         MEM_DELETE(object);
     }
     mRetired.clear();
+    for (Scene* scene : mHeldScenes) {
+        scene->Release();
+    }
+    mHeldScenes.clear();
     Kernel* kernel = Kernel::GetInstance();
     kernel->SetCurrentGame(nullptr);
     mGame->Release();
@@ -210,6 +214,13 @@ Object* ScriptTestHost::AddObject(u32 id, u32 sceneId) {
         scene->SetID(Game::GetSceneKey(scene->GetName()));
         scene->SetLoaded(true);
         mGame->ReferenceScene(scene->GetName(), Game::kSceneOptional | Game::kSceneRuntimeReference);
+        // Under a started kernel the kernel's factory makes the game's scene
+        // of that name: kept alive while the host's objects may be in it.
+        Scene* referenced = mGame->FindReferencedScene(scene->GetID());
+        if (referenced != nullptr && referenced != scene) {
+            referenced->AddRef();
+            mHeldScenes.push_back(referenced);
+        }
     }
     mSceneOf[object] = scene->GetID();
     scene->objects[id] = object;
@@ -232,16 +243,29 @@ void ScriptTestHost::DestroyObject(Object* object) {
             retire = true;
         }
     }
-    for (const auto& scene : mScenes) {
-        if (scene->GetID() == sceneKey) {
-            scene->objects.erase(object->GetID());
-        }
-        // A tag holds a reference of its own: it goes before the object.
+    // A tag holds a reference of its own: it goes before the object.
+    auto untag = [object](Scene* scene) {
         for (const String* tag = scene->GetObjectTag(object); tag != nullptr; tag = scene->GetObjectTag(object)) {
             const String name(*tag);
             if (!scene->RemoveTag(name)) {
                 break;
             }
+        }
+    };
+    for (const auto& scene : mScenes) {
+        if (scene->GetID() == sceneKey) {
+            scene->objects.erase(object->GetID());
+        }
+        untag(scene.get());
+    }
+    // The object leaves the scene it is in (a host scene or the game's), so
+    // nothing of it is left there and its destruction does not reach it.
+    if (Scene* in = object->GetScene()) {
+        untag(in);
+        if (in->Scene::GetObjectByID(object->GetID()) == object) {
+            in->RemoveObject(object, false);
+        } else {
+            object->SetScene(nullptr);
         }
     }
     mSceneOf.erase(object);

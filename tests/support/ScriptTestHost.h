@@ -22,9 +22,12 @@
 //   auto r = host.Call(Slot::application_getUserAt, {host.N(0)});
 //   r.count, r.results[0], r.log
 //
-// One host at a time, and no other scene factory alive (the host's hands
-// the game its scenes); it leaves the kernel and the links as it found
-// them empty (no current game, no links).
+// One host at a time. With no other scene factory alive the host's hands
+// the game its scenes; under a started kernel the kernel's factory makes
+// the game's scenes of those names, and the host keeps a reference on each
+// until its objects are gone. An object the host destroys leaves its scene
+// first. The host leaves the kernel and the links as it found them empty
+// (no current game, no links).
 
 #include <array>
 #include <deque>
@@ -253,6 +256,9 @@ private:
     std::unique_ptr<ScriptAPITable> mApi;
     Game* mGame = nullptr;
     std::vector<std::unique_ptr<HostScene>> mScenes;
+    // The game's scenes of the host's scene numbers that are not the host's
+    // own (made by a started kernel's factory), one reference each.
+    std::vector<Scene*> mHeldScenes;
     std::unique_ptr<HostSceneFactory> mSceneFactory;
     std::vector<Object*> mObjects;
     std::vector<Object*> mRetired;

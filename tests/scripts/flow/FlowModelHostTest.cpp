@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Common/pEngine/Core/EngineCall.h"
 #include "Common/pEngine/Core/TimeCounter.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
 #include "SDK/OVXXSDK.h"
 #include "support/AIProbeModel.h"
 #include "support/FlowModelHost.h"
@@ -277,4 +281,31 @@ TEST_F(FlowModelHostTest, AnsweredVariablesStandInForModelsNotAttached) {
     EXPECT_FALSE(Call(Slot::object_hasAIVariable, {object, S("TowerAI"), S("nOther")}).results[0].IsTrue());
     EXPECT_TRUE(has(Slot::object_hasAIModel, object, "TowerAI"));
     EXPECT_FALSE(has(Slot::object_hasAIModel, object, "CharacterFactoryAI"));
+}
+
+// Under a started kernel the game's scenes are the kernel's, which go when
+// the game lets go of them: the host keeps them while its scene objects
+// may be in them, and the objects leave before the host ends.
+TEST(FlowModelHost, SceneObjectsOutliveNoKernelScene) {
+    KernelScope kernel;
+    FlowModelHost flow;
+    auto closed = [&flow] {
+        const std::vector<std::string> lines = flow.Host().LogTexts();
+        return std::count(lines.begin(), lines.end(), "Closed Scene 'HostScene1'");
+    };
+    Object* anchor = flow.AddSceneObject(900);
+    Scene* scene = anchor->GetScene();
+    ASSERT_NE(scene, nullptr);
+    anchor->CreateAttributes(Object::kAttributeShape, false);
+    Object* unit = flow.AddUnit(910, "CharacterWorker");
+    ASSERT_NE(unit, nullptr);
+    flow.DestroyObject(anchor);
+
+    // The game lets go of the scene while the unit and its parts are in it.
+    flow.Host().GetGame()->UnreferenceScene(String("HostScene1"));
+    EXPECT_EQ(flow.Host().GetGame()->FindReferencedScene(scene->GetID()), nullptr);
+    EXPECT_EQ(closed(), 0) << "the unit is still in it";
+    EXPECT_EQ(unit->GetScene(), scene);
+    flow.DestroyObject(unit);
+    // The unit's parts go with the host.
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,43 @@ TEST_F(LoginAIFlow, ANoAnswerChecksAgainAndAnyOtherClosesAndNotifies) {
     EXPECT_EQ(flow.TraceTexts(),
               (Texts{"send u0 GenericPopupAI.onDestroyPopup(n:0)", "send u0 MainMenuAI.onPlayerLogged()"}));
     EXPECT_EQ(flow.Var(kLoginAI, "sListener"), "s:");
+}
+
+// The answer is "no" when the tag holds "no" anywhere, in that case: a
+// plain substring test, as every popup listener makes it.
+TEST_F(LoginAIFlow, ANoIsAnyTagHoldingTheLowercaseWord) {
+    const struct {
+        const char* tag;  // null: nil
+        bool no;
+    } cases[] = {
+        {"HUDPopupMenu.Common_Button_Text_Idle_no", true},
+        {"HUDPopupMenu.CommonTablet_Button_no_Idle", true},
+        {"HUDPopupMenu.Common_Button_Text_Idle_yes", false},
+        {"HUDPopupMenu.Common_Button_Text_Idle_ok", false},
+        {"Anonymous", true},
+        {"Piano_Button", true},
+        {"NotificationOK", false},
+        {"NO", false},
+        {"", false},
+        {nullptr, false},
+    };
+    flow.SetVar(kLogin, "nPlayer", Arg::Number(1));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag != nullptr ? c.tag : "nil");
+        Listen("MainMenuAI", "onPlayerLogged");
+        flow.ClearTrace();
+        flow.Send(kLogin, "onClickedButton", {Arg::Text("x"), c.tag != nullptr ? Arg::Text(c.tag) : Arg::Nil()});
+        flow.Flush();
+        flow.Flush();
+        const Texts checkAgain = {"post 0 u0 LoginAI.onCheckPlayerLogin(n:1, b:0, s:MainMenuAI, s:onPlayerLogged)",
+                                  "send u0 GenericPopupAI.onDestroyPopup(n:0)"};
+        const Texts notified = {"send u0 GenericPopupAI.onDestroyPopup(n:0)", "send u0 MainMenuAI.onPlayerLogged()"};
+        const Texts trace = flow.TraceTexts();
+        // The check posted again runs at the second flush: only the
+        // answer's own two lines are compared.
+        EXPECT_EQ(Texts(trace.begin(), trace.begin() + std::min<size_t>(trace.size(), 2)),
+                  c.no ? checkAgain : notified);
+    }
 }
 
 TEST_F(LoginAIFlow, StopSetsTheFlag) {
