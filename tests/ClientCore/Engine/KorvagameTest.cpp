@@ -1506,7 +1506,11 @@ TEST_F(KorvagameSampleRun, TheSampleMissionOpensWithTheCameraIntroThenRestsOnThe
 // The sample units' ragdolls: the pack carries the figure's and the
 // stone's skeletons, and every pooled unit builds its ragdolls from them at
 // the level's load; no ragdoll error is logged up to the run's end.
-TEST_F(KorvagameSampleRun, TheSampleUnitsBuildAndUseTheirRagdollsWithoutAnError) {
+// The program logs no line for a ragdoll built or used: that the sample's
+// workers build theirs and fall into them when blasted is checked on the
+// sample pack itself (CharacterRagdollSamplePack); here, that the run
+// loads both skeletons and no ragdoll fails to build.
+TEST_F(KorvagameSampleRun, TheSampleUnitsLoadTheirSkeletonsWithoutARagdollError) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(660)));
     const std::string log = Log();
     const size_t listed = log.find("- Skeletons:");
