@@ -118,12 +118,12 @@ TEST_F(LoginAIFlow, ANoIsAnyTagHoldingTheLowercaseWord) {
         {"", false},
         {nullptr, false},
     };
-    flow.SetVar(kLogin, "nPlayer", Arg::Number(1));
+    flow.SetVar(kLoginAI, "nPlayer", Arg::Number(1));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag != nullptr ? c.tag : "nil");
         Listen("MainMenuAI", "onPlayerLogged");
         flow.ClearTrace();
-        flow.Send(kLogin, "onClickedButton", {Arg::Text("x"), c.tag != nullptr ? Arg::Text(c.tag) : Arg::Nil()});
+        flow.Send(kLoginAI, "onClickedButton", {Arg::Text("x"), c.tag != nullptr ? Arg::Text(c.tag) : Arg::Nil()});
         flow.Flush();
         flow.Flush();
         const Texts checkAgain = {"post 0 u0 LoginAI.onCheckPlayerLogin(n:1, b:0, s:MainMenuAI, s:onPlayerLogged)",

@@ -15,7 +15,7 @@ namespace {
 
 using vdbin_test::PutU32;
 using vdbin_test::WaitUntil;
-using Frame = VdbinTestPeer::Frame;
+using PeerFrame = VdbinTestPeer::Frame;
 using Bytes_t = std::vector<u8>;
 
 constexpr u32 kSession = 0x1234;
@@ -35,9 +35,9 @@ Bytes_t JoinPayload() {
     return out;
 }
 
-std::vector<std::string> Codes(const std::vector<Frame>& frames) {
+std::vector<std::string> Codes(const std::vector<PeerFrame>& frames) {
     std::vector<std::string> out;
-    for (const Frame& frame : frames) {
+    for (const PeerFrame& frame : frames) {
         out.push_back(std::to_string(frame.word) + "/" + std::to_string(frame.user));
     }
     return out;
@@ -75,8 +75,8 @@ struct Session {
             return condition();
         });
     }
-    std::vector<Frame> Got() const {
-        return std::vector<Frame>(peer->Received().begin() + static_cast<long>(skipped), peer->Received().end());
+    std::vector<PeerFrame> Got() const {
+        return std::vector<PeerFrame>(peer->Received().begin() + static_cast<long>(skipped), peer->Received().end());
     }
     bool GotCodes(size_t count) const { return Got().size() >= count; }
 
@@ -113,7 +113,7 @@ TEST(VDBINSession, ProtocolWithAPeerOfEitherRole) {
          [](Session& s) { return std::vector<Bytes_t>{s.peer->SystemFrame(4, 2, Words({kSession}))}; },
          [](Session& s) { return s.GotCodes(1); },
          [](Session& s) {
-             const Frame list = s.Got()[0];
+             const PeerFrame list = s.Got()[0];
              EXPECT_EQ(list.word, 4u);
              EXPECT_EQ(list.kind, 'S');
              ASSERT_GE(list.payload.size(), 5u);
@@ -125,7 +125,7 @@ TEST(VDBINSession, ProtocolWithAPeerOfEitherRole) {
          [](Session& s) { return std::vector<Bytes_t>{s.peer->SystemFrame(4, 9, Words({kSession}))}; },
          [](Session& s) { return s.GotCodes(1); },
          [](Session& s) {
-             const Frame list = s.Got()[0];
+             const PeerFrame list = s.Got()[0];
              ASSERT_GE(list.payload.size(), 5u);
              EXPECT_EQ(ReadU32LE(list.payload.data() + list.payload.size() - 4), 9u);
              EXPECT_FALSE(s.side.vdbin.HasMessageRoute(7));

@@ -191,7 +191,7 @@ void CaretClock(i64* seconds, i32* microseconds) {
     *microseconds = static_cast<i32>(gCaretMicroseconds % 1000000);
 }
 
-HUDElement* Box(HUDTree& tree, u8 kind, float w, float h, u32 background) {
+HUDElement* AddBox(HUDTree& tree, u8 kind, float w, float h, u32 background) {
     HUDElement* c = tree.CreateComponent(kind, nullptr);
     c->SetSize(w, h);
     c->backgroundColor = background;
@@ -200,7 +200,7 @@ HUDElement* Box(HUDTree& tree, u8 kind, float w, float h, u32 background) {
 }
 
 HUDElement* Label(HUDTree& tree, GFXFont* font, const char* text, u8 kind = HUDElement::kTypeLabel) {
-    HUDElement* c = Box(tree, kind, 1.5f, 0.5f, 0);
+    HUDElement* c = AddBox(tree, kind, 1.5f, 0.5f, 0);
     c->foregroundColor = 0x808080FF;
     c->textEncoding = 1;
     c->SetFont(font);
@@ -244,13 +244,13 @@ TEST_F(HUDHeadless, AHiddenSubtreeLeavesTheFrameAsWithoutIt) {
              if (m == Mode::kWithout) {
                  return;
              }
-             HUDElement* box = Box(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
+             HUDElement* box = AddBox(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
              box->AddChild(Label(t, f.cells, "HUD"));
              box->SetVisible(m == Mode::kShown);
          }},
         {"a label with flags 2 in a shown container",
          [](HUDTree& t, const Fonts& f, Mode m) {
-             HUDElement* box = Box(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
+             HUDElement* box = AddBox(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
              if (m == Mode::kWithout) {
                  return;
              }
@@ -263,7 +263,7 @@ TEST_F(HUDHeadless, AHiddenSubtreeLeavesTheFrameAsWithoutIt) {
              if (m == Mode::kWithout) {
                  return;
              }
-             HUDElement* box = Box(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
+             HUDElement* box = AddBox(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
              HUDElement* label = Label(t, f.cells, "HUD");
              box->AddChild(label);
              box->flags = label->flags = m == Mode::kShown ? 3u : 2u;
@@ -273,8 +273,8 @@ TEST_F(HUDHeadless, AHiddenSubtreeLeavesTheFrameAsWithoutIt) {
              if (m == Mode::kWithout) {
                  return;
              }
-             HUDElement* outer = Box(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
-             HUDElement* inner = Box(t, HUDElement::kTypeContainer, 2.0f, 2.0f, 0);
+             HUDElement* outer = AddBox(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
+             HUDElement* inner = AddBox(t, HUDElement::kTypeContainer, 2.0f, 2.0f, 0);
              outer->AddChild(inner);
              inner->AddChild(Label(t, f.cells, "HUD"));
              outer->SetVisible(m == Mode::kShown);
@@ -284,7 +284,7 @@ TEST_F(HUDHeadless, AHiddenSubtreeLeavesTheFrameAsWithoutIt) {
              if (m == Mode::kWithout) {
                  return;
              }
-             HUDElement* box = Box(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
+             HUDElement* box = AddBox(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
              box->AddChild(Label(t, f.cells, "HUD"));
              box->SetOpacity(m == Mode::kShown ? 255 : 0);
          }},
@@ -293,7 +293,7 @@ TEST_F(HUDHeadless, AHiddenSubtreeLeavesTheFrameAsWithoutIt) {
              if (m == Mode::kWithout) {
                  return;
              }
-             HUDElement* box = Box(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
+             HUDElement* box = AddBox(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
              box->AddChild(Label(t, f.paged, "\xD0\x91\xD0\x92W"));
              box->SetVisible(m == Mode::kShown);
          }},
@@ -302,7 +302,7 @@ TEST_F(HUDHeadless, AHiddenSubtreeLeavesTheFrameAsWithoutIt) {
              if (m == Mode::kWithout) {
                  return;
              }
-             HUDElement* box = Box(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
+             HUDElement* box = AddBox(t, HUDElement::kTypeContainer, 1.5f, 1.5f, 0);
              HUDElement* edit = Label(t, f.cells, "HUD", HUDElement::kTypeEdit);
              box->AddChild(edit);
              EXPECT_TRUE(t.SetFocus(edit));
@@ -315,14 +315,14 @@ TEST_F(HUDHeadless, AHiddenSubtreeLeavesTheFrameAsWithoutIt) {
              if (m == Mode::kWithout) {
                  return;
              }
-             HUDElement* list = Box(t, HUDElement::kTypeList, 1.5f, 1.5f, 0);
+             HUDElement* list = AddBox(t, HUDElement::kTypeList, 1.5f, 1.5f, 0);
              list->AddListRow(String(""), nullptr);
              list->SetListCellChild(0, 0, Label(t, f.cells, "HUD"));
              list->SetVisible(m == Mode::kShown);
          }},
         {"a label with flags 2 in a cell of a shown list",
          [](HUDTree& t, const Fonts& f, Mode m) {
-             HUDElement* list = Box(t, HUDElement::kTypeList, 1.5f, 1.5f, 0x102030FF);
+             HUDElement* list = AddBox(t, HUDElement::kTypeList, 1.5f, 1.5f, 0x102030FF);
              list->AddListRow(String(""), nullptr);
              if (m == Mode::kWithout) {
                  return;
@@ -334,7 +334,7 @@ TEST_F(HUDHeadless, AHiddenSubtreeLeavesTheFrameAsWithoutIt) {
         {"a label put under a hidden button",
          [](HUDTree& t, const Fonts& f, Mode m) {
              HUDElement* button =
-                 m == Mode::kWithout ? nullptr : Box(t, HUDElement::kTypeButton, 1.5f, 1.5f, 0x404040FF);
+                 m == Mode::kWithout ? nullptr : AddBox(t, HUDElement::kTypeButton, 1.5f, 1.5f, 0x404040FF);
              HUDElement* label = Label(t, f.cells, "HUD");
              if (button != nullptr) {
                  button->AddChild(label);
@@ -346,7 +346,7 @@ TEST_F(HUDHeadless, AHiddenSubtreeLeavesTheFrameAsWithoutIt) {
     auto frame = [&](const Case& c, Mode mode, PNGImage* out) {
         tree.Reset();
         tree.SetDefaultTextShadowColor(0x202020FF);
-        HUDElement* panel = Box(tree, HUDElement::kTypeContainer, 1.0f, 1.0f, 0x304050FF);
+        HUDElement* panel = AddBox(tree, HUDElement::kTypeContainer, 1.0f, 1.0f, 0x304050FF);
         panel->position[0] = -0.5f;
         panel->position[1] = -0.5f;
         HUDElement* before = Label(tree, cells, "KS");
