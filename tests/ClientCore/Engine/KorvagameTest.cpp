@@ -1633,6 +1633,32 @@ TEST_F(KorvagameSampleRun, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
     EXPECT_TRUE(found) << "no captured frame shows the second slot's ring sprites";
 }
 
+// Before the first power (the mission's frames 120 to 240, the camera's
+// intro swing) the priests' protection shields stand round the priests:
+// the upper middle of the view shows the hills and the island, with no
+// large orange shield over them.
+TEST_F(KorvagameSampleRun, ThePriestsShieldsStayRoundThePriestsBeforeTheFirstPower) {
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(240), {"--capture", "frames"}));
+    std::string seen;
+    for (int frame = kMenuWalkFrames + 120; frame <= kMenuWalkFrames + 240; frame += 60) {
+        PNGImage image;
+        ASSERT_TRUE(ReadFrame(frame, &image));
+        int orange = 0;
+        int all = 0;
+        for (u32 y = 60; y < 300; y += 2) {
+            for (u32 x = 256; x < 768; x += 2) {
+                const u8* p = image.Pixel(x, y);
+                orange += p[0] > p[1] + 20 && p[0] > p[2] + 40 ? 1 : 0;
+                ++all;
+            }
+        }
+        const double share = static_cast<double>(orange) / all;
+        seen += std::to_string(frame) + ": " + std::to_string(share) + "\n";
+        EXPECT_LT(share, 0.15) << frame;
+    }
+    EXPECT_FALSE(HasFailure()) << seen;
+}
+
 // The victory (the tempest's end, just before the mission's frame 1560)
 // plays the level's victory camera clip, the swing round the tower, under
 // the title; the results follow when it ends. The mission's frames 1620 to
