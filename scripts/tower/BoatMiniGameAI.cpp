@@ -32,6 +32,7 @@ namespace {
 using namespace model_helpers;
 
 constexpr const char* kModel = "BoatMiniGameAI";
+constexpr const char* kPopUpModel = "HUDInGameMiniGameBoat_PopUp";
 constexpr float kTranslationSpeed = 0.03f;
 constexpr float kLookAtSpeed = 0.05f;
 constexpr float kFadeSeconds = 2.0f;
@@ -286,11 +287,21 @@ int BoatMiniGameAI::onInit(int, const AIVariable*) {
 int BoatMiniGameAI::onAskMiniGame(int count, const AIVariable* arguments) {
     const AIVariable nDifficulty = Arg(count, arguments, 0);
     const AIVariable hUser = MainUser();
+    // The pop-up answers the offer: without it no answer would ever come,
+    // so the boat wave is called off and the waves set goes on.
+    if (!user.hasAIModel(hUser, S(kPopUpModel)).IsTrue()) {
+        OVXX::log.warning(S("[MINIGAME] BoatMiniGameAI.onAskMiniGame: the main user has no "), S(kPopUpModel),
+                          S(" to offer the mini-game; the boat wave is cancelled."));
+        object.sendEvent(GetLinkedObject(), S("CharacterFactoryAI"), S("onCancelBoatWave"));
+        object.sendEvent(PlayerObject(), S("PowerManagerAI"), S("onStopMiniGame"));
+        SendStateChange(S("idle"));
+        return 0;
+    }
     Set("nMalusWaveDifficulty", nDifficulty);
     table.empty(Var("tBoatsDone"));
     user.sendEvent(hUser, S("MusicAI"), S("onPlaySound"), S("MiniGameAlert"));
-    user.sendEvent(hUser, S("HUDInGameMiniGameBoat_PopUp"), S("onDisplayPopUp"), Var("sDefaultMessageID"),
-                   Var("nTimeToTriggerMiniGame"), GetLinkedObject(), S(kModel), S("onStartMiniGame"));
+    user.sendEvent(hUser, S(kPopUpModel), S("onDisplayPopUp"), Var("sDefaultMessageID"), Var("nTimeToTriggerMiniGame"),
+                   GetLinkedObject(), S(kModel), S("onStartMiniGame"));
     SendStateChange(S("WaitingStart"));
     const AIVariable objective = string.format(S("%d"), nDifficulty);
     OVXX::log.message(S("Start marel boatminigame, with objective "), objective);
@@ -320,7 +331,7 @@ int BoatMiniGameAI::onStartMiniGame(int count, const AIVariable* arguments) {
 
 int BoatMiniGameAI::onButtonPressed(int, const AIVariable*) {
     if (State() == "WaitingStart" && !korvaGame::isInMenu().IsTrue()) {
-        user.sendEvent(MainUser(), S("HUDInGameMiniGameBoat_PopUp"), S("onButtonClicked"));
+        user.sendEvent(MainUser(), S(kPopUpModel), S("onButtonClicked"));
     }
     return 0;
 }
@@ -341,6 +352,10 @@ int BoatMiniGameAI::onSetMaxBoat(int count, const AIVariable* arguments) {
     Set("nTotalBoat", nCount);
     Set("nRemainingBoat", nCount);
     user.sendEvent(MainUser(), S("HUDMinigameBoatAI"), S("onSetMaxBoat"), nCount);
+    // A wave without boats has nothing to count down: it ends at once.
+    if (!(nCount.ToNumber() > 0.0f) && State() == "BoatPlaying") {
+        checkBoatGameEnd();
+    }
     return 0;
 }
 

@@ -1636,3 +1636,72 @@ TEST_F(KorvagameSampleRun, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
     }
     EXPECT_TRUE(found) << "no captured frame shows the second slot's ring sprites";
 }
+
+// Before the first power (the mission's frames 120 to 240, the camera's
+// intro swing) the priests' protection shields stand round the priests:
+// the upper middle of the view shows the hills and the island, with no
+// large orange shield over them.
+TEST_F(KorvagameSampleRun, ThePriestsShieldsStayRoundThePriestsBeforeTheFirstPower) {
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(240), {"--capture", "frames"}));
+    std::string seen;
+    for (int frame = kMenuWalkFrames + 120; frame <= kMenuWalkFrames + 240; frame += 60) {
+        PNGImage image;
+        ASSERT_TRUE(ReadFrame(frame, &image));
+        int orange = 0;
+        int all = 0;
+        for (u32 y = 60; y < 300; y += 2) {
+            for (u32 x = 256; x < 768; x += 2) {
+                const u8* p = image.Pixel(x, y);
+                orange += p[0] > p[1] + 20 && p[0] > p[2] + 40 ? 1 : 0;
+                ++all;
+            }
+        }
+        const double share = static_cast<double>(orange) / all;
+        seen += std::to_string(frame) + ": " + std::to_string(share) + "\n";
+        EXPECT_LT(share, 0.15) << frame;
+    }
+    EXPECT_FALSE(HasFailure()) << seen;
+}
+
+// The victory (the tempest's end, just before the mission's frame 1560)
+// plays the level's victory camera clip, the swing round the tower, under
+// the title; the results follow when it ends. The mission's frames 1620 to
+// 1740 show the island's green in the middle of the view, from a camera
+// that moves from one to the next.
+TEST_F(KorvagameSampleRun, TheVictoryCameraSwingsRoundTheTowerBeforeTheResults) {
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(1740), {"--capture", "frames"}));
+    const std::string log = Log();
+    EXPECT_EQ(CountOf(log, "[CUTSCENE] Cutscene mode on"), 1) << log;
+    EXPECT_EQ(log.find("[CUTSCENE] CutsceneManager: camera anim not found"), std::string::npos) << log;
+    std::vector<PNGImage> frames;
+    for (int frame = kMenuWalkFrames + 1620; frame <= kMenuWalkFrames + 1740; frame += 60) {
+        PNGImage image;
+        ASSERT_TRUE(ReadFrame(frame, &image));
+        frames.push_back(std::move(image));
+    }
+    // The middle of the view: rows 260-450, columns 150-900.
+    const auto share = [](const PNGImage& image, auto&& test) {
+        int count = 0;
+        int all = 0;
+        for (u32 y = 260; y < 450; y += 3) {
+            for (u32 x = 150; x < 900; x += 3) {
+                count += test(image.Pixel(x, y), x, y) ? 1 : 0;
+                ++all;
+            }
+        }
+        return static_cast<double>(count) / all;
+    };
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const double green =
+            share(frames[i], [](const u8* p, u32, u32) { return p[1] > p[0] + 30 && p[1] > p[2] + 30; });
+        EXPECT_GT(green, 0.2) << "the mission's frame " << 1620 + 60 * i << " shows no island";
+        if (i + 1 < frames.size()) {
+            const PNGImage& next = frames[i + 1];
+            const double moved = share(frames[i], [&](const u8* p, u32 x, u32 y) {
+                const u8* q = next.Pixel(x, y);
+                return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
+            });
+            EXPECT_GT(moved, 0.2) << "the view stands still after the mission's frame " << 1620 + 60 * i;
+        }
+    }
+}

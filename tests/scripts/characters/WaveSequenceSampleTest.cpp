@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Object/Object.h"
 #include "SpawnerLevel.h"
 #include "support/PNGImage.h"
 #include "support/SampleData.h"
@@ -119,4 +121,55 @@ TEST(WaveSequenceSample, TheSampleSetLaunchesItsGroupsOnTime) {
     }
     EXPECT_EQ(run.WaveEvents(), kEndOfFirstWave);
     EXPECT_EQ(run.level.Var("tUnitQueue"), "t:0");
+}
+
+// The sample set's boat element when the mini-game cannot be offered (no
+// pop-up on the main user): the mini-game calls the boat wave off and the
+// looping set starts its first element again.
+TEST(WaveSequenceSample, TheLoopGoesOnPastABoatElementWithoutItsMiniGame) {
+    SpawnerLevel level;
+    for (const char* path : {"RT_Path_P1", "RT_Path_P2", "RT_Path_T1"}) {
+        level.DefinePath(path, 5);
+    }
+    for (const char* type :
+         {"Worker", "SuperWorker", "Supervisor", "Priest", "SuperPriest", "Urn", "SiegeTower", "Boat"}) {
+        for (const char* look : {"_A", "_B"}) {
+            level.DefineUnit(std::string("RT_") + type + look, type);
+        }
+    }
+    level.SetWaves("WavesIntro1", Document("WavesIntro1"));
+    level.SetMission(Document("MissionIntro1"));
+    level.SetLevel(Document("LevelIntro1"));
+    // Player 1 on the level's scene, whose scene manager runs the mini-game.
+    level.flow.AddUser(1)->SetScene(level.factory->GetScene());
+    level.flow.Attach("BoatMiniGameAI", level.factory);
+    level.flow.Tick();
+    level.Append("tPlayersIdTab", Arg::Number(1));
+    level.Load();
+    level.ClearLog();
+    const size_t events = level.flow.MissionEvents().size();
+    // The boat element (the fourth) starts first.
+    ASSERT_TRUE(level.Set("nCurrentWave", Arg::Number(3)));
+    level.flow.QueueRandom({0.0f});
+    level.Send("onStart");
+    level.flow.RunFor(1.0f);
+
+    EXPECT_EQ(level.Trace("send u0 MainAI.onSwitchtoBoatMiniGame"),
+              Texts{"send u0 MainAI.onSwitchtoBoatMiniGame(n:1)"});
+    EXPECT_TRUE(
+        level.Logged("[MINIGAME] BoatMiniGameAI.onAskMiniGame: the main user has no "
+                     "HUDInGameMiniGameBoat_PopUp to offer the mini-game; the boat wave is cancelled."));
+    Texts ends;
+    const Texts& all = level.flow.MissionEvents();
+    for (size_t i = events; i < all.size(); ++i) {
+        if (all[i].rfind("onEndWave", 0) == 0) {
+            ends.push_back(all[i]);
+        }
+    }
+    EXPECT_EQ(ends, Texts{"onEndWave(n:1, n:4)"});
+    EXPECT_EQ(level.Var("bWaitForMiniGame"), "b:0");
+    EXPECT_EQ(level.Var("bWaitForMiniGameStart"), "b:0");
+    // The first element again: difficulty 1, 20 s.
+    EXPECT_EQ(level.Var("nCurrentWave"), "n:1");
+    EXPECT_EQ(level.Var("nCurrentWaveDuration"), "n:20");
 }

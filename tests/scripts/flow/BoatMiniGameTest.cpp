@@ -96,6 +96,10 @@ protected:
         } else {
             host.flow.SetXMLVariable("MainAI", "xCurMissionConfig", mission);
         }
+        if (popUp) {
+            // The main user answers for the offer's pop-up.
+            host.flow.AnswerVariable("HUDInGameMiniGameBoat_PopUp", "nTimerTime", Arg::Number(0));
+        }
         target = on != nullptr ? on : manager;
         host.flow.Attach(kBoatMiniGameAI, target);
         host.Clear();
@@ -131,6 +135,7 @@ protected:
     Object* target = nullptr;
     int documents = 0;
     float ratio = 4.0f / 3.0f;
+    bool popUp = true;
 };
 
 class BoatMiniGameAISettings : public BoatMiniGame {};
@@ -227,6 +232,46 @@ TEST_F(BoatMiniGameAIFlow, TheOfferAndItsRefusal) {
     Send("onButtonPressed");
     EXPECT_EQ(BoatState(), "idle");
     EXPECT_EQ(host.flow.TraceTexts("send"), Texts{});
+}
+
+// Without the pop-up that answers the offer the boat wave is called off at
+// once (the spawner's set goes on) and the player's powers are given back.
+TEST_F(BoatMiniGameAIFlow, WithoutThePopUpTheBoatWaveIsCancelled) {
+    popUp = false;
+    Init();
+    Goto("BoatResult");
+    host.Clear();
+    Send("onAskMiniGame", {Arg::Number(5)});
+    EXPECT_EQ(BoatState(), "idle");
+    EXPECT_EQ(host.Count("[MINIGAME] BoatMiniGameAI.onAskMiniGame: the main user has no HUDInGameMiniGameBoat_PopUp to "
+                         "offer the mini-game; the boat wave is cancelled."),
+              1);
+    EXPECT_EQ(Lines({"send o", "send u0", "pkg peltoBusiness"}),
+              (Texts{"send o11 CharacterFactoryAI.onCancelBoatWave()", "send o15 PowerManagerAI.onStopMiniGame()"}));
+    EXPECT_EQ(host.Count("Start marel boatminigame"), 0);
+}
+
+// A boat wave without boats ends play as soon as its count arrives, and
+// the return to the tower follows without a penalty wave.
+TEST_F(BoatMiniGameAIFlow, AWaveWithoutBoatsEndsPlayAtOnce) {
+    Init();
+    // Outside play a count of none changes no state.
+    Send("onSetMaxBoat", {Arg::Number(0)});
+    EXPECT_EQ(BoatState(), "idle");
+    Send("onAskMiniGame", {Arg::Number(5)});
+    Send("onStartMiniGame", {Arg::Boolean(true)});
+    Send("onCameraTargetReached");
+    ASSERT_EQ(BoatState(), "BoatPlaying");
+    Send("onSetMaxBoat", {Arg::Number(0)});
+    EXPECT_EQ(BoatState(), "BoatResult");
+    EXPECT_EQ(host.Count("[MiniGame] fin mini jeu bateau avec 0 sur 0 tu\xE9 "), 1);
+    host.flow.RunFor(1.1f);
+    ASSERT_EQ(BoatState(), "BoatFinishing");
+    host.Clear();
+    Send("onCameraTargetReached");
+    EXPECT_EQ(BoatState(), "idle");
+    EXPECT_EQ(host.Session("RunningVariables", "bBoatMiniGame", 'b'), "b:0");
+    EXPECT_EQ(Lines({"send o11 CharacterFactoryAI"}), Texts{});
 }
 
 TEST_F(BoatMiniGameAIFlow, TheGestureActsOnlyWhileWaitingOutsideMenus) {

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
@@ -678,6 +681,46 @@ TEST_F(SamplePack, TheCameraRigCarriesTheIntroClip) {
         SCOPED_TRACE(rig);
         ExpectIntroRig(rig);
     }
+}
+
+// The level's camera animations (the intro's and the victory's) name
+// clips of the level camera rig's bank by their index ("0x" hexadecimal or
+// decimal, as the cut-scene manager reads it).
+TEST_F(SamplePack, TheLevelsCameraAnimationsNameClipsOfTheRigsBank) {
+    std::string error;
+    std::string level;
+    for (const auto& [path, bytes] : sample_pack::FlowDocumentFiles(&error)) {
+        if (path.find("LevelIntro1") != std::string::npos) {
+            level.assign(bytes.begin(), bytes.end());
+        }
+    }
+    ASSERT_FALSE(level.empty()) << error;
+    std::vector<std::pair<std::string, long>> anims;
+    for (size_t at = level.find("<CameraAnim "); at != std::string::npos; at = level.find("<CameraAnim ", at + 1)) {
+        const auto attribute = [&](const std::string& key) {
+            const size_t start = level.find(key + "=\"", at);
+            const size_t end = start == std::string::npos ? start : level.find('"', start + key.size() + 2);
+            return end == std::string::npos ? std::string()
+                                            : level.substr(start + key.size() + 2, end - start - key.size() - 2);
+        };
+        anims.emplace_back(attribute("Name"), std::strtol(attribute("ClipIndex").c_str(), nullptr, 0));
+    }
+    ASSERT_EQ(anims.size(), 2u) << level;
+    ResourceFactory::RegisterClass(AnimClip::kType, &AnimClip::Create);
+    ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);
+    ObjectModel* model = mModels.GetModel(String(sample_pack::kLevelCameraModel));
+    ASSERT_NE(model, nullptr);
+    Object* made = mObjects.CreateObjectFromModel(model, 0);
+    ASSERT_NE(made, nullptr);
+    const AnimBank* bank = made->GetAnimController() != nullptr ? made->GetAnimController()->GetAnimBank() : nullptr;
+    ASSERT_NE(bank, nullptr);
+    for (const auto& [name, index] : anims) {
+        EXPECT_NE(bank->GetClip(static_cast<u32>(index)), nullptr) << name << " names clip " << index;
+    }
+    made->Release();
+    model->Release();
+    ResourceFactory::RegisterClass(AnimClip::kType, nullptr);
+    ResourceFactory::RegisterClass(AnimBank::kType, nullptr);
 }
 
 void SamplePack::ExpectIntroRig(const char* name) {
