@@ -972,18 +972,21 @@ TEST_F(KorvagameTest, AFixedClockRunIsTheSameOnOneCoreAndOnAll) {
 // the mission's count-down clock (top right) has moved on, while the score
 // label (the "0" at the score panel's left) is drawn in both: two
 // consecutive ones among the mission's frames captured from 240 to 600
-// (the pop-up's pause holds the clock for some of them).
-TEST_F(KorvagameSampleRun, TheSampleMissionsClockCountsWhileTheScoreStays) {
-    ASSERT_TRUE(RunSampleTouches(WalkFrames(600), {"--capture", "frames"}));
+// (the pop-up's pause holds the clock for some of them). The fireball's
+// tap kills a worker: the score keeper counts it (its lifetime worker-kill
+// achievement, 4, once a worker), the combo it starts is banked, and the
+// banked combos make the final score, which the score label shows from the
+// mission's frame 660 on (a second digit right of the first). The results
+// screen of the last frame shows the result the mission's end gave (the
+// victory's green label), the time, the score and the kills: the kill
+// figures are read against the first glyphs of the score figure, whose
+// value the log gives, and of the time.
+TEST_F(KorvagameSampleRun, TheSampleMissionsClockCountsAndTheScoreRisesWithTheKills) {
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(1800), {"--capture", "frames"}));
     std::vector<PNGImage> frames;
     for (int frame = kMenuWalkFrames + 240; frame <= kMenuWalkFrames + 600; frame += 60) {
-        char name[32];
-        std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
         PNGImage image;
-        std::string error;
-        ASSERT_TRUE(ReadPNGFile(Dir() + name, &image, &error)) << error;
-        ASSERT_EQ(image.width, 1024u);
-        ASSERT_EQ(image.height, 600u);
+        ASSERT_TRUE(ReadFrame(frame, &image));
         frames.push_back(std::move(image));
     }
     const auto scoreShown = [](const PNGImage& frame) {
@@ -1013,6 +1016,108 @@ TEST_F(KorvagameSampleRun, TheSampleMissionsClockCountsWhileTheScoreStays) {
         found = changed > 20 && scores;
     }
     EXPECT_TRUE(found) << seen;
+
+    // The kills and the score as the log tells them.
+    const std::string log = Log();
+    const int workersKilled = CountOf(log, "AchievementsAI.onUpdateSpecificValueForAchievement 4 1 0 true true");
+    EXPECT_EQ(workersKilled, 1) << log;
+    std::string missing;
+    EXPECT_TRUE(
+        InOrder(log, {"launching power  Fireball", "[COMBO] StartComboMode", "[COMBO] StopComboMode: "}, &missing))
+        << missing << "\n"
+        << log;
+    int banked = 0;
+    const std::string stop = "[COMBO] StopComboMode: ";
+    for (size_t at = log.find(stop); at != std::string::npos; at = log.find(stop, at + 1)) {
+        banked += std::atoi(log.c_str() + at + stop.size());
+    }
+    const std::string total = "ChallengeAI.onUpdateChallenge scoreAccu ";
+    const size_t totalAt = log.find(total);
+    ASSERT_NE(totalAt, std::string::npos) << log;
+    const int score = std::atoi(log.c_str() + totalAt + total.size());
+    EXPECT_GT(score, 0);
+    EXPECT_EQ(score, banked) << "the final score is not the sum of the banked combos";
+
+    // The score label: one digit ("0") before the kill, two once the combo
+    // is banked. A column holds ink when one of its pixels is far from the
+    // one at the label's top row.
+    const auto inkColumns = [](const PNGImage& frame, u32 x0, u32 x1) {
+        int columns = 0;
+        for (u32 x = x0; x < x1; ++x) {
+            const u8* top = frame.Pixel(x, 26);
+            bool ink = false;
+            for (u32 y = 27; y < 48 && !ink; ++y) {
+                const u8* p = frame.Pixel(x, y);
+                ink = std::abs(p[0] - top[0]) + std::abs(p[1] - top[1]) + std::abs(p[2] - top[2]) > 150;
+            }
+            columns += ink ? 1 : 0;
+        }
+        return columns;
+    };
+    PNGImage beforeKill;
+    PNGImage afterCombo;
+    PNGImage results;
+    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 300, &beforeKill));
+    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 660, &afterCombo));
+    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 1800, &results));
+    EXPECT_GT(inkColumns(beforeKill, 418, 430), 4) << "no score digit before the kill";
+    EXPECT_EQ(inkColumns(beforeKill, 430, 452), 0) << "a second score digit before the kill";
+    EXPECT_GT(inkColumns(afterCombo, 430, 452), 4) << "the score label has not risen after the kill";
+
+    // The results screen: the victory's label is green.
+    int green = 0;
+    for (u32 y = 176; y < 196; ++y) {
+        for (u32 x = 148; x < 212; ++x) {
+            const u8* p = results.Pixel(x, y);
+            green += p[1] > p[0] + 40 && p[1] > p[2] + 40;
+        }
+    }
+    EXPECT_GT(green, 60) << "no victory label on the results screen";
+    // The figures' column (x 290 to 360): the glyphs of a row, split at
+    // empty columns, each its pixel mask.
+    const auto glyphs = [&](u32 y0, u32 y1) {
+        std::vector<std::string> found;
+        std::string current;
+        for (u32 x = 290; x < 360; ++x) {
+            std::string column;
+            for (u32 y = y0; y < y1; ++y) {
+                const u8* p = results.Pixel(x, y);
+                column += p[0] > 170 && p[1] > 170 && p[2] > 170 ? '#' : '.';
+            }
+            if (column.find('#') == std::string::npos) {
+                if (!current.empty()) {
+                    found.push_back(current);
+                    current.clear();
+                }
+            } else {
+                current += column + "|";
+            }
+        }
+        if (!current.empty()) {
+            found.push_back(current);
+        }
+        return found;
+    };
+    // A glyph's mask depends on where it falls in its pixel, so only the
+    // figures' first glyphs, all at one place, compare: the score's (its
+    // first digit, from the log) and the time's ("mm:ss", a mission of
+    // under 10 minutes: "0").
+    const std::vector<std::string> timeGlyphs = glyphs(257, 274);
+    const std::vector<std::string> scoreGlyphs = glyphs(284, 301);
+    const std::string scoreText = std::to_string(score);
+    EXPECT_EQ(timeGlyphs.size(), 5u) << "no time (mm:ss) on the results screen";
+    ASSERT_FALSE(timeGlyphs.empty());
+    ASSERT_EQ(scoreGlyphs.size(), scoreText.size()) << "the results screen's score is not " << scoreText;
+    // A one-digit figure read against the two; '?' for any other.
+    const auto read = [&](u32 y0, u32 y1) {
+        const std::vector<std::string> figure = glyphs(y0, y1);
+        if (figure.size() != 1) {
+            return std::to_string(figure.size()) + " glyphs";
+        }
+        return std::string(1, figure[0] == scoreGlyphs[0] ? scoreText[0] : figure[0] == timeGlyphs[0] ? '0' : '?');
+    };
+    EXPECT_EQ(read(311, 328), std::to_string(workersKilled)) << "workers killed";
+    EXPECT_EQ(read(338, 355), "0") << "priests killed";
 }
 
 // The sample run as make run plays it: 3 s into the mission its text
