@@ -44,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         flow.AddChild(stones, flow.AddSceneObject(41 + i));
     }
     flow.Attach("BoatMiniGame_StonesFeedBack", stones);
+    // The main user answers for the offer's pop-up.
+    flow.AnswerVariable("HUDInGameMiniGameBoat_PopUp", "nTimerTime", Arg::Number(0));
     flow.Attach(kModel, manager);
     flow.Tick();
     const auto send = [&](const char* handler, const std::vector<Arg>& arguments) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClientCore/Engine/Program.h"
@@ -14,6 +15,7 @@
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
 #include "EngineCore/LowLevel/Sound/SNDSound.h"
+#include "ProgramArgs.h"
 #include "support/AudioProbe.h"
 #include "support/KernelDoubles.h"
 #include "support/SoundFixtures.h"
@@ -33,13 +35,8 @@ u32 U16At(const std::string& bytes, size_t at) {
 }
 
 bool ParseQuietly(std::vector<std::string> args, ProgramSettings* settings) {
-    args.insert(args.begin(), "korvagame");
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
     ::testing::internal::CaptureStderr();
-    const bool parsed = ParseProgramSettings(static_cast<int>(argv.size()), argv.data(), settings);
+    const bool parsed = Parse(std::move(args), settings);
     ::testing::internal::GetCapturedStderr();
     return parsed;
 }

@@ -12,20 +12,12 @@
 #include <vector>
 
 #include "ClientCore/Engine/Program.h"
+#include "ProgramArgs.h"
 #include "support/GameFixtures.h"
 #include "support/SampleHUD.h"
 #include "support/TempDir.h"
 
 namespace {
-
-bool Parse(std::vector<std::string> args, ProgramSettings* settings) {
-    args.insert(args.begin(), "korvagame");
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    return ParseProgramSettings(static_cast<int>(argv.size()), argv.data(), settings);
-}
 
 TEST(ProgramHUDTest, HUDTemplateIsAnOptionOrAVariable) {
     unsetenv("KORVA_HUD");

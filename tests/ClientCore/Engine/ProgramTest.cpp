@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Math/Random.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
+#include "ProgramArgs.h"
 #include "support/LogRecorder.h"
 
 namespace {
@@ -19,12 +21,7 @@ bool ParseWithoutEnvironment(std::vector<std::string> args, ProgramSettings* set
                              "KORVA_MISSION", "KORVA_PVRTC_DECODE", "KORVA_SOCKS_PROXY", "KORVA_CA_FILE"}) {
         unsetenv(name);
     }
-    args.insert(args.begin(), "korvagame");
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    return ParseProgramSettings(static_cast<int>(argv.size()), argv.data(), settings);
+    return Parse(std::move(args), settings);
 }
 
 TEST(ProgramTest, SettingsFromOptions) {
