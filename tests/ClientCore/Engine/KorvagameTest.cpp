@@ -1108,13 +1108,27 @@ TEST_F(KorvagameSampleRun, TheSampleMissionsClockCountsAndTheScoreRisesWithTheKi
     EXPECT_EQ(timeGlyphs.size(), 5u) << "no time (mm:ss) on the results screen";
     ASSERT_FALSE(timeGlyphs.empty());
     ASSERT_EQ(scoreGlyphs.size(), scoreText.size()) << "the results screen's score is not " << scoreText;
+    // Two masks of one glyph differ only at its antialiased edge, where the
+    // scene behind the panel shows through: a few cells at most.
+    const auto alike = [](const std::string& a, const std::string& b) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        size_t differ = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            differ += a[i] != b[i];
+        }
+        return differ <= std::max<size_t>(3, a.size() / 20);
+    };
     // A one-digit figure read against the two; '?' for any other.
     const auto read = [&](u32 y0, u32 y1) {
         const std::vector<std::string> figure = glyphs(y0, y1);
         if (figure.size() != 1) {
             return std::to_string(figure.size()) + " glyphs";
         }
-        return std::string(1, figure[0] == scoreGlyphs[0] ? scoreText[0] : figure[0] == timeGlyphs[0] ? '0' : '?');
+        return std::string(1, alike(figure[0], scoreGlyphs[0]) ? scoreText[0]
+                              : alike(figure[0], timeGlyphs[0])  ? '0'
+                                                                 : '?');
     };
     EXPECT_EQ(read(311, 328), std::to_string(workersKilled)) << "workers killed";
     EXPECT_EQ(read(338, 355), "0") << "priests killed";
