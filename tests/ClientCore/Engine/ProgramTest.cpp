@@ -68,20 +68,20 @@ TEST(ProgramTest, AFixedClockIsACountThatExcludesThePace) {
     ProgramSettings settings;
     unsetenv("KORVA_FIXED_FPS");
     setenv("KORVA_FPS", "30", 1);
-    ASSERT_TRUE(Parse({}, &settings));
+    ASSERT_TRUE(ParseWithoutEnvironment({}, &settings));
     EXPECT_EQ(settings.fixedFPS, 0);
     EXPECT_EQ(settings.fps, 30);
-    ASSERT_TRUE(Parse({"--fixed-fps", "1000"}, &settings));
+    ASSERT_TRUE(ParseWithoutEnvironment({"--fixed-fps", "1000"}, &settings));
     EXPECT_EQ(settings.fixedFPS, 1000);
     EXPECT_EQ(settings.fps, 60) << "the pace variable is read under a fixed clock";
     setenv("KORVA_FIXED_FPS", "25", 1);
     setenv("KORVA_FPS", "bad", 1);
-    ASSERT_TRUE(Parse({}, &settings));
+    ASSERT_TRUE(ParseWithoutEnvironment({}, &settings));
     EXPECT_EQ(settings.fixedFPS, 25);
-    ASSERT_TRUE(Parse({"--fixed-fps", "1"}, &settings));
+    ASSERT_TRUE(ParseWithoutEnvironment({"--fixed-fps", "1"}, &settings));
     EXPECT_EQ(settings.fixedFPS, 1);
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(Parse({"--fps", "60"}, &settings));
+    EXPECT_FALSE(ParseWithoutEnvironment({"--fps", "60"}, &settings));
     unsetenv("KORVA_FIXED_FPS");
     for (const std::vector<std::string>& bad :
          std::vector<std::vector<std::string>>{{"--fixed-fps", "0"},
@@ -90,7 +90,7 @@ TEST(ProgramTest, AFixedClockIsACountThatExcludesThePace) {
                                                {"--fixed-fps"},
                                                {"--fixed-fps", "60", "--fps", "60"},
                                                {"--fps", "0", "--fixed-fps", "60"}}) {
-        EXPECT_FALSE(Parse(bad, &settings)) << bad.size();
+        EXPECT_FALSE(ParseWithoutEnvironment(bad, &settings)) << bad.size();
     }
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("--fps cannot pace a fixed game clock"), std::string::npos) << errors;
