@@ -57,9 +57,12 @@ struct SampleRun {
         events = level.flow.MissionEvents().size();
         level.flow.QueueRandom({0.0f, 0.0f});
         level.Send("onStart");
+        Run(30.0f);
+    }
+    // Ticks for that many seconds, noting each launch.
+    void Run(float seconds) {
         const std::string prefix = "[WAVES]CharacterFactoryAI.LaunchUnit: new ";
-        const float end = level.flow.GetTotalTime() + 30.0f;
-        size_t seen = 0;
+        const float end = level.flow.GetTotalTime() + seconds;
         while (level.flow.GetTotalTime() < end) {
             level.flow.Tick();
             const Texts lines = level.Log(LogRecorder::kMessage);
@@ -84,6 +87,7 @@ struct SampleRun {
     SpawnerLevel level;
     std::vector<Launch> launches;
     size_t events = 0;
+    size_t seen = 0;
 };
 
 }  // namespace
@@ -139,4 +143,28 @@ TEST(WaveSequenceSample, TheSampleSetLaunchesItsGroupsOnTime) {
           "[WAVES]CharacterFactoryAI.LaunchUnit:Could not launch the unit, no moreSuperPriest available."}) {
         EXPECT_NE(std::find(warnings.begin(), warnings.end(), why), warnings.end()) << why;
     }
+}
+
+// The boat element's wave: when the mini-game asks for its boats, the two
+// boats of the boat pool's wave of difficulty 1 sail, 3 s apart, and the
+// mini-game is told how many come.
+TEST(WaveSequenceSample, TheBoatElementsWaveSailsTwoBoats) {
+    SampleRun run(Document("WavesIntro1"));
+    ASSERT_EQ(run.level.Var("bWaitForMiniGameStart"), "b:1");
+    const size_t before = run.launches.size();
+    const float asked = run.level.Number("nCurrentTime");
+    run.level.flow.ClearTrace();
+    run.level.Send("onLaunchBoatWave");
+    run.Run(8.0f);
+    ASSERT_EQ(run.launches.size(), before + 2);
+    for (size_t i = before; i < run.launches.size(); ++i) {
+        EXPECT_EQ(run.launches[i].type, "Boat");
+        EXPECT_NEAR(run.launches[i].time - asked, 3.0f * static_cast<float>(i - before), 0.1f) << i;
+    }
+    EXPECT_EQ(run.level.Var("nCurrentWaveDuration"), "n:15");
+    size_t told = 0;
+    for (const std::string& line : run.level.flow.TraceTexts()) {
+        told += line.find("BoatMiniGameAI.onSetMaxBoat(n:2)") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(told, 1u);
 }
