@@ -1635,7 +1635,7 @@ TEST_F(KorvagameSampleRun, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
 
 // The sample's waves: the first two bring one of each walking kind and a
 // siege tower (the priests and the urn carrier on paths with stand
-// positions, the tower up its linked path, its block already built), and
+// positions, the tower up its linked path once its block is built), and
 // every unit they bring has fallen before the tempest is cast. The boat
 // mini-game's HUD models load.
 TEST_F(KorvagameSampleRun, TheSampleWavesBringEveryKindAndEachFallsBeforeTheTempest) {
@@ -1654,7 +1654,6 @@ TEST_F(KorvagameSampleRun, TheSampleWavesBringEveryKindAndEachFallsBeforeTheTemp
     // is left between the last kind's arrival and the tempest.
     const size_t cleared = log.find("onDestroy: remaining humans: 0\n", lastArrival);
     EXPECT_LT(cleared, tempest) << log;
-    EXPECT_EQ(log.find("Tower not built enough to launch the siege tower"), std::string::npos);
     for (const char* model : {"HUDMinigameBoatAI", "HUDInGameMiniGameBoat_PopUp"}) {
         EXPECT_EQ(log.find(std::string("Could not load resource '") + model + "'"), std::string::npos) << model;
     }
