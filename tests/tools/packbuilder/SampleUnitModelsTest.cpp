@@ -242,6 +242,55 @@ TEST_F(SampleUnitModels, EachPathCarriesItsModelsAndWayPointsInOrder) {
     }
 }
 
+// The priests' and urn carriers' paths carry their stand positions on
+// their queue manager, in path order, each before the path's first block,
+// so that every stand is usable from the start.
+TEST_F(SampleUnitModels, ThePriestsPathsCarryStandsUsableFromTheStart) {
+    const auto table = [](const AIModelInstance* queue, const char* name) {
+        std::vector<float> numbers;
+        u32 at = 0;
+        if (queue != nullptr && queue->GetInitialValues().Find(String(name), &at)) {
+            const AIVariable& value = queue->GetInitialValues().GetValueAt(at);
+            for (u32 i = 0; value.type == AIVariable::kTypeTable && i < value.table->GetCount(); ++i) {
+                numbers.push_back((*value.table)[i].GetNumber());
+            }
+        }
+        return numbers;
+    };
+    std::set<std::string> withStands;
+    for (const sample_pack::SamplePathStands& stands : sample_pack::kSamplePathStands) {
+        SCOPED_TRACE(stands.model);
+        withStands.insert(stands.model);
+        Object* made = Make(stands.model);
+        ASSERT_NE(made, nullptr);
+        const AIModelInstance* queue = made->GetAIController()->GetInstanceAt(1);
+        ASSERT_NE(queue, nullptr);
+        EXPECT_STREQ(queue->GetModel()->GetName().GetText(), "PathQueueManagerAI");
+        const std::vector<float> factors = table(queue, "tPriestPathFactorStandPosition");
+        const std::vector<float> blocks = table(queue, "tPriestBlockIndexStandPosition");
+        const std::vector<float> pathBlocks = table(queue, "tPathBlocksIndex");
+        ASSERT_EQ(factors.size(), 2u);
+        ASSERT_EQ(blocks.size(), factors.size());
+        ASSERT_FALSE(pathBlocks.empty());
+        for (size_t i = 0; i < factors.size(); ++i) {
+            EXPECT_GT(factors[i], i == 0 ? 0.0f : factors[i - 1]) << i;
+            EXPECT_LT(factors[i], 1.0f) << i;
+            EXPECT_LT(blocks[i], pathBlocks[0]) << i;
+        }
+        made->Release();
+    }
+    // The siege towers' and the boats' paths have none.
+    for (const sample_pack::SamplePathModel& path : sample_pack::kSamplePaths) {
+        if (withStands.count(path.model) == 0) {
+            Object* made = Make(path.model);
+            ASSERT_NE(made, nullptr);
+            EXPECT_TRUE(table(made->GetAIController()->GetInstanceAt(1), "tPriestPathFactorStandPosition").empty())
+                << path.model;
+            made->Release();
+        }
+    }
+}
+
 // Each look of each type: its kind model at index 0 (marked while its code
 // is to come) and CharacterAI at 1, sensor 0 of the kind's ID, and the parts
 // where the kind models find them.
