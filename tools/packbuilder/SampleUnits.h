@@ -73,6 +73,8 @@ inline constexpr SamplePathModel kSamplePaths[] = {
 // PathQueueManagerAI: tPriestPathFactorStandPosition (ascending),
 // tPriestBlockIndexStandPosition and tPathBlocksIndex. A stand on block -1
 // stands before the path's first block, so it is usable from the start.
+// P1's urn carrier stops near the path's start, away from where the
+// sample's early powers fall (a struck urn curses the power).
 struct SamplePathStands {
     const char* model;
     u32 standCount;
