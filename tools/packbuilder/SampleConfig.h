@@ -191,6 +191,9 @@ inline constexpr const char* kUserAIModels[] = {
     // the platform's input tables and the help and options menu
     "InputEnums",
     "HelpOptionAI",
+    // the boat mini-game's HUD and its offer pop-up
+    "HUDMinigameBoatAI",
+    "HUDInGameMiniGameBoat_PopUp",
 };
 
 // The user AI models' files (pack path, bytes): each model's compiled

@@ -8,7 +8,9 @@
 #include "EngineCore/LowLevel/Core/Files/File.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
 #include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
+#include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "support/MemoryFile.h"
 
 namespace sample_pack {
@@ -90,9 +92,100 @@ GFXSkeleton* MakeSkeleton(const char* name, const SkeletonJoint* joints, size_t 
     return skeleton;
 }
 
-bool SkinMesh(GFXMesh* mesh, GFXSkeleton* skeleton) {
-    if (mesh == nullptr || skeleton == nullptr) {
+namespace {
+
+// Distance from p to the segment [a, b].
+float SegmentDistance(const Vector3& p, const Vector3& a, const Vector3& b) {
+    const Vector3 ab = b - a;
+    const float length = Vector3::Dot(ab, ab);
+    float t = length > 0.0f ? Vector3::Dot(p - a, ab) / length : 0.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return (p - (a + ab * t)).Length();
+}
+
+// The subset's vertices in a format with weights and joints, each bound to
+// the joint of the nearest bone.
+bool SkinSubset(GFXMeshSubset* subset, const std::vector<Vector3>& heads, const std::vector<Vector3>& tails) {
+    GFXVertexBuffer* source = subset->GetVertexBuffer();
+    if (source == nullptr || source->GetCount() == 0) {
         return false;
+    }
+    const GFXVertexFormat& from = source->GetLayout();
+    // Format 2 is format 1 (position, normal, texture coordinates) with
+    // weights and joints.
+    constexpr u8 kSkinnedFormat = 2;
+    const GFXVertexFormat* to = GFXVertexBuffer::GetFormat(kSkinnedFormat);
+    if (from.position < 0 || to == nullptr) {
+        return false;
+    }
+    GFXVertexBuffer* skinned = nullptr;
+    if (!GFXVertexBuffer::Create(kSkinnedFormat, source->GetUsage(), source->GetHint(), source->GetCount(), &skinned)) {
+        return false;
+    }
+    bool ok = skinned->CopyVertices(*source, 0, 0, source->GetCount()) &&
+              skinned->Lock(GFXVertexBuffer::kLockReadWrite, 0, 0, 0);
+    if (ok) {
+        u8* data = skinned->GetLockPointer();
+        for (u32 v = 0; v < skinned->GetCount(); ++v) {
+            u8* vertex = data + static_cast<size_t>(v) * skinned->GetStride();
+            Vector3 p;
+            std::memcpy(&p, vertex + to->position, sizeof p);
+            size_t nearest = 0;
+            float best = SegmentDistance(p, heads[0], tails[0]);
+            for (size_t j = 1; j < heads.size(); ++j) {
+                const float d = SegmentDistance(p, heads[j], tails[j]);
+                if (d < best) {
+                    best = d;
+                    nearest = j;
+                }
+            }
+            const u8 weights[4] = {255, 0, 0, 0};
+            const u8 joints[4] = {static_cast<u8>(nearest), 0, 0, 0};
+            std::memcpy(vertex + to->skinWeights, weights, 4);
+            std::memcpy(vertex + to->skinJoints, joints, 4);
+        }
+        skinned->Unlock();
+        skinned->ComputeMaxInfluences();
+        subset->SetVertexBuffer(skinned);
+    }
+    skinned->Release();
+    return ok;
+}
+
+}  // namespace
+
+bool SkinMesh(GFXMesh* mesh, GFXSkeleton* skeleton) {
+    if (mesh == nullptr || skeleton == nullptr || skeleton->GetJointCount() == 0 ||
+        skeleton->GetJointCount() > GFXMeshSubset::kMaxJoints) {
+        return false;
+    }
+    // Each joint's bone in the figure's frame: from the joint to its first
+    // child, or the joint alone.
+    const u32 count = skeleton->GetJointCount();
+    std::vector<Vector3> heads(count);
+    std::vector<Vector3> tails(count);
+    std::vector<bool> hasChild(count, false);
+    for (u32 j = 0; j < count; ++j) {
+        heads[j] = skeleton->GetJoint(j).bindPosition;
+        tails[j] = heads[j];
+    }
+    for (u32 j = 0; j < count; ++j) {
+        const i32 parent = skeleton->FindJoint(skeleton->GetJoint(j).parentKey);
+        if (parent >= 0 && !hasChild[static_cast<u32>(parent)]) {
+            hasChild[static_cast<u32>(parent)] = true;
+            tails[static_cast<u32>(parent)] = heads[j];
+        }
+    }
+    for (u32 i = 0; i < mesh->GetSubsetCount(); ++i) {
+        GFXMeshSubset* subset = mesh->GetSubset(i);
+        if (subset == nullptr || !SkinSubset(subset, heads, tails)) {
+            return false;
+        }
+        // The subset's joints are the skeleton's, in order.
+        subset->ClearSkinJoints();
+        for (u32 j = 0; j < count; ++j) {
+            subset->AddSkinJoint(skeleton->GetJoint(j).nameCrc);
+        }
     }
     mesh->SetSkeleton(skeleton);
     return mesh->IsSkinned() && mesh->GetSkeleton() == skeleton;

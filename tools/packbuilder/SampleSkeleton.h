@@ -61,7 +61,10 @@ inline constexpr SkeletonJoint kStoneSkeletonJoints[] = {
 // bind pose computed; null when it cannot be made. The caller releases it.
 GFXSkeleton* MakeSkeleton(const char* name, const SkeletonJoint* joints, size_t count, const char* prefix);
 
-// The mesh is skinned over the skeleton (it keeps a reference).
+// The mesh is skinned over the skeleton (it keeps a reference): every
+// subset lists the skeleton's joints in order, and each vertex is bound
+// wholly to the joint whose bone (the segment to its first child, or the
+// joint alone for the last joint of a chain) lies nearest to it.
 bool SkinMesh(GFXMesh* mesh, GFXSkeleton* skeleton);
 
 // The skeleton's "ske" file as the engine reads it; empty on failure.

@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 
+#include "EngineCore/HighLevel/AI/AIModelInstance.h"
 #include "EngineCore/HighLevel/Animation/AnimBank.h"
 #include "EngineCore/HighLevel/Animation/AnimClip.h"
 #include "EngineCore/HighLevel/Animation/AnimController.h"
@@ -437,6 +438,34 @@ bool AddUnitParts(ObjectFactory& objects, Object* root, const UnitKind& kind, co
     return true;
 }
 
+// A table of the numbers as an initial value of the instance.
+bool SetInitialTable(AIModelInstance* instance, const char* name, const float* numbers, u32 count) {
+    AIVariableArray items;
+    for (u32 i = 0; i < count; ++i) {
+        AIVariable item;
+        item.SetNumber(numbers[i]);
+        items.Add(item);
+    }
+    AIVariable table;
+    table.SetTableCopy(items);
+    return instance != nullptr && instance->GetInitialValues().Add(String(name), table);
+}
+
+// The path's stand positions (kSamplePathStands) on its queue manager, the
+// second of kPathModels; true for a path without stands.
+bool SetPathStands(AIController* ai, const char* model) {
+    for (const SamplePathStands& stands : kSamplePathStands) {
+        if (std::string(stands.model) != model) {
+            continue;
+        }
+        AIModelInstance* queue = ai->GetInstanceAt(1);
+        return SetInitialTable(queue, "tPriestPathFactorStandPosition", stands.factors, stands.standCount) &&
+               SetInitialTable(queue, "tPriestBlockIndexStandPosition", stands.blocks, stands.standCount) &&
+               SetInitialTable(queue, "tPathBlocksIndex", stands.pathBlocks, stands.pathBlockCount);
+    }
+    return true;
+}
+
 // "Resources/AIModels/<model>.aim" for each name: the compiled tables and
 // defaults when the model is linked, the name alone otherwise.
 PackFiles NamedAIModelFiles(const std::vector<const char*>& names, std::string* error) {
@@ -562,6 +591,10 @@ PackFiles UnitModelFiles(std::string* error) {
         AIController* ai = root != nullptr ? root->CreateAIController() : nullptr;
         if (ai == nullptr || !CarryModels(ai, kPathModels, error)) {
             *error = std::string("cannot make the path ") + path.model + (error->empty() ? "" : ": " + *error);
+            return {};
+        }
+        if (!SetPathStands(ai, path.model)) {
+            *error = std::string("cannot set the stand positions of ") + path.model;
             return {};
         }
         u32 id = 1;

@@ -63,6 +63,29 @@ inline constexpr SamplePathModel kSamplePaths[] = {
      5,
      {{7.5f, 0.0f, 6.0f}, {6.0f, 0.0f, 4.0f}, {5.0f, 0.0f, 2.0f}, {4.0f, 0.0f, 0.5f}, {2.5f, 0.0f, 0.5f}}},
     {"T1", "RT_Path_T1", 4, {{0.0f, 0.0f, 7.5f}, {2.0f, 0.0f, 7.0f}, {4.0f, 0.0f, 6.0f}, {6.0f, 0.0f, 4.5f}}},
+    // The boats' course, at sea level behind the tower, to the harbour.
+    {"B1",
+     "RT_Path_B1",
+     4,
+     {{7.0f, -0.3f, -15.0f}, {4.0f, -0.3f, -12.0f}, {0.0f, -0.3f, -10.0f}, {-3.0f, -0.3f, -8.5f}}},
+};
+// The priests' and urn carriers' stand positions of a path, on
+// PathQueueManagerAI: tPriestPathFactorStandPosition (ascending),
+// tPriestBlockIndexStandPosition and tPathBlocksIndex. A stand on block -1
+// stands before the path's first block, so it is usable from the start.
+// P1's urn carrier stops near the path's start, away from where the
+// sample's early powers fall (a struck urn curses the power).
+struct SamplePathStands {
+    const char* model;
+    u32 standCount;
+    float factors[2];
+    float blocks[2];
+    u32 pathBlockCount;
+    float pathBlocks[2];
+};
+inline constexpr SamplePathStands kSamplePathStands[] = {
+    {"RT_Path_P1", 2, {0.1f, 0.2f}, {-1.0f, -1.0f}, 1, {0.0f}},
+    {"RT_Path_P2", 2, {0.45f, 0.6f}, {-1.0f, -1.0f}, 1, {0.0f}},
 };
 // The level's cut-scene paths, which the cut-scene manager creates by
 // alias (each model's name is its alias) when the mission loads: a swing

@@ -1822,5 +1822,29 @@ TEST_F(KorvagameSampleRun, TheVictoryCameraSwingsRoundTheTowerBeforeTheResults) 
             });
             EXPECT_GT(moved, 0.2) << "the view stands still after the mission's frame " << 1620 + 60 * i;
         }
+
+// The sample's waves: the first two bring one of each walking kind and a
+// siege tower (the priests and the urn carrier on paths with stand
+// positions, the tower up its linked path once its block is built), and
+// every unit they bring has fallen before the tempest is cast. The boat
+// mini-game's HUD models load.
+TEST_F(KorvagameSampleRun, TheSampleWavesBringEveryKindAndEachFallsBeforeTheTempest) {
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(1800)));
+    const std::string log = Log();
+    const size_t tempest = log.find("launching power  Tempest");
+    ASSERT_NE(tempest, std::string::npos) << log;
+    size_t lastArrival = 0;
+    for (const char* kind : {"Worker", "SuperWorker", "Priest", "Urn", "SuperPriest", "Supervisor", "SiegeTower"}) {
+        const size_t arrival = log.find(std::string("LaunchUnit: new ") + kind + " ");
+        ASSERT_NE(arrival, std::string::npos) << kind << "\n" << log;
+        EXPECT_LT(arrival, tempest) << kind;
+        lastArrival = std::max(lastArrival, arrival);
+    }
+    // Each arrival adds to the active units, each fall takes one away: none
+    // is left between the last kind's arrival and the tempest.
+    const size_t cleared = log.find("onDestroy: remaining humans: 0\n", lastArrival);
+    EXPECT_LT(cleared, tempest) << log;
+    for (const char* model : {"HUDMinigameBoatAI", "HUDInGameMiniGameBoat_PopUp"}) {
+        EXPECT_EQ(log.find(std::string("Could not load resource '") + model + "'"), std::string::npos) << model;
     }
 }

@@ -1,5 +1,5 @@
 // The sample mission's wave spawner documents (tools/packbuilder/data)
-// loaded by the factory: every pool made, the three paths, no error.
+// loaded by the factory: every pool made, the four paths, no error.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ using sample_data::Document;
 
 TEST(CharacterFactorySamplePack, SampleMissionLoadsEveryPoolAndPath) {
     SpawnerLevel level;
-    for (const char* path : {"RT_Path_P1", "RT_Path_P2", "RT_Path_T1"}) {
+    for (const char* path : {"RT_Path_P1", "RT_Path_P2", "RT_Path_T1", "RT_Path_B1"}) {
         level.DefinePath(path, 5);
     }
     const char* const types[] = {"Worker",      "SuperWorker", "Supervisor", "Priest",
@@ -46,10 +46,11 @@ TEST(CharacterFactorySamplePack, SampleMissionLoadsEveryPoolAndPath) {
     }
     EXPECT_EQ(creates, (Texts{"Create 12 Worker", "Create 2 SuperWorker", "Create 1 Supervisor", "Create 2 Priest",
                               "Create 1 SuperPriest", "Create 2 Urn", "Create 1 SiegeTower", "Create 2 Boat"}));
-    EXPECT_EQ(level.Var("htPaths"), "ht:3");
+    EXPECT_EQ(level.Var("htPaths"), "ht:4");
     EXPECT_EQ(level.At("htPathLinks", "T1"), "s:P2");
     EXPECT_EQ(level.Var("sDefaultWaveSetName"), "s:Main");
     EXPECT_EQ(level.Var("bCurrentWavesSetLoaded"), "b:1");
-    EXPECT_EQ(level.At("htWaveDifficultyCount", "1"), "n:2");
+    EXPECT_EQ(level.At("htWaveDifficultyCount", "1"), "n:1");
+    EXPECT_EQ(level.At("htBoatWaveDifficultyCount", "1"), "n:1");
     EXPECT_EQ(level.Var("htTypeMap"), "ht:8");
 }

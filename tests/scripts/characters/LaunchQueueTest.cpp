@@ -18,6 +18,8 @@ constexpr const char* kQueueTypes = R"(<WaveUnitTypes>
   <UnitTypes Type="Worker"><UnitType Name="W1" Speed="1"/><UnitType Name="W2" Speed="2"/></UnitTypes>
   <UnitTypes Type="Priest"><UnitType Name="PR" Speed="1"/></UnitTypes>
   <UnitTypes Type="Worker"><UnitType Name="Late" Speed="1"/></UnitTypes>
+  <UnitTypes Type="SuperPriest"><UnitType Name="SP" Speed="1"/></UnitTypes>
+  <UnitTypes Type="Urn"><UnitType Name="U" Speed="1"/></UnitTypes>
 </WaveUnitTypes>)";
 
 // A level with two paths (P1, P2), a worker pool and the unit names
@@ -260,4 +262,37 @@ TEST(LaunchQueueFrames, AFailedLaunchIsNotRetried) {
     EXPECT_EQ(l.Stamp(0), "n:12");
     l.Frame(20);
     EXPECT_EQ(l.world.level.Keys("htActiveEnemies").size(), 1u);
+}
+
+// A priest, super priest or urn carrier due on a path with no free stand
+// is dropped (the super priest says so), and the worker queued behind it
+// on another path leaves at its time.
+TEST(LaunchQueueFrames, AUnitWithoutAFreeStandIsDroppedAndTheNextLeaves) {
+    struct Case {
+        const char* name;
+        const char* type;
+        Texts logged;
+    };
+    const Case cases[] = {
+        {"PR", "Priest", {}},
+        {"SP", "SuperPriest", {"[QUEUE] The path is already full of priest!"}},
+        {"U", "Urn", {}},
+    };
+    for (const Case& c : cases) {
+        QueueLevel l;
+        l.world.level.Put("htTypeMap", c.name, Arg::Text(c.type));
+        l.world.flow.SetVarOf(l.world.Path(0), "PathQueueManagerAI", "nCurrentMaxPriestOnPath", Arg::Number(0));
+        l.Queue(std::string(R"(<UnitGroup Number="1" TimeBetween="1" UnitType=")") + c.name +
+                R"(" WayId="P1"/><UnitGroup Number="1" TimeBetween="1" Delay="0.5" UnitType="W1" WayId="P2"/>)");
+        l.world.level.ClearLog();
+        l.Frame(10);
+        EXPECT_EQ(l.Names(), Texts{"W1"}) << c.name;
+        EXPECT_EQ(l.Stamp(0), "n:10") << c.name;
+        EXPECT_EQ(l.world.level.Log(LogRecorder::kMessage), c.logged) << c.name;
+        l.Frame(10.5f);
+        EXPECT_TRUE(l.Names().empty()) << c.name;
+        EXPECT_EQ(l.world.level.Keys("htActiveEnemies").size(), 1u) << c.name;
+        EXPECT_EQ(l.world.level.At("htActiveEnemiesType", l.world.level.Keys("htActiveEnemies")[0]), "s:Worker")
+            << c.name;
+    }
 }

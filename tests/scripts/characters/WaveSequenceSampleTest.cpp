@@ -1,8 +1,9 @@
 // The sample mission's waves set played for 30 s on the real clock: the
-// units each wave launches and the end-of-wave events of the first wave.
+// units each wave launches and the end-of-wave events of its waves.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,7 +33,7 @@ struct Launch {
 // that many (the test paths have none).
 struct SampleRun {
     explicit SampleRun(const std::string& waves, int stands = 0) {
-        for (const char* path : {"RT_Path_P1", "RT_Path_P2", "RT_Path_T1"}) {
+        for (const char* path : {"RT_Path_P1", "RT_Path_P2", "RT_Path_T1", "RT_Path_B1"}) {
             level.DefinePath(path, 5);
         }
         for (const char* type :
@@ -48,7 +49,7 @@ struct SampleRun {
         level.Append("tPlayersIdTab", Arg::Number(1));
         level.Append("tPlayersIdTab", Arg::Number(2));
         level.Load();
-        for (const char* path : {"RT_Path_P1", "RT_Path_P2", "RT_Path_T1"}) {
+        for (const char* path : {"RT_Path_P1", "RT_Path_P2", "RT_Path_T1", "RT_Path_B1"}) {
             for (Object* object : level.flow.Made(path)) {
                 EXPECT_TRUE(level.flow.SetVarOf(object, "PathQueueManagerAI", "nCurrentMaxPriestOnPath",
                                                 Arg::Number(static_cast<float>(stands))));
@@ -58,9 +59,12 @@ struct SampleRun {
         events = level.flow.MissionEvents().size();
         level.flow.QueueRandom({0.0f, 0.0f});
         level.Send("onStart");
+        Run(30.0f);
+    }
+    // Ticks for that many seconds, noting each launch.
+    void Run(float seconds) {
         const std::string prefix = "[WAVES]CharacterFactoryAI.LaunchUnit: new ";
-        const float end = level.flow.GetTotalTime() + 30.0f;
-        size_t seen = 0;
+        const float end = level.flow.GetTotalTime() + seconds;
         while (level.flow.GetTotalTime() < end) {
             level.flow.Tick();
             const Texts lines = level.Log(LogRecorder::kMessage);
@@ -85,42 +89,86 @@ struct SampleRun {
     SpawnerLevel level;
     std::vector<Launch> launches;
     size_t events = 0;
+    size_t seen = 0;
 };
-
-const Texts kEndOfFirstWave = {"onEndWave(n:1, n:1)", "onEndCurrentWave(n:1)", "onEndWave(n:2, n:1)",
-                               "onEndCurrentWave(n:2)"};
 
 }  // namespace
 
-// The sample documents as they stand: the first wave (difficulty 1, 20 s)
-// ends once for each player, the second (difficulty 2, 30 s) is running.
-TEST(WaveSequenceSample, TheSampleSetEndsItsFirstWaveAfterTwentySeconds) {
+// The sample documents as they stand: the waves of difficulty 1, 2 and 1
+// each last 8 s and end once for each player; then the boat element waits
+// for its mini-game.
+TEST(WaveSequenceSample, TheSampleSetEndsAWaveEveryEightSecondsThenWaitsForTheBoats) {
     SampleRun run(Document("WavesIntro1"));
     EXPECT_TRUE(run.level.Log(LogRecorder::kError).empty()) << run.level.Log(LogRecorder::kError)[0];
-    EXPECT_EQ(run.WaveEvents(), kEndOfFirstWave);
-    EXPECT_EQ(run.level.Var("nCurrentWave"), "n:2");
-    EXPECT_EQ(run.level.Var("nCurrentWaveDuration"), "n:30");
-    EXPECT_NEAR(run.level.Number("nCurrentStartWaveTime"), 20.0f, 0.1f);
+    Texts ends;
+    for (const char* wave : {"1", "2", "3"}) {
+        for (const char* player : {"1", "2"}) {
+            ends.push_back(std::string("onEndWave(n:") + player + ", n:" + wave + ")");
+            ends.push_back(std::string("onEndCurrentWave(n:") + player + ")");
+        }
+    }
+    EXPECT_EQ(run.WaveEvents(), ends);
+    EXPECT_EQ(run.level.Var("nCurrentWave"), "n:4");
+    EXPECT_EQ(run.level.Var("bWaitForMiniGameStart"), "b:1");
+    EXPECT_EQ(run.level.Var("nCurrentWaveDuration"), "n:8");
+    EXPECT_NEAR(run.level.Number("nCurrentStartWaveTime"), 16.0f, 0.1f);
 }
 
-// The sample pool's groups: workers every 2 s on P1 and P2 in the first
-// wave, then a supervisor with four workers behind it on P2 in the second;
-// each launch at its time.
+// The sample pool's groups, one stand per path: workers, a super worker, a
+// priest, an urn carrier and a super priest in the first wave; a
+// supervisor, a siege tower and workers in the second; the first again in
+// the third. Each launch at its time; the siege tower waits for a tower
+// block this level has not, and the second super priest finds its pool
+// empty: each says why and the queue moves on.
 TEST(WaveSequenceSample, TheSampleSetLaunchesItsGroupsOnTime) {
     const std::string waves = Document("WavesIntro1");
     SampleRun run(waves, 1);
     EXPECT_TRUE(run.level.Log(LogRecorder::kError).empty()) << run.level.Log(LogRecorder::kError)[0];
 
-    const std::vector<Launch> expected = {{"Worker", 0},  {"Worker", 1},      {"Worker", 2},  {"Worker", 3},
-                                          {"Worker", 4},  {"Supervisor", 20}, {"Worker", 21}, {"Worker", 23},
-                                          {"Worker", 25}, {"Worker", 27}};
-    ASSERT_EQ(run.launches.size(), expected.size());
+    const std::vector<Launch> expected = {{"Worker", 0},  {"SuperWorker", 1}, {"Worker", 2},       {"Priest", 2},
+                                          {"Urn", 3},     {"SuperPriest", 5}, {"Supervisor", 8},   {"Worker", 10},
+                                          {"Worker", 12}, {"Worker", 16},     {"SuperWorker", 17}, {"Worker", 18},
+                                          {"Priest", 18}, {"Urn", 19}};
+    std::string launched;
+    for (const Launch& launch : run.launches) {
+        launched += launch.type + "@" + std::to_string(launch.time) + " ";
+    }
+    ASSERT_EQ(run.launches.size(), expected.size()) << launched;
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(run.launches[i].type, expected[i].type) << i;
         EXPECT_NEAR(run.launches[i].time, expected[i].time, 0.1f) << i << " " << run.launches[i].type;
     }
-    EXPECT_EQ(run.WaveEvents(), kEndOfFirstWave);
     EXPECT_EQ(run.level.Var("tUnitQueue"), "t:0");
+    const Texts warnings = run.level.Log(LogRecorder::kWarning);
+    for (const char* why :
+         {"[WAVE] CharacterFactory: linked path with a condition block ID not valid",
+          "[WAVES]CharacterFactoryAI.LaunchUnit:Could not launch the unit, no moreSuperPriest available."}) {
+        EXPECT_NE(std::find(warnings.begin(), warnings.end(), why), warnings.end()) << why;
+    }
+}
+
+// The boat element's wave: when the mini-game asks for its boats, the two
+// boats of the boat pool's wave of difficulty 1 sail, 3 s apart, and the
+// mini-game is told how many come.
+TEST(WaveSequenceSample, TheBoatElementsWaveSailsTwoBoats) {
+    SampleRun run(Document("WavesIntro1"));
+    ASSERT_EQ(run.level.Var("bWaitForMiniGameStart"), "b:1");
+    const size_t before = run.launches.size();
+    const float asked = run.level.Number("nCurrentTime");
+    run.level.flow.ClearTrace();
+    run.level.Send("onLaunchBoatWave");
+    run.Run(8.0f);
+    ASSERT_EQ(run.launches.size(), before + 2);
+    for (size_t i = before; i < run.launches.size(); ++i) {
+        EXPECT_EQ(run.launches[i].type, "Boat");
+        EXPECT_NEAR(run.launches[i].time - asked, 3.0f * static_cast<float>(i - before), 0.1f) << i;
+    }
+    EXPECT_EQ(run.level.Var("nCurrentWaveDuration"), "n:15");
+    size_t told = 0;
+    for (const std::string& line : run.level.flow.TraceTexts()) {
+        told += line.find("BoatMiniGameAI.onSetMaxBoat(n:2)") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(told, 1u);
 }
 
 // The sample set's boat element when the mini-game cannot be offered (no

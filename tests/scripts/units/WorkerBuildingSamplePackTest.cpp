@@ -27,7 +27,7 @@ using sample_data::Document;
 TEST(WorkerBuildingSamplePack, WorkersReachTheirPathEndsAndGoBackToTheirPool) {
     KindWorld w;
     SpawnerLevel& level = w.level;
-    for (const char* path : {"RT_Path_P1", "RT_Path_P2", "RT_Path_T1"}) {
+    for (const char* path : {"RT_Path_P1", "RT_Path_P2", "RT_Path_T1", "RT_Path_B1"}) {
         level.DefinePath(path, 3);
     }
     std::set<const Object*> workers;
@@ -68,13 +68,13 @@ TEST(WorkerBuildingSamplePack, WorkersReachTheirPathEndsAndGoBackToTheirPool) {
         }
         return n;
     };
-    // The first wave's five workers and the second's four: run until every
+    // Two workers in each of the first three waves: run until every
     // launched worker is back in its pool.
     const float end = level.flow.GetTotalTime() + 90.0f;
-    while (level.flow.GetTotalTime() < end && (count(launched) < 9 || count(back) < count(launched))) {
+    while (level.flow.GetTotalTime() < end && (count(launched) < 6 || count(back) < count(launched))) {
         level.flow.Tick();
     }
-    EXPECT_GE(count(launched), 9u);
+    EXPECT_GE(count(launched), 6u);
     EXPECT_EQ(count(back), count(launched));
     // Each hand-back left its queue first; some workers walked twice.
     size_t twice = 0;

@@ -157,7 +157,7 @@ TEST_F(MainAISceneInitSample, InitializationOverTheSampleDocumentsReachesEndLoad
         }
     }
     EXPECT_EQ(made, (Texts{"RT_Fwk_SceneManager", "RT_L01_Tower", "RT_Fwk_TilesManager", "RT_L01_Tower_Base",
-                           "RT_Path_P1", "RT_Path_P2", "RT_Path_T1", "RT_L01_CameraMain",
+                           "RT_Path_P1", "RT_Path_P2", "RT_Path_T1", "RT_Path_B1", "RT_L01_CameraMain",
                            // The units' effect pools, made hidden at load.
                            "RT_Depop_Charac", "RT_Depop_Charac", "RT_Depop_Charac", "RT_Char_BerserkerFX",
                            "RT_Char_BerserkerFX", "RT_Char_BerserkerFX", "RT_Char_BerserkerFX", "DecalImpact",

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -34,10 +35,12 @@
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
+#include "EngineCore/LowLevel/Graphics/GFXMeshSubset.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrail.h"
 #include "EngineCore/LowLevel/Graphics/GFXPolygonTrailInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXSkeleton.h"
+#include "EngineCore/LowLevel/Graphics/GFXVertexBuffer.h"
 #include "EngineCore/OVXX/OVXXRegistry.h"
 #include "SamplePack.h"
 #include "SampleSkeleton.h"
@@ -236,6 +239,55 @@ TEST_F(SampleUnitModels, EachPathCarriesItsModelsAndWayPointsInOrder) {
             EXPECT_FLOAT_EQ(at.z, path.points[i].z) << i;
         }
         made->Release();
+    }
+}
+
+// The priests' and urn carriers' paths carry their stand positions on
+// their queue manager, in path order, each before the path's first block,
+// so that every stand is usable from the start.
+TEST_F(SampleUnitModels, ThePriestsPathsCarryStandsUsableFromTheStart) {
+    const auto table = [](const AIModelInstance* queue, const char* name) {
+        std::vector<float> numbers;
+        u32 at = 0;
+        if (queue != nullptr && queue->GetInitialValues().Find(String(name), &at)) {
+            const AIVariable& value = queue->GetInitialValues().GetValueAt(at);
+            for (u32 i = 0; value.type == AIVariable::kTypeTable && i < value.table->GetCount(); ++i) {
+                numbers.push_back((*value.table)[i].GetNumber());
+            }
+        }
+        return numbers;
+    };
+    std::set<std::string> withStands;
+    for (const sample_pack::SamplePathStands& stands : sample_pack::kSamplePathStands) {
+        SCOPED_TRACE(stands.model);
+        withStands.insert(stands.model);
+        Object* made = Make(stands.model);
+        ASSERT_NE(made, nullptr);
+        const AIModelInstance* queue = made->GetAIController()->GetInstanceAt(1);
+        ASSERT_NE(queue, nullptr);
+        EXPECT_STREQ(queue->GetModel()->GetName().GetText(), "PathQueueManagerAI");
+        const std::vector<float> factors = table(queue, "tPriestPathFactorStandPosition");
+        const std::vector<float> blocks = table(queue, "tPriestBlockIndexStandPosition");
+        const std::vector<float> pathBlocks = table(queue, "tPathBlocksIndex");
+        ASSERT_EQ(factors.size(), 2u);
+        ASSERT_EQ(blocks.size(), factors.size());
+        ASSERT_FALSE(pathBlocks.empty());
+        for (size_t i = 0; i < factors.size(); ++i) {
+            EXPECT_GT(factors[i], i == 0 ? 0.0f : factors[i - 1]) << i;
+            EXPECT_LT(factors[i], 1.0f) << i;
+            EXPECT_LT(blocks[i], pathBlocks[0]) << i;
+        }
+        made->Release();
+    }
+    // The siege towers' and the boats' paths have none.
+    for (const sample_pack::SamplePathModel& path : sample_pack::kSamplePaths) {
+        if (withStands.count(path.model) == 0) {
+            Object* made = Make(path.model);
+            ASSERT_NE(made, nullptr);
+            EXPECT_TRUE(table(made->GetAIController()->GetInstanceAt(1), "tPriestPathFactorStandPosition").empty())
+                << path.model;
+            made->Release();
+        }
     }
 }
 
@@ -496,6 +548,59 @@ TEST_F(SampleUnitModels, FiguresAndStonesAreSkinnedAndCarryRestingBodies) {
         EXPECT_NE(line.level, LogRecorder::kError) << line.text;
         EXPECT_EQ(line.text.find("skeleton"), std::string::npos) << line.text;
     }
+    ResourceFactory::RegisterClass(GFXSkeleton::kResourceType, nullptr);
+}
+
+// The figure's vertices are bound to its skeleton, each wholly to the
+// joint of its nearest bone: its feet to their legs, its head to the top of
+// the spine, so that a ragdoll's joints carry them.
+TEST_F(SampleUnitModels, TheFiguresVerticesFollowTheirNearestBones) {
+    ResourceFactory::RegisterClass(GFXSkeleton::kResourceType, &GFXSkeleton::Allocate);
+    Object* unit = Make("RT_Worker_A");
+    ASSERT_NE(unit, nullptr);
+    const auto* shape =
+        static_cast<ObjectShapeAttributes*>(Child(Child(unit, 0), 0)->GetAttributes(Object::kAttributeShape));
+    ASSERT_NE(shape, nullptr);
+    const GFXMesh* mesh = shape->GetMeshInstance()->GetMesh();
+    ASSERT_TRUE(mesh != nullptr && mesh->IsSkinned());
+    const GFXSkeleton* skeleton = mesh->GetSkeleton();
+    const auto jointName = [skeleton](const GFXMeshSubset* subset, u8 joint) -> std::string {
+        if (joint >= subset->GetJointCount()) {
+            return "none";
+        }
+        const u8 index = subset->GetJoint(joint).index;
+        return index < skeleton->GetJointCount() ? skeleton->GetJoint(index).name.GetText() : "unbound";
+    };
+    const std::set<std::string> left = {"PLeftUpLeg", "PLeftLeg", "PLeftFoot"};
+    const std::set<std::string> right = {"PRightUpLeg", "PRightLeg", "PRightFoot"};
+    const std::set<std::string> top = {"Pspine2", "Phead"};
+    int feet = 0;
+    int heads = 0;
+    ASSERT_EQ(mesh->GetSubsetCount(), 2u);
+    for (u32 s = 0; s < mesh->GetSubsetCount(); ++s) {
+        const GFXMeshSubset* subset = mesh->GetSubset(s);
+        ASSERT_EQ(subset->GetJointCount(), skeleton->GetJointCount()) << s;
+        GFXVertexBuffer* vertices = subset->GetVertexBuffer();
+        const GFXVertexFormat& f = vertices->GetLayout();
+        ASSERT_TRUE(f.skinWeights >= 0 && f.skinJoints >= 0) << s;
+        for (u32 v = 0; v < vertices->GetCount(); ++v) {
+            const u8* vertex = vertices->GetData() + static_cast<size_t>(v) * vertices->GetStride();
+            const float* p = vertices->GetPosition(v);
+            EXPECT_EQ(vertex[f.skinWeights], 255) << s << " " << v;
+            const std::string joint = jointName(subset, vertex[f.skinJoints]);
+            if (p[1] < 0.1f && std::fabs(p[0]) > 0.05f) {
+                EXPECT_EQ((p[0] > 0.0f ? left : right).count(joint), 1u) << joint << " at x " << p[0];
+                ++feet;
+            }
+            if (p[1] > 1.45f) {
+                EXPECT_EQ(top.count(joint), 1u) << joint << " at y " << p[1];
+                ++heads;
+            }
+        }
+    }
+    EXPECT_GT(feet, 0);
+    EXPECT_GT(heads, 0);
+    unit->Release();
     ResourceFactory::RegisterClass(GFXSkeleton::kResourceType, nullptr);
 }
 

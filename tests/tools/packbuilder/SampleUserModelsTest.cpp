@@ -113,6 +113,8 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/ScrollingLabelAI.aim",
                                                 "Resources/AIModels/InputEnums.aim",
                                                 "Resources/AIModels/HelpOptionAI.aim",
+                                                "Resources/AIModels/HUDMinigameBoatAI.aim",
+                                                "Resources/AIModels/HUDInGameMiniGameBoat_PopUp.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
