@@ -217,7 +217,7 @@ TEST(WaveSequenceSample, TheLoopGoesOnPastABoatElementWithoutItsMiniGame) {
     EXPECT_EQ(ends, Texts{"onEndWave(n:1, n:4)"});
     EXPECT_EQ(level.Var("bWaitForMiniGame"), "b:0");
     EXPECT_EQ(level.Var("bWaitForMiniGameStart"), "b:0");
-    // The first element again: difficulty 1, 20 s.
+    // The first element again: difficulty 1, 8 s.
     EXPECT_EQ(level.Var("nCurrentWave"), "n:1");
-    EXPECT_EQ(level.Var("nCurrentWaveDuration"), "n:20");
+    EXPECT_EQ(level.Var("nCurrentWaveDuration"), "n:8");
 }

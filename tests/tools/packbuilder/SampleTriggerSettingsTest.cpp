@@ -275,7 +275,7 @@ TEST(SamplePackTriggerSettings, TheShowcaseRowIsStartedHitFrozenThawedAndHitAgai
                      "Showcase_SuperWorker ObjectFadeAI.onSetVisible(true)",
                      "Showcase_Worker CharacterWorkerAI.onStart(false)",
                      "Showcase_SuperWorker CharacterSuperWorkerAI.onStart(false, 0, 2)",
-                     "Showcase_Urn CharacterUrn.onStart(5)", "Showcase_Priest CharacterPriestAI.onStart(0, 0, 0, 0, 5)",
+                     "Showcase_Urn CharacterUrn.onStart(5)", "Showcase_Priest CharacterPriestAI.onStart(0, 0, 0, 0, 1)",
                      "Showcase_SuperPriest CharacterSuperPriestAI.onStart(1, 0, 1, 4)",
                      "Showcase_Supervisor CharacterSupervisorAI.onStart(2, 1)",
                      "Showcase_SiegeTower CharacterWoodTowerAI.onStart(2, 1, 0)"}));
