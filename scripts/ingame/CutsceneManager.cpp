@@ -520,7 +520,21 @@ int CutsceneManager::onCameraEndAnimation(int, const AIVariable*) {
     return 0;
 }
 
+// A game ends once: while one end is staged (until a reset or a
+// continue), a later end or draw is refused.
+bool CutsceneManager::endAlreadyStaged() {
+    const AIVariable state = GetVariable(S("nEndGameState"));
+    if (state.ToNumber() == 0.0f) {
+        return false;
+    }
+    OVXX::log.warning(S("[CUTSCENE] CutsceneManager: the game has already ended ("), state, S("), end ignored"));
+    return true;
+}
+
 int CutsceneManager::onEndGame(int argumentCount, const AIVariable* arguments) {
+    if (endAlreadyStaged()) {
+        return 0;
+    }
     const bool victory = Arg(argumentCount, arguments, 0).IsTrue();
     SendStateChange(S("cutSceneMode"));
     const AIVariable player = GetVariable(S("nPlayerID"));
@@ -560,6 +574,9 @@ int CutsceneManager::onEndGame(int argumentCount, const AIVariable* arguments) {
 }
 
 int CutsceneManager::onDraw(int, const AIVariable*) {
+    if (endAlreadyStaged()) {
+        return 0;
+    }
     SendStateChange(S("cutSceneMode"));
     SetVariable(S("nEndGameState"), N(3.0f));
     const AIVariable player = GetVariable(S("nPlayerID"));

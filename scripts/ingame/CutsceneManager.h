@@ -78,6 +78,7 @@ private:
     void setCutsceneMode(bool bOn);
     // Hands the end-of-game result to MainAI on user 0.
     void finishEndGame();
+    bool endAlreadyStaged();
     // Set-up for a mission: level data, active camera, player and factory.
     void setUp(int argumentCount, const OVXX::AIVariable* arguments);
     // Fetches the active camera into hCamera and sends it the

@@ -425,6 +425,55 @@ TEST_F(CutsceneManagerPlay, EndOfGameSequencesTitleReportAndAnimate) {
     }
 }
 
+// Two ends in one frame (the mission's countdown running out as the tower
+// is finished, say): the first is staged, the second changes nothing, so
+// one title, one game over and one result; a reset lets the next game end.
+TEST_F(CutsceneManagerPlay, ASecondEndWhileOneIsStagedIsRefused) {
+    struct Case {
+        const char* what;
+        bool firstVictory;
+        const char* second;  // "victory", "defeat" or "draw"
+        const char* result;  // MainAI.onEndGame's first argument
+    };
+    const Case cases[] = {
+        {"defeat then victory", false, "victory", "n:1"},
+        {"victory then defeat", true, "defeat", "n:0"},
+        {"defeat then defeat", false, "defeat", "n:1"},
+        {"victory then draw", true, "draw", "n:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Send("onReset");
+        flow.Flush();
+        Reset();
+        flow.Send(kCutsceneManager, "onEndGame", {Arg::Boolean(c.firstVictory)}, player);
+        if (std::string(c.second) == "draw") {
+            flow.Send(kCutsceneManager, "onDraw", {}, player);
+        } else {
+            flow.Send(kCutsceneManager, "onEndGame", {Arg::Boolean(std::string(c.second) == "victory")}, player);
+        }
+        flow.Flush();
+        flow.Flush();
+        EXPECT_EQ(flow.TraceTexts("send u0 HUDInGame.onEndGame").size(), 1u);
+        EXPECT_EQ(flow.TraceTexts("send u0 MainAI.onGameOver").size(), 1u);
+        EXPECT_EQ(flow.TraceTexts("send o50 CameraController.onStartAnimation").size(), 1u);
+        EXPECT_EQ(Var("nEndGameState"), c.firstVictory ? "n:1" : "n:2");
+        EXPECT_EQ(Logged(std::string("[CUTSCENE] CutsceneManager: the game has already ended (") +
+                         (c.firstVictory ? "1" : "2") + "), end ignored"),
+                  1);
+        Send("onCameraEndAnimation");
+        EXPECT_EQ(flow.TraceTexts("send u0 MainAI.onEndGame"),
+                  (Texts{std::string("send u0 MainAI.onEndGame(") + c.result + ", n:1)"}));
+    }
+    // After a reset the next end is staged again.
+    Send("onReset");
+    flow.Flush();
+    Reset();
+    Send("onEndGame", {Arg::Boolean(true)});
+    EXPECT_EQ(flow.TraceTexts("send u0 HUDInGame.onEndGame"),
+              (Texts{"send u0 HUDInGame.onEndGame(s:title_won, n:1, n:0)"}));
+}
+
 TEST_F(CutsceneManagerPlay, AMissingClipWarnsAfterTheAnimationIsAskedFor) {
     Set("sCameraAnimNameDefeat", Arg::Text("Gone"));
     Send("onEndGame", {Arg::Boolean(false)});
