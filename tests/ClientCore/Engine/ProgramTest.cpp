@@ -9,6 +9,7 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/LowLevel/Core/Math/Random.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
+#include "ProgramArgs.h"
 #include "support/LogRecorder.h"
 
 namespace {
