@@ -1518,6 +1518,53 @@ TEST_F(KorvagameSampleRun, TheSampleUnitsBuildAndUseTheirRagdollsWithoutAnError)
     }
 }
 
+// The sample tower in the shared run: the first wave's workers reach the
+// building steps at their paths' ends and finish blocks (each logged as
+// the tower reports it to the mission's event manager), and the meteors
+// knock a floor of an unfinished block down (the block's hit names it to
+// the meteors' trophy: trophy 1, power 3, the block). In the resting view
+// the tower stands on its base, the upper stair's cap on its column.
+TEST_F(KorvagameSampleRun, TheSampleTowerGrowsUnderItsWorkersAndLosesAFloorToTheMeteors) {
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(1800)));
+    const std::string log = Log();
+    std::vector<int> done;
+    const std::string doneLine = "[TOWER] OnBlockDone ";
+    for (size_t at = log.find(doneLine); at != std::string::npos; at = log.find(doneLine, at + 1)) {
+        done.push_back(std::atoi(log.c_str() + at + doneLine.size()));
+    }
+    ASSERT_FALSE(done.empty()) << "no block built\n" << log;
+    std::vector<int> sorted = done;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a block finished twice";
+    const int blocks = sample_pack::kTowerStairBlocks[0] + sample_pack::kTowerStairBlocks[1];
+    for (const int block : done) {
+        EXPECT_GE(block, 0);
+        EXPECT_LT(block, blocks);
+    }
+    const std::string hitLine = "[ACHIEVEMENTS] AchievementsAI.onUpdateRealValue 1 3 ";
+    const size_t hit = log.find(hitLine);
+    ASSERT_NE(hit, std::string::npos) << "no floor knocked down\n" << log;
+    const int knocked = std::atoi(log.c_str() + hit + hitLine.size());
+    EXPECT_GE(knocked, 0);
+    EXPECT_LT(knocked, blocks);
+    // A finished block stands whatever hits it.
+    EXPECT_EQ(std::find(done.begin(), done.end(), knocked), done.end()) << knocked;
+    EXPECT_EQ(log.find("TowerAI.onPowerHit. Colliding with undefined object"), std::string::npos);
+    // The resting view after the powers: the upper stair's reddish cap on
+    // the tower's column, where the hills' grey and green and the sky's
+    // blue are without the tower.
+    PNGImage frame;
+    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 1440, &frame));
+    int cap = 0;
+    for (u32 y = 290; y < 380; ++y) {
+        for (u32 x = 480; x < 530; ++x) {
+            const u8* p = frame.Pixel(x, y);
+            cap += p[0] > p[1] + 25 && p[0] > p[2] + 25 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(cap, 40) << "no cap on the tower";
+}
+
 // The Air rows of the sample run: two taps on the in-game change-arcane
 // button step the player from Fire through Water to Air, then a two-finger
 // trail casts the tornado and a three-finger hold the tempest. The button's
