@@ -67,7 +67,7 @@ constexpr float kTowerStepRadius = 0.7f;
 Vector3 TowerStepPosition(const TowerStep& step);
 
 // The sample mission's construction tag (MissionIntro1's Tower element).
-constexpr const char* kTowerConstructionTag = "(0;0;3),(0;1;2),(0;2;2),(1;0)";
+constexpr const char* kTowerConstructionTag = "(0;0;3),(0;1;2),(0;2;2)";
 constexpr const char* kTowerDependenciesPath = "Resources/XML/RT_L01_Tower.xml";
 // The floor height of stair s in the tower's space.
 float TowerFloorHeight(int stair);

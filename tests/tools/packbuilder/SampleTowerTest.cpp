@@ -468,9 +468,9 @@ TEST_F(SampleTowerOnFlow, SetsUpEveryBlockStepAndCollisionIdWithoutWarning) {
     EXPECT_EQ(Logged(LogRecorder::kError), Texts{});
 }
 
-// The mission's construction tag, applied at the start: the four blocks
-// it names show their state objects.
-TEST_F(SampleTowerOnFlow, TheMissionsTagShowsItsFourBlocks) {
+// The mission's construction tag, applied at the start: the first stair's
+// three blocks show their state objects, the top stair none.
+TEST_F(SampleTowerOnFlow, TheMissionsTagShowsTheFirstStairsThreeBlocks) {
     Session("RunningVariables", "bTabletMode", true);
     Initialize(sample_pack::kTowerConstructionTag);
     flow.Host().PostEvent(tree.tower, "TowerAI", "onStart", {});
@@ -479,9 +479,12 @@ TEST_F(SampleTowerOnFlow, TheMissionsTagShowsItsFourBlocks) {
     EXPECT_TRUE(Visible(tree.states[0][2][0]));
     EXPECT_TRUE(Visible(tree.states[0][1][1]));
     EXPECT_TRUE(Visible(tree.states[0][1][2]));
-    EXPECT_TRUE(Visible(tree.states[1][2][0]));
     EXPECT_FALSE(Visible(tree.states[0][0][2]));
-    EXPECT_FALSE(Visible(tree.states[1][0][1]));
+    for (int k = 0; k < kLooks; ++k) {
+        for (int b = 0; b < sample_pack::kTowerStairBlocks[1]; ++b) {
+            EXPECT_FALSE(Visible(tree.states[1][static_cast<size_t>(k)][static_cast<size_t>(b)])) << k << "/" << b;
+        }
+    }
     EXPECT_EQ(Logged(LogRecorder::kWarning), Texts{});
 }
 
