@@ -12,6 +12,7 @@
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
@@ -21,6 +22,7 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
@@ -260,6 +262,50 @@ TEST_F(SampleTower, TheTowerIsShownAndOnlyItsCollisionRowCollidesAsTheBlockSurfa
         }
     }
     tower->Release();
+}
+
+// In a scene, a ray cast down a block column, as the iron ball's search
+// and the player's pointer cast, meets the top stair's collision block as
+// the block surface; the gap between two columns meets nothing.
+TEST_F(SampleTower, ARayDownABlockColumnMeetsItsCollisionBlockAsTheBlockSurface) {
+    const bool opened = !SceneDynamicsManager::IsPhysicsLibraryOpen();
+    ASSERT_TRUE(SceneDynamicsManager::InitPhysicsLibrary());
+    Scene* scene = MEM_NEW(kMemoryTagObjects, Scene);
+    ASSERT_NE(scene->GetDynamicsManager(), nullptr);
+    Object* tower = Make(sample_pack::kTowerModel);
+    ASSERT_NE(tower, nullptr);
+    tower->UpdateTransformHierarchy(true);
+    EXPECT_TRUE(scene->AddObject(tower));
+    SceneDynamicsManager* dynamics = scene->GetDynamicsManager();
+    const int blocks = sample_pack::kTowerStairBlocks[1];
+    for (int b = 0; b < blocks; ++b) {
+        SCOPED_TRACE(b);
+        const float x = (static_cast<float>(b) - static_cast<float>(blocks - 1) / 2.0f) * sample_pack::kTowerBlockSpacing;
+        Object* hit = nullptr;
+        Vector3 point;
+        Vector3 normal;
+        float distance = 0.0f;
+        u8 surface = 0;
+        ASSERT_TRUE(dynamics->RayCastColliders({x, 20.0f, 0.0f}, {x, -20.0f, 0.0f}, &hit, point, normal, distance,
+                                               surface));
+        EXPECT_EQ(hit, At(At(At(At(tower, 0), 1), static_cast<u32>(kLooks)), static_cast<u32>(b)));
+        EXPECT_EQ(surface, sample_pack::kTowerBlockSurface);
+        EXPECT_NEAR(point.y, sample_pack::TowerFloorHeight(1) + sample_pack::kTowerStairHeight, 1e-3f);
+    }
+    const float gap = sample_pack::kTowerBlockSpacing / 2.0f;
+    Object* hit = nullptr;
+    Vector3 point;
+    Vector3 normal;
+    float distance = 0.0f;
+    u8 surface = 0;
+    EXPECT_FALSE(
+        dynamics->RayCastColliders({-gap, 20.0f, 0.0f}, {-gap, -20.0f, 0.0f}, &hit, point, normal, distance, surface));
+    scene->RemoveAllObjects();
+    tower->Release();
+    scene->Release();
+    if (opened) {
+        SceneDynamicsManager::ClosePhysicsLibrary();
+    }
 }
 
 // The steps stand on the base's top, each under its block's column: the
