@@ -720,11 +720,13 @@ int TowerAI::onBlockProgressUpdate(int count, const AIVariable* arguments) {
         peltoEventManager::sendEventToEventManager(S("OnBlockDone"), table.getAt(tPlayers, N(static_cast<float>(i))),
                                                    nBlockIndex);
     }
+    OVXX::log.message(S("[TOWER] OnBlockDone "), nBlockIndex);
     if (nBlockIndex == blocks - 1.0f) {
         for (int i = 0; i < players; ++i) {
             peltoEventManager::sendEventToEventManager(S("TowerBuilt"),
                                                        table.getAt(tPlayers, N(static_cast<float>(i))));
         }
+        OVXX::log.message(S("[TOWER] TowerBuilt"));
         if (Var("bUseDifferentFinishTower").IsTrue()) {
             swapInFinishTower();
         }

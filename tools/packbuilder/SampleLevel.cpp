@@ -807,6 +807,7 @@ PackFiles LevelModelFiles(std::string* error) {
         *error = "cannot make the tower base model";
         return {};
     }
+    base->GetDefaultObject()->SetStateFlag(Object::kStateVisible, true);
     if (!add(base.get(), kTowerBaseModel)) {
         return {};
     }

@@ -92,6 +92,14 @@ float TowerBlockX(int block, int blocks) {
 
 }  // namespace
 
+Vector3 TowerStepPosition(const TowerStep& step) {
+    const int s = static_cast<int>(step.stair);
+    const int b = static_cast<int>(step.block) - 1;
+    const int stairs = static_cast<int>(std::size(kTowerStairBlocks));
+    const int blocks = s >= 0 && s < stairs ? kTowerStairBlocks[s] : 1;
+    return {TowerBlockX(b, blocks), kTowerBaseHeight, s == 0 ? kTowerStepRow : -kTowerStepRow};
+}
+
 PackFiles TowerModelFiles(std::string* error) {
     const ObjectFactories factories;
     ObjectFactory* objects = ObjectFactory::GetCurrent();
@@ -121,11 +129,14 @@ PackFiles TowerModelFiles(std::string* error) {
     Held<GFXMaterial> stone;
     Held<GFXMaterial> cap;
     Held<GFXMaterial> propMaterial;
+    Held<GFXMaterial> collision;
     if (!MakeColoredMaterial(kTowerModel, kTowerColor, true, &stone) ||
         !MakeColoredMaterial("RT_L01_Tower_Cap", kTowerCapColor, true, &cap) ||
-        !MakeColoredMaterial("RT_L01_TowerProp", kTowerPropColor, true, &propMaterial)) {
+        !MakeColoredMaterial("RT_L01_TowerProp", kTowerPropColor, true, &propMaterial) ||
+        !MakeColoredMaterial(kTowerCollisionMaterial, kTowerColor, true, &collision)) {
         return fail("the tower's materials");
     }
+    collision->SetExtraByte(kTowerBlockSurface);
     std::vector<Held<GFXMesh>> meshes;
     const auto addMesh = [&meshes](const std::string& name) -> GFXMesh* {
         GFXMesh* mesh = nullptr;
@@ -146,6 +157,8 @@ PackFiles TowerModelFiles(std::string* error) {
     if (!Carry(root, "TowerAI", error)) {
         return fail("the tower model");
     }
+    // A hidden root would hide every block.
+    root->SetStateFlag(Object::kStateVisible, true);
     Object* stairsGroup = child(root, Object::kAttributeGroup, {0.0f, 0.0f, 0.0f});
     Object* stepsGroup = child(root, Object::kAttributeGroup, {0.0f, 0.0f, 0.0f});
     Object* dummyGroup = child(root, Object::kAttributeGroup, {0.0f, 0.0f, 0.0f});
@@ -156,8 +169,8 @@ PackFiles TowerModelFiles(std::string* error) {
 
     // The stairs: a look's box rises from the floor to its share of the
     // full height; the top stair's looks carry a cap as a second subset.
-    // The collision row wears the finished look. Meshes are in the tower's
-    // space, their objects at its origin.
+    // The collision row wears the finished look as colliders of the block
+    // surface. Meshes are in the tower's space, their objects at its origin.
     const int stairs = static_cast<int>(std::size(kTowerStairBlocks));
     const int looks = kTowerStateGroups - 1;
     const float side = kTowerBlockSide;
@@ -185,12 +198,17 @@ PackFiles TowerModelFiles(std::string* error) {
         }
         for (int k = 0; k < kTowerStateGroups && stair != nullptr; ++k) {
             Object* group = child(stair, Object::kAttributeGroup, {0.0f, 0.0f, 0.0f});
+            const bool collisionRow = k == looks;
             for (int b = 0; b < blocks; ++b) {
                 const size_t look = static_cast<size_t>(std::min(k, looks - 1));
                 GFXMesh* mesh = lookMeshes[look][static_cast<size_t>(b)];
-                Object* state = child(group, Object::kAttributeShape, {0.0f, 0.0f, 0.0f});
-                const bool worn = mesh->GetSubsetCount() == 2 ? WearsMesh(state, mesh, {stone.get(), cap.get()})
-                                                              : WearsMesh(state, mesh, {stone.get()});
+                Object* state =
+                    child(group, Object::kAttributeShape | (collisionRow ? Object::kAttributeCollider : 0u),
+                          {0.0f, 0.0f, 0.0f});
+                GFXMaterial* body = collisionRow ? collision.get() : stone.get();
+                GFXMaterial* top = collisionRow ? collision.get() : cap.get();
+                const bool worn = mesh->GetSubsetCount() == 2 ? WearsMesh(state, mesh, {body, top})
+                                                              : WearsMesh(state, mesh, {body});
                 if (!worn) {
                     return fail("a state object of stair " + std::to_string(s));
                 }
@@ -201,13 +219,10 @@ PackFiles TowerModelFiles(std::string* error) {
         }
     }
 
-    // The building steps: a sensor in front of each block.
+    // The building steps: a sensor each, on its row.
     for (const TowerStep& step : kTowerSteps) {
-        const int s = static_cast<int>(step.stair);
-        const int b = static_cast<int>(step.block) - 1;
-        Object* made = child(stepsGroup, Object::kAttributeSensor,
-                             {TowerBlockX(b, kTowerStairBlocks[s]), TowerFloorHeight(s), side});
-        if (!AddSphereSensor(made, side / 2.0f) || !Carry(made, "BuildingStepAI", error) ||
+        Object* made = child(stepsGroup, Object::kAttributeSensor, TowerStepPosition(step));
+        if (!AddSphereSensor(made, kTowerStepRadius) || !Carry(made, "BuildingStepAI", error) ||
             !SetInitialValue(made, "nStairsIndex", NumberValue(step.stair)) ||
             !SetInitialValue(made, "nBlockIndex", NumberValue(step.block)) ||
             !SetInitialValue(made, "bEnableSensorOnInit", BooleanValue(step.enableOnInit)) ||
@@ -299,7 +314,7 @@ PackFiles TowerModelFiles(std::string* error) {
         }
         files.push_back({std::string("Resources/Meshes/") + mesh->GetName().GetText() + ".msh", ToBytes(bytes)});
     }
-    for (GFXMaterial* material : {stone.get(), cap.get(), propMaterial.get()}) {
+    for (GFXMaterial* material : {stone.get(), cap.get(), propMaterial.get(), collision.get()}) {
         const std::string bytes = MaterialBytes(material);
         if (bytes.empty()) {
             return fail(std::string("the material file of ") + material->GetName().GetText());

@@ -10,7 +10,8 @@ namespace sample_pack {
 //   Models/RT_L01_Tower.mdo           a group carrying TowerAI whose children
 //                                     are the stairs (per stair its state
 //                                     groups: kTowerStateGroups - 1 looks, the
-//                                     collision row last, one box per block),
+//                                     collision row last (colliders), one box
+//                                     per block),
 //                                     the building steps (BuildingStepAI with
 //                                     their values), the dummy stairs (a
 //                                     dummy per look and block holding one
@@ -37,11 +38,18 @@ constexpr float kTowerBlockSide = 1.4f;
 constexpr float kTowerStairHeight = 2.0f;
 constexpr float kTowerBlockSpacing = 1.6f;
 constexpr u32 kTowerColor = 0x8C7A5AFF;
+// The collision row's material: its extra byte is the surface id the
+// blocks' colliders report (the tower base's face reports kTowerSurface).
+constexpr const char* kTowerCollisionMaterial = "RT_L01_Tower_Collision";
+constexpr u8 kTowerBlockSurface = 2;
 constexpr u32 kTowerCapColor = 0x6E3C28FF;
 constexpr u32 kTowerPropColor = 0x3C6E28FF;
-// The building steps: one before each block, the start block's active at
-// once (nStairsIndex, nBlockIndex from 1, bEnableSensorOnInit,
-// bWillActuallyEnterBlock).
+// The building steps: one per block, the start block's active at once
+// (nStairsIndex, nBlockIndex from 1, bEnableSensorOnInit,
+// bWillActuallyEnterBlock). They stand on the base's top in two rows at
+// the workers' path ends (SampleUnits' kSamplePaths): the first stair's
+// before the tower's face, where P1 ends, the top stair's behind it, where
+// P2 ends; each row under its block's column.
 struct TowerStep {
     float stair;
     float block;
@@ -52,9 +60,14 @@ inline constexpr TowerStep kTowerSteps[] = {
     {0, 1, true, true},  {0, 2, false, true}, {0, 3, false, true},
     {1, 1, false, true}, {1, 2, false, true}, {1, 3, false, true},
 };
+// The rows' distance from the blocks' axis and the steps' sensor radius.
+constexpr float kTowerStepRow = 1.5f;
+constexpr float kTowerStepRadius = 0.7f;
+// Where the step stands, in the tower's space.
+Vector3 TowerStepPosition(const TowerStep& step);
 
 // The sample mission's construction tag (MissionIntro1's Tower element).
-constexpr const char* kTowerConstructionTag = "(0;0;3),(0;1;2),(1;0)";
+constexpr const char* kTowerConstructionTag = "(0;0;3),(0;1;2),(0;2;2)";
 constexpr const char* kTowerDependenciesPath = "Resources/XML/RT_L01_Tower.xml";
 // The floor height of stair s in the tower's space.
 float TowerFloorHeight(int stair);

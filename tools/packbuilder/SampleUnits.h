@@ -53,15 +53,28 @@ struct SamplePathModel {
     u32 pointCount;
     Vector3 points[6];
 };
+// The workers' paths end on the tower base's top, over a row of building
+// steps (SampleTower's kTowerSteps): P1 climbs at its left and runs before
+// the tower's face, P2 climbs at its right and runs behind it.
 inline constexpr SamplePathModel kSamplePaths[] = {
     {"P1",
      "RT_Path_P1",
-     5,
-     {{-7.5f, 0.0f, 5.0f}, {-6.0f, 0.0f, 3.0f}, {-5.0f, 0.0f, 1.0f}, {-4.0f, 0.0f, 0.5f}, {-2.5f, 0.0f, 0.5f}}},
+     6,
+     {{-7.5f, 0.0f, 5.0f},
+      {-6.0f, 0.0f, 3.0f},
+      {-4.5f, 0.0f, 1.5f},
+      {-2.3f, 1.5f, 1.5f},
+      {0.0f, 1.5f, 1.5f},
+      {2.2f, 1.5f, 1.5f}}},
     {"P2",
      "RT_Path_P2",
-     5,
-     {{7.5f, 0.0f, 6.0f}, {6.0f, 0.0f, 4.0f}, {5.0f, 0.0f, 2.0f}, {4.0f, 0.0f, 0.5f}, {2.5f, 0.0f, 0.5f}}},
+     6,
+     {{7.5f, 0.0f, 6.0f},
+      {6.0f, 0.0f, 4.0f},
+      {4.5f, 0.0f, -1.5f},
+      {2.3f, 1.5f, -1.5f},
+      {0.0f, 1.5f, -1.5f},
+      {-2.2f, 1.5f, -1.5f}}},
     {"T1", "RT_Path_T1", 4, {{0.0f, 0.0f, 7.5f}, {2.0f, 0.0f, 7.0f}, {4.0f, 0.0f, 6.0f}, {6.0f, 0.0f, 4.5f}}},
     // The boats' course, at sea level behind the tower, to the harbour.
     {"B1",

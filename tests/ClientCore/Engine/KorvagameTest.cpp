@@ -1655,6 +1655,64 @@ TEST_F(KorvagameSampleRun, TheSampleUnitsLoadTheirSkeletonsWithoutARagdollError)
     }
 }
 
+// The sample tower in the shared run: the first wave's workers reach the
+// building steps at their paths' ends and finish blocks (each logged as
+// the tower reports it to the mission's event manager), the top stair's
+// first block rises once the block under it is finished, and the meteors
+// knock a floor of an unfinished block down (the block's hit names it to
+// the meteors' trophy: trophy 1, power 3, the block).
+TEST_F(KorvagameSampleRun, TheSampleTowerGrowsUnderItsWorkersAndLosesAFloorToTheMeteors) {
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(1200)));
+    const std::string log = Log();
+    std::vector<int> done;
+    const std::string doneLine = "[TOWER] OnBlockDone ";
+    for (size_t at = log.find(doneLine); at != std::string::npos; at = log.find(doneLine, at + 1)) {
+        done.push_back(std::atoi(log.c_str() + at + doneLine.size()));
+    }
+    ASSERT_FALSE(done.empty()) << "no block built\n" << log;
+    EXPECT_EQ(done.front(), 0) << "the start block first";
+    std::vector<int> sorted = done;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a block finished twice";
+    const int blocks = sample_pack::kTowerStairBlocks[0] + sample_pack::kTowerStairBlocks[1];
+    for (const int block : done) {
+        EXPECT_GE(block, 0);
+        EXPECT_LT(block, blocks);
+    }
+    const std::string hitLine = "[ACHIEVEMENTS] AchievementsAI.onUpdateRealValue 1 3 ";
+    const size_t hit = log.find(hitLine);
+    ASSERT_NE(hit, std::string::npos) << "no floor knocked down\n" << log;
+    const int knocked = std::atoi(log.c_str() + hit + hitLine.size());
+    EXPECT_GE(knocked, 0);
+    EXPECT_LT(knocked, blocks);
+    // A finished block stands whatever hits it.
+    EXPECT_EQ(std::find(done.begin(), done.end(), knocked), done.end()) << knocked;
+    EXPECT_EQ(log.find("TowerAI.onPowerHit. Colliding with undefined object"), std::string::npos);
+    // The resting view looks down the blocks' row: just over the near
+    // column (the first stair's start block under the top stair's first
+    // block) it shows the hills, then the top block's warm cap once that
+    // block has risen.
+    const auto warm = [this](int frame) {
+        PNGImage image;
+        if (!ReadFrame(frame, &image)) {
+            return -1;
+        }
+        int count = 0;
+        for (u32 y = 318; y < 340; ++y) {
+            for (u32 x = 488; x < 522; ++x) {
+                const u8* p = image.Pixel(x, y);
+                count += p[0] > p[1] + 40 && p[0] > p[2] + 40 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    constexpr int kWindow = 22 * 34;
+    EXPECT_LT(warm(kMenuWalkFrames + 480), kWindow / 8) << "a block over the near column before it is built";
+    for (int frame = kMenuWalkFrames + 540; frame <= kMenuWalkFrames + 660; frame += 60) {
+        EXPECT_GT(warm(frame), kWindow / 4) << "no block risen over the near column at frame " << frame;
+    }
+}
+
 // The Air rows of the sample run: two taps on the in-game change-arcane
 // button step the player from Fire through Water to Air, then a two-finger
 // trail casts the tornado and a three-finger hold the tempest. The button's

@@ -316,10 +316,12 @@ TEST_F(SampleLevelModels, TheTilesManagerAndTheTileObjectsRunTheirModels) {
     }
 }
 
-// The base stands on the ground under the tower, centred on the origin.
+// The base stands on the ground under the tower, centred on the origin,
+// shown.
 TEST_F(SampleLevelModels, TheTowerBaseIsABoxOnTheGround) {
     Object* base = Make(sample_pack::kTowerBaseModel);
     ASSERT_NE(base, nullptr);
+    EXPECT_NE(base->GetStateFlags() & Object::kStateVisible, 0u);
     const auto* shape = static_cast<ObjectShapeAttributes*>(base->GetAttributes(Object::kAttributeShape));
     ASSERT_NE(shape, nullptr);
     const GFXMesh* mesh = shape->GetMeshInstance()->GetMesh();

@@ -153,14 +153,15 @@ void MainAIRunningFromTheMenu::Run(bool demo, const std::string& listener) {
     const Texts shown = flow.TraceTexts("send u0 HUDInGame.onSetTextForHUD(");
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "send u0 HUDInGame.onSetTextForHUD(s:00:56)");
-    // The tower stands as the mission's construction tag says: the three
-    // blocks it names show their state objects.
+    // The tower stands as the mission's construction tag says: the first
+    // stair's three blocks show their state objects, the top stair none.
     EXPECT_EQ(flow.VarOf(tower.tower, "TowerAI", "bLoaded"), "b:1");
     const auto visible = [](const Object* o) { return (o->GetStateFlags() & Object::kStateVisible) != 0; };
     EXPECT_TRUE(visible(tower.states[0][2][0]));
     EXPECT_TRUE(visible(tower.states[0][1][1]));
-    EXPECT_TRUE(visible(tower.states[1][2][0]));
+    EXPECT_TRUE(visible(tower.states[0][1][2]));
     EXPECT_FALSE(visible(tower.states[0][0][2]));
+    EXPECT_FALSE(visible(tower.states[1][2][0]));
     EXPECT_FALSE(visible(tower.states[1][0][1]));
 }
 

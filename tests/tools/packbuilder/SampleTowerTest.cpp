@@ -12,6 +12,7 @@
 #include "EngineCore/HighLevel/AI/AIController.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
+#include "EngineCore/HighLevel/Dynamics/SceneDynamicsManager.h"
 #include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
@@ -21,6 +22,7 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectFactory.h"
 #include "EngineCore/HighLevel/Object/ObjectModel.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Graphics/GFXMaterial.h"
@@ -28,6 +30,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
+#include "EngineCore/LowLevel/Core/Math/Curve.h"
 #include "SamplePack.h"
 #include "scripts/tower/TowerFixture.h"
 #include "support/LogRecorder.h"
@@ -228,6 +231,151 @@ TEST_F(SampleTower, TheStepsCarryTheirValuesAndASensor) {
     tower->Release();
 }
 
+// The tower is shown (a hidden root hides every block). Only the collision
+// row collides, each of its subsets wearing the block surface the power
+// sensors and the iron ball's search read; the looks wear no surface.
+TEST_F(SampleTower, TheTowerIsShownAndOnlyItsCollisionRowCollidesAsTheBlockSurface) {
+    Object* tower = Make(sample_pack::kTowerModel);
+    ASSERT_NE(tower, nullptr);
+    EXPECT_NE(tower->GetStateFlags() & Object::kStateVisible, 0u);
+    const Object* stairs = At(tower, 0);
+    for (int s = 0; s < kStairs; ++s) {
+        const Object* stair = At(stairs, static_cast<u32>(s));
+        for (int k = 0; k < sample_pack::kTowerStateGroups; ++k) {
+            const Object* group = At(stair, static_cast<u32>(k));
+            const bool collisionRow = k == kLooks;
+            for (u32 b = 0; b < Count(group); ++b) {
+                SCOPED_TRACE(std::to_string(s) + "/" + std::to_string(k) + "/" + std::to_string(b));
+                const Object* state = At(group, b);
+                EXPECT_NE(state->GetStateFlags() & Object::kStateVisible, 0u);
+                EXPECT_EQ(state->GetAttributes(Object::kAttributeCollider) != nullptr, collisionRow);
+                const auto* shape = static_cast<ObjectShapeAttributes*>(state->GetAttributes(Object::kAttributeShape));
+                ASSERT_NE(shape, nullptr);
+                const GFXMeshInstance* instance = shape->GetMeshInstance();
+                ASSERT_EQ(instance->GetSubsetMaterialCount(), s + 1 == kStairs ? 2u : 1u);
+                for (u32 m = 0; m < instance->GetSubsetMaterialCount(); ++m) {
+                    const GFXMaterial* material = instance->GetSubsetMaterial(m);
+                    ASSERT_NE(material, nullptr);
+                    EXPECT_EQ(material->GetExtraByte(), collisionRow ? sample_pack::kTowerBlockSurface : 0u);
+                }
+            }
+        }
+    }
+    tower->Release();
+}
+
+// In a scene, a ray cast down a block column, as the iron ball's search
+// and the player's pointer cast, meets the top stair's collision block as
+// the block surface; the gap between two columns meets nothing.
+TEST_F(SampleTower, ARayDownABlockColumnMeetsItsCollisionBlockAsTheBlockSurface) {
+    const bool opened = !SceneDynamicsManager::IsPhysicsLibraryOpen();
+    ASSERT_TRUE(SceneDynamicsManager::InitPhysicsLibrary());
+    Scene* scene = MEM_NEW(kMemoryTagObjects, Scene);
+    ASSERT_NE(scene->GetDynamicsManager(), nullptr);
+    Object* tower = Make(sample_pack::kTowerModel);
+    ASSERT_NE(tower, nullptr);
+    tower->UpdateTransformHierarchy(true);
+    EXPECT_TRUE(scene->AddObject(tower));
+    SceneDynamicsManager* dynamics = scene->GetDynamicsManager();
+    const int blocks = sample_pack::kTowerStairBlocks[1];
+    for (int b = 0; b < blocks; ++b) {
+        SCOPED_TRACE(b);
+        const float x = (static_cast<float>(b) - static_cast<float>(blocks - 1) / 2.0f) * sample_pack::kTowerBlockSpacing;
+        Object* hit = nullptr;
+        Vector3 point;
+        Vector3 normal;
+        float distance = 0.0f;
+        u8 surface = 0;
+        ASSERT_TRUE(dynamics->RayCastColliders({x, 20.0f, 0.0f}, {x, -20.0f, 0.0f}, &hit, point, normal, distance,
+                                               surface));
+        EXPECT_EQ(hit, At(At(At(At(tower, 0), 1), static_cast<u32>(kLooks)), static_cast<u32>(b)));
+        EXPECT_EQ(surface, sample_pack::kTowerBlockSurface);
+        EXPECT_NEAR(point.y, sample_pack::TowerFloorHeight(1) + sample_pack::kTowerStairHeight, 1e-3f);
+    }
+    const float gap = sample_pack::kTowerBlockSpacing / 2.0f;
+    Object* hit = nullptr;
+    Vector3 point;
+    Vector3 normal;
+    float distance = 0.0f;
+    u8 surface = 0;
+    EXPECT_FALSE(
+        dynamics->RayCastColliders({-gap, 20.0f, 0.0f}, {-gap, -20.0f, 0.0f}, &hit, point, normal, distance, surface));
+    scene->RemoveAllObjects();
+    tower->Release();
+    scene->Release();
+    if (opened) {
+        SceneDynamicsManager::ClosePhysicsLibrary();
+    }
+}
+
+// The steps stand on the base's top, each under its block's column: the
+// first stair's before the tower, the top stair's behind it. Each worker
+// path's end runs over its row, the steps in block order, one at a time,
+// and ends past the row's last step; it never reaches the other row.
+TEST_F(SampleTower, EachWorkerPathEndsOverItsRowOfSteps) {
+    Object* tower = Make(sample_pack::kTowerModel);
+    ASSERT_NE(tower, nullptr);
+    const Object* steps = At(tower, 1);
+    ASSERT_EQ(Count(steps), static_cast<u32>(std::size(sample_pack::kTowerSteps)));
+    for (u32 i = 0; i < Count(steps); ++i) {
+        const Vector3 at = At(steps, i)->GetTransform().GetTranslation();
+        const Vector3 want = sample_pack::TowerStepPosition(sample_pack::kTowerSteps[i]);
+        EXPECT_NEAR(at.x, want.x, 1e-5f) << i;
+        EXPECT_NEAR(at.y, sample_pack::kTowerBaseHeight, 1e-5f) << i;
+        EXPECT_NEAR(at.z, sample_pack::kTowerSteps[i].stair == 0.0f ? sample_pack::kTowerStepRow
+                                                                    : -sample_pack::kTowerStepRow,
+                    1e-5f)
+            << i;
+        EXPECT_NEAR(want.z, at.z, 1e-5f) << i;
+    }
+    tower->Release();
+    const float reach = sample_pack::kTowerStepRadius + sample_pack::kUnitSensorRadius;
+    // P1 serves the first stair, P2 the top one.
+    const std::pair<const char*, float> served[] = {{"P1", 0.0f}, {"P2", 1.0f}};
+    for (const auto& [name, stair] : served) {
+        SCOPED_TRACE(name);
+        const auto path = std::find_if(std::begin(sample_pack::kSamplePaths), std::end(sample_pack::kSamplePaths),
+                                       [name = name](const auto& p) { return std::string(p.name) == name; });
+        ASSERT_NE(path, std::end(sample_pack::kSamplePaths));
+        Curve curve;
+        curve.SetType(Curve::kCatmullRom);
+        for (u32 i = 0; i < path->pointCount; ++i) {
+            ASSERT_TRUE(curve.AddPoint(path->points[i]));
+        }
+        // Per step of the path's stair, the first sample in reach.
+        std::vector<int> firstReach;
+        constexpr int kSamples = 400;
+        for (const sample_pack::TowerStep& step : sample_pack::kTowerSteps) {
+            const Vector3 at = sample_pack::TowerStepPosition(step);
+            int first = -1;
+            for (int k = 0; k <= kSamples; ++k) {
+                Vector3 p;
+                curve.Evaluate(p, static_cast<float>(k) / kSamples, true);
+                const Vector3 d = p - at;
+                if (first < 0 && std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < reach) {
+                    first = k;
+                }
+            }
+            if (step.stair == stair) {
+                EXPECT_GE(first, 0) << "block " << step.block << " out of the path's reach";
+                firstReach.push_back(first);
+            } else {
+                EXPECT_EQ(first, -1) << "the other row's block " << step.block << " in reach";
+            }
+        }
+        // The steps come one after the other along the path (P2 walks its
+        // row from the last block back), and the path goes on a unit past
+        // the last one's reach, so the worker's report lands before its end.
+        std::vector<int> order = firstReach;
+        std::sort(order.begin(), order.end());
+        EXPECT_EQ(std::adjacent_find(order.begin(), order.end()), order.end());
+        EXPECT_TRUE(stair == 0.0f ? order == firstReach
+                                  : std::equal(order.rbegin(), order.rend(), firstReach.begin()));
+        ASSERT_FALSE(order.empty());
+        EXPECT_LT(order.back(), kSamples - static_cast<int>(kSamples / curve.GetLength()));
+    }
+}
+
 // Per look and block a dummy holding one hidden prop with its light; the
 // finished tower is a box with its light first.
 TEST_F(SampleTower, TheDummyStairsHoldPropsAndTheFinishedTowerItsLight) {
@@ -366,9 +514,9 @@ TEST_F(SampleTowerOnFlow, SetsUpEveryBlockStepAndCollisionIdWithoutWarning) {
     EXPECT_EQ(Logged(LogRecorder::kError), Texts{});
 }
 
-// The mission's construction tag, applied at the start: the three blocks
-// it names show their state objects.
-TEST_F(SampleTowerOnFlow, TheMissionsTagShowsItsThreeBlocks) {
+// The mission's construction tag, applied at the start: the first stair's
+// three blocks show their state objects, the top stair none.
+TEST_F(SampleTowerOnFlow, TheMissionsTagShowsTheFirstStairsThreeBlocks) {
     Session("RunningVariables", "bTabletMode", true);
     Initialize(sample_pack::kTowerConstructionTag);
     flow.Host().PostEvent(tree.tower, "TowerAI", "onStart", {});
@@ -376,9 +524,13 @@ TEST_F(SampleTowerOnFlow, TheMissionsTagShowsItsThreeBlocks) {
     flow.RunFor(1.0f);
     EXPECT_TRUE(Visible(tree.states[0][2][0]));
     EXPECT_TRUE(Visible(tree.states[0][1][1]));
-    EXPECT_TRUE(Visible(tree.states[1][2][0]));
+    EXPECT_TRUE(Visible(tree.states[0][1][2]));
     EXPECT_FALSE(Visible(tree.states[0][0][2]));
-    EXPECT_FALSE(Visible(tree.states[1][0][1]));
+    for (int k = 0; k < kLooks; ++k) {
+        for (int b = 0; b < sample_pack::kTowerStairBlocks[1]; ++b) {
+            EXPECT_FALSE(Visible(tree.states[1][static_cast<size_t>(k)][static_cast<size_t>(b)])) << k << "/" << b;
+        }
+    }
     EXPECT_EQ(Logged(LogRecorder::kWarning), Texts{});
 }
 
