@@ -75,16 +75,9 @@ TEST(VDBINSessionStress, MainThreadCallsBesideBothWorkers) {
     const u16 port = vdbin_test::FreePort();
     server.vdbin.Host(port);
     ASSERT_TRUE(server.vdbin.IsHosting());
-    const std::string name = "127.0.0.1:" + std::to_string(port);
-    const u32 key = NetworkInfo::KeyOf(name.c_str());
-    client.info.AddServer(key, name.c_str())->AddSession(NetworkInfo::KeyOf("Default"), "Default");
-    client.info.currentServer = key;
-    client.info.sessionId = NetworkInfo::KeyOf("Default");
+    u32 key = 0;
+    ASSERT_TRUE(vdbin_test::JoinLoopbackSession(client, port, &key));
     HostTable* clientHosts = client.network.GetHostTable();
-    clientHosts->currentServerKey = key;
-    clientHosts->sessionKey = NetworkInfo::KeyOf("Default");
-    ASSERT_NE(clientHosts->FindOrAddServer(key), nullptr);
-    client.vdbin.Connect(String("127.0.0.1"), port);
     // Pongs the client handled (each one times the round trip into the
     // current server's record).
     u32 pongs = 0;

@@ -361,15 +361,8 @@ TEST(VDBINSessionLoopback, AServerAndAClientJoinAndTalk) {
     server.vdbin.Host(port);
     ASSERT_TRUE(server.vdbin.IsHosting());
     // The client's kernel names the server's session.
-    const std::string name = "127.0.0.1:" + std::to_string(port);
-    const u32 key = NetworkInfo::KeyOf(name.c_str());
-    client.info.AddServer(key, name.c_str())->AddSession(NetworkInfo::KeyOf("Default"), "Default");
-    client.info.currentServer = key;
-    client.info.sessionId = NetworkInfo::KeyOf("Default");
-    client.network.GetHostTable()->currentServerKey = key;
-    client.network.GetHostTable()->sessionKey = NetworkInfo::KeyOf("Default");
-    ASSERT_NE(client.network.GetHostTable()->FindOrAddServer(key), nullptr);
-    client.vdbin.Connect(String("127.0.0.1"), port);
+    u32 key = 0;
+    ASSERT_TRUE(vdbin_test::JoinLoopbackSession(client, port, &key));
     auto pump = [&](const std::function<bool()>& condition) {
         return WaitUntil([&] {
             server.vdbin.Update();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ClientCore/Network/GameManager.h"
+#include "ClientCore/Network/HostTable.h"
 #include "ClientCore/Network/NetworkManager.h"
 #include "ClientCore/Network/VDBIN/VDBINConnectionManager.h"
 #include "ClientCore/Network/VDBIN/VDBINRequest.h"
@@ -111,6 +112,27 @@ public:
     VDBINConnectionManager vdbin;
     std::unique_ptr<Game, GameDeleter> game;
 };
+
+// The client side joins the session "Default" a server side hosts on
+// 127.0.0.1:port: the client's kernel names the server and its session,
+// then the client connects. False when the host table has no room for the
+// server (nothing is connected then).
+inline bool JoinLoopbackSession(Side& client, u16 port, u32* serverKey) {
+    const std::string name = "127.0.0.1:" + std::to_string(port);
+    const u32 key = NetworkInfo::KeyOf(name.c_str());
+    client.info.AddServer(key, name.c_str())->AddSession(NetworkInfo::KeyOf("Default"), "Default");
+    client.info.currentServer = key;
+    client.info.sessionId = NetworkInfo::KeyOf("Default");
+    HostTable* hosts = client.network.GetHostTable();
+    hosts->currentServerKey = key;
+    hosts->sessionKey = NetworkInfo::KeyOf("Default");
+    if (hosts->FindOrAddServer(key) == nullptr) {
+        return false;
+    }
+    client.vdbin.Connect(String("127.0.0.1"), port);
+    *serverKey = key;
+    return true;
+}
 
 // A port free on 127.0.0.1 a moment ago.
 u16 FreePort();
