@@ -34,12 +34,7 @@ TEST(SiegeTowerWaveSamplePack, TheSampleTowerTurnsAndReleasesWorkersOntoP2) {
     for (const char* path : {"RT_Path_P1", "RT_Path_P2", "RT_Path_T1"}) {
         level.DefinePath(path, 5);
     }
-    for (const char* type :
-         {"Worker", "SuperWorker", "Supervisor", "Priest", "SuperPriest", "Urn", "SiegeTower", "Boat"}) {
-        for (const char* look : {"_A", "_B"}) {
-            level.DefineUnit(std::string("RT_") + type + look, type);
-        }
-    }
+    level.DefineSampleUnits();
     const std::string waves = Document("WavesIntro1");
     level.SetWaves("WavesIntro1", waves);
     level.SetMission(Document("MissionIntro1"));

@@ -52,6 +52,16 @@ public:
     void DefinePath(const std::string& alias, int points = 3, bool queue = true);
     // Units of that type.
     void DefineUnit(const std::string& alias, const std::string& type);
+    // Every unit type of the sample level in its two looks ("RT_<Type>_A",
+    // "RT_<Type>_B").
+    void DefineSampleUnits() {
+        for (const char* type :
+             {"Worker", "SuperWorker", "Supervisor", "Priest", "SuperPriest", "Urn", "SiegeTower", "Boat"}) {
+            for (const char* look : {"_A", "_B"}) {
+                DefineUnit(std::string("RT_") + type + look, type);
+            }
+        }
+    }
     u32 NextId() { return mNextId += 0x10; }
 
     // ---- factory ----

@@ -36,12 +36,7 @@ struct SampleRun {
         for (const char* path : {"RT_Path_P1", "RT_Path_P2", "RT_Path_T1", "RT_Path_B1"}) {
             level.DefinePath(path, 5);
         }
-        for (const char* type :
-             {"Worker", "SuperWorker", "Supervisor", "Priest", "SuperPriest", "Urn", "SiegeTower", "Boat"}) {
-            for (const char* look : {"_A", "_B"}) {
-                level.DefineUnit(std::string("RT_") + type + look, type);
-            }
-        }
+        level.DefineSampleUnits();
         level.SetWaves("WavesIntro1", waves);
         level.SetMission(Document("MissionIntro1"));
         level.SetLevel(Document("LevelIntro1"));
@@ -179,12 +174,7 @@ TEST(WaveSequenceSample, TheLoopGoesOnPastABoatElementWithoutItsMiniGame) {
     for (const char* path : {"RT_Path_P1", "RT_Path_P2", "RT_Path_T1"}) {
         level.DefinePath(path, 5);
     }
-    for (const char* type :
-         {"Worker", "SuperWorker", "Supervisor", "Priest", "SuperPriest", "Urn", "SiegeTower", "Boat"}) {
-        for (const char* look : {"_A", "_B"}) {
-            level.DefineUnit(std::string("RT_") + type + look, type);
-        }
-    }
+    level.DefineSampleUnits();
     level.SetWaves("WavesIntro1", Document("WavesIntro1"));
     level.SetMission(Document("MissionIntro1"));
     level.SetLevel(Document("LevelIntro1"));
