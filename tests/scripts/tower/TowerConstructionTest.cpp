@@ -39,15 +39,15 @@ public:
     // started.
     void MakeTower() {
         Session("RunningVariables", "bTabletMode", true);
-        Spec spec;
-        spec.stairs = {2, 2};
-        spec.finishTower = true;
+        Spec layout;
+        layout.stairs = {2, 2};
+        layout.finishTower = true;
         for (int s = 0; s < 2; ++s) {
             for (int b = 1; b <= 2; ++b) {
-                spec.steps.push_back({static_cast<float>(s), static_cast<float>(b), s == 0 && b == 1, true});
+                layout.steps.push_back({static_cast<float>(s), static_cast<float>(b), s == 0 && b == 1, true});
             }
         }
-        Make(spec);
+        Make(layout);
         first = Blocks().size();
         Initialize("RT_Test_Tower", kDependencies, 1.0f);
         Send(tree.tower, "TowerAI", "onAddPlayer", {Arg::Number(1)});
