@@ -1363,7 +1363,7 @@ void GenericPopupAI::createUnlockAllPopup(const AIVariable& nType, const AIVaria
     const std::string h = Text(H);
     const float first = nFirstFullStar.ToNumber();
     for (int i = 1; i <= 3; ++i) {
-        char star[8];
+        char star[12];
         std::snprintf(star, sizeof(star), "%.2d", i);
         Show(Component(u, h + ".CommonTablet_Container_StarFull_UnlockAllUpgrade" + star),
              Is(nType, kUnlockAllUpgrade) && static_cast<float>(i) >= first);
