@@ -60,23 +60,30 @@ function(korva_register_gtest target prefix)
   if(DEFINED KORVA_MIN_SHARDS_${prefix} AND shards LESS KORVA_MIN_SHARDS_${prefix})
     set(shards ${KORVA_MIN_SHARDS_${prefix}})
   endif()
-  # A suite whose tests share one long run (KORVA_APART_SUITE_<prefix>)
-  # runs as one entry of its own, <prefix>.<suite>, and no shard holds it.
+  # Each suite whose tests share one long run (the list
+  # KORVA_APART_SUITE_<prefix>) runs as one entry of its own,
+  # <prefix>.<suite>, and no shard holds it.
   set(shard_filter "")
   if(DEFINED KORVA_APART_SUITE_${prefix})
-    set(suite ${KORVA_APART_SUITE_${prefix}})
-    set(shard_filter ";GTEST_FILTER=-${suite}.*")
     set(apart_timeout ${KORVA_SHARD_TIMEOUT})
     if(DEFINED KORVA_APART_TIMEOUT_${prefix})
       set(apart_timeout ${KORVA_APART_TIMEOUT_${prefix}})
     endif()
-    add_test(NAME ${prefix}.${suite} COMMAND ${target})
-    set_tests_properties(${prefix}.${suite} PROPERTIES
-      LABELS shard
-      TIMEOUT ${apart_timeout}
-      # the longest entry: started first
-      COST 10000
-      ENVIRONMENT "GTEST_FILTER=${suite}.*")
+    set(excluded "")
+    foreach(suite ${KORVA_APART_SUITE_${prefix}})
+      if(excluded)
+        string(APPEND excluded ":")
+      endif()
+      string(APPEND excluded "${suite}.*")
+      add_test(NAME ${prefix}.${suite} COMMAND ${target})
+      set_tests_properties(${prefix}.${suite} PROPERTIES
+        LABELS shard
+        TIMEOUT ${apart_timeout}
+        # the longest entries: started first
+        COST 10000
+        ENVIRONMENT "GTEST_FILTER=${suite}.*")
+    endforeach()
+    set(shard_filter ";GTEST_FILTER=-${excluded}")
   endif()
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})

@@ -198,12 +198,24 @@ protected:
     // and its frames up to `frames`, linked into its folder.
     static constexpr int kSharedFrames = 2460;
     bool UseSharedSampleRun(const std::string& frames, Outcome* outcome) const {
-        struct Shared {
-            TempDir dir;
-            bool started = false;
-            Outcome outcome;
-        };
-        static Shared shared;
+        static SharedRun shared;
+        return UseSharedRun(shared, KORVA_SAMPLE_TOUCHES, kSharedFrames, frames, outcome);
+    }
+    // The idle run the KorvagameIdleRun tests read, the same way: the idle
+    // touches (the menus, then the pop-up's OK) for kIdleFrames frames, which
+    // reach the results screen after the workers finish the tower.
+    static constexpr int kIdleFrames = 3300;
+    bool RunIdleTouches(const std::string& frames, Outcome* outcome = nullptr) const {
+        static SharedRun shared;
+        return UseSharedRun(shared, KORVA_IDLE_TOUCHES, kIdleFrames, frames, outcome);
+    }
+    struct SharedRun {
+        TempDir dir;
+        bool started = false;
+        Outcome outcome;
+    };
+    bool UseSharedRun(SharedRun& shared, const char* touches, int runFrames, const std::string& frames,
+                      Outcome* outcome) const {
         const std::string folder = std::filesystem::canonical(shared.dir.Path()).string();
         if (!shared.started) {
             shared.started = true;
@@ -211,8 +223,8 @@ protected:
                 ADD_FAILURE() << "the sample pack could not be written";
                 return false;
             }
-            Child child(folder, {"--data", folder, "--frames", std::to_string(kSharedFrames), "--fixed-fps", "60",
-                                 "--touches", KORVA_SAMPLE_TOUCHES, "--capture", "frames", "--audio-out", "audio.wav"});
+            Child child(folder, {"--data", folder, "--frames", std::to_string(runFrames), "--fixed-fps", "60",
+                                 "--touches", touches, "--capture", "frames", "--audio-out", "audio.wav"});
             shared.outcome = child.Wait(900.0);
         }
         if (outcome != nullptr) {
@@ -1152,10 +1164,10 @@ TEST_F(KorvagameSampleRun, TheSampleMissionsClockCountsAndTheScoreRisesWithTheKi
 // pop-up shows the validate (OK) button and pauses the game; the scripted
 // tap on the button a few frames after the mission's frame 300 closes it, the clock runs
 // on and the end of the last power (the tempest) plays the victory:
-// cut-scene mode, then the title. The button's rectangle is green in frame
-// 300 and no longer in 360; the title's rectangle in the last frame
-// differs from frame 300's and shows the title's strokes (frames of the
-// mission's part of the run).
+// cut-scene mode, then the title, and no defeat. The button's rectangle is
+// green in frame 300 and no longer in 360; the title's rectangle in the
+// last frame differs from frame 300's and shows the title's strokes (frames
+// of the mission's part of the run).
 TEST_F(KorvagameSampleRun, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(1800), {"--capture", "frames"}));
     const std::string log = Log();
@@ -1165,6 +1177,9 @@ TEST_F(KorvagameSampleRun, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
                                             "PowerManagerAI.onEndPower  Tempest\n", "[CUTSCENE] Cutscene mode on"};
     EXPECT_TRUE(InOrder(log, order, &missing)) << missing << "\n" << log;
     EXPECT_EQ(CountOf(log, "[CUTSCENE] Cutscene mode on"), 1) << log;
+    for (const char* other : {"event EndCountDown: condition reached", "event EndTowerBuilt: condition reached"}) {
+        EXPECT_EQ(log.find(other), std::string::npos) << other;
+    }
 
     struct Rect {
         u32 x0, y0, x1, y1;
@@ -1209,6 +1224,74 @@ TEST_F(KorvagameSampleRun, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
         return std::abs(p[0] - corner[0]) + std::abs(p[1] - corner[1]) + std::abs(p[2] - corner[2]) > 20;
     };
     EXPECT_GT(share(last, title, stroke), 0.1) << "no title in the last frame";
+}
+
+// The tests that read the idle run of the sample mission (RunIdleTouches).
+using KorvagameIdleRun = KorvagameTest;
+
+// The sample mission played idle: the menus, the pop-up's OK, then no
+// touch. Nothing is cast, so the workers finish the tower before the
+// mission's 60 s countdown runs out, and that is its one end: its event,
+// cut-scene mode with the defeat title, the end report of a defeat (the
+// "architect" challenge is a defeat's), then the results screen, each
+// once. The mission's frame 2280 shows neither title nor results; the
+// defeat title (red, left of the centre) follows in 2340, and the last
+// frame is the results screen, its result label red (a victory's is green)
+// on the panel's blue.
+TEST_F(KorvagameIdleRun, TheSampleMissionsIdleRunEndsInDefeat) {
+    ASSERT_TRUE(RunIdleTouches(std::to_string(kIdleFrames)));
+    const std::string log = Log();
+    std::string missing;
+    EXPECT_TRUE(InOrder(log,
+                        {"[POPUP] : popup has been created with text \"missionintro1_objective\"",
+                         "[EVENT] Event: event EndTowerBuilt: condition reached", "[CUTSCENE] Cutscene mode on",
+                         "[GAME] Can use destruction scroll?", "ChallengeAI.onUpdateChallenge architect 1",
+                         "Korva.SetGamePhase : Game Over", "[HUD] Starting new HUD"},
+                        &missing))
+        << missing << "\n"
+        << log;
+    for (const char* once : {"[CUTSCENE] Cutscene mode on", "[GAME] Can use destruction scroll?",
+                             "Korva.SetGamePhase : Game Over"}) {
+        EXPECT_EQ(CountOf(log, once), 1) << once;
+    }
+    for (const char* other : {"launching power", "event EndCountDown: condition reached"}) {
+        EXPECT_EQ(log.find(other), std::string::npos) << other;
+    }
+
+    struct Rect {
+        u32 x0, y0, x1, y1;
+    };
+    const auto share = [](const PNGImage& image, const Rect& r, auto&& test) {
+        int count = 0;
+        int all = 0;
+        for (u32 y = r.y0; y < r.y1; ++y) {
+            for (u32 x = r.x0; x < r.x1; ++x) {
+                count += test(image.Pixel(x, y)) ? 1 : 0;
+                ++all;
+            }
+        }
+        return static_cast<double>(count) / all;
+    };
+    const auto red = [](const u8* p) { return p[0] > 200 && p[1] < 130 && p[2] < 120; };
+    const auto green = [](const u8* p) { return p[1] > 150 && p[1] > p[0] + 50 && p[1] > p[2] + 50; };
+    const auto panel = [](const u8* p) {
+        return std::abs(p[0] - 30) < 6 && std::abs(p[1] - 54) < 6 && std::abs(p[2] - 86) < 6;
+    };
+    PNGImage before;
+    PNGImage title;
+    PNGImage results;
+    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 2280, &before));
+    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 2340, &title));
+    ASSERT_TRUE(ReadFrame(kIdleFrames, &results));
+    // The in-game title, then the results' result label.
+    const Rect titleRect{272, 222, 478, 262};
+    const Rect resultRect{148, 177, 200, 194};
+    EXPECT_LT(share(before, titleRect, red), 0.02) << "a title before the tower is finished";
+    EXPECT_GT(share(title, titleRect, red), 0.05) << "no defeat title once the tower is finished";
+    EXPECT_LT(share(before, resultRect, panel), 0.3) << "the results screen before the end";
+    EXPECT_GT(share(results, resultRect, panel), 0.5) << "no results screen in the last frame";
+    EXPECT_GT(share(results, resultRect, red), 0.03) << "the result label is not a defeat's";
+    EXPECT_EQ(share(results, resultRect, green), 0.0) << "the result label is a victory's";
 }
 
 // The sample touches' walk through the menus: the main menu's campaign
@@ -1708,9 +1791,8 @@ TEST_F(KorvagameSampleRun, TheSampleTowerGrowsUnderItsWorkers) {
 // button step the player from Fire through Water to Air, then a two-finger
 // trail casts the tornado and a three-finger hold the tempest. The button's
 // HUD is loaded with the tablet set, and a tap on it is never taken for a
-// point launch. Both are launched once, with Air current, and end once (the
-// tempest's end is the mission's victory, so it comes after these rows on
-// any machine); no error line names the Air powers.
+// point launch. Both are launched once, with Air current, and end once;
+// no error line names the Air powers.
 TEST_F(KorvagameSampleRun, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(1800)));
     const std::string log = Log();

@@ -125,8 +125,9 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "lbl_rate_this_app", "lbl_rate_this_app_nostore"}) {
         ids.push_back(id);
     }
-    // The in-game text popup's validate button and the victory title.
-    for (const char* id : {"btn_ok", "title_won"}) {
+    // The in-game text popup's validate button and the victory and defeat
+    // titles.
+    for (const char* id : {"btn_ok", "title_won", "title_lost"}) {
         ids.push_back(id);
     }
     // The menu screen's texts, in Russian too.

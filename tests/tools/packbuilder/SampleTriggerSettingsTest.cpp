@@ -208,7 +208,7 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
         }
         // Besides the showcase row's four and the camera intro's two
         // (their own tests below).
-        ASSERT_EQ(manager->GetEventCount(), 13u);
+        ASSERT_EQ(manager->GetEventCount(), 15u);
         // The player comes first: only the later arguments reach the handler.
         EXPECT_EQ(calls(*manager),
                   (Calls{{"CountDown", {"USER MissionManagerAI.onCountDownObjective(0, 60)"}},
@@ -232,6 +232,8 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
                  {"Player1 PowerManagerAI.onIncreaseFury(1, 60, 0)", "Player1 PowerManagerAI.onIncreaseFury(1, 60, 0)",
                   "Player1 PowerManagerAI.onIncreaseFury(1, 60, 2)",
                   "Player1 PowerManagerAI.onIncreaseFury(1, 60, 2)"}},
+                {"EndCountDown", {"USER CutsceneManager.onEndGame(1, false)"}},
+                {"EndTowerBuilt", {"USER CutsceneManager.onEndGame(1, false)"}},
                 {"SampleCurse", {"Player1 PowerManagerAI.onCursePower(1, 'Fireball')"}},
                 {"SampleEndOfGame", {"Player1 PowerManagerAI.onEndGame(1)", "Player1 PowerManagerAI.onReset(1)"}}}));
         EventManager::DestroyInstance();
