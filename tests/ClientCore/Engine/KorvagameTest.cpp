@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <thread>
 #include <vector>
 
@@ -153,6 +154,27 @@ bool WriteSamplePack(const std::string& folder) {
 
 class KorvagameTest : public ::testing::Test {
 protected:
+    // A rectangle of a frame, and the share of its pixels that pass a test
+    // of the pixel (or of the pixel and its place).
+    struct Rect {
+        u32 x0, y0, x1, y1;
+    };
+    template <typename Test>
+    static double Share(const PNGImage& image, const Rect& r, Test&& test) {
+        int count = 0;
+        int all = 0;
+        for (u32 y = r.y0; y < r.y1; ++y) {
+            for (u32 x = r.x0; x < r.x1; ++x) {
+                if constexpr (std::is_invocable_v<Test&, const u8*, u32, u32>) {
+                    count += test(image.Pixel(x, y), x, y) ? 1 : 0;
+                } else {
+                    count += test(image.Pixel(x, y)) ? 1 : 0;
+                }
+                ++all;
+            }
+        }
+        return static_cast<double>(count) / all;
+    }
     std::string Dir() const { return std::filesystem::canonical(mDir.Path()).string(); }
     std::string Log() const { return TempDir::Read(Dir() + "/OVXClient.log"); }
     // Writes the sample pack and runs the program on it for three frames;
@@ -1181,21 +1203,7 @@ TEST_F(KorvagameSampleRun, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
         EXPECT_EQ(log.find(other), std::string::npos) << other;
     }
 
-    struct Rect {
-        u32 x0, y0, x1, y1;
-    };
-    // The share of the rectangle's pixels that pass the test.
-    const auto share = [](const PNGImage& image, const Rect& r, auto&& test) {
-        int count = 0;
-        int all = 0;
-        for (u32 y = r.y0; y < r.y1; ++y) {
-            for (u32 x = r.x0; x < r.x1; ++x) {
-                count += test(image.Pixel(x, y), x, y) ? 1 : 0;
-                ++all;
-            }
-        }
-        return static_cast<double>(count) / all;
-    };
+    const auto share = [](const PNGImage& image, const Rect& r, auto&& test) { return Share(image, r, test); };
     PNGImage popUp;
     PNGImage afterTap;
     PNGImage last;
@@ -1258,20 +1266,7 @@ TEST_F(KorvagameIdleRun, TheSampleMissionsIdleRunEndsInDefeat) {
         EXPECT_EQ(log.find(other), std::string::npos) << other;
     }
 
-    struct Rect {
-        u32 x0, y0, x1, y1;
-    };
-    const auto share = [](const PNGImage& image, const Rect& r, auto&& test) {
-        int count = 0;
-        int all = 0;
-        for (u32 y = r.y0; y < r.y1; ++y) {
-            for (u32 x = r.x0; x < r.x1; ++x) {
-                count += test(image.Pixel(x, y)) ? 1 : 0;
-                ++all;
-            }
-        }
-        return static_cast<double>(count) / all;
-    };
+    const auto share = [](const PNGImage& image, const Rect& r, auto&& test) { return Share(image, r, test); };
     const auto red = [](const u8* p) { return p[0] > 200 && p[1] < 130 && p[2] < 120; };
     const auto green = [](const u8* p) { return p[1] > 150 && p[1] > p[0] + 50 && p[1] > p[2] + 50; };
     const auto panel = [](const u8* p) {
