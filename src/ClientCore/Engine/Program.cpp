@@ -258,31 +258,25 @@ bool SetVDBINBind(ProgramSettings* settings, const char* text) {
     return true;
 }
 
-bool SetTouches(ProgramSettings* settings, const char* text) {
-    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->touches)) {
-        std::fprintf(stderr, "korvagame: --touches needs a file\n");
+// A file named by an option, copied into its setting's buffer.
+template <size_t N>
+bool SetFile(char (&field)[N], const char* text, const char* option) {
+    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= N) {
+        std::fprintf(stderr, "korvagame: %s needs a file\n", option);
         return false;
     }
-    std::strcpy(settings->touches, text);
+    std::strcpy(field, text);
     return true;
 }
 
+bool SetTouches(ProgramSettings* settings, const char* text) { return SetFile(settings->touches, text, "--touches"); }
+
 bool SetTextInput(ProgramSettings* settings, const char* text) {
-    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->textInput)) {
-        std::fprintf(stderr, "korvagame: --text-input needs a file\n");
-        return false;
-    }
-    std::strcpy(settings->textInput, text);
-    return true;
+    return SetFile(settings->textInput, text, "--text-input");
 }
 
 bool SetAudioOut(ProgramSettings* settings, const char* text) {
-    if (text == nullptr || text[0] == '\0' || std::strlen(text) >= sizeof(settings->audioOut)) {
-        std::fprintf(stderr, "korvagame: --audio-out needs a file\n");
-        return false;
-    }
-    std::strcpy(settings->audioOut, text);
-    return true;
+    return SetFile(settings->audioOut, text, "--audio-out");
 }
 
 // A mission name becomes a resource path: refused unless safe.

@@ -154,17 +154,18 @@ bool WriteSamplePack(const std::string& folder) {
 
 class KorvagameTest : public ::testing::Test {
 protected:
-    // A rectangle of a frame, and the share of its pixels that pass a test
-    // of the pixel (or of the pixel and its place).
+    // A rectangle of a frame, and the share of its pixels (every step-th
+    // row and column) that pass a test of the pixel, or of the pixel and its
+    // place.
     struct Rect {
         u32 x0, y0, x1, y1;
     };
     template <typename Test>
-    static double Share(const PNGImage& image, const Rect& r, Test&& test) {
+    static double Share(const PNGImage& image, const Rect& r, Test&& test, u32 step = 1) {
         int count = 0;
         int all = 0;
-        for (u32 y = r.y0; y < r.y1; ++y) {
-            for (u32 x = r.x0; x < r.x1; ++x) {
+        for (u32 y = r.y0; y < r.y1; y += step) {
+            for (u32 x = r.x0; x < r.x1; x += step) {
                 if constexpr (std::is_invocable_v<Test&, const u8*, u32, u32>) {
                     count += test(image.Pixel(x, y), x, y) ? 1 : 0;
                 } else {
@@ -1678,17 +1679,13 @@ TEST_F(KorvagameSampleRun, TheSampleMissionOpensWithTheCameraIntroThenRestsOnThe
     ASSERT_GE(level.size(), 3u) << seen;
     // The share of the band's pixels unlike the other frame's.
     const auto unlike = [](const PNGImage& a, const PNGImage& b) {
-        int count = 0;
-        int all = 0;
-        for (u32 y = 100; y < 180; y += 2) {
-            for (u32 x = 0; x < 1024; x += 2) {
-                const u8* p = a.Pixel(x, y);
+        return Share(
+            a, {0, 100, 1024, 180},
+            [&b](const u8* p, u32 x, u32 y) {
                 const u8* q = b.Pixel(x, y);
-                count += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60 ? 1 : 0;
-                ++all;
-            }
-        }
-        return static_cast<double>(count) / all;
+                return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
+            },
+            2);
     };
     const PNGImage& last = level.back();
     double most = 0.0;
@@ -1702,16 +1699,9 @@ TEST_F(KorvagameSampleRun, TheSampleMissionOpensWithTheCameraIntroThenRestsOnThe
     // The tower view looks down on the island from above the hills: the
     // band is the sky's (a camera left at the rig's origin, inside the
     // tower's base, sees none).
-    int sky = 0;
-    int all = 0;
-    for (u32 y = 100; y < 170; y += 2) {
-        for (u32 x = 30; x < 1000; x += 2) {
-            const u8* p = last.Pixel(x, y);
-            sky += p[2] > p[0] + 30 && p[2] > p[1] + 15 ? 1 : 0;
-            ++all;
-        }
-    }
-    EXPECT_GT(static_cast<double>(sky) / all, 0.6) << "no sky over the resting view\n" << seen;
+    const double sky =
+        Share(last, {30, 100, 1000, 170}, [](const u8* p) { return p[2] > p[0] + 30 && p[2] > p[1] + 15; }, 2);
+    EXPECT_GT(sky, 0.6) << "no sky over the resting view\n" << seen;
 }
 
 // The sample units' ragdolls: the pack carries the figure's and the
@@ -1906,16 +1896,8 @@ TEST_F(KorvagameSampleRun, ThePriestsShieldsStayRoundThePriestsBeforeTheFirstPow
     for (int frame = kMenuWalkFrames + 120; frame <= kMenuWalkFrames + 240; frame += 60) {
         PNGImage image;
         ASSERT_TRUE(ReadFrame(frame, &image));
-        int orange = 0;
-        int all = 0;
-        for (u32 y = 60; y < 300; y += 2) {
-            for (u32 x = 256; x < 768; x += 2) {
-                const u8* p = image.Pixel(x, y);
-                orange += p[0] > p[1] + 20 && p[0] > p[2] + 40 ? 1 : 0;
-                ++all;
-            }
-        }
-        const double share = static_cast<double>(orange) / all;
+        const double share =
+            Share(image, {256, 60, 768, 300}, [](const u8* p) { return p[0] > p[1] + 20 && p[0] > p[2] + 40; }, 2);
         seen += std::to_string(frame) + ": " + std::to_string(share) + "\n";
         EXPECT_LT(share, 0.15) << frame;
     }
@@ -1939,17 +1921,7 @@ TEST_F(KorvagameSampleRun, TheVictoryCameraSwingsRoundTheTowerBeforeTheResults) 
         frames.push_back(std::move(image));
     }
     // The middle of the view: rows 260-450, columns 150-900.
-    const auto share = [](const PNGImage& image, auto&& test) {
-        int count = 0;
-        int all = 0;
-        for (u32 y = 260; y < 450; y += 3) {
-            for (u32 x = 150; x < 900; x += 3) {
-                count += test(image.Pixel(x, y), x, y) ? 1 : 0;
-                ++all;
-            }
-        }
-        return static_cast<double>(count) / all;
-    };
+    const auto share = [](const PNGImage& image, auto&& test) { return Share(image, {150, 260, 900, 450}, test, 3); };
     for (size_t i = 0; i < frames.size(); ++i) {
         const double green =
             share(frames[i], [](const u8* p, u32, u32) { return p[1] > p[0] + 30 && p[1] > p[2] + 30; });
