@@ -84,6 +84,9 @@ inline constexpr const char* kFlowDocuments[] = {
     "Credits",
     // the HUD sprites' tile bank: two four-frame animations (SpriteAI)
     "HUDSprites",
+    // the store's settings by platform, and the one this build names
+    "EcoModelXMLNames",
+    "MarketSpecSettings",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.

@@ -57,7 +57,7 @@ TEST(SampleBusinessCatalogue, EveryKindDecodesFromTheMainPackForTheVersionFilesE
     };
     const Kind kinds[] = {
         {"EcoModelSettings", nullptr, nullptr},
-        {"PackDescriptions", "DictionaryName", "GameplayItems"},
+        {"PackDescriptions", "DictionaryName", "InApp"},
         {"HUDConfig", nullptr, nullptr},
         {"PromosSettings", nullptr, nullptr},
     };
