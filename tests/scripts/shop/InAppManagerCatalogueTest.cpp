@@ -76,10 +76,16 @@ TEST(InAppManagerCatalogueDeclaration, ConstantsMatchThePackage) {
         {"kXmlHUDConfig", InAppManagerAI::kXmlHUDConfig, &PeltoShop::kXmlHUDConfig},
         {"kXmlPromos", InAppManagerAI::kXmlPromos, &PeltoShop::kXmlPromos},
     };
-    FlowModelHost flow;
+    {
+        FlowModelHost flow;
+        for (const auto& row : rows) {
+            ASSERT_EQ(row.package->type, AIVariable::kTypeNumber) << row.name;
+            EXPECT_EQ(row.package->GetNumber(), row.own) << row.name;
+        }
+    }
+    // Unbound, the package's slots are nil: the model never reads them.
     for (const auto& row : rows) {
-        ASSERT_EQ(row.package->type, AIVariable::kTypeNumber) << row.name;
-        EXPECT_EQ(row.package->GetNumber(), row.own) << row.name;
+        EXPECT_EQ(row.package->type, AIVariable::kTypeNil) << row.name;
     }
 }
 
