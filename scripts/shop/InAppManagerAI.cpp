@@ -382,18 +382,26 @@ bool InAppManagerAI::loadMarketSpecSettings(const AIVariable& sName) {
     return false;
 }
 
+AIVariable InAppManagerAI::downloadedRoot(const char* variable, float kind, const AIVariable& sLoadFailure,
+                                          const AIVariable& sRootFailure) {
+    if (!PeltoShop::GetDownloadedXml(S(kModelName), S(variable), N(kind), Var("sGameVersion")).IsTrue()) {
+        OVXX::log.warning(sLoadFailure);
+        return OVXX::kNil;
+    }
+    const AIVariable root = xml.getRootElement(Var(variable));
+    if (root.type == AIVariable::kTypeNil) {
+        OVXX::log.warning(sRootFailure);
+    }
+    return root;
+}
+
 bool InAppManagerAI::loadEcoModelSettings(const AIVariable& sType) {
     OVXX::log.message(S("[SHOP RESET] InAppManagerAI.loadEcoModelSettings()"));
-    if (!PeltoShop::GetDownloadedXml(S(kModelName), S("xEcoModelSettings"), N(kXmlEcoModel), Var("sGameVersion"))
-             .IsTrue()) {
-        OVXX::log.warning(
-            Join(S("[PeltoShop] loadEcoModelSettings: Could not load Economic Model Settings "), sType, S(".")));
-        return false;
-    }
-    const AIVariable root = xml.getRootElement(Var("xEcoModelSettings"));
+    const AIVariable root = downloadedRoot(
+        "xEcoModelSettings", kXmlEcoModel,
+        Join(S("[PeltoShop] loadEcoModelSettings: Could not load Economic Model Settings "), sType, S(".")),
+        Join(S("[PeltoShop] loadEcoModelSettings: Economic Model Settings "), sType, S(": root element nil.")));
     if (root.type == AIVariable::kTypeNil) {
-        OVXX::log.warning(Join(S("[PeltoShop] loadEcoModelSettings: Economic Model Settings "), sType,
-                               S(": root element nil.")));
         return false;
     }
     const AIVariable dictionaries = Var("htDictionaryNameByCategoryName");
@@ -492,16 +500,11 @@ bool InAppManagerAI::loadEcoModelSettings(const AIVariable& sType) {
 
 bool InAppManagerAI::loadPackDescription(const AIVariable& sName) {
     OVXX::log.message(S("[SHOP RESET] InAppManagerAI.loadPackDescription ()"));
-    if (!PeltoShop::GetDownloadedXml(S(kModelName), S("xPackContents"), N(kXmlPackDescription), Var("sGameVersion"))
-             .IsTrue()) {
-        OVXX::log.warning(
-            Join(S("[PeltoShop] loadPackDescription: Could not load Pack Descritions "), sName, S(".")));
-        return false;
-    }
-    const AIVariable root = xml.getRootElement(Var("xPackContents"));
+    const AIVariable root = downloadedRoot(
+        "xPackContents", kXmlPackDescription,
+        Join(S("[PeltoShop] loadPackDescription: Could not load Pack Descritions "), sName, S(".")),
+        Join(S("[PeltoShop] loadEcoModelSettings: Pack Descritions "), sName, S(": root element nil.")));
     if (root.type == AIVariable::kTypeNil) {
-        OVXX::log.warning(
-            Join(S("[PeltoShop] loadEcoModelSettings: Pack Descritions "), sName, S(": root element nil.")));
         return false;
     }
     Put(Var("htDictionaryNameByCategoryName"), S("GameplayItems"), Attribute(root, "DictionaryName"));

@@ -147,6 +147,10 @@ public:
     OVXX::AIVariable findSufficientMoneyPack(const OVXX::AIVariable& nMissing, const OVXX::AIVariable& sMoneyName);
 
 private:
+    // The document of that kind fetched into the xml variable, and its root;
+    // nil, with the failure's warning, when either is missing.
+    OVXX::AIVariable downloadedRoot(const char* variable, float kind, const OVXX::AIVariable& sLoadFailure,
+                                    const OVXX::AIVariable& sRootFailure);
     OVXX::AIVariable Var(const char* name);
     void Set(const char* name, const OVXX::AIVariable& value);
 };
