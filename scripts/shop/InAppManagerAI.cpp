@@ -93,59 +93,58 @@ const OVXX::VariableDescriptor* InAppManagerAI::GetVariables() {
     using namespace model_helpers;
     // htProductIdByShopId, htShopIdByProductId and htNotificationDisplayNb
     // are declared and never used.
-    static constexpr OVXX::VariableDescriptor kVariables[] = {
-        {"xPromos", kXml},
-        {"bWaitSave", kBoolean},
-        {"tPromoPack", kTable},
-        {"xHUDConfig", kXml},
-        {"bInitialized", kBoolean},
-        {"htPackOnSale", kHashtable},
-        {"htPageSolded", kHashtable},
-        {"sCurrentGift", kString},
-        {"sGameVersion", kString},
-        {"bUseRealMoney", kBoolean},
-        {"tBasketOfPack", kTable},
-        {"tPacksContent", kTable},
-        {"xEcoModelName", kXml},
-        {"xPackContents", kXml},
-        {"bHistoryEnable", kBoolean},
-        {"tPackPriceData", kTable},
-        {"htPackIdByShopId", kHashtable},
-        {"htShopIdByPackId", kHashtable},
-        {"sCurrentGiftType", kString},
-        {"tHUDPageExploder", kTable},
-        {"nNumberOfPassives", kNumber},
-        {"sCurrentPackToBuy", kString},
-        {"tLastGetterResult", kTable},
-        {"tVirtualMoneyPack", kTable},
-        {"xEcoModelSettings", kXml},
-        {"bIsPurchasedBasket", kBoolean},
-        {"tNotificationStack", kTable},
-        {"htProductIdByShopId", kHashtable},
-        {"htShopIdByProductId", kHashtable},
-        {"tGiftGivenListeners", kTable},
-        {"xMarketSpecSettings", kXml},
-        {"htOSTypeNameByOsType", kHashtable},
-        {"htVirtualMoneyByName", kHashtable},
-        {"nNumberOfConsumables", kNumber},
-        {"bSetActionOnlyGreater", kBoolean},
-        {"tPendingStoreRequests", kTable},
-        {"bLastTransactionSucess", kBoolean},
-        {"htPackSoldedOrPromoted", kHashtable},
-        {"tBasketBoughtListeners", kTable},
-        {"htNotificationDisplayNb", kHashtable},
-        {"tProductBoughtListeners", kTable},
-        {"bWaitingForTransationEnd", kBoolean},
-        {"htPackPriceIndexByPackId", kHashtable},
-        {"tContentRestoredListeners", kTable},
-        {"htPackContentIndexByPackId", kHashtable},
-        {"nCurrentProductPeltoShopId", kNumber},
-        {"htHUDConfigPackIdsByItemName", kHashtable},
-        {"htPackBuyableWithMoneyResult", kHashtable},
-        {"htDictionaryNameByCategoryName", kHashtable},
-        {"tHandlerToCallToSaveEnvironment", kTable},
-        {"tPeltoShopItemWaitingToBeUnlocked", kTable},
-        {"", 0}};
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"xPromos", kXml},
+                                                              {"bWaitSave", kBoolean},
+                                                              {"tPromoPack", kTable},
+                                                              {"xHUDConfig", kXml},
+                                                              {"bInitialized", kBoolean},
+                                                              {"htPackOnSale", kHashtable},
+                                                              {"htPageSolded", kHashtable},
+                                                              {"sCurrentGift", kString},
+                                                              {"sGameVersion", kString},
+                                                              {"bUseRealMoney", kBoolean},
+                                                              {"tBasketOfPack", kTable},
+                                                              {"tPacksContent", kTable},
+                                                              {"xEcoModelName", kXml},
+                                                              {"xPackContents", kXml},
+                                                              {"bHistoryEnable", kBoolean},
+                                                              {"tPackPriceData", kTable},
+                                                              {"htPackIdByShopId", kHashtable},
+                                                              {"htShopIdByPackId", kHashtable},
+                                                              {"sCurrentGiftType", kString},
+                                                              {"tHUDPageExploder", kTable},
+                                                              {"nNumberOfPassives", kNumber},
+                                                              {"sCurrentPackToBuy", kString},
+                                                              {"tLastGetterResult", kTable},
+                                                              {"tVirtualMoneyPack", kTable},
+                                                              {"xEcoModelSettings", kXml},
+                                                              {"bIsPurchasedBasket", kBoolean},
+                                                              {"tNotificationStack", kTable},
+                                                              {"htProductIdByShopId", kHashtable},
+                                                              {"htShopIdByProductId", kHashtable},
+                                                              {"tGiftGivenListeners", kTable},
+                                                              {"xMarketSpecSettings", kXml},
+                                                              {"htOSTypeNameByOsType", kHashtable},
+                                                              {"htVirtualMoneyByName", kHashtable},
+                                                              {"nNumberOfConsumables", kNumber},
+                                                              {"bSetActionOnlyGreater", kBoolean},
+                                                              {"tPendingStoreRequests", kTable},
+                                                              {"bLastTransactionSucess", kBoolean},
+                                                              {"htPackSoldedOrPromoted", kHashtable},
+                                                              {"tBasketBoughtListeners", kTable},
+                                                              {"htNotificationDisplayNb", kHashtable},
+                                                              {"tProductBoughtListeners", kTable},
+                                                              {"bWaitingForTransationEnd", kBoolean},
+                                                              {"htPackPriceIndexByPackId", kHashtable},
+                                                              {"tContentRestoredListeners", kTable},
+                                                              {"htPackContentIndexByPackId", kHashtable},
+                                                              {"nCurrentProductPeltoShopId", kNumber},
+                                                              {"htHUDConfigPackIdsByItemName", kHashtable},
+                                                              {"htPackBuyableWithMoneyResult", kHashtable},
+                                                              {"htDictionaryNameByCategoryName", kHashtable},
+                                                              {"tHandlerToCallToSaveEnvironment", kTable},
+                                                              {"tPeltoShopItemWaitingToBeUnlocked", kTable},
+                                                              {"", 0}};
     return kVariables;
 }
 
@@ -415,22 +414,20 @@ bool InAppManagerAI::loadEcoModelSettings(const AIVariable& sType) {
     }
 
     const AIVariable moneys = Var("htVirtualMoneyByName");
-    ForEachChild(xml.getElementFirstChildWithName(root, S("VirtualMoneyList")), "VirtualMoney",
-                 [&](const AIVariable& money) {
-                     const AIVariable name = Attribute(money, "Name");
-                     const AIVariable dictionary = Attribute(money, "DictionaryName");
-                     OVXX::log.message(
-                         Join(S("[SHOP RESET] InAppManagerAI.loadEcoModelSettings() : adding a virtual money : "), name,
-                              S(" to the dictionary "), dictionary));
-                     if (hashtable.contains(moneys, name).IsTrue()) {
-                         OVXX::log.message(
-                             Join(S("[SHOP RESET] InAppManagerAI.loadEcoModelSettings() : the virtual money : "), name,
-                                  S(" has already been added!!!")));
-                         return;
-                     }
-                     Put(moneys, name, N(0));
-                     Put(dictionaries, name, dictionary);
-                 });
+    ForEachChild(
+        xml.getElementFirstChildWithName(root, S("VirtualMoneyList")), "VirtualMoney", [&](const AIVariable& money) {
+            const AIVariable name = Attribute(money, "Name");
+            const AIVariable dictionary = Attribute(money, "DictionaryName");
+            OVXX::log.message(Join(S("[SHOP RESET] InAppManagerAI.loadEcoModelSettings() : adding a virtual money : "),
+                                   name, S(" to the dictionary "), dictionary));
+            if (hashtable.contains(moneys, name).IsTrue()) {
+                OVXX::log.message(Join(S("[SHOP RESET] InAppManagerAI.loadEcoModelSettings() : the virtual money : "),
+                                       name, S(" has already been added!!!")));
+                return;
+            }
+            Put(moneys, name, N(0));
+            Put(dictionaries, name, dictionary);
+        });
 
     Set("bUseRealMoney", B(false));
     float consumables = 0.0f;
@@ -445,7 +442,7 @@ bool InAppManagerAI::loadEcoModelSettings(const AIVariable& sType) {
     for (AIVariable item = items.type == AIVariable::kTypeNil
                                ? OVXX::kNil
                                : xml.getElementFirstChildWithName(items, S("PeltoShopItem"));
-         item.type != AIVariable::kTypeNil && sound; item = xml.getElementNextSiblingWithName(item, S("PeltoShopItem"))) {
+         item.type != AIVariable::kTypeNil; item = xml.getElementNextSiblingWithName(item, S("PeltoShopItem"))) {
         const AIVariable packId = Attribute(item, "PackId");
         const AIVariable money = Attribute(item, "MoneyUsed");
         // NaN and the infinities count as no number: keyed "".
@@ -462,8 +459,8 @@ bool InAppManagerAI::loadEcoModelSettings(const AIVariable& sType) {
             Set("bUseRealMoney", B(true));
             table.add(storePacks, packId);
         } else if (!hashtable.contains(moneys, money).IsTrue()) {
-            OVXX::log.warning(Join(S("[PeltoShop] loadEcoModelSettings: Pack "), packId, S(" used undefined money "),
-                                   money, S(".")));
+            OVXX::log.warning(
+                Join(S("[PeltoShop] loadEcoModelSettings: Pack "), packId, S(" used undefined money "), money, S(".")));
             sound = false;
             break;
         } else {
@@ -471,8 +468,8 @@ bool InAppManagerAI::loadEcoModelSettings(const AIVariable& sType) {
             price = string.toNumber(cost);
             // A price that is not a sound amount would read as 0: a free pack.
             if (!IsAmount(price)) {
-                OVXX::log.warning(Join(S("[PeltoShop] loadEcoModelSettings: Pack "), packId, S(": invalid cost "),
-                                       cost, S(". The pack is left out.")));
+                OVXX::log.warning(Join(S("[PeltoShop] loadEcoModelSettings: Pack "), packId, S(": invalid cost "), cost,
+                                       S(". The pack is left out.")));
                 continue;
             }
         }
@@ -500,10 +497,10 @@ bool InAppManagerAI::loadEcoModelSettings(const AIVariable& sType) {
 
 bool InAppManagerAI::loadPackDescription(const AIVariable& sName) {
     OVXX::log.message(S("[SHOP RESET] InAppManagerAI.loadPackDescription ()"));
-    const AIVariable root = downloadedRoot(
-        "xPackContents", kXmlPackDescription,
-        Join(S("[PeltoShop] loadPackDescription: Could not load Pack Descritions "), sName, S(".")),
-        Join(S("[PeltoShop] loadEcoModelSettings: Pack Descritions "), sName, S(": root element nil.")));
+    const AIVariable root =
+        downloadedRoot("xPackContents", kXmlPackDescription,
+                       Join(S("[PeltoShop] loadPackDescription: Could not load Pack Descritions "), sName, S(".")),
+                       Join(S("[PeltoShop] loadEcoModelSettings: Pack Descritions "), sName, S(": root element nil.")));
     if (root.type == AIVariable::kTypeNil) {
         return false;
     }
@@ -655,8 +652,8 @@ AIVariable InAppManagerAI::getStoredMoney(const AIVariable& sMoneyName) {
         return balance;
     }
     if (balance.type != AIVariable::kTypeNil) {
-        OVXX::log.warning(
-            Join(S("[PeltoShop] Virtual money "), sMoneyName, S(": invalid stored balance "), balance, S(", reset to 0.")));
+        OVXX::log.warning(Join(S("[PeltoShop] Virtual money "), sMoneyName, S(": invalid stored balance "), balance,
+                               S(", reset to 0.")));
     }
     if (dictionary.type != AIVariable::kTypeNil) {
         peltoSave::setStoredNumber(dictionary, sMoneyName, N(0));
@@ -913,8 +910,7 @@ int InAppManagerAI::onGetRemainingMoney(int argumentCount, const AIVariable* arg
 
 int InAppManagerAI::onLogRemainingMoney(int argumentCount, const AIVariable* arguments) {
     const AIVariable moneyName = model_helpers::Arg(argumentCount, arguments, 0);
-    OVXX::log.message(
-        Join(S("[PeltoShop] Virtual money "), moneyName, S(" remaining: "), getStoredMoney(moneyName)));
+    OVXX::log.message(Join(S("[PeltoShop] Virtual money "), moneyName, S(" remaining: "), getStoredMoney(moneyName)));
     return 0;
 }
 

@@ -109,13 +109,14 @@ const char* const kEcoModelUndeclaredMoney =
     "  </PeltoShopItems>\n"
     "</EcoModel>\n";
 
-const char* const kEcoModelXMLNamesNoOthers = "<EcoModelXMLNames><IOS XMLName=\"MarketSpecSettings\"/></EcoModelXMLNames>";
+const char* const kEcoModelXMLNamesNoOthers =
+    "<EcoModelXMLNames><IOS XMLName=\"MarketSpecSettings\"/></EcoModelXMLNames>";
 const char* const kEcoModelXMLNamesUnsafe = "<EcoModelXMLNames><Others XMLName=\"../x\"/></EcoModelXMLNames>";
 
 std::string ShopItem(const std::string& shopId, const std::string& packId, const std::string& money,
                      const std::string& cost) {
-    std::string line = "    <PeltoShopItem PeltoShopId=\"" + shopId + "\" PackId=\"" + packId + "\" MoneyUsed=\"" +
-                       money + "\"";
+    std::string line =
+        "    <PeltoShopItem PeltoShopId=\"" + shopId + "\" PackId=\"" + packId + "\" MoneyUsed=\"" + money + "\"";
     if (!cost.empty()) {
         line += " Cost=\"" + cost + "\"";
     }
@@ -152,8 +153,8 @@ std::string CatalogueText(const Catalogue& catalogue) {
                                                                    {"Promos", &catalogue.promos}};
     for (const auto& [name, document] : children) {
         if (!document->empty()) {
-            text += std::string("  <") + name + ">" + pEngine::SettingsScrambler::Encode(*document) + "</" + name +
-                    ">\n";
+            text +=
+                std::string("  <") + name + ">" + pEngine::SettingsScrambler::Encode(*document) + "</" + name + ">\n";
         }
     }
     return text + "</Business>\n";
@@ -161,8 +162,7 @@ std::string CatalogueText(const Catalogue& catalogue) {
 
 void SetEcoModelType(FlowModelHost& flow, const std::string& type) {
     flow.RunAs(kRunner, [&] {
-        peltoSave::setSessionString(peltoSave::getSessionDictionary(S("Version")), S("sEcoModelType"),
-                                    S(type.c_str()));
+        peltoSave::setSessionString(peltoSave::getSessionDictionary(S("Version")), S("sEcoModelType"), S(type.c_str()));
     });
 }
 
@@ -195,21 +195,20 @@ std::string Stored(FlowModelHost& flow, const std::string& dictionary, const std
     flow.RunAs(kRunner, [&] {
         const AIVariable index = peltoSave::getStoredDictionary(S(dictionary.c_str()));
         text = Describe(boolean ? peltoSave::getStoredBool(index, S(key.c_str()))
-                                 : peltoSave::getStoredNumber(index, S(key.c_str())));
+                                : peltoSave::getStoredNumber(index, S(key.c_str())));
     });
     return text;
 }
 
 void ControlStore(FlowModelHost& flow, const StoreAnswer& answer) {
-    flow.OverridePackage("PeltoShop", "LaunchBuyItemRequest",
-                         [answer](i32 count, const AIVariable* arguments, AIVariable* results) {
-                             const AIVariable id =
-                                 answer.otherId ? N(answer.answerId) : (count > 0 ? arguments[0] : OVXX::kNil);
-                             OVXX::user.postEvent(OVXX::application.getUserAt(N(0)), N(answer.delay), S(kModel),
-                                                  S("onProductBought"), id, B(answer.success));
-                             results[0] = B(true);
-                             return 1;
-                         });
+    flow.OverridePackage(
+        "PeltoShop", "LaunchBuyItemRequest", [answer](i32 count, const AIVariable* arguments, AIVariable* results) {
+            const AIVariable id = answer.otherId ? N(answer.answerId) : (count > 0 ? arguments[0] : OVXX::kNil);
+            OVXX::user.postEvent(OVXX::application.getUserAt(N(0)), N(answer.delay), S(kModel), S("onProductBought"),
+                                 id, B(answer.success));
+            results[0] = B(true);
+            return 1;
+        });
 }
 
 void SetDate(FlowModelHost& flow, int day, int month, int year) {

@@ -109,8 +109,8 @@ std::vector<InitCase> InitCases() {
     const std::string packs = shop_fixtures::kPackDescription;
     std::vector<InitCase> cases;
     cases.push_back({"no type", nullptr, {}, shop_fixtures::kEcoModelXMLNames, {kOnInit}, false, false, {}});
-    cases.push_back({"complete in any case", "CoMpLeTe", {}, shop_fixtures::kEcoModelXMLNames, {kOnInit}, false,
-                     false, {}});
+    cases.push_back(
+        {"complete in any case", "CoMpLeTe", {}, shop_fixtures::kEcoModelXMLNames, {kOnInit}, false, false, {}});
     cases.push_back({"full, one store pack",
                      shop_fixtures::kEcoModelType,
                      {},
@@ -131,38 +131,38 @@ std::vector<InitCase> InitCases() {
                      true,
                      false,
                      {"1"}});
-    cases.push_back({"shop id 12 twice",
-                     shop_fixtures::kEcoModelType,
-                     {EcoModelWith({ShopItem("12", "P1", "Korvas", "10"), ShopItem("12", "P2", "Korvas", "20")}), packs},
-                     shop_fixtures::kEcoModelXMLNames,
-                     {kOnInit, kLoadEco, kAddKorvas,
-                      "[PeltoShop] loadEcoModelSettings: Pack P2: there already a pelto shop item with id 12.",
-                      kEcoFailed},
-                     false,
-                     false,
-                     {"12"}});
-    cases.push_back({"two ids that are no numbers",
-                     shop_fixtures::kEcoModelType,
-                     {EcoModelWith({ShopItem("abc", "P1", "Korvas", "10"), ShopItem("nan", "P2", "Korvas", "20")}),
-                      packs},
-                     shop_fixtures::kEcoModelXMLNames,
-                     {kOnInit, kLoadEco, kAddKorvas,
-                      "[PeltoShop] loadEcoModelSettings: Pack P2: there already a pelto shop item with id .", kEcoFailed},
-                     false,
-                     false,
-                     {""}});
-    cases.push_back({"undeclared money",
-                     shop_fixtures::kEcoModelType,
-                     {shop_fixtures::kEcoModelUndeclaredMoney, packs},
-                     shop_fixtures::kEcoModelXMLNames,
-                     {kOnInit, kLoadEco,
-                      "[PeltoShop] loadEcoModelSettings: Economic Model Settings Test: no history defined (<History>). "
-                      "History will be disabled.",
-                      kAddKorvas, "[PeltoShop] loadEcoModelSettings: Pack P used undefined money realmoney.",
-                      kEcoFailed},
-                     false,
-                     false,
-                     {}});
+    cases.push_back(
+        {"shop id 12 twice",
+         shop_fixtures::kEcoModelType,
+         {EcoModelWith({ShopItem("12", "P1", "Korvas", "10"), ShopItem("12", "P2", "Korvas", "20")}), packs},
+         shop_fixtures::kEcoModelXMLNames,
+         {kOnInit, kLoadEco, kAddKorvas,
+          "[PeltoShop] loadEcoModelSettings: Pack P2: there already a pelto shop item with id 12.", kEcoFailed},
+         false,
+         false,
+         {"12"}});
+    cases.push_back(
+        {"two ids that are no numbers",
+         shop_fixtures::kEcoModelType,
+         {EcoModelWith({ShopItem("abc", "P1", "Korvas", "10"), ShopItem("nan", "P2", "Korvas", "20")}), packs},
+         shop_fixtures::kEcoModelXMLNames,
+         {kOnInit, kLoadEco, kAddKorvas,
+          "[PeltoShop] loadEcoModelSettings: Pack P2: there already a pelto shop item with id .", kEcoFailed},
+         false,
+         false,
+         {""}});
+    cases.push_back(
+        {"undeclared money",
+         shop_fixtures::kEcoModelType,
+         {shop_fixtures::kEcoModelUndeclaredMoney, packs},
+         shop_fixtures::kEcoModelXMLNames,
+         {kOnInit, kLoadEco,
+          "[PeltoShop] loadEcoModelSettings: Economic Model Settings Test: no history defined (<History>). "
+          "History will be disabled.",
+          kAddKorvas, "[PeltoShop] loadEcoModelSettings: Pack P used undefined money realmoney.", kEcoFailed},
+         false,
+         false,
+         {}});
     cases.push_back({"economic model missing",
                      shop_fixtures::kEcoModelType,
                      {shop_fixtures::kNotADocument, packs},
@@ -293,21 +293,21 @@ TEST(InAppManagerCatalogueInit, NotFatalProblemsKeepLoading) {
         "</VirtualMoneyList><PeltoShopItems>" +
         ShopItem("1", "A", "Korvas", "5") + "</PeltoShopItems></EcoModel>";
     EconomyHost host;
-    shop_fixtures::InstallCatalogue(host.flow,
-                                    {eco, PackDescriptionWith({"<Pack PackId=\"A\"/>", "<Pack PackId=\"Unlisted\"/>"})});
+    shop_fixtures::InstallCatalogue(
+        host.flow, {eco, PackDescriptionWith({"<Pack PackId=\"A\"/>", "<Pack PackId=\"Unlisted\"/>"})});
     host.Attach();
     EXPECT_EQ(host.Var("bInitialized"), "b:1");
     EXPECT_EQ(host.Var("bHistoryEnable"), "b:0");
     EXPECT_EQ(host.At("htDictionaryNameByCategoryName", "Korvas"), "s:InApp");
     EXPECT_EQ(host.At("htDictionaryNameByCategoryName", "History"), "nil");
     EXPECT_EQ(host.Logged("[PeltoShop] loadEcoModelSettings: Economic Model Settings Test: no history defined "
-                           "(<History>). History will be disabled."),
+                          "(<History>). History will be disabled."),
               1);
     EXPECT_EQ(host.Logged("[SHOP RESET] InAppManagerAI.loadEcoModelSettings() : the virtual money : Korvas has "
-                           "already been added!!!"),
+                          "already been added!!!"),
               1);
     EXPECT_EQ(host.Logged("[PeltoShop] loadPackDescription: Pack Unlisted does not exist in the pelto shop layer. "
-                           "Please defined it in the Economic Model Settings XML."),
+                          "Please defined it in the Economic Model Settings XML."),
               1);
 }
 
@@ -327,11 +327,15 @@ TEST(InAppManagerCatalogueLayout, ItemsMoneysSubPacksThenDependencies) {
     ASSERT_EQ(host.At("htPackContentIndexByPackId", "P"), "n:5");
     const Texts items = host.Items("tPacksContent");
     const Texts entry(items.begin() + 5, items.end());
-    EXPECT_EQ(entry, (Texts{"b:0", "n:4", "n:1", "n:2", "n:23",                       // header
-                            "s:I1", "s:add", "n:5", "s:I2", "s:set", "n:3", "s:I3", "s:unlock", "nil",  // items
-                            "s:Korvas", "s:moneyadd", "n:100",                                          // money
-                            "s:Sub",                                                                    // sub-pack
-                            "s:Pack", "s:A", "s:UserSettings", "s:S"}));
+    EXPECT_EQ(entry, (Texts{"b:0",      "n:4",        "n:1",
+                            "n:2",      "n:23",  // header
+                            "s:I1",     "s:add",      "n:5",
+                            "s:I2",     "s:set",      "n:3",
+                            "s:I3",     "s:unlock",   "nil",    // items
+                            "s:Korvas", "s:moneyadd", "n:100",  // money
+                            "s:Sub",                            // sub-pack
+                            "s:Pack",   "s:A",        "s:UserSettings",
+                            "s:S"}));
     // The first pack: history kept, nothing in it.
     EXPECT_EQ(Texts(items.begin(), items.begin() + 5), (Texts{"b:1", "n:0", "n:0", "n:0", "n:5"}));
 }
@@ -392,8 +396,7 @@ TEST(InAppManagerCatalogueAmounts, BadContentsLeaveThePackWithoutContent) {
     EXPECT_EQ(host.Var("bInitialized"), "b:1");
     EXPECT_EQ(host.Keys("htPackContentIndexByPackId"), (Texts{"Good"}));
     // Nothing of the bad packs stays behind the good one.
-    EXPECT_EQ(host.Items("tPacksContent"),
-              (Texts{"b:1", "n:1", "n:0", "n:0", "n:8", "s:G", "s:unlock", "nil"}));
+    EXPECT_EQ(host.Items("tPacksContent"), (Texts{"b:1", "n:1", "n:0", "n:0", "n:8", "s:G", "s:unlock", "nil"}));
     for (int i = 0; i < 5; ++i) {
         const Texts answer = host.Getter("onIsPackBuyable", {Arg::Text("Bad" + std::to_string(i))});
         EXPECT_EQ(answer, (Texts{"n:1", "nil"})) << i;

@@ -45,7 +45,8 @@ constexpr const char* kAddOne = "><Content><GameplayItem ItemId=\"X\" Qty=\"1\"/
 const std::vector<Pack> kPacks = {
     {"Pack_250", "Korvas", "250", kAddOne},
     {"Pack_100", "Korvas", "100", kAddOne},
-    {"Korvas1000", "RealMoney", "", "><VirtualMoneys><VirtualMoney Name=\"Korvas\" AddMoney=\"1000\"/></VirtualMoneys>"},
+    {"Korvas1000", "RealMoney", "",
+     "><VirtualMoneys><VirtualMoney Name=\"Korvas\" AddMoney=\"1000\"/></VirtualMoneys>"},
     {"Pack_NoContent", "Korvas", "5", nullptr},
     {"Pack_Bought", "Korvas", "1", "><Content><GameplayItem ItemId=\"B\"/></Content>"},
     {"Pack_Depends", "Korvas", "1",
@@ -78,9 +79,8 @@ TEST_F(InAppManagerQueries, PackPrice) {
     const struct {
         const char* pack;
         Texts answer;  // (price, text) as the package answers
-    } rows[] = {{"Pack_250", {"n:250", "s:250Korvas"}},
-                {"Korvas1000", {"n:-1", "s:$1337"}},
-                {"Unknown", {"nil", "nil"}}};
+    } rows[] = {
+        {"Pack_250", {"n:250", "s:250Korvas"}}, {"Korvas1000", {"n:-1", "s:$1337"}}, {"Unknown", {"nil", "nil"}}};
     for (const auto& row : rows) {
         EXPECT_EQ(host.Ask<2>(PeltoShop::getPackPriceFn, S(row.pack)), row.answer) << row.pack;
     }
@@ -247,13 +247,15 @@ TEST_F(InAppManagerQueries, PacksBuyableWithAMoney) {
     // missing dependency; Pack_NoContent leaves the index on the way.
     EXPECT_EQ(compute(true, true), (Texts{"Pack_100", "Pack_Add", "Pack_Sub", "Pack_Bought", "Pack_Consumable_Z"}));
     EXPECT_EQ(host.At("htPackPriceIndexByPackId", "Pack_NoContent"), "nil");
-    EXPECT_EQ(compute(false, false), (Texts{"Pack_100", "Pack_250", "Pack_Add", "Pack_Sub", "Pack_Bought", "Pack_Consumable_Z"}));
+    EXPECT_EQ(compute(false, false),
+              (Texts{"Pack_100", "Pack_250", "Pack_Add", "Pack_Sub", "Pack_Bought", "Pack_Consumable_Z"}));
     EXPECT_EQ(host.At("htPackBuyableWithMoneyResult", "Pack_250"), "n:250");
     // A key already there keeps its first value.
     host.Run([](InAppManagerAI& model) {
         OVXX::hashtable.set(model.GetVariable(S("htPackBuyableWithMoneyResult")), S("Pack_100"), N(7));
     });
-    EXPECT_EQ(compute(false, true), (Texts{"Pack_100", "Pack_250", "Pack_Add", "Pack_Sub", "Pack_Bought", "Pack_Consumable_Z"}));
+    EXPECT_EQ(compute(false, true),
+              (Texts{"Pack_100", "Pack_250", "Pack_Add", "Pack_Sub", "Pack_Bought", "Pack_Consumable_Z"}));
     EXPECT_EQ(host.At("htPackBuyableWithMoneyResult", "Pack_100"), "n:7");
     EXPECT_EQ(compute(true, true), (Texts{"Pack_100", "Pack_Add", "Pack_Sub", "Pack_Bought", "Pack_Consumable_Z"}));
     EXPECT_EQ(host.At("htPackBuyableWithMoneyResult", "Pack_100"), "n:100");
