@@ -468,6 +468,25 @@ inline OVXX::AIVariable getRemainingMoney(const OVXX::AIVariable& sMoneyName) {
 inline OVXX::AIResults<2> getPackPrice(const OVXX::AIVariable& sPackName) {
     return OVXX::InvokePlugin<2>(getPackPriceFn, sPackName);
 }
+// The economy model's start-up and frame.
+inline void InitShop(const OVXX::AIVariable& sListenerAIModelName, const OVXX::AIVariable& sHandlerName,
+                     const OVXX::AIVariable& sXmlVariableName) {
+    OVXX::InvokePlugin<0>(InitShopFn, sListenerAIModelName, sHandlerName, sXmlVariableName);
+}
+inline void OnEnterFrame() {
+    OVXX::InvokePlugin<0>(OnEnterFrameFn);
+}
+inline void onSaveHasBeenInitialized() {
+    OVXX::InvokePlugin<0>(onSaveHasBeenInitializedFn);
+}
+inline OVXX::AIVariable GetDownloadedXml(const OVXX::AIVariable& sAIModelName, const OVXX::AIVariable& sXmlVariable,
+                                         const OVXX::AIVariable& kXml, const OVXX::AIVariable& sGameVersion) {
+    return OVXX::InvokePlugin<1>(GetDownloadedXmlFn, sAIModelName, sXmlVariable, kXml, sGameVersion);
+}
+// (price text, price) of a store item.
+inline OVXX::AIResults<2> getItemPriceWithRealMoney(const OVXX::AIVariable& nShopId) {
+    return OVXX::InvokePlugin<2>(getItemPriceWithRealMoneyFn, nShopId);
+}
 }  // namespace PeltoShop
 
 // The bolt renderers of the lightning bolt power.

@@ -194,6 +194,8 @@ inline constexpr const char* kUserAIModels[] = {
     // the boat mini-game's HUD and its offer pop-up
     "HUDMinigameBoatAI",
     "HUDInGameMiniGameBoat_PopUp",
+    // the economy model
+    "InAppManagerAI",
 };
 
 // The user AI models' files (pack path, bytes): each model's compiled

@@ -115,6 +115,8 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/HelpOptionAI.aim",
                                                 "Resources/AIModels/HUDMinigameBoatAI.aim",
                                                 "Resources/AIModels/HUDInGameMiniGameBoat_PopUp.aim",
+                                                // the economy model
+                                                "Resources/AIModels/InAppManagerAI.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
@@ -169,6 +171,15 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
         ASSERT_GE(at, 0) << name;
         EXPECT_EQ(music->GetVariableAt(static_cast<u32>(at))->defaultValue.GetNumber(), value) << name;
     }
+    loaded->Release();
+
+    // The economy model rests in idle with no store purchase running.
+    loaded = mResources.GetResource(AIModel::kType, String("InAppManagerAI"));
+    AIModel* economy = static_cast<AIModel*>(loaded);
+    EXPECT_EQ(std::string(economy->GetInitialState().GetText()), "idle");
+    const i32 shopId = economy->FindVariable(String("nCurrentProductPeltoShopId"));
+    ASSERT_GE(shopId, 0);
+    EXPECT_EQ(economy->GetVariableAt(static_cast<u32>(shopId))->defaultValue.GetNumber(), -1.0f);
     loaded->Release();
 }
 

@@ -1,0 +1,156 @@
+#pragma once
+
+// InAppManagerAI: the game's economy on the local user: the virtual moneys,
+// the packs the shop sells (shop ids, prices, contents), the queries on
+// them, the purchases and the day's promotions.
+//
+// The declaration is whole (5 states, 32 handlers, 51 variables). onInit
+// reads the economy's documents into the catalogue tables, which the
+// queries only read; a shop reset makes a new instance.
+//
+// Catalogue layouts:
+//   tPackPriceData     per pack: money name ("RealMoney" for the store), price
+//                      (nil for the store); htPackPriceIndexByPackId gives
+//                      the index of the money name.
+//   tPacksContent      per described pack, from base b (htPackContentIndexByPackId):
+//                      b history flag, b+1 item count n, b+2 sub-pack count s,
+//                      b+3 dependency count d, b+4 first dependency index,
+//                      b+5+3k item k (name, action, value), then the s
+//                      sub-pack ids, then d pairs (kind, id).
+//
+// Member functions act on the running instance (the engine's "this"), so
+// tests call them inside FlowModelHost::RunAs.
+
+#include "SDK/OVXXSDK.h"
+
+class InAppManagerAI : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates();
+    static const OVXX::HandlerDescriptor* GetHandlers();
+    static const OVXX::VariableDescriptor* GetVariables();
+
+    // The economy's numbers, the same as the PeltoShop package's constants.
+    static constexpr float kBuyableResult_OK = 0.0f;
+    static constexpr float kBuyableResult_Not_Exist = 1.0f;
+    static constexpr float kBuyableResult_Not_Enough_Money = 2.0f;
+    static constexpr float kBuyableResult_Already_Bought = 3.0f;
+    static constexpr float kBuyableResult_Pack_Dependent = 4.0f;
+    static constexpr float kBuyableResult_Gameplay_Locked = 5.0f;
+    static constexpr float kBuyableResult_All_Item_Possessed = 6.0f;
+    static constexpr float kMenuState_OK = 0.0f;
+    static constexpr float kMenuState_Already_Created = 1.0f;
+    static constexpr float kMenuState_Not_Exist = 2.0f;
+    static constexpr float kPopUp_Type_Validation = 0.0f;
+    static constexpr float kPopUp_Type_Not_Enough_Money = 1.0f;
+    static constexpr float kPopUp_Type_Error = 2.0f;
+    static constexpr float kXmlEcoModel = 0.0f;
+    static constexpr float kXmlPackDescription = 1.0f;
+    static constexpr float kXmlHUDConfig = 2.0f;
+    static constexpr float kXmlPromos = 3.0f;
+
+    // ---- states ----
+    int idle_onEnter();
+    int idle_onLoop();
+    int idle_onLeave();
+    int buying_onEnter();
+    int buying_onLoop();
+    int buying_onLeave();
+    int saveGift_onEnter();
+    int saveGift_onLoop();
+    int saveGift_onLeave();
+    int saveBuying_onEnter();
+    int saveBuying_onLoop();
+    int saveBuying_onLeave();
+    int restoreContent_onEnter();
+    int restoreContent_onLoop();
+    int restoreContent_onLeave();
+
+    // ---- start-up ----
+    int onInit(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEnterFrame(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetGameVersion(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAttemptToDownloadDistantXml(int argumentCount, const OVXX::AIVariable* arguments);
+
+    // ---- promotions ----
+    int onShowPromoNotifications(int argumentCount, const OVXX::AIVariable* arguments);
+    int onNotificationCallback(int argumentCount, const OVXX::AIVariable* arguments);
+
+    // ---- queries: answered in tLastGetterResult ----
+    int onGetPackPrice(int argumentCount, const OVXX::AIVariable* arguments);
+    int onIsPackBuyable(int argumentCount, const OVXX::AIVariable* arguments);
+    // Fills htPackBuyableWithMoneyResult instead.
+    int onComputePackBuyableWithMoney(int argumentCount, const OVXX::AIVariable* arguments);
+    int onGetPackItemInfo(int argumentCount, const OVXX::AIVariable* arguments);
+    int onGetPackItemCount(int argumentCount, const OVXX::AIVariable* arguments);
+    int onGetRemainingMoney(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLogRemainingMoney(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSpendVirtualMoney(int argumentCount, const OVXX::AIVariable* arguments);
+    int onGetSufficientMoneyPack(int argumentCount, const OVXX::AIVariable* arguments);
+    int onGetPacksDependantOn(int argumentCount, const OVXX::AIVariable* arguments);
+
+    // ---- purchases ----
+    int onBuyPack(int argumentCount, const OVXX::AIVariable* arguments);
+    int onBuyBasket(int argumentCount, const OVXX::AIVariable* arguments);
+    int onProductBought(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAddPackInBasket(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAddVirtualMoney(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEndSavePurchase(int argumentCount, const OVXX::AIVariable* arguments);
+    int onRegisterGiftGivenListener(int argumentCount, const OVXX::AIVariable* arguments);
+    int onRegisterProductBoughtListener(int argumentCount, const OVXX::AIVariable* arguments);
+    int onRegisterBasketBoughtListener(int argumentCount, const OVXX::AIVariable* arguments);
+    int onRegisterContentRestoredListener(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUnregisterProductBoughtListener(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetHandlerToCallToSaveEnvironment(int argumentCount, const OVXX::AIVariable* arguments);
+
+    // ---- gifts and the history restore ----
+    int onUnlockPack(int argumentCount, const OVXX::AIVariable* arguments);
+    int onAddVirtualMoneyFromGift(int argumentCount, const OVXX::AIVariable* arguments);
+    int onRestoreContentFromHistory(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEndSaveRestoreContent(int argumentCount, const OVXX::AIVariable* arguments);
+
+    // ---- catalogue loading ----
+    void loadOSTypeNames();
+    // The market settings' resource name for this platform, or nil.
+    OVXX::AIVariable getEcoModelName();
+    bool loadMarketSpecSettings(const OVXX::AIVariable& sName);
+    // sType names the model in messages only.
+    bool loadEcoModelSettings(const OVXX::AIVariable& sType);
+    bool loadPackDescription(const OVXX::AIVariable& sName);
+    struct PackContentCounts {
+        float items = 0.0f;
+        float dependencies = 0.0f;
+        float dependencyStart = 0.0f;
+        float subPacks = 0.0f;
+    };
+    // Appends the pack element's items, sub-packs and dependencies after
+    // its header; false (the entry left incomplete) when a value is bad.
+    bool loadPackContent(const OVXX::AIVariable& xPack, PackContentCounts* counts);
+    bool addGameplayItemToPackContent(const OVXX::AIVariable& xItem);
+    bool addVirtualMoneyToPackContent(const OVXX::AIVariable& xMoney);
+    bool addDependencyToPackContent(const OVXX::AIVariable& xDependency, const OVXX::AIVariable& sKind);
+    // The day's promotions: a day without offers for now.
+    bool loadPromotions();
+    void applyTwoForOneOffers();
+
+    // ---- saved economy state and pack checks ----
+    // The stored dictionary of the category, or nil.
+    OVXX::AIVariable getCategoryDictionary(const OVXX::AIVariable& sCategory);
+    // The balance; an absent or unsound one is stored back as 0.
+    OVXX::AIVariable getStoredMoney(const OVXX::AIVariable& sMoneyName);
+    OVXX::AIVariable isPackInHistory(const OVXX::AIVariable& sPackId);
+    void addPackToHistory(const OVXX::AIVariable& sPackId);
+    // (price text, price): (nil, nil) for an unknown pack, (store text, -1)
+    // for a store pack.
+    OVXX::AIResults<2> computePackPrice(const OVXX::AIVariable& sPackId);
+    // (result code, info): the money short of, or the dependency missing.
+    OVXX::AIResults<2> checkPackBuyable(const OVXX::AIVariable& sPackId);
+    OVXX::AIVariable findSufficientMoneyPack(const OVXX::AIVariable& nMissing, const OVXX::AIVariable& sMoneyName);
+
+private:
+    // The document of that kind fetched into the xml variable, and its root;
+    // nil, with the failure's warning, when either is missing.
+    OVXX::AIVariable downloadedRoot(const char* variable, float kind, const OVXX::AIVariable& sLoadFailure,
+                                    const OVXX::AIVariable& sRootFailure);
+    OVXX::AIVariable Var(const char* name);
+    void Set(const char* name, const OVXX::AIVariable& value);
+};

@@ -1,0 +1,223 @@
+#include "support/ShopFixtures.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "Common/pEngine/Core/SettingsScrambler.h"
+#include "PeltoShop/AbstractShop.h"
+#include "PeltoShop/FakeShop.h"
+#include "PeltoShop/RemoteCatalogue.h"
+#include "SDK/OVXXSDK.h"
+#include "support/FlowModelHost.h"
+
+namespace shop_fixtures {
+
+namespace {
+
+using OVXX::AIVariable;
+using OVXX::B;
+using OVXX::N;
+using OVXX::S;
+
+static_assert(StoreAnswer{}.delay == PeltoShopNP::FakeShop::kAnswerDelay);
+
+// The model that is always on user 0 runs the peltoSave calls.
+constexpr const char* kRunner = "FakePlatformAI";
+
+constexpr const char* kMoneys =
+    "  <VirtualMoneyList>\n"
+    "    <VirtualMoney Name=\"Korvas\" DictionaryName=\"InApp\"/>\n"
+    "  </VirtualMoneyList>\n";
+
+}  // namespace
+
+std::string Describe(const AIVariable& value) {
+    char text[64];
+    switch (value.type) {
+        case AIVariable::kTypeNumber:
+            std::snprintf(text, sizeof text, "n:%g", static_cast<double>(value.GetNumber()));
+            return text;
+        case AIVariable::kTypeBoolean:
+            return value.GetBoolean() ? "b:1" : "b:0";
+        case AIVariable::kTypeString:
+            return std::string("s:") + (value.ToString() != nullptr ? value.ToString() : "");
+        case AIVariable::kTypeNil:
+            return "nil";
+        default:
+            return "h";
+    }
+}
+
+const char* const kEcoModelSettings =
+    "<EcoModel>\n"
+    "  <History DictionaryName=\"PurchaseHistory\"/>\n"
+    "  <VirtualMoneyList>\n"
+    "    <VirtualMoney Name=\"Korvas\" DictionaryName=\"InApp\"/>\n"
+    "  </VirtualMoneyList>\n"
+    "  <PeltoShopItems>\n"
+    "    <PeltoShopItem PeltoShopId=\"1\" PackId=\"Pack_Consumable_Shield1\" MoneyUsed=\"Korvas\" Cost=\"100\"/>\n"
+    "    <PeltoShopItem PeltoShopId=\"2\" PackId=\"Pack_Passive_FireRegen_Level1\" MoneyUsed=\"Korvas\" "
+    "Cost=\"250\"/>\n"
+    "    <PeltoShopItem PeltoShopId=\"3\" PackId=\"Korvas1000\" MoneyUsed=\"RealMoney\"/>\n"
+    "  </PeltoShopItems>\n"
+    "</EcoModel>\n";
+
+const char* const kPackDescription =
+    "<PackDescription DictionaryName=\"InApp\">\n"
+    "  <Pack PackId=\"Pack_Consumable_Shield1\" StoreHistory=\"false\">\n"
+    "    <Content><GameplayItem ItemId=\"Consumable_Shield\" Qty=\"1\"/></Content>\n"
+    "  </Pack>\n"
+    "  <Pack PackId=\"Pack_Passive_FireRegen_Level1\">\n"
+    "    <Content><GameplayItem ItemId=\"Passive_FireRegen\" Value=\"1\"/></Content>\n"
+    "  </Pack>\n"
+    "  <Pack PackId=\"Korvas1000\" StoreHistory=\"false\">\n"
+    "    <VirtualMoneys><VirtualMoney Name=\"Korvas\" AddMoney=\"1000\"/></VirtualMoneys>\n"
+    "  </Pack>\n"
+    "</PackDescription>\n";
+
+const char* const kEcoModelXMLNames =
+    "<EcoModelXMLNames>\n"
+    "  <Windows XMLName=\"MarketSpecSettingsWindows\"/>\n"
+    "  <Others XMLName=\"MarketSpecSettings\"/>\n"
+    "</EcoModelXMLNames>\n";
+
+const char* const kMarketSpecSettings =
+    "<MarketSpecSettings>\n"
+    "  <Products>\n"
+    "    <Product ProductId=\"com.pelto.korva.korvas1000\" PeltoShopId=\"3\"/>\n"
+    "  </Products>\n"
+    "</MarketSpecSettings>\n";
+
+const char* const kNotADocument = "<EcoModel><History";
+const char* const kEmptyRoot = "<Root/>";
+
+const char* const kEcoModelRepeatedId =
+    "<EcoModel>\n"
+    "  <History DictionaryName=\"PurchaseHistory\"/>\n"
+    "  <VirtualMoneyList><VirtualMoney Name=\"Korvas\" DictionaryName=\"InApp\"/></VirtualMoneyList>\n"
+    "  <PeltoShopItems>\n"
+    "    <PeltoShopItem PeltoShopId=\"1\" PackId=\"Pack_Consumable_Shield1\" MoneyUsed=\"Korvas\" Cost=\"100\"/>\n"
+    "    <PeltoShopItem PeltoShopId=\"1\" PackId=\"Pack_Twice\" MoneyUsed=\"Korvas\" Cost=\"5\"/>\n"
+    "  </PeltoShopItems>\n"
+    "</EcoModel>\n";
+
+const char* const kEcoModelUndeclaredMoney =
+    "<EcoModel>\n"
+    "  <VirtualMoneyList><VirtualMoney Name=\"Korvas\" DictionaryName=\"InApp\"/></VirtualMoneyList>\n"
+    "  <PeltoShopItems>\n"
+    "    <PeltoShopItem PeltoShopId=\"1\" PackId=\"P\" MoneyUsed=\"realmoney\" Cost=\"1\"/>\n"
+    "  </PeltoShopItems>\n"
+    "</EcoModel>\n";
+
+const char* const kEcoModelXMLNamesNoOthers =
+    "<EcoModelXMLNames><IOS XMLName=\"MarketSpecSettings\"/></EcoModelXMLNames>";
+const char* const kEcoModelXMLNamesUnsafe = "<EcoModelXMLNames><Others XMLName=\"../x\"/></EcoModelXMLNames>";
+
+std::string ShopItem(const std::string& shopId, const std::string& packId, const std::string& money,
+                     const std::string& cost) {
+    std::string line =
+        "    <PeltoShopItem PeltoShopId=\"" + shopId + "\" PackId=\"" + packId + "\" MoneyUsed=\"" + money + "\"";
+    if (!cost.empty()) {
+        line += " Cost=\"" + cost + "\"";
+    }
+    return line + "/>\n";
+}
+
+std::string EcoModelWith(const std::vector<std::string>& items, bool history) {
+    std::string text = "<EcoModel>\n";
+    if (history) {
+        text += "  <History DictionaryName=\"PurchaseHistory\"/>\n";
+    }
+    text += kMoneys;
+    text += "  <PeltoShopItems>\n";
+    for (const std::string& item : items) {
+        text += item;
+    }
+    return text + "  </PeltoShopItems>\n</EcoModel>\n";
+}
+
+std::string PackDescriptionWith(const std::vector<std::string>& packs) {
+    std::string text = "<PackDescription DictionaryName=\"InApp\">\n";
+    for (const std::string& pack : packs) {
+        text += "  " + pack + "\n";
+    }
+    return text + "</PackDescription>\n";
+}
+
+std::string CatalogueText(const Catalogue& catalogue) {
+    pEngine::SettingsScrambler::InitDecodeTable();
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Business MinCodeVersion=\"1.0.0\">\n";
+    const std::pair<const char*, const std::string*> children[] = {{"EcoModel", &catalogue.ecoModelSettings},
+                                                                   {"PackDescription", &catalogue.packDescription},
+                                                                   {"HUDConfig", &catalogue.hudConfig},
+                                                                   {"Promos", &catalogue.promos}};
+    for (const auto& [name, document] : children) {
+        if (!document->empty()) {
+            text +=
+                std::string("  <") + name + ">" + pEngine::SettingsScrambler::Encode(*document) + "</" + name + ">\n";
+        }
+    }
+    return text + "</Business>\n";
+}
+
+void SetEcoModelType(FlowModelHost& flow, const std::string& type) {
+    flow.RunAs(kRunner, [&] {
+        peltoSave::setSessionString(peltoSave::getSessionDictionary(S("Version")), S("sEcoModelType"), S(type.c_str()));
+    });
+}
+
+void InstallCatalogue(FlowModelHost& flow, const Catalogue& catalogue, const std::string& type) {
+    SetEcoModelType(flow, type);
+    flow.AddXMLResource("xmlBusiness" + type, CatalogueText(catalogue));
+    RemoteCatalogue::ResetForTests();
+    AbstractShop::ResetForTests();
+}
+
+void InstallMarketDocuments(FlowModelHost& flow, const std::string& names, const std::string& market) {
+    flow.AddXMLResource("EcoModelXMLNames", names);
+    flow.AddXMLResource("MarketSpecSettings", market);
+}
+
+void SetStoredNumber(FlowModelHost& flow, const std::string& dictionary, const std::string& key, float value) {
+    flow.RunAs(kRunner, [&] {
+        peltoSave::setStoredNumber(peltoSave::getStoredDictionary(S(dictionary.c_str())), S(key.c_str()), N(value));
+    });
+}
+
+void SetStoredBool(FlowModelHost& flow, const std::string& dictionary, const std::string& key, bool value) {
+    flow.RunAs(kRunner, [&] {
+        peltoSave::setStoredBool(peltoSave::getStoredDictionary(S(dictionary.c_str())), S(key.c_str()), B(value));
+    });
+}
+
+std::string Stored(FlowModelHost& flow, const std::string& dictionary, const std::string& key, bool boolean) {
+    std::string text;
+    flow.RunAs(kRunner, [&] {
+        const AIVariable index = peltoSave::getStoredDictionary(S(dictionary.c_str()));
+        text = Describe(boolean ? peltoSave::getStoredBool(index, S(key.c_str()))
+                                : peltoSave::getStoredNumber(index, S(key.c_str())));
+    });
+    return text;
+}
+
+void ControlStore(FlowModelHost& flow, const StoreAnswer& answer) {
+    flow.OverridePackage(
+        "PeltoShop", "LaunchBuyItemRequest", [answer](i32 count, const AIVariable* arguments, AIVariable* results) {
+            const AIVariable id = answer.otherId ? N(answer.answerId) : (count > 0 ? arguments[0] : OVXX::kNil);
+            OVXX::user.postEvent(OVXX::application.getUserAt(N(0)), N(answer.delay), S(kModel), S("onProductBought"),
+                                 id, B(answer.success));
+            results[0] = B(true);
+            return 1;
+        });
+}
+
+void SetDate(FlowModelHost& flow, int day, int month, int year) {
+    flow.OverridePackage("peltoTools", "getCurrentDate", [=](i32, const AIVariable*, AIVariable* results) {
+        results[0] = N(static_cast<float>(day));
+        results[1] = N(static_cast<float>(month));
+        results[2] = N(static_cast<float>(year));
+        return 3;
+    });
+}
+
+}  // namespace shop_fixtures

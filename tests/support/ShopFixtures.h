@@ -1,0 +1,115 @@
+#pragma once
+
+// ShopFixtures: the economy's documents and controls on the flow host.
+//
+//   shop_fixtures::InstallCatalogue(flow);          // complete documents
+//   shop_fixtures::InstallMarketDocuments(flow);    // names + market settings
+//   flow.Attach("InAppManagerAI");                  // onInit reads them
+//
+// InstallCatalogue writes the catalogue resource "xmlBusiness" + type, each
+// document scrambled as the pack builder does, sets the session string
+// "sEcoModelType" of "Version" and resets the remote catalogue and the
+// store, so that the real PeltoShop.GetDownloadedXml reads it. Stored and
+// session settings are written through peltoSave as FakePlatformAI (on
+// user 0 from the start).
+//
+// The complete catalogue (money "Korvas" in "InApp", history in
+// "PurchaseHistory"):
+//   shop id  pack                          money      cost  content
+//   1        Pack_Consumable_Shield1       Korvas     100   add Consumable_Shield 1 (no history)
+//   2        Pack_Passive_FireRegen_Level1 Korvas     250   set Passive_FireRegen 1
+//   3        Korvas1000                    RealMoney  -     moneyadd Korvas 1000 (no history)
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EngineCore/OVXX/AIVariable.h"
+
+class FlowModelHost;
+
+namespace shop_fixtures {
+
+inline constexpr const char* kModel = "InAppManagerAI";
+inline constexpr const char* kEcoModelType = "Test";
+inline constexpr const char* kMoney = "Korvas";
+inline constexpr const char* kMoneyDictionary = "InApp";
+inline constexpr const char* kHistoryDictionary = "PurchaseHistory";
+inline constexpr const char* kItemsDictionary = "InApp";
+
+// ---- the four documents, complete ----
+extern const char* const kEcoModelSettings;
+extern const char* const kPackDescription;
+extern const char* const kEcoModelXMLNames;
+extern const char* const kMarketSpecSettings;
+
+// ---- defective ones ----
+// Text that is no document, and a document whose root holds nothing.
+extern const char* const kNotADocument;
+extern const char* const kEmptyRoot;
+// Shop id 1 twice (the second pack "Pack_Twice").
+extern const char* const kEcoModelRepeatedId;
+// A pack paying with "realmoney", which no money declares.
+extern const char* const kEcoModelUndeclaredMoney;
+// EcoModelXMLNames without an "Others" child; one naming "../x".
+extern const char* const kEcoModelXMLNamesNoOthers;
+extern const char* const kEcoModelXMLNamesUnsafe;
+
+// An economic model of those shop items (their XML lines) with the
+// complete history and money declarations.
+std::string EcoModelWith(const std::vector<std::string>& items, bool history = true);
+// One PeltoShopItem line.
+std::string ShopItem(const std::string& shopId, const std::string& packId, const std::string& money,
+                     const std::string& cost = "");
+// Pack descriptions of those Pack elements (their XML), root DictionaryName
+// "InApp".
+std::string PackDescriptionWith(const std::vector<std::string>& packs);
+
+struct Catalogue {
+    Catalogue() = default;
+    Catalogue(std::string eco, std::string packs)
+        : ecoModelSettings(std::move(eco)), packDescription(std::move(packs)) {}
+
+    std::string ecoModelSettings = kEcoModelSettings;
+    std::string packDescription = kPackDescription;
+    // Left out of the catalogue when empty.
+    std::string hudConfig;
+    std::string promos;
+};
+
+// The catalogue's resource text, each document scrambled.
+std::string CatalogueText(const Catalogue& catalogue);
+void InstallCatalogue(FlowModelHost& flow, const Catalogue& catalogue = Catalogue{},
+                      const std::string& type = kEcoModelType);
+// "EcoModelXMLNames" and "MarketSpecSettings".
+void InstallMarketDocuments(FlowModelHost& flow, const std::string& names = kEcoModelXMLNames,
+                            const std::string& market = kMarketSpecSettings);
+void SetEcoModelType(FlowModelHost& flow, const std::string& type);
+
+// ---- stored settings ----
+void SetStoredNumber(FlowModelHost& flow, const std::string& dictionary, const std::string& key, float value);
+void SetStoredBool(FlowModelHost& flow, const std::string& dictionary, const std::string& key, bool value);
+// The stored entry described as FlowModelHost::Var does ("n:70", "b:1",
+// "nil").
+std::string Stored(FlowModelHost& flow, const std::string& dictionary, const std::string& key, bool boolean = false);
+
+// ---- the store ----
+// PeltoShop.LaunchBuyItemRequest answers true and posts
+// InAppManagerAI.onProductBought(id, success) to user 0 after the delay;
+// answerId, when set, replaces the id asked for.
+struct StoreAnswer {
+    float delay = 0.2f;
+    bool success = true;
+    bool otherId = false;
+    float answerId = 0.0f;
+};
+void ControlStore(FlowModelHost& flow, const StoreAnswer& answer);
+
+// A script value described as FlowModelHost::Var does ("n:2", "s:text",
+// "b:1", "nil"; a handle "h").
+std::string Describe(const OVXX::AIVariable& value);
+
+// peltoTools.getCurrentDate answers this date.
+void SetDate(FlowModelHost& flow, int day, int month, int year);
+
+}  // namespace shop_fixtures
