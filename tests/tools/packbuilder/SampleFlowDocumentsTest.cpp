@@ -209,6 +209,14 @@ TEST_F(SampleFlowDocuments, EveryResourceNameConfigurationMapsTheCamera) {
     EXPECT_EQ(Host().GetLog().CountPrefix("[RESOURCE]"), 0);
 }
 
+// A first save gives the player the money the cheaper packs cost.
+TEST_F(SampleFlowDocuments, AFirstSaveStartsWithTheSampleMoney) {
+    const auto stored = Session("DefaultStoredUserSettingsKVRX_Low");
+    const auto korvas = stored.find("InApp/Korvas");
+    ASSERT_NE(korvas, stored.end());
+    EXPECT_EQ(korvas->second, (std::pair<std::string, std::string>{"Float", "500"}));
+}
+
 TEST_F(SampleFlowDocuments, ContinueSettingsHaveASessionCapAndDefaultUses) {
     const Value settings = Child(Child(Load("FreemiumGameplayItems"), "Consumables"), "ContinueSettings");
     ASSERT_NE(settings.type, Value::kTypeNil);
