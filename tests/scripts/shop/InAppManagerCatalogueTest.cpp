@@ -49,7 +49,7 @@ TEST(InAppManagerCatalogueDeclaration, ConstantsMatchThePackage) {
     const struct {
         const char* name;
         float own;
-        const AIVariable* package;
+        const OVXX::AIVariable* package;
     } rows[] = {
         {"kBuyableResult_OK", InAppManagerAI::kBuyableResult_OK, &PeltoShop::kBuyableResult_OK},
         {"kBuyableResult_Not_Exist", InAppManagerAI::kBuyableResult_Not_Exist, &PeltoShop::kBuyableResult_Not_Exist},
@@ -79,13 +79,13 @@ TEST(InAppManagerCatalogueDeclaration, ConstantsMatchThePackage) {
     {
         FlowModelHost flow;
         for (const auto& row : rows) {
-            ASSERT_EQ(row.package->type, AIVariable::kTypeNumber) << row.name;
+            ASSERT_EQ(row.package->type, OVXX::AIVariable::kTypeNumber) << row.name;
             EXPECT_EQ(row.package->GetNumber(), row.own) << row.name;
         }
     }
     // Unbound, the package's slots are nil: the model never reads them.
     for (const auto& row : rows) {
-        EXPECT_EQ(row.package->type, AIVariable::kTypeNil) << row.name;
+        EXPECT_EQ(row.package->type, OVXX::AIVariable::kTypeNil) << row.name;
     }
 }
 

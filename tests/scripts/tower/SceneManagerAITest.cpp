@@ -29,10 +29,11 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr u32 kScene = 1;
-
 class SceneManagerAITest : public ::testing::Test {
 protected:
+    // The scene the test objects belong to.
+    static constexpr u32 kScene = 1;
+
     SceneManagerAITest() {
         flow.OverridePackage("peltoResource", "createObjectWithAlias", [](i32 count, const Value* arguments, Value*) {
             const char* alias = count > 1 ? arguments[1].ToString() : nullptr;

@@ -11,6 +11,7 @@
 #include "PeltoShop/RemoteCatalogue.h"
 #include "SampleMenus.h"
 #include "SampleMissions.h"
+#include "SamplePackFiles.h"
 #include "support/FlowModelHost.h"
 #include "support/LogRecorder.h"
 #include "support/ShopFixtures.h"
@@ -18,17 +19,6 @@
 namespace {
 
 using Texts = std::vector<std::string>;
-
-std::string FlowDocument(const std::string& name) {
-    std::string error;
-    for (const auto& [path, bytes] : sample_pack::FlowDocumentFiles(&error)) {
-        if (path == "Resources/XML/" + name + ".xml") {
-            return std::string(bytes.begin(), bytes.end());
-        }
-    }
-    ADD_FAILURE() << name << " " << error;
-    return "";
-}
 
 TEST(InAppManagerCatalogueSample, EveryPackIsPricedAndDescribedWithoutAWarning) {
     std::string error;
@@ -38,7 +28,7 @@ TEST(InAppManagerCatalogueSample, EveryPackIsPricedAndDescribedWithoutAWarning) 
     FlowModelHost flow;
     shop_fixtures::SetEcoModelType(flow, sample_pack::kBusinessEcoModelType);
     flow.AddXMLResource(sample_pack::kBusinessCatalogueName, catalogue);
-    shop_fixtures::InstallMarketDocuments(flow, FlowDocument("EcoModelXMLNames"), FlowDocument("MarketSpecSettings"));
+    shop_fixtures::InstallMarketDocuments(flow, Document("EcoModelXMLNames"), Document("MarketSpecSettings"));
     RemoteCatalogue::ResetForTests();
     AbstractShop::ResetForTests();
     flow.Host().GetLog().Clear();

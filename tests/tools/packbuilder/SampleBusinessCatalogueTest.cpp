@@ -10,6 +10,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "PeltoShop/RemoteCatalogue.h"
 #include "SamplePack.h"
+#include "SamplePackFiles.h"
 #include "support/AIProbeModel.h"
 #include "support/PluginEngineFixture.h"
 
@@ -17,17 +18,6 @@ namespace {
 
 using Value = OVXX::AIVariable;
 using ScriptAPI::Slot;
-
-std::string FlowDocument(const std::string& name) {
-    std::string error;
-    for (const auto& [path, bytes] : sample_pack::FlowDocumentFiles(&error)) {
-        if (path == "Resources/XML/" + name + ".xml") {
-            return std::string(bytes.begin(), bytes.end());
-        }
-    }
-    ADD_FAILURE() << name << " " << error;
-    return "";
-}
 
 TEST(SampleBusinessCatalogue, EveryKindDecodesFromTheMainPackForTheVersionFilesEconomy) {
     std::string error;
@@ -45,7 +35,7 @@ TEST(SampleBusinessCatalogue, EveryKindDecodesFromTheMainPackForTheVersionFilesE
     host.AddXMLResource(sample_pack::kBusinessCatalogueName,
                         std::string(files[0].second.begin(), files[0].second.end()));
     // The version file gives the session's economy type.
-    const std::string version = FlowDocument("VersionUserSettingsDovovoviruPremium");
+    const std::string version = Document("VersionUserSettingsDovovoviruPremium");
     EXPECT_NE(version.find(std::string("<Entry Name=\"sEcoModelType\" Type=\"String\">") +
                            sample_pack::kBusinessEcoModelType + "</Entry>"),
               std::string::npos);
