@@ -132,12 +132,11 @@ TEST(SamplePackTriggerSettings, LoadsAFourEventMissionWithoutWarnings) {
     }
 }
 
-// The sample mission starts a 60 s countdown at step 1 and moves to step 2
-// 3 s later; step 2 shows the text popup with its validate button, plays
-// the victory when the tempest ends and holds the interim power manager
-// events (fury for the fire and air ultimates, the curse at the tempest's
-// end). The player's model sets up and starts the power manager, so
-// nothing in the mission does it again.
+// The sample mission starts a 40 s countdown at step 1 and moves to step 2
+// 3 s later; step 2 shows the text popup with its validate button and
+// holds the mission's two endings: the countdown's end is the victory, the
+// tower built the defeat. The player's model sets up and starts the power
+// manager, so nothing in the mission does it again.
 TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStepTwo) {
     const sample_pack::PackFiles events = sample_pack::TriggerSettingsFiles();
     ASSERT_EQ(events.size(), 1u);
@@ -208,10 +207,10 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
         }
         // Besides the showcase row's four and the camera intro's two
         // (their own tests below).
-        ASSERT_EQ(manager->GetEventCount(), 15u);
+        ASSERT_EQ(manager->GetEventCount(), 11u);
         // The player comes first: only the later arguments reach the handler.
         EXPECT_EQ(calls(*manager),
-                  (Calls{{"CountDown", {"USER MissionManagerAI.onCountDownObjective(0, 60)"}},
+                  (Calls{{"CountDown", {"USER MissionManagerAI.onCountDownObjective(0, 40)"}},
                          {"TextPopUpDelay", {"USER MissionManagerAI.onSetGameStepWithDelay(0, 3, 2)"}}}));
         for (const auto& entry : manager->GetCurrentEvents()) {
             EXPECT_EQ(entry.second->GetGameStep(), 1u) << entry.first;
@@ -227,15 +226,8 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
                 {"TextPopUp",
                  {"USER GenericPopupAI.onCreatePopup(0, 2, 'missionintro1_objective', 0.3, 5)",
                   "USER HUDKinectValidateButtonAI.onDisplayButton(0)"}},
-                {"Victory", {"USER CutsceneManager.onEndGame(1, true)"}},
-                {"SampleFury",
-                 {"Player1 PowerManagerAI.onIncreaseFury(1, 60, 0)", "Player1 PowerManagerAI.onIncreaseFury(1, 60, 0)",
-                  "Player1 PowerManagerAI.onIncreaseFury(1, 60, 2)",
-                  "Player1 PowerManagerAI.onIncreaseFury(1, 60, 2)"}},
-                {"EndCountDown", {"USER CutsceneManager.onEndGame(1, false)"}},
-                {"EndTowerBuilt", {"USER CutsceneManager.onEndGame(1, false)"}},
-                {"SampleCurse", {"Player1 PowerManagerAI.onCursePower(1, 'Fireball')"}},
-                {"SampleEndOfGame", {"Player1 PowerManagerAI.onEndGame(1)", "Player1 PowerManagerAI.onReset(1)"}}}));
+                {"EndCountDown", {"USER CutsceneManager.onEndGame(1, true)"}},
+                {"EndTowerBuilt", {"USER CutsceneManager.onEndGame(1, false)"}}}));
         EventManager::DestroyInstance();
     }
 }
