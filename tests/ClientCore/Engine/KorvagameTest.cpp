@@ -1712,21 +1712,24 @@ TEST_F(KorvagameSampleRun, TheSampleMissionOpensWithTheCameraIntroThenRestsOnThe
     EXPECT_GT(sky, 0.6) << "no sky over the resting view\n" << seen;
 }
 
-// The sample units' ragdolls: the pack carries the figure's and the
-// stone's skeletons, and every pooled unit builds its ragdolls from them at
-// the level's load; no ragdoll error is logged up to the run's end.
-// The program logs no line for a ragdoll built or used: that the sample's
-// workers build theirs and fall into them when blasted is checked on the
-// sample pack itself (CharacterRagdollSamplePack); here, that the run
-// loads both skeletons and no ragdoll fails to build.
+// The sample units' ragdolls: every pooled unit is made at the level's
+// load, each kind's pool whole, with the figure's and the stone's
+// skeletons its meshes are skinned over, from which it builds its
+// ragdolls; no skeleton fails to load and no ragdoll fails to build up to
+// the run's end. The program logs no line for a ragdoll built or used:
+// that the sample's workers build theirs and fall into them when blasted
+// is checked on the sample pack itself (CharacterRagdollSamplePack).
 TEST_F(KorvagameSampleRun, TheSampleUnitsLoadTheirSkeletonsWithoutARagdollError) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(660)));
     const std::string log = Log();
-    const size_t listed = log.find("- Skeletons:");
-    ASSERT_NE(listed, std::string::npos) << log;
-    const std::string line = log.substr(listed, log.find('\n', listed) - listed);
-    EXPECT_NE(line.find(" 2 files"), std::string::npos) << line;
-    for (const char* failure : {"[Ragdoll]", "Could not load skeleton", "Invalid joint name"}) {
+    for (const char* pool : {"12 Worker", "2 SuperWorker", "1 Supervisor", "2 Priest", "1 SuperPriest", "2 Urn",
+                             "1 SiegeTower", "2 Boat"}) {
+        EXPECT_EQ(CountOf(log, std::string("LoadEnemy: Pool of ") + pool + " created"), 1) << pool;
+    }
+    EXPECT_EQ(CountOf(log, "Registered AIModel 'CharacterRagdollAI'"), 1) << log;
+    for (const char* failure :
+         {"[Ragdoll]", "Could not load skeleton", "Invalid joint name", "Could not load resource 'UnitSkeleton'",
+          "Could not load resource 'UnitStoneSkeleton'"}) {
         EXPECT_EQ(log.find(failure), std::string::npos) << failure << "\n" << log;
     }
 }
