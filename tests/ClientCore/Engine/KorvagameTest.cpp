@@ -1952,9 +1952,13 @@ TEST_F(KorvagameSampleRun, TheVictoryCameraSwingsRoundTheTowerBeforeTheResults) 
 // siege tower (the priests and the urn carrier on paths with stand
 // positions, the tower up its linked path once its block is built), all
 // before the tempest, and the powers bring units down up to the tempest's
-// end. The boat mini-game's HUD models load.
+// end. The loop's boat element comes next: the boat mini-game's HUD
+// models load and its offer's pop-up (a pale green timer disc over its
+// text, right of the tower) shows from just after the mission's frame 1620
+// and empties as the offer runs; the demo lets it run out, so the boats are
+// ignored and a malus wave follows.
 TEST_F(KorvagameSampleRun, TheSampleWavesBringEveryKindAndThePowersBringThemDown) {
-    ASSERT_TRUE(RunSampleTouches(WalkFrames(1800)));
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(2160), {"--capture", "frames"}));
     const std::string log = Log();
     const size_t tempest = log.find("launching power  Tempest");
     ASSERT_NE(tempest, std::string::npos) << log;
@@ -1980,5 +1984,29 @@ TEST_F(KorvagameSampleRun, TheSampleWavesBringEveryKindAndThePowersBringThemDown
     EXPECT_GE(fallen, 6) << log;
     for (const char* model : {"HUDMinigameBoatAI", "HUDInGameMiniGameBoat_PopUp"}) {
         EXPECT_EQ(log.find(std::string("Could not load resource '") + model + "'"), std::string::npos) << model;
-    }
+    }    std::string missing;
+    EXPECT_TRUE(
+        InOrder(log,
+                {"PowerManagerAI.onEndPower  Tempest\n", "Start marel boatminigame, with objective 1", "onDisplayPopUp",
+                 "ChallengeAI.onUpdateChallenge ignoreBoats 1", "onLaunchNewMalusWave: MalusWave: 1"},
+                &missing))
+        << missing << "\n"
+        << log;
+    EXPECT_EQ(CountOf(log, "onDisplayPopUp"), 1) << log;
+    // The disc's fill in the mission's frames 1620 (before the offer), 1680
+    // (full), 1920 (emptying) and 2160 (gone).
+    const auto pale = [](const u8* p) {
+        return std::abs(p[0] - 0xB4) < 20 && std::abs(p[1] - 0xDC) < 20 && std::abs(p[2] - 0xB4) < 20;
+    };
+    const auto disc = [&](int missionFrame) {
+        PNGImage image;
+        return ReadFrame(kMenuWalkFrames + missionFrame, &image) ? Share(image, {760, 240, 830, 300}, pale, 2) : -1.0;
+    };
+    EXPECT_LT(disc(1620), 0.05) << "the boats' offer before its wave";
+    const double full = disc(1680);
+    const double emptying = disc(1920);
+    EXPECT_GT(full, 0.8) << "no boats' offer";
+    EXPECT_GT(emptying, 0.2) << "the boats' offer is gone too soon";
+    EXPECT_LT(emptying, full - 0.2) << "the boats' offer does not run";
+    EXPECT_LT(disc(2160), 0.05) << "the boats' offer stays after it ran out";
 }
