@@ -33,9 +33,9 @@ ci-tsan:
 # its frames and its log are. The sample touches walk the main menu to the
 # first mission, then play its gestures.
 RUN_DIR ?= build/run
-# 41 s: the menus (10 s), then the last sample power (the tempest) ends, its
-# victory and results follow.
-RUN_FRAMES ?= 2460
+# 57 s: the menus (11 s), then the mission, whose 40 s countdown runs out
+# before the workers finish the tower (the victory), and its results.
+RUN_FRAMES ?= 3420
 
 run: deps
 	cmake --preset dev

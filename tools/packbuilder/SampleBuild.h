@@ -24,8 +24,6 @@
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "support/MemoryFile.h"
 
-class Scene;
-
 namespace sample_pack {
 
 // The AI model file version the engine writes and reads.
@@ -178,10 +176,5 @@ PackFiles DataDocumentFiles(const std::string& name, const std::string& packPath
 // "Resources/HUD/<name>.hud" from data/<name>.txt, once it holds the tags
 // the manifest lists for it.
 PackFiles TemplateFiles(const std::string& name, std::string* error);
-
-// The showcase row (kShowcaseUnits) added to the level scene; what it
-// returns holds the row's objects and resources until the scene is
-// written. Null, with *error set, when a unit cannot be made.
-std::shared_ptr<void> AddShowcaseRow(ObjectFactory& objects, Scene& scene, std::string* error);
 
 }  // namespace sample_pack

@@ -384,9 +384,6 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
     }
     ok = ok && keep(AddHarbourStones(objects, *scene, resources, error));
     ok = ok && keep(AddStaticBoats(objects, *scene, resources));
-    // The showcase row, held until the scene is written.
-    const std::shared_ptr<void> showcase = ok ? AddShowcaseRow(objects, *scene, error) : nullptr;
-    ok = ok && showcase != nullptr;
     if (!ok) {
         *error = "cannot make the level's objects";
         scene->RemoveAllObjects();

@@ -12,15 +12,9 @@ namespace sample_pack {
 // "AnnounceObjective" (MissionManagerAI.onReceiveEvent on the player's
 // user, the event name "ObjectiveReached") and "ShowBox" (Probe.onX on the
 // object SampleBox), the object SampleBox of player 1, the scene's object
-// tagged "SampleBox", and the object Player1 of player 0, the object tagged
-// "Player1". Beside them the document holds the power manager's reports
-// the interim sample events wait for, the camera's intro (cut-scene mode,
-// the rig's clip 0, back to the tower), interim power manager actions
-// (fury gains, an arcane step, a curse, the end of game and the reset),
-// the sample mission's text pop-up and victory, and the showcase row's
-// actions (its workers shown, each kind's start, the hits, the stone's
-// fall, the urn put down, the supervisor's freeze) and its objects, for
-// player 1.
+// tagged "SampleBox". Beside them the document holds the tower's
+// "TowerBuilt", the camera's intro (cut-scene mode, the rig's clip 0, back
+// to the tower) and the sample mission's text pop-up, victory and defeat.
 // data/TriggerSettings.xml as it stands; empty, with *error set when error
 // is given, when it cannot be read.
 constexpr const char* kTriggerSettingsName = "TriggerSettings";

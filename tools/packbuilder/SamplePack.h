@@ -7,7 +7,7 @@
 //                     L01 (ground, ocean, sky, terrain) and its object models
 //   SampleTower       the sample tower and the iron ball's paths over it
 //   SampleUnits       the wave spawner's paths and units, their clips,
-//                     sounds and effects, the showcase row
+//                     sounds and effects
 //   SamplePowerObjects  the powers' objects and effects (SamplePowers.h:
 //                     the power settings)
 //   SampleSounds      the positioned sounds (SampleMusic.h: the music and

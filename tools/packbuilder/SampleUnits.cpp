@@ -1,7 +1,7 @@
 // The wave spawner's objects: paths, the unit kinds with their clips,
-// sounds and effects, the showcase row (SampleUnits.h). Sections: the wave
-// spawner objects (bodies, unit kinds' clips, sounds and emitters, the
-// siege tower, the showcase row, the unit models), the units' effects.
+// sounds and effects (SampleUnits.h). Sections: the wave spawner objects
+// (bodies, unit kinds' clips, sounds and emitters, the siege tower, the
+// unit models), the units' effects.
 
 #include "SampleUnits.h"
 
@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <sstream>
 
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
@@ -24,7 +23,6 @@
 #include "EngineCore/HighLevel/Dynamics/DYNController.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectGroupAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
-#include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Sound/SoundBank.h"
 #include "EngineCore/HighLevel/Sound/SoundController.h"
 #include "EngineCore/Kernel/Kernel.h"
@@ -504,66 +502,6 @@ PackFiles NamedAIModelFiles(const std::vector<const char*>& names, std::string* 
 }
 
 }  // namespace
-
-// ---- the showcase row (one block) ----
-namespace {
-
-// The row's objects and the resources they wear, released in reverse.
-struct ShowcaseRow {
-    UnitMeshes meshes;
-    std::vector<Held<GFXMaterial>> materials;
-    std::vector<Held<Object>> units;
-};
-
-const UnitKind* FindUnitKind(const char* type) {
-    for (const UnitKind& kind : kUnitKinds) {
-        if (std::string(kind.type) == type) {
-            return &kind;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-// The resources are made under the names the unit models' files carry, so
-// the scene's references read the pack's files; their own files are not
-// kept.
-std::shared_ptr<void> AddShowcaseRow(ObjectFactory& objects, Scene& scene, std::string* error) {
-    auto row = std::make_shared<ShowcaseRow>();
-    UnitMeshes& meshes = row->meshes;
-    PackFiles scratch;
-    if (!MakeUnitBodies(&meshes) || !MakeUnitClips(&meshes.clips, &scratch) ||
-        !MakeUnitSounds(&meshes.sounds, &scratch) || !MakeUrnEmitters(&meshes, &scratch)) {
-        *error = "cannot make the showcase row's meshes, clips, sounds or emitters";
-        return nullptr;
-    }
-    for (size_t i = 0; i < std::size(kShowcaseUnits); ++i) {
-        const ShowcaseUnit& unit = kShowcaseUnits[i];
-        const UnitKind* kind = FindUnitKind(unit.type);
-        const u32 id = kLevelShowcaseID + static_cast<u32>(i) * kShowcaseIDStride;
-        row->materials.emplace_back();
-        const std::string materialName = std::string("MAT_") + unit.type;
-        Object* root = MakeObject(objects, Object::kAttributeGroup | Object::kAttributeSensor, id, unit.position,
-                                  Quaternion::Identity());
-        row->units.emplace_back(root);
-        AIController* ai = root != nullptr ? root->CreateAIController() : nullptr;
-        const bool whip = std::string(unit.type) == "Supervisor";
-        const bool hidesItself = std::string(unit.type) == "Worker" || std::string(unit.type) == "SuperWorker";
-        if (kind == nullptr || ai == nullptr ||
-            !MakeColoredMaterial(materialName.c_str(), kind->color, true, &row->materials.back()) ||
-            !CarryNamedModel(ai, kind->kindModel, error) ||
-            (hidesItself && !CarryNamedModel(ai, kShowcaseShowModel, error)) ||
-            !AddSphereSensor(root, kUnitSensorRadius, kind->sensorID) ||
-            (whip && !AddSphereSensor(root, kWhipAreaRadius, kWhipAreaSensorID)) ||
-            !AddUnitParts(objects, root, *kind, meshes, row->materials.back().get(), id + 1) ||
-            !scene.AddObjectKeepingID(root) || !scene.SetObjectTag(String(unit.tag), id)) {
-            *error = std::string("cannot make the showcase unit ") + unit.tag + (error->empty() ? "" : ": " + *error);
-            return nullptr;
-        }
-    }
-    return row;
-}
 
 std::string UnitModelName(const UnitKind& kind, const char* look) {
     return std::string("RT_") + kind.type + look;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The wave spawner's objects: the paths, the unit kinds with their clips,
-// sounds and effects, and the showcase row of the sample level.
+// sounds and effects.
 
 #include "SamplePackFiles.h"
 
@@ -180,34 +180,6 @@ constexpr const char* kRagdollModel = "EmptyRagdoll";
 constexpr const char* kRagdollAIModel = "CharacterRagdollAI";
 constexpr const char* kPathDummyModel = "Dummy";
 constexpr const char* kStandPositionModel = "DummyStandPosition";
-// ---- the showcase row of the sample level ----
-// One unit of each walking kind and a siege tower in a row in front of the
-// tower, tagged "Showcase_<type>", each a unit object of the kind's layout (above; root
-// id kLevelShowcaseID + i * kShowcaseIDStride, its parts after it)
-// carrying its kind model, not CharacterAI: CharacterAI keeps a unit
-// hidden and suspended until the factory launches it on a path, and a
-// suspended object receives no event, so the sample mission starts the
-// row and hits it through the kind models. The worker and super worker,
-// whose reset hides the unit object itself, also carry
-// kShowcaseShowModel, through which the mission shows them.
-struct ShowcaseUnit {
-    const char* type;
-    const char* tag;
-    Vector3 position;
-};
-inline constexpr ShowcaseUnit kShowcaseUnits[] = {
-    {"Worker", "Showcase_Worker", {-3.75f, 0.0f, 5.5f}},
-    {"SuperWorker", "Showcase_SuperWorker", {-2.25f, 0.0f, 5.5f}},
-    {"Urn", "Showcase_Urn", {-0.75f, 0.0f, 5.5f}},
-    {"Priest", "Showcase_Priest", {0.75f, 0.0f, 5.5f}},
-    {"SuperPriest", "Showcase_SuperPriest", {2.25f, 0.0f, 5.5f}},
-    {"Supervisor", "Showcase_Supervisor", {3.75f, 0.0f, 5.5f}},
-    // Last: its parts run past the stride.
-    {"SiegeTower", "Showcase_SiegeTower", {6.0f, 0.0f, 5.5f}},
-};
-constexpr u32 kLevelShowcaseID = 100;
-constexpr u32 kShowcaseIDStride = 20;
-constexpr const char* kShowcaseShowModel = "ObjectFadeAI";
 
 // "RT_Worker_A" and the like.
 std::string UnitModelName(const UnitKind& kind, const char* look);

@@ -219,7 +219,7 @@ protected:
     // the fixed clock a shorter run shows the same frames as its first
     // ones, so a test of `frames` frames gets the shared run's log and sound
     // and its frames up to `frames`, linked into its folder.
-    static constexpr int kSharedFrames = 2460;
+    static constexpr int kSharedFrames = 3420;
     bool UseSharedSampleRun(const std::string& frames, Outcome* outcome) const {
         static SharedRun shared;
         return UseSharedRun(shared, KORVA_SAMPLE_TOUCHES, kSharedFrames, frames, outcome);
@@ -1007,17 +1007,18 @@ TEST_F(KorvagameTest, AFixedClockRunIsTheSameOnOneCoreAndOnAll) {
 // the mission's count-down clock (top right) has moved on, while the score
 // label (the "0" at the score panel's left) is drawn in both: two
 // consecutive ones among the mission's frames captured from 240 to 600
-// (the pop-up's pause holds the clock for some of them). The fireball's
-// tap kills a worker: the score keeper counts it (its lifetime worker-kill
-// achievement, 4, once a worker), the combo it starts is banked, and the
-// banked combos make the final score, which the score label shows from the
-// mission's frame 660 on (a second digit right of the first). The results
+// (the pop-up's pause holds the clock for some of them). The powers' hits
+// start combos, which are banked; the workers the tempest kills are
+// counted by the score keeper (its lifetime worker-kill achievement, 4,
+// once a worker), and the banked combos make the final score, which the
+// score label shows once the
+// first combo is banked (a second digit right of the first). The results
 // screen of the last frame shows the result the mission's end gave (the
-// victory's green label), the time, the score and the kills: the kill
-// figures are read against the first glyphs of the score figure, whose
-// value the log gives, and of the time.
+// countdown's victory: its green label), the time, the score and the
+// kills: the kill figures are read against the first glyphs of the score
+// figure, whose value the log gives, and of the time.
 TEST_F(KorvagameSampleRun, TheSampleMissionsClockCountsAndTheScoreRisesWithTheKills) {
-    ASSERT_TRUE(RunSampleTouches(WalkFrames(1800), {"--capture", "frames"}));
+    ASSERT_TRUE(RunSampleTouches(std::to_string(kSharedFrames), {"--capture", "frames"}));
     std::vector<PNGImage> frames;
     for (int frame = kMenuWalkFrames + 240; frame <= kMenuWalkFrames + 600; frame += 60) {
         PNGImage image;
@@ -1074,8 +1075,9 @@ TEST_F(KorvagameSampleRun, TheSampleMissionsClockCountsAndTheScoreRisesWithTheKi
     EXPECT_EQ(score, banked) << "the final score is not the sum of the banked combos";
 
     // The score label: one digit ("0") before the kill, more once the first
-    // combo is banked (after the tempest, at the mission's frame 1260). A column holds ink when one of its pixels is far from the
-    // one at the label's top row.
+    // combo is banked (the tornado's, shown by the mission's frame 1260). A
+    // column holds ink when one of its pixels is far from the one at the
+    // label's top row.
     const auto inkColumns = [](const PNGImage& frame, u32 x0, u32 x1) {
         int columns = 0;
         for (u32 x = x0; x < x1; ++x) {
@@ -1094,7 +1096,7 @@ TEST_F(KorvagameSampleRun, TheSampleMissionsClockCountsAndTheScoreRisesWithTheKi
     PNGImage results;
     ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 300, &beforeKill));
     ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 1260, &afterCombo));
-    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 1800, &results));
+    ASSERT_TRUE(ReadFrame(kSharedFrames, &results));
     EXPECT_GT(inkColumns(beforeKill, 418, 430), 4) << "no score digit before the kill";
     EXPECT_EQ(inkColumns(beforeKill, 430, 452), 0) << "a second score digit before the kill";
     EXPECT_GT(inkColumns(afterCombo, 430, 452), 4) << "the score label has not risen after the kill";
@@ -1185,22 +1187,28 @@ TEST_F(KorvagameSampleRun, TheSampleMissionsClockCountsAndTheScoreRisesWithTheKi
 
 // The sample run as make run plays it: 3 s into the mission its text
 // pop-up shows the validate (OK) button and pauses the game; the scripted
-// tap on the button a few frames after the mission's frame 300 closes it, the clock runs
-// on and the end of the last power (the tempest) plays the victory:
-// cut-scene mode, then the title, and no defeat. The button's rectangle is
-// green in frame 300 and no longer in 360; the title's rectangle in the
-// last frame differs from frame 300's and shows the title's strokes (frames
-// of the mission's part of the run).
+// tap on the button a few frames after the mission's frame 300 closes it,
+// the clock runs on, and the powers bring down enough workers that the
+// mission's countdown runs out before the tower is finished: its end is
+// the victory, with cut-scene mode, then the title, and no defeat. The
+// button's rectangle is green in frame 300 and no longer in 360; the
+// title's rectangle in the last frame differs from frame 300's and shows
+// the title's strokes (frames of the mission's part of the run).
 TEST_F(KorvagameSampleRun, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
-    ASSERT_TRUE(RunSampleTouches(WalkFrames(1800), {"--capture", "frames"}));
+    ASSERT_TRUE(RunSampleTouches(std::to_string(kSharedFrames), {"--capture", "frames"}));
     const std::string log = Log();
-    // The victory follows the tempest's end.
+    // The countdown's end, after the last power, is the victory.
     std::string missing;
     const std::vector<std::string> order = {"[POPUP] : popup has been created with text \"missionintro1_objective\"",
-                                            "PowerManagerAI.onEndPower  Tempest\n", "[CUTSCENE] Cutscene mode on"};
+                                            "PowerManagerAI.onEndPower  Tempest\n",
+                                            "[EVENT] Event: event EndCountDown: condition reached",
+                                            "[CUTSCENE] Cutscene mode on", "Korva.SetGamePhase : Game Over"};
     EXPECT_TRUE(InOrder(log, order, &missing)) << missing << "\n" << log;
-    EXPECT_EQ(CountOf(log, "[CUTSCENE] Cutscene mode on"), 1) << log;
-    for (const char* other : {"event EndCountDown: condition reached", "event EndTowerBuilt: condition reached"}) {
+    for (const char* once : {"[CUTSCENE] Cutscene mode on", "event EndCountDown: condition reached",
+                             "Korva.SetGamePhase : Game Over"}) {
+        EXPECT_EQ(CountOf(log, once), 1) << once;
+    }
+    for (const char* other : {"event EndTowerBuilt: condition reached", "[TOWER] TowerBuilt"}) {
         EXPECT_EQ(log.find(other), std::string::npos) << other;
     }
 
@@ -1210,7 +1218,7 @@ TEST_F(KorvagameSampleRun, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     PNGImage last;
     ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 300, &popUp));
     ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 360, &afterTap));
-    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 1800, &last));
+    ASSERT_TRUE(ReadFrame(kSharedFrames, &last));
 
     // The button (2A6A3A drawn doubled) at the pop-up's centre, under the
     // text panel.
@@ -1240,7 +1248,7 @@ using KorvagameIdleRun = KorvagameTest;
 
 // The sample mission played idle: the menus, the pop-up's OK, then no
 // touch. Nothing is cast, so the workers finish the tower before the
-// mission's 60 s countdown runs out, and that is its one end: its event,
+// mission's 40 s countdown runs out, and that is its one end: its event,
 // cut-scene mode with the defeat title, the end report of a defeat (the
 // "architect" challenge is a defeat's), then the results screen, each
 // once. The mission's frame 2280 shows neither title nor results; the
@@ -1636,8 +1644,8 @@ TEST_F(KorvagameTest, TheMenusSetUpMakesTheHelpScreensAndReadsTheCredits) {
 // camera half a turn round the tower, then the camera goes back to its
 // tower view and rests there. Among the level frames captured up to the
 // mission's frame 540 (the arcane panels shown, not the pop-up, which
-// darkens the scene; the meteor shower's aiming view, from 19.3 s of
-// touches, comes later),
+// darkens the scene; the firewall's aiming view, from 19.2 s of touches,
+// comes later),
 // the band above the tower (rows 100 to 180, under no HUD part) of some
 // frame differs from the last one's in most pixels: the swing; the last two
 // agree: the camera at rest.
@@ -1704,21 +1712,24 @@ TEST_F(KorvagameSampleRun, TheSampleMissionOpensWithTheCameraIntroThenRestsOnThe
     EXPECT_GT(sky, 0.6) << "no sky over the resting view\n" << seen;
 }
 
-// The sample units' ragdolls: the pack carries the figure's and the
-// stone's skeletons, and every pooled unit builds its ragdolls from them at
-// the level's load; no ragdoll error is logged up to the run's end.
-// The program logs no line for a ragdoll built or used: that the sample's
-// workers build theirs and fall into them when blasted is checked on the
-// sample pack itself (CharacterRagdollSamplePack); here, that the run
-// loads both skeletons and no ragdoll fails to build.
+// The sample units' ragdolls: every pooled unit is made at the level's
+// load, each kind's pool whole, with the figure's and the stone's
+// skeletons its meshes are skinned over, from which it builds its
+// ragdolls; no skeleton fails to load and no ragdoll fails to build up to
+// the run's end. The program logs no line for a ragdoll built or used:
+// that the sample's workers build theirs and fall into them when blasted
+// is checked on the sample pack itself (CharacterRagdollSamplePack).
 TEST_F(KorvagameSampleRun, TheSampleUnitsLoadTheirSkeletonsWithoutARagdollError) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(660)));
     const std::string log = Log();
-    const size_t listed = log.find("- Skeletons:");
-    ASSERT_NE(listed, std::string::npos) << log;
-    const std::string line = log.substr(listed, log.find('\n', listed) - listed);
-    EXPECT_NE(line.find(" 2 files"), std::string::npos) << line;
-    for (const char* failure : {"[Ragdoll]", "Could not load skeleton", "Invalid joint name"}) {
+    for (const char* pool : {"12 Worker", "2 SuperWorker", "1 Supervisor", "2 Priest", "1 SuperPriest", "2 Urn",
+                             "1 SiegeTower", "2 Boat"}) {
+        EXPECT_EQ(CountOf(log, std::string("LoadEnemy: Pool of ") + pool + " created"), 1) << pool;
+    }
+    EXPECT_EQ(CountOf(log, "Registered AIModel 'CharacterRagdollAI'"), 1) << log;
+    for (const char* failure :
+         {"[Ragdoll]", "Could not load skeleton", "Invalid joint name", "Could not load resource 'UnitSkeleton'",
+          "Could not load resource 'UnitStoneSkeleton'"}) {
         EXPECT_EQ(log.find(failure), std::string::npos) << failure << "\n" << log;
     }
 }
@@ -1904,18 +1915,18 @@ TEST_F(KorvagameSampleRun, ThePriestsShieldsStayRoundThePriestsBeforeTheFirstPow
     EXPECT_FALSE(HasFailure()) << seen;
 }
 
-// The victory (the tempest's end, just before the mission's frame 1560)
+// The victory (the countdown's end, just before the mission's frame 2470)
 // plays the level's victory camera clip, the swing round the tower, under
-// the title; the results follow when it ends. The mission's frames 1620 to
-// 1740 show the island's green in the middle of the view, from a camera
+// the title; the results follow when it ends. The mission's frames 2520 to
+// 2640 show the island's green in the middle of the view, from a camera
 // that moves from one to the next.
 TEST_F(KorvagameSampleRun, TheVictoryCameraSwingsRoundTheTowerBeforeTheResults) {
-    ASSERT_TRUE(RunSampleTouches(WalkFrames(1740), {"--capture", "frames"}));
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(2640), {"--capture", "frames"}));
     const std::string log = Log();
     EXPECT_EQ(CountOf(log, "[CUTSCENE] Cutscene mode on"), 1) << log;
     EXPECT_EQ(log.find("[CUTSCENE] CutsceneManager: camera anim not found"), std::string::npos) << log;
     std::vector<PNGImage> frames;
-    for (int frame = kMenuWalkFrames + 1620; frame <= kMenuWalkFrames + 1740; frame += 60) {
+    for (int frame = kMenuWalkFrames + 2520; frame <= kMenuWalkFrames + 2640; frame += 60) {
         PNGImage image;
         ASSERT_TRUE(ReadFrame(frame, &image));
         frames.push_back(std::move(image));
@@ -1925,14 +1936,14 @@ TEST_F(KorvagameSampleRun, TheVictoryCameraSwingsRoundTheTowerBeforeTheResults) 
     for (size_t i = 0; i < frames.size(); ++i) {
         const double green =
             share(frames[i], [](const u8* p, u32, u32) { return p[1] > p[0] + 30 && p[1] > p[2] + 30; });
-        EXPECT_GT(green, 0.2) << "the mission's frame " << 1620 + 60 * i << " shows no island";
+        EXPECT_GT(green, 0.2) << "the mission's frame " << 2520 + 60 * i << " shows no island";
         if (i + 1 < frames.size()) {
             const PNGImage& next = frames[i + 1];
             const double moved = share(frames[i], [&](const u8* p, u32 x, u32 y) {
                 const u8* q = next.Pixel(x, y);
                 return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
             });
-            EXPECT_GT(moved, 0.2) << "the view stands still after the mission's frame " << 1620 + 60 * i;
+            EXPECT_GT(moved, 0.2) << "the view stands still after the mission's frame " << 2520 + 60 * i;
         }
     }
 }
@@ -1940,10 +1951,14 @@ TEST_F(KorvagameSampleRun, TheVictoryCameraSwingsRoundTheTowerBeforeTheResults) 
 // The sample's waves: the first two bring one of each walking kind and a
 // siege tower (the priests and the urn carrier on paths with stand
 // positions, the tower up its linked path once its block is built), all
-// before the tempest, and the powers bring units down. The boat mini-game's
-// HUD models load.
+// before the tempest, and the powers bring units down up to the tempest's
+// end. The loop's boat element comes next: the boat mini-game's HUD
+// models load and its offer's pop-up (a pale green timer disc over its
+// text, right of the tower) shows from just after the mission's frame 1620
+// and empties as the offer runs; the demo lets it run out, so the boats are
+// ignored and a malus wave follows.
 TEST_F(KorvagameSampleRun, TheSampleWavesBringEveryKindAndThePowersBringThemDown) {
-    ASSERT_TRUE(RunSampleTouches(WalkFrames(1800)));
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(2160), {"--capture", "frames"}));
     const std::string log = Log();
     const size_t tempest = log.find("launching power  Tempest");
     ASSERT_NE(tempest, std::string::npos) << log;
@@ -1955,15 +1970,43 @@ TEST_F(KorvagameSampleRun, TheSampleWavesBringEveryKindAndThePowersBringThemDown
         lastArrival = std::max(lastArrival, arrival);
     }
     // Each fall takes one from the active units: the powers cast after the
-    // last kind's arrival bring down at least as many units as there are
-    // kinds but one (the workers stay at the tower's steps to build).
+    // last kind's arrival bring down, by the tempest's end, at least as many
+    // units as there are kinds but one (the workers stay at the tower's
+    // steps to build).
+    const size_t tempestEnd = log.find("PowerManagerAI.onEndPower  Tempest\n", tempest);
+    ASSERT_NE(tempestEnd, std::string::npos) << log;
     int fallen = 0;
     const std::string fall = "onDestroy: remaining humans: ";
-    for (size_t at = log.find(fall, lastArrival); at != std::string::npos && at < tempest; at = log.find(fall, at + 1)) {
+    for (size_t at = log.find(fall, lastArrival); at != std::string::npos && at < tempestEnd;
+         at = log.find(fall, at + 1)) {
         ++fallen;
     }
     EXPECT_GE(fallen, 6) << log;
     for (const char* model : {"HUDMinigameBoatAI", "HUDInGameMiniGameBoat_PopUp"}) {
         EXPECT_EQ(log.find(std::string("Could not load resource '") + model + "'"), std::string::npos) << model;
-    }
+    }    std::string missing;
+    EXPECT_TRUE(
+        InOrder(log,
+                {"PowerManagerAI.onEndPower  Tempest\n", "Start marel boatminigame, with objective 1", "onDisplayPopUp",
+                 "ChallengeAI.onUpdateChallenge ignoreBoats 1", "onLaunchNewMalusWave: MalusWave: 1"},
+                &missing))
+        << missing << "\n"
+        << log;
+    EXPECT_EQ(CountOf(log, "onDisplayPopUp"), 1) << log;
+    // The disc's fill in the mission's frames 1620 (before the offer), 1680
+    // (full), 1920 (emptying) and 2160 (gone).
+    const auto pale = [](const u8* p) {
+        return std::abs(p[0] - 0xB4) < 20 && std::abs(p[1] - 0xDC) < 20 && std::abs(p[2] - 0xB4) < 20;
+    };
+    const auto disc = [&](int missionFrame) {
+        PNGImage image;
+        return ReadFrame(kMenuWalkFrames + missionFrame, &image) ? Share(image, {760, 240, 830, 300}, pale, 2) : -1.0;
+    };
+    EXPECT_LT(disc(1620), 0.05) << "the boats' offer before its wave";
+    const double full = disc(1680);
+    const double emptying = disc(1920);
+    EXPECT_GT(full, 0.8) << "no boats' offer";
+    EXPECT_GT(emptying, 0.2) << "the boats' offer is gone too soon";
+    EXPECT_LT(emptying, full - 0.2) << "the boats' offer does not run";
+    EXPECT_LT(disc(2160), 0.05) << "the boats' offer stays after it ran out";
 }

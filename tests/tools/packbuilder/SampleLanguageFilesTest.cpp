@@ -169,7 +169,11 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "lbl_priests_killed",
                            "lbl_siegetowers_killed",
                            "lbl_boats_killed",
-                           "missionintro1_victory"}) {
+                           "missionintro1_victory",
+                           "MINIGAME_BOAT_OFFER",
+                           "MINIGAME_BOAT_RESULT_A",
+                           "MINIGAME_BOAT_RESULT_B",
+                           "MINIGAME_BOAT_RESULT_C"}) {
         ids.push_back(id);
     }
     for (const char* arcane : {"Fire", "Water", "Earth", "Air"}) {

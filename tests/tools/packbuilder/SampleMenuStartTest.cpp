@@ -149,10 +149,10 @@ void MainAIRunningFromTheMenu::Run(bool demo, const std::string& listener) {
     EXPECT_EQ(flow.State(kMainAI), "GameRunning");
     EXPECT_GT(std::stof(flow.Var(kMainAI, "nCurrentTime").substr(2)), start);
     EXPECT_EQ(flow.TraceTexts("send u0 MissionManagerAI.onCountDownObjective("),
-              Texts{"send u0 MissionManagerAI.onCountDownObjective(n:60)"});
+              Texts{"send u0 MissionManagerAI.onCountDownObjective(n:40)"});
     const Texts shown = flow.TraceTexts("send u0 HUDInGame.onSetTextForHUD(");
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back(), "send u0 HUDInGame.onSetTextForHUD(s:00:56)");
+    EXPECT_EQ(shown.back(), "send u0 HUDInGame.onSetTextForHUD(s:00:36)");
     // The tower stands as the mission's construction tag says: the first
     // stair's three blocks show their state objects, the top stair none.
     EXPECT_EQ(flow.VarOf(tower.tower, "TowerAI", "bLoaded"), "b:1");

@@ -229,46 +229,21 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->Load());
     // Six objects, the player's marker, the merged group with its boxes, the
-    // colliders, the harbour group with its stones, the flood's boats
-    // (a group and two boxes) and the showcase row's units with their
-    // parts (5, 7, 5, 4, 4, 7 and the siege tower's 22).
+    // colliders, the harbour group with its stones and the flood's boats
+    // (a group and two boxes).
     ASSERT_EQ(scene->GetObjectCount(), 9u + sample_pack::kMergeGroupBoxes + std::size(sample_pack::kLevelColliders) +
-                                           sample_pack::kHarbourStones + 3u + 54u);
+                                           sample_pack::kHarbourStones + 3u);
     // The player's and the merged group's models' handlers and states are
     // compiled: only their script resources (no class registered here) are
     // missing.
     std::vector<std::string> carried(std::begin(sample_pack::kPlayerModels), std::end(sample_pack::kPlayerModels));
     carried.push_back("PeltoUtil_MergeChildrenAtLoad");
     carried.push_back("BoatMiniGame_StonesFeedBack");
-    carried.push_back(sample_pack::kShowcaseShowModel);
-    // The showcase row's kind models and the resources of the unit models'
-    // files, which this fixture does not write (their own test does).
-    std::vector<std::string> unitFiles = {"UnitFigure",
-                                          "UnitProp",
-                                          "UnitStone",
-                                          "UnitSiegeTower",
-                                          sample_pack::kUnitClipBankName,
-                                          sample_pack::kUnitSoundBankName};
-    for (const sample_pack::UnitKind& kind : sample_pack::kUnitKinds) {
-        unitFiles.push_back(kind.kindModel);
-        unitFiles.push_back(std::string("MAT_") + kind.type);
-    }
-    unitFiles.insert(unitFiles.end(), std::begin(sample_pack::kUrnParticleNames),
-                     std::end(sample_pack::kUrnParticleNames));
-    // Each of the row's 34 shapes (six figures, seven carried parts, the
-    // worker's and urn carrier's carried stones, the siege tower's 19
-    // parts) says its mesh is missing.
-    u32 rowShapes = 0;
     for (const auto& line : mLog.Lines()) {
-        if (line.text == "Could not load mesh instance data") {
-            ++rowShapes;
-            continue;
-        }
+        EXPECT_NE(line.text, "Could not load mesh instance data");
         // No texture class here: the terrain's root texture cannot load.
         if (line.text.rfind("Could not load", 0) == 0 && line.text.find("'L01_Terrain") == std::string::npos) {
-            bool handler = std::any_of(unitFiles.begin(), unitFiles.end(), [&line](const std::string& name) {
-                return line.text.find("'" + name + "'") != std::string::npos;
-            });
+            bool handler = false;
             for (const std::string& model : carried) {
                 for (const char* kind : {"_Handler_", "_State_"}) {
                     handler = handler || line.text.find(std::string("'") + model + kind) != std::string::npos;
@@ -277,7 +252,6 @@ TEST_F(SamplePack, TheLevelSceneHasAGroundALightAndItsOwnActiveCamera) {
             EXPECT_TRUE(handler) << line.text;
         }
     }
-    EXPECT_EQ(rowShapes, 34u);
 
     const Object* ground = scene->GetObjectByID(sample_pack::kLevelGroundID);
     ASSERT_NE(ground, nullptr);
@@ -389,80 +363,6 @@ TEST_F(SamplePack, TheLevelSceneHasTheFloodsTaggedBoatsAtSea) {
     ASSERT_NE(group->GetGroupAttributes(), nullptr);
     EXPECT_EQ(group->GetGroupAttributes()->GetChildCount(), 2u);
     scene->Release();
-}
-
-// The showcase row: one tagged unit of each walking kind and a siege tower
-// in a row in front of the tower, each carrying its kind model without CharacterAI (which
-// would hide and suspend it until the factory launched it), the workers
-// also the model that shows them, its figure wearing the
-// units' mesh and playing their clip bank, a carrier's load beside it.
-TEST_F(SamplePack, TheLevelSceneHasTheTaggedShowcaseRow) {
-    // The row's kind models, meshes and clips come with the unit models'
-    // files.
-    std::string error;
-    const sample_pack::PackFiles units = sample_pack::UnitModelFiles(&error);
-    ASSERT_FALSE(units.empty()) << error;
-    for (const auto& [path, bytes] : units) {
-        std::filesystem::create_directories(std::filesystem::path(mDir.File(path)).parent_path());
-        mDir.Write(path, std::string(bytes.begin(), bytes.end()));
-    }
-    ResourceFactory::RegisterClass(AnimClip::kType, &AnimClip::Create);
-    ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);
-    Scene* scene = mScenes.GetScene(String(sample_pack::kLevelSceneName));
-    ASSERT_NE(scene, nullptr);
-    ASSERT_TRUE(scene->Load());
-    ASSERT_EQ(std::size(sample_pack::kShowcaseUnits), 7u);
-    for (size_t i = 0; i < std::size(sample_pack::kShowcaseUnits); ++i) {
-        const sample_pack::ShowcaseUnit& unit = sample_pack::kShowcaseUnits[i];
-        SCOPED_TRACE(unit.tag);
-        EXPECT_EQ(std::string(unit.tag), std::string("Showcase_") + unit.type);
-        const Object* object = scene->GetTaggedObject(String(unit.tag));
-        ASSERT_NE(object, nullptr);
-        EXPECT_EQ(object->GetID(), sample_pack::kLevelShowcaseID + i * sample_pack::kShowcaseIDStride);
-        ExpectNear(object->GetTransform().GetTranslation(), unit.position, 1e-4f, "position");
-        const char* kindModel = nullptr;
-        for (const sample_pack::UnitKind& kind : sample_pack::kUnitKinds) {
-            if (std::string(kind.type) == unit.type) {
-                kindModel = kind.kindModel;
-            }
-        }
-        ASSERT_NE(kindModel, nullptr);
-        const AIController* controller = object->GetAIController();
-        ASSERT_NE(controller, nullptr);
-        const std::string type = unit.type;
-        const bool worker = type == "Worker" || type == "SuperWorker";
-        ASSERT_EQ(controller->GetInstanceCount(), worker ? 2u : 1u);
-        EXPECT_STREQ(controller->GetInstanceAt(0)->GetModel()->GetName().GetText(), kindModel);
-        if (worker) {
-            EXPECT_STREQ(controller->GetInstanceAt(1)->GetModel()->GetName().GetText(),
-                         sample_pack::kShowcaseShowModel);
-        }
-        EXPECT_NE(object->GetAttributes(Object::kAttributeSensor), nullptr);
-        const ObjectGroupAttributes* root = object->GetGroupAttributes();
-        ASSERT_NE(root, nullptr);
-        ASSERT_GE(root->GetChildCount(), 1u);
-        const ObjectGroupAttributes* holder = root->GetChildAt(0)->GetGroupAttributes();
-        ASSERT_NE(holder, nullptr);
-        if (type == "SiegeTower") {
-            // The body group holds the tower's parts.
-            ASSERT_NE(holder->GetChildAt(0)->GetGroupAttributes(), nullptr);
-            EXPECT_EQ(holder->GetChildAt(0)->GetGroupAttributes()->GetChildCount(), sample_pack::kSiegeTowerParts);
-            continue;
-        }
-        const bool carrier = type == "Worker" || type == "SuperWorker" || type == "Urn";
-        EXPECT_EQ(holder->GetChildCount() >= 2u, carrier || type == "Priest" || type == "SuperPriest");
-        const Object* figure = holder->GetChildAt(0);
-        const auto* shape = static_cast<ObjectShapeAttributes*>(figure->GetAttributes(Object::kAttributeShape));
-        ASSERT_NE(shape, nullptr);
-        ASSERT_NE(shape->GetMeshInstance()->GetMesh(), nullptr);
-        EXPECT_STREQ(shape->GetMeshInstance()->GetMesh()->GetName().GetText(), "UnitFigure");
-        ASSERT_NE(figure->GetAnimController(), nullptr);
-        ASSERT_NE(figure->GetAnimController()->GetAnimBank(), nullptr);
-        EXPECT_STREQ(figure->GetAnimController()->GetAnimBank()->GetName().GetText(), sample_pack::kUnitClipBankName);
-    }
-    scene->Release();
-    ResourceFactory::RegisterClass(AnimClip::kType, nullptr);
-    ResourceFactory::RegisterClass(AnimBank::kType, nullptr);
 }
 
 // The merged group carries the merge model and holds the sample boxes,

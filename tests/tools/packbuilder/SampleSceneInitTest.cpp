@@ -238,16 +238,16 @@ void MainAISceneInitSample::RunIntoGameRunning(bool demo, const std::string& lis
     flow.RunFor(2.5f);
     EXPECT_EQ(flow.State(kMainAI), "GameRunning");
     EXPECT_GT(std::stof(flow.Var(kMainAI, "nCurrentTime").substr(2)), start);
-    // The mission's first event starts the 60 s countdown, which counts
+    // The mission's first event starts the 40 s countdown, which counts
     // down with the played time.
     EXPECT_EQ(flow.TraceTexts("send u0 MissionManagerAI.onCountDownObjective("),
-              Texts{"send u0 MissionManagerAI.onCountDownObjective(n:60)"});
+              Texts{"send u0 MissionManagerAI.onCountDownObjective(n:40)"});
     EXPECT_EQ(flow.TraceTexts("send u0 HUDInGame.onSetObjectiveType("),
-              Texts{"send u0 HUDInGame.onSetObjectiveType(s:Countdown, s:00:59)"});
+              Texts{"send u0 HUDInGame.onSetObjectiveType(s:Countdown, s:00:39)"});
     const Texts shown = flow.TraceTexts("send u0 HUDInGame.onSetTextForHUD(");
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front(), "send u0 HUDInGame.onSetTextForHUD(s:00:59)");
-    EXPECT_EQ(shown.back(), "send u0 HUDInGame.onSetTextForHUD(s:00:56)");
+    EXPECT_EQ(shown.front(), "send u0 HUDInGame.onSetTextForHUD(s:00:39)");
+    EXPECT_EQ(shown.back(), "send u0 HUDInGame.onSetTextForHUD(s:00:36)");
 }
 
 TEST_F(MainAISceneInitSample, TheLoadedSampleMissionRunsInNormalPlay) {

@@ -132,12 +132,11 @@ TEST(SamplePackTriggerSettings, LoadsAFourEventMissionWithoutWarnings) {
     }
 }
 
-// The sample mission starts a 60 s countdown at step 1 and moves to step 2
-// 3 s later; step 2 shows the text popup with its validate button, plays
-// the victory when the tempest ends and holds the interim power manager
-// events (fury for the fire and air ultimates, the curse at the tempest's
-// end). The player's model sets up and starts the power manager, so
-// nothing in the mission does it again.
+// The sample mission starts a 40 s countdown at step 1 and moves to step 2
+// 3 s later; step 2 shows the text popup with its validate button and
+// holds the mission's two endings: the countdown's end is the victory, the
+// tower built the defeat. The player's model sets up and starts the power
+// manager, so nothing in the mission does it again.
 TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStepTwo) {
     const sample_pack::PackFiles events = sample_pack::TriggerSettingsFiles();
     ASSERT_EQ(events.size(), 1u);
@@ -149,13 +148,12 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
     ASSERT_NE(mission, flow.end()) << error;
 
     // Each current event's actions as "object model.handler(arguments)",
-    // the showcase row's and the camera intro's left out.
+    // the camera intro's left out.
     using Calls = std::map<std::string, std::vector<std::string>>;
     const auto calls = [](const EventManager& manager) {
         Calls found;
         for (const auto& entry : manager.GetCurrentEvents()) {
-            if (entry.second->GetName().rfind("Showcase", 0) == 0 ||
-                entry.second->GetName().rfind("CameraIntro", 0) == 0) {
+            if (entry.second->GetName().rfind("CameraIntro", 0) == 0) {
                 continue;
             }
             for (const auto& action : entry.second->GetActions()) {
@@ -206,12 +204,11 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
         for (const auto& line : host.GetLog().Lines()) {
             EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
         }
-        // Besides the showcase row's four and the camera intro's two
-        // (their own tests below).
-        ASSERT_EQ(manager->GetEventCount(), 15u);
+        // The camera intro's two among them (its own test below).
+        ASSERT_EQ(manager->GetEventCount(), 7u);
         // The player comes first: only the later arguments reach the handler.
         EXPECT_EQ(calls(*manager),
-                  (Calls{{"CountDown", {"USER MissionManagerAI.onCountDownObjective(0, 60)"}},
+                  (Calls{{"CountDown", {"USER MissionManagerAI.onCountDownObjective(0, 40)"}},
                          {"TextPopUpDelay", {"USER MissionManagerAI.onSetGameStepWithDelay(0, 3, 2)"}}}));
         for (const auto& entry : manager->GetCurrentEvents()) {
             EXPECT_EQ(entry.second->GetGameStep(), 1u) << entry.first;
@@ -227,72 +224,10 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
                 {"TextPopUp",
                  {"USER GenericPopupAI.onCreatePopup(0, 2, 'missionintro1_objective', 0.3, 5)",
                   "USER HUDKinectValidateButtonAI.onDisplayButton(0)"}},
-                {"Victory", {"USER CutsceneManager.onEndGame(1, true)"}},
-                {"SampleFury",
-                 {"Player1 PowerManagerAI.onIncreaseFury(1, 60, 0)", "Player1 PowerManagerAI.onIncreaseFury(1, 60, 0)",
-                  "Player1 PowerManagerAI.onIncreaseFury(1, 60, 2)",
-                  "Player1 PowerManagerAI.onIncreaseFury(1, 60, 2)"}},
-                {"EndCountDown", {"USER CutsceneManager.onEndGame(1, false)"}},
-                {"EndTowerBuilt", {"USER CutsceneManager.onEndGame(1, false)"}},
-                {"SampleCurse", {"Player1 PowerManagerAI.onCursePower(1, 'Fireball')"}},
-                {"SampleEndOfGame", {"Player1 PowerManagerAI.onEndGame(1)", "Player1 PowerManagerAI.onReset(1)"}}}));
+                {"EndCountDown", {"USER CutsceneManager.onEndGame(1, true)"}},
+                {"EndTowerBuilt", {"USER CutsceneManager.onEndGame(1, false)"}}}));
         EventManager::DestroyInstance();
     }
-}
-
-// The showcase row's events at step 1: its two workers shown and its six
-// units started through their kind models at once; the first fireball
-// hits four of them and the siege tower, puts the urn down and freezes
-// the supervisor, the first firewall thaws it and breaks the tower, the
-// first meteor shower hits the supervisor; every
-// action goes to a tagged unit of player 1, a hit with the power as its
-// one argument.
-TEST(SamplePackTriggerSettings, TheShowcaseRowIsStartedHitFrozenThawedAndHitAgain) {
-    SampleMissionEvents events;
-    ASSERT_NO_FATAL_FAILURE(events.Load());
-    ScriptTestHost& host = events.engine.Host();
-    EventManager* manager = events.manager;
-    // Per event: "<object> <model>.<handler>(<arguments>)". The start is
-    // current at step 1, the hits from step 2 (the text pop-up's step) on.
-    std::map<std::string, std::vector<std::string>> actions;
-    const auto collect = [&](u32 step) {
-        for (const auto& entry : manager->GetCurrentEvents()) {
-            if (entry.second->GetName().rfind("Showcase", 0) == 0) {
-                EXPECT_EQ(entry.second->GetGameStep(), step) << entry.second->GetName();
-            }
-        }
-        for (auto& [name, lines] : events.PlayerOneActions("Showcase")) {
-            actions[name].insert(actions[name].end(), lines.begin(), lines.end());
-        }
-    };
-    collect(1);
-    {
-        ScriptTestHost::Scope scope(host);
-        manager->SetGameStep(2);
-    }
-    collect(2);
-    using Lines = std::vector<std::string>;
-    EXPECT_EQ(actions["ShowcaseStart"],
-              (Lines{"Showcase_Worker ObjectFadeAI.onSetVisible(true)",
-                     "Showcase_SuperWorker ObjectFadeAI.onSetVisible(true)",
-                     "Showcase_Worker CharacterWorkerAI.onStart(false)",
-                     "Showcase_SuperWorker CharacterSuperWorkerAI.onStart(false, 0, 2)",
-                     "Showcase_Urn CharacterUrn.onStart(5)", "Showcase_Priest CharacterPriestAI.onStart(0, 0, 0, 0, 1)",
-                     "Showcase_SuperPriest CharacterSuperPriestAI.onStart(1, 0, 1, 4)",
-                     "Showcase_Supervisor CharacterSupervisorAI.onStart(2, 1)",
-                     "Showcase_SiegeTower CharacterWoodTowerAI.onStart(2, 1, 0)"}));
-    EXPECT_EQ(actions["ShowcaseHits"],
-              (Lines{"Showcase_Worker CharacterWorkerAI.onHit(2)", "Showcase_Priest CharacterPriestAI.onHit(1)",
-                     "Showcase_SuperPriest CharacterSuperPriestAI.onHit(8)",
-                     "Showcase_SuperWorker CharacterSuperWorkerAI.onHit(99)",
-                     "Showcase_SuperWorker CharacterSuperWorkerAI.onRagdollAnimateSecondaryObject()",
-                     "Showcase_Urn CharacterUrn.onPutUrn()", "Showcase_Supervisor CharacterSupervisorAI.onFrozen()",
-                     "Showcase_SiegeTower CharacterWoodTowerAI.onHit(1)"}));
-    EXPECT_EQ(actions["ShowcaseThaw"], (Lines{"Showcase_Supervisor CharacterSupervisorAI.onEndFrozen()",
-                                              "Showcase_SiegeTower CharacterWoodTowerAI.onHit(8)"}));
-    EXPECT_EQ(actions["ShowcaseLastHit"], (Lines{"Showcase_Supervisor CharacterSupervisorAI.onHit(9)"}));
-    EXPECT_EQ(actions.size(), 4u);
-    EventManager::DestroyInstance();
 }
 
 // The camera intro: at step 1 player 1's camera saves its tower view
