@@ -488,8 +488,8 @@ inline OVXX::AIResults<2> getItemPriceWithRealMoney(const OVXX::AIVariable& nSho
     return OVXX::InvokePlugin<2>(getItemPriceWithRealMoneyFn, nShopId);
 }
 // The store's answer comes later to the listener InitShop named.
-inline void LaunchBuyItemRequest(const OVXX::AIVariable& nShopId) {
-    OVXX::InvokePlugin<0>(LaunchBuyItemRequestFn, nShopId);
+inline OVXX::AIVariable LaunchBuyItemRequest(const OVXX::AIVariable& nShopId) {
+    return OVXX::InvokePlugin<1>(LaunchBuyItemRequestFn, nShopId);
 }
 }  // namespace PeltoShop
 
