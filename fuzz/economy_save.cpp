@@ -30,21 +30,14 @@ using shop_fixtures::kModel;
 
 // Shop ids: 1 Pack_Once, 2 Pack_Sub, 3 Pack_Cheap (Korvas); 12 Pack_Store,
 // 13 Korvas1200 (store). The counters count the grants.
-const char* const kEcoModel =
-    "<EcoModel>\n"
-    "  <History DictionaryName=\"PurchaseHistory\"/>\n"
-    "  <VirtualMoneyList>\n"
-    "    <VirtualMoney Name=\"Korvas\" DictionaryName=\"InApp\"/>\n"
-    "    <VirtualMoney Name=\"Gems\"/>\n"
-    "  </VirtualMoneyList>\n"
-    "  <PeltoShopItems>\n"
-    "    <PeltoShopItem PeltoShopId=\"1\" PackId=\"Pack_Once\" MoneyUsed=\"Korvas\" Cost=\"10\"/>\n"
-    "    <PeltoShopItem PeltoShopId=\"2\" PackId=\"Pack_Sub\" MoneyUsed=\"Korvas\" Cost=\"5\"/>\n"
-    "    <PeltoShopItem PeltoShopId=\"3\" PackId=\"Pack_Cheap\" MoneyUsed=\"Korvas\" Cost=\"1\"/>\n"
-    "    <PeltoShopItem PeltoShopId=\"12\" PackId=\"Pack_Store\" MoneyUsed=\"RealMoney\"/>\n"
-    "    <PeltoShopItem PeltoShopId=\"13\" PackId=\"Korvas1200\" MoneyUsed=\"RealMoney\"/>\n"
-    "  </PeltoShopItems>\n"
-    "</EcoModel>\n";
+std::string EcoModel() {
+    using shop_fixtures::ShopItem;
+    return shop_fixtures::EcoModelWith(
+        {ShopItem("1", "Pack_Once", "Korvas", "10"), ShopItem("2", "Pack_Sub", "Korvas", "5"),
+         ShopItem("3", "Pack_Cheap", "Korvas", "1"), ShopItem("12", "Pack_Store", "RealMoney"),
+         ShopItem("13", "Korvas1200", "RealMoney")},
+        true, shop_fixtures::MoneyLine("Gems", ""));
+}
 
 const char* const kPacks =
     "<PackDescription DictionaryName=\"InApp\">\n"
@@ -124,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     flow.Tick();
     flow.RunAs("FakePlatformAI", [] { peltoSave::loadStoredUserSettings(); });
 
-    shop_fixtures::InstallCatalogue(flow, shop_fixtures::Catalogue(kEcoModel, kPacks));
+    shop_fixtures::InstallCatalogue(flow, shop_fixtures::Catalogue(EcoModel(), kPacks));
     shop_fixtures::InstallMarketDocuments(flow);
     // The store counts what it is asked and answers only through the stream.
     float requested[2] = {0, 0};
@@ -170,7 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 flow.Send(kModel, "onProductBought", {Arg::Number(kIds[a % 8]), Flag(b)});
                 break;
             case 1:
-                flow.Send(kModel, "onUnlockPack", {Arg::Text("Fuzz"), pack});
+                // A store pack given away is no purchase: not counted, not given.
+                flow.Send(kModel, "onUnlockPack",
+                          {Arg::Text("Fuzz"), a % 6 == 4 ? Arg::Text("Pack_Nope") : pack});
                 break;
             case 2:
                 flow.Send(kModel, "onAddVirtualMoneyFromGift",

@@ -1136,19 +1136,9 @@ int InAppManagerAI::onBuyBasket(int, const AIVariable*) {
             S("[PeltoShop] There is already a transaction still in progress. New transaction aborted."));
         const AIVariable listeners = Var("tBasketBoughtListeners");
         while (!table.isEmpty(basket).IsTrue()) {
-            const AIVariable first = table.getFirst(basket);
-            const std::string text = TextOf(first);
-            const AIVariable pack = first.type == AIVariable::kTypeString ? S(text.c_str()) : first;
-            table.removeFirst(basket);
-            const bool last = table.isEmpty(basket).IsTrue();
-            const float size = Size(listeners);
-            for (float i = 0.0f; i + 1.0f < size; i += 2.0f) {
-                if (last) {
-                    user.sendEvent(GetLinkedUser(), At(listeners, i), At(listeners, i + 1.0f), pack, B(false), B(true));
-                } else {
-                    user.sendEvent(GetLinkedUser(), At(listeners, i), At(listeners, i + 1.0f), pack, B(false));
-                }
-            }
+            std::string text;
+            const AIVariable pack = takeBasketPack(&text);
+            notifyPairs(listeners, pack, false, B(table.isEmpty(basket).IsTrue()));
         }
         return 0;
     }
@@ -1157,14 +1147,21 @@ int InAppManagerAI::onBuyBasket(int, const AIVariable*) {
     return 0;
 }
 
+AIVariable InAppManagerAI::takeBasketPack(std::string* text) {
+    const AIVariable basket = Var("tBasketOfPack");
+    const AIVariable first = table.getFirst(basket);
+    // A copy: the table's text goes with its item.
+    *text = TextOf(first);
+    const AIVariable pack = first.type == AIVariable::kTypeString ? S(text->c_str()) : first;
+    table.removeFirst(basket);
+    return pack;
+}
+
 bool InAppManagerAI::buyNextBasketPack() {
     const AIVariable basket = Var("tBasketOfPack");
     while (!table.isEmpty(basket).IsTrue()) {
-        // A copy: the table's text goes with its item.
-        const AIVariable first = table.getFirst(basket);
-        const std::string text = TextOf(first);
-        const AIVariable pack = first.type == AIVariable::kTypeString ? S(text.c_str()) : first;
-        table.removeFirst(basket);
+        std::string text;
+        const AIVariable pack = takeBasketPack(&text);
         if (tryToBuyPack(pack, B(table.isEmpty(basket).IsTrue()))) {
             return true;
         }
@@ -1481,43 +1478,45 @@ void InAppManagerAI::warnProductBoughtListener(const AIVariable& sPackId, const 
     if (success) {
         OVXX::log.message(Join(S("[PeltoShop] Pack "), sPackId, S(" is now accessible!")));
     }
-    const float size = Size(listeners);
+    notifyPairs(listeners, sPackId, success, vExtra);
+}
+
+void InAppManagerAI::notifyPairs(const AIVariable& tListeners, const AIVariable& sPackId, bool bSuccess,
+                                 const AIVariable& vExtra) {
+    const float size = Size(tListeners);
     for (float i = 0.0f; i + 1.0f < size; i += 2.0f) {
         if (vExtra.IsTrue()) {
-            user.sendEvent(GetLinkedUser(), At(listeners, i), At(listeners, i + 1.0f), sPackId, B(success), vExtra);
+            user.sendEvent(GetLinkedUser(), At(tListeners, i), At(tListeners, i + 1.0f), sPackId, B(bSuccess), vExtra);
         } else {
-            user.sendEvent(GetLinkedUser(), At(listeners, i), At(listeners, i + 1.0f), sPackId, B(success));
+            user.sendEvent(GetLinkedUser(), At(tListeners, i), At(tListeners, i + 1.0f), sPackId, B(bSuccess));
         }
     }
 }
 
 // [SECTION] Listener lists
 
+void InAppManagerAI::addPair(const AIVariable& tList, int argumentCount, const AIVariable* arguments) {
+    table.add(tList, model_helpers::Arg(argumentCount, arguments, 0));
+    table.add(tList, model_helpers::Arg(argumentCount, arguments, 1));
+}
+
 int InAppManagerAI::onRegisterGiftGivenListener(int argumentCount, const AIVariable* arguments) {
-    const AIVariable list = Var("tGiftGivenListeners");
-    table.add(list, model_helpers::Arg(argumentCount, arguments, 0));
-    table.add(list, model_helpers::Arg(argumentCount, arguments, 1));
+    addPair(Var("tGiftGivenListeners"), argumentCount, arguments);
     return 0;
 }
 
 int InAppManagerAI::onRegisterProductBoughtListener(int argumentCount, const AIVariable* arguments) {
-    const AIVariable list = Var("tProductBoughtListeners");
-    table.add(list, model_helpers::Arg(argumentCount, arguments, 0));
-    table.add(list, model_helpers::Arg(argumentCount, arguments, 1));
+    addPair(Var("tProductBoughtListeners"), argumentCount, arguments);
     return 0;
 }
 
 int InAppManagerAI::onRegisterBasketBoughtListener(int argumentCount, const AIVariable* arguments) {
-    const AIVariable list = Var("tBasketBoughtListeners");
-    table.add(list, model_helpers::Arg(argumentCount, arguments, 0));
-    table.add(list, model_helpers::Arg(argumentCount, arguments, 1));
+    addPair(Var("tBasketBoughtListeners"), argumentCount, arguments);
     return 0;
 }
 
 int InAppManagerAI::onRegisterContentRestoredListener(int argumentCount, const AIVariable* arguments) {
-    const AIVariable list = Var("tContentRestoredListeners");
-    table.add(list, model_helpers::Arg(argumentCount, arguments, 0));
-    table.add(list, model_helpers::Arg(argumentCount, arguments, 1));
+    addPair(Var("tContentRestoredListeners"), argumentCount, arguments);
     return 0;
 }
 

@@ -21,6 +21,8 @@
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside FlowModelHost::RunAs.
 
+#include <string>
+
 #include "SDK/OVXXSDK.h"
 
 class InAppManagerAI : public OVXX::AIModel {
@@ -184,6 +186,13 @@ private:
     // Starts the basket's next pack that passes its checks, reporting the
     // refused ones; false when the basket ran out.
     bool buyNextBasketPack();
+    // The basket's first pack, taken out of it; *text keeps its text.
+    OVXX::AIVariable takeBasketPack(std::string* text);
+    // Sends (pack, success) to each pair of the list, and vExtra when true.
+    void notifyPairs(const OVXX::AIVariable& tListeners, const OVXX::AIVariable& sPackId, bool bSuccess,
+                     const OVXX::AIVariable& vExtra);
+    // Appends the (model, handler) pair of the arguments.
+    void addPair(const OVXX::AIVariable& tList, int argumentCount, const OVXX::AIVariable* arguments);
     // The pass of the first store product paid outside a purchase.
     void startQueuedProduct();
     // idle, or the pass of a store product still waiting.

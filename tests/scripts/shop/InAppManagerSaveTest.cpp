@@ -48,6 +48,13 @@ void Load(PurchaseHost& host, const Environment& environment) {
     host.flow.RunAs("FakePlatformAI", [] { ASSERT_TRUE(peltoSave::loadStoredUserSettings().IsTrue()); });
 }
 
+// A fresh host started on the stored environment.
+void StartFrom(PurchaseHost& host, const Environment& environment) {
+    UseSaving(host);
+    host.StartPurchases(false);
+    Load(host, environment);
+}
+
 std::vector<std::string> Described(const Environment& environment) {
     std::vector<std::string> lines;
     for (const auto& [name, value] : environment) {
@@ -73,9 +80,7 @@ TEST(InAppManagerSave, PurchaseSurvivesARestartAndItsRestore) {
         ASSERT_FALSE(saved.empty());
     }
     PurchaseHost fresh;
-    UseSaving(fresh);
-    fresh.StartPurchases(false);
-    Load(fresh, saved);
+    StartFrom(fresh, saved);
     EXPECT_EQ(fresh.Balance(), "n:400");
     EXPECT_EQ(fresh.Flag("Item_A"), "b:1");
     EXPECT_EQ(fresh.History("Pack_Unlock"), "b:1");
@@ -118,9 +123,7 @@ TEST(InAppManagerSave, RefusedSaveLeavesTheStoredEnvironmentAsItWas) {
     }
     EXPECT_EQ(Described(after), Described(before));
     PurchaseHost fresh;
-    UseSaving(fresh);
-    fresh.StartPurchases(false);
-    Load(fresh, after);
+    StartFrom(fresh, after);
     EXPECT_EQ(fresh.Balance(), "n:500");
     EXPECT_EQ(fresh.Flag("Item_A"), "nil");
     EXPECT_EQ(fresh.History("Pack_Unlock"), "nil");
@@ -142,9 +145,7 @@ TEST(InAppManagerSave, StoreAnswerLostWithTheHostGrantsNothing) {
         saved = host.flow.EnvironmentVariables(kEnvironment);
     }
     PurchaseHost fresh;
-    UseSaving(fresh);
-    fresh.StartPurchases(false);
-    Load(fresh, saved);
+    StartFrom(fresh, saved);
     EXPECT_EQ(fresh.Balance(), "n:500");
     // The answer replayed to the new instance asked nothing of it.
     fresh.flow.Send(kModel, "onProductBought", {Arg::Number(12), Arg::Boolean(true)});

@@ -33,32 +33,26 @@ inline constexpr const char* kSaveRequest = "send u0 SaveAI.onSaveEnvironement(s
 
 inline shop_fixtures::Catalogue PurchaseCatalogue() {
     using shop_fixtures::ShopItem;
-    std::string eco =
-        "<EcoModel>\n"
-        "  <History DictionaryName=\"PurchaseHistory\"/>\n"
-        "  <VirtualMoneyList>\n"
-        "    <VirtualMoney Name=\"Korvas\" DictionaryName=\"InApp\"/>\n"
-        "    <VirtualMoney Name=\"Gems\"/>\n"
-        "  </VirtualMoneyList>\n"
-        "  <PeltoShopItems>\n";
-    eco += ShopItem("1", "Pack_Consumable_Shield1", "Korvas", "100");
-    eco += ShopItem("2", "Pack_Passive_FireRegen_Level1", "Korvas", "250");
-    eco += ShopItem("3", "Korvas1000", "RealMoney");
-    eco += ShopItem("10", "Pack_Unlock", "Korvas", "100");
-    eco += ShopItem("11", "Pack_Set2", "Korvas", "10");
-    eco += ShopItem("12", "Korvas1200", "RealMoney");
-    eco += ShopItem("13", "Pack_Store", "RealMoney");
-    eco += ShopItem("14", "Pack_Add5", "Korvas", "10");
-    eco += ShopItem("15", "Pack_Money", "Korvas", "10");
-    eco += ShopItem("16", "Pack_Outer", "Korvas", "10");
-    eco += ShopItem("17", "Pack_Big", "Korvas", "10");
-    eco += ShopItem("18", "Pack_Gems", "Korvas", "10");
-    eco += ShopItem("19", "Pack_NeedsPack", "Korvas", "10");
-    eco += ShopItem("20", "Pack_NeedsSetting", "Korvas", "10");
-    eco += ShopItem("21", "Pack_NoContent", "Korvas", "10");
-    eco += ShopItem("22", "Pack_Loop", "Korvas", "10");
-    eco += ShopItem("23", "Pack_Free", "Korvas", "0");
-    eco += "  </PeltoShopItems>\n</EcoModel>\n";
+    const std::vector<std::string> items = {
+        ShopItem("1", "Pack_Consumable_Shield1", "Korvas", "100"),
+        ShopItem("2", "Pack_Passive_FireRegen_Level1", "Korvas", "250"),
+        ShopItem("3", "Korvas1000", "RealMoney"),
+        ShopItem("10", "Pack_Unlock", "Korvas", "100"),
+        ShopItem("11", "Pack_Set2", "Korvas", "10"),
+        ShopItem("12", "Korvas1200", "RealMoney"),
+        ShopItem("13", "Pack_Store", "RealMoney"),
+        ShopItem("14", "Pack_Add5", "Korvas", "10"),
+        ShopItem("15", "Pack_Money", "Korvas", "10"),
+        ShopItem("16", "Pack_Outer", "Korvas", "10"),
+        ShopItem("17", "Pack_Big", "Korvas", "10"),
+        ShopItem("18", "Pack_Gems", "Korvas", "10"),
+        ShopItem("19", "Pack_NeedsPack", "Korvas", "10"),
+        ShopItem("20", "Pack_NeedsSetting", "Korvas", "10"),
+        ShopItem("21", "Pack_NoContent", "Korvas", "10"),
+        ShopItem("22", "Pack_Loop", "Korvas", "10"),
+        ShopItem("23", "Pack_Free", "Korvas", "0"),
+    };
+    const std::string eco = shop_fixtures::EcoModelWith(items, true, shop_fixtures::MoneyLine("Gems", ""));
     const std::string unlock = "<Content><GameplayItem ItemId=\"";
     std::vector<std::string> packs = {
         "<Pack PackId=\"Pack_Consumable_Shield1\" StoreHistory=\"false\"><Content><GameplayItem "
