@@ -98,7 +98,7 @@ const OVXX::HandlerDescriptor* InAppManagerAI::GetHandlers() {
 const OVXX::VariableDescriptor* InAppManagerAI::GetVariables() {
     using namespace model_helpers;
     // htProductIdByShopId, htShopIdByProductId and htNotificationDisplayNb
-    // are declared and never used.
+    // are declared and never used; nWaitStartTime is the model's own.
     static constexpr OVXX::VariableDescriptor kVariables[] = {{"xPromos", kXml},
                                                               {"bWaitSave", kBoolean},
                                                               {"tPromoPack", kTable},

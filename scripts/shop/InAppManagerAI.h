@@ -4,9 +4,17 @@
 // the packs the shop sells (shop ids, prices, contents), the queries on
 // them, the purchases and the day's promotions.
 //
-// The declaration is whole (5 states, 32 handlers, 51 variables). onInit
+// The declaration is whole (5 states, 32 handlers, 52 variables). onInit
 // reads the economy's documents into the catalogue tables, which the
 // queries only read; a shop reset makes a new instance.
+//
+// Transactions run one at a time through the states: idle -> buying ->
+// saveBuying -> idle for a purchase, idle -> saveGift -> idle for a gift,
+// idle -> restoreContent -> idle for the restore of the history. A store
+// request's id waits in tPendingStoreRequests for its one answer; a paid
+// product that is not the running one waits in
+// tPeltoShopItemWaitingToBeUnlocked for a pass of its own. Waits have no
+// time-out; nWaitStartTime dates the current one for its single warning.
 //
 // Catalogue layouts:
 //   tPackPriceData     per pack: money name ("RealMoney" for the store), price
