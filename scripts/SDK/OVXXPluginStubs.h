@@ -487,6 +487,10 @@ inline OVXX::AIVariable GetDownloadedXml(const OVXX::AIVariable& sAIModelName, c
 inline OVXX::AIResults<2> getItemPriceWithRealMoney(const OVXX::AIVariable& nShopId) {
     return OVXX::InvokePlugin<2>(getItemPriceWithRealMoneyFn, nShopId);
 }
+// The store's answer comes later to the listener InitShop named.
+inline OVXX::AIVariable LaunchBuyItemRequest(const OVXX::AIVariable& nShopId) {
+    return OVXX::InvokePlugin<1>(LaunchBuyItemRequestFn, nShopId);
+}
 }  // namespace PeltoShop
 
 // The bolt renderers of the lightning bolt power.

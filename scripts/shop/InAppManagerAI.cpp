@@ -8,11 +8,17 @@
 // [SECTION] Saved economy state
 // [SECTION] Pack checks
 // [SECTION] Query handlers
-// [SECTION] Promotions, purchases, gifts
+// [SECTION] Promotions
+// [SECTION] Transactions
+// [SECTION] Listener lists
+// [SECTION] Gifts and the history restore
 
 #include "shop/InAppManagerAI.h"
 
 #include <cmath>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
@@ -92,7 +98,7 @@ const OVXX::HandlerDescriptor* InAppManagerAI::GetHandlers() {
 const OVXX::VariableDescriptor* InAppManagerAI::GetVariables() {
     using namespace model_helpers;
     // htProductIdByShopId, htShopIdByProductId and htNotificationDisplayNb
-    // are declared and never used.
+    // are declared and never used; nWaitStartTime is the model's own.
     static constexpr OVXX::VariableDescriptor kVariables[] = {{"xPromos", kXml},
                                                               {"bWaitSave", kBoolean},
                                                               {"tPromoPack", kTable},
@@ -108,6 +114,7 @@ const OVXX::VariableDescriptor* InAppManagerAI::GetVariables() {
                                                               {"xEcoModelName", kXml},
                                                               {"xPackContents", kXml},
                                                               {"bHistoryEnable", kBoolean},
+                                                              {"nWaitStartTime", kNumber},
                                                               {"tPackPriceData", kTable},
                                                               {"htPackIdByShopId", kHashtable},
                                                               {"htShopIdByPackId", kHashtable},
@@ -195,6 +202,30 @@ bool IsExactlyTrue(const AIVariable& value) {
     return value.type == AIVariable::kTypeBoolean && value.GetBoolean();
 }
 
+bool IsExactlyFalse(const AIVariable& value) {
+    return value.type == AIVariable::kTypeBoolean && !value.GetBoolean();
+}
+
+// A value as log lines show it: booleans "true" or "false".
+AIVariable Shown(const AIVariable& value) {
+    if (value.type == AIVariable::kTypeBoolean) {
+        return S(value.GetBoolean() ? "true" : "false");
+    }
+    return value;
+}
+
+// A script value as the text a pack id or a name is compared by.
+std::string TextOf(const AIVariable& value) {
+    const char* text = value.type == AIVariable::kTypeString || value.type == AIVariable::kTypeNumber
+                           ? value.ToString()
+                           : nullptr;
+    return text != nullptr ? text : "";
+}
+
+bool IsText(const AIVariable& value) {
+    return value.type == AIVariable::kTypeString && value.ToString()[0] != '\0';
+}
+
 // The attribute's value, nil when the element or the attribute is missing.
 AIVariable Attribute(const AIVariable& element, const char* name) {
     const AIVariable attribute = xml.getElementAttributeWithName(element, S(name));
@@ -239,7 +270,6 @@ void InAppManagerAI::Set(const char* name, const AIVariable& value) {
 
 // [SECTION] States
 
-// The transaction states rest until the purchases fill them.
 int InAppManagerAI::idle_onEnter() {
     return 0;
 }
@@ -249,39 +279,136 @@ int InAppManagerAI::idle_onLoop() {
 int InAppManagerAI::idle_onLeave() {
     return 0;
 }
+
 int InAppManagerAI::buying_onEnter() {
+    Set("nWaitStartTime", application.getTotalFrameTime());
+    // A store product paid outside a purchase comes in paid.
+    if (!Var("bWaitingForTransationEnd").IsTrue()) {
+        return 0;
+    }
+    const AIVariable pack = Var("sCurrentPackToBuy");
+    const AIVariable priceAt = hashtable.get(Var("htPackPriceIndexByPackId"), pack);
+    const AIVariable prices = Var("tPackPriceData");
+    const AIVariable money = At(prices, priceAt.ToNumber());
+    if (money == kRealMoney) {
+        requestStorePurchase();
+        return 0;
+    }
+    payWithVirtualMoney(money, At(prices, priceAt.ToNumber() + 1.0f));
+    // Paid and applied in the same step: any save holds both or neither.
+    if (Var("bLastTransactionSucess").IsTrue()) {
+        unlockPackContent(pack, OVXX::kNil);
+    }
     return 0;
 }
+
 int InAppManagerAI::buying_onLoop() {
+    const AIVariable pack = Var("sCurrentPackToBuy");
+    if (Var("bWaitingForTransationEnd").IsTrue()) {
+        warnLongWait(Join(S("the store's answer for pack "), pack));
+        return 0;
+    }
+    if (Var("bLastTransactionSucess").IsTrue()) {
+        const AIVariable priceAt = hashtable.get(Var("htPackPriceIndexByPackId"), pack);
+        // A virtual-money pack was applied with its payment.
+        if (At(Var("tPackPriceData"), priceAt.ToNumber()) == kRealMoney) {
+            const AIVariable queue = Var("tPeltoShopItemWaitingToBeUnlocked");
+            const AIVariable id = Var("nCurrentProductPeltoShopId");
+            const float size = Size(queue);
+            for (float i = 0.0f; i < size; i += 1.0f) {
+                if (At(queue, i) == id) {
+                    table.removeAt(queue, N(i));
+                    break;
+                }
+            }
+            unlockPackContent(pack, OVXX::kNil);
+        }
+        SendStateChange(S("saveBuying"));
+        return 0;
+    }
+    OVXX::log.warning(Join(S("[PeltoShop] Pack purchase "), pack, S(" failed. Transaction was aborted.")));
+    warnProductBoughtListener(pack, B(false), OVXX::kNil);
+    SendStateChange(S("idle"));
     return 0;
 }
+
 int InAppManagerAI::buying_onLeave() {
+    Set("bWaitingForTransationEnd", B(false));
     return 0;
 }
+
 int InAppManagerAI::saveGift_onEnter() {
+    requestSave(true);
     return 0;
 }
+
 int InAppManagerAI::saveGift_onLoop() {
+    if (!IsExactlyFalse(Var("bWaitSave"))) {
+        warnLongWait(Join(S("the save of gift "), Var("sCurrentGiftType"), S(" "), Var("sCurrentGift")));
+        return 0;
+    }
+    warnGiftGivenListener(Var("sCurrentGiftType"), Var("sCurrentGift"), Var("bLastTransactionSucess"));
+    endTransaction();
     return 0;
 }
+
 int InAppManagerAI::saveGift_onLeave() {
     return 0;
 }
+
 int InAppManagerAI::saveBuying_onEnter() {
+    requestSave(false);
     return 0;
 }
+
 int InAppManagerAI::saveBuying_onLoop() {
+    if (!IsExactlyFalse(Var("bWaitSave"))) {
+        warnLongWait(Join(S("the save of pack "), Var("sCurrentPackToBuy")));
+        return 0;
+    }
+    const AIVariable pack = Var("sCurrentPackToBuy");
+    const AIVariable success = Var("bLastTransactionSucess");
+    if (Var("bIsPurchasedBasket").IsTrue() && !table.isEmpty(Var("tBasketOfPack")).IsTrue()) {
+        // Each basket pack is told once; the basket's last report carries true.
+        warnProductBoughtListener(pack, success, OVXX::kNil);
+        if (buyNextBasketPack()) {
+            return 0;
+        }
+    } else {
+        warnProductBoughtListener(pack, success, Var("bIsPurchasedBasket"));
+        Set("bIsPurchasedBasket", B(false));
+    }
+    Set("bWaitSave", B(false));
+    Set("sCurrentPackToBuy", S(""));
+    Set("nCurrentProductPeltoShopId", N(-1));
+    endTransaction();
     return 0;
 }
+
 int InAppManagerAI::saveBuying_onLeave() {
     return 0;
 }
+
 int InAppManagerAI::restoreContent_onEnter() {
+    Set("nWaitStartTime", application.getTotalFrameTime());
+    restorePacksFromHistory();
+    // The restore's save goes to SaveAI by name.
+    user.sendEvent(GetLinkedUser(), S("SaveAI"), S("onSaveEnvironement"), S(kModelName), S("onEndSaveRestoreContent"));
+    Set("bWaitSave", B(true));
+    Set("bLastTransactionSucess", B(false));
     return 0;
 }
+
 int InAppManagerAI::restoreContent_onLoop() {
+    if (!IsExactlyFalse(Var("bWaitSave"))) {
+        warnLongWait(S("the save of the restored content"));
+        return 0;
+    }
+    warnContentRestoredListener(Var("bLastTransactionSucess"));
+    endTransaction();
     return 0;
 }
+
 int InAppManagerAI::restoreContent_onLeave() {
     return 0;
 }
@@ -963,7 +1090,7 @@ int InAppManagerAI::onGetPacksDependantOn(int argumentCount, const AIVariable* a
     return 0;
 }
 
-// [SECTION] Promotions, purchases, gifts
+// [SECTION] Promotions
 
 int InAppManagerAI::onShowPromoNotifications(int, const AIVariable*) {
     return 0;
@@ -971,51 +1098,565 @@ int InAppManagerAI::onShowPromoNotifications(int, const AIVariable*) {
 int InAppManagerAI::onNotificationCallback(int, const AIVariable*) {
     return 0;
 }
-int InAppManagerAI::onBuyPack(int, const AIVariable*) {
+// [SECTION] Transactions
+
+bool InAppManagerAI::isIdle(const AIVariable& hUser) {
+    return user.getAIState(hUser, S(kModelName)) == "idle";
+}
+
+int InAppManagerAI::onBuyPack(int argumentCount, const AIVariable* arguments) {
+    const AIVariable pack = model_helpers::Arg(argumentCount, arguments, 0);
+    if (user.getAIVariable(GetLinkedUser(), S("SaveAI"), S("bNoSave")).IsTrue()) {
+        OVXX::log.warning(S("[PeltoShop] Save deactivated, could not buy anithing."));
+        warnProductBoughtListener(pack, B(false), OVXX::kNil);
+        return 0;
+    }
+    if (isIdle(GetLinkedUser())) {
+        tryToBuyPack(pack);
+        return 0;
+    }
+    OVXX::log.warning(S("[PeltoShop] There is already a transaction still in progress. New transaction aborted."));
+    warnProductBoughtListener(pack, B(false), OVXX::kNil);
     return 0;
 }
+
+int InAppManagerAI::onAddPackInBasket(int argumentCount, const AIVariable* arguments) {
+    table.add(Var("tBasketOfPack"), model_helpers::Arg(argumentCount, arguments, 0));
+    return 0;
+}
+
 int InAppManagerAI::onBuyBasket(int, const AIVariable*) {
+    const AIVariable basket = Var("tBasketOfPack");
+    if (table.isEmpty(basket).IsTrue()) {
+        return 0;
+    }
+    if (!isIdle(GetLinkedUser())) {
+        // Refused whole: each pack told false, the last with the basket's end.
+        OVXX::log.warning(
+            S("[PeltoShop] There is already a transaction still in progress. New transaction aborted."));
+        const AIVariable listeners = Var("tBasketBoughtListeners");
+        while (!table.isEmpty(basket).IsTrue()) {
+            std::string text;
+            const AIVariable pack = takeBasketPack(&text);
+            notifyPairs(listeners, pack, false, B(table.isEmpty(basket).IsTrue()));
+        }
+        return 0;
+    }
+    Set("bIsPurchasedBasket", B(true));
+    buyNextBasketPack();
     return 0;
 }
-int InAppManagerAI::onProductBought(int, const AIVariable*) {
+
+AIVariable InAppManagerAI::takeBasketPack(std::string* text) {
+    const AIVariable basket = Var("tBasketOfPack");
+    const AIVariable first = table.getFirst(basket);
+    // A copy: the table's text goes with its item.
+    *text = TextOf(first);
+    const AIVariable pack = first.type == AIVariable::kTypeString ? S(text->c_str()) : first;
+    table.removeFirst(basket);
+    return pack;
+}
+
+bool InAppManagerAI::buyNextBasketPack() {
+    const AIVariable basket = Var("tBasketOfPack");
+    while (!table.isEmpty(basket).IsTrue()) {
+        std::string text;
+        const AIVariable pack = takeBasketPack(&text);
+        if (tryToBuyPack(pack, B(table.isEmpty(basket).IsTrue()))) {
+            return true;
+        }
+    }
+    Set("bIsPurchasedBasket", B(false));
+    return false;
+}
+
+bool InAppManagerAI::tryToBuyPack(const AIVariable& sPackId, const AIVariable& vExtra) {
+    const AIVariable shopId = hashtable.get(Var("htShopIdByPackId"), sPackId);
+    if (shopId.type == AIVariable::kTypeNil) {
+        OVXX::log.warning(Join(S("[PeltoShop] The pack "), sPackId, S(" does not exist. Cancel transaction.")));
+        warnProductBoughtListener(sPackId, B(false), vExtra);
+        return false;
+    }
+    const AIResults<2> check = checkPackBuyable(sPackId);
+    const AIVariable code = check[0];
+    const AIVariable info = check[1];
+    if (code == kBuyableResult_OK) {
+        const AIVariable missing = missingDictionary(sPackId, true);
+        if (missing.type == AIVariable::kTypeNil) {
+            startTransaction(sPackId, shopId);
+            return true;
+        }
+        OVXX::log.warning(Join(S("[PeltoShop] The pack "), sPackId, S(" needs the saved dictionary of "), missing,
+                               S(", which is not defined. Cancel transaction.")));
+    } else if (code == kBuyableResult_Not_Enough_Money) {
+        OVXX::log.warning(Join(S("[PeltoShop] The pack "), sPackId,
+                               S(" cannot be bought, not enough money. Cancel transaction.")));
+    } else if (code == kBuyableResult_Already_Bought) {
+        OVXX::log.warning(Join(S("[PeltoShop] The pack "), sPackId, S(" is already bought. Cancel transaction.")));
+    } else if (code == kBuyableResult_Pack_Dependent) {
+        OVXX::log.warning(Join(S("[PeltoShop] The pack "), sPackId, S(" is dependent on a pack non bought("), info,
+                               S("). Cancel transaction.")));
+    } else if (code == kBuyableResult_Gameplay_Locked) {
+        OVXX::log.warning(Join(S("[PeltoShop] The pack "), sPackId, S(" purchase is blocked (gameplay blocking:"),
+                               info, S("). Cancel transaction.")));
+    } else if (code == kBuyableResult_All_Item_Possessed) {
+        OVXX::log.warning(Join(S("[PeltoShop] The pack "), sPackId,
+                               S(" contains items already possessed. Cancel transaction.")));
+    }
+    warnProductBoughtListener(sPackId, B(false), vExtra);
+    return false;
+}
+
+void InAppManagerAI::startTransaction(const AIVariable& sPackId, const AIVariable& nShopId) {
+    Set("sCurrentPackToBuy", sPackId);
+    Set("nCurrentProductPeltoShopId", nShopId);
+    Set("bLastTransactionSucess", B(false));
+    Set("bWaitingForTransationEnd", B(true));
+    SendStateChange(S("buying"));
+}
+
+void InAppManagerAI::requestStorePurchase() {
+    const AIVariable id = Var("nCurrentProductPeltoShopId");
+    table.add(Var("tPendingStoreRequests"), id);
+    PeltoShop::LaunchBuyItemRequest(id);
+}
+
+void InAppManagerAI::payWithVirtualMoney(const AIVariable& sMoneyName, const AIVariable& nPrice) {
+    const AIVariable dictionary = getCategoryDictionary(sMoneyName);
+    bool success = false;
+    if (dictionary.type != AIVariable::kTypeNil && IsAmount(nPrice)) {
+        const AIVariable rest = getStoredMoney(sMoneyName) - nPrice;
+        if (rest >= N(0)) {
+            peltoSave::setStoredNumber(dictionary, sMoneyName, rest);
+            success = true;
+        }
+    }
+    Set("bWaitingForTransationEnd", B(false));
+    Set("bLastTransactionSucess", B(success));
+}
+
+int InAppManagerAI::onProductBought(int argumentCount, const AIVariable* arguments) {
+    const AIVariable id = model_helpers::Arg(argumentCount, arguments, 0);
+    const AIVariable success = model_helpers::Arg(argumentCount, arguments, 1);
+    OVXX::log.message(Join(S("[InAppManagerAI] onProductBought "), id, S(" "), Shown(success)));
+    // Only an answer to a request of this instance, once, grants anything.
+    const AIVariable pending = Var("tPendingStoreRequests");
+    float at = -1.0f;
+    const float size = Size(pending);
+    for (float i = 0.0f; i < size && at < 0.0f && id.type == AIVariable::kTypeNumber; i += 1.0f) {
+        if (At(pending, i) == id) {
+            at = i;
+        }
+    }
+    const AIVariable pack = hashtable.get(Var("htPackIdByShopId"), Join(id));
+    const AIVariable priceAt = hashtable.get(Var("htPackPriceIndexByPackId"), pack);
+    if (at < 0.0f || pack.type == AIVariable::kTypeNil ||
+        !(At(Var("tPackPriceData"), priceAt.ToNumber()) == kRealMoney) || priceAt.type == AIVariable::kTypeNil) {
+        OVXX::log.warning(Join(S("[InAppManagerAI] onProductBought: unexpected answer for id "), id,
+                               S(", nothing granted.")));
+        return 0;
+    }
+    table.removeAt(pending, N(at));
+    const bool paid = IsExactlyTrue(success);
+    if (id == Var("nCurrentProductPeltoShopId") && Var("bWaitingForTransationEnd").IsTrue() &&
+        user.getAIState(GetLinkedUser(), S(kModelName)) == "buying") {
+        Set("bWaitingForTransationEnd", B(false));
+        Set("bLastTransactionSucess", B(paid));
+        return 0;
+    }
+    if (!paid) {
+        OVXX::log.message(Join(S("[InAppManagerAI] onProductBought: the store did not sell "), id, S(".")));
+        return 0;
+    }
+    table.add(Var("tPeltoShopItemWaitingToBeUnlocked"), id);
+    if (isIdle(GetLinkedUser())) {
+        startQueuedProduct();
+    }
     return 0;
 }
-int InAppManagerAI::onAddPackInBasket(int, const AIVariable*) {
+
+void InAppManagerAI::startQueuedProduct() {
+    // The product leaves the queue when its pass applies it.
+    const AIVariable id = table.getFirst(Var("tPeltoShopItemWaitingToBeUnlocked"));
+    Set("nCurrentProductPeltoShopId", id);
+    Set("sCurrentPackToBuy", hashtable.get(Var("htPackIdByShopId"), Join(id)));
+    Set("bLastTransactionSucess", B(true));
+    Set("bWaitingForTransationEnd", B(false));
+    SendStateChange(S("buying"));
+}
+
+void InAppManagerAI::endTransaction() {
+    if (!table.isEmpty(Var("tPeltoShopItemWaitingToBeUnlocked")).IsTrue()) {
+        startQueuedProduct();
+        return;
+    }
+    SendStateChange(S("idle"));
+}
+
+void InAppManagerAI::requestSave(bool bGift) {
+    Set("nWaitStartTime", application.getTotalFrameTime());
+    const AIVariable handler = Var("tHandlerToCallToSaveEnvironment");
+    const AIVariable model = At(handler, 0.0f);
+    const AIVariable function = At(handler, 1.0f);
+    if (Size(handler) < 2.0f || !IsText(model) || !IsText(function)) {
+        if (bGift) {
+            OVXX::log.message(S("[GIFT] InAppManagerAI.saveGift() : has no callback for save, aborting save."));
+        }
+        Set("bWaitSave", B(false));
+    } else {
+        user.sendEvent(GetLinkedUser(), model, function, S(kModelName), S("onEndSavePurchase"));
+        Set("bWaitSave", B(true));
+    }
+    // From here on it carries the save's result.
+    Set("bLastTransactionSucess", B(false));
+}
+
+void InAppManagerAI::warnLongWait(const AIVariable& sWhat) {
+    const AIVariable start = Var("nWaitStartTime");
+    if (start < N(0) || application.getTotalFrameTime() - start < N(10)) {
+        return;
+    }
+    OVXX::log.warning(Join(S("[PeltoShop] Still waiting for "), sWhat, S(" after 10 seconds.")));
+    Set("nWaitStartTime", N(-1));
+}
+
+// A failed save keeps payment and content together in memory and reports
+// false; on disk the previous save stands until a later save writes it all.
+int InAppManagerAI::onEndSavePurchase(int argumentCount, const AIVariable* arguments) {
+    const AIVariable state = user.getAIState(GetLinkedUser(), S(kModelName));
+    if (!(state == "saveBuying" || state == "saveGift") || !Var("bWaitSave").IsTrue()) {
+        return 0;
+    }
+    Set("bWaitSave", B(false));
+    Set("bLastTransactionSucess", B(model_helpers::Arg(argumentCount, arguments, 0) == 1.0f));
     return 0;
 }
-int InAppManagerAI::onAddVirtualMoney(int, const AIVariable*) {
+
+int InAppManagerAI::onAddVirtualMoney(int argumentCount, const AIVariable* arguments) {
+    const AIVariable notify = model_helpers::Arg(argumentCount, arguments, 2);
+    addVirtualMoney(model_helpers::Arg(argumentCount, arguments, 0), model_helpers::Arg(argumentCount, arguments, 1),
+                    notify.type == AIVariable::kTypeNil ? B(true) : notify);
     return 0;
 }
-int InAppManagerAI::onEndSavePurchase(int, const AIVariable*) {
+
+bool InAppManagerAI::addVirtualMoney(const AIVariable& sMoneyName, const AIVariable& nAmount,
+                                     const AIVariable& bNotifyChallenge) {
+    const AIVariable dictionary = getCategoryDictionary(sMoneyName);
+    if (dictionary.type == AIVariable::kTypeNil) {
+        return false;
+    }
+    const AIVariable amount = nAmount.IsNumeric() ? N(nAmount.ToNumber()) : OVXX::kNil;
+    if (!IsAmount(amount)) {
+        OVXX::log.warning(Join(S("[PeltoShop] addVirtualMoney: cannot add "), nAmount, S(" "), sMoneyName, S(".")));
+        return false;
+    }
+    float balance = getStoredMoney(sMoneyName).ToNumber() + amount.GetNumber();
+    if (balance > kMaxBalance) {
+        OVXX::log.warning(Join(S("[PeltoShop] addVirtualMoney: the balance of "), sMoneyName,
+                               S(" stops at 16777216.")));
+        balance = kMaxBalance;
+    }
+    peltoSave::setStoredNumber(dictionary, sMoneyName, N(balance));
+    if (bNotifyChallenge.type == AIVariable::kTypeNil || bNotifyChallenge.IsTrue()) {
+        user.sendEvent(application.getUserAt(N(0)), S("ChallengeAI"), S("onUpdateChallenge"), S("scroogeMcDuck"),
+                       amount);
+    }
+    return true;
+}
+
+AIVariable InAppManagerAI::missingDictionary(const AIVariable& sPackId, bool bPaid) {
+    const AIVariable contentIndex = Var("htPackContentIndexByPackId");
+    const AIVariable contents = Var("tPacksContent");
+    const AIVariable dictionaries = Var("htDictionaryNameByCategoryName");
+    const auto resolves = [&](const AIVariable& category) {
+        return getCategoryDictionary(category).type != AIVariable::kTypeNil;
+    };
+    if (bPaid) {
+        const AIVariable priceAt = hashtable.get(Var("htPackPriceIndexByPackId"), sPackId);
+        const AIVariable money = At(Var("tPackPriceData"), priceAt.ToNumber());
+        if (priceAt.type != AIVariable::kTypeNil && !(money == kRealMoney) && !resolves(money)) {
+            return money;
+        }
+    }
+    // Each pack once: a catalogue may hold cycles.
+    std::set<std::string> seen;
+    std::vector<std::string> packs = {TextOf(sPackId)};
+    while (!packs.empty()) {
+        const std::string id = packs.back();
+        packs.pop_back();
+        const AIVariable baseAt = hashtable.get(contentIndex, S(id.c_str()));
+        if (!seen.insert(id).second || baseAt.type == AIVariable::kTypeNil) {
+            continue;
+        }
+        const float b = baseAt.ToNumber();
+        // History off (no History category) records nothing and needs nothing.
+        if (At(contents, b).IsTrue() && hashtable.contains(dictionaries, S("History")).IsTrue() &&
+            !resolves(S("History"))) {
+            return S("History");
+        }
+        const float itemCount = At(contents, b + 1.0f).ToNumber();
+        for (float k = 0.0f; k < itemCount; k += 1.0f) {
+            const float at = b + 5.0f + 3.0f * k;
+            const AIVariable action = At(contents, at + 1.0f);
+            const AIVariable category = action == "moneyadd" ? At(contents, at) : S("GameplayItems");
+            if ((action == "moneyadd" || action == "unlock" || action == "set" || action == "add") &&
+                !resolves(category)) {
+                return category;
+            }
+        }
+        const float subPackCount = At(contents, b + 2.0f).ToNumber();
+        for (float j = 0.0f; j < subPackCount; j += 1.0f) {
+            packs.push_back(TextOf(At(contents, b + 5.0f + 3.0f * itemCount + j)));
+        }
+    }
+    return OVXX::kNil;
+}
+
+void InAppManagerAI::unlockPackContent(const AIVariable& sPackId, const AIVariable& bRestore) {
+    const bool restore = bRestore.IsTrue();
+    const AIVariable contentIndex = Var("htPackContentIndexByPackId");
+    const AIVariable contents = Var("tPacksContent");
+    const AIVariable items = getCategoryDictionary(S("GameplayItems"));
+    // Each pack once per unlock, in the order a recursion would take them;
+    // a catalogue may hold cycles.
+    std::set<std::string> seen;
+    std::vector<std::string> packs = {TextOf(sPackId)};
+    while (!packs.empty()) {
+        const std::string id = packs.back();
+        packs.pop_back();
+        const AIVariable pack = S(id.c_str());
+        const AIVariable baseAt = hashtable.get(contentIndex, pack);
+        if (!seen.insert(id).second || baseAt.type == AIVariable::kTypeNil) {
+            continue;
+        }
+        const float b = baseAt.ToNumber();
+        // A restore rewrites only what a repeat cannot grant twice.
+        if (At(contents, b).IsTrue() && !restore) {
+            if (isPackInHistory(pack).IsTrue()) {
+                OVXX::log.message(Join(S("[PeltoShop] Trying to unlock pack "), pack,
+                                       S(" but it is already unlocked (can happen for packs containing packs).")));
+                continue;
+            }
+            addPackToHistory(pack);
+        }
+        const float itemCount = At(contents, b + 1.0f).ToNumber();
+        for (float k = 0.0f; k < itemCount; k += 1.0f) {
+            const float at = b + 5.0f + 3.0f * k;
+            const AIVariable name = At(contents, at);
+            const AIVariable action = At(contents, at + 1.0f);
+            const AIVariable value = At(contents, at + 2.0f);
+            if (items.type != AIVariable::kTypeNil && action == "unlock") {
+                peltoSave::setStoredBool(items, name, B(true));
+            } else if (items.type != AIVariable::kTypeNil && action == "set") {
+                const AIVariable stored = StoredNumber(items, name);
+                const float current = IsFiniteNumber(stored) ? stored.GetNumber() : 0.0f;
+                if (!Var("bSetActionOnlyGreater").IsTrue() || current < value.ToNumber()) {
+                    peltoSave::setStoredNumber(items, name, value);
+                }
+            } else if (items.type != AIVariable::kTypeNil && action == "add" && !restore) {
+                const AIVariable stored = StoredNumber(items, name);
+                const float current = IsFiniteNumber(stored) ? stored.GetNumber() : 0.0f;
+                const float sum = IsFiniteNumber(stored) ? current + value.ToNumber() : value.ToNumber();
+                peltoSave::setStoredNumber(items, name, N(sum > kMaxBalance ? kMaxBalance : sum));
+            } else if (action == "moneyadd" && !restore) {
+                addVirtualMoney(name, value, OVXX::kNil);
+            }
+        }
+        // Sub-packs in document order: pushed last first.
+        const float subPackCount = At(contents, b + 2.0f).ToNumber();
+        for (float j = subPackCount - 1.0f; j >= 0.0f; j -= 1.0f) {
+            packs.push_back(TextOf(At(contents, b + 5.0f + 3.0f * itemCount + j)));
+        }
+    }
+}
+
+void InAppManagerAI::warnProductBoughtListener(const AIVariable& sPackId, const AIVariable& bSuccess,
+                                               const AIVariable& vExtra) {
+    const AIVariable listeners =
+        Var("bIsPurchasedBasket").IsTrue() ? Var("tBasketBoughtListeners") : Var("tProductBoughtListeners");
+    const bool success = bSuccess.IsTrue();
+    if (success) {
+        OVXX::log.message(Join(S("[PeltoShop] Pack "), sPackId, S(" is now accessible!")));
+    }
+    notifyPairs(listeners, sPackId, success, vExtra);
+}
+
+void InAppManagerAI::notifyPairs(const AIVariable& tListeners, const AIVariable& sPackId, bool bSuccess,
+                                 const AIVariable& vExtra) {
+    const float size = Size(tListeners);
+    for (float i = 0.0f; i + 1.0f < size; i += 2.0f) {
+        if (vExtra.IsTrue()) {
+            user.sendEvent(GetLinkedUser(), At(tListeners, i), At(tListeners, i + 1.0f), sPackId, B(bSuccess), vExtra);
+        } else {
+            user.sendEvent(GetLinkedUser(), At(tListeners, i), At(tListeners, i + 1.0f), sPackId, B(bSuccess));
+        }
+    }
+}
+
+// [SECTION] Listener lists
+
+void InAppManagerAI::addPair(const AIVariable& tList, int argumentCount, const AIVariable* arguments) {
+    table.add(tList, model_helpers::Arg(argumentCount, arguments, 0));
+    table.add(tList, model_helpers::Arg(argumentCount, arguments, 1));
+}
+
+int InAppManagerAI::onRegisterGiftGivenListener(int argumentCount, const AIVariable* arguments) {
+    addPair(Var("tGiftGivenListeners"), argumentCount, arguments);
     return 0;
 }
-int InAppManagerAI::onRegisterGiftGivenListener(int, const AIVariable*) {
+
+int InAppManagerAI::onRegisterProductBoughtListener(int argumentCount, const AIVariable* arguments) {
+    addPair(Var("tProductBoughtListeners"), argumentCount, arguments);
     return 0;
 }
-int InAppManagerAI::onRegisterProductBoughtListener(int, const AIVariable*) {
+
+int InAppManagerAI::onRegisterBasketBoughtListener(int argumentCount, const AIVariable* arguments) {
+    addPair(Var("tBasketBoughtListeners"), argumentCount, arguments);
     return 0;
 }
-int InAppManagerAI::onRegisterBasketBoughtListener(int, const AIVariable*) {
+
+int InAppManagerAI::onRegisterContentRestoredListener(int argumentCount, const AIVariable* arguments) {
+    addPair(Var("tContentRestoredListeners"), argumentCount, arguments);
     return 0;
 }
-int InAppManagerAI::onRegisterContentRestoredListener(int, const AIVariable*) {
+
+// Removes the first pair whose model matches; model entries only, so the
+// pairs stay aligned.
+int InAppManagerAI::onUnregisterProductBoughtListener(int argumentCount, const AIVariable* arguments) {
+    const AIVariable model = model_helpers::Arg(argumentCount, arguments, 0);
+    const AIVariable list = Var("tProductBoughtListeners");
+    const float size = Size(list);
+    for (float i = 0.0f; i + 1.0f < size; i += 2.0f) {
+        if (At(list, i) == model) {
+            table.removeAt(list, N(i + 1.0f));
+            table.removeAt(list, N(i));
+            break;
+        }
+    }
     return 0;
 }
-int InAppManagerAI::onUnregisterProductBoughtListener(int, const AIVariable*) {
+
+int InAppManagerAI::onSetHandlerToCallToSaveEnvironment(int argumentCount, const AIVariable* arguments) {
+    const AIVariable model = model_helpers::Arg(argumentCount, arguments, 0);
+    const AIVariable handler = model_helpers::Arg(argumentCount, arguments, 1);
+    OVXX::log.message(Join(S("[SHOP RESET] InAppManagerAI.onSetHandlerToCallToSaveEnvironment( "), model, S(", "),
+                           handler, S(" )")));
+    const AIVariable list = Var("tHandlerToCallToSaveEnvironment");
+    table.empty(list);
+    table.add(list, model);
+    table.add(list, handler);
     return 0;
 }
-int InAppManagerAI::onSetHandlerToCallToSaveEnvironment(int, const AIVariable*) {
+
+// [SECTION] Gifts and the history restore
+
+int InAppManagerAI::onUnlockPack(int argumentCount, const AIVariable* arguments) {
+    const AIVariable type = Join(model_helpers::Arg(argumentCount, arguments, 0));
+    const AIVariable pack = model_helpers::Arg(argumentCount, arguments, 1);
+    if (hashtable.get(Var("htShopIdByPackId"), pack).type == AIVariable::kTypeNil) {
+        warnGiftGivenListener(type, pack, B(false));
+        return 0;
+    }
+    if (!isIdle(application.getUserAt(N(0)))) {
+        OVXX::log.warning(S("[PeltoShop] There is already a transaction still in progress. Gift aborted."));
+        warnGiftGivenListener(type, pack, B(false));
+        return 0;
+    }
+    const AIVariable missing = missingDictionary(pack, false);
+    if (missing.type != AIVariable::kTypeNil) {
+        OVXX::log.warning(Join(S("[PeltoShop] The pack "), pack, S(" needs the saved dictionary of "), missing,
+                               S(", which is not defined. Gift aborted.")));
+        warnGiftGivenListener(type, pack, B(false));
+        return 0;
+    }
+    // Set only for the gift that runs: a refused one leaves the running
+    // gift's names alone.
+    Set("sCurrentGiftType", type);
+    Set("sCurrentGift", pack);
+    unlockPackContent(pack, OVXX::kNil);
+    SendStateChange(S("saveGift"));
     return 0;
 }
-int InAppManagerAI::onUnlockPack(int, const AIVariable*) {
+
+int InAppManagerAI::onAddVirtualMoneyFromGift(int argumentCount, const AIVariable* arguments) {
+    const AIVariable type = model_helpers::Arg(argumentCount, arguments, 0);
+    const AIVariable money = model_helpers::Arg(argumentCount, arguments, 1);
+    const AIVariable amount = model_helpers::Arg(argumentCount, arguments, 2);
+    OVXX::log.message(Join(S("[GIFT] InAppManagerAI.onAddVirtualMoneyFromGift( "), type, S(", "), money, S(", "),
+                           amount, S(" )")));
+    if (!isIdle(application.getUserAt(N(0)))) {
+        OVXX::log.warning(S("[GIFT] There is already a transaction still in progress. Money Gift delayed."));
+        PostEvent(N(1), S("onAddVirtualMoneyFromGift"), type, money, amount);
+        return 0;
+    }
+    const AIVariable typeText = Join(type);
+    if (!addVirtualMoney(money, amount, OVXX::kNil)) {
+        OVXX::log.message(
+            S("[GIFT] InAppManagerAI.onAddVirtualMoneyFromGift() the function addVirtualMoney() returned false!!!"));
+        warnGiftGivenListener(typeText, S(""), B(false));
+        return 0;
+    }
+    Set("sCurrentGiftType", typeText);
+    Set("sCurrentGift", S(""));
+    SendStateChange(S("saveGift"));
     return 0;
 }
-int InAppManagerAI::onAddVirtualMoneyFromGift(int, const AIVariable*) {
-    return 0;
+
+void InAppManagerAI::warnGiftGivenListener(const AIVariable& sGiftType, const AIVariable& sGift,
+                                           const AIVariable& bSuccess) {
+    const bool success = bSuccess.IsTrue();
+    OVXX::log.message(Join(S("[GIFT] InAppManagerAI.warnGiftGivenListener( "), sGiftType, S(", "), sGift, S(", "),
+                           S(success ? "true" : "false"), S(" )")));
+    const AIVariable listeners = Var("tGiftGivenListeners");
+    const float size = Size(listeners);
+    for (float i = 0.0f; i + 1.0f < size; i += 2.0f) {
+        const AIVariable model = At(listeners, i);
+        const AIVariable handler = At(listeners, i + 1.0f);
+        OVXX::log.message(
+            Join(S("[GIFT] InAppManagerAI.warnGiftGivenListener() : Notify "), model, S("."), handler, S("().")));
+        user.sendEvent(GetLinkedUser(), model, handler, sGiftType, sGift, B(success));
+    }
+    warnProductBoughtListener(sGift, B(success), OVXX::kNil);
 }
+
 int InAppManagerAI::onRestoreContentFromHistory(int, const AIVariable*) {
+    if (isIdle(GetLinkedUser())) {
+        SendStateChange(S("restoreContent"));
+        return 0;
+    }
+    OVXX::log.warning(S("[PeltoShop] There is a transaction in progress. Cannot restore content from history."));
+    warnContentRestoredListener(B(false));
     return 0;
 }
-int InAppManagerAI::onEndSaveRestoreContent(int, const AIVariable*) {
+
+void InAppManagerAI::restorePacksFromHistory() {
+    const AIVariable history = getCategoryDictionary(S("History"));
+    if (history.type == AIVariable::kTypeNil) {
+        return;
+    }
+    const AIVariable contentIndex = Var("htPackContentIndexByPackId");
+    const float count = hashtable.getSize(contentIndex).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable pack = hashtable.getKeyAt(contentIndex, N(i));
+        if (peltoSave::getStoredBool(history, pack).IsTrue()) {
+            unlockPackContent(pack, B(true));
+        }
+    }
+}
+
+int InAppManagerAI::onEndSaveRestoreContent(int argumentCount, const AIVariable* arguments) {
+    if (!(user.getAIState(GetLinkedUser(), S(kModelName)) == "restoreContent") || !Var("bWaitSave").IsTrue()) {
+        return 0;
+    }
+    Set("bWaitSave", B(false));
+    Set("bLastTransactionSucess", B(model_helpers::Arg(argumentCount, arguments, 0) == 1.0f));
     return 0;
+}
+
+void InAppManagerAI::warnContentRestoredListener(const AIVariable& bSuccess) {
+    const AIVariable listeners = Var("tContentRestoredListeners");
+    const float size = Size(listeners);
+    for (float i = 0.0f; i + 1.0f < size; i += 2.0f) {
+        user.sendEvent(GetLinkedUser(), At(listeners, i), At(listeners, i + 1.0f), B(bSuccess.IsTrue()));
+    }
 }

@@ -4,9 +4,17 @@
 // the packs the shop sells (shop ids, prices, contents), the queries on
 // them, the purchases and the day's promotions.
 //
-// The declaration is whole (5 states, 32 handlers, 51 variables). onInit
+// The declaration is whole (5 states, 32 handlers, 52 variables). onInit
 // reads the economy's documents into the catalogue tables, which the
 // queries only read; a shop reset makes a new instance.
+//
+// Transactions run one at a time through the states: idle -> buying ->
+// saveBuying -> idle for a purchase, idle -> saveGift -> idle for a gift,
+// idle -> restoreContent -> idle for the restore of the history. A store
+// request's id waits in tPendingStoreRequests for its one answer; a paid
+// product that is not the running one waits in
+// tPeltoShopItemWaitingToBeUnlocked for a pass of its own. Waits have no
+// time-out; nWaitStartTime dates the current one for its single warning.
 //
 // Catalogue layouts:
 //   tPackPriceData     per pack: money name ("RealMoney" for the store), price
@@ -20,6 +28,8 @@
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside FlowModelHost::RunAs.
+
+#include <string>
 
 #include "SDK/OVXXSDK.h"
 
@@ -146,7 +156,58 @@ public:
     OVXX::AIResults<2> checkPackBuyable(const OVXX::AIVariable& sPackId);
     OVXX::AIVariable findSufficientMoneyPack(const OVXX::AIVariable& nMissing, const OVXX::AIVariable& sMoneyName);
 
+    // ---- transactions ----
+    // Checks the pack whole and starts its purchase; a refusal is logged
+    // and told to the listeners with vExtra. True when a purchase started.
+    bool tryToBuyPack(const OVXX::AIVariable& sPackId, const OVXX::AIVariable& vExtra = OVXX::kNil);
+    void startTransaction(const OVXX::AIVariable& sPackId, const OVXX::AIVariable& nShopId);
+    // Asks the store for the running product; its id waits in
+    // tPendingStoreRequests for the one answer it may get.
+    void requestStorePurchase();
+    void payWithVirtualMoney(const OVXX::AIVariable& sMoneyName, const OVXX::AIVariable& nPrice);
+    // Applies the pack and its sub-packs (each once); a restore applies only
+    // the "unlock" and "set" items and leaves the history alone.
+    void unlockPackContent(const OVXX::AIVariable& sPackId, const OVXX::AIVariable& bRestore);
+    // Credits a sound amount, the balance stopping at kMaxBalance; false,
+    // nothing written, without a dictionary or for an unsound amount.
+    bool addVirtualMoney(const OVXX::AIVariable& sMoneyName, const OVXX::AIVariable& nAmount,
+                         const OVXX::AIVariable& bNotifyChallenge);
+    void warnProductBoughtListener(const OVXX::AIVariable& sPackId, const OVXX::AIVariable& bSuccess,
+                                   const OVXX::AIVariable& vExtra);
+    void warnGiftGivenListener(const OVXX::AIVariable& sGiftType, const OVXX::AIVariable& sGift,
+                               const OVXX::AIVariable& bSuccess);
+    void warnContentRestoredListener(const OVXX::AIVariable& bSuccess);
+    void restorePacksFromHistory();
+
+    // The largest balance: above it a float no longer counts in ones.
+    static constexpr float kMaxBalance = 16777216.0f;
+
 private:
+    // The model's state on that user is "idle".
+    bool isIdle(const OVXX::AIVariable& hUser);
+    // The first category the pack's content (sub-packs included) or, when
+    // bPaid, its payment needs and that has no saved dictionary; nil when
+    // every one resolves.
+    OVXX::AIVariable missingDictionary(const OVXX::AIVariable& sPackId, bool bPaid);
+    // saveBuying's and saveGift's save request.
+    void requestSave(bool bGift);
+    // Starts the basket's next pack that passes its checks, reporting the
+    // refused ones; false when the basket ran out.
+    bool buyNextBasketPack();
+    // The basket's first pack, taken out of it; *text keeps its text.
+    OVXX::AIVariable takeBasketPack(std::string* text);
+    // Sends (pack, success) to each pair of the list, and vExtra when true.
+    void notifyPairs(const OVXX::AIVariable& tListeners, const OVXX::AIVariable& sPackId, bool bSuccess,
+                     const OVXX::AIVariable& vExtra);
+    // Appends the (model, handler) pair of the arguments.
+    void addPair(const OVXX::AIVariable& tList, int argumentCount, const OVXX::AIVariable* arguments);
+    // The pass of the first store product paid outside a purchase.
+    void startQueuedProduct();
+    // idle, or the pass of a store product still waiting.
+    void endTransaction();
+    // The one warning of a wait past ten seconds.
+    void warnLongWait(const OVXX::AIVariable& sWhat);
+
     // The document of that kind fetched into the xml variable, and its root;
     // nil, with the failure's warning, when either is missing.
     OVXX::AIVariable downloadedRoot(const char* variable, float kind, const OVXX::AIVariable& sLoadFailure,

@@ -880,6 +880,27 @@ void FlowModelHost::PresetEnvironment(const std::string& name,
     }
 }
 
+std::vector<std::pair<std::string, FlowModelHost::Arg>> FlowModelHost::EnvironmentVariables(
+    const std::string& name) const {
+    std::vector<std::pair<std::string, Arg>> variables;
+    const auto found = mEnvironments.find(name);
+    if (found == mEnvironments.end()) {
+        return variables;
+    }
+    for (const auto& [variable, stored] : found->second) {
+        Arg value;
+        if (stored.type == ::AIVariable::kTypeNumber) {
+            value = Arg::Number(stored.number);
+        } else if (stored.type == ::AIVariable::kTypeString) {
+            value = Arg::Text(stored.text);
+        } else if (stored.type == ::AIVariable::kTypeBoolean) {
+            value = Arg::Boolean(stored.boolean);
+        }
+        variables.push_back({variable, value});
+    }
+    return variables;
+}
+
 void FlowModelHost::RefuseNextLoad(i32 code) {
     mRefuseNextLoad = true;
     mRefuseCode = code;

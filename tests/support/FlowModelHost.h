@@ -303,6 +303,9 @@ public:
     // ---- environments ----
     void PresetEnvironment(const std::string& name, const std::vector<std::pair<std::string, Arg>>& variables = {});
     bool HasEnvironment(const std::string& name) const { return mEnvironments.count(name) != 0; }
+    // The stored pairs of the environment, in its order, as PresetEnvironment
+    // takes them; none when there is no such environment.
+    std::vector<std::pair<std::string, Arg>> EnvironmentVariables(const std::string& name) const;
     // The next load is refused at once with that result code.
     void RefuseNextLoad(i32 code = -1);
     // The next operation stays pending until the tick-th tick from now

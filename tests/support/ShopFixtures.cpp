@@ -24,10 +24,6 @@ static_assert(StoreAnswer{}.delay == PeltoShopNP::FakeShop::kAnswerDelay);
 // The model that is always on user 0 runs the peltoSave calls.
 constexpr const char* kRunner = "FakePlatformAI";
 
-constexpr const char* kMoneys =
-    "  <VirtualMoneyList>\n"
-    "    <VirtualMoney Name=\"Korvas\" DictionaryName=\"InApp\"/>\n"
-    "  </VirtualMoneyList>\n";
 
 }  // namespace
 
@@ -123,12 +119,20 @@ std::string ShopItem(const std::string& shopId, const std::string& packId, const
     return line + "/>\n";
 }
 
-std::string EcoModelWith(const std::vector<std::string>& items, bool history) {
+std::string MoneyLine(const std::string& name, const std::string& dictionary) {
+    std::string line = "    <VirtualMoney Name=\"" + name + "\"";
+    if (!dictionary.empty()) {
+        line += " DictionaryName=\"" + dictionary + "\"";
+    }
+    return line + "/>\n";
+}
+
+std::string EcoModelWith(const std::vector<std::string>& items, bool history, const std::string& moneys) {
     std::string text = "<EcoModel>\n";
     if (history) {
         text += "  <History DictionaryName=\"PurchaseHistory\"/>\n";
     }
-    text += kMoneys;
+    text += "  <VirtualMoneyList>\n" + MoneyLine(kMoney, kMoneyDictionary) + moneys + "  </VirtualMoneyList>\n";
     text += "  <PeltoShopItems>\n";
     for (const std::string& item : items) {
         text += item;

@@ -56,8 +56,11 @@ extern const char* const kEcoModelXMLNamesNoOthers;
 extern const char* const kEcoModelXMLNamesUnsafe;
 
 // An economic model of those shop items (their XML lines) with the
-// complete history and money declarations.
-std::string EcoModelWith(const std::vector<std::string>& items, bool history = true);
+// complete history and money declarations; moneys (VirtualMoney lines)
+// are declared after "Korvas".
+std::string EcoModelWith(const std::vector<std::string>& items, bool history = true, const std::string& moneys = "");
+// A VirtualMoney line; no DictionaryName when the dictionary is empty.
+std::string MoneyLine(const std::string& name, const std::string& dictionary);
 // One PeltoShopItem line.
 std::string ShopItem(const std::string& shopId, const std::string& packId, const std::string& money,
                      const std::string& cost = "");

@@ -32,7 +32,7 @@ const std::string kRegister = "send u0 StartMenuAI.onRegisterListenerSaveHasBeen
 }  // namespace
 
 TEST(InAppManagerCatalogueDeclaration, TablesAndDefaults) {
-    ExpectModelTables<InAppManagerAI>({5, 32, 51});
+    ExpectModelTables<InAppManagerAI>({5, 32, 52});
     FlowModelHost flow;
     ASSERT_NE(flow.Attach(kModel), nullptr);
     flow.Tick();

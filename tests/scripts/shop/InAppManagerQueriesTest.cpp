@@ -266,6 +266,11 @@ TEST_F(InAppManagerQueries, HandlersSweptWithHostileArguments) {
     shop_fixtures::SetStoredBool(host.flow, shop_fixtures::kHistoryDictionary, "A", true);
     host.flow.SweepHandlers(kModel, InAppManagerAI::GetHandlers());
     host.flow.Flush();
+    // The swept restore waits for its save; once answered the model rests.
+    EXPECT_EQ(host.flow.State(kModel), "restoreContent");
+    host.flow.Send(kModel, "onEndSaveRestoreContent", {Arg::Number(1)});
+    host.flow.Tick();
+    host.flow.Flush();
     EXPECT_EQ(host.flow.State(kModel), "idle");
     EXPECT_EQ(Balance(), "n:100");
     EXPECT_EQ(shop_fixtures::Stored(host.flow, shop_fixtures::kHistoryDictionary, "A", true), "b:1");
