@@ -243,6 +243,12 @@ void FlowModelHost::Tick(float dt) {
         }
         if (mPendingTicks == 0) {
             mPending = false;
+            // A held save reaches the store only when it ends well.
+            if (mPendingSave && mPendingCode == 1) {
+                mEnvironments[mPendingSaveName] = std::move(mPendingSaveEnvironment);
+            }
+            mPendingSave = false;
+            mPendingSaveEnvironment.clear();
             NativeDialog::SetStateForTests(false, mPendingCode);
         }
     }
@@ -931,8 +937,7 @@ i32 FlowModelHost::StartOperation(bool refuse) {
 
 i32 FlowModelHost::SaveHook(GamePlayer* user, const String& name, void* data) {
     auto* self = static_cast<FlowModelHost*>(data);
-    Environment& environment = self->mEnvironments[name.GetText()];
-    environment.clear();
+    Environment environment;
     for (u32 i = 0; i < user->GetEnvironmentVariableCount(); ++i) {
         const ::AIVariable* value = user->GetEnvironmentVariableValueAt(i);
         if (value == nullptr) {
@@ -950,6 +955,13 @@ i32 FlowModelHost::SaveHook(GamePlayer* user, const String& name, void* data) {
             continue;
         }
         environment.push_back({user->GetEnvironmentVariableNameAt(i).GetText(), stored});
+    }
+    if (self->mHoldNext) {
+        self->mPendingSave = true;
+        self->mPendingSaveName = name.GetText();
+        self->mPendingSaveEnvironment = std::move(environment);
+    } else {
+        self->mEnvironments[name.GetText()] = std::move(environment);
     }
     return self->StartOperation(false);
 }

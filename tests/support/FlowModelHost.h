@@ -309,7 +309,8 @@ public:
     // The next load is refused at once with that result code.
     void RefuseNextLoad(i32 code = -1);
     // The next operation stays pending until the tick-th tick from now
-    // (at least the next), then ends with that result code.
+    // (at least the next), then ends with that result code; a held save
+    // reaches the environment store only when that code is 1.
     void HoldNextOperation(u32 ticks, i32 code = 1);
 
     // ---- player users made by the game's loading ----
@@ -414,6 +415,10 @@ private:
     u32 mPendingTicks = 0;
     i32 mPendingCode = 1;
     bool mPending = false;
+    // A held save's environment, stored when the operation ends with 1.
+    bool mPendingSave = false;
+    std::string mPendingSaveName;
+    Environment mPendingSaveEnvironment;
 
     // The font resource class, registered by the first AddFixedFont and
     // unregistered with the host.

@@ -249,6 +249,36 @@ TEST_F(FlowModelHostTest, EnvironmentsLiveInMemory) {
     EXPECT_TRUE(flow.HasEnvironment("Other"));
 }
 
+// A held save changes the store only when it ends with 1, and then only
+// when it ends.
+TEST_F(FlowModelHostTest, AHeldSaveLandsOnlyWhenItEndsWell) {
+    flow.PresetEnvironment("KorvaData", {{"nLaunches", ScriptTestHost::Arg::Number(4)}});
+    auto launches = [&] {
+        const auto stored = flow.EnvironmentVariables("KorvaData");
+        return stored.size() == 1 && stored[0].first == "nLaunches" ? stored[0].second.number : -1.0f;
+    };
+    auto save = [&](float value) {
+        ScriptTestHost::Scope scope(flow.Host());
+        Call(Slot::user_setEnvironmentName, {User(), S("KorvaData")});
+        flow.MainUser()->ClearEnvironment();
+        ::AIVariable number;
+        number.SetNumber(value);
+        flow.MainUser()->SetEnvironmentVariable(String("nLaunches"), number);
+        Call(Slot::user_saveEnvironment, {User()});
+    };
+    flow.HoldNextOperation(2, -5);
+    save(5.0f);
+    flow.Tick();
+    flow.Tick();
+    EXPECT_EQ(launches(), 4.0f);
+    flow.HoldNextOperation(2, 1);
+    save(6.0f);
+    EXPECT_EQ(launches(), 4.0f);
+    flow.Tick();
+    flow.Tick();
+    EXPECT_EQ(launches(), 6.0f);
+}
+
 TEST_F(FlowModelHostTest, AnsweredVariablesStandInForModelsNotAttached) {
     Object* box = flow.Host().AddObject(7);
     GamePlayer* second = flow.AddUser(1);
