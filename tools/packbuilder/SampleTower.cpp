@@ -33,8 +33,12 @@ std::string TowerDependenciesText() {
         for (int b = 0; b < kTowerStairBlocks[s]; ++b) {
             text += "      <Block BlockId=\"" + std::to_string(b) + "\"" +
                     (s == 0 && b == 0 ? " StartBlock=\"true\"" : "") + ">\n";
+            // Workers walk a row of steps in either direction and stop at
+            // the first open one; needing the block before finished sends
+            // them to the row's first unfinished block, whichever step
+            // they reach, so a stair rises block by block.
             if (b > 0) {
-                text += ref("ConstructionDependancy", s, b - 1, " MinStateToBuild=\"1\"");
+                text += ref("ConstructionDependancy", s, b - 1, " MinStateToBuild=\"4\"");
             }
             if (s > 0 && b < kTowerStairBlocks[s - 1]) {
                 text += ref("ConstructionDependancy", s - 1, b, " MinStateToBuild=\"4\"");

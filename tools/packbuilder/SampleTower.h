@@ -72,7 +72,7 @@ constexpr const char* kTowerDependenciesPath = "Resources/XML/RT_L01_Tower.xml";
 // The floor height of stair s in the tower's space.
 float TowerFloorHeight(int stair);
 // The dependencies document: block (0, 0) starts, each block needs the one
-// before it, the top stair needs the lower one finished below it.
+// before it finished, the top stair needs the lower one finished below it.
 std::string TowerDependenciesText();
 // The tower's files (pack path, bytes); empty, with *error set, when one
 // cannot be written.

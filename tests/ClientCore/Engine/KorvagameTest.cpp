@@ -1758,17 +1758,19 @@ TEST_F(KorvagameSampleRun, TheSampleTowerGrowsUnderItsWorkers) {
         EXPECT_LT(block, blocks);
     }
     EXPECT_EQ(log.find("TowerAI.onPowerHit. Colliding with undefined object"), std::string::npos);
+    // The top stair's workers raise its first block to its last state.
+    EXPECT_NE(std::find(done.begin(), done.end(), 3), done.end()) << "the top stair's first block is not finished";
     // The resting view looks down the blocks' row: just over the near
     // column (the first stair's start block under the top stair's first
     // block) it shows the hills, then the top block's warm cap once that
-    // block has risen.
+    // block has risen, at its first state's height and its second's.
     const auto warm = [this](int frame) {
         PNGImage image;
         if (!ReadFrame(frame, &image)) {
             return -1;
         }
         int count = 0;
-        for (u32 y = 318; y < 340; ++y) {
+        for (u32 y = 310; y < 336; ++y) {
             for (u32 x = 488; x < 522; ++x) {
                 const u8* p = image.Pixel(x, y);
                 count += p[0] > p[1] + 40 && p[0] > p[2] + 40 ? 1 : 0;
@@ -1776,11 +1778,71 @@ TEST_F(KorvagameSampleRun, TheSampleTowerGrowsUnderItsWorkers) {
         }
         return count;
     };
-    constexpr int kWindow = 22 * 34;
+    // The cap's lit face fills about a quarter of the window.
+    constexpr int kWindow = 26 * 34;
     EXPECT_LT(warm(kMenuWalkFrames + 480), kWindow / 8) << "a block over the near column before it is built";
     for (int frame = kMenuWalkFrames + 540; frame <= kMenuWalkFrames + 660; frame += 60) {
-        EXPECT_GT(warm(frame), kWindow / 4) << "no block risen over the near column at frame " << frame;
+        EXPECT_GT(warm(frame), kWindow / 5) << "no block risen over the near column at frame " << frame;
     }
+}
+
+// A floor knocked down in the sample run: back on Fire, a tap on the near
+// column's top casts a fireball that lands on the top stair's first block
+// (block 3) while its workers raise it, between two states. The block
+// reports the hit it loses a state to (the "destroyBlocks" challenge of a
+// fireball, the hit's trophy value naming the power and the block), and its
+// workers raise it again and finish it afterwards. In the frames, the
+// block's warm cap over the near column rises from the mission's frame 840
+// (its second state) to 900 (on its way to the third), is back down at the
+// second state's height in 960, after the hit, and rises again by 1020.
+TEST_F(KorvagameSampleRun, AFireballOnTheRisingTopBlockKnocksItDownAState) {
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(1020), {"--capture", "frames"}));
+    const std::string log = Log();
+    const std::string launch = "launching power  Fireball";
+    const size_t second = log.find(launch, log.find(launch) + 1);
+    ASSERT_NE(second, std::string::npos) << log;
+    const size_t hit = log.find("AchievementsAI.onUpdateRealValue 1 6 3 nil", second);
+    ASSERT_NE(hit, std::string::npos) << "no hit on block 3 reported after the second fireball\n" << log;
+    EXPECT_NE(log.find("ChallengeAI.onUpdateChallenge destroyBlocks 1", second), std::string::npos);
+    EXPECT_EQ(CountOf(log, "ChallengeAI.onUpdateChallenge destroyBlocks 1"), 1);
+    const size_t done = log.find("[TOWER] OnBlockDone 3");
+    ASSERT_NE(done, std::string::npos) << "block 3 is not rebuilt\n" << log;
+    EXPECT_GT(done, hit) << "block 3 was finished before the hit";
+
+    // The cap's top row over the near column: the first row of which most
+    // pixels are the cap's lit colour (EB8055), -1 for none.
+    const auto capTop = [this](int missionFrame) {
+        PNGImage image;
+        if (!ReadFrame(kMenuWalkFrames + missionFrame, &image)) {
+            return -1;
+        }
+        for (u32 y = 270; y < 345; ++y) {
+            int cap = 0;
+            for (u32 x = 492; x < 518; ++x) {
+                const u8* p = image.Pixel(x, y);
+                cap += std::abs(p[0] - 0xEB) <= 24 && std::abs(p[1] - 0x80) <= 24 && std::abs(p[2] - 0x55) <= 24;
+            }
+            if (cap * 2 > 518 - 492) {
+                return static_cast<int>(y);
+            }
+        }
+        return -1;
+    };
+    const int secondState = capTop(840);
+    const int rising = capTop(900);
+    const int knocked = capTop(960);
+    const int again = capTop(1020);
+    const std::string seen = "cap rows " + std::to_string(secondState) + ", " + std::to_string(rising) + ", " +
+                             std::to_string(knocked) + ", " + std::to_string(again);
+    ASSERT_GT(secondState, 0) << seen;
+    ASSERT_GT(rising, 0) << seen;
+    ASSERT_GT(knocked, 0) << seen;
+    ASSERT_GT(again, 0) << seen;
+    // A state is 12 rows high from this view.
+    EXPECT_LE(rising, secondState - 8) << seen;
+    EXPECT_GE(knocked, rising + 8) << "the block is not knocked down\n" << seen;
+    EXPECT_LE(std::abs(knocked - secondState), 2) << "not back at the second state's height\n" << seen;
+    EXPECT_LE(again, knocked - 8) << "the block does not rise again\n" << seen;
 }
 
 // The Air rows of the sample run: two taps on the in-game change-arcane
@@ -1984,7 +2046,8 @@ TEST_F(KorvagameSampleRun, TheSampleWavesBringEveryKindAndThePowersBringThemDown
     EXPECT_GE(fallen, 6) << log;
     for (const char* model : {"HUDMinigameBoatAI", "HUDInGameMiniGameBoat_PopUp"}) {
         EXPECT_EQ(log.find(std::string("Could not load resource '") + model + "'"), std::string::npos) << model;
-    }    std::string missing;
+    }
+    std::string missing;
     EXPECT_TRUE(
         InOrder(log,
                 {"PowerManagerAI.onEndPower  Tempest\n", "Start marel boatminigame, with objective 1", "onDisplayPopUp",

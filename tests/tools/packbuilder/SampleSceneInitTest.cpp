@@ -168,7 +168,7 @@ TEST_F(MainAISceneInitSample, InitializationOverTheSampleDocumentsReachesEndLoad
     const Texts sends = flow.TraceTexts("send ");
     for (const char* line :
          {"send u0 MusicAI.onLaunchInGame(b:0)", "send o30 SceneManagerAI.onInitializeScene(b:1)",
-          "send o31 TowerAI.onInitializeTower(n:1, n:3, s:(0;0;3),(0;1;2),(0;2;2), s:RT_L01_Tower)",
+          "send o31 TowerAI.onInitializeTower(n:1, n:2, s:(0;0;3),(0;1;2),(0;2;2), s:RT_L01_Tower)",
           "send o30 LightManager.onLoad()", "send o30 CharacterFactoryAI.onSetInputSpeedRatio(n:1)"}) {
         EXPECT_NE(std::find(sends.begin(), sends.end(), line), sends.end()) << line;
     }

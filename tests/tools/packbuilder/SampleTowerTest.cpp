@@ -505,9 +505,9 @@ TEST_F(SampleTowerOnFlow, SetsUpEveryBlockStepAndCollisionIdWithoutWarning) {
         EXPECT_EQ(Items(Blocks()[i], "TowerBlockAI", "tTriggeringSensors"), Texts{O(tree.steps[i])}) << i;
     }
     EXPECT_EQ(Items(tree.tower, "TowerAI", "tStartBlocks"), Texts{O(Blocks()[0])});
-    // Each block but the first needs the one before it; the top stair the
-    // block under it finished.
-    EXPECT_EQ(Items(Blocks()[4], "TowerBlockAI", "tBlockDeps"), (Texts{O(Blocks()[3]), "n:1", O(Blocks()[1]), "n:4"}));
+    // Each block but the first needs the one before it finished; the top
+    // stair the block under it finished.
+    EXPECT_EQ(Items(Blocks()[4], "TowerBlockAI", "tBlockDeps"), (Texts{O(Blocks()[3]), "n:4", O(Blocks()[1]), "n:4"}));
     EXPECT_EQ(Items(Blocks()[2], "TowerBlockAI", "tNextBlocks"), Texts{O(Blocks()[3])});
     EXPECT_EQ(Number(Blocks()[5], "TowerBlockAI", "nFloorHeight"), sample_pack::TowerFloorHeight(1));
     EXPECT_EQ(Logged(LogRecorder::kWarning), Texts{});
@@ -532,6 +532,48 @@ TEST_F(SampleTowerOnFlow, TheMissionsTagShowsTheFirstStairsThreeBlocks) {
         }
     }
     EXPECT_EQ(Logged(LogRecorder::kWarning), Texts{});
+}
+
+// The top stair's workers walk its row of steps from the last block's on
+// (the sample's second path): whichever open step they reach, they raise
+// the row's first unfinished block, so the stair rises block by block.
+// After the mission's tag, the first worker finishes the start block under
+// the stair's first block, the next ten (three per state) raise that block
+// to its last state while the two others stay unbuilt, and the one after
+// goes on to the first stair's second block, which the second top block
+// needs finished.
+TEST_F(SampleTowerOnFlow, WorkersOnTheTopStairsLastStepRaiseItBlockByBlock) {
+    Initialize(sample_pack::kTowerConstructionTag);
+    flow.Host().PostEvent(tree.tower, "TowerAI", "onStart", {});
+    flow.Flush();
+    flow.RunFor(1.0f);
+    const auto states = [this] {
+        std::string text;
+        for (const Object* block : Blocks()) {
+            text += Var(block, "TowerBlockAI", "nCurrentState").substr(2);
+        }
+        return text;
+    };
+    ASSERT_EQ(states(), "322000");
+    const sample_pack::TowerStep& last = sample_pack::kTowerSteps[std::size(sample_pack::kTowerSteps) - 1];
+    const auto arrive = [&](float index) {
+        Object* worker = Character(20.0f, "CharacterWorkerAI");  // a worker's sensor id
+        flow.AnswerVariable("CharacterAI", "nCharacterIndex", Arg::Number(index), worker);
+        flow.AnswerVariable("CharacterAI", "hWalkingOnBlock", Arg::Nil(), worker);
+        flow.Host().PostEvent(tree.tower, "TowerAI", "onBuildSensorEnter",
+                              {Arg::ObjectRef(worker), Arg::ObjectRef(tree.steps.back()), Arg::Number(last.stair),
+                               Arg::Number(last.block), Arg::Boolean(last.willEnter)});
+        for (int i = 0; i < 4; ++i) {
+            flow.Flush();
+        }
+        flow.RunFor(1.5f);
+    };
+    const std::string expected[] = {"422000", "422100", "422100", "422100", "422200", "422200",
+                                    "422200", "422300", "422300", "422300", "422400", "432400"};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        arrive(static_cast<float>(i));
+        EXPECT_EQ(states(), expected[i]) << "after worker " << i + 1;
+    }
 }
 
 // Off tablet, the blocks build their construction meshes from the pack's
