@@ -15,7 +15,7 @@ constexpr const char* kCameraAlias = "MainCamera";
 // The campaign's mission aliases "Mission01" to "Mission15": each names the
 // sample mission, whose own alias reads back as "Mission01".
 constexpr int kCampaignMissionCount = 15;
-constexpr const char* kCampaignMissionName = "MissionIntro1";
+constexpr const char* kCampaignMissionName = "Mission01";
 
 // The compiled models of the level's objects whose files the pack holds.
 inline constexpr const char* kObjectAIModels[] = {

@@ -54,7 +54,7 @@ inline constexpr const char* kFlowDocuments[] = {
     "FreemiumGameplayItems",
     "Graph_MenusTablet",
     "PreloadModelsSettings",
-    "MissionIntro1",
+    "Mission01",
     "LevelIntro1",
     "LightSettings_L01",
     // the wave spawner's settings of the sample mission

@@ -66,7 +66,7 @@ constexpr float kTowerStepRadius = 0.7f;
 // Where the step stands, in the tower's space.
 Vector3 TowerStepPosition(const TowerStep& step);
 
-// The sample mission's construction tag (MissionIntro1's Tower element).
+// The sample mission's construction tag (Mission01's Tower element).
 constexpr const char* kTowerConstructionTag = "(0;0;3),(0;1;2),(0;2;2)";
 constexpr const char* kTowerDependenciesPath = "Resources/XML/RT_L01_Tower.xml";
 // The floor height of stair s in the tower's space.

@@ -408,9 +408,9 @@ TEST_F(KorvagameTest, BadHostSettingsPrintTheUsageAndExitWith2) {
         {{"--frames", "99999999999999999999"}, ""},
         {{"--frames", "9223372036854775808"}, ""},
         {{}, "KORVA_FRAMES=99999999999999999999"},
-        {{"--mission", "../MissionIntro1"}, ""},
+        {{"--mission", "../Mission01"}, ""},
         {{"--mission", ""}, ""},
-        {{}, "KORVA_MISSION=/MissionIntro1"},
+        {{}, "KORVA_MISSION=/Mission01"},
         {{"--audio-out", ""}, ""},
         {{"--audio-out", Dir() + "/missing/audio.wav"}, ""},
         {{"--text-input", ""}, ""},
@@ -1199,7 +1199,7 @@ TEST_F(KorvagameSampleRun, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     const std::string log = Log();
     // The countdown's end, after the last power, is the victory.
     std::string missing;
-    const std::vector<std::string> order = {"[POPUP] : popup has been created with text \"missionintro1_objective\"",
+    const std::vector<std::string> order = {"[POPUP] : popup has been created with text \"mission01_objective\"",
                                             "PowerManagerAI.onEndPower  Tempest\n",
                                             "[EVENT] Event: event EndCountDown: condition reached",
                                             "[CUTSCENE] Cutscene mode on", "Korva.SetGamePhase : Game Over"};
@@ -1260,7 +1260,7 @@ TEST_F(KorvagameIdleRun, TheSampleMissionsIdleRunEndsInDefeat) {
     const std::string log = Log();
     std::string missing;
     EXPECT_TRUE(InOrder(log,
-                        {"[POPUP] : popup has been created with text \"missionintro1_objective\"",
+                        {"[POPUP] : popup has been created with text \"mission01_objective\"",
                          "[EVENT] Event: event EndTowerBuilt: condition reached", "[CUTSCENE] Cutscene mode on",
                          "[GAME] Can use destruction scroll?", "ChallengeAI.onUpdateChallenge architect 1",
                          "Korva.SetGamePhase : Game Over", "[HUD] Starting new HUD"},
@@ -1314,7 +1314,7 @@ TEST_F(KorvagameSampleRun, TheSampleTouchesWalkTheMenusToTheFirstMission) {
     EXPECT_TRUE(
         InOrder(log,
                 {"[INPUTS] InputManager.onClickedButton ( HUDMenuMain.CommonTablet_Button_Text_Idle_Campaign",
-                 "[MissionSelection] validating mission 1", "[LOADING] xml mission file MissionIntro1 loaded.",
+                 "[MissionSelection] validating mission 1", "[LOADING] xml mission file Mission01 loaded.",
                  "[Mission Selection] launching Arcannes menu with mission Mission01",
                  "[ArcaneMenu] Select an arcane : Fire", "[ArcaneMenu] Select an arcane : Water",
                  "[ArcaneMenu] Show Arcane Selected, Show all selected arcane [Fire] & [Water]",
@@ -1462,8 +1462,8 @@ TEST_F(KorvagameTest, TheSplashScreenPlaysTheSampleMovie) {
 // MainAI has left its splash for the menu; nothing without the setting.
 TEST_F(KorvagameTest, TheMissionSettingStartsTheSampleMissionOnceAfterTheSplash) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
-    const std::string sent = "Mission 'MissionIntro1' started : MainAI.onLoadMissionXML and MainAI.onStartGame(1) sent";
-    const std::string loaded = "[LOADING] xml mission file MissionIntro1 loaded.";
+    const std::string sent = "Mission 'Mission01' started : MainAI.onLoadMissionXML and MainAI.onStartGame(1) sent";
+    const std::string loaded = "[LOADING] xml mission file Mission01 loaded.";
     // The tablet splash lasts a second: 150 frames at 60 per second.
     Child without(Dir(), {"--data", Dir(), "--frames", "150", "--fixed-fps", "60"});
     Outcome outcome = without.Wait();
@@ -1473,7 +1473,7 @@ TEST_F(KorvagameTest, TheMissionSettingStartsTheSampleMissionOnceAfterTheSplash)
     EXPECT_EQ(CountOf(Log(), loaded), 0) << Log();
 
     std::filesystem::remove(Dir() + "/OVXClient.log");
-    Child with(Dir(), {"--data", Dir(), "--frames", "150", "--fixed-fps", "60", "--mission", "MissionIntro1"});
+    Child with(Dir(), {"--data", Dir(), "--frames", "150", "--fixed-fps", "60", "--mission", "Mission01"});
     outcome = with.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;

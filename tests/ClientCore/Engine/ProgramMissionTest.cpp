@@ -27,16 +27,16 @@ TEST(ProgramMissionTest, MissionIsAnOptionOrAVariableAndUnsafeNamesAreRefused) {
     ProgramSettings settings;
     ASSERT_TRUE(Parse({}, &settings));
     EXPECT_STREQ(settings.mission, "");
-    ASSERT_TRUE(Parse({"--mission", "MissionIntro1"}, &settings));
-    EXPECT_STREQ(settings.mission, "MissionIntro1");
+    ASSERT_TRUE(Parse({"--mission", "Mission01"}, &settings));
+    EXPECT_STREQ(settings.mission, "Mission01");
     setenv("KORVA_MISSION", "Mission05", 1);
     ASSERT_TRUE(Parse({}, &settings));
     EXPECT_STREQ(settings.mission, "Mission05");
-    ASSERT_TRUE(Parse({"--mission", "Sub/MissionIntro1"}, &settings));
-    EXPECT_STREQ(settings.mission, "Sub/MissionIntro1");
+    ASSERT_TRUE(Parse({"--mission", "Sub/Mission01"}, &settings));
+    EXPECT_STREQ(settings.mission, "Sub/Mission01");
     // The option wins over a bad variable, which is not read.
     setenv("KORVA_MISSION", "../x", 1);
-    ASSERT_TRUE(Parse({"--mission", "MissionIntro1"}, &settings));
+    ASSERT_TRUE(Parse({"--mission", "Mission01"}, &settings));
     unsetenv("KORVA_MISSION");
 
     struct Case {
@@ -47,16 +47,16 @@ TEST(ProgramMissionTest, MissionIsAnOptionOrAVariableAndUnsafeNamesAreRefused) {
     const Case cases[] = {
         {{"--mission"}, nullptr, "korvagame: bad mission name ''\n"},
         {{"--mission", ""}, nullptr, "korvagame: bad mission name ''\n"},
-        {{"--mission", "../Missions/MissionIntro1"},
+        {{"--mission", "../Missions/Mission01"},
          nullptr,
-         "korvagame: bad mission name '../Missions/MissionIntro1'\n"},
+         "korvagame: bad mission name '../Missions/Mission01'\n"},
         {{"--mission", "Sub/../../x"}, nullptr, "korvagame: bad mission name 'Sub/../../x'\n"},
-        {{"--mission", "/etc/MissionIntro1"}, nullptr, "korvagame: bad mission name '/etc/MissionIntro1'\n"},
-        {{"--mission", "Sub\\MissionIntro1"}, nullptr, "korvagame: bad mission name 'Sub\\MissionIntro1'\n"},
+        {{"--mission", "/etc/Mission01"}, nullptr, "korvagame: bad mission name '/etc/Mission01'\n"},
+        {{"--mission", "Sub\\Mission01"}, nullptr, "korvagame: bad mission name 'Sub\\Mission01'\n"},
         {{"--mission", std::string(2000, 'm')},
          nullptr,
          "korvagame: bad mission name '" + std::string(2000, 'm') + "'\n"},
-        {{}, "../MissionIntro1", "korvagame: bad mission name '../MissionIntro1'\n"},
+        {{}, "../Mission01", "korvagame: bad mission name '../Mission01'\n"},
         {{}, "", "korvagame: bad mission name ''\n"},
     };
     for (const Case& c : cases) {
@@ -149,7 +149,7 @@ protected:
 };
 
 TEST_F(HostMissionStartTest, TheMissionIsStartedOnceTheSplashHasEndedAndOnlyOnce) {
-    HostMissionStart start("MissionIntro1");
+    HostMissionStart start("Mission01");
     // Before the game runs, and during the splash: nothing.
     start.Update(nullptr);
     for (int frame = 0; frame < 3; ++frame) {
@@ -164,7 +164,7 @@ TEST_F(HostMissionStartTest, TheMissionIsStartedOnceTheSplashHasEndedAndOnlyOnce
     start.Update(mUser);
     EXPECT_TRUE(start.IsSent());
     EXPECT_EQ(mHost.GetLog().CountPrefix(
-                  "Mission 'MissionIntro1' started : MainAI.onLoadMissionXML and MainAI.onStartGame(1) sent"),
+                  "Mission 'Mission01' started : MainAI.onLoadMissionXML and MainAI.onStartGame(1) sent"),
               1);
     for (int frame = 0; frame < 3; ++frame) {
         mHost.RunFrames(1);
@@ -172,7 +172,7 @@ TEST_F(HostMissionStartTest, TheMissionIsStartedOnceTheSplashHasEndedAndOnlyOnce
     }
     // The main menu's events, in its order: no reset flag, so no demo or
     // restart.
-    EXPECT_EQ(MainModelDouble::Calls(), (Lines{"onLoadMissionXML(s:MissionIntro1)", "onStartGame(n:1)"}));
+    EXPECT_EQ(MainModelDouble::Calls(), (Lines{"onLoadMissionXML(s:Mission01)", "onStartGame(n:1)"}));
 }
 
 TEST_F(HostMissionStartTest, WithoutTheSettingOrTheMainModelNothingIsSent) {
@@ -189,7 +189,7 @@ TEST_F(HostMissionStartTest, WithoutTheSettingOrTheMainModelNothingIsSent) {
 
     // A user that runs no main model.
     GamePlayer* other = mHost.AddUser(1);
-    HostMissionStart start("MissionIntro1");
+    HostMissionStart start("Mission01");
     start.Update(other);
     EXPECT_FALSE(start.IsSent());
     EXPECT_TRUE(QueueIsEmpty());

@@ -33,7 +33,7 @@ TEST(CharacterFactorySamplePack, SampleMissionLoadsEveryPoolAndPath) {
         }
     }
     level.SetWaves("WavesIntro1", Document("WavesIntro1"));
-    level.SetMission(Document("MissionIntro1"));
+    level.SetMission(Document("Mission01"));
     level.SetLevel(Document("LevelIntro1"));
     level.Load();
 

@@ -289,7 +289,7 @@ TEST(FactoryWalkBookkeeping, SampleMissionReportsOnceEveryPathHasItsQueue) {
         level.DefinePath(path, 5);
     }
     level.SetWaves("WavesIntro1", document("WavesIntro1"));
-    level.SetMission(document("MissionIntro1"));
+    level.SetMission(document("Mission01"));
     level.SetLevel(document("LevelIntro1"));
     level.flow.Tick();
     level.Load();

@@ -37,7 +37,7 @@ TEST(SiegeTowerWaveSamplePack, TheSampleTowerTurnsAndReleasesWorkersOntoP2) {
     level.DefineSampleUnits();
     const std::string waves = Document("WavesIntro1");
     level.SetWaves("WavesIntro1", waves);
-    level.SetMission(Document("MissionIntro1"));
+    level.SetMission(Document("Mission01"));
     level.SetLevel(Document("LevelIntro1"));
     flow.Tick();
     level.Append("tPlayersIdTab", Arg::Number(1));

@@ -38,7 +38,7 @@ struct SampleRun {
         }
         level.DefineSampleUnits();
         level.SetWaves("WavesIntro1", waves);
-        level.SetMission(Document("MissionIntro1"));
+        level.SetMission(Document("Mission01"));
         level.SetLevel(Document("LevelIntro1"));
         level.flow.Tick();
         level.Append("tPlayersIdTab", Arg::Number(1));
@@ -176,7 +176,7 @@ TEST(WaveSequenceSample, TheLoopGoesOnPastABoatElementWithoutItsMiniGame) {
     }
     level.DefineSampleUnits();
     level.SetWaves("WavesIntro1", Document("WavesIntro1"));
-    level.SetMission(Document("MissionIntro1"));
+    level.SetMission(Document("Mission01"));
     level.SetLevel(Document("LevelIntro1"));
     // Player 1 on the level's scene, whose scene manager runs the mini-game.
     level.flow.AddUser(1)->SetScene(level.factory->GetScene());

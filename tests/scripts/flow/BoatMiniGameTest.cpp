@@ -496,7 +496,7 @@ std::string SampleDocument(const std::string& name) {
 
 TEST_F(BoatMiniGameAIFlow, TheSampleMissionsSettingsPlayAWholeMiniGame) {
     host.flow.AddXMLResource("BoatMiniGameSettings", SampleDocument("BoatMiniGameSettings"));
-    Init(kSettings, SampleDocument("MissionIntro1"));
+    Init(kSettings, SampleDocument("Mission01"));
     EXPECT_EQ(BoatVar("nTimeToTriggerMiniGame"), "n:8");
     EXPECT_EQ(host.flow.ItemsOf(target, kBoatMiniGameAI, "tPosCamera"), (Texts{"n:0", "n:6", "n:-14"}));
     EXPECT_EQ(host.flow.AtOf(target, kBoatMiniGameAI, "htBoatMiniGameEndSettings", "50"), "s:MINIGAME_BOAT_RESULT_B");

@@ -124,7 +124,7 @@ TEST_F(MainAIRestart, CoopResetGivesTheTowerBothPlayers) {
 }
 
 TEST_F(MainAIRestart, TheSampleMissionsTowerIsMadeAgainFromItsTowerElement) {
-    std::ifstream in(ReferencePath("../tools/packbuilder/data/MissionIntro1.xml"), std::ios::binary);
+    std::ifstream in(ReferencePath("../tools/packbuilder/data/Mission01.xml"), std::ios::binary);
     ASSERT_TRUE(in.good());
     std::stringstream text;
     text << in.rdbuf();

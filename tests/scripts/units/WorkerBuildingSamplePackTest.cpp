@@ -49,7 +49,7 @@ TEST(WorkerBuildingSamplePack, WorkersReachTheirPathEndsAndGoBackToTheirPool) {
         }
     }
     level.SetWaves("WavesIntro1", Document("WavesIntro1"));
-    level.SetMission(Document("MissionIntro1"));
+    level.SetMission(Document("Mission01"));
     level.SetLevel(Document("LevelIntro1"));
     level.flow.Tick();
     level.Append("tPlayersIdTab", Arg::Number(1));

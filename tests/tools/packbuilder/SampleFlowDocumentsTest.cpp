@@ -297,7 +297,7 @@ TEST_F(SampleFlowDocuments, PreloadSettingsHaveThreePowersPerArcaneAndEachProtec
 }
 
 TEST_F(SampleFlowDocuments, TheSampleMissionNamesItsLevelWhichNamesSceneL01) {
-    const Value mission = Load("MissionIntro1");
+    const Value mission = Load("Mission01");
     const Value level = Child(mission, "Level");
     ASSERT_NE(level.type, Value::kTypeNil);
     const std::string path = Attribute(level, "Path");
@@ -312,7 +312,7 @@ TEST_F(SampleFlowDocuments, TheSampleMissionNamesItsLevelWhichNamesSceneL01) {
 // What the scene and player initialisation reads: the mission's tower, the
 // level's light settings name and its day flag.
 TEST_F(SampleFlowDocuments, TheMissionNamesItsTowerAndTheLevelItsLightByDay) {
-    const Value tower = Child(Load("MissionIntro1"), "Tower");
+    const Value tower = Child(Load("Mission01"), "Tower");
     ASSERT_NE(tower.type, Value::kTypeNil);
     EXPECT_EQ(Attribute(tower, "ModelName"), sample_pack::kTowerModel);
     EXPECT_GT(std::stof(Attribute(tower, "AnimationSpeed")), 0.0f);

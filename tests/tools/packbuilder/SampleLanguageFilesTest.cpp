@@ -143,8 +143,7 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     for (const char* id :
          {"lbl_arcane_select", "lbl_second_player_xbox", "lbl_second_player_ps3", "lbl_second_player_login_prompt",
           "popup_input_2playerneeded", "popup_input_2playerneeded_xbox", "popup_input_2playerneeded_ps3",
-          "missionintro1_name", "missionintro1_objective", "missionintro1_description", "mission01_name",
-          "mission01_objective", "mission01_description"}) {
+          "mission01_name", "mission01_objective", "mission01_description"}) {
         ids.push_back(id);
     }
     // The results screen.
@@ -169,7 +168,7 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "lbl_priests_killed",
                            "lbl_siegetowers_killed",
                            "lbl_boats_killed",
-                           "missionintro1_victory",
+                           "mission01_victory",
                            "MINIGAME_BOAT_OFFER",
                            "MINIGAME_BOAT_RESULT_A",
                            "MINIGAME_BOAT_RESULT_B",

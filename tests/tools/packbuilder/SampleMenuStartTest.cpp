@@ -1,5 +1,5 @@
 // The sample mission started as the main menu starts it: MainAI, past its
-// splash, gets the menu's onLoadMissionXML("MissionIntro1") and
+// splash, gets the menu's onLoadMissionXML("Mission01") and
 // onStartGame(1), makes the player's user, loads and initialises the
 // sample pack's documents on the flow host and runs through EndLoading
 // into GameRunning, its tower standing as the mission says.
@@ -122,7 +122,7 @@ void MainAIRunningFromTheMenu::Run(bool demo, const std::string& listener) {
         peltoSave::setSessionBool(peltoSave::getSessionDictionary(S("RunningVariables"), OVXX::kNil), S("bDemoMode"),
                                   OVXX::B(demo));
     });
-    flow.Send(kMainAI, "onLoadMissionXML", {Arg::Text("MissionIntro1")});
+    flow.Send(kMainAI, "onLoadMissionXML", {Arg::Text("Mission01")});
     flow.Flush();
     flow.Send(kMainAI, "onStartGame", {Arg::Number(1)});
     for (int i = 0; i < 240 && flow.State(kMainAI) != "GameRunning"; ++i) {

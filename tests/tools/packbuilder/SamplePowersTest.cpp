@@ -74,7 +74,7 @@ TEST_F(SamplePowerSettingsLoad, TheSampleMissionNamesTheSettingsAndMarksEveryPow
     ASSERT_EQ(files.size(), 1u) << error;
     const sample_pack::PackFiles flowFiles = sample_pack::FlowDocumentFiles(&error);
     const auto mission = std::find_if(flowFiles.begin(), flowFiles.end(),
-                                      [](const auto& file) { return file.first == "Resources/XML/MissionIntro1.xml"; });
+                                      [](const auto& file) { return file.first == "Resources/XML/Mission01.xml"; });
     ASSERT_NE(mission, flowFiles.end()) << error;
     flow.AddXMLResource(sample_powers::kSettingsAlias, std::string(files[0].second.begin(), files[0].second.end()));
     SetMissionConfig(std::string(mission->second.begin(), mission->second.end()));

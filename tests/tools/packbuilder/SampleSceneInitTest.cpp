@@ -58,7 +58,7 @@ protected:
             return 2;
         });
         AsMain([](MainAI& m) { m.loadInputSettings(); });
-        Load("xCurMissionConfig", "MissionIntro1");
+        Load("xCurMissionConfig", "Mission01");
         Load("xCurLevelConfig", LevelPath());
         GamePlayer* player = flow.AddUser(1);
         player->SetScene(LevelScene());

@@ -75,11 +75,11 @@ public:
         std::string error;
         const sample_pack::PackFiles flow = sample_pack::FlowDocumentFiles(&error);
         const auto mission = std::find_if(
-            flow.begin(), flow.end(), [](const auto& file) { return file.first == "Resources/XML/MissionIntro1.xml"; });
+            flow.begin(), flow.end(), [](const auto& file) { return file.first == "Resources/XML/Mission01.xml"; });
         ASSERT_NE(mission, flow.end()) << error;
         ASSERT_TRUE(engine.Install(KorvaPlugin::GetInstance()));
         manager = EventManager::GetInstance();
-        ASSERT_NO_FATAL_FAILURE(InitEventManager(engine, events[0].second, "MissionIntro1",
+        ASSERT_NO_FATAL_FAILURE(InitEventManager(engine, events[0].second, "Mission01",
                                                  std::string(mission->second.begin(), mission->second.end())));
     }
     // The current events named from `prefix` on, their actions as
@@ -144,7 +144,7 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
     std::string error;
     const sample_pack::PackFiles flow = sample_pack::FlowDocumentFiles(&error);
     const auto mission = std::find_if(flow.begin(), flow.end(),
-                                      [](const auto& file) { return file.first == "Resources/XML/MissionIntro1.xml"; });
+                                      [](const auto& file) { return file.first == "Resources/XML/Mission01.xml"; });
     ASSERT_NE(mission, flow.end()) << error;
 
     // Each current event's actions as "object model.handler(arguments)",
@@ -187,7 +187,7 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
         ScriptTestHost& host = engine.Host();
         host.AddUser(0);
         host.AddXMLResource(sample_pack::kTriggerSettingsName, text);
-        host.AddXMLResource("MissionIntro1", std::string(mission->second.begin(), mission->second.end()));
+        host.AddXMLResource("Mission01", std::string(mission->second.begin(), mission->second.end()));
         EventManager* manager = EventManager::GetInstance();
         {
             ScriptTestHost::Scope scope(host);
@@ -197,7 +197,7 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
                             .results[0]
                             .GetBoolean());
             ASSERT_TRUE(
-                host.Call(Slot::xml_createFromResource, {missionXml, host.S("MissionIntro1")}).results[0].GetBoolean());
+                host.Call(Slot::xml_createFromResource, {missionXml, host.S("Mission01")}).results[0].GetBoolean());
             host.GetLog().Clear();
             manager->Init(missionXml, eventsXml);
         }
@@ -222,7 +222,7 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
             calls(*manager),
             (Calls{
                 {"TextPopUp",
-                 {"USER GenericPopupAI.onCreatePopup(0, 2, 'missionintro1_objective', 0.3, 5)",
+                 {"USER GenericPopupAI.onCreatePopup(0, 2, 'mission01_objective', 0.3, 5)",
                   "USER HUDKinectValidateButtonAI.onDisplayButton(0)"}},
                 {"EndCountDown", {"USER CutsceneManager.onEndGame(1, true)"}},
                 {"EndTowerBuilt", {"USER CutsceneManager.onEndGame(1, false)"}}}));
