@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Core/Files/Compression.h"
 #include "EngineCore/LowLevel/Core/Files/FileManager.h"
+#include "EngineCore/LowLevel/Core/Text/TextScrambler.h"
 #include "EngineCore/Startup/KernelServiceMaker.h"
 #include "SamplePack.h"
 #include "support/AudioProbe.h"
@@ -221,8 +223,11 @@ protected:
     // and its frames up to `frames`, linked into its folder.
     static constexpr int kSharedFrames = 3420;
     bool UseSharedSampleRun(const std::string& frames, Outcome* outcome) const {
-        static SharedRun shared;
-        return UseSharedRun(shared, KORVA_SAMPLE_TOUCHES, kSharedFrames, frames, outcome);
+        return UseSharedRun(SharedSample(), KORVA_SAMPLE_TOUCHES, kSharedFrames, frames, outcome);
+    }
+    // The shared run's own folder: its pack, save, log and frames.
+    static std::string SharedSampleFolder() {
+        return std::filesystem::canonical(SharedSample().dir.Path()).string();
     }
     // The idle run the KorvagameIdleRun tests read, the same way: the idle
     // touches (the menus, then the pop-up's OK) for kIdleFrames frames, which
@@ -237,6 +242,10 @@ protected:
         bool started = false;
         Outcome outcome;
     };
+    static SharedRun& SharedSample() {
+        static SharedRun shared;
+        return shared;
+    }
     bool UseSharedRun(SharedRun& shared, const char* touches, int runFrames, const std::string& frames,
                       Outcome* outcome) const {
         const std::string folder = std::filesystem::canonical(shared.dir.Path()).string();
@@ -2072,4 +2081,90 @@ TEST_F(KorvagameSampleRun, TheSampleWavesBringEveryKindAndThePowersBringThemDown
     EXPECT_GT(emptying, 0.2) << "the boats' offer is gone too soon";
     EXPECT_LT(emptying, full - 0.2) << "the boats' offer does not run";
     EXPECT_LT(disc(2160), 0.05) << "the boats' offer stays after it ran out";
+}
+
+// The stored settings a save file holds, as their XML text (the record's
+// "UserSettings" text, unscrambled with the default key); "" when the file does not read so.
+std::string StoredSettingsText(const std::string& path) {
+    const std::string file = TempDir::Read(path);
+    if (file.size() < 5 || file[0] != 2) {
+        return "";
+    }
+    auto u32At = [](const std::string& bytes, size_t at) {
+        return static_cast<u32>(static_cast<u8>(bytes[at])) | static_cast<u32>(static_cast<u8>(bytes[at + 1])) << 8 |
+               static_cast<u32>(static_cast<u8>(bytes[at + 2])) << 16 |
+               static_cast<u32>(static_cast<u8>(bytes[at + 3])) << 24;
+    };
+    u32 length = u32At(file, 1);
+    std::string record(length, '\0');
+    if (!Compression::Uncompress(file.data() + 5, static_cast<u32>(file.size() - 5), record.data(), &length) ||
+        length != record.size() || record.size() < 8 || u32At(record, 0) != 1) {
+        return "";
+    }
+    // One variable: its name, its type (2, a text) and the text.
+    const size_t name = u32At(record, 4);
+    const size_t at = 8 + name;
+    if (record.compare(8, name, std::string("UserSettings", 12) + '\0') != 0 || at + 5 > record.size() ||
+        record[at] != 2 || at + 5 + u32At(record, at + 1) > record.size()) {
+        return "";
+    }
+    std::string text = record.substr(at + 5, u32At(record, at + 1));
+    while (!text.empty() && text.back() == '\0') {
+        text.pop_back();
+    }
+    return TextScrambler::Decode(text, TextScrambler::kDefaultKey);
+}
+
+// A second run on the sample run's data folder (its pack and its save, not
+// its log or frames) starts from what the first run saved: the mission won
+// and the next one open, the money; it creates no stored entry again, and
+// what it saves keeps them.
+TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
+    ASSERT_TRUE(RunSampleTouches(std::to_string(kSharedFrames)));
+    const std::string first = SharedSampleFolder();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(first)) {
+        const std::filesystem::path relative = std::filesystem::relative(entry.path(), first);
+        const std::string top = relative.begin()->string();
+        if (top == "frames" || top == "OVXClient.log" || top == "audio.wav") {
+            continue;
+        }
+        if (entry.is_directory()) {
+            std::filesystem::create_directories(Dir() + "/" + relative.string());
+        } else {
+            std::filesystem::copy_file(entry.path(), Dir() + "/" + relative.string(),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+    const std::string save = Dir() + "/Saves/KorvaData.sts";
+    const std::vector<std::string> kept = {
+        "<Entry Name=\"bMission01Finished\" Type=\"Bool\">true</Entry>",
+        "<Entry Name=\"bMission02Availabled\" Type=\"Bool\">true</Entry>",
+        "<Entry Name=\"Korvas\" Type=\"Float\">500</Entry>",
+    };
+    const std::string saved = StoredSettingsText(save);
+    ASSERT_FALSE(saved.empty());
+    for (const std::string& entry : kept) {
+        EXPECT_NE(saved.find(entry), std::string::npos) << entry << "\n" << saved;
+    }
+
+    // The menus' part of the touches: the save is read and written again.
+    Child child(Dir(), {"--data", Dir(), "--frames", "600", "--fixed-fps", "60", "--touches", KORVA_SAMPLE_TOUCHES});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string log = Log();
+    std::string missing;
+    EXPECT_TRUE(InOrder(log,
+                        {"Loaded local player environment " + save + ".",
+                         "[LOADING SAVED GAME] Saved data successfully loaded.",
+                         "[SAVING SAVED GAME] : Saved data successfully saved."},
+                        &missing))
+        << missing << "\n"
+        << log;
+    EXPECT_EQ(CountOf(log, "[FIRST SAVE CREATION]"), 0) << log;
+    EXPECT_EQ(CountOf(log, "Create first save!"), 0) << log;
+    const std::string again = StoredSettingsText(save);
+    for (const std::string& entry : kept) {
+        EXPECT_NE(again.find(entry), std::string::npos) << entry << "\n" << again;
+    }
 }
