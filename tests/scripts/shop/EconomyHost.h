@@ -16,7 +16,6 @@ namespace economy_test {
 
 using Arg = FlowModelHost::Arg;
 using Texts = std::vector<std::string>;
-using OVXX::AIVariable;
 using OVXX::N;
 using OVXX::S;
 using shop_fixtures::kModel;
@@ -64,7 +63,7 @@ public:
     Texts Items(const char* variable) {
         Texts items;
         Run([&](InAppManagerAI& model) {
-            const AIVariable list = model.GetVariable(S(variable));
+            const OVXX::AIVariable list = model.GetVariable(S(variable));
             const float size = OVXX::table.getSize(list).ToNumber();
             for (float i = 0.0f; i < size; i += 1.0f) {
                 items.push_back(shop_fixtures::Describe(OVXX::table.getAt(list, N(i))));
