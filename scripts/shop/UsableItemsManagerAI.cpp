@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
@@ -116,6 +117,14 @@ float OwnedCount(const AIVariable& stored) {
         return 0.0f;
     }
     return std::floor(stored.GetNumber());
+}
+
+// Items name their effect handlers; any other name ("Init", "Reset") would
+// reach one of the model's own handlers.
+bool IsEffectName(const AIVariable& name) {
+    const char* text = name.ToString();
+    const std::string_view view = text != nullptr ? text : "";
+    return view.starts_with("Passive_") || view.starts_with("Consumable_");
 }
 
 // 1 + s / 100: a percentage as a factor.
@@ -309,7 +318,9 @@ void UsableItemsManagerAI::useALevelItem(const AIVariable& sItemName, const AIVa
     const AIVariable used = Var("tItemUsed");
     table.add(used, B(true));
     table.add(used, sItemName);
-    SendEvent(Join(S("on"), sItemName), strength);
+    if (IsEffectName(sItemName)) {
+        SendEvent(Join(S("on"), sItemName), strength);
+    }
     recordItemUse(sItemName);
 }
 
@@ -322,10 +333,12 @@ void UsableItemsManagerAI::useAConsumable(const AIVariable& sItemName, const AIV
     }
     const AIVariable data = Var("tItemData");
     const AIVariable handler = Join(S("on"), sItemName);
-    if (At(data, nIndex.ToNumber() + 1.0f).ToNumber() > 0.0f) {
-        SendEvent(handler, At(data, nIndex.ToNumber() + 2.0f));
-    } else {
-        SendEvent(handler);
+    if (IsEffectName(sItemName)) {
+        if (At(data, nIndex.ToNumber() + 1.0f).ToNumber() > 0.0f) {
+            SendEvent(handler, At(data, nIndex.ToNumber() + 2.0f));
+        } else {
+            SendEvent(handler);
+        }
     }
     const AIVariable used = Var("tItemUsed");
     table.add(used, B(false));

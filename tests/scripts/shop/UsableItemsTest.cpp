@@ -386,3 +386,19 @@ TEST(UsableItemsEffects, TheHandlerSweepLeavesTheTablesWhole) {
     host.flow.SweepHandlers(kManager, FreemiumGameplayManagerAI::GetHandlers());
     host.flow.ExpectSoundAfterSweep(kManager);
 }
+
+// An item named after one of the model's own handlers is used without an
+// effect: its event would load the settings again.
+TEST(UsableItemsUse, AnItemNamedAfterAHandlerQueuesNoEvent) {
+    ItemsHost host;
+    host.Store("InApp", "Init", 2);
+    host.Install(shop_fixtures::FreemiumItemsWith({"<Consumables><Item Name=\"Init\" S=\"1\"/></Consumables>\n"}),
+                 shop_fixtures::kEcoModelType, 1, 0);
+    host.Attach(kItems);
+    host.Use("Init");
+    host.flow.Flush();
+    EXPECT_EQ(host.Stored("InApp", "Init"), "n:1");
+    EXPECT_EQ(host.Items(kItems, "tItemUsed"), (Texts{"b:0", "s:Init"}));
+    EXPECT_EQ(host.Var(kItems, "tItemData"), "t:3");
+    EXPECT_EQ(host.Log(kPrefixes), Texts{});
+}
