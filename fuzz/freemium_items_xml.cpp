@@ -76,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         flow.Send(kManager, "onComputeFaithEarned",
                   {Arg::Number(150), Arg::Number(400), Arg::Boolean(true), Arg::Boolean(true)});
         flow.Flush();
-        for (const char* name : {"nTimeFaith", "nScoreFaith", "nBonusFaith", "nFaithEarned",
-                                 "nTimeFaithWithoutModifier", "nScoreFaithWithoutModifier",
-                                 "nFaithEarnedWithoutModifier"}) {
+        for (const char* name :
+             {"nTimeFaith", "nScoreFaith", "nBonusFaith", "nFaithEarned", "nTimeFaithWithoutModifier",
+              "nScoreFaithWithoutModifier", "nFaithEarnedWithoutModifier"}) {
             FuzzCheck(IsFaith(flow.Number(kManager, name)));
         }
         const float balance = StoredNumber(flow, "Korvas");

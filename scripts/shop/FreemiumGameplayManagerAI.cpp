@@ -253,8 +253,8 @@ bool FreemiumGameplayManagerAI::loadFaithConfig(const AIVariable& sXmlName, cons
     AIVariable ecoModel = ChildNamed(faithGain, ecoType);
     if (ecoModel.type == AIVariable::kTypeNil) {
         ecoModel = xml.getElementFirstChildWithName(faithGain, S("Default"));
-        OVXX::log.message(Join(S("[FreemiumGamePlayItem] Try to read an no existing Eco model"), ecoType,
-                               S(" so use Default")));
+        OVXX::log.message(
+            Join(S("[FreemiumGamePlayItem] Try to read an no existing Eco model"), ecoType, S(" so use Default")));
         if (ecoModel.type == AIVariable::kTypeNil) {
             OVXX::log.error(
                 Join(S(kFaithPrefix), sXmlName, S(": no setting found for economic model "), ecoType, S(".")));
@@ -271,8 +271,8 @@ bool FreemiumGameplayManagerAI::loadFaithConfig(const AIVariable& sXmlName, cons
         settings = ChildNamed(ecoModel, sGameType);
     }
     if (settings.type == AIVariable::kTypeNil) {
-        OVXX::log.error(Join(S(kFaithPrefix), sXmlName, S(": no setting "), sGameType, S(" found(<"), sGameType,
-                             S(">).")));
+        OVXX::log.error(
+            Join(S(kFaithPrefix), sXmlName, S(": no setting "), sGameType, S(" found(<"), sGameType, S(">).")));
         return false;
     }
     const float scoreFactor = NumberOr0(Attribute(settings, "PerScoreFactor"));
@@ -326,8 +326,7 @@ void FreemiumGameplayManagerAI::computeFaithEarned(const AIVariable& nTime, cons
     const float scoreTerm = rooted + Var("nScoreSqrtOffset").ToNumber();
     const float scoreBase =
         storeFaith("nScoreFaithWithoutModifier", Floor(Var("nScoreFactor").ToNumber() * scoreTerm).ToNumber());
-    const float scoreFaith =
-        storeFaith("nScoreFaith", Floor(Var("nScoreModifier").ToNumber() * scoreBase).ToNumber());
+    const float scoreFaith = storeFaith("nScoreFaith", Floor(Var("nScoreModifier").ToNumber() * scoreBase).ToNumber());
 
     if (bGiveMissionBonus.IsTrue()) {
         storeFaith("nBonusFaith", Var("nMissionBonus").ToNumber());

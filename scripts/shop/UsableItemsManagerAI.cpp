@@ -154,8 +154,8 @@ int UsableItemsManagerAI::onInitObjects(int argumentCount, const AIVariable* arg
     const AIVariable power = Arg(argumentCount, arguments, 0);
     const AIVariable factory = Arg(argumentCount, arguments, 1);
     const AIVariable tower = Arg(argumentCount, arguments, 2);
-    if (!Var("bIntialized").IsTrue() || power.type == AIVariable::kTypeNil ||
-        factory.type == AIVariable::kTypeNil || tower.type == AIVariable::kTypeNil) {
+    if (!Var("bIntialized").IsTrue() || power.type == AIVariable::kTypeNil || factory.type == AIVariable::kTypeNil ||
+        tower.type == AIVariable::kTypeNil) {
         return 0;
     }
     Set("hPowerManager", power);
@@ -170,9 +170,8 @@ int UsableItemsManagerAI::onUseItem(int argumentCount, const AIVariable* argumen
         return 0;
     }
     const AIVariable name = Arg(argumentCount, arguments, 0);
-    const AIVariable index = name.type == AIVariable::kTypeString
-                                 ? hashtable.get(Var("htItemDataIndexPerItemName"), name)
-                                 : OVXX::kNil;
+    const AIVariable index =
+        name.type == AIVariable::kTypeString ? hashtable.get(Var("htItemDataIndexPerItemName"), name) : OVXX::kNil;
     if (index.type == AIVariable::kTypeNil) {
         OVXX::log.warning(Join(S("UsableItemsManagerAI: Try to use an unexisting item: "), name));
         return 0;
@@ -222,8 +221,8 @@ void UsableItemsManagerAI::checkItemCount(const char* counter, const char* list,
     }
     if (relation != nullptr) {
         OVXX::log.error(Join(S("There is a problem with items related XMLs. The EcoModelType XML ( "), type,
-                             S(relation), S(kind), S(" than the FreemiumGameplayItems XML ( "),
-                             Var("sXmlResourceName"), S(" ).")));
+                             S(relation), S(kind), S(" than the FreemiumGameplayItems XML ( "), Var("sXmlResourceName"),
+                             S(" ).")));
     }
 }
 
@@ -244,7 +243,7 @@ bool UsableItemsManagerAI::loadItemSettings() {
 
     const AIVariable passives = xml.getElementFirstChildWithName(root, S("Passives"));
     for (AIVariable passive = passives.type == AIVariable::kTypeNil ? OVXX::kNil
-                                                                     : xml.getElementFirstChildWithName(passives, item);
+                                                                    : xml.getElementFirstChildWithName(passives, item);
          passive.type != AIVariable::kTypeNil; passive = xml.getElementNextSiblingWithName(passive, item)) {
         const AIVariable index = startItemRecord(passive, "tLevelableItemIndexPerName");
         if (index.type == AIVariable::kTypeNil) {
@@ -372,31 +371,31 @@ void UsableItemsManagerAI::sendToObject(const char* object, const char* model, c
     }
 }
 
+void UsableItemsManagerAI::increaseRegenForArcane(const char* arcane, const AIVariable& factor) {
+    sendToObject("hPowerManager", "PowerManagerAI", "onIncreaseManaRegenForArcane", S(arcane), factor);
+}
+
 void UsableItemsManagerAI::sendModifier(const char* handler, const AIVariable& value) {
     user.sendEvent(GetLinkedUser(), S("FreemiumGameplayManagerAI"), S(handler), value);
 }
 
 int UsableItemsManagerAI::onPassive_FireRegen(int argumentCount, const AIVariable* arguments) {
-    sendToObject("hPowerManager", "PowerManagerAI", "onIncreaseManaRegenForArcane", S("Fire"),
-                 Factor(argumentCount, arguments));
+    increaseRegenForArcane("Fire", Factor(argumentCount, arguments));
     return 0;
 }
 
 int UsableItemsManagerAI::onPassive_WaterRegen(int argumentCount, const AIVariable* arguments) {
-    sendToObject("hPowerManager", "PowerManagerAI", "onIncreaseManaRegenForArcane", S("Water"),
-                 Factor(argumentCount, arguments));
+    increaseRegenForArcane("Water", Factor(argumentCount, arguments));
     return 0;
 }
 
 int UsableItemsManagerAI::onPassive_EarthRegen(int argumentCount, const AIVariable* arguments) {
-    sendToObject("hPowerManager", "PowerManagerAI", "onIncreaseManaRegenForArcane", S("Earth"),
-                 Factor(argumentCount, arguments));
+    increaseRegenForArcane("Earth", Factor(argumentCount, arguments));
     return 0;
 }
 
 int UsableItemsManagerAI::onPassive_AirRegen(int argumentCount, const AIVariable* arguments) {
-    sendToObject("hPowerManager", "PowerManagerAI", "onIncreaseManaRegenForArcane", S("Air"),
-                 Factor(argumentCount, arguments));
+    increaseRegenForArcane("Air", Factor(argumentCount, arguments));
     return 0;
 }
 

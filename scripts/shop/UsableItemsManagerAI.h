@@ -90,6 +90,7 @@ private:
     // The effect sent to the model of the object variable, when it holds one.
     template <class... Values>
     void sendToObject(const char* object, const char* model, const char* handler, const Values&... values);
+    void increaseRegenForArcane(const char* arcane, const OVXX::AIVariable& factor);
     // The effect sent to this user's economy manager.
     void sendModifier(const char* handler, const OVXX::AIVariable& value);
 };

@@ -93,8 +93,7 @@ TEST_F(FreemiumItemsSample, EveryItemOfTheShopHasItsStrength) {
         items.push_back(name);
     }
     for (const std::string& name : items) {
-        EXPECT_NE(stats.find("<Entry Name=\"n" + name + "_Used\" Type=\"Float\">0</Entry>"), std::string::npos)
-            << name;
+        EXPECT_NE(stats.find("<Entry Name=\"n" + name + "_Used\" Type=\"Float\">0</Entry>"), std::string::npos) << name;
     }
 
     // The passive's three levels, as the shop sells them, and both
