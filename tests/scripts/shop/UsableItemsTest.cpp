@@ -65,7 +65,10 @@ TEST(UsableItemsDeclaration, TablesAndDefaults) {
     flow.Tick();
     EXPECT_EQ(flow.Var(kItems, "tItemUsed"), "t:0");
     EXPECT_EQ(flow.Var(kItems, "hPowerManager"), "nil");
-    // No document: nothing loads.
+    // No name in the version settings: the default one, which no
+    // document has here, so nothing loads.
+    EXPECT_EQ(flow.Var(kItems, "sXmlResourceName"), "s:FreemiumGameplayItems");
+    EXPECT_EQ(flow.Host().GetLog().Count("FreemiumGameplayItems XML name is not present in the version XML!"), 1);
     EXPECT_EQ(flow.Var(kItems, "bIntialized"), "b:0");
 }
 
