@@ -224,4 +224,62 @@ void SetDate(FlowModelHost& flow, int day, int month, int year) {
     });
 }
 
+const char* const kFreemiumFaithGain =
+    "  <FaithGain>\n"
+    "    <Test>\n"
+    "      <Campaign PerScoreFactor=\"0.5\" SqrtFactor=\"2\" SqrtOffset=\"10\" PerMinuteFactor=\"4\" "
+    "BonusArray=\"CampaignBonus\"/>\n"
+    "      <Endless PerScoreFactor=\"1\" SqrtFactor=\"1\" SqrtOffset=\"0\" PerMinuteFactor=\"2\"/>\n"
+    "      <Mission03 PerScoreFactor=\"1\" SqrtFactor=\"1\" SqrtOffset=\"3\" PerMinuteFactor=\"6\" "
+    "BonusArray=\"CampaignBonus\"/>\n"
+    "    </Test>\n"
+    "    <Default>\n"
+    "      <Campaign PerScoreFactor=\"1\" SqrtFactor=\"1\" SqrtOffset=\"1\" PerMinuteFactor=\"1\"/>\n"
+    "      <Endless PerScoreFactor=\"1\" SqrtFactor=\"1\" SqrtOffset=\"1\" PerMinuteFactor=\"1\"/>\n"
+    "    </Default>\n"
+    "    <CampaignBonus>\n"
+    "      <Mission01 Bonus=\"50\" Unique=\"TRUE\"/>\n"
+    "      <Mission03 Bonus=\"30\"/>\n"
+    "    </CampaignBonus>\n"
+    "  </FaithGain>\n";
+
+const char* const kFreemiumPassives =
+    "  <Passives>\n"
+    "    <Item Name=\"Passive_FireRegen\">\n"
+    "      <Levels><Level1 Strength=\"10\"/><Level2 Strength=\"20\"/><Level3 Strength=\"35\"/></Levels>\n"
+    "    </Item>\n"
+    "    <Item Name=\"Passive_KorvasPerTime\"><Levels><Level1 Percent=\"25\"/></Levels></Item>\n"
+    "    <Item Name=\"Passive_ComboTime\"/>\n"
+    "  </Passives>\n";
+
+const char* const kFreemiumConsumables =
+    "  <Consumables>\n"
+    "    <ContinueSettings NbMaxUseInOneSession=\"3\"/>\n"
+    "    <Item Name=\"Consumable_BonusScore\" Strength=\"50\"/>\n"
+    "    <Item Name=\"Consumable_Continue\"/>\n"
+    "    <Item Name=\"Consumable_SpeedReduction\" Percent=\"15\"/>\n"
+    "  </Consumables>\n";
+
+std::string FreemiumItemsWith(const std::vector<std::string>& sections) {
+    std::string text = "<FreemiumGameplayItems>\n";
+    for (const std::string& section : sections) {
+        text += section;
+    }
+    return text + "</FreemiumGameplayItems>\n";
+}
+
+std::string FreemiumGameplayItems() {
+    return FreemiumItemsWith({kFreemiumFaithGain, kFreemiumPassives, kFreemiumConsumables});
+}
+
+void InstallFreemiumItems(FlowModelHost& flow, const std::string& text, const std::string& name, bool named) {
+    flow.AddXMLResource(name, text);
+    if (named) {
+        flow.RunAs(kRunner, [&] {
+            peltoSave::setSessionString(peltoSave::getSessionDictionary(S("Version")),
+                                        S("sFreemiumGameplayItemsXMLName"), S(name.c_str()));
+        });
+    }
+}
+
 }  // namespace shop_fixtures

@@ -115,4 +115,31 @@ std::string Describe(const OVXX::AIVariable& value);
 // peltoTools.getCurrentDate answers this date.
 void SetDate(FlowModelHost& flow, int day, int month, int year);
 
+// ---- the FreemiumGameplayItems document ----
+// The complete one (economic model "Test"):
+//   FaithGain  Test: Campaign (score 0.5 x (2 sqrt + 10), 4 per minute,
+//              bonus array CampaignBonus), Endless (1 x (1 sqrt + 0), 2 per
+//              minute) and Mission03 (1 x (1 sqrt + 3), 6 per minute, bonus
+//              array CampaignBonus); Default: Campaign and Endless (1 x
+//              (1 sqrt + 1), 1 per minute); CampaignBonus: Mission01 50
+//              "Unique" "TRUE", Mission03 30
+//   Passives   Passive_FireRegen levels 10, 20, 35; Passive_KorvasPerTime
+//              level 25; Passive_ComboTime without levels
+//   Consumables the continue settings, Consumable_BonusScore 50,
+//              Consumable_Continue (no strength), Consumable_SpeedReduction 15
+inline constexpr const char* kFreemiumItemsName = "FreemiumGameplayItems";
+extern const char* const kFreemiumFaithGain;
+extern const char* const kFreemiumPassives;
+extern const char* const kFreemiumConsumables;
+// A document of those sections (their XML, each whole), root
+// "FreemiumGameplayItems".
+std::string FreemiumItemsWith(const std::vector<std::string>& sections);
+// The three sections above.
+std::string FreemiumGameplayItems();
+// Writes the document as the resource of that name and names it in the
+// session string "sFreemiumGameplayItemsXMLName" of "Version"; no name
+// leaves the session string unset.
+void InstallFreemiumItems(FlowModelHost& flow, const std::string& text = FreemiumGameplayItems(),
+                          const std::string& name = kFreemiumItemsName, bool named = true);
+
 }  // namespace shop_fixtures

@@ -196,6 +196,9 @@ inline constexpr const char* kUserAIModels[] = {
     "HUDInGameMiniGameBoat_PopUp",
     // the economy model
     "InAppManagerAI",
+    // the economy manager and the items in play
+    "FreemiumGameplayManagerAI",
+    "UsableItemsManagerAI",
 };
 
 // The user AI models' files (pack path, bytes): each model's compiled

@@ -117,6 +117,9 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/HUDInGameMiniGameBoat_PopUp.aim",
                                                 // the economy model
                                                 "Resources/AIModels/InAppManagerAI.aim",
+                                                // the economy manager and the items in play
+                                                "Resources/AIModels/FreemiumGameplayManagerAI.aim",
+                                                "Resources/AIModels/UsableItemsManagerAI.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
@@ -180,6 +183,16 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
     const i32 shopId = economy->FindVariable(String("nCurrentProductPeltoShopId"));
     ASSERT_GE(shopId, 0);
     EXPECT_EQ(economy->GetVariableAt(static_cast<u32>(shopId))->defaultValue.GetNumber(), -1.0f);
+    loaded->Release();
+
+    // The faith modifiers start at 1.
+    loaded = mResources.GetResource(AIModel::kType, String("FreemiumGameplayManagerAI"));
+    AIModel* manager = static_cast<AIModel*>(loaded);
+    for (const char* name : {"nTimeModifier", "nScoreModifier", "nTotalModifier"}) {
+        const i32 at = manager->FindVariable(String(name));
+        ASSERT_GE(at, 0) << name;
+        EXPECT_EQ(manager->GetVariableAt(static_cast<u32>(at))->defaultValue.GetNumber(), 1.0f) << name;
+    }
     loaded->Release();
 }
 

@@ -1,0 +1,131 @@
+#pragma once
+
+// FreemiumGameplayManagerAI: the economy in the game flow, on the local
+// user. For each game the flow sends onLoadFaithConfig when the mission is
+// set up, onComputeFaithEarned at game over and onReset when the player
+// restarts or leaves; the faith (korvas) earned is credited to the stored
+// balance "InApp"/"Korvas" without a save: the next save writes it.
+//
+// The declaration is whole (no states, 31 handlers, 30 variables). Built
+// here: the faith settings, the faith formula and its three modifiers, the
+// credit; the purchase requests, unlock-all offers, recommended pack, gifts
+// and the mission start have empty bodies for now.
+//
+// Faith settings, from the FreemiumGameplayItems document:
+//   <Root><FaithGain>
+//     <EcoType|Default>  <MissionAlias|Campaign|Endless PerScoreFactor=
+//        SqrtFactor= SqrtOffset= PerMinuteFactor= [BonusArray="B"]/>
+//     <B> <MissionAlias Bonus= [Unique="true"]/> </B>
+//   </FaithGain></Root>
+// A load that fails changes no setting.
+//
+// Member functions act on the running instance (the engine's "this"), so
+// tests call them inside FlowModelHost::RunAs.
+
+#include "SDK/OVXXSDK.h"
+
+// The FreemiumGameplayItems document's resource name: the session string
+// "sFreemiumGameplayItemsXMLName" of "Version", or "FreemiumGameplayItems"
+// (with an error line) when there is none. Any text, "" too, is kept.
+OVXX::AIVariable findFreemiumItemsXmlName();
+
+// Small helpers of the economy manager's models.
+namespace freemium {
+
+// The texts joined as the scripts' ".." does (numbers "%g", nil dropped).
+template <class... Parts>
+OVXX::AIVariable Join(const Parts&... parts) {
+    OVXX::AIVariable text = OVXX::S("");
+    ((text = OVXX::AIVariable::Concat(text, parts)), ...);
+    return text;
+}
+
+// The element's first child of that name; nil when the name is no text
+// (the engine would answer the first child of any name).
+OVXX::AIVariable ChildNamed(const OVXX::AIVariable& element, const OVXX::AIVariable& name);
+// The attribute's value, nil when the element or the attribute is missing.
+OVXX::AIVariable Attribute(const OVXX::AIVariable& element, const char* name);
+// string.toNumber of a value; 0 for nil, a text that is no number, NaN or
+// an infinity.
+float NumberOr0(const OVXX::AIVariable& text);
+// A finite number not below 0.
+bool IsAmount(float value);
+
+}  // namespace freemium
+
+class FreemiumGameplayManagerAI : public OVXX::AIModel {
+public:
+    static const OVXX::StateDescriptor* GetStates();
+    static const OVXX::HandlerDescriptor* GetHandlers();
+    static const OVXX::VariableDescriptor* GetVariables();
+
+    // The largest balance: above it a float no longer counts in ones.
+    static constexpr float kMaxBalance = 16777216.0f;
+
+    // ---- faith ----
+    int onReset(int argumentCount, const OVXX::AIVariable* arguments);
+    // (sGameType, sMissionName)
+    int onLoadFaithConfig(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetTimeModifier(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetScoreModifier(int argumentCount, const OVXX::AIVariable* arguments);
+    int onSetTotalModifier(int argumentCount, const OVXX::AIVariable* arguments);
+    // (nTime in seconds, nScore, bCredit, bGiveMissionBonus)
+    int onComputeFaithEarned(int argumentCount, const OVXX::AIVariable* arguments);
+    int onDisplayFaithEarned(int argumentCount, const OVXX::AIVariable* arguments);
+
+    // ---- mission start, gifts and saving ----
+    int onInit(int argumentCount, const OVXX::AIVariable* arguments);
+    int onStart(int argumentCount, const OVXX::AIVariable* arguments);
+    int onEndSave(int argumentCount, const OVXX::AIVariable* arguments);
+    int onReceiveGift(int argumentCount, const OVXX::AIVariable* arguments);
+    int onReceiveDailyGift(int argumentCount, const OVXX::AIVariable* arguments);
+
+    // ---- recommended pack ----
+    int onSaveHasBeenInit(int argumentCount, const OVXX::AIVariable* arguments);
+    int onGetRecommandedPack(int argumentCount, const OVXX::AIVariable* arguments);
+    int onComputeRecommandedPack(int argumentCount, const OVXX::AIVariable* arguments);
+
+    // ---- unlock-all bars ----
+    int onRefreshUnlockAllBar(int argumentCount, const OVXX::AIVariable* arguments);
+    int onWantToPurchaseAllMenu(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLoadMenuUnlockBarConfig(int argumentCount, const OVXX::AIVariable* arguments);
+    int onInitUnlockAllBarForAllMenus(int argumentCount, const OVXX::AIVariable* arguments);
+
+    // ---- purchase requests and the shop ----
+    int onClickedButton(int argumentCount, const OVXX::AIVariable* arguments);
+    int onFinishLoading(int argumentCount, const OVXX::AIVariable* arguments);
+    int onLeaveItemPage(int argumentCount, const OVXX::AIVariable* arguments);
+    int onOpenPeltoShop(int argumentCount, const OVXX::AIVariable* arguments);
+    int onWantToUseItem(int argumentCount, const OVXX::AIVariable* arguments);
+    int onClosePeltoShop(int argumentCount, const OVXX::AIVariable* arguments);
+    int onUserCancelPurchase(int argumentCount, const OVXX::AIVariable* arguments);
+    int onWantToPurchasePack(int argumentCount, const OVXX::AIVariable* arguments);
+    int onWantToPurchaseInShop(int argumentCount, const OVXX::AIVariable* arguments);
+    int onWantToUseItemInternalPurchaseCallback(int argumentCount, const OVXX::AIVariable* arguments);
+
+    // ---- purchase results ----
+    int onBasketPurchased(int argumentCount, const OVXX::AIVariable* arguments);
+    int onProductPurchased(int argumentCount, const OVXX::AIVariable* arguments);
+
+    // ---- internal functions ----
+    // Loads the document and the mission's faith settings; false, with one
+    // error line and the settings unchanged, when a step fails.
+    bool loadFaithConfig(const OVXX::AIVariable& sXmlName, const OVXX::AIVariable& sGameType,
+                         const OVXX::AIVariable& sMissionAlias);
+    // The faith formula in 32-bit floats, each step stored before the next
+    // reads it; a negative score counts 0, a faith value that is negative or
+    // not finite counts 0 (with a warning).
+    void computeFaithEarned(const OVXX::AIVariable& nTime, const OVXX::AIVariable& nScore,
+                            const OVXX::AIVariable& bGiveMissionBonus);
+    // Adds nFaithEarned to the stored balance (stopping at kMaxBalance),
+    // reports it to the statistics and the challenges.
+    void creditFaithEarned();
+    void computeRecommandedPackSet();
+
+private:
+    OVXX::AIVariable Var(const char* name);
+    void Set(const char* name, const OVXX::AIVariable& value);
+    // Stores the faith value (0, with a warning, when negative or not
+    // finite) and reads it back.
+    float storeFaith(const char* name, float value);
+};
