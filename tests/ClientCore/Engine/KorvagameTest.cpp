@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -1847,10 +1848,10 @@ TEST_F(KorvagameSampleRun, AFireballOnTheRisingTopBlockKnocksItDownAState) {
 
 // The Air rows of the sample run: two taps on the in-game change-arcane
 // button step the player from Fire through Water to Air, then a two-finger
-// trail casts the tornado and a three-finger hold the tempest. The button's
-// HUD is loaded with the tablet set, and a tap on it is never taken for a
-// point launch. Both are launched once, with Air current, and end once;
-// no error line names the Air powers.
+// trail casts the tornado and a three-finger hold the tempest; a second
+// tornado follows the tempest. The button's HUD is loaded with the tablet
+// set, and a tap on it is never taken for a point launch. Each cast is
+// launched with Air current and ends; no error line names the Air powers.
 TEST_F(KorvagameSampleRun, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(1800)));
     const std::string log = Log();
@@ -1864,11 +1865,12 @@ TEST_F(KorvagameSampleRun, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) 
         EXPECT_NE(line.find("_Button_Ok_"), std::string::npos) << line;
         EXPECT_NE(line.find(" : 2"), std::string::npos) << line;
     }
-    for (const char* power : {"Tornado", "Tempest"}) {
+    const std::pair<const char*, int> casts[] = {{"Tornado", 2}, {"Tempest", 1}};
+    for (const auto& [power, times] : casts) {
         const std::string launch = std::string("launching power  ") + power + " level ";
-        // Each is cast once and ends once, within the run.
-        EXPECT_EQ(CountOf(log, launch), 1) << power << "\n" << log;
-        EXPECT_EQ(CountOf(log, std::string("PowerManagerAI.onEndPower  ") + power + "\n"), 1) << power;
+        // Each cast ends within the run.
+        EXPECT_EQ(CountOf(log, launch), times) << power << "\n" << log;
+        EXPECT_EQ(CountOf(log, std::string("PowerManagerAI.onEndPower  ") + power + "\n"), times) << power;
         EXPECT_EQ(log.find(std::string("Power  ") + power + ", not enough mana"), std::string::npos) << power;
         for (size_t at = log.find(launch); at != std::string::npos; at = log.find(launch, at + 1)) {
             const std::string line = log.substr(at, log.find('\n', at) - at);
@@ -2073,3 +2075,4 @@ TEST_F(KorvagameSampleRun, TheSampleWavesBringEveryKindAndThePowersBringThemDown
     EXPECT_LT(emptying, full - 0.2) << "the boats' offer does not run";
     EXPECT_LT(disc(2160), 0.05) << "the boats' offer stays after it ran out";
 }
+
