@@ -2076,3 +2076,64 @@ TEST_F(KorvagameSampleRun, TheSampleWavesBringEveryKindAndThePowersBringThemDown
     EXPECT_LT(disc(2160), 0.05) << "the boats' offer stays after it ran out";
 }
 
+// Every unit kind but the boat dies in the demo, each kill named by the
+// score keeper ("[COMBO] Kill: " and the kind's model) after the kind's
+// first arrival: the first tornado brings down the supervisor and the
+// super priest, the siege tower falls after its first hit, the tempest
+// brings down super workers and workers, the second tornado, drawn up the
+// column where the priests stand behind the tower, both priests, and the
+// fireball after it the urn laid at the foot of the view. A worker's and
+// an urn's kill each give their achievement line. In the frames, the
+// priest's white at its stand (mission frame 1200) is gone from the
+// mission's frame 1740 on (it stands there to the end when spared), and
+// the fireball's fire burns where the urn lay in frame 1620, with none of
+// the urn's purple left.
+TEST_F(KorvagameSampleRun, EveryUnitKindDiesInTheDemoInTheLogAndTheFrames) {
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(1800), {"--capture", "frames"}));
+    const std::string log = Log();
+    const std::pair<const char*, const char*> kinds[] = {
+        {"Worker", "CharacterWorkerAI"},           {"SuperWorker", "CharacterSuperWorkerAI"},
+        {"Supervisor", "CharacterSupervisorAI"},   {"Priest", "CharacterPriestAI"},
+        {"SuperPriest", "CharacterSuperPriestAI"}, {"Urn", "CharacterUrn"},
+        {"SiegeTower", "CharacterWoodTowerAI"}};
+    const auto kill = [](const char* model) { return std::string("[COMBO] Kill: ") + model + "\n"; };
+    for (const auto& [kind, model] : kinds) {
+        const size_t arrival = log.find(std::string("LaunchUnit: new ") + kind + " ");
+        ASSERT_NE(arrival, std::string::npos) << kind << "\n" << log;
+        EXPECT_NE(log.find(kill(model), arrival), std::string::npos) << kind << " is never killed\n" << log;
+    }
+    EXPECT_EQ(CountOf(log, kill("CharacterPriestAI")), 2) << log;
+    std::string missing;
+    EXPECT_TRUE(InOrder(log, {"[CHARACTERS] Siege tower change state: 1/2", kill("CharacterWoodTowerAI")}, &missing))
+        << missing << "\n"
+        << log;
+    EXPECT_TRUE(InOrder(log,
+                        {"launching power  Tempest", "launching power  Tornado", kill("CharacterPriestAI"),
+                         kill("CharacterPriestAI"), "launching power  Fireball", kill("CharacterUrn")},
+                        &missing))
+        << missing << "\n"
+        << log;
+    const std::string achievement = "AchievementsAI.onUpdateSpecificValueForAchievement ";
+    EXPECT_EQ(CountOf(log, achievement + "4 1 0 true true"), CountOf(log, kill("CharacterWorkerAI")));
+    EXPECT_EQ(CountOf(log, achievement + "10 1 0 true true"), CountOf(log, kill("CharacterUrn")));
+
+    const auto share = [this](int missionFrame, const Rect& r, auto&& test) {
+        PNGImage image;
+        return ReadFrame(kMenuWalkFrames + missionFrame, &image) ? Share(image, r, test) : -1.0;
+    };
+    // The priest's figure (E6E6DC, lit) over the tower's far edge.
+    const Rect stand{468, 346, 490, 368};
+    const auto priest = [](const u8* p) {
+        return std::abs(p[0] - 0xE6) < 40 && std::abs(p[1] - 0xE6) < 40 && std::abs(p[2] - 0xDC) < 40 && p[0] >= p[2];
+    };
+    EXPECT_GT(share(1200, stand, priest), 0.04) << "no priest at its stand before the second tornado";
+    for (const int frame : {1740, 1800}) {
+        EXPECT_LT(share(frame, stand, priest), 0.01) << "a priest still at its stand in the mission's frame " << frame;
+    }
+    // The urn (6E5AA0, lit) and the fireball's fire.
+    const Rect urn{568, 462, 594, 490};
+    const auto purple = [](const u8* p) { return p[2] > p[0] + 15 && p[0] > p[1] + 8 && p[2] > 70; };
+    const auto fire = [](const u8* p) { return p[0] > 200 && p[1] > 80 && p[1] < 200 && p[2] < 110; };
+    EXPECT_GT(share(1620, urn, fire), 0.3) << "no fire where the urn lay";
+    EXPECT_LT(share(1620, urn, purple), 0.02) << "the urn is still there";
+}
