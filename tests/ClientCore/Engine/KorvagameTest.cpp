@@ -1182,8 +1182,16 @@ TEST_F(KorvagameSampleRun, TheSampleMissionsClockCountsAndTheScoreRisesWithTheKi
     } else {
         EXPECT_EQ(workers.rfind("? ", 0), 0u) << "workers killed: " << killed << ", shown " << workers;
     }
-    // Priests killed (the log does not count them): one figure.
-    EXPECT_EQ(glyphs(338, 355).size(), 1u) << "priests killed";
+    // Priests killed, from the log's kill lines: one figure, the workers'
+    // glyph when the two counts are the same digit, another when not.
+    const std::vector<std::string> priests = glyphs(338, 355);
+    const std::vector<std::string> workerGlyphs = glyphs(311, 328);
+    const int priestsKilled = CountOf(log, "[COMBO] Kill: CharacterPriestAI\n");
+    ASSERT_EQ(priests.size(), 1u) << "priests killed";
+    if (workerGlyphs.size() == 1 && priestsKilled < 10 && workersKilled < 10) {
+        EXPECT_EQ(alike(priests[0], workerGlyphs[0]), priestsKilled == workersKilled)
+            << "priests killed: " << priestsKilled << ", workers killed: " << workersKilled;
+    }
 }
 
 // The sample run as make run plays it: 3 s into the mission its text
