@@ -561,6 +561,10 @@ void M::incrementObjectiveValue(const AIVariable& nValue) {
 
 void M::countKill(const AIVariable& sCharacterModel) {
     const std::string model = Text(sCharacterModel);
+    // Every scored kill names its kind, those without bookkeeping too.
+    if (Flag(*this, "bShowLog")) {
+        OVXX::log.message(S("[COMBO] Kill: "), sCharacterModel);
+    }
     for (const KillKind& kind : kKillKinds) {
         if (model != kind.model) {
             continue;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -1190,8 +1191,16 @@ TEST_F(KorvagameSampleRun, TheSampleMissionsClockCountsAndTheScoreRisesWithTheKi
     } else {
         EXPECT_EQ(workers.rfind("? ", 0), 0u) << "workers killed: " << killed << ", shown " << workers;
     }
-    // Priests killed (the log does not count them): one figure.
-    EXPECT_EQ(glyphs(338, 355).size(), 1u) << "priests killed";
+    // Priests killed, from the log's kill lines: one figure, the workers'
+    // glyph when the two counts are the same digit, another when not.
+    const std::vector<std::string> priests = glyphs(338, 355);
+    const std::vector<std::string> workerGlyphs = glyphs(311, 328);
+    const int priestsKilled = CountOf(log, "[COMBO] Kill: CharacterPriestAI\n");
+    ASSERT_EQ(priests.size(), 1u) << "priests killed";
+    if (workerGlyphs.size() == 1 && priestsKilled < 10 && workersKilled < 10) {
+        EXPECT_EQ(alike(priests[0], workerGlyphs[0]), priestsKilled == workersKilled)
+            << "priests killed: " << priestsKilled << ", workers killed: " << workersKilled;
+    }
 }
 
 // The sample run as make run plays it: 3 s into the mission its text
@@ -1856,10 +1865,10 @@ TEST_F(KorvagameSampleRun, AFireballOnTheRisingTopBlockKnocksItDownAState) {
 
 // The Air rows of the sample run: two taps on the in-game change-arcane
 // button step the player from Fire through Water to Air, then a two-finger
-// trail casts the tornado and a three-finger hold the tempest. The button's
-// HUD is loaded with the tablet set, and a tap on it is never taken for a
-// point launch. Both are launched once, with Air current, and end once;
-// no error line names the Air powers.
+// trail casts the tornado and a three-finger hold the tempest; a second
+// tornado follows the tempest. The button's HUD is loaded with the tablet
+// set, and a tap on it is never taken for a point launch. Each cast is
+// launched with Air current and ends; no error line names the Air powers.
 TEST_F(KorvagameSampleRun, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(1800)));
     const std::string log = Log();
@@ -1873,11 +1882,12 @@ TEST_F(KorvagameSampleRun, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) 
         EXPECT_NE(line.find("_Button_Ok_"), std::string::npos) << line;
         EXPECT_NE(line.find(" : 2"), std::string::npos) << line;
     }
-    for (const char* power : {"Tornado", "Tempest"}) {
+    const std::pair<const char*, int> casts[] = {{"Tornado", 2}, {"Tempest", 1}};
+    for (const auto& [power, times] : casts) {
         const std::string launch = std::string("launching power  ") + power + " level ";
-        // Each is cast once and ends once, within the run.
-        EXPECT_EQ(CountOf(log, launch), 1) << power << "\n" << log;
-        EXPECT_EQ(CountOf(log, std::string("PowerManagerAI.onEndPower  ") + power + "\n"), 1) << power;
+        // Each cast ends within the run.
+        EXPECT_EQ(CountOf(log, launch), times) << power << "\n" << log;
+        EXPECT_EQ(CountOf(log, std::string("PowerManagerAI.onEndPower  ") + power + "\n"), times) << power;
         EXPECT_EQ(log.find(std::string("Power  ") + power + ", not enough mana"), std::string::npos) << power;
         for (size_t at = log.find(launch); at != std::string::npos; at = log.find(launch, at + 1)) {
             const std::string line = log.substr(at, log.find('\n', at) - at);
@@ -2084,7 +2094,8 @@ TEST_F(KorvagameSampleRun, TheSampleWavesBringEveryKindAndThePowersBringThemDown
 }
 
 // The stored settings a save file holds, as their XML text (the record's
-// "UserSettings" text, unscrambled with the default key); "" when the file does not read so.
+// "UserSettings" text, unscrambled with the default key); "" when the
+// file does not read so.
 std::string StoredSettingsText(const std::string& path) {
     const std::string file = TempDir::Read(path);
     if (file.size() < 5 || file[0] != 2) {
@@ -2148,6 +2159,9 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
     }
 
     // The menus' part of the touches: the save is read and written again.
+    // The shared run's log is linked here: the second run writes a log of
+    // its own, never through the link.
+    std::filesystem::remove(Dir() + "/OVXClient.log");
     Child child(Dir(), {"--data", Dir(), "--frames", "600", "--fixed-fps", "60", "--touches", KORVA_SAMPLE_TOUCHES});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
@@ -2167,4 +2181,66 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
     for (const std::string& entry : kept) {
         EXPECT_NE(again.find(entry), std::string::npos) << entry << "\n" << again;
     }
+}
+
+// Every unit kind but the boat dies in the demo, each kill named by the
+// score keeper ("[COMBO] Kill: " and the kind's model) after the kind's
+// first arrival: the first tornado brings down the supervisor and the
+// super priest, the siege tower falls after its first hit, the tempest
+// brings down super workers and workers, the second tornado, drawn up the
+// column where the priests stand behind the tower, both priests, and the
+// fireball after it the urn laid at the foot of the view. A worker's and
+// an urn's kill each give their achievement line. In the frames, the
+// priest's white at its stand (mission frame 1200) is gone from the
+// mission's frame 1740 on (it stands there to the end when spared), and
+// the fireball's fire burns where the urn lay in frame 1620, with none of
+// the urn's purple left.
+TEST_F(KorvagameSampleRun, EveryUnitKindDiesInTheDemoInTheLogAndTheFrames) {
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(1800), {"--capture", "frames"}));
+    const std::string log = Log();
+    const std::pair<const char*, const char*> kinds[] = {
+        {"Worker", "CharacterWorkerAI"},           {"SuperWorker", "CharacterSuperWorkerAI"},
+        {"Supervisor", "CharacterSupervisorAI"},   {"Priest", "CharacterPriestAI"},
+        {"SuperPriest", "CharacterSuperPriestAI"}, {"Urn", "CharacterUrn"},
+        {"SiegeTower", "CharacterWoodTowerAI"}};
+    const auto kill = [](const char* model) { return std::string("[COMBO] Kill: ") + model + "\n"; };
+    for (const auto& [kind, model] : kinds) {
+        const size_t arrival = log.find(std::string("LaunchUnit: new ") + kind + " ");
+        ASSERT_NE(arrival, std::string::npos) << kind << "\n" << log;
+        EXPECT_NE(log.find(kill(model), arrival), std::string::npos) << kind << " is never killed\n" << log;
+    }
+    EXPECT_EQ(CountOf(log, kill("CharacterPriestAI")), 2) << log;
+    std::string missing;
+    EXPECT_TRUE(InOrder(log, {"[CHARACTERS] Siege tower change state: 1/2", kill("CharacterWoodTowerAI")}, &missing))
+        << missing << "\n"
+        << log;
+    EXPECT_TRUE(InOrder(log,
+                        {"launching power  Tempest", "launching power  Tornado", kill("CharacterPriestAI"),
+                         kill("CharacterPriestAI"), "launching power  Fireball", kill("CharacterUrn")},
+                        &missing))
+        << missing << "\n"
+        << log;
+    const std::string achievement = "AchievementsAI.onUpdateSpecificValueForAchievement ";
+    EXPECT_EQ(CountOf(log, achievement + "4 1 0 true true"), CountOf(log, kill("CharacterWorkerAI")));
+    EXPECT_EQ(CountOf(log, achievement + "10 1 0 true true"), CountOf(log, kill("CharacterUrn")));
+
+    const auto share = [this](int missionFrame, const Rect& r, auto&& test) {
+        PNGImage image;
+        return ReadFrame(kMenuWalkFrames + missionFrame, &image) ? Share(image, r, test) : -1.0;
+    };
+    // The priest's figure (E6E6DC, lit) over the tower's far edge.
+    const Rect stand{468, 346, 490, 368};
+    const auto priest = [](const u8* p) {
+        return std::abs(p[0] - 0xE6) < 40 && std::abs(p[1] - 0xE6) < 40 && std::abs(p[2] - 0xDC) < 40 && p[0] >= p[2];
+    };
+    EXPECT_GT(share(1200, stand, priest), 0.04) << "no priest at its stand before the second tornado";
+    for (const int frame : {1740, 1800}) {
+        EXPECT_LT(share(frame, stand, priest), 0.01) << "a priest still at its stand in the mission's frame " << frame;
+    }
+    // The urn (6E5AA0, lit) and the fireball's fire.
+    const Rect urn{568, 462, 594, 490};
+    const auto purple = [](const u8* p) { return p[2] > p[0] + 15 && p[0] > p[1] + 8 && p[2] > 70; };
+    const auto fire = [](const u8* p) { return p[0] > 200 && p[1] > 80 && p[1] < 200 && p[2] < 110; };
+    EXPECT_GT(share(1620, urn, fire), 0.3) << "no fire where the urn lay";
+    EXPECT_LT(share(1620, urn, purple), 0.02) << "the urn is still there";
 }

@@ -74,6 +74,28 @@ TEST(ScoreKeeperKills, AbsentTotalsStartAtZeroAndOtherKindsCountNothing) {
     EXPECT_TRUE(k.Sent("AchievementsAI", "onUpdateSpecificValueForAchievement").empty());
 }
 
+// Each scored kill writes the unit's kind model while the keeper logs,
+// whether the kind has bookkeeping or not; nothing when it does not log.
+TEST(ScoreKeeperKills, EachKillNamesItsKindInTheLogWhileTheKeeperLogs) {
+    const std::vector<std::string> kinds = {"CharacterWorkerAI",    "CharacterSuperWorkerAI", "CharacterSupervisorAI",
+                                            "CharacterPriestAI",    "CharacterSuperPriestAI", "CharacterUrn",
+                                            "CharacterWoodTowerAI", "CharacterBoatAI"};
+    for (const bool logging : {true, false}) {
+        SCOPED_TRACE(logging);
+        Field k(Field::With({{"bShowLog", Arg::Boolean(logging)}}));
+        for (const std::string& kind : kinds) {
+            k.Kill(6, 1, 10, kind);
+        }
+        std::vector<std::string> named;
+        for (const std::string& line : k.field.Log(0)) {
+            if (line.rfind("[COMBO] Kill: ", 0) == 0) {
+                named.push_back(line.substr(14));
+            }
+        }
+        EXPECT_EQ(named, logging ? kinds : std::vector<std::string>{});
+    }
+}
+
 TEST(ScoreKeeperObjectives, TuningSettersAndSwitches) {
     struct Row {
         const char* handler;
