@@ -5,11 +5,15 @@
 // [SECTION] Faith handlers
 // [SECTION] Faith settings
 // [SECTION] Faith formula and credit
+// [SECTION] Unlock-all offers
 // [SECTION] Handlers still empty
 
 #include "shop/FreemiumGameplayManagerAI.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
@@ -22,9 +26,12 @@ using model_helpers::Arg;
 using OVXX::AIVariable;
 using OVXX::application;
 using OVXX::B;
+using OVXX::hashtable;
+using OVXX::hud;
 using OVXX::N;
 using OVXX::S;
 using OVXX::string;
+using OVXX::table;
 using OVXX::user;
 using OVXX::xml;
 
@@ -373,6 +380,427 @@ void FreemiumGameplayManagerAI::creditFaithEarned() {
 
 void FreemiumGameplayManagerAI::computeRecommandedPackSet() {}
 
+// [SECTION] Unlock-all offers
+
+namespace {
+
+constexpr const char* kUnlockPrefix = "[Freemium] loadUnlockAllConfiguration: ";
+
+AIVariable At(const AIVariable& list, float index) {
+    return table.getAt(list, N(index));
+}
+
+float NumberAt(const AIVariable& list, float index) {
+    return At(list, index).ToNumber();
+}
+
+void SetAt(const AIVariable& list, float index, const AIVariable& value) {
+    table.setAt(list, N(index), value);
+}
+
+// The level's price with the menu's surcharge, not rounded.
+float UnlockPrice(float sum, float malus) {
+    return sum + sum * malus / 100.0f;
+}
+
+bool IsText(const AIVariable& value) {
+    return value.type == AIVariable::kTypeString;
+}
+
+// The number a script's "%d" prints, saturated to the int range.
+std::string WholeText(float value) {
+    if (!std::isfinite(value)) {
+        return value > 0.0f ? "2147483647" : value < 0.0f ? "-2147483648" : "0";
+    }
+    const double clamped = std::clamp(static_cast<double>(value), -2147483648.0, 2147483647.0);
+    return std::to_string(static_cast<long long>(clamped));
+}
+
+std::string TwoDigits(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2d", value);
+    return text;
+}
+
+AIVariable Text(const std::string& text) {
+    return OVXX::AIVariable::Concat(S(""), S(text.c_str()));
+}
+
+}  // namespace
+
+int FreemiumGameplayManagerAI::onLoadMenuUnlockBarConfig(int, const AIVariable*) {
+    loadUnlockAllConfiguration();
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onInitUnlockAllBarForAllMenus(int, const AIVariable*) {
+    const AIVariable menus = Var("htUnlockAllMenu");
+    const float count = hashtable.getSize(menus).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        refreshUnlockAllBar(hashtable.getKeyAt(menus, N(i)));
+    }
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onRefreshUnlockAllBar(int argumentCount, const AIVariable* arguments) {
+    refreshUnlockAllBar(Arg(argumentCount, arguments, 0));
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onWantToPurchaseAllMenu(int argumentCount, const AIVariable* arguments) {
+    requestUnlockAllPurchase(Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1),
+                             Arg(argumentCount, arguments, 2));
+    return 0;
+}
+
+bool FreemiumGameplayManagerAI::loadUnlockAllConfiguration() {
+    const AIVariable document = Var("xFreemiumGameplayXml");
+    if (!xml.createFromResource(document, findFreemiumItemsXmlName()).IsTrue()) {
+        OVXX::log.error(Join(S(kUnlockPrefix), S("Could not load Menu Unlock All config FreemiumGameplayItems.")));
+        return false;
+    }
+    const AIVariable root = xml.getRootElement(document);
+    if (root.type == AIVariable::kTypeNil) {
+        OVXX::log.error(Join(S(kUnlockPrefix), S("Menu Unlock All config : root element nil.")));
+        return false;
+    }
+    const AIVariable unlockAll = xml.getElementFirstChildWithName(root, S("UnlockAll"));
+    if (unlockAll.type == AIVariable::kTypeNil) {
+        OVXX::log.error(Join(S(kUnlockPrefix), S("Unlock Config : no child found (<UnlockAll>).")));
+        return false;
+    }
+    const AIVariable progression = peltoSave::getStoredDictionary(S("UnlockAllProgression"));
+    const AIVariable menus = Var("htUnlockAllMenu");
+    const AIVariable records = Var("tUnlockAllMenuData");
+    hashtable.empty(menus);
+    table.empty(records);
+    // A reload starts the pack entries over too: old entries would name
+    // records that no longer exist.
+    table.empty(Var("tUnlockAllPackData"));
+    hashtable.empty(Var("htUnlockAllPackIndex"));
+
+    for (AIVariable menu = xml.getElementFirstChildWithName(unlockAll, S("Menu")); menu.type != AIVariable::kTypeNil;
+         menu = xml.getElementNextSiblingWithName(menu, S("Menu"))) {
+        const AIVariable name = Attribute(menu, "Name");
+        if (!IsText(name)) {
+            OVXX::log.warning(S("[FreemiumGameplayManagerAI] an unlock-all menu without a name is skipped."));
+            continue;
+        }
+        if (peltoSave::getStoredBool(progression, name).IsTrue()) {
+            continue;
+        }
+        const float r = table.getSize(records).ToNumber();
+        hashtable.add(menus, name, N(r));
+        const AIVariable specification = Attribute(menu, "UnlockSpecification");
+        float malus = NumberOr0(Attribute(menu, "Malus"));
+        const AIVariable malusText = Attribute(menu, "Malus");
+        const AIVariable parsed = malusText.type == AIVariable::kTypeNil ? N(0.0f) : string.toNumber(malusText);
+        if (malus < 0.0f || (parsed.type == AIVariable::kTypeNumber && !std::isfinite(parsed.GetNumber()))) {
+            OVXX::log.warning(Join(S("[FreemiumGameplayManagerAI] the Malus of "), name, S(" counts as 0.")));
+            malus = 0.0f;
+        }
+        table.add(records, specification);
+        table.add(records, N(malus));
+        table.add(records, B(false));
+
+        const bool byDependency = specification == "Dependency";
+        const float lastChild = byDependency ? xml.getElementChildCount(menu).ToNumber() - 1.0f : 0.0f;
+        AIVariable level = byDependency ? xml.getElementFirstChildWithName(menu, S("Dependency")) : menu;
+        table.add(records, N(lastChild));
+        table.add(records, N(0.0f));
+
+        float last = -1.0f;
+        bool noLevel = true;
+        for (float j = 0.0f; j <= lastChild; j += 1.0f) {
+            const UnlockAllLevel found = loadUnlockAllLevel(level, last + 1.0f, name);
+            if (found.nPackCount > 0.0f) {
+                table.add(records, found.sPopupType);
+                table.add(records, N(found.nFirstPack));
+                table.add(records, N(found.nPackCount));
+                table.add(records, N(found.nTotalPrice));
+                last += 1.0f;
+                noLevel = false;
+            }
+            if (level.type != AIVariable::kTypeNil) {
+                level = xml.getElementNextSiblingWithName(level, S("Dependency"));
+            }
+        }
+        SetAt(records, r + 2.0f, B(noLevel));
+        SetAt(records, r + 3.0f, N(last));
+    }
+    return true;
+}
+
+FreemiumGameplayManagerAI::UnlockAllLevel FreemiumGameplayManagerAI::loadUnlockAllLevel(
+    const AIVariable& hLevelElement, float nLevel, const AIVariable& sMenuName) {
+    const AIVariable packs = Var("tUnlockAllPackData");
+    UnlockAllLevel level;
+    level.nFirstPack = table.getSize(packs).ToNumber();
+    if (hLevelElement.type == AIVariable::kTypeNil) {
+        return level;
+    }
+    level.sPopupType = Attribute(hLevelElement, "PopupType");
+    const AIVariable index = Var("htUnlockAllPackIndex");
+    for (AIVariable pack = xml.getElementFirstChildWithName(hLevelElement, S("Pack"));
+         pack.type != AIVariable::kTypeNil; pack = xml.getElementNextSiblingWithName(pack, S("Pack"))) {
+        const AIVariable packId = Attribute(pack, "Name");
+        if (!IsText(packId)) {
+            continue;
+        }
+        const AIVariable result = PeltoShop::isPackBuyable(packId)[0];
+        if (result.type == AIVariable::kTypeNumber &&
+            result.GetNumber() == PeltoShop::kBuyableResult_Already_Bought.ToNumber()) {
+            continue;
+        }
+        table.add(packs, Join(packId, S(";"), sMenuName, S(";"), N(nLevel)));
+        // A pack of several levels keeps its first entry.
+        hashtable.add(index, packId, N(table.getSize(packs).ToNumber() - 1.0f));
+        level.nTotalPrice += PeltoShop::getPackPrice(packId)[0].ToNumber();
+    }
+    level.nPackCount = table.getSize(packs).ToNumber() - level.nFirstPack;
+    return level;
+}
+
+void FreemiumGameplayManagerAI::refreshUnlockAllBar(const AIVariable& sMenuName) {
+    const AIVariable hUser = GetLinkedUser();
+    const AIVariable prefix = Join(S("HUD"), sMenuName, S("."));
+    const AIVariable bar = hud.getComponent(hUser, Join(prefix, S("UnlockAllBar")));
+    if (bar.type == AIVariable::kTypeNil) {
+        return;
+    }
+    const AIVariable records = Var("tUnlockAllMenuData");
+    const AIVariable r = hashtable.get(Var("htUnlockAllMenu"), sMenuName);
+    const bool done = peltoSave::getStoredBool(peltoSave::getStoredDictionary(S("UnlockAllProgression")), sMenuName)
+                          .IsTrue();
+    hud.setComponentVisible(bar, B(!done));
+    // A bar of a menu the section does not describe shows no price.
+    if (done || r.type != AIVariable::kTypeNumber) {
+        return;
+    }
+    const float base = r.GetNumber();
+    const float k = NumberAt(records, base + 4.0f);
+    const float price = Floor(UnlockPrice(NumberAt(records, base + 8.0f + 4.0f * k), NumberAt(records, base + 1.0f)))
+                            .ToNumber();
+    const AIVariable priceLabel = hud.getComponent(hUser, Join(prefix, S("CommonTablet_Label_UnlockPrice")));
+    if (priceLabel.type != AIVariable::kTypeNil) {
+        hud.setLabelText(priceLabel, Join(N(price)));
+    }
+    const AIVariable kindText = At(records, base + 5.0f + 4.0f * k);
+    const AIVariable kind = IsText(kindText) ? string.lower(kindText) : S("");
+    const AIVariable tenMore = hud.getComponent(hUser, Join(prefix, S("CommonTablet_Container_TenMore_UnlockAll")));
+    if (tenMore.type != AIVariable::kTypeNil) {
+        hud.setComponentVisible(tenMore, B(kind == "number"));
+    }
+    const AIVariable title = hud.getComponent(hUser, Join(prefix, S("CommonTablet_Label_UnlockAll")));
+    if (title.type != AIVariable::kTypeNil) {
+        const char* key = string.contains(kind, S("number")).IsTrue() ? "lbl_unlock_10_of_each_title"
+                          : string.contains(kind, S("lock")).IsTrue() ? "lbl_unlock_all_title"
+                                                                       : "lbl_upgrade_all_title";
+        hud.setLabelText(title, peltoTools::getLocalizedText(S(key)));
+    }
+}
+
+bool FreemiumGameplayManagerAI::requestUnlockAllPurchase(const AIVariable& sMenuName, const AIVariable& sCallerModel,
+                                                         const AIVariable& sCallerHandler) {
+    const AIVariable caller = Var("tCallerMenu");
+    table.empty(caller);
+    table.add(caller, sCallerModel);
+    table.add(caller, sCallerHandler);
+    table.add(caller, sMenuName);
+
+    const AIVariable r = hashtable.get(Var("htUnlockAllMenu"), sMenuName);
+    if (r.type != AIVariable::kTypeNumber) {
+        OVXX::log.warning(Join(S("[FreemiumGameplayManagerAI] no unlock-all offer for "), sMenuName));
+        return false;
+    }
+    const AIVariable records = Var("tUnlockAllMenuData");
+    const float base = r.GetNumber();
+    const float last = NumberAt(records, base + 3.0f);
+    const float k = NumberAt(records, base + 4.0f);
+    const AIVariable kind = At(records, base + 5.0f + 4.0f * k);
+    const float price = UnlockPrice(NumberAt(records, base + 8.0f + 4.0f * k), NumberAt(records, base + 1.0f));
+    const float money = PeltoShop::getRemainingMoney(S("Korvas")).ToNumber();
+
+    AIVariable popup = OVXX::kNil;
+    float levelsLeft = 0.0f;
+    if (kind == "Lock") {
+        popup = korvaConstants::kPopupTypeUnlockAllLock;
+    } else if (kind == "Upgrade") {
+        popup = korvaConstants::kPopupTypeUnlockAllUpgrade;
+        levelsLeft = last - k + 1.0f;
+    } else if (kind == "Number") {
+        popup = korvaConstants::kPopupTypeUnlockAllNumber;
+    }
+    const AIVariable hUser = GetLinkedUser();
+    if (money >= price) {
+        if (popup.type != AIVariable::kTypeNil) {
+            user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateUnlockAllPopup"), popup, N(0.0f),
+                           Join(Floor(price)), N(levelsLeft));
+        }
+        return true;
+    }
+    AIVariable pack = PeltoShop::getSufficientMoneyPack(N(price), S("Korvas"));
+    const AIVariable ecoType =
+        peltoSave::getSessionString(peltoSave::getSessionDictionary(S("Version")), S("sEcoModelType"));
+    if (IsText(ecoType) && string.contains(ecoType, S("Premium")).IsTrue()) {
+        pack = S("Korvas6000");
+    }
+    Set("sWantedPack", pack);
+    const AIVariable missing = Floor(price - money);
+    const char* suffix = levelsLeft == 1.0f ? "3" : levelsLeft == 2.0f ? "2" : "";
+    peltoBusiness::logEventForStat(S("FollowSuggestion"), B(true), S("MenuPage"), sMenuName, S("PackName"),
+                                   Join(kind, S(suffix)), S("Suggestion"), pack);
+    user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateShopPopup"), korvaConstants::kPopupTypeRedirection,
+                   N(0.0f), pack, Join(missing));
+    return false;
+}
+
+void FreemiumGameplayManagerAI::completeUnlockAllMenu(const AIVariable& records, float base,
+                                                      const AIVariable& sMenuName) {
+    SetAt(records, base + 2.0f, B(true));
+    peltoSave::setStoredBool(peltoSave::getStoredDictionary(S("UnlockAllProgression")), sMenuName, B(true));
+    user.sendEvent(GetLinkedUser(), S("SaveAI"), S("onSaveEnvironement"), S("FreemiumGameplayManagerAI"), OVXX::kNil);
+}
+
+bool FreemiumGameplayManagerAI::applyUnlockAllPackBought(const AIVariable& sPackId) {
+    const AIVariable i = hashtable.get(Var("htUnlockAllPackIndex"), sPackId);
+    if (i.type != AIVariable::kTypeNumber) {
+        return true;
+    }
+    const AIVariable packs = Var("tUnlockAllPackData");
+    const AIVariable entry = At(packs, i.GetNumber());
+    AIVariable menu = S("");
+    float level = 0.0f;
+    if (IsText(entry)) {
+        const float first = string.findFirst(entry, S(";"), N(0.0f)).ToNumber();
+        const float second = first >= 0.0f ? string.findFirst(entry, S(";"), N(first + 1.0f)).ToNumber() : -1.0f;
+        if (second >= 0.0f) {
+            menu = string.getSubString(entry, N(first + 1.0f), N(second - first - 1.0f));
+            level = NumberOr0(string.getSubString(entry, N(second + 1.0f), string.getLength(entry) - (second + 1.0f)));
+        }
+    }
+    const AIVariable r = hashtable.get(Var("htUnlockAllMenu"), menu);
+    if (r.type != AIVariable::kTypeNumber) {
+        OVXX::log.message(Join(S("[HUD] Cannot update unlock bar for "), menu));
+        return false;
+    }
+    const AIVariable records = Var("tUnlockAllMenuData");
+    const float base = r.GetNumber();
+    const float at = base + 4.0f * level;
+    if (At(records, at + 5.0f) == "Number") {
+        return true;
+    }
+    const float last = NumberAt(records, base + 3.0f);
+    float k = NumberAt(records, base + 4.0f);
+    const float count = NumberAt(records, at + 7.0f) - 1.0f;
+    const float sum = NumberAt(records, at + 8.0f) - PeltoShop::getPackPrice(sPackId)[0].ToNumber();
+    SetAt(records, at + 7.0f, N(count));
+    SetAt(records, at + 8.0f, N(sum));
+    table.setAt(packs, i, S("None"));
+    if (count <= 0.0f) {
+        SetAt(records, at + 6.0f, N(-1.0f));
+        SetAt(records, at + 7.0f, N(0.0f));
+        SetAt(records, at + 8.0f, N(0.0f));
+        k += 1.0f;
+        SetAt(records, base + 4.0f, N(k));
+        if (k > last) {
+            completeUnlockAllMenu(records, base, menu);
+        }
+    }
+    return true;
+}
+
+void FreemiumGameplayManagerAI::applyUnlockAllBasket(const AIVariable& bBought, const AIVariable& sMenuName) {
+    if (sMenuName.type == AIVariable::kTypeNil) {
+        return;
+    }
+    const AIVariable r = hashtable.get(Var("htUnlockAllMenu"), sMenuName);
+    if (r.type != AIVariable::kTypeNumber) {
+        return;
+    }
+    const AIVariable records = Var("tUnlockAllMenuData");
+    const float base = r.GetNumber();
+    const float k = NumberAt(records, base + 4.0f);
+    const float last = NumberAt(records, base + 3.0f);
+    const float at = base + 4.0f * k;
+    const AIVariable kind = At(records, at + 5.0f);
+    const float sum = NumberAt(records, at + 8.0f);
+    const float malus = NumberAt(records, base + 1.0f);
+    const float price = UnlockPrice(sum, malus);
+
+    if (bBought.IsTrue()) {
+        chargeUnlockAllSurcharge(Floor(sum * malus / 100.0f).ToNumber());
+    }
+    if (bBought.IsTrue() && !(kind == "Number")) {
+        const float first = NumberAt(records, at + 6.0f);
+        const float count = NumberAt(records, at + 7.0f);
+        SetAt(records, at + 6.0f, N(-1.0f));
+        SetAt(records, at + 7.0f, N(0.0f));
+        SetAt(records, at + 8.0f, N(0.0f));
+        SetAt(records, base + 4.0f, N(k + 1.0f));
+        const AIVariable packs = Var("tUnlockAllPackData");
+        for (float f = first; f >= 0.0f && f < first + count; f += 1.0f) {
+            SetAt(packs, f, S("None"));
+        }
+        if (last < k + 1.0f) {
+            completeUnlockAllMenu(records, base, sMenuName);
+        }
+    }
+
+    // Statistics, after every finished basket.
+    const float killed = peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("GlobalStats")),
+                                                    S("nTotalWorkerKilled"))
+                             .ToNumber();
+    const float workers = killed - OVXX::math.mod(N(killed), N(10000.0f)).ToNumber();
+    const AIVariable campaign = peltoSave::getStoredDictionary(S("CampaignProgression"));
+    auto finished = [&](int mission) {
+        return peltoSave::getStoredBool(campaign, Text("bMission" + TwoDigits(mission) + "Finished"));
+    };
+    int i = 1;
+    while (i < 100 && finished(i).type != AIVariable::kTypeNil) {
+        ++i;
+    }
+    int n = i - 1;
+    while (n > 0 && !finished(n).IsTrue()) {
+        --n;
+    }
+    const AIVariable lastMission = Text("Mission" + TwoDigits(n));
+    const AIVariable inApp = peltoSave::getStoredDictionary(S("InApp"));
+    const float bought = peltoSave::getStoredNumber(inApp, S("KorvasBought")).ToNumber();
+    const AIVariable priceText = Text(WholeText(price));
+    const AIVariable levelText = Text(WholeText(k));
+    if (bought > 0.0f) {
+        float rest = bought - price;
+        float percent = 100.0f;
+        if (rest < 0.0f) {
+            rest = 0.0f;
+            percent = bought / price * 100.0f;
+        }
+        OVXX::InvokePlugin<0>(peltoBusiness::logEventForStatFn, S("UnlockAllWithPurchasedKorvas"), B(false),
+                              S("MenuPage"), sMenuName, S("Price"), priceText, S("Dependency"), levelText,
+                              S("PercentageOfRealMoney"), N(percent), S("TotalWorkersKilled"), N(workers),
+                              S("LastMissionAccomplished"), lastMission);
+        peltoSave::setStoredNumber(inApp, S("KorvasBought"), N(rest));
+    } else {
+        peltoBusiness::logEventForStat(S("UnlockAll"), B(false), S("MenuPage"), sMenuName, S("Price"), priceText,
+                                       S("Dependency"), levelText, S("TotalWorkersKilled"), N(workers),
+                                       S("LastMissionAccomplished"), lastMission);
+    }
+}
+
+void FreemiumGameplayManagerAI::chargeUnlockAllSurcharge(float amount) {
+    if (!(amount > 0.0f)) {
+        return;
+    }
+    const float balance = PeltoShop::getRemainingMoney(S("Korvas")).ToNumber();
+    if (balance < amount) {
+        OVXX::log.warning(Join(S("[FreemiumGameplayManagerAI] the unlock-all surcharge "), N(amount),
+                               S(" is not charged: the balance is "), N(balance), S(".")));
+        return;
+    }
+    user.sendEvent(GetLinkedUser(), S("InAppManagerAI"), S("onSpendVirtualMoney"), S("Korvas"), N(amount));
+}
+
 // [SECTION] Handlers still empty
 
 int FreemiumGameplayManagerAI::onInit(int, const AIVariable*) {
@@ -397,18 +825,6 @@ int FreemiumGameplayManagerAI::onGetRecommandedPack(int, const AIVariable*) {
     return 0;
 }
 int FreemiumGameplayManagerAI::onComputeRecommandedPack(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onRefreshUnlockAllBar(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onWantToPurchaseAllMenu(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onLoadMenuUnlockBarConfig(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onInitUnlockAllBarForAllMenus(int, const AIVariable*) {
     return 0;
 }
 int FreemiumGameplayManagerAI::onClickedButton(int, const AIVariable*) {
