@@ -6,6 +6,7 @@
 // [SECTION] Faith settings
 // [SECTION] Faith formula and credit
 // [SECTION] Unlock-all offers
+// [SECTION] Purchase requests and the shop
 // [SECTION] Handlers still empty
 
 #include "shop/FreemiumGameplayManagerAI.h"
@@ -801,6 +802,381 @@ void FreemiumGameplayManagerAI::chargeUnlockAllSurcharge(float amount) {
     user.sendEvent(GetLinkedUser(), S("InAppManagerAI"), S("onSpendVirtualMoney"), S("Korvas"), N(amount));
 }
 
+// [SECTION] Purchase requests and the shop
+
+namespace {
+
+constexpr const char* kTag = "[FreemiumGameplayManagerAI] ";
+
+AIVariable FirstUser() {
+    return application.getUserAt(N(0.0f));
+}
+
+AIVariable HUDManagerVariable(const char* name) {
+    return user.getAIVariable(FirstUser(), S("HUDManagerAI"), S(name));
+}
+
+bool Contains(const AIVariable& text, const char* part) {
+    return IsText(text) && string.contains(text, S(part)).IsTrue();
+}
+
+bool SameNumber(const AIVariable& value, const AIVariable& constant) {
+    return value.type == AIVariable::kTypeNumber && constant.type == AIVariable::kTypeNumber &&
+           value.GetNumber() == constant.GetNumber();
+}
+
+void Fill(const AIVariable& list, std::initializer_list<AIVariable> values) {
+    table.empty(list);
+    for (const AIVariable& value : values) {
+        table.add(list, value);
+    }
+}
+
+}  // namespace
+
+int FreemiumGameplayManagerAI::onWantToPurchasePack(int argumentCount, const AIVariable* arguments) {
+    handlePurchaseRequest(Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1),
+                          Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3), B(false));
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onWantToPurchaseInShop(int argumentCount, const AIVariable* arguments) {
+    handlePurchaseRequest(Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1),
+                          Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3),
+                          Arg(argumentCount, arguments, 4));
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onOpenPeltoShop(int argumentCount, const AIVariable* arguments) {
+    openShop(Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1), Arg(argumentCount, arguments, 2),
+             Arg(argumentCount, arguments, 3));
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onClosePeltoShop(int argumentCount, const AIVariable* arguments) {
+    closeShop(Arg(argumentCount, arguments, 0));
+    const AIVariable callback = Var("tCallBackForSkipScroll");
+    const AIVariable model = At(callback, 0.0f);
+    if (IsText(model) && !(model == "")) {
+        user.sendEventImmediate(GetLinkedUser(), model, At(callback, 1.0f), At(callback, 2.0f), At(callback, 3.0f),
+                                At(callback, 4.0f));
+        Fill(callback, {S(""), S(""), S(""), S(""), S("")});
+    }
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onUserCancelPurchase(int argumentCount, const AIVariable* arguments) {
+    cancelPurchase(Arg(argumentCount, arguments, 0));
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onLeaveItemPage(int argumentCount, const AIVariable* arguments) {
+    const AIVariable page = Arg(argumentCount, arguments, 0);
+    const AIVariable purchases = Arg(argumentCount, arguments, 1);
+    if (purchases.ToNumber() > 0.0f) {
+        const AIVariable count = Join(page, S(":"), purchases);
+        OVXX::log.message(Join(S("[FLURRY] : LeaveItemPageWithPurchase, "), count));
+        peltoBusiness::logEventForStat(S("LeaveItemPageWithPurchase"), B(false), S("Page"), page,
+                                       S("NumberOfPurchases"), count);
+    } else {
+        OVXX::log.message(S("[FLURRY] : LeaveItemPageWithoutPurchase"));
+        peltoBusiness::logEventForStat(S("LeaveItemPageWithoutPurchase"), B(false), S("Page"), page);
+    }
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onClickedButton(int argumentCount, const AIVariable* arguments) {
+    const AIVariable tag = Arg(argumentCount, arguments, 1);
+    AIVariable key = S("");
+    if (IsText(tag)) {
+        const float dot = string.findFirst(tag, S("."), N(0.0f)).ToNumber();
+        if (dot >= 0.0f) {
+            key = string.getSubString(tag, N(dot), string.getLength(tag) - dot);
+        }
+    }
+    const AIVariable hUser = GetLinkedUser();
+    const AIVariable popup = hud.getComponent(hUser, Join(S("HUDPopupMenu"), key));
+    AIVariable container = OVXX::kNil;
+    if (popup.type != AIVariable::kTypeNil) {
+        const AIVariable containerTag = hud.getComponentTag(hud.getComponentContainer(popup));
+        if (IsText(containerTag)) {
+            container = string.replace(containerTag, S("HUDPopupMenu.Buttons"), S(""));
+        }
+    }
+    user.sendEvent(hUser, S("GenericPopupAI"), S("onDestroyShopPopup"), container);
+
+    const AIVariable caller = Var("tCallerMenu");
+    const AIVariable wanted = Var("sWantedPack");
+    if (Contains(key, "RestartContinue")) {
+        user.sendEventImmediate(hUser, S("MusicAI"), S("onStopMusic"), N(0.0f));
+        user.sendEvent(hUser, S("MainAI"), S("onGameOverRestartClicked"));
+    } else if (Contains(key, "use")) {
+        OVXX::log.message(S("[HUD]Popup result : Use scroll."));
+        user.sendEvent(hUser, At(caller, 0.0f), At(caller, 1.0f), B(true));
+    } else if (Contains(key, "EndlessDefeatshop")) {
+        OVXX::log.message(S("[HUD]Popup result : Buy scroll."));
+        Fill(caller, {S(""), S(""), S("")});
+        Fill(Var("tCallBackForSkipScroll"), {S("FreemiumGameplayManagerAI"), S("onWantToUseItem"),
+                                             S("Consumable_Continue"), S("MainAI"), S("onContinueCallback")});
+        openShop(wanted, OVXX::kNil, OVXX::kNil, OVXX::kNil);
+    } else if (Contains(key, "EndlessDefeat")) {
+        user.sendEvent(hUser, S("MainAI"), S("onContinueCallback"), B(false));
+    } else if (Contains(key, "UnlockAll") && !Contains(key, "skip")) {
+        buyUnlockAllBasket();
+    } else if (Contains(key, "shop")) {
+        OVXX::log.message(S("[HUD]Popup result :  Go to the shop"));
+        const float size = table.getSize(caller).ToNumber();
+        const AIVariable menu = size > 0.0f ? At(caller, size - 1.0f) : OVXX::kNil;
+        openShop(wanted, S("MainMenuAI"), S("onProductPurchased"), Join(S("HUD"), menu, S(".")));
+    } else if (Contains(key, "BuyImmediatly")) {
+        OVXX::log.message(S("[HUD]Popup result :  Buy pack immediatly "), wanted);
+        user.sendEvent(hUser, S("InAppManagerAI"), S("onBuyPack"), wanted);
+        user.sendEvent(hUser, S("HUDPeltoShopAI"), S("onShowMoneyPurchasingPopup"));
+    } else if (Contains(key, "unlock")) {
+        OVXX::log.message(S("[HUD]Popup result :  Buy pack immediatly "), wanted);
+        user.sendEvent(hUser, S("InAppManagerAI"), S("onBuyPack"), wanted);
+    } else {
+        OVXX::log.message(Join(S(kTag), S("Button clicked : "), key, S(" leave popup")));
+        if (Contains(key, "Leave")) {
+            cancelPurchase(HUDManagerVariable("sCurrentMenu"));
+        }
+    }
+    Set("sWantedPack", S(""));
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onWantToUseItem(int argumentCount, const AIVariable* arguments) {
+    const AIVariable packs = table.create();
+    PeltoShop::getAllPackOfItem(Arg(argumentCount, arguments, 0), packs);
+    const AIVariable pack = table.isEmpty(packs).IsTrue() ? OVXX::kNil : table.getFirst(packs);
+    const float stock = peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("InApp")),
+                                                   S("Consumable_Continue"))
+                            .ToNumber();
+    const AIVariable hUser = GetLinkedUser();
+    if (stock > 0.0f) {
+        Fill(Var("tCallerMenu"), {Arg(argumentCount, arguments, 1), Arg(argumentCount, arguments, 2), S("")});
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateShopPopup"), korvaConstants::kPopupTypeUseScroll,
+                       N(0.0f), pack);
+    } else {
+        Fill(Var("tCallerMenu"), {S(""), S(""), S("")});
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateShopPopup"), korvaConstants::kPopupTypeBuyScroll,
+                       N(0.0f), pack);
+    }
+    Set("sWantedPack", pack);
+    return 0;
+}
+
+// Kept as the game has it: the flag goes where the item name belongs.
+int FreemiumGameplayManagerAI::onWantToUseItemInternalPurchaseCallback(int argumentCount,
+                                                                       const AIVariable* arguments) {
+    const AIVariable purchased = Arg(argumentCount, arguments, 0);
+    const AIVariable callback = Var("tCallBackForSkipScroll");
+    if (purchased.IsTrue()) {
+        user.sendEvent(GetLinkedUser(), S("FreemiumGameplayManagerAI"), S("onWantToUseItem"), purchased,
+                       At(callback, 0.0f), At(callback, 1.0f));
+    } else {
+        user.sendEvent(GetLinkedUser(), At(callback, 0.0f), At(callback, 1.0f), B(false));
+    }
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onFinishLoading(int, const AIVariable*) {
+    const AIVariable hUser = GetLinkedUser();
+    const AIVariable mask = hud.getComponent(hUser, S("HUDDarkMask.GreyContainer"));
+    if (mask.type != AIVariable::kTypeNil) {
+        hud.setComponentVisible(mask, B(false));
+    }
+    user.sendEvent(hUser, S("LoadingAI"), S("onFinishLoading"));
+    user.postEvent(hUser, N(0.5f), S("InputManager"), S("onEnable"), B(true));
+    user.postEvent(hUser, N(0.5f), S("HUDManagerAI"), S("onStartHUD"), S("NavigationBar."));
+    return 0;
+}
+
+void FreemiumGameplayManagerAI::handlePurchaseRequest(const AIVariable& sPack, const AIVariable& sCallerModel,
+                                                      const AIVariable& sCallerHandler,
+                                                      const AIVariable& sCallerParam, const AIVariable& kPopupKind) {
+    const auto buyable = PeltoShop::isPackBuyable(sPack);
+    const AIVariable result = buyable[0];
+    Set("sWantedPack", sPack);
+    Fill(Var("tCallerMenu"), {sCallerModel, sCallerHandler, sCallerParam});
+    const AIVariable first = FirstUser();
+    const AIVariable popup = S("onCreateShopPopup");
+    const AIVariable manager = S("GenericPopupAI");
+
+    if (SameNumber(kPopupKind, korvaConstants::kPopupTypeRestart)) {
+        user.sendEvent(first, manager, popup, korvaConstants::kPopupTypeRestart, N(0.0f), sPack);
+        return;
+    }
+    const bool redirection = SameNumber(kPopupKind, korvaConstants::kPopupTypeRedirection);
+    if (SameNumber(result, PeltoShop::kBuyableResult_OK)) {
+        if (!redirection) {
+            OVXX::log.message(Join(S(kTag), S("-> Result OK, "), sPack, S(" is buyable")));
+            user.sendEvent(first, manager, popup, korvaConstants::kPopupTypePurchase, N(0.0f), sPack);
+        } else {
+            OVXX::log.message(Join(S(kTag), S("-> Result OK, "), sPack, S(" is buyable but we want to go to shop")));
+            user.sendEvent(first, manager, popup, korvaConstants::kPopupTypeRedirection, N(0.0f), sPack);
+        }
+    } else if (SameNumber(result, PeltoShop::kBuyableResult_Not_Enough_Money)) {
+        OVXX::log.message(Join(S(kTag), S("-> "), sPack, S(" is too expansive for you, man !")));
+        const AIVariable ecoType =
+            peltoSave::getSessionString(peltoSave::getSessionDictionary(S("Version")), S("sEcoModelType"));
+        const float price = PeltoShop::getPackPrice(sPack)[0].ToNumber();
+        const float have = PeltoShop::getRemainingMoney(S("Korvas")).ToNumber();
+        const AIVariable missing = Floor(price - have);
+        const bool premium = Contains(ecoType, "Premium");
+        const AIVariable suggested =
+            premium ? S("Korvas6000") : PeltoShop::getSufficientMoneyPack(N(price), S("Korvas"));
+        Set("sWantedPack", suggested);
+        user.sendEvent(first, manager, popup, korvaConstants::kPopupTypeRedirection, N(0.0f), suggested,
+                       Join(missing));
+        if (!premium) {
+            peltoBusiness::logEventForStat(S("FollowSuggestion"), B(true), S("MenuPage"),
+                                           HUDManagerVariable("sCurrentMenu"), S("PackName"), sPack,
+                                           S("Suggestion"), suggested);
+        }
+        Set("bIsFollowingSuggestion", B(true));
+    } else if (SameNumber(result, PeltoShop::kBuyableResult_Pack_Dependent)) {
+        const AIVariable price = PeltoShop::getPackPrice(sPack)[0];
+        const AIVariable have = PeltoShop::getRemainingMoney(S("Korvas"));
+        OVXX::log.message(S(kTag), S("-> "), sPack, S(" has pack dependencies "), buyable[1],
+                          S(", not purchased ( Pack Price = "), price, S(" MyKorva = "), have);
+        // The chain stops at the first pack met twice.
+        AIVariable dependency = buyable[1];
+        const AIVariable visited = table.create();
+        table.add(visited, dependency);
+        for (;;) {
+            const auto next = PeltoShop::isPackBuyable(dependency);
+            if (!SameNumber(next[0], PeltoShop::kBuyableResult_Pack_Dependent) || !IsText(next[1])) {
+                break;
+            }
+            if (table.contains(visited, next[1]).IsTrue()) {
+                OVXX::log.warning(Join(S(kTag), S("dependency cycle at "), next[1]));
+                break;
+            }
+            table.add(visited, next[1]);
+            dependency = next[1];
+        }
+        Set("sWantedPack", dependency);
+        user.sendEvent(first, manager, popup, korvaConstants::kPopupTypeRedirection, N(0.0f), dependency, sPack,
+                       S("lbl_unlock_before"));
+        peltoBusiness::logEventForStat(S("FollowSuggestion"), B(true), S("MenuPage"),
+                                       HUDManagerVariable("sCurrentMenu"), S("PackName"), sPack, S("Suggestion"),
+                                       dependency);
+        Set("bIsFollowingSuggestion", B(true));
+    } else if (SameNumber(result, PeltoShop::kBuyableResult_All_Item_Possessed)) {
+        OVXX::log.message(Join(S(kTag), S("-> You got all item of Pack "), sPack));
+    } else if (SameNumber(result, PeltoShop::kBuyableResult_Already_Bought)) {
+        OVXX::log.message(Join(S(kTag), S("-> "), sPack, S(" is already Bought")));
+    } else if (SameNumber(result, PeltoShop::kBuyableResult_Gameplay_Locked)) {
+        OVXX::log.message(Join(S(kTag), S("-> "), sPack, S(" can't be purchased, Velimar (the gameplay) lock it")));
+    } else if (SameNumber(result, PeltoShop::kBuyableResult_Not_Exist)) {
+        OVXX::log.message(Join(S(kTag), S("-> "), sPack, S(" doesn't exist.")));
+    } else {
+        OVXX::log.message(Join(S(kTag), S("Unkonwn error !")));
+    }
+}
+
+void FreemiumGameplayManagerAI::openShop(const AIVariable& sPackOrPage, const AIVariable& sCallerModel,
+                                         const AIVariable& sCallerHandler, const AIVariable& sCallerParam) {
+    Set("bIsShopOpen", B(true));
+    const AIVariable hUser = GetLinkedUser();
+    user.sendEventImmediate(hUser, S("InputManager"), S("onEnable"), B(false));
+    user.sendEventImmediate(hUser, S("LoadingAI"), S("onStartTinyLoading"));
+    const AIVariable mask = hud.getComponent(hUser, S("HUDDarkMask.GreyContainer"));
+    if (mask.type != AIVariable::kTypeNil) {
+        hud.setComponentVisible(mask, B(true));
+        const AIVariable label = hud.getComponent(hUser, S("HUDDarkMask.Loading_Lbl"));
+        if (label.type != AIVariable::kTypeNil) {
+            hud.setLabelText(label, peltoTools::getLocalizedText(S("lbl_peltoshop_loading")));
+        }
+    }
+    user.postEvent(hUser, N(0.3f), S("HUDPeltoShopAI"), S("onGoToPage"), sPackOrPage, S("FreemiumGameplayManagerAI"),
+                   S("onFinishLoading"));
+    if (sCallerModel.type != AIVariable::kTypeNil && sCallerHandler.type != AIVariable::kTypeNil &&
+        sCallerParam.type != AIVariable::kTypeNil) {
+        Fill(Var("tCallerMenu"), {sCallerModel, sCallerHandler, sCallerParam});
+    }
+    const AIVariable buttonTag = HUDManagerVariable("sButtonTag");
+    const AIVariable page = sPackOrPage.type == AIVariable::kTypeNil ? S("No pack") : sPackOrPage;
+    const AIVariable menu = HUDManagerVariable("sCurrentMenu");
+    if (Contains(buttonTag, "PopupMenu")) {
+        peltoBusiness::logEventForStat(S("VisitShop"), B(true), S("MenuPage"), menu, S("PackName"), page, S("Button"),
+                                       S("Popup Button"));
+    } else if (Contains(sPackOrPage, "Korvas") && !Contains(buttonTag, "Popup")) {
+        peltoBusiness::logEventForStat(S("VisitShop"), B(true), S("MenuPage"), menu, S("PackName"), page, S("Button"),
+                                       S("Player Korvas Button"));
+    } else {
+        peltoBusiness::logEventForStat(S("VisitShop"), B(true), S("MenuPage"), menu, S("PackName"), page);
+    }
+}
+
+void FreemiumGameplayManagerAI::closeShop(const AIVariable& sEndState) {
+    const AIVariable caller = Var("tCallerMenu");
+    const AIVariable model = At(caller, 0.0f);
+    const AIVariable handler = At(caller, 1.0f);
+    const AIVariable param = At(caller, 2.0f);
+    const AIVariable hUser = GetLinkedUser();
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), param);
+    // No caller ("" after the continue offer): nothing to tell.
+    if (IsText(model) && IsText(handler) && param.type != AIVariable::kTypeNil && !(model == "") &&
+        !(handler == "")) {
+        user.sendEvent(hUser, model, handler, param);
+    }
+    peltoBusiness::stopLogEventForStat(S("VisitShop"), S("EndState"), sEndState);
+    if (Var("bIsFollowingSuggestion").IsTrue()) {
+        peltoBusiness::stopLogEventForStat(S("FollowSuggestion"), S("EndState"), S("Purchased Aborted"));
+        Set("bIsFollowingSuggestion", B(false));
+    }
+    Set("bIsShopOpen", B(false));
+}
+
+void FreemiumGameplayManagerAI::cancelPurchase(const AIVariable& sMenuPage) {
+    peltoBusiness::logEventForStat(S("CancelPurchase"), B(false), S("MenuPage"), sMenuPage);
+    if (Var("bIsFollowingSuggestion").IsTrue()) {
+        peltoBusiness::stopLogEventForStat(S("FollowSuggestion"), S("EndState"), S("Purchase Aborted"));
+        Set("bIsFollowingSuggestion", B(false));
+    }
+}
+
+void FreemiumGameplayManagerAI::buyUnlockAllBasket() {
+    const AIVariable caller = Var("tCallerMenu");
+    const AIVariable menu = At(caller, 2.0f);
+    const AIVariable r = hashtable.get(Var("htUnlockAllMenu"), menu);
+    if (r.type != AIVariable::kTypeNumber) {
+        return;
+    }
+    const AIVariable records = Var("tUnlockAllMenuData");
+    const float base = r.GetNumber();
+    const float malus = NumberAt(records, base + 1.0f);
+    const float at = base + 4.0f * NumberAt(records, base + 4.0f);
+    const float first = NumberAt(records, at + 6.0f);
+    const float count = NumberAt(records, at + 7.0f);
+    const float total = NumberAt(records, at + 8.0f);
+    const float surcharge = Floor(total * malus / 100.0f).ToNumber();
+    // The surcharge is charged once the basket is bought: the balance must
+    // cover both before anything starts.
+    if (PeltoShop::getRemainingMoney(S("Korvas")).ToNumber() < total + surcharge) {
+        requestUnlockAllPurchase(menu, At(caller, 0.0f), At(caller, 1.0f));
+        return;
+    }
+    const AIVariable packs = Var("tUnlockAllPackData");
+    const float size = table.getSize(packs).ToNumber();
+    const AIVariable hUser = GetLinkedUser();
+    float added = 0.0f;
+    for (float i = first < 0.0f ? size : first; i < size && added < count; i += 1.0f) {
+        const AIVariable entry = At(packs, i);
+        if (!IsText(entry) || entry == "None") {
+            continue;
+        }
+        const float separator = string.findFirst(entry, S(";"), N(0.0f)).ToNumber();
+        const AIVariable pack = separator >= 0.0f ? string.getSubString(entry, N(0.0f), N(separator)) : entry;
+        user.sendEvent(hUser, S("InAppManagerAI"), S("onAddPackInBasket"), pack);
+        added += 1.0f;
+    }
+    Set("sCurrentBasketName", menu);
+    user.sendEvent(hUser, S("InAppManagerAI"), S("onBuyBasket"));
+}
+
 // [SECTION] Handlers still empty
 
 int FreemiumGameplayManagerAI::onInit(int, const AIVariable*) {
@@ -825,36 +1201,6 @@ int FreemiumGameplayManagerAI::onGetRecommandedPack(int, const AIVariable*) {
     return 0;
 }
 int FreemiumGameplayManagerAI::onComputeRecommandedPack(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onClickedButton(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onFinishLoading(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onLeaveItemPage(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onOpenPeltoShop(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onWantToUseItem(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onClosePeltoShop(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onUserCancelPurchase(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onWantToPurchasePack(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onWantToPurchaseInShop(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onWantToUseItemInternalPurchaseCallback(int, const AIVariable*) {
     return 0;
 }
 int FreemiumGameplayManagerAI::onBasketPurchased(int, const AIVariable*) {

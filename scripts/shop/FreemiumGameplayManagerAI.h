@@ -8,8 +8,9 @@
 //
 // The declaration is whole (no states, 31 handlers, 30 variables). Built
 // here: the faith settings, the faith formula and its three modifiers, the
-// credit, the unlock-all offers; the purchase requests, recommended pack,
-// gifts and the mission start have empty bodies for now.
+// credit, the unlock-all offers, the purchase requests and the shop's
+// opening; the purchase results, recommended pack, gifts and the mission
+// start have empty bodies for now.
 //
 // Unlock-all offers, from the same document:
 //   <UnlockAll><Menu Name= UnlockSpecification="Dependency"|other Malus=>
@@ -154,6 +155,21 @@ public:
     // A finished basket of the menu's current level: records, surcharge and
     // statistics.
     void applyUnlockAllBasket(const OVXX::AIVariable& bBought, const OVXX::AIVariable& sMenuName);
+
+    // ---- purchase requests and the shop ----
+    // The popup for the pack: buy it, get money first, buy a dependency
+    // first, or only a log line. kPopupKind false for an ordinary request.
+    void handlePurchaseRequest(const OVXX::AIVariable& sPack, const OVXX::AIVariable& sCallerModel,
+                               const OVXX::AIVariable& sCallerHandler, const OVXX::AIVariable& sCallerParam,
+                               const OVXX::AIVariable& kPopupKind);
+    void openShop(const OVXX::AIVariable& sPackOrPage, const OVXX::AIVariable& sCallerModel,
+                  const OVXX::AIVariable& sCallerHandler, const OVXX::AIVariable& sCallerParam);
+    void closeShop(const OVXX::AIVariable& sEndState);
+    void cancelPurchase(const OVXX::AIVariable& sMenuPage);
+    // The current level of the caller's menu as one basket; the money
+    // suggestion instead when the balance does not cover it with the
+    // surcharge.
+    void buyUnlockAllBasket();
 
 private:
     OVXX::AIVariable Var(const char* name);
