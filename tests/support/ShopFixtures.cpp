@@ -296,6 +296,20 @@ Catalogue UnlockAllCatalogue() {
         descriptions.push_back(std::string("<Pack PackId=\"") + pack + "\"><Content><GameplayItem ItemId=\"Item_" +
                                (pack + 5) + "\"/></Content></Pack>");
     }
+    // A chain of three and a cycle of two.
+    const std::pair<const char*, const char*> dependants[] = {
+        {"Pack_D1", "Pack_D2"}, {"Pack_D2", "Pack_D3"}, {"Pack_D3", ""}, {"Pack_C1", "Pack_C2"}, {"Pack_C2", "Pack_C1"}};
+    for (const auto& [pack, needs] : dependants) {
+        items.push_back(ShopItem(std::to_string(id + 10), pack, kMoney, "10"));
+        ++id;
+        std::string text = std::string("<Pack PackId=\"") + pack + "\"><Content><GameplayItem ItemId=\"Item_" +
+                           (pack + 5) + "\"/></Content>";
+        if (*needs != '\0') {
+            text += std::string("<Dependencies><Pack PackId=\"") + needs + "\"/></Dependencies>";
+        }
+        descriptions.push_back(text + "</Pack>");
+    }
+    id = 38;
     items.push_back(ShopItem(std::to_string(id), "Korvas500", "RealMoney"));
     descriptions.push_back(
         "<Pack PackId=\"Korvas500\" StoreHistory=\"false\"><VirtualMoneys><VirtualMoney Name=\"Korvas\" "

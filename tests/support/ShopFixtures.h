@@ -140,7 +140,9 @@ extern const char* const kFreemiumUnlockAll;
 // The complete catalogue's three packs, then (shop ids 30-37, money
 // "Korvas", each unlocking its own item, e.g. "Item_L600"): Pack_L600 600,
 // Pack_L300 300, Pack_L100 100, Pack_U1a 100, Pack_U1b 50, Pack_U2 200,
-// Pack_U3 300, Pack_N 40; and Korvas500 (38, RealMoney, moneyadd 500).
+// Pack_U3 300, Pack_N 40; Korvas500 (38, RealMoney, moneyadd 500); at 10
+// each (ids 48-52): Pack_D1 needing Pack_D2 needing Pack_D3, Pack_C1 and
+// Pack_C2 needing each other.
 Catalogue UnlockAllCatalogue();
 // A document of those sections (their XML, each whole), root
 // "FreemiumGameplayItems".
