@@ -108,3 +108,89 @@ TEST(FreemiumPurchaseRequests, PremiumSuggestsTheLargestPackWithoutAnEvent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sends and statistics of one click, the popup's removal first.
+Texts Click(UnlockAllHost& host, const std::string& tag) {
+    host.Clear();
+    host.flow.SetVar(kManager, "sWantedPack", Arg::Text("Pack_L100"));
+    host.flow.Send(kManager, "onClickedButton", {Arg::Nil(), Arg::Text(tag)});
+    host.flow.Flush();
+    Texts lines;
+    for (const std::string& line : host.flow.TraceTexts()) {
+        if (line.rfind("now u0 InAppManagerAI.onGet", 0) == 0) {
+            continue;
+        }
+        if (line.rfind("send u0 ", 0) == 0 || line.rfind("post u0 ", 0) == 0 || line.rfind("pkg peltoBusiness", 0) == 0 ||
+            line.rfind("now u0 ", 0) == 0) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST(FreemiumPurchaseRequestsClick, ActionByTagInOrder) {
+    const std::string destroy = "send u0 GenericPopupAI.onDestroyShopPopup(nil)";
+    struct Row {
+        std::string tag;
+        Texts trace;
+    };
+    const Row rows[] = {
+        {"HUDPopupMenu.RestartContinue",
+         {destroy, "now u0 MusicAI.onStopMusic(n:0)", "send u0 MainAI.onGameOverRestartClicked()"}},
+        {"HUDPopupMenu.use", {destroy, "send u0 MainMenuAI.onProductPurchased(b:1)"}},
+        {"X.EndlessDefeat_shop", {destroy, "send u0 MainAI.onContinueCallback(b:0)"}},
+        {"X.EndlessDefeatshop",
+         {destroy, "now u0 InputManager.onEnable(b:0)", "now u0 LoadingAI.onStartTinyLoading()",
+          "pkg peltoBusiness.logEventForStat(s:VisitShop, b:1, s:MenuPage, s:MenuArcanes, s:PackName, s:Pack_L100)"}},
+        {"X.UnlockAll",
+         {destroy, "send u0 InAppManagerAI.onAddPackInBasket(s:Pack_L600)",
+          "send u0 InAppManagerAI.onAddPackInBasket(s:Pack_L100)", "send u0 InAppManagerAI.onBuyBasket()"}},
+        {"X.UnlockAll_skip", {destroy}},
+        {"X.shop",
+         {destroy, "now u0 InputManager.onEnable(b:0)", "now u0 LoadingAI.onStartTinyLoading()",
+          "pkg peltoBusiness.logEventForStat(s:VisitShop, b:1, s:MenuPage, s:MenuArcanes, s:PackName, s:Pack_L100)"}},
+        {"X.BuyImmediatly",
+         {destroy, "send u0 InAppManagerAI.onBuyPack(s:Pack_L100)", "send u0 HUDPeltoShopAI.onShowMoneyPurchasingPopup()"}},
+        {"X.unlock", {destroy, "send u0 InAppManagerAI.onBuyPack(s:Pack_L100)"}},
+        {"X.Leave", {destroy, "pkg peltoBusiness.logEventForStat(s:CancelPurchase, b:0, s:MenuPage, s:MenuArcanes)"}},
+        {"X.Other", {destroy}},
+    };
+    for (const Row& row : rows) {
+        UnlockAllHost host;
+        Start(host, 5000);
+        host.flow.Send(kManager, "onWantToPurchasePack",
+                       {Arg::Text("Pack_L100"), Arg::Text("MainMenuAI"), Arg::Text("onProductPurchased"),
+                        Arg::Text("MenuLock")});
+        host.flow.Flush();
+        EXPECT_EQ(Click(host, row.tag), row.trace) << row.tag;
+        EXPECT_EQ(host.Var(kManager, "sWantedPack"), "s:") << row.tag;
+        if (row.tag == "X.EndlessDefeatshop") {
+            EXPECT_EQ(host.Items(kManager, "tCallerMenu"), (Texts{"s:", "s:", "s:"}));
+            EXPECT_EQ(host.Items(kManager, "tCallBackForSkipScroll"),
+                      (Texts{"s:FreemiumGameplayManagerAI", "s:onWantToUseItem", "s:Consumable_Continue",
+                             "s:MainAI", "s:onContinueCallback"}));
+        } else if (row.tag == "X.shop") {
+            EXPECT_EQ(host.Items(kManager, "tCallerMenu"),
+                      (Texts{"s:MainMenuAI", "s:onProductPurchased", "s:HUDMenuLock."}));
+        } else if (row.tag == "X.UnlockAll") {
+            EXPECT_EQ(host.Var(kManager, "sCurrentBasketName"), "s:MenuLock");
+        }
+    }
+}
+
+TEST(FreemiumPurchaseRequestsClick, GarbageTagsAskForNothing) {
+    UnlockAllHost host;
+    Start(host, 5000);
+    const std::string longTag(600, 'q');
+    for (const std::string& tag : {std::string(""), std::string("nodot"), longTag, "." + longTag}) {
+        const Texts trace = Click(host, tag);
+        EXPECT_EQ(trace, (Texts{"send u0 GenericPopupAI.onDestroyShopPopup(nil)"})) << tag.size();
+        EXPECT_EQ(host.Balance(), "n:5000");
+        EXPECT_EQ(host.Var(kManager, "bIsShopOpen"), "b:0");
+        EXPECT_EQ(host.Var(kManager, "sWantedPack"), "s:");
+    }
+}
+
+}  // namespace
