@@ -18,7 +18,7 @@ using OVXX::N;
 using OVXX::S;
 using unlock_all_test::UnlockAllHost;
 
-Texts Of(UnlockAllHost& host) {
+Texts RequestTrace(UnlockAllHost& host) {
     Texts lines;
     for (const std::string& line : host.flow.TraceTexts()) {
         if (line.rfind("send u0 GenericPopupAI.", 0) == 0 || line.rfind("pkg peltoBusiness", 0) == 0) {
@@ -28,7 +28,7 @@ Texts Of(UnlockAllHost& host) {
     return lines;
 }
 
-void Start(UnlockAllHost& host, float balance) {
+void StartRequests(UnlockAllHost& host, float balance) {
     host.Start(balance, [&] { host.Bought("Pack_L300"); });
     host.flow.AnswerVariable("HUDManagerAI", "sCurrentMenu", Arg::Text("MenuArcanes"));
     host.flow.TracePackage("peltoBusiness", "stopLogEventForStat");
@@ -81,12 +81,12 @@ TEST(FreemiumPurchaseRequests, PopupByResult) {
     };
     for (const Row& row : rows) {
         UnlockAllHost host;
-        Start(host, 420);
+        StartRequests(host, 420);
         host.flow.Send(kManager, "onWantToPurchaseInShop",
                        {Arg::Text(row.pack), Arg::Text("MainMenuAI"), Arg::Text("onProductPurchased"),
                         Arg::Text("MenuArcanes"), row.kind});
         host.flow.Flush();
-        EXPECT_EQ(Of(host), row.trace) << row.pack;
+        EXPECT_EQ(RequestTrace(host), row.trace) << row.pack;
         EXPECT_EQ(host.Var(kManager, "sWantedPack"), row.wanted) << row.pack;
         EXPECT_EQ(host.Var(kManager, "bIsFollowingSuggestion"), row.following ? "b:1" : "b:0") << row.pack;
         EXPECT_EQ(host.Log({"[FreemiumGameplayManagerAI]"}), row.log) << row.pack;
@@ -97,13 +97,13 @@ TEST(FreemiumPurchaseRequests, PopupByResult) {
 
 TEST(FreemiumPurchaseRequests, PremiumSuggestsTheLargestPackWithoutAnEvent) {
     UnlockAllHost host;
-    Start(host, 420);
+    StartRequests(host, 420);
     shop_fixtures::SetEcoModelType(host.flow, "Premium");
     host.flow.Send(kManager, "onWantToPurchasePack",
                    {Arg::Text("Pack_L600"), Arg::Text("MainMenuAI"), Arg::Text("onProductPurchased"),
                     Arg::Text("MenuArcanes")});
     host.flow.Flush();
-    EXPECT_EQ(Of(host), (Texts{"send u0 GenericPopupAI.onCreateShopPopup(n:7, n:0, s:Korvas6000, s:180)"}));
+    EXPECT_EQ(RequestTrace(host), (Texts{"send u0 GenericPopupAI.onCreateShopPopup(n:7, n:0, s:Korvas6000, s:180)"}));
     EXPECT_EQ(host.Var(kManager, "bIsFollowingSuggestion"), "b:1");
 }
 
@@ -112,7 +112,7 @@ TEST(FreemiumPurchaseRequests, PremiumSuggestsTheLargestPackWithoutAnEvent) {
 namespace {
 
 // The sends and statistics of one click, the popup's removal first.
-Texts Click(UnlockAllHost& host, const std::string& tag) {
+Texts ClickTrace(UnlockAllHost& host, const std::string& tag) {
     host.Clear();
     host.flow.SetVar(kManager, "sWantedPack", Arg::Text("Pack_L100"));
     host.flow.Send(kManager, "onClickedButton", {Arg::Nil(), Arg::Text(tag)});
@@ -159,12 +159,12 @@ TEST(FreemiumPurchaseRequestsClick, ActionByTagInOrder) {
     };
     for (const Row& row : rows) {
         UnlockAllHost host;
-        Start(host, 5000);
+        StartRequests(host, 5000);
         host.flow.Send(kManager, "onWantToPurchasePack",
                        {Arg::Text("Pack_L100"), Arg::Text("MainMenuAI"), Arg::Text("onProductPurchased"),
                         Arg::Text("MenuLock")});
         host.flow.Flush();
-        EXPECT_EQ(Click(host, row.tag), row.trace) << row.tag;
+        EXPECT_EQ(ClickTrace(host, row.tag), row.trace) << row.tag;
         EXPECT_EQ(host.Var(kManager, "sWantedPack"), "s:") << row.tag;
         if (row.tag == "X.EndlessDefeatshop") {
             EXPECT_EQ(host.Items(kManager, "tCallerMenu"), (Texts{"s:", "s:", "s:"}));
@@ -182,10 +182,10 @@ TEST(FreemiumPurchaseRequestsClick, ActionByTagInOrder) {
 
 TEST(FreemiumPurchaseRequestsClick, GarbageTagsAskForNothing) {
     UnlockAllHost host;
-    Start(host, 5000);
+    StartRequests(host, 5000);
     const std::string longTag(600, 'q');
     for (const std::string& tag : {std::string(""), std::string("nodot"), longTag, "." + longTag}) {
-        const Texts trace = Click(host, tag);
+        const Texts trace = ClickTrace(host, tag);
         EXPECT_EQ(trace, (Texts{"send u0 GenericPopupAI.onDestroyShopPopup(nil)"})) << tag.size();
         EXPECT_EQ(host.Balance(), "n:5000");
         EXPECT_EQ(host.Var(kManager, "bIsShopOpen"), "b:0");

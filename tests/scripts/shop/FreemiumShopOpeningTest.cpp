@@ -16,14 +16,14 @@ using freemium_test::kManager;
 using freemium_test::Texts;
 using unlock_all_test::UnlockAllHost;
 
-void Start(UnlockAllHost& host) {
+void StartShop(UnlockAllHost& host) {
     host.Start(500);
     host.flow.AnswerVariable("HUDManagerAI", "sCurrentMenu", Arg::Text("MenuMain"));
     host.flow.TracePackage("peltoBusiness", "stopLogEventForStat");
 }
 
 // The trace without the economy model's own answers.
-Texts Trace(UnlockAllHost& host) {
+Texts ShopTrace(UnlockAllHost& host) {
     Texts lines;
     for (const std::string& line : host.flow.TraceTexts()) {
         if (line.rfind("now u0 InAppManagerAI.onGet", 0) != 0 && line.rfind("now u0 InAppManagerAI.onIs", 0) != 0 &&
@@ -34,25 +34,25 @@ Texts Trace(UnlockAllHost& host) {
     return lines;
 }
 
-void Open(UnlockAllHost& host, const Arg& page) {
+void OpenShop(UnlockAllHost& host, const Arg& page) {
     host.Clear();
     host.flow.Send(kManager, "onOpenPeltoShop",
                    {page, Arg::Text("MainMenuAI"), Arg::Text("onProductPurchased"), Arg::Text("HUDMenuMain.")});
     host.flow.Flush();
 }
 
-void Close(UnlockAllHost& host, const char* state) {
+void CloseShop(UnlockAllHost& host, const char* state) {
     host.Clear();
     host.flow.Send(kManager, "onClosePeltoShop", {Arg::Text(state)});
     host.flow.Flush();
 }
 
-std::string LabelText(UnlockAllHost& host, const std::string& tag) {
+std::string MaskLabel(UnlockAllHost& host, const std::string& tag) {
     HUDElement* e = host.flow.Component(tag);
     return e != nullptr && e->GetText().GetBuffer() != nullptr ? e->GetText().GetBuffer() : "-";
 }
 
-bool Visible(UnlockAllHost& host, const std::string& tag) {
+bool MaskVisible(UnlockAllHost& host, const std::string& tag) {
     HUDElement* e = host.flow.Component(tag);
     return e != nullptr && e->HasFlags(HUDElement::kFlagVisible);
 }
@@ -68,26 +68,26 @@ void ShowMask(UnlockAllHost& host) {
 
 TEST(FreemiumShopOpening, OpenTraceMaskAndButton) {
     UnlockAllHost host;
-    Start(host);
+    StartShop(host);
     ShowMask(host);
-    Open(host, Arg::Text("Korvas1000"));
-    EXPECT_EQ(Trace(host),
+    OpenShop(host, Arg::Text("Korvas1000"));
+    EXPECT_EQ(ShopTrace(host),
               (Texts{"now u0 InputManager.onEnable(b:0)", "now u0 LoadingAI.onStartTinyLoading()",
                      "post 0.3 u0 HUDPeltoShopAI.onGoToPage(s:Korvas1000, s:FreemiumGameplayManagerAI, "
                      "s:onFinishLoading)",
                      "pkg peltoBusiness.logEventForStat(s:VisitShop, b:1, s:MenuPage, s:MenuMain, s:PackName, "
                      "s:Korvas1000, s:Button, s:Player Korvas Button)"}));
-    EXPECT_TRUE(Visible(host, "HUDDarkMask.GreyContainer"));
-    EXPECT_EQ(LabelText(host, "HUDDarkMask.Loading_Lbl"), "lbl_peltoshop_loading");
+    EXPECT_TRUE(MaskVisible(host, "HUDDarkMask.GreyContainer"));
+    EXPECT_EQ(MaskLabel(host, "HUDDarkMask.Loading_Lbl"), "lbl_peltoshop_loading");
     EXPECT_EQ(host.Var(kManager, "bIsShopOpen"), "b:1");
     EXPECT_EQ(host.Items(kManager, "tCallerMenu"), (Texts{"s:MainMenuAI", "s:onProductPurchased", "s:HUDMenuMain."}));
 
     // Without a page; and from a popup's button.
-    Open(host, Arg::Nil());
+    OpenShop(host, Arg::Nil());
     EXPECT_EQ(host.flow.TraceTexts("pkg peltoBusiness.logEventForStat").back(),
               "pkg peltoBusiness.logEventForStat(s:VisitShop, b:1, s:MenuPage, s:MenuMain, s:PackName, s:No pack)");
     host.flow.AnswerVariable("HUDManagerAI", "sButtonTag", Arg::Text("HUDPopupMenu.Buttons.shop"));
-    Open(host, Arg::Text("Korvas1000"));
+    OpenShop(host, Arg::Text("Korvas1000"));
     EXPECT_EQ(host.flow.TraceTexts("pkg peltoBusiness.logEventForStat").back(),
               "pkg peltoBusiness.logEventForStat(s:VisitShop, b:1, s:MenuPage, s:MenuMain, s:PackName, s:Korvas1000, "
               "s:Button, s:Popup Button)");
@@ -95,38 +95,38 @@ TEST(FreemiumShopOpening, OpenTraceMaskAndButton) {
 
 TEST(FreemiumShopOpening, FinishLoadingGivesInputBack) {
     UnlockAllHost host;
-    Start(host);
+    StartShop(host);
     ShowMask(host);
-    Open(host, Arg::Text("Korvas1000"));
+    OpenShop(host, Arg::Text("Korvas1000"));
     host.Clear();
     host.flow.Send(kManager, "onFinishLoading");
     host.flow.Flush();
-    EXPECT_FALSE(Visible(host, "HUDDarkMask.GreyContainer"));
-    EXPECT_EQ(Trace(host), (Texts{"send u0 LoadingAI.onFinishLoading()", "post 0.5 u0 InputManager.onEnable(b:1)",
+    EXPECT_FALSE(MaskVisible(host, "HUDDarkMask.GreyContainer"));
+    EXPECT_EQ(ShopTrace(host), (Texts{"send u0 LoadingAI.onFinishLoading()", "post 0.5 u0 InputManager.onEnable(b:1)",
                                   "post 0.5 u0 HUDManagerAI.onStartHUD(s:NavigationBar.)"}));
 }
 
 TEST(FreemiumShopOpening, CloseTellsTheCallerEachTime) {
     UnlockAllHost host;
-    Start(host);
-    Open(host, Arg::Text("Korvas1000"));
+    StartShop(host);
+    OpenShop(host, Arg::Text("Korvas1000"));
     host.flow.SetVar(kManager, "bIsFollowingSuggestion", Arg::Boolean(true));
     const Texts once = {"send u0 HUDManagerAI.onStartHUD(s:HUDMenuMain.)",
                         "send u0 MainMenuAI.onProductPurchased(s:HUDMenuMain.)",
                         "pkg peltoBusiness.stopLogEventForStat(s:VisitShop, s:EndState, s:Done)"};
-    Close(host, "Done");
+    CloseShop(host, "Done");
     Texts first = once;
     first.push_back("pkg peltoBusiness.stopLogEventForStat(s:FollowSuggestion, s:EndState, s:Purchased Aborted)");
-    EXPECT_EQ(Trace(host), first);
+    EXPECT_EQ(ShopTrace(host), first);
     EXPECT_EQ(host.Var(kManager, "bIsShopOpen"), "b:0");
     EXPECT_EQ(host.Var(kManager, "bIsFollowingSuggestion"), "b:0");
-    Close(host, "Done");
-    EXPECT_EQ(Trace(host), once);
+    CloseShop(host, "Done");
+    EXPECT_EQ(ShopTrace(host), once);
 }
 
 TEST(FreemiumShopOpening, ContinueOfferByStockAndAgainAfterTheShop) {
     UnlockAllHost host;
-    Start(host);
+    StartShop(host);
     const auto offer = [&] {
         host.Clear();
         host.flow.Send(kManager, "onWantToUseItem",
@@ -146,21 +146,21 @@ TEST(FreemiumShopOpening, ContinueOfferByStockAndAgainAfterTheShop) {
     // Buy a scroll in the shop: its close offers the continue again, once.
     host.flow.Send(kManager, "onClickedButton", {Arg::Nil(), Arg::Text("HUDPopupMenu.EndlessDefeatshop")});
     host.flow.Flush();
-    Close(host, "Done");
-    EXPECT_EQ(Trace(host),
+    CloseShop(host, "Done");
+    EXPECT_EQ(ShopTrace(host),
               (Texts{"send u0 HUDManagerAI.onStartHUD(s:)",
                      "pkg peltoBusiness.stopLogEventForStat(s:VisitShop, s:EndState, s:Done)",
                      "now u0 FreemiumGameplayManagerAI.onWantToUseItem(s:Consumable_Continue, s:MainAI, "
                      "s:onContinueCallback)",
                      "send u0 GenericPopupAI.onCreateShopPopup(n:10, n:0, nil)"}));
     EXPECT_EQ(host.Items(kManager, "tCallBackForSkipScroll"), (Texts{"s:", "s:", "s:", "s:", "s:"}));
-    Close(host, "Done");
+    CloseShop(host, "Done");
     EXPECT_EQ(host.flow.TraceTexts("now u0 FreemiumGameplayManagerAI."), Texts{});
 }
 
 TEST(FreemiumShopOpening, LeaveItemPageStatistics) {
     UnlockAllHost host;
-    Start(host);
+    StartShop(host);
     host.Clear();
     host.flow.Send(kManager, "onLeaveItemPage", {Arg::Text("P"), Arg::Number(2)});
     host.flow.Send(kManager, "onLeaveItemPage", {Arg::Text("P"), Arg::Number(0)});

@@ -27,7 +27,7 @@ const Texts kUpgradeRecord = {"s:Dependency", "n:0",   "b:0",       "n:2",   "n:
                               "n:200",        "s:Upgrade", "n:6",   "n:1",   "n:300"};
 const Texts kNumberRecord = {"s:Single", "n:0", "b:0", "n:0", "n:0", "s:Number", "n:7", "n:1", "n:40"};
 
-Texts Join(std::vector<Texts> parts) {
+Texts Concat(std::vector<Texts> parts) {
     Texts all;
     for (const Texts& part : parts) {
         all.insert(all.end(), part.begin(), part.end());
@@ -35,7 +35,7 @@ Texts Join(std::vector<Texts> parts) {
     return all;
 }
 
-Texts LogOf(UnlockAllHost& host) {
+Texts UnlockAllLog(UnlockAllHost& host) {
     return host.Log({"[Freemium", "[FreemiumGameplayManagerAI]", "[HUD]"});
 }
 
@@ -44,18 +44,18 @@ Texts LogOf(UnlockAllHost& host) {
 TEST(FreemiumUnlockAllLoad, RecordsAndPackEntries) {
     UnlockAllHost host;
     host.Start(0);
-    EXPECT_EQ(host.Records(), Join({kLockRecord, kUpgradeRecord, kNumberRecord}));
+    EXPECT_EQ(host.Records(), Concat({kLockRecord, kUpgradeRecord, kNumberRecord}));
     EXPECT_EQ(host.Packs(), (Texts{"s:Pack_L600;MenuLock;0", "s:Pack_L300;MenuLock;0", "s:Pack_L100;MenuLock;0",
                                    "s:Pack_U1a;MenuUpgrade;0", "s:Pack_U1b;MenuUpgrade;0", "s:Pack_U2;MenuUpgrade;1",
                                    "s:Pack_U3;MenuUpgrade;2", "s:Pack_N;MenuNumber;0"}));
     EXPECT_EQ(host.flow.Keys(kManager, "htUnlockAllMenu"), (Texts{"MenuLock", "MenuNumber", "MenuUpgrade"}));
     EXPECT_EQ(host.At("htUnlockAllMenu", "MenuNumber"), "n:26");
     EXPECT_EQ(host.At("htUnlockAllPackIndex", "Pack_U2"), "n:5");
-    EXPECT_EQ(LogOf(host), Texts{});
+    EXPECT_EQ(UnlockAllLog(host), Texts{});
 
     // A reload starts the entries over: the same records, the same indexes.
     host.Load();
-    EXPECT_EQ(host.Records(), Join({kLockRecord, kUpgradeRecord, kNumberRecord}));
+    EXPECT_EQ(host.Records(), Concat({kLockRecord, kUpgradeRecord, kNumberRecord}));
     EXPECT_EQ(host.Packs().size(), 8u);
     EXPECT_EQ(host.At("htUnlockAllPackIndex", "Pack_U2"), "n:5");
 }
@@ -75,7 +75,7 @@ TEST(FreemiumUnlockAllLoad, BoughtPacksAndCompleteMenusAreLeftOut) {
     const Texts upgrade = {"s:Dependency", "n:0", "b:0", "n:1", "n:0", "s:Upgrade", "n:0", "n:1", "n:200",
                            "s:Upgrade",    "n:1", "n:1", "n:300"};
     const Texts number = {"s:Single", "n:0", "b:1", "n:-1", "n:0"};
-    EXPECT_EQ(host.Records(), Join({upgrade, number}));
+    EXPECT_EQ(host.Records(), Concat({upgrade, number}));
     EXPECT_EQ(host.Packs(), (Texts{"s:Pack_U2;MenuUpgrade;0", "s:Pack_U3;MenuUpgrade;1"}));
 }
 
@@ -95,7 +95,7 @@ TEST(FreemiumUnlockAllLoad, FailuresLogOneErrorAndFillNothing) {
         host.flow.Tick();
         host.Attach(kManager);
         host.Load();
-        EXPECT_EQ(LogOf(host), Texts{error}) << error;
+        EXPECT_EQ(UnlockAllLog(host), Texts{error}) << error;
         EXPECT_EQ(host.Records(), Texts{}) << error;
         EXPECT_EQ(host.Packs(), Texts{}) << error;
     }
@@ -109,7 +109,7 @@ TEST(FreemiumUnlockAllLoad, BadMalusCountsZero) {
         host.Start(0, {}, section);
         EXPECT_EQ(host.Records(), (Texts{"nil", "n:0", "b:0", "n:0", "n:0", "s:Lock", "n:0", "n:1", "n:100"}))
             << malus;
-        EXPECT_EQ(LogOf(host), (Texts{"W [FreemiumGameplayManagerAI] the Malus of M counts as 0."})) << malus;
+        EXPECT_EQ(UnlockAllLog(host), (Texts{"W [FreemiumGameplayManagerAI] the Malus of M counts as 0."})) << malus;
     }
 }
 
@@ -216,20 +216,20 @@ TEST_F(FreemiumUnlockAllBar, CompleteMenuHiddenAndMissingPartsSkipped) {
     });
     Refresh("MenuUpgrade");
     EXPECT_EQ(Label("HUDMenuUpgrade.CommonTablet_Label_UnlockPrice"), "");
-    EXPECT_EQ(LogOf(host), Texts{});
+    EXPECT_EQ(UnlockAllLog(host), Texts{});
 }
 
 // ---- the purchase request ----
 
-struct Request {
+struct UnlockAllRequest {
     Texts popups;
     Texts stats;
     std::string wanted;
     bool result = false;
 };
 
-Request Ask(UnlockAllHost& host, const char* menu) {
-    Request request;
+UnlockAllRequest AskUnlockAll(UnlockAllHost& host, const char* menu) {
+    UnlockAllRequest request;
     host.Clear();
     host.Run([&](FreemiumGameplayManagerAI& model) {
         request.result = model.requestUnlockAllPurchase(S(menu), S("MainMenuAI"), S("onProductPurchased"));
@@ -244,14 +244,14 @@ Request Ask(UnlockAllHost& host, const char* menu) {
 TEST(FreemiumUnlockAllRequest, EnoughMoneyOpensTheConfirmation) {
     UnlockAllHost host;
     host.Start(1100);
-    const Request lock = Ask(host, "MenuLock");
+    const UnlockAllRequest lock = AskUnlockAll(host, "MenuLock");
     EXPECT_TRUE(lock.result);
     EXPECT_EQ(lock.popups, (Texts{"send u0 GenericPopupAI.onCreateUnlockAllPopup(n:13, n:0, s:1100, n:0)"}));
     EXPECT_EQ(lock.stats, Texts{});
     EXPECT_EQ(host.Items(kManager, "tCallerMenu"), (Texts{"s:MainMenuAI", "s:onProductPurchased", "s:MenuLock"}));
-    EXPECT_EQ(Ask(host, "MenuUpgrade").popups,
+    EXPECT_EQ(AskUnlockAll(host, "MenuUpgrade").popups,
               (Texts{"send u0 GenericPopupAI.onCreateUnlockAllPopup(n:12, n:0, s:150, n:3)"}));
-    EXPECT_EQ(Ask(host, "MenuNumber").popups,
+    EXPECT_EQ(AskUnlockAll(host, "MenuNumber").popups,
               (Texts{"send u0 GenericPopupAI.onCreateUnlockAllPopup(n:11, n:0, s:40, n:0)"}));
     EXPECT_EQ(host.Items(kManager, "tCallerMenu"), (Texts{"s:MainMenuAI", "s:onProductPurchased", "s:MenuNumber"}));
     EXPECT_EQ(host.Balance(), "n:1100");
@@ -260,7 +260,7 @@ TEST(FreemiumUnlockAllRequest, EnoughMoneyOpensTheConfirmation) {
 TEST(FreemiumUnlockAllRequest, TooLittleMoneySuggestsAMoneyPack) {
     UnlockAllHost host;
     host.Start(1099);
-    const Request lock = Ask(host, "MenuLock");
+    const UnlockAllRequest lock = AskUnlockAll(host, "MenuLock");
     EXPECT_FALSE(lock.result);
     EXPECT_EQ(lock.popups, (Texts{"send u0 GenericPopupAI.onCreateShopPopup(n:7, n:0, s:Korvas500, s:1)"}));
     EXPECT_EQ(lock.wanted, "s:Korvas500");
@@ -276,7 +276,7 @@ TEST(FreemiumUnlockAllRequest, TooLittleMoneySuggestsAMoneyPack) {
     const char* names[] = {"s:Upgrade,", "s:Upgrade2,", "s:Upgrade3,"};
     const char* packs[] = {"Pack_U1a", "Pack_U2", "Pack_U3"};
     for (int level = 0; level < 3; ++level) {
-        const Request upgrade = Ask(host, "MenuUpgrade");
+        const UnlockAllRequest upgrade = AskUnlockAll(host, "MenuUpgrade");
         ASSERT_EQ(upgrade.stats.size(), 1u) << level;
         EXPECT_NE(upgrade.stats[0].find(std::string("s:PackName, ") + names[level]), std::string::npos)
             << upgrade.stats[0];
@@ -293,7 +293,7 @@ TEST(FreemiumUnlockAllRequest, PremiumSuggestsTheLargestPack) {
     UnlockAllHost host;
     host.Start(0);
     shop_fixtures::SetEcoModelType(host.flow, "SuperPremium");
-    const Request lock = Ask(host, "MenuLock");
+    const UnlockAllRequest lock = AskUnlockAll(host, "MenuLock");
     EXPECT_EQ(lock.popups, (Texts{"send u0 GenericPopupAI.onCreateShopPopup(n:7, n:0, s:Korvas6000, s:1100)"}));
     EXPECT_EQ(lock.wanted, "s:Korvas6000");
 }
@@ -311,7 +311,7 @@ TEST(FreemiumUnlockAllApply, PackBoughtAlone) {
     };
     apply("Korvas1000");
     EXPECT_TRUE(applied);
-    EXPECT_EQ(host.Records(), Join({kLockRecord, kUpgradeRecord, kNumberRecord}));
+    EXPECT_EQ(host.Records(), Concat({kLockRecord, kUpgradeRecord, kNumberRecord}));
 
     // A "Number" level is never used up.
     apply("Pack_N");
@@ -335,7 +335,7 @@ TEST(FreemiumUnlockAllApply, PackBoughtAlone) {
     // Its entry is "None" now: no menu to update.
     apply("Pack_L300");
     EXPECT_FALSE(applied);
-    EXPECT_EQ(LogOf(host), (Texts{"M [HUD] Cannot update unlock bar for "}));
+    EXPECT_EQ(UnlockAllLog(host), (Texts{"M [HUD] Cannot update unlock bar for "}));
     EXPECT_EQ(host.Sent("send u0 SaveAI."), Texts{});
 }
 
@@ -377,7 +377,7 @@ TEST(FreemiumUnlockAllStatistics, RealMoneyShareWorkersAndLastMission) {
                          ", s:TotalWorkersKilled, n:20000, s:LastMissionAccomplished, s:Mission03)"}));
         EXPECT_EQ(fresh.Stored("InApp", "KorvasBought"), row.left);
         // Not bought: the records stay.
-        EXPECT_EQ(fresh.Records(), Join({kLockRecord, kUpgradeRecord, kNumberRecord}));
+        EXPECT_EQ(fresh.Records(), Concat({kLockRecord, kUpgradeRecord, kNumberRecord}));
     }
 }
 
@@ -422,7 +422,7 @@ TEST_F(FreemiumUnlockAllBasket, SurchargeAboveTheBalanceIsNotCharged) {
     Finish(true, "MenuLock");
     EXPECT_EQ(host.Sent("send u0 InAppManagerAI."), Texts{});
     EXPECT_EQ(host.Balance(), "n:50");
-    EXPECT_EQ(LogOf(host),
+    EXPECT_EQ(UnlockAllLog(host),
               (Texts{"W [FreemiumGameplayManagerAI] the unlock-all surcharge 100 is not charged: the balance is 50."}));
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string PackText(const std::string& name) {
+std::string ShopHUDText(const std::string& name) {
     std::string error;
     const std::string text = sample_pack::MenuHUDText(name, &error);
     EXPECT_FALSE(text.empty()) << name << ": " << error;
@@ -27,7 +27,7 @@ bool ClicksWithTag(const std::string& text, const std::string& action, const std
 }
 
 TEST(SampleShopButtons, MainMenuShopButtonOpensTheShop) {
-    const std::string text = PackText("HUDMenuMainTablet");
+    const std::string text = ShopHUDText("HUDMenuMainTablet");
     EXPECT_NE(text.find("component CommonTablet_Button_Text_Idle_Shop button"), std::string::npos);
     EXPECT_NE(text.find("onclicked click_shop"), std::string::npos);
     EXPECT_TRUE(ClicksWithTag(text, "click_shop", "HUDMenuMain.CommonTablet_Button_Text_Idle_Shop"));
@@ -46,7 +46,7 @@ TEST(SampleShopButtons, MainMenuShopButtonOpensTheShop) {
 }
 
 TEST(SampleShopButtons, PassiveScreenUpgradeButtonClicksWithItsTag) {
-    const std::string text = PackText("HUDMenuPassifTablet");
+    const std::string text = ShopHUDText("HUDMenuPassifTablet");
     EXPECT_NE(text.find("component MenuPassifTablet_Button_Upgrade_Idle button"), std::string::npos);
     EXPECT_NE(text.find("onclicked click_Upgrade"), std::string::npos);
     EXPECT_TRUE(ClicksWithTag(text, "click_Upgrade", "HUDMenuPassif.MenuPassifTablet_Button_Upgrade_Idle"));
