@@ -532,8 +532,9 @@ bool FreemiumGameplayManagerAI::loadUnlockAllConfiguration() {
     return true;
 }
 
-FreemiumGameplayManagerAI::UnlockAllLevel FreemiumGameplayManagerAI::loadUnlockAllLevel(
-    const AIVariable& hLevelElement, float nLevel, const AIVariable& sMenuName) {
+FreemiumGameplayManagerAI::UnlockAllLevel FreemiumGameplayManagerAI::loadUnlockAllLevel(const AIVariable& hLevelElement,
+                                                                                        float nLevel,
+                                                                                        const AIVariable& sMenuName) {
     const AIVariable packs = Var("tUnlockAllPackData");
     UnlockAllLevel level;
     level.nFirstPack = table.getSize(packs).ToNumber();
@@ -571,8 +572,8 @@ void FreemiumGameplayManagerAI::refreshUnlockAllBar(const AIVariable& sMenuName)
     }
     const AIVariable records = Var("tUnlockAllMenuData");
     const AIVariable r = hashtable.get(Var("htUnlockAllMenu"), sMenuName);
-    const bool done = peltoSave::getStoredBool(peltoSave::getStoredDictionary(S("UnlockAllProgression")), sMenuName)
-                          .IsTrue();
+    const bool done =
+        peltoSave::getStoredBool(peltoSave::getStoredDictionary(S("UnlockAllProgression")), sMenuName).IsTrue();
     hud.setComponentVisible(bar, B(!done));
     // A bar of a menu the section does not describe shows no price.
     if (done || r.type != AIVariable::kTypeNumber) {
@@ -580,8 +581,8 @@ void FreemiumGameplayManagerAI::refreshUnlockAllBar(const AIVariable& sMenuName)
     }
     const float base = r.GetNumber();
     const float k = NumberAt(records, base + 4.0f);
-    const float price = Floor(UnlockPrice(NumberAt(records, base + 8.0f + 4.0f * k), NumberAt(records, base + 1.0f)))
-                            .ToNumber();
+    const float price =
+        Floor(UnlockPrice(NumberAt(records, base + 8.0f + 4.0f * k), NumberAt(records, base + 1.0f))).ToNumber();
     const AIVariable priceLabel = hud.getComponent(hUser, Join(prefix, S("CommonTablet_Label_UnlockPrice")));
     if (priceLabel.type != AIVariable::kTypeNil) {
         hud.setLabelText(priceLabel, Join(N(price)));
@@ -596,7 +597,7 @@ void FreemiumGameplayManagerAI::refreshUnlockAllBar(const AIVariable& sMenuName)
     if (title.type != AIVariable::kTypeNil) {
         const char* key = string.contains(kind, S("number")).IsTrue() ? "lbl_unlock_10_of_each_title"
                           : string.contains(kind, S("lock")).IsTrue() ? "lbl_unlock_all_title"
-                                                                       : "lbl_upgrade_all_title";
+                                                                      : "lbl_upgrade_all_title";
         hud.setLabelText(title, peltoTools::getLocalizedText(S(key)));
     }
 }
@@ -635,8 +636,8 @@ bool FreemiumGameplayManagerAI::requestUnlockAllPurchase(const AIVariable& sMenu
     const AIVariable hUser = GetLinkedUser();
     if (money >= price) {
         if (popup.type != AIVariable::kTypeNil) {
-            user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateUnlockAllPopup"), popup, N(0.0f),
-                           Join(Floor(price)), N(levelsLeft));
+            user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateUnlockAllPopup"), popup, N(0.0f), Join(Floor(price)),
+                           N(levelsLeft));
         }
         return true;
     }
@@ -651,8 +652,8 @@ bool FreemiumGameplayManagerAI::requestUnlockAllPurchase(const AIVariable& sMenu
     const char* suffix = levelsLeft == 1.0f ? "3" : levelsLeft == 2.0f ? "2" : "";
     peltoBusiness::logEventForStat(S("FollowSuggestion"), B(true), S("MenuPage"), sMenuName, S("PackName"),
                                    Join(kind, S(suffix)), S("Suggestion"), pack);
-    user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateShopPopup"), korvaConstants::kPopupTypeRedirection,
-                   N(0.0f), pack, Join(missing));
+    user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateShopPopup"), korvaConstants::kPopupTypeRedirection, N(0.0f),
+                   pack, Join(missing));
     return false;
 }
 
@@ -749,9 +750,9 @@ void FreemiumGameplayManagerAI::applyUnlockAllBasket(const AIVariable& bBought, 
     }
 
     // Statistics, after every finished basket.
-    const float killed = peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("GlobalStats")),
-                                                    S("nTotalWorkerKilled"))
-                             .ToNumber();
+    const float killed =
+        peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("GlobalStats")), S("nTotalWorkerKilled"))
+            .ToNumber();
     const float workers = killed - OVXX::math.mod(N(killed), N(10000.0f)).ToNumber();
     const AIVariable campaign = peltoSave::getStoredDictionary(S("CampaignProgression"));
     auto finished = [&](int mission) {
@@ -949,26 +950,24 @@ int FreemiumGameplayManagerAI::onWantToUseItem(int argumentCount, const AIVariab
     const AIVariable packs = table.create();
     PeltoShop::getAllPackOfItem(Arg(argumentCount, arguments, 0), packs);
     const AIVariable pack = table.isEmpty(packs).IsTrue() ? OVXX::kNil : table.getFirst(packs);
-    const float stock = peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("InApp")),
-                                                   S("Consumable_Continue"))
-                            .ToNumber();
+    const float stock =
+        peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("InApp")), S("Consumable_Continue")).ToNumber();
     const AIVariable hUser = GetLinkedUser();
     if (stock > 0.0f) {
         Fill(Var("tCallerMenu"), {Arg(argumentCount, arguments, 1), Arg(argumentCount, arguments, 2), S("")});
-        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateShopPopup"), korvaConstants::kPopupTypeUseScroll,
-                       N(0.0f), pack);
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateShopPopup"), korvaConstants::kPopupTypeUseScroll, N(0.0f),
+                       pack);
     } else {
         Fill(Var("tCallerMenu"), {S(""), S(""), S("")});
-        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateShopPopup"), korvaConstants::kPopupTypeBuyScroll,
-                       N(0.0f), pack);
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateShopPopup"), korvaConstants::kPopupTypeBuyScroll, N(0.0f),
+                       pack);
     }
     Set("sWantedPack", pack);
     return 0;
 }
 
 // Kept as the game has it: the flag goes where the item name belongs.
-int FreemiumGameplayManagerAI::onWantToUseItemInternalPurchaseCallback(int argumentCount,
-                                                                       const AIVariable* arguments) {
+int FreemiumGameplayManagerAI::onWantToUseItemInternalPurchaseCallback(int argumentCount, const AIVariable* arguments) {
     const AIVariable purchased = Arg(argumentCount, arguments, 0);
     const AIVariable callback = Var("tCallBackForSkipScroll");
     if (purchased.IsTrue()) {
@@ -993,8 +992,8 @@ int FreemiumGameplayManagerAI::onFinishLoading(int, const AIVariable*) {
 }
 
 void FreemiumGameplayManagerAI::handlePurchaseRequest(const AIVariable& sPack, const AIVariable& sCallerModel,
-                                                      const AIVariable& sCallerHandler,
-                                                      const AIVariable& sCallerParam, const AIVariable& kPopupKind) {
+                                                      const AIVariable& sCallerHandler, const AIVariable& sCallerParam,
+                                                      const AIVariable& kPopupKind) {
     const auto buyable = PeltoShop::isPackBuyable(sPack);
     const AIVariable result = buyable[0];
     Set("sWantedPack", sPack);
@@ -1027,12 +1026,11 @@ void FreemiumGameplayManagerAI::handlePurchaseRequest(const AIVariable& sPack, c
         const AIVariable suggested =
             premium ? S("Korvas6000") : PeltoShop::getSufficientMoneyPack(N(price), S("Korvas"));
         Set("sWantedPack", suggested);
-        user.sendEvent(first, manager, popup, korvaConstants::kPopupTypeRedirection, N(0.0f), suggested,
-                       Join(missing));
+        user.sendEvent(first, manager, popup, korvaConstants::kPopupTypeRedirection, N(0.0f), suggested, Join(missing));
         if (!premium) {
             peltoBusiness::logEventForStat(S("FollowSuggestion"), B(true), S("MenuPage"),
-                                           HUDManagerVariable("sCurrentMenu"), S("PackName"), sPack,
-                                           S("Suggestion"), suggested);
+                                           HUDManagerVariable("sCurrentMenu"), S("PackName"), sPack, S("Suggestion"),
+                                           suggested);
         }
         Set("bIsFollowingSuggestion", B(true));
     } else if (SameNumber(result, PeltoShop::kBuyableResult_Pack_Dependent)) {
@@ -1118,8 +1116,7 @@ void FreemiumGameplayManagerAI::closeShop(const AIVariable& sEndState) {
     const AIVariable hUser = GetLinkedUser();
     user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), param);
     // No caller ("" after the continue offer): nothing to tell.
-    if (IsText(model) && IsText(handler) && param.type != AIVariable::kTypeNil && !(model == "") &&
-        !(handler == "")) {
+    if (IsText(model) && IsText(handler) && param.type != AIVariable::kTypeNil && !(model == "") && !(handler == "")) {
         user.sendEvent(hUser, model, handler, param);
     }
     peltoBusiness::stopLogEventForStat(S("VisitShop"), S("EndState"), sEndState);

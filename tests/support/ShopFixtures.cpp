@@ -24,7 +24,6 @@ static_assert(StoreAnswer{}.delay == PeltoShopNP::FakeShop::kAnswerDelay);
 // The model that is always on user 0 runs the peltoSave calls.
 constexpr const char* kRunner = "FakePlatformAI";
 
-
 }  // namespace
 
 std::string Describe(const AIVariable& value) {
@@ -276,10 +275,9 @@ const char* const kFreemiumUnlockAll =
     "  </UnlockAll>\n";
 
 Catalogue UnlockAllCatalogue() {
-    const std::pair<const char*, const char*> packs[] = {{"Pack_L600", "600"}, {"Pack_L300", "300"},
-                                                         {"Pack_L100", "100"}, {"Pack_U1a", "100"},
-                                                         {"Pack_U1b", "50"},   {"Pack_U2", "200"},
-                                                         {"Pack_U3", "300"},   {"Pack_N", "40"}};
+    const std::pair<const char*, const char*> packs[] = {
+        {"Pack_L600", "600"}, {"Pack_L300", "300"}, {"Pack_L100", "100"}, {"Pack_U1a", "100"},
+        {"Pack_U1b", "50"},   {"Pack_U2", "200"},   {"Pack_U3", "300"},   {"Pack_N", "40"}};
     std::vector<std::string> items = {ShopItem("1", "Pack_Consumable_Shield1", kMoney, "100"),
                                       ShopItem("2", "Pack_Passive_FireRegen_Level1", kMoney, "250"),
                                       ShopItem("3", "Korvas1000", "RealMoney")};
@@ -297,8 +295,11 @@ Catalogue UnlockAllCatalogue() {
                                (pack + 5) + "\"/></Content></Pack>");
     }
     // A chain of three and a cycle of two.
-    const std::pair<const char*, const char*> dependants[] = {
-        {"Pack_D1", "Pack_D2"}, {"Pack_D2", "Pack_D3"}, {"Pack_D3", ""}, {"Pack_C1", "Pack_C2"}, {"Pack_C2", "Pack_C1"}};
+    const std::pair<const char*, const char*> dependants[] = {{"Pack_D1", "Pack_D2"},
+                                                              {"Pack_D2", "Pack_D3"},
+                                                              {"Pack_D3", ""},
+                                                              {"Pack_C1", "Pack_C2"},
+                                                              {"Pack_C2", "Pack_C1"}};
     for (const auto& [pack, needs] : dependants) {
         items.push_back(ShopItem(std::to_string(id + 10), pack, kMoney, "10"));
         ++id;

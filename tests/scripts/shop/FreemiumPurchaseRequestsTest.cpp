@@ -45,12 +45,24 @@ TEST(FreemiumPurchaseRequests, PopupByResult) {
     };
     const std::string tag = "M [FreemiumGameplayManagerAI] -> ";
     const Row rows[] = {
-        {"Pack_L100", Arg::Boolean(false), {"send u0 GenericPopupAI.onCreateShopPopup(n:8, n:0, s:Pack_L100)"},
-         "s:Pack_L100", false, {tag + "Result OK, Pack_L100 is buyable"}},
-        {"Pack_L100", Arg::Number(7), {"send u0 GenericPopupAI.onCreateShopPopup(n:7, n:0, s:Pack_L100)"},
-         "s:Pack_L100", false, {tag + "Result OK, Pack_L100 is buyable but we want to go to shop"}},
-        {"Pack_Nothing", Arg::Number(14), {"send u0 GenericPopupAI.onCreateShopPopup(n:14, n:0, s:Pack_Nothing)"},
-         "s:Pack_Nothing", false, {}},
+        {"Pack_L100",
+         Arg::Boolean(false),
+         {"send u0 GenericPopupAI.onCreateShopPopup(n:8, n:0, s:Pack_L100)"},
+         "s:Pack_L100",
+         false,
+         {tag + "Result OK, Pack_L100 is buyable"}},
+        {"Pack_L100",
+         Arg::Number(7),
+         {"send u0 GenericPopupAI.onCreateShopPopup(n:7, n:0, s:Pack_L100)"},
+         "s:Pack_L100",
+         false,
+         {tag + "Result OK, Pack_L100 is buyable but we want to go to shop"}},
+        {"Pack_Nothing",
+         Arg::Number(14),
+         {"send u0 GenericPopupAI.onCreateShopPopup(n:14, n:0, s:Pack_Nothing)"},
+         "s:Pack_Nothing",
+         false,
+         {}},
         {"Pack_L600",
          Arg::Boolean(false),
          {"send u0 GenericPopupAI.onCreateShopPopup(n:7, n:0, s:Korvas500, s:180)",
@@ -99,9 +111,9 @@ TEST(FreemiumPurchaseRequests, PremiumSuggestsTheLargestPackWithoutAnEvent) {
     UnlockAllHost host;
     StartRequests(host, 420);
     shop_fixtures::SetEcoModelType(host.flow, "Premium");
-    host.flow.Send(kManager, "onWantToPurchasePack",
-                   {Arg::Text("Pack_L600"), Arg::Text("MainMenuAI"), Arg::Text("onProductPurchased"),
-                    Arg::Text("MenuArcanes")});
+    host.flow.Send(
+        kManager, "onWantToPurchasePack",
+        {Arg::Text("Pack_L600"), Arg::Text("MainMenuAI"), Arg::Text("onProductPurchased"), Arg::Text("MenuArcanes")});
     host.flow.Flush();
     EXPECT_EQ(RequestTrace(host), (Texts{"send u0 GenericPopupAI.onCreateShopPopup(n:7, n:0, s:Korvas6000, s:180)"}));
     EXPECT_EQ(host.Var(kManager, "bIsFollowingSuggestion"), "b:1");
@@ -122,8 +134,8 @@ Texts ClickTrace(UnlockAllHost& host, const std::string& tag) {
         if (line.rfind("now u0 InAppManagerAI.onGet", 0) == 0) {
             continue;
         }
-        if (line.rfind("send u0 ", 0) == 0 || line.rfind("post u0 ", 0) == 0 || line.rfind("pkg peltoBusiness", 0) == 0 ||
-            line.rfind("now u0 ", 0) == 0) {
+        if (line.rfind("send u0 ", 0) == 0 || line.rfind("post u0 ", 0) == 0 ||
+            line.rfind("pkg peltoBusiness", 0) == 0 || line.rfind("now u0 ", 0) == 0) {
             lines.push_back(line);
         }
     }
@@ -152,7 +164,8 @@ TEST(FreemiumPurchaseRequestsClick, ActionByTagInOrder) {
          {destroy, "now u0 InputManager.onEnable(b:0)", "now u0 LoadingAI.onStartTinyLoading()",
           "pkg peltoBusiness.logEventForStat(s:VisitShop, b:1, s:MenuPage, s:MenuArcanes, s:PackName, s:Pack_L100)"}},
         {"X.BuyImmediatly",
-         {destroy, "send u0 InAppManagerAI.onBuyPack(s:Pack_L100)", "send u0 HUDPeltoShopAI.onShowMoneyPurchasingPopup()"}},
+         {destroy, "send u0 InAppManagerAI.onBuyPack(s:Pack_L100)",
+          "send u0 HUDPeltoShopAI.onShowMoneyPurchasingPopup()"}},
         {"X.unlock", {destroy, "send u0 InAppManagerAI.onBuyPack(s:Pack_L100)"}},
         {"X.Leave", {destroy, "pkg peltoBusiness.logEventForStat(s:CancelPurchase, b:0, s:MenuPage, s:MenuArcanes)"}},
         {"X.Other", {destroy}},
@@ -160,17 +173,17 @@ TEST(FreemiumPurchaseRequestsClick, ActionByTagInOrder) {
     for (const Row& row : rows) {
         UnlockAllHost host;
         StartRequests(host, 5000);
-        host.flow.Send(kManager, "onWantToPurchasePack",
-                       {Arg::Text("Pack_L100"), Arg::Text("MainMenuAI"), Arg::Text("onProductPurchased"),
-                        Arg::Text("MenuLock")});
+        host.flow.Send(
+            kManager, "onWantToPurchasePack",
+            {Arg::Text("Pack_L100"), Arg::Text("MainMenuAI"), Arg::Text("onProductPurchased"), Arg::Text("MenuLock")});
         host.flow.Flush();
         EXPECT_EQ(ClickTrace(host, row.tag), row.trace) << row.tag;
         EXPECT_EQ(host.Var(kManager, "sWantedPack"), "s:") << row.tag;
         if (row.tag == "X.EndlessDefeatshop") {
             EXPECT_EQ(host.Items(kManager, "tCallerMenu"), (Texts{"s:", "s:", "s:"}));
             EXPECT_EQ(host.Items(kManager, "tCallBackForSkipScroll"),
-                      (Texts{"s:FreemiumGameplayManagerAI", "s:onWantToUseItem", "s:Consumable_Continue",
-                             "s:MainAI", "s:onContinueCallback"}));
+                      (Texts{"s:FreemiumGameplayManagerAI", "s:onWantToUseItem", "s:Consumable_Continue", "s:MainAI",
+                             "s:onContinueCallback"}));
         } else if (row.tag == "X.shop") {
             EXPECT_EQ(host.Items(kManager, "tCallerMenu"),
                       (Texts{"s:MainMenuAI", "s:onProductPurchased", "s:HUDMenuLock."}));

@@ -58,11 +58,12 @@ bool MaskVisible(UnlockAllHost& host, const std::string& tag) {
 }
 
 void ShowMask(UnlockAllHost& host) {
-    ASSERT_TRUE(host.flow.AddHUDTemplate("HUDDarkMask", "component GreyContainer container\ncomponent Loading_Lbl label\n"));
+    ASSERT_TRUE(
+        host.flow.AddHUDTemplate("HUDDarkMask", "component GreyContainer container\ncomponent Loading_Lbl label\n"));
     host.Run([](FreemiumGameplayManagerAI& model) {
         OVXX::hud.newTemplateInstance(model.GetLinkedUser(), OVXX::S("HUDDarkMask"), OVXX::S("HUDDarkMask"));
-        OVXX::hud.setComponentVisible(OVXX::hud.getComponent(model.GetLinkedUser(), OVXX::S("HUDDarkMask.GreyContainer")),
-                                      OVXX::B(false));
+        OVXX::hud.setComponentVisible(
+            OVXX::hud.getComponent(model.GetLinkedUser(), OVXX::S("HUDDarkMask.GreyContainer")), OVXX::B(false));
     });
 }
 
@@ -103,7 +104,7 @@ TEST(FreemiumShopOpening, FinishLoadingGivesInputBack) {
     host.flow.Flush();
     EXPECT_FALSE(MaskVisible(host, "HUDDarkMask.GreyContainer"));
     EXPECT_EQ(ShopTrace(host), (Texts{"send u0 LoadingAI.onFinishLoading()", "post 0.5 u0 InputManager.onEnable(b:1)",
-                                  "post 0.5 u0 HUDManagerAI.onStartHUD(s:NavigationBar.)"}));
+                                      "post 0.5 u0 HUDManagerAI.onStartHUD(s:NavigationBar.)"}));
 }
 
 TEST(FreemiumShopOpening, CloseTellsTheCallerEachTime) {
@@ -169,8 +170,8 @@ TEST(FreemiumShopOpening, LeaveItemPageStatistics) {
               (Texts{"pkg peltoBusiness.logEventForStat(s:LeaveItemPageWithPurchase, b:0, s:Page, s:P, "
                      "s:NumberOfPurchases, s:P:2)",
                      "pkg peltoBusiness.logEventForStat(s:LeaveItemPageWithoutPurchase, b:0, s:Page, s:P)"}));
-    EXPECT_EQ(host.Log({"[FLURRY]"}), (Texts{"M [FLURRY] : LeaveItemPageWithPurchase, P:2",
-                                             "M [FLURRY] : LeaveItemPageWithoutPurchase"}));
+    EXPECT_EQ(host.Log({"[FLURRY]"}),
+              (Texts{"M [FLURRY] : LeaveItemPageWithPurchase, P:2", "M [FLURRY] : LeaveItemPageWithoutPurchase"}));
 }
 
 }  // namespace

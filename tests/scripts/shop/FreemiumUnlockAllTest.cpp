@@ -22,9 +22,8 @@ using OVXX::S;
 using unlock_all_test::UnlockAllHost;
 
 const Texts kLockRecord = {"s:Single", "n:10", "b:0", "n:0", "n:0", "s:Lock", "n:0", "n:3", "n:1000"};
-const Texts kUpgradeRecord = {"s:Dependency", "n:0",   "b:0",       "n:2",   "n:0",   "s:Upgrade",
-                              "n:3",          "n:2",   "n:150",     "s:Upgrade", "n:5", "n:1",
-                              "n:200",        "s:Upgrade", "n:6",   "n:1",   "n:300"};
+const Texts kUpgradeRecord = {"s:Dependency", "n:0", "b:0", "n:2",   "n:0",       "s:Upgrade", "n:3", "n:2",  "n:150",
+                              "s:Upgrade",    "n:5", "n:1", "n:200", "s:Upgrade", "n:6",       "n:1", "n:300"};
 const Texts kNumberRecord = {"s:Single", "n:0", "b:0", "n:0", "n:0", "s:Number", "n:7", "n:1", "n:40"};
 
 Texts Concat(std::vector<Texts> parts) {
@@ -72,8 +71,8 @@ TEST(FreemiumUnlockAllLoad, BoughtPacksAndCompleteMenusAreLeftOut) {
     });
     EXPECT_EQ(host.flow.Keys(kManager, "htUnlockAllMenu"), (Texts{"MenuNumber", "MenuUpgrade"}));
     // The later levels take the left-out level's index.
-    const Texts upgrade = {"s:Dependency", "n:0", "b:0", "n:1", "n:0", "s:Upgrade", "n:0", "n:1", "n:200",
-                           "s:Upgrade",    "n:1", "n:1", "n:300"};
+    const Texts upgrade = {"s:Dependency", "n:0",   "b:0",       "n:1", "n:0", "s:Upgrade", "n:0",
+                           "n:1",          "n:200", "s:Upgrade", "n:1", "n:1", "n:300"};
     const Texts number = {"s:Single", "n:0", "b:1", "n:-1", "n:0"};
     EXPECT_EQ(host.Records(), Concat({upgrade, number}));
     EXPECT_EQ(host.Packs(), (Texts{"s:Pack_U2;MenuUpgrade;0", "s:Pack_U3;MenuUpgrade;1"}));
@@ -107,8 +106,7 @@ TEST(FreemiumUnlockAllLoad, BadMalusCountsZero) {
         const std::string section = std::string("<UnlockAll><Menu Name=\"M\" Malus=\"") + malus +
                                     "\" PopupType=\"Lock\"><Pack Name=\"Pack_L100\"/></Menu></UnlockAll>";
         host.Start(0, {}, section);
-        EXPECT_EQ(host.Records(), (Texts{"nil", "n:0", "b:0", "n:0", "n:0", "s:Lock", "n:0", "n:1", "n:100"}))
-            << malus;
+        EXPECT_EQ(host.Records(), (Texts{"nil", "n:0", "b:0", "n:0", "n:0", "s:Lock", "n:0", "n:1", "n:100"})) << malus;
         EXPECT_EQ(UnlockAllLog(host), (Texts{"W [FreemiumGameplayManagerAI] the Malus of M counts as 0."})) << malus;
     }
 }
@@ -373,8 +371,7 @@ TEST(FreemiumUnlockAllStatistics, RealMoneyShareWorkersAndLastMission) {
         EXPECT_EQ(fresh.flow.TraceTexts("pkg peltoBusiness.logEventForStat"),
                   (Texts{"pkg peltoBusiness.logEventForStat(s:UnlockAllWithPurchasedKorvas, b:0, s:MenuPage, "
                          "s:MenuLock, s:Price, s:1100, s:Dependency, s:0, s:PercentageOfRealMoney, " +
-                         row.percent +
-                         ", s:TotalWorkersKilled, n:20000, s:LastMissionAccomplished, s:Mission03)"}));
+                         row.percent + ", s:TotalWorkersKilled, n:20000, s:LastMissionAccomplished, s:Mission03)"}));
         EXPECT_EQ(fresh.Stored("InApp", "KorvasBought"), row.left);
         // Not bought: the records stay.
         EXPECT_EQ(fresh.Records(), Concat({kLockRecord, kUpgradeRecord, kNumberRecord}));
@@ -385,7 +382,8 @@ TEST_F(FreemiumUnlockAllBasket, BoughtLevelsAndTheSurcharge) {
     host.Start(5000);
     Finish(true, "MenuLock");
     // The surcharge of 10 % of 1000 goes through the economy model.
-    EXPECT_EQ(host.Sent("send u0 InAppManagerAI."), (Texts{"send u0 InAppManagerAI.onSpendVirtualMoney(s:Korvas, n:100)"}));
+    EXPECT_EQ(host.Sent("send u0 InAppManagerAI."),
+              (Texts{"send u0 InAppManagerAI.onSpendVirtualMoney(s:Korvas, n:100)"}));
     EXPECT_EQ(host.Balance(), "n:4900");
     EXPECT_EQ(Stats(), (Texts{"pkg peltoBusiness.logEventForStat(s:UnlockAll, b:0, s:MenuPage, s:MenuLock, s:Price, "
                               "s:1100, s:Dependency, s:0, s:TotalWorkersKilled, n:0, s:LastMissionAccomplished, "

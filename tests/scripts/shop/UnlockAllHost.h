@@ -56,8 +56,8 @@ public:
     std::string At(const char* variable, const std::string& key) {
         std::string text;
         Run([&](FreemiumGameplayManagerAI& model) {
-            text = shop_fixtures::Describe(OVXX::hashtable.get(model.GetVariable(OVXX::S(variable)),
-                                                               OVXX::S(key.c_str())));
+            text = shop_fixtures::Describe(
+                OVXX::hashtable.get(model.GetVariable(OVXX::S(variable)), OVXX::S(key.c_str())));
         });
         return text;
     }

@@ -21,7 +21,8 @@ std::string ShopHUDText(const std::string& name) {
 
 // The action's command sends the tag to the menu input router.
 bool ClicksWithTag(const std::string& text, const std::string& action, const std::string& tag) {
-    const std::string command = "action " + action + "\ncommand <23><8,2>13<2,13>MenuManagerAI<2,15>onClickedButton<2," +
+    const std::string command = "action " + action +
+                                "\ncommand <23><8,2>13<2,13>MenuManagerAI<2,15>onClickedButton<2," +
                                 std::to_string(tag.size()) + ">" + tag + "<3,1>0";
     return text.find(command) != std::string::npos;
 }
