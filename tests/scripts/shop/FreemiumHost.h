@@ -20,7 +20,6 @@ namespace freemium_test {
 
 using Arg = FlowModelHost::Arg;
 using Texts = std::vector<std::string>;
-using OVXX::AIVariable;
 using OVXX::N;
 using OVXX::S;
 
@@ -73,7 +72,7 @@ public:
         Texts items;
         flow.RunAs(model, [&] {
             OVXX::AIModel self;
-            const AIVariable list = self.GetVariable(S(variable));
+            const OVXX::AIVariable list = self.GetVariable(S(variable));
             const float size = OVXX::table.getSize(list).ToNumber();
             for (float i = 0.0f; i < size; i += 1.0f) {
                 items.push_back(shop_fixtures::Describe(OVXX::table.getAt(list, N(i))));

@@ -15,7 +15,6 @@ namespace {
 using freemium_test::Arg;
 using freemium_test::kManager;
 using freemium_test::Texts;
-using OVXX::AIVariable;
 using OVXX::B;
 using OVXX::N;
 using OVXX::S;

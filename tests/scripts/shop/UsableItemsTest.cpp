@@ -92,7 +92,7 @@ TEST(UsableItemsSettings, TheCompleteDocumentsRecords) {
     EXPECT_EQ(host.flow.Keys(kItems, "htItemDataIndexPerItemName").size(), 6u);
     host.flow.RunAs(kItems, [] {
         OVXX::AIModel self;
-        const AIVariable index = self.GetVariable(S("htItemDataIndexPerItemName"));
+        const OVXX::AIVariable index = self.GetVariable(S("htItemDataIndexPerItemName"));
         EXPECT_EQ(OVXX::hashtable.get(index, S("Passive_ComboTime")).ToNumber(), 8.0f);
         EXPECT_EQ(OVXX::hashtable.get(index, S("Consumable_SpeedReduction")).ToNumber(), 15.0f);
     });
