@@ -3,7 +3,8 @@
 // faith; the items model reads its items and uses every item it met, three
 // times each, on saved levels and stocks of 2. Nothing may crash or hang;
 // the balance and every faith value stay finite and not negative, the
-// balance within 2^24, and no stock goes below 0.
+// balance within 2^24, and no stock goes below 0. Then the unlock-all
+// offers are loaded, shown and asked for each menu, the balance unchanged.
 //
 // Each input runs in a flow host of its own.
 
@@ -110,5 +111,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     flow.Send(kItems, "onReset");
     flow.Send(kManager, "onReset");
     flow.Tick();
+
+    // The unlock-all offers over the economy's catalogue: loaded, every bar
+    // refreshed (every HUD component exists), each menu's request. None of
+    // it writes the balance.
+    shop_fixtures::InstallCatalogue(flow, shop_fixtures::UnlockAllCatalogue());
+    shop_fixtures::InstallMarketDocuments(flow);
+    flow.Attach(shop_fixtures::kModel);
+    flow.Tick();
+    shop_fixtures::SetStoredNumber(flow, "InApp", "Korvas", 300);
+    flow.RecordLabels();
+    flow.Send(kManager, "onLoadMenuUnlockBarConfig");
+    flow.Send(kManager, "onInitUnlockAllBarForAllMenus");
+    flow.Flush();
+    for (const std::string& menu : flow.Keys(kManager, "htUnlockAllMenu")) {
+        flow.Send(kManager, "onWantToPurchaseAllMenu",
+                  {Arg::Text(menu), Arg::Text("MainMenuAI"), Arg::Text("onProductPurchased")});
+    }
+    flow.Flush();
+    FuzzCheck(StoredNumber(flow, "Korvas") == 300.0f);
     return 0;
 }

@@ -487,6 +487,13 @@ inline OVXX::AIVariable GetDownloadedXml(const OVXX::AIVariable& sAIModelName, c
 inline OVXX::AIResults<2> getItemPriceWithRealMoney(const OVXX::AIVariable& nShopId) {
     return OVXX::InvokePlugin<2>(getItemPriceWithRealMoneyFn, nShopId);
 }
+// (result code, info): the money short of or the blocking dependency.
+inline OVXX::AIResults<2> isPackBuyable(const OVXX::AIVariable& sPackName) {
+    return OVXX::InvokePlugin<2>(isPackBuyableFn, sPackName);
+}
+inline OVXX::AIVariable getSufficientMoneyPack(const OVXX::AIVariable& nPrice, const OVXX::AIVariable& sMoneyName) {
+    return OVXX::InvokePlugin<1>(getSufficientMoneyPackFn, nPrice, sMoneyName);
+}
 // The store's answer comes later to the listener InitShop named.
 inline OVXX::AIVariable LaunchBuyItemRequest(const OVXX::AIVariable& nShopId) {
     return OVXX::InvokePlugin<1>(LaunchBuyItemRequestFn, nShopId);

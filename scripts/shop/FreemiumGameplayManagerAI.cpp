@@ -5,11 +5,16 @@
 // [SECTION] Faith handlers
 // [SECTION] Faith settings
 // [SECTION] Faith formula and credit
+// [SECTION] Unlock-all offers
+// [SECTION] Purchase requests and the shop
 // [SECTION] Handlers still empty
 
 #include "shop/FreemiumGameplayManagerAI.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
@@ -22,9 +27,12 @@ using model_helpers::Arg;
 using OVXX::AIVariable;
 using OVXX::application;
 using OVXX::B;
+using OVXX::hashtable;
+using OVXX::hud;
 using OVXX::N;
 using OVXX::S;
 using OVXX::string;
+using OVXX::table;
 using OVXX::user;
 using OVXX::xml;
 
@@ -373,6 +381,799 @@ void FreemiumGameplayManagerAI::creditFaithEarned() {
 
 void FreemiumGameplayManagerAI::computeRecommandedPackSet() {}
 
+// [SECTION] Unlock-all offers
+
+namespace {
+
+constexpr const char* kUnlockPrefix = "[Freemium] loadUnlockAllConfiguration: ";
+
+AIVariable At(const AIVariable& list, float index) {
+    return table.getAt(list, N(index));
+}
+
+float NumberAt(const AIVariable& list, float index) {
+    return At(list, index).ToNumber();
+}
+
+void SetAt(const AIVariable& list, float index, const AIVariable& value) {
+    table.setAt(list, N(index), value);
+}
+
+// The level's price with the menu's surcharge, not rounded.
+float UnlockPrice(float sum, float malus) {
+    return sum + sum * malus / 100.0f;
+}
+
+bool IsText(const AIVariable& value) {
+    return value.type == AIVariable::kTypeString;
+}
+
+// The number a script's "%d" prints, saturated to the int range.
+std::string WholeText(float value) {
+    if (!std::isfinite(value)) {
+        return value > 0.0f ? "2147483647" : value < 0.0f ? "-2147483648" : "0";
+    }
+    const double clamped = std::clamp(static_cast<double>(value), -2147483648.0, 2147483647.0);
+    return std::to_string(static_cast<long long>(clamped));
+}
+
+std::string TwoDigits(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2d", value);
+    return text;
+}
+
+AIVariable Text(const std::string& text) {
+    return OVXX::AIVariable::Concat(S(""), S(text.c_str()));
+}
+
+}  // namespace
+
+int FreemiumGameplayManagerAI::onLoadMenuUnlockBarConfig(int, const AIVariable*) {
+    loadUnlockAllConfiguration();
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onInitUnlockAllBarForAllMenus(int, const AIVariable*) {
+    const AIVariable menus = Var("htUnlockAllMenu");
+    const float count = hashtable.getSize(menus).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        refreshUnlockAllBar(hashtable.getKeyAt(menus, N(i)));
+    }
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onRefreshUnlockAllBar(int argumentCount, const AIVariable* arguments) {
+    refreshUnlockAllBar(Arg(argumentCount, arguments, 0));
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onWantToPurchaseAllMenu(int argumentCount, const AIVariable* arguments) {
+    requestUnlockAllPurchase(Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1),
+                             Arg(argumentCount, arguments, 2));
+    return 0;
+}
+
+bool FreemiumGameplayManagerAI::loadUnlockAllConfiguration() {
+    const AIVariable document = Var("xFreemiumGameplayXml");
+    if (!xml.createFromResource(document, findFreemiumItemsXmlName()).IsTrue()) {
+        OVXX::log.error(Join(S(kUnlockPrefix), S("Could not load Menu Unlock All config FreemiumGameplayItems.")));
+        return false;
+    }
+    const AIVariable root = xml.getRootElement(document);
+    if (root.type == AIVariable::kTypeNil) {
+        OVXX::log.error(Join(S(kUnlockPrefix), S("Menu Unlock All config : root element nil.")));
+        return false;
+    }
+    const AIVariable unlockAll = xml.getElementFirstChildWithName(root, S("UnlockAll"));
+    if (unlockAll.type == AIVariable::kTypeNil) {
+        OVXX::log.error(Join(S(kUnlockPrefix), S("Unlock Config : no child found (<UnlockAll>).")));
+        return false;
+    }
+    const AIVariable progression = peltoSave::getStoredDictionary(S("UnlockAllProgression"));
+    const AIVariable menus = Var("htUnlockAllMenu");
+    const AIVariable records = Var("tUnlockAllMenuData");
+    hashtable.empty(menus);
+    table.empty(records);
+    // A reload starts the pack entries over too: old entries would name
+    // records that no longer exist.
+    table.empty(Var("tUnlockAllPackData"));
+    hashtable.empty(Var("htUnlockAllPackIndex"));
+
+    for (AIVariable menu = xml.getElementFirstChildWithName(unlockAll, S("Menu")); menu.type != AIVariable::kTypeNil;
+         menu = xml.getElementNextSiblingWithName(menu, S("Menu"))) {
+        const AIVariable name = Attribute(menu, "Name");
+        if (!IsText(name)) {
+            OVXX::log.warning(S("[FreemiumGameplayManagerAI] an unlock-all menu without a name is skipped."));
+            continue;
+        }
+        if (peltoSave::getStoredBool(progression, name).IsTrue()) {
+            continue;
+        }
+        const float r = table.getSize(records).ToNumber();
+        hashtable.add(menus, name, N(r));
+        const AIVariable specification = Attribute(menu, "UnlockSpecification");
+        float malus = NumberOr0(Attribute(menu, "Malus"));
+        const AIVariable malusText = Attribute(menu, "Malus");
+        const AIVariable parsed = malusText.type == AIVariable::kTypeNil ? N(0.0f) : string.toNumber(malusText);
+        if (malus < 0.0f || (parsed.type == AIVariable::kTypeNumber && !std::isfinite(parsed.GetNumber()))) {
+            OVXX::log.warning(Join(S("[FreemiumGameplayManagerAI] the Malus of "), name, S(" counts as 0.")));
+            malus = 0.0f;
+        }
+        table.add(records, specification);
+        table.add(records, N(malus));
+        table.add(records, B(false));
+
+        const bool byDependency = specification == "Dependency";
+        const float lastChild = byDependency ? xml.getElementChildCount(menu).ToNumber() - 1.0f : 0.0f;
+        AIVariable level = byDependency ? xml.getElementFirstChildWithName(menu, S("Dependency")) : menu;
+        table.add(records, N(lastChild));
+        table.add(records, N(0.0f));
+
+        float last = -1.0f;
+        bool noLevel = true;
+        for (float j = 0.0f; j <= lastChild; j += 1.0f) {
+            const UnlockAllLevel found = loadUnlockAllLevel(level, last + 1.0f, name);
+            if (found.nPackCount > 0.0f) {
+                table.add(records, found.sPopupType);
+                table.add(records, N(found.nFirstPack));
+                table.add(records, N(found.nPackCount));
+                table.add(records, N(found.nTotalPrice));
+                last += 1.0f;
+                noLevel = false;
+            }
+            if (level.type != AIVariable::kTypeNil) {
+                level = xml.getElementNextSiblingWithName(level, S("Dependency"));
+            }
+        }
+        SetAt(records, r + 2.0f, B(noLevel));
+        SetAt(records, r + 3.0f, N(last));
+    }
+    return true;
+}
+
+FreemiumGameplayManagerAI::UnlockAllLevel FreemiumGameplayManagerAI::loadUnlockAllLevel(const AIVariable& hLevelElement,
+                                                                                        float nLevel,
+                                                                                        const AIVariable& sMenuName) {
+    const AIVariable packs = Var("tUnlockAllPackData");
+    UnlockAllLevel level;
+    level.nFirstPack = table.getSize(packs).ToNumber();
+    if (hLevelElement.type == AIVariable::kTypeNil) {
+        return level;
+    }
+    level.sPopupType = Attribute(hLevelElement, "PopupType");
+    const AIVariable index = Var("htUnlockAllPackIndex");
+    for (AIVariable pack = xml.getElementFirstChildWithName(hLevelElement, S("Pack"));
+         pack.type != AIVariable::kTypeNil; pack = xml.getElementNextSiblingWithName(pack, S("Pack"))) {
+        const AIVariable packId = Attribute(pack, "Name");
+        if (!IsText(packId)) {
+            continue;
+        }
+        const AIVariable result = PeltoShop::isPackBuyable(packId)[0];
+        if (result.type == AIVariable::kTypeNumber &&
+            result.GetNumber() == PeltoShop::kBuyableResult_Already_Bought.ToNumber()) {
+            continue;
+        }
+        table.add(packs, Join(packId, S(";"), sMenuName, S(";"), N(nLevel)));
+        // A pack of several levels keeps its first entry.
+        hashtable.add(index, packId, N(table.getSize(packs).ToNumber() - 1.0f));
+        level.nTotalPrice += PeltoShop::getPackPrice(packId)[0].ToNumber();
+    }
+    level.nPackCount = table.getSize(packs).ToNumber() - level.nFirstPack;
+    return level;
+}
+
+void FreemiumGameplayManagerAI::refreshUnlockAllBar(const AIVariable& sMenuName) {
+    const AIVariable hUser = GetLinkedUser();
+    const AIVariable prefix = Join(S("HUD"), sMenuName, S("."));
+    const AIVariable bar = hud.getComponent(hUser, Join(prefix, S("UnlockAllBar")));
+    if (bar.type == AIVariable::kTypeNil) {
+        return;
+    }
+    const AIVariable records = Var("tUnlockAllMenuData");
+    const AIVariable r = hashtable.get(Var("htUnlockAllMenu"), sMenuName);
+    const bool done =
+        peltoSave::getStoredBool(peltoSave::getStoredDictionary(S("UnlockAllProgression")), sMenuName).IsTrue();
+    hud.setComponentVisible(bar, B(!done));
+    // A bar of a menu the section does not describe shows no price.
+    if (done || r.type != AIVariable::kTypeNumber) {
+        return;
+    }
+    const float base = r.GetNumber();
+    const float k = NumberAt(records, base + 4.0f);
+    const float price =
+        Floor(UnlockPrice(NumberAt(records, base + 8.0f + 4.0f * k), NumberAt(records, base + 1.0f))).ToNumber();
+    const AIVariable priceLabel = hud.getComponent(hUser, Join(prefix, S("CommonTablet_Label_UnlockPrice")));
+    if (priceLabel.type != AIVariable::kTypeNil) {
+        hud.setLabelText(priceLabel, Join(N(price)));
+    }
+    const AIVariable kindText = At(records, base + 5.0f + 4.0f * k);
+    const AIVariable kind = IsText(kindText) ? string.lower(kindText) : S("");
+    const AIVariable tenMore = hud.getComponent(hUser, Join(prefix, S("CommonTablet_Container_TenMore_UnlockAll")));
+    if (tenMore.type != AIVariable::kTypeNil) {
+        hud.setComponentVisible(tenMore, B(kind == "number"));
+    }
+    const AIVariable title = hud.getComponent(hUser, Join(prefix, S("CommonTablet_Label_UnlockAll")));
+    if (title.type != AIVariable::kTypeNil) {
+        const char* key = string.contains(kind, S("number")).IsTrue() ? "lbl_unlock_10_of_each_title"
+                          : string.contains(kind, S("lock")).IsTrue() ? "lbl_unlock_all_title"
+                                                                      : "lbl_upgrade_all_title";
+        hud.setLabelText(title, peltoTools::getLocalizedText(S(key)));
+    }
+}
+
+bool FreemiumGameplayManagerAI::requestUnlockAllPurchase(const AIVariable& sMenuName, const AIVariable& sCallerModel,
+                                                         const AIVariable& sCallerHandler) {
+    const AIVariable caller = Var("tCallerMenu");
+    table.empty(caller);
+    table.add(caller, sCallerModel);
+    table.add(caller, sCallerHandler);
+    table.add(caller, sMenuName);
+
+    const AIVariable r = hashtable.get(Var("htUnlockAllMenu"), sMenuName);
+    if (r.type != AIVariable::kTypeNumber) {
+        OVXX::log.warning(Join(S("[FreemiumGameplayManagerAI] no unlock-all offer for "), sMenuName));
+        return false;
+    }
+    const AIVariable records = Var("tUnlockAllMenuData");
+    const float base = r.GetNumber();
+    const float last = NumberAt(records, base + 3.0f);
+    const float k = NumberAt(records, base + 4.0f);
+    const AIVariable kind = At(records, base + 5.0f + 4.0f * k);
+    const float price = UnlockPrice(NumberAt(records, base + 8.0f + 4.0f * k), NumberAt(records, base + 1.0f));
+    const float money = PeltoShop::getRemainingMoney(S("Korvas")).ToNumber();
+
+    AIVariable popup = OVXX::kNil;
+    float levelsLeft = 0.0f;
+    if (kind == "Lock") {
+        popup = korvaConstants::kPopupTypeUnlockAllLock;
+    } else if (kind == "Upgrade") {
+        popup = korvaConstants::kPopupTypeUnlockAllUpgrade;
+        levelsLeft = last - k + 1.0f;
+    } else if (kind == "Number") {
+        popup = korvaConstants::kPopupTypeUnlockAllNumber;
+    }
+    const AIVariable hUser = GetLinkedUser();
+    if (money >= price) {
+        if (popup.type != AIVariable::kTypeNil) {
+            user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateUnlockAllPopup"), popup, N(0.0f), Join(Floor(price)),
+                           N(levelsLeft));
+        }
+        return true;
+    }
+    AIVariable pack = PeltoShop::getSufficientMoneyPack(N(price), S("Korvas"));
+    const AIVariable ecoType =
+        peltoSave::getSessionString(peltoSave::getSessionDictionary(S("Version")), S("sEcoModelType"));
+    if (IsText(ecoType) && string.contains(ecoType, S("Premium")).IsTrue()) {
+        pack = S("Korvas6000");
+    }
+    Set("sWantedPack", pack);
+    const AIVariable missing = Floor(price - money);
+    const char* suffix = levelsLeft == 1.0f ? "3" : levelsLeft == 2.0f ? "2" : "";
+    peltoBusiness::logEventForStat(S("FollowSuggestion"), B(true), S("MenuPage"), sMenuName, S("PackName"),
+                                   Join(kind, S(suffix)), S("Suggestion"), pack);
+    user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateShopPopup"), korvaConstants::kPopupTypeRedirection, N(0.0f),
+                   pack, Join(missing));
+    return false;
+}
+
+void FreemiumGameplayManagerAI::completeUnlockAllMenu(const AIVariable& records, float base,
+                                                      const AIVariable& sMenuName) {
+    SetAt(records, base + 2.0f, B(true));
+    peltoSave::setStoredBool(peltoSave::getStoredDictionary(S("UnlockAllProgression")), sMenuName, B(true));
+    user.sendEvent(GetLinkedUser(), S("SaveAI"), S("onSaveEnvironement"), S("FreemiumGameplayManagerAI"), OVXX::kNil);
+}
+
+bool FreemiumGameplayManagerAI::applyUnlockAllPackBought(const AIVariable& sPackId) {
+    const AIVariable i = hashtable.get(Var("htUnlockAllPackIndex"), sPackId);
+    if (i.type != AIVariable::kTypeNumber) {
+        return true;
+    }
+    const AIVariable packs = Var("tUnlockAllPackData");
+    const AIVariable entry = At(packs, i.GetNumber());
+    AIVariable menu = S("");
+    float level = 0.0f;
+    if (IsText(entry)) {
+        const float first = string.findFirst(entry, S(";"), N(0.0f)).ToNumber();
+        const float second = first >= 0.0f ? string.findFirst(entry, S(";"), N(first + 1.0f)).ToNumber() : -1.0f;
+        if (second >= 0.0f) {
+            menu = string.getSubString(entry, N(first + 1.0f), N(second - first - 1.0f));
+            level = NumberOr0(string.getSubString(entry, N(second + 1.0f), string.getLength(entry) - (second + 1.0f)));
+        }
+    }
+    const AIVariable r = hashtable.get(Var("htUnlockAllMenu"), menu);
+    if (r.type != AIVariable::kTypeNumber) {
+        OVXX::log.message(Join(S("[HUD] Cannot update unlock bar for "), menu));
+        return false;
+    }
+    const AIVariable records = Var("tUnlockAllMenuData");
+    const float base = r.GetNumber();
+    const float at = base + 4.0f * level;
+    if (At(records, at + 5.0f) == "Number") {
+        return true;
+    }
+    const float last = NumberAt(records, base + 3.0f);
+    float k = NumberAt(records, base + 4.0f);
+    const float count = NumberAt(records, at + 7.0f) - 1.0f;
+    const float sum = NumberAt(records, at + 8.0f) - PeltoShop::getPackPrice(sPackId)[0].ToNumber();
+    SetAt(records, at + 7.0f, N(count));
+    SetAt(records, at + 8.0f, N(sum));
+    table.setAt(packs, i, S("None"));
+    if (count <= 0.0f) {
+        SetAt(records, at + 6.0f, N(-1.0f));
+        SetAt(records, at + 7.0f, N(0.0f));
+        SetAt(records, at + 8.0f, N(0.0f));
+        k += 1.0f;
+        SetAt(records, base + 4.0f, N(k));
+        if (k > last) {
+            completeUnlockAllMenu(records, base, menu);
+        }
+    }
+    return true;
+}
+
+void FreemiumGameplayManagerAI::applyUnlockAllBasket(const AIVariable& bBought, const AIVariable& sMenuName) {
+    if (sMenuName.type == AIVariable::kTypeNil) {
+        return;
+    }
+    const AIVariable r = hashtable.get(Var("htUnlockAllMenu"), sMenuName);
+    if (r.type != AIVariable::kTypeNumber) {
+        return;
+    }
+    const AIVariable records = Var("tUnlockAllMenuData");
+    const float base = r.GetNumber();
+    const float k = NumberAt(records, base + 4.0f);
+    const float last = NumberAt(records, base + 3.0f);
+    const float at = base + 4.0f * k;
+    const AIVariable kind = At(records, at + 5.0f);
+    const float sum = NumberAt(records, at + 8.0f);
+    const float malus = NumberAt(records, base + 1.0f);
+    const float price = UnlockPrice(sum, malus);
+
+    if (bBought.IsTrue()) {
+        chargeUnlockAllSurcharge(Floor(sum * malus / 100.0f).ToNumber());
+    }
+    if (bBought.IsTrue() && !(kind == "Number")) {
+        const float first = NumberAt(records, at + 6.0f);
+        const float count = NumberAt(records, at + 7.0f);
+        SetAt(records, at + 6.0f, N(-1.0f));
+        SetAt(records, at + 7.0f, N(0.0f));
+        SetAt(records, at + 8.0f, N(0.0f));
+        SetAt(records, base + 4.0f, N(k + 1.0f));
+        const AIVariable packs = Var("tUnlockAllPackData");
+        for (float f = first; f >= 0.0f && f < first + count; f += 1.0f) {
+            SetAt(packs, f, S("None"));
+        }
+        if (last < k + 1.0f) {
+            completeUnlockAllMenu(records, base, sMenuName);
+        }
+    }
+
+    // Statistics, after every finished basket.
+    const float killed =
+        peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("GlobalStats")), S("nTotalWorkerKilled"))
+            .ToNumber();
+    const float workers = killed - OVXX::math.mod(N(killed), N(10000.0f)).ToNumber();
+    const AIVariable campaign = peltoSave::getStoredDictionary(S("CampaignProgression"));
+    auto finished = [&](int mission) {
+        return peltoSave::getStoredBool(campaign, Text("bMission" + TwoDigits(mission) + "Finished"));
+    };
+    int i = 1;
+    while (i < 100 && finished(i).type != AIVariable::kTypeNil) {
+        ++i;
+    }
+    int n = i - 1;
+    while (n > 0 && !finished(n).IsTrue()) {
+        --n;
+    }
+    const AIVariable lastMission = Text("Mission" + TwoDigits(n));
+    const AIVariable inApp = peltoSave::getStoredDictionary(S("InApp"));
+    const float bought = peltoSave::getStoredNumber(inApp, S("KorvasBought")).ToNumber();
+    const AIVariable priceText = Text(WholeText(price));
+    const AIVariable levelText = Text(WholeText(k));
+    if (bought > 0.0f) {
+        float rest = bought - price;
+        float percent = 100.0f;
+        if (rest < 0.0f) {
+            rest = 0.0f;
+            percent = bought / price * 100.0f;
+        }
+        OVXX::InvokePlugin<0>(peltoBusiness::logEventForStatFn, S("UnlockAllWithPurchasedKorvas"), B(false),
+                              S("MenuPage"), sMenuName, S("Price"), priceText, S("Dependency"), levelText,
+                              S("PercentageOfRealMoney"), N(percent), S("TotalWorkersKilled"), N(workers),
+                              S("LastMissionAccomplished"), lastMission);
+        peltoSave::setStoredNumber(inApp, S("KorvasBought"), N(rest));
+    } else {
+        peltoBusiness::logEventForStat(S("UnlockAll"), B(false), S("MenuPage"), sMenuName, S("Price"), priceText,
+                                       S("Dependency"), levelText, S("TotalWorkersKilled"), N(workers),
+                                       S("LastMissionAccomplished"), lastMission);
+    }
+}
+
+void FreemiumGameplayManagerAI::chargeUnlockAllSurcharge(float amount) {
+    if (!(amount > 0.0f)) {
+        return;
+    }
+    const float balance = PeltoShop::getRemainingMoney(S("Korvas")).ToNumber();
+    if (balance < amount) {
+        OVXX::log.warning(Join(S("[FreemiumGameplayManagerAI] the unlock-all surcharge "), N(amount),
+                               S(" is not charged: the balance is "), N(balance), S(".")));
+        return;
+    }
+    user.sendEvent(GetLinkedUser(), S("InAppManagerAI"), S("onSpendVirtualMoney"), S("Korvas"), N(amount));
+}
+
+// [SECTION] Purchase requests and the shop
+
+namespace {
+
+constexpr const char* kTag = "[FreemiumGameplayManagerAI] ";
+
+AIVariable FirstUser() {
+    return application.getUserAt(N(0.0f));
+}
+
+AIVariable HUDManagerVariable(const char* name) {
+    return user.getAIVariable(FirstUser(), S("HUDManagerAI"), S(name));
+}
+
+bool Contains(const AIVariable& text, const char* part) {
+    return IsText(text) && string.contains(text, S(part)).IsTrue();
+}
+
+bool SameNumber(const AIVariable& value, const AIVariable& constant) {
+    return value.type == AIVariable::kTypeNumber && constant.type == AIVariable::kTypeNumber &&
+           value.GetNumber() == constant.GetNumber();
+}
+
+void Fill(const AIVariable& list, std::initializer_list<AIVariable> values) {
+    table.empty(list);
+    for (const AIVariable& value : values) {
+        table.add(list, value);
+    }
+}
+
+}  // namespace
+
+int FreemiumGameplayManagerAI::onWantToPurchasePack(int argumentCount, const AIVariable* arguments) {
+    handlePurchaseRequest(Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1),
+                          Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3), B(false));
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onWantToPurchaseInShop(int argumentCount, const AIVariable* arguments) {
+    handlePurchaseRequest(Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1),
+                          Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3),
+                          Arg(argumentCount, arguments, 4));
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onOpenPeltoShop(int argumentCount, const AIVariable* arguments) {
+    openShop(Arg(argumentCount, arguments, 0), Arg(argumentCount, arguments, 1), Arg(argumentCount, arguments, 2),
+             Arg(argumentCount, arguments, 3));
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onClosePeltoShop(int argumentCount, const AIVariable* arguments) {
+    closeShop(Arg(argumentCount, arguments, 0));
+    const AIVariable callback = Var("tCallBackForSkipScroll");
+    const AIVariable model = At(callback, 0.0f);
+    if (IsText(model) && !(model == "")) {
+        user.sendEventImmediate(GetLinkedUser(), model, At(callback, 1.0f), At(callback, 2.0f), At(callback, 3.0f),
+                                At(callback, 4.0f));
+        Fill(callback, {S(""), S(""), S(""), S(""), S("")});
+    }
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onUserCancelPurchase(int argumentCount, const AIVariable* arguments) {
+    cancelPurchase(Arg(argumentCount, arguments, 0));
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onLeaveItemPage(int argumentCount, const AIVariable* arguments) {
+    const AIVariable page = Arg(argumentCount, arguments, 0);
+    const AIVariable purchases = Arg(argumentCount, arguments, 1);
+    if (purchases.ToNumber() > 0.0f) {
+        const AIVariable count = Join(page, S(":"), purchases);
+        OVXX::log.message(Join(S("[FLURRY] : LeaveItemPageWithPurchase, "), count));
+        peltoBusiness::logEventForStat(S("LeaveItemPageWithPurchase"), B(false), S("Page"), page,
+                                       S("NumberOfPurchases"), count);
+    } else {
+        OVXX::log.message(S("[FLURRY] : LeaveItemPageWithoutPurchase"));
+        peltoBusiness::logEventForStat(S("LeaveItemPageWithoutPurchase"), B(false), S("Page"), page);
+    }
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onClickedButton(int argumentCount, const AIVariable* arguments) {
+    const AIVariable tag = Arg(argumentCount, arguments, 1);
+    AIVariable key = S("");
+    if (IsText(tag)) {
+        const float dot = string.findFirst(tag, S("."), N(0.0f)).ToNumber();
+        if (dot >= 0.0f) {
+            key = string.getSubString(tag, N(dot), string.getLength(tag) - dot);
+        }
+    }
+    const AIVariable hUser = GetLinkedUser();
+    const AIVariable popup = hud.getComponent(hUser, Join(S("HUDPopupMenu"), key));
+    AIVariable container = OVXX::kNil;
+    if (popup.type != AIVariable::kTypeNil) {
+        const AIVariable containerTag = hud.getComponentTag(hud.getComponentContainer(popup));
+        if (IsText(containerTag)) {
+            container = string.replace(containerTag, S("HUDPopupMenu.Buttons"), S(""));
+        }
+    }
+    user.sendEvent(hUser, S("GenericPopupAI"), S("onDestroyShopPopup"), container);
+
+    const AIVariable caller = Var("tCallerMenu");
+    const AIVariable wanted = Var("sWantedPack");
+    if (Contains(key, "RestartContinue")) {
+        user.sendEventImmediate(hUser, S("MusicAI"), S("onStopMusic"), N(0.0f));
+        user.sendEvent(hUser, S("MainAI"), S("onGameOverRestartClicked"));
+    } else if (Contains(key, "use")) {
+        OVXX::log.message(S("[HUD]Popup result : Use scroll."));
+        user.sendEvent(hUser, At(caller, 0.0f), At(caller, 1.0f), B(true));
+    } else if (Contains(key, "EndlessDefeatshop")) {
+        OVXX::log.message(S("[HUD]Popup result : Buy scroll."));
+        Fill(caller, {S(""), S(""), S("")});
+        Fill(Var("tCallBackForSkipScroll"), {S("FreemiumGameplayManagerAI"), S("onWantToUseItem"),
+                                             S("Consumable_Continue"), S("MainAI"), S("onContinueCallback")});
+        openShop(wanted, OVXX::kNil, OVXX::kNil, OVXX::kNil);
+    } else if (Contains(key, "EndlessDefeat")) {
+        user.sendEvent(hUser, S("MainAI"), S("onContinueCallback"), B(false));
+    } else if (Contains(key, "UnlockAll") && !Contains(key, "skip")) {
+        buyUnlockAllBasket();
+    } else if (Contains(key, "shop")) {
+        OVXX::log.message(S("[HUD]Popup result :  Go to the shop"));
+        const float size = table.getSize(caller).ToNumber();
+        const AIVariable menu = size > 0.0f ? At(caller, size - 1.0f) : OVXX::kNil;
+        openShop(wanted, S("MainMenuAI"), S("onProductPurchased"), Join(S("HUD"), menu, S(".")));
+    } else if (Contains(key, "BuyImmediatly")) {
+        OVXX::log.message(S("[HUD]Popup result :  Buy pack immediatly "), wanted);
+        user.sendEvent(hUser, S("InAppManagerAI"), S("onBuyPack"), wanted);
+        user.sendEvent(hUser, S("HUDPeltoShopAI"), S("onShowMoneyPurchasingPopup"));
+    } else if (Contains(key, "unlock")) {
+        OVXX::log.message(S("[HUD]Popup result :  Buy pack immediatly "), wanted);
+        user.sendEvent(hUser, S("InAppManagerAI"), S("onBuyPack"), wanted);
+    } else {
+        OVXX::log.message(Join(S(kTag), S("Button clicked : "), key, S(" leave popup")));
+        if (Contains(key, "Leave")) {
+            cancelPurchase(HUDManagerVariable("sCurrentMenu"));
+        }
+    }
+    Set("sWantedPack", S(""));
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onWantToUseItem(int argumentCount, const AIVariable* arguments) {
+    const AIVariable packs = table.create();
+    PeltoShop::getAllPackOfItem(Arg(argumentCount, arguments, 0), packs);
+    const AIVariable pack = table.isEmpty(packs).IsTrue() ? OVXX::kNil : table.getFirst(packs);
+    const float stock =
+        peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("InApp")), S("Consumable_Continue")).ToNumber();
+    const AIVariable hUser = GetLinkedUser();
+    if (stock > 0.0f) {
+        Fill(Var("tCallerMenu"), {Arg(argumentCount, arguments, 1), Arg(argumentCount, arguments, 2), S("")});
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateShopPopup"), korvaConstants::kPopupTypeUseScroll, N(0.0f),
+                       pack);
+    } else {
+        Fill(Var("tCallerMenu"), {S(""), S(""), S("")});
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateShopPopup"), korvaConstants::kPopupTypeBuyScroll, N(0.0f),
+                       pack);
+    }
+    Set("sWantedPack", pack);
+    return 0;
+}
+
+// Kept as the game has it: the flag goes where the item name belongs.
+int FreemiumGameplayManagerAI::onWantToUseItemInternalPurchaseCallback(int argumentCount, const AIVariable* arguments) {
+    const AIVariable purchased = Arg(argumentCount, arguments, 0);
+    const AIVariable callback = Var("tCallBackForSkipScroll");
+    if (purchased.IsTrue()) {
+        user.sendEvent(GetLinkedUser(), S("FreemiumGameplayManagerAI"), S("onWantToUseItem"), purchased,
+                       At(callback, 0.0f), At(callback, 1.0f));
+    } else {
+        user.sendEvent(GetLinkedUser(), At(callback, 0.0f), At(callback, 1.0f), B(false));
+    }
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onFinishLoading(int, const AIVariable*) {
+    const AIVariable hUser = GetLinkedUser();
+    const AIVariable mask = hud.getComponent(hUser, S("HUDDarkMask.GreyContainer"));
+    if (mask.type != AIVariable::kTypeNil) {
+        hud.setComponentVisible(mask, B(false));
+    }
+    user.sendEvent(hUser, S("LoadingAI"), S("onFinishLoading"));
+    user.postEvent(hUser, N(0.5f), S("InputManager"), S("onEnable"), B(true));
+    user.postEvent(hUser, N(0.5f), S("HUDManagerAI"), S("onStartHUD"), S("NavigationBar."));
+    return 0;
+}
+
+void FreemiumGameplayManagerAI::handlePurchaseRequest(const AIVariable& sPack, const AIVariable& sCallerModel,
+                                                      const AIVariable& sCallerHandler, const AIVariable& sCallerParam,
+                                                      const AIVariable& kPopupKind) {
+    const auto buyable = PeltoShop::isPackBuyable(sPack);
+    const AIVariable result = buyable[0];
+    Set("sWantedPack", sPack);
+    Fill(Var("tCallerMenu"), {sCallerModel, sCallerHandler, sCallerParam});
+    const AIVariable first = FirstUser();
+    const AIVariable popup = S("onCreateShopPopup");
+    const AIVariable manager = S("GenericPopupAI");
+
+    if (SameNumber(kPopupKind, korvaConstants::kPopupTypeRestart)) {
+        user.sendEvent(first, manager, popup, korvaConstants::kPopupTypeRestart, N(0.0f), sPack);
+        return;
+    }
+    const bool redirection = SameNumber(kPopupKind, korvaConstants::kPopupTypeRedirection);
+    if (SameNumber(result, PeltoShop::kBuyableResult_OK)) {
+        if (!redirection) {
+            OVXX::log.message(Join(S(kTag), S("-> Result OK, "), sPack, S(" is buyable")));
+            user.sendEvent(first, manager, popup, korvaConstants::kPopupTypePurchase, N(0.0f), sPack);
+        } else {
+            OVXX::log.message(Join(S(kTag), S("-> Result OK, "), sPack, S(" is buyable but we want to go to shop")));
+            user.sendEvent(first, manager, popup, korvaConstants::kPopupTypeRedirection, N(0.0f), sPack);
+        }
+    } else if (SameNumber(result, PeltoShop::kBuyableResult_Not_Enough_Money)) {
+        OVXX::log.message(Join(S(kTag), S("-> "), sPack, S(" is too expansive for you, man !")));
+        const AIVariable ecoType =
+            peltoSave::getSessionString(peltoSave::getSessionDictionary(S("Version")), S("sEcoModelType"));
+        const float price = PeltoShop::getPackPrice(sPack)[0].ToNumber();
+        const float have = PeltoShop::getRemainingMoney(S("Korvas")).ToNumber();
+        const AIVariable missing = Floor(price - have);
+        const bool premium = Contains(ecoType, "Premium");
+        const AIVariable suggested =
+            premium ? S("Korvas6000") : PeltoShop::getSufficientMoneyPack(N(price), S("Korvas"));
+        Set("sWantedPack", suggested);
+        user.sendEvent(first, manager, popup, korvaConstants::kPopupTypeRedirection, N(0.0f), suggested, Join(missing));
+        if (!premium) {
+            peltoBusiness::logEventForStat(S("FollowSuggestion"), B(true), S("MenuPage"),
+                                           HUDManagerVariable("sCurrentMenu"), S("PackName"), sPack, S("Suggestion"),
+                                           suggested);
+        }
+        Set("bIsFollowingSuggestion", B(true));
+    } else if (SameNumber(result, PeltoShop::kBuyableResult_Pack_Dependent)) {
+        const AIVariable price = PeltoShop::getPackPrice(sPack)[0];
+        const AIVariable have = PeltoShop::getRemainingMoney(S("Korvas"));
+        OVXX::log.message(S(kTag), S("-> "), sPack, S(" has pack dependencies "), buyable[1],
+                          S(", not purchased ( Pack Price = "), price, S(" MyKorva = "), have);
+        // The chain stops at the first pack met twice.
+        AIVariable dependency = buyable[1];
+        const AIVariable visited = table.create();
+        table.add(visited, dependency);
+        for (;;) {
+            const auto next = PeltoShop::isPackBuyable(dependency);
+            if (!SameNumber(next[0], PeltoShop::kBuyableResult_Pack_Dependent) || !IsText(next[1])) {
+                break;
+            }
+            if (table.contains(visited, next[1]).IsTrue()) {
+                OVXX::log.warning(Join(S(kTag), S("dependency cycle at "), next[1]));
+                break;
+            }
+            table.add(visited, next[1]);
+            dependency = next[1];
+        }
+        Set("sWantedPack", dependency);
+        user.sendEvent(first, manager, popup, korvaConstants::kPopupTypeRedirection, N(0.0f), dependency, sPack,
+                       S("lbl_unlock_before"));
+        peltoBusiness::logEventForStat(S("FollowSuggestion"), B(true), S("MenuPage"),
+                                       HUDManagerVariable("sCurrentMenu"), S("PackName"), sPack, S("Suggestion"),
+                                       dependency);
+        Set("bIsFollowingSuggestion", B(true));
+    } else if (SameNumber(result, PeltoShop::kBuyableResult_All_Item_Possessed)) {
+        OVXX::log.message(Join(S(kTag), S("-> You got all item of Pack "), sPack));
+    } else if (SameNumber(result, PeltoShop::kBuyableResult_Already_Bought)) {
+        OVXX::log.message(Join(S(kTag), S("-> "), sPack, S(" is already Bought")));
+    } else if (SameNumber(result, PeltoShop::kBuyableResult_Gameplay_Locked)) {
+        OVXX::log.message(Join(S(kTag), S("-> "), sPack, S(" can't be purchased, Velimar (the gameplay) lock it")));
+    } else if (SameNumber(result, PeltoShop::kBuyableResult_Not_Exist)) {
+        OVXX::log.message(Join(S(kTag), S("-> "), sPack, S(" doesn't exist.")));
+    } else {
+        OVXX::log.message(Join(S(kTag), S("Unkonwn error !")));
+    }
+}
+
+void FreemiumGameplayManagerAI::openShop(const AIVariable& sPackOrPage, const AIVariable& sCallerModel,
+                                         const AIVariable& sCallerHandler, const AIVariable& sCallerParam) {
+    Set("bIsShopOpen", B(true));
+    const AIVariable hUser = GetLinkedUser();
+    user.sendEventImmediate(hUser, S("InputManager"), S("onEnable"), B(false));
+    user.sendEventImmediate(hUser, S("LoadingAI"), S("onStartTinyLoading"));
+    const AIVariable mask = hud.getComponent(hUser, S("HUDDarkMask.GreyContainer"));
+    if (mask.type != AIVariable::kTypeNil) {
+        hud.setComponentVisible(mask, B(true));
+        const AIVariable label = hud.getComponent(hUser, S("HUDDarkMask.Loading_Lbl"));
+        if (label.type != AIVariable::kTypeNil) {
+            hud.setLabelText(label, peltoTools::getLocalizedText(S("lbl_peltoshop_loading")));
+        }
+    }
+    user.postEvent(hUser, N(0.3f), S("HUDPeltoShopAI"), S("onGoToPage"), sPackOrPage, S("FreemiumGameplayManagerAI"),
+                   S("onFinishLoading"));
+    if (sCallerModel.type != AIVariable::kTypeNil && sCallerHandler.type != AIVariable::kTypeNil &&
+        sCallerParam.type != AIVariable::kTypeNil) {
+        Fill(Var("tCallerMenu"), {sCallerModel, sCallerHandler, sCallerParam});
+    }
+    const AIVariable buttonTag = HUDManagerVariable("sButtonTag");
+    const AIVariable page = sPackOrPage.type == AIVariable::kTypeNil ? S("No pack") : sPackOrPage;
+    const AIVariable menu = HUDManagerVariable("sCurrentMenu");
+    if (Contains(buttonTag, "PopupMenu")) {
+        peltoBusiness::logEventForStat(S("VisitShop"), B(true), S("MenuPage"), menu, S("PackName"), page, S("Button"),
+                                       S("Popup Button"));
+    } else if (Contains(sPackOrPage, "Korvas") && !Contains(buttonTag, "Popup")) {
+        peltoBusiness::logEventForStat(S("VisitShop"), B(true), S("MenuPage"), menu, S("PackName"), page, S("Button"),
+                                       S("Player Korvas Button"));
+    } else {
+        peltoBusiness::logEventForStat(S("VisitShop"), B(true), S("MenuPage"), menu, S("PackName"), page);
+    }
+}
+
+void FreemiumGameplayManagerAI::closeShop(const AIVariable& sEndState) {
+    const AIVariable caller = Var("tCallerMenu");
+    const AIVariable model = At(caller, 0.0f);
+    const AIVariable handler = At(caller, 1.0f);
+    const AIVariable param = At(caller, 2.0f);
+    const AIVariable hUser = GetLinkedUser();
+    user.sendEvent(hUser, S("HUDManagerAI"), S("onStartHUD"), param);
+    // No caller ("" after the continue offer): nothing to tell.
+    if (IsText(model) && IsText(handler) && param.type != AIVariable::kTypeNil && !(model == "") && !(handler == "")) {
+        user.sendEvent(hUser, model, handler, param);
+    }
+    peltoBusiness::stopLogEventForStat(S("VisitShop"), S("EndState"), sEndState);
+    if (Var("bIsFollowingSuggestion").IsTrue()) {
+        peltoBusiness::stopLogEventForStat(S("FollowSuggestion"), S("EndState"), S("Purchased Aborted"));
+        Set("bIsFollowingSuggestion", B(false));
+    }
+    Set("bIsShopOpen", B(false));
+}
+
+void FreemiumGameplayManagerAI::cancelPurchase(const AIVariable& sMenuPage) {
+    peltoBusiness::logEventForStat(S("CancelPurchase"), B(false), S("MenuPage"), sMenuPage);
+    if (Var("bIsFollowingSuggestion").IsTrue()) {
+        peltoBusiness::stopLogEventForStat(S("FollowSuggestion"), S("EndState"), S("Purchase Aborted"));
+        Set("bIsFollowingSuggestion", B(false));
+    }
+}
+
+void FreemiumGameplayManagerAI::buyUnlockAllBasket() {
+    const AIVariable caller = Var("tCallerMenu");
+    const AIVariable menu = At(caller, 2.0f);
+    const AIVariable r = hashtable.get(Var("htUnlockAllMenu"), menu);
+    if (r.type != AIVariable::kTypeNumber) {
+        return;
+    }
+    const AIVariable records = Var("tUnlockAllMenuData");
+    const float base = r.GetNumber();
+    const float malus = NumberAt(records, base + 1.0f);
+    const float at = base + 4.0f * NumberAt(records, base + 4.0f);
+    const float first = NumberAt(records, at + 6.0f);
+    const float count = NumberAt(records, at + 7.0f);
+    const float total = NumberAt(records, at + 8.0f);
+    const float surcharge = Floor(total * malus / 100.0f).ToNumber();
+    // The surcharge is charged once the basket is bought: the balance must
+    // cover both before anything starts.
+    if (PeltoShop::getRemainingMoney(S("Korvas")).ToNumber() < total + surcharge) {
+        requestUnlockAllPurchase(menu, At(caller, 0.0f), At(caller, 1.0f));
+        return;
+    }
+    const AIVariable packs = Var("tUnlockAllPackData");
+    const float size = table.getSize(packs).ToNumber();
+    const AIVariable hUser = GetLinkedUser();
+    float added = 0.0f;
+    for (float i = first < 0.0f ? size : first; i < size && added < count; i += 1.0f) {
+        const AIVariable entry = At(packs, i);
+        if (!IsText(entry) || entry == "None") {
+            continue;
+        }
+        const float separator = string.findFirst(entry, S(";"), N(0.0f)).ToNumber();
+        const AIVariable pack = separator >= 0.0f ? string.getSubString(entry, N(0.0f), N(separator)) : entry;
+        user.sendEvent(hUser, S("InAppManagerAI"), S("onAddPackInBasket"), pack);
+        added += 1.0f;
+    }
+    Set("sCurrentBasketName", menu);
+    user.sendEvent(hUser, S("InAppManagerAI"), S("onBuyBasket"));
+}
+
 // [SECTION] Handlers still empty
 
 int FreemiumGameplayManagerAI::onInit(int, const AIVariable*) {
@@ -397,48 +1198,6 @@ int FreemiumGameplayManagerAI::onGetRecommandedPack(int, const AIVariable*) {
     return 0;
 }
 int FreemiumGameplayManagerAI::onComputeRecommandedPack(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onRefreshUnlockAllBar(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onWantToPurchaseAllMenu(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onLoadMenuUnlockBarConfig(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onInitUnlockAllBarForAllMenus(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onClickedButton(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onFinishLoading(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onLeaveItemPage(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onOpenPeltoShop(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onWantToUseItem(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onClosePeltoShop(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onUserCancelPurchase(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onWantToPurchasePack(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onWantToPurchaseInShop(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onWantToUseItemInternalPurchaseCallback(int, const AIVariable*) {
     return 0;
 }
 int FreemiumGameplayManagerAI::onBasketPurchased(int, const AIVariable*) {

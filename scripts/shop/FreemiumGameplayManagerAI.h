@@ -8,8 +8,18 @@
 //
 // The declaration is whole (no states, 31 handlers, 30 variables). Built
 // here: the faith settings, the faith formula and its three modifiers, the
-// credit; the purchase requests, unlock-all offers, recommended pack, gifts
-// and the mission start have empty bodies for now.
+// credit, the unlock-all offers, the purchase requests and the shop's
+// opening; the purchase results, recommended pack, gifts and the mission
+// start have empty bodies for now.
+//
+// Unlock-all offers, from the same document:
+//   <UnlockAll><Menu Name= UnlockSpecification="Dependency"|other Malus=>
+//     [<Dependency PopupType=>] <Pack Name=/>... [</Dependency>]...
+//   </Menu></UnlockAll>
+// Record of a menu at r in tUnlockAllMenuData: specification, malus, done,
+// last level, current level, then per level k at r + 5 + 4k: kind, first
+// pack entry (-1 once used up), packs left, their price sum. Pack entries
+// are "pack;menu;level", "None" once bought.
 //
 // Faith settings, from the FreemiumGameplayItems document:
 //   <Root><FaithGain>
@@ -122,10 +132,54 @@ public:
     void creditFaithEarned();
     void computeRecommandedPackSet();
 
+    // ---- unlock-all offers ----
+    // One level's packs not bought yet: their entries appended to
+    // tUnlockAllPackData.
+    struct UnlockAllLevel {
+        OVXX::AIVariable sPopupType;
+        float nFirstPack = 0.0f;
+        float nPackCount = 0.0f;
+        float nTotalPrice = 0.0f;
+    };
+    // Rebuilds the menus' records from the "UnlockAll" section; false, with
+    // one error line and the records unchanged, when the section is missing.
+    bool loadUnlockAllConfiguration();
+    UnlockAllLevel loadUnlockAllLevel(const OVXX::AIVariable& hLevelElement, float nLevel,
+                                      const OVXX::AIVariable& sMenuName);
+    void refreshUnlockAllBar(const OVXX::AIVariable& sMenuName);
+    // The confirmation popup (true) or the money suggestion (false).
+    bool requestUnlockAllPurchase(const OVXX::AIVariable& sMenuName, const OVXX::AIVariable& sCallerModel,
+                                  const OVXX::AIVariable& sCallerHandler);
+    // A pack bought on its own; false when its entry names no menu.
+    bool applyUnlockAllPackBought(const OVXX::AIVariable& sPackId);
+    // A finished basket of the menu's current level: records, surcharge and
+    // statistics.
+    void applyUnlockAllBasket(const OVXX::AIVariable& bBought, const OVXX::AIVariable& sMenuName);
+
+    // ---- purchase requests and the shop ----
+    // The popup for the pack: buy it, get money first, buy a dependency
+    // first, or only a log line. kPopupKind false for an ordinary request.
+    void handlePurchaseRequest(const OVXX::AIVariable& sPack, const OVXX::AIVariable& sCallerModel,
+                               const OVXX::AIVariable& sCallerHandler, const OVXX::AIVariable& sCallerParam,
+                               const OVXX::AIVariable& kPopupKind);
+    void openShop(const OVXX::AIVariable& sPackOrPage, const OVXX::AIVariable& sCallerModel,
+                  const OVXX::AIVariable& sCallerHandler, const OVXX::AIVariable& sCallerParam);
+    void closeShop(const OVXX::AIVariable& sEndState);
+    void cancelPurchase(const OVXX::AIVariable& sMenuPage);
+    // The current level of the caller's menu as one basket; the money
+    // suggestion instead when the balance does not cover it with the
+    // surcharge.
+    void buyUnlockAllBasket();
+
 private:
     OVXX::AIVariable Var(const char* name);
     void Set(const char* name, const OVXX::AIVariable& value);
     // Stores the faith value (0, with a warning, when negative or not
     // finite) and reads it back.
     float storeFaith(const char* name, float value);
+    // Marks the menu done, stores it complete and asks for a save.
+    void completeUnlockAllMenu(const OVXX::AIVariable& records, float base, const OVXX::AIVariable& sMenuName);
+    // The basket's surcharge, spent through the economy model when the
+    // balance still covers it.
+    void chargeUnlockAllSurcharge(float amount);
 };

@@ -24,7 +24,6 @@ static_assert(StoreAnswer{}.delay == PeltoShopNP::FakeShop::kAnswerDelay);
 // The model that is always on user 0 runs the peltoSave calls.
 constexpr const char* kRunner = "FakePlatformAI";
 
-
 }  // namespace
 
 std::string Describe(const AIVariable& value) {
@@ -259,6 +258,65 @@ const char* const kFreemiumConsumables =
     "    <Item Name=\"Consumable_Continue\"/>\n"
     "    <Item Name=\"Consumable_SpeedReduction\" Percent=\"15\"/>\n"
     "  </Consumables>\n";
+
+const char* const kFreemiumUnlockAll =
+    "  <UnlockAll>\n"
+    "    <Menu Name=\"MenuLock\" UnlockSpecification=\"Single\" Malus=\"10\" PopupType=\"Lock\">\n"
+    "      <Pack Name=\"Pack_L600\"/><Pack Name=\"Pack_L300\"/><Pack Name=\"Pack_L100\"/>\n"
+    "    </Menu>\n"
+    "    <Menu Name=\"MenuUpgrade\" UnlockSpecification=\"Dependency\" Malus=\"0\">\n"
+    "      <Dependency PopupType=\"Upgrade\"><Pack Name=\"Pack_U1a\"/><Pack Name=\"Pack_U1b\"/></Dependency>\n"
+    "      <Dependency PopupType=\"Upgrade\"><Pack Name=\"Pack_U2\"/></Dependency>\n"
+    "      <Dependency PopupType=\"Upgrade\"><Pack Name=\"Pack_U3\"/></Dependency>\n"
+    "    </Menu>\n"
+    "    <Menu Name=\"MenuNumber\" UnlockSpecification=\"Single\" Malus=\"0\" PopupType=\"Number\">\n"
+    "      <Pack Name=\"Pack_N\"/>\n"
+    "    </Menu>\n"
+    "  </UnlockAll>\n";
+
+Catalogue UnlockAllCatalogue() {
+    const std::pair<const char*, const char*> packs[] = {
+        {"Pack_L600", "600"}, {"Pack_L300", "300"}, {"Pack_L100", "100"}, {"Pack_U1a", "100"},
+        {"Pack_U1b", "50"},   {"Pack_U2", "200"},   {"Pack_U3", "300"},   {"Pack_N", "40"}};
+    std::vector<std::string> items = {ShopItem("1", "Pack_Consumable_Shield1", kMoney, "100"),
+                                      ShopItem("2", "Pack_Passive_FireRegen_Level1", kMoney, "250"),
+                                      ShopItem("3", "Korvas1000", "RealMoney")};
+    std::vector<std::string> descriptions = {
+        "<Pack PackId=\"Pack_Consumable_Shield1\" StoreHistory=\"false\"><Content><GameplayItem "
+        "ItemId=\"Consumable_Shield\" Qty=\"1\"/></Content></Pack>",
+        "<Pack PackId=\"Pack_Passive_FireRegen_Level1\"><Content><GameplayItem ItemId=\"Passive_FireRegen\" "
+        "Value=\"1\"/></Content></Pack>",
+        "<Pack PackId=\"Korvas1000\" StoreHistory=\"false\"><VirtualMoneys><VirtualMoney Name=\"Korvas\" "
+        "AddMoney=\"1000\"/></VirtualMoneys></Pack>"};
+    int id = 30;
+    for (const auto& [pack, cost] : packs) {
+        items.push_back(ShopItem(std::to_string(id++), pack, kMoney, cost));
+        descriptions.push_back(std::string("<Pack PackId=\"") + pack + "\"><Content><GameplayItem ItemId=\"Item_" +
+                               (pack + 5) + "\"/></Content></Pack>");
+    }
+    // A chain of three and a cycle of two.
+    const std::pair<const char*, const char*> dependants[] = {{"Pack_D1", "Pack_D2"},
+                                                              {"Pack_D2", "Pack_D3"},
+                                                              {"Pack_D3", ""},
+                                                              {"Pack_C1", "Pack_C2"},
+                                                              {"Pack_C2", "Pack_C1"}};
+    for (const auto& [pack, needs] : dependants) {
+        items.push_back(ShopItem(std::to_string(id + 10), pack, kMoney, "10"));
+        ++id;
+        std::string text = std::string("<Pack PackId=\"") + pack + "\"><Content><GameplayItem ItemId=\"Item_" +
+                           (pack + 5) + "\"/></Content>";
+        if (*needs != '\0') {
+            text += std::string("<Dependencies><Pack PackId=\"") + needs + "\"/></Dependencies>";
+        }
+        descriptions.push_back(text + "</Pack>");
+    }
+    id = 38;
+    items.push_back(ShopItem(std::to_string(id), "Korvas500", "RealMoney"));
+    descriptions.push_back(
+        "<Pack PackId=\"Korvas500\" StoreHistory=\"false\"><VirtualMoneys><VirtualMoney Name=\"Korvas\" "
+        "AddMoney=\"500\"/></VirtualMoneys></Pack>");
+    return {EcoModelWith(items), PackDescriptionWith(descriptions)};
+}
 
 std::string FreemiumItemsWith(const std::vector<std::string>& sections) {
     std::string text = "<FreemiumGameplayItems>\n";

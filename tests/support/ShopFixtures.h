@@ -131,6 +131,19 @@ inline constexpr const char* kFreemiumItemsName = "FreemiumGameplayItems";
 extern const char* const kFreemiumFaithGain;
 extern const char* const kFreemiumPassives;
 extern const char* const kFreemiumConsumables;
+// Unlock-all offers over UnlockAllCatalogue's packs:
+//   MenuLock     Malus 10, one "Lock" level: Pack_L600, Pack_L300, Pack_L100
+//   MenuUpgrade  Malus 0, "Dependency": three "Upgrade" levels: Pack_U1a and
+//                Pack_U1b, Pack_U2, Pack_U3
+//   MenuNumber   Malus 0, one "Number" level: Pack_N
+extern const char* const kFreemiumUnlockAll;
+// The complete catalogue's three packs, then (shop ids 30-37, money
+// "Korvas", each unlocking its own item, e.g. "Item_L600"): Pack_L600 600,
+// Pack_L300 300, Pack_L100 100, Pack_U1a 100, Pack_U1b 50, Pack_U2 200,
+// Pack_U3 300, Pack_N 40; Korvas500 (38, RealMoney, moneyadd 500); at 10
+// each (ids 48-52): Pack_D1 needing Pack_D2 needing Pack_D3, Pack_C1 and
+// Pack_C2 needing each other.
+Catalogue UnlockAllCatalogue();
 // A document of those sections (their XML, each whole), root
 // "FreemiumGameplayItems".
 std::string FreemiumItemsWith(const std::vector<std::string>& sections);

@@ -136,4 +136,33 @@ TEST_F(FreemiumItemsSample, BothGameTypesEarnFaith) {
     EXPECT_NE(balance, "nil");
 }
 
+TEST_F(FreemiumItemsSample, UnlockAllOffersLoadOverTheSamplePacks) {
+    flow.Send(kManager, "onLoadMenuUnlockBarConfig");
+    flow.Flush();
+    EXPECT_EQ(flow.Keys(kManager, "htUnlockAllMenu"), (Texts{"MenuConso", "MenuPassif", "MenuArcanes"}));
+    Texts records;
+    flow.RunAs(kManager, [&] {
+        OVXX::AIModel self;
+        const OVXX::AIVariable list = self.GetVariable(OVXX::S("tUnlockAllMenuData"));
+        const float size = OVXX::table.getSize(list).ToNumber();
+        for (float i = 0.0f; i < size; i += 1.0f) {
+            records.push_back(shop_fixtures::Describe(OVXX::table.getAt(list, OVXX::N(i))));
+        }
+    });
+    // Arcanes: one "Lock" level of two packs; the passive: three "Upgrade"
+    // levels of one; consumables: one "Number" level of two. Every level
+    // is priced.
+    ASSERT_EQ(records.size(), 9u + 17u + 9u);
+    EXPECT_EQ(Texts(records.begin(), records.begin() + 8),
+              (Texts{"s:Single", "n:10", "b:0", "n:0", "n:0", "s:Lock", "n:0", "n:2"}));
+    EXPECT_EQ(Texts(records.begin() + 9, records.begin() + 14), (Texts{"s:Dependency", "n:5", "b:0", "n:2", "n:0"}));
+    EXPECT_EQ(records[9 + 5], "s:Upgrade");
+    EXPECT_EQ(Texts(records.begin() + 26, records.begin() + 34),
+              (Texts{"s:Single", "n:0", "b:0", "n:0", "n:0", "s:Number", "n:5", "n:2"}));
+    for (size_t sum : {size_t{8}, size_t{9 + 8}, size_t{9 + 12}, size_t{9 + 16}, size_t{26 + 8}}) {
+        EXPECT_NE(records[sum], "n:0") << sum;
+    }
+    EXPECT_EQ(Complaints(), Texts{});
+}
+
 }  // namespace
