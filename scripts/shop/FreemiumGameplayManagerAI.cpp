@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <string>
 
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
 
@@ -410,11 +411,7 @@ bool IsText(const AIVariable& value) {
 
 // The number a script's "%d" prints, saturated to the int range.
 std::string WholeText(float value) {
-    if (!std::isfinite(value)) {
-        return value > 0.0f ? "2147483647" : value < 0.0f ? "-2147483648" : "0";
-    }
-    const double clamped = std::clamp(static_cast<double>(value), -2147483648.0, 2147483647.0);
-    return std::to_string(static_cast<long long>(clamped));
+    return std::to_string(FloatToI32(value));
 }
 
 std::string TwoDigits(int value) {
