@@ -24,6 +24,7 @@ using freemium::Attribute;
 using freemium::ChildNamed;
 using freemium::Join;
 using freemium::NumberOr0;
+using shop_helpers::At;
 using model_helpers::Arg;
 using OVXX::AIVariable;
 using OVXX::application;
@@ -144,13 +145,6 @@ AIVariable ChildNamed(const AIVariable& element, const AIVariable& name) {
     return xml.getElementFirstChildWithName(element, name);
 }
 
-AIVariable Attribute(const AIVariable& element, const char* name) {
-    if (element.type == AIVariable::kTypeNil) {
-        return OVXX::kNil;
-    }
-    const AIVariable attribute = xml.getElementAttributeWithName(element, S(name));
-    return attribute.type == AIVariable::kTypeNil ? attribute : xml.getAttributeValue(attribute);
-}
 
 float NumberOr0(const AIVariable& text) {
     if (text.type == AIVariable::kTypeNil) {
@@ -388,9 +382,6 @@ namespace {
 
 constexpr const char* kUnlockPrefix = "[Freemium] loadUnlockAllConfiguration: ";
 
-AIVariable At(const AIVariable& list, float index) {
-    return table.getAt(list, N(index));
-}
 
 float NumberAt(const AIVariable& list, float index) {
     return At(list, index).ToNumber();

@@ -33,6 +33,7 @@
 // tests call them inside FlowModelHost::RunAs.
 
 #include "SDK/OVXXSDK.h"
+#include "shop/ShopHelpers.h"
 
 // The FreemiumGameplayItems document's resource name: the session string
 // "sFreemiumGameplayItemsXMLName" of "Version", or "FreemiumGameplayItems"
@@ -42,19 +43,12 @@ OVXX::AIVariable findFreemiumItemsXmlName();
 // Small helpers of the economy manager's models.
 namespace freemium {
 
-// The texts joined as the scripts' ".." does (numbers "%g", nil dropped).
-template <class... Parts>
-OVXX::AIVariable Join(const Parts&... parts) {
-    OVXX::AIVariable text = OVXX::S("");
-    ((text = OVXX::AIVariable::Concat(text, parts)), ...);
-    return text;
-}
+using shop_helpers::Attribute;
+using shop_helpers::Join;
 
 // The element's first child of that name; nil when the name is no text
 // (the engine would answer the first child of any name).
 OVXX::AIVariable ChildNamed(const OVXX::AIVariable& element, const OVXX::AIVariable& name);
-// The attribute's value, nil when the element or the attribute is missing.
-OVXX::AIVariable Attribute(const OVXX::AIVariable& element, const char* name);
 // string.toNumber of a value; 0 for nil, a text that is no number, NaN or
 // an infinity.
 float NumberOr0(const OVXX::AIVariable& text);

@@ -22,6 +22,7 @@
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
+#include "shop/ShopHelpers.h"
 
 using OVXX::AIResults;
 using OVXX::AIVariable;
@@ -164,30 +165,15 @@ namespace {
 constexpr const char* kModelName = "InAppManagerAI";
 constexpr const char* kRealMoney = "RealMoney";
 
-// The texts joined as the scripts' ".." does (numbers "%g", nil dropped).
-template <class... Parts>
-AIVariable Join(const Parts&... parts) {
-    AIVariable text = S("");
-    ((text = AIVariable::Concat(text, parts)), ...);
-    return text;
-}
+using shop_helpers::At;
+using shop_helpers::Attribute;
+using shop_helpers::Join;
+using shop_helpers::Put;
+using shop_helpers::Size;
 
-// ht[key] = value: replaced when there, else added.
-void Put(const AIVariable& map, const AIVariable& key, const AIVariable& value) {
-    if (hashtable.contains(map, key).IsTrue()) {
-        hashtable.set(map, key, value);
-    } else {
-        hashtable.add(map, key, value);
-    }
-}
 
-AIVariable At(const AIVariable& list, float index) {
-    return table.getAt(list, N(index));
-}
 
-float Size(const AIVariable& list) {
-    return table.getSize(list).ToNumber();
-}
+
 
 bool IsFiniteNumber(const AIVariable& value) {
     return value.type == AIVariable::kTypeNumber && std::isfinite(value.GetNumber());
@@ -226,11 +212,6 @@ bool IsText(const AIVariable& value) {
     return value.type == AIVariable::kTypeString && value.ToString()[0] != '\0';
 }
 
-// The attribute's value, nil when the element or the attribute is missing.
-AIVariable Attribute(const AIVariable& element, const char* name) {
-    const AIVariable attribute = xml.getElementAttributeWithName(element, S(name));
-    return attribute.type == AIVariable::kTypeNil ? attribute : xml.getAttributeValue(attribute);
-}
 
 // string.toNumber of the text; nil for a text that is no finite number.
 AIVariable FiniteNumberOf(const AIVariable& text) {

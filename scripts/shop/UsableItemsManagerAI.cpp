@@ -18,6 +18,8 @@
 #include "shop/FreemiumGameplayManagerAI.h"
 
 using freemium::Join;
+using shop_helpers::At;
+using shop_helpers::Size;
 using model_helpers::Arg;
 using OVXX::AIVariable;
 using OVXX::application;
@@ -92,13 +94,7 @@ namespace {
 
 constexpr const char* kItemsDictionary = "InApp";
 
-float Size(const AIVariable& list) {
-    return table.getSize(list).ToNumber();
-}
 
-AIVariable At(const AIVariable& list, float index) {
-    return table.getAt(list, N(index));
-}
 
 // The value of the element's attribute at that position, nil past the end.
 AIVariable AttributeValueAt(const AIVariable& element, float position) {
