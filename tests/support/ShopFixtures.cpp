@@ -176,9 +176,10 @@ void InstallCatalogue(FlowModelHost& flow, const Catalogue& catalogue, const std
     AbstractShop::ResetForTests();
 }
 
-void InstallMarketDocuments(FlowModelHost& flow, const std::string& names, const std::string& market) {
+void InstallMarketDocuments(FlowModelHost& flow, const std::string& names, const std::string& market,
+                            const std::string& marketResource) {
     flow.AddXMLResource("EcoModelXMLNames", names);
-    flow.AddXMLResource("MarketSpecSettings", market);
+    flow.AddXMLResource(marketResource, market);
 }
 
 void SetStoredNumber(FlowModelHost& flow, const std::string& dictionary, const std::string& key, float value) {

@@ -85,8 +85,10 @@ std::string CatalogueText(const Catalogue& catalogue);
 void InstallCatalogue(FlowModelHost& flow, const Catalogue& catalogue = Catalogue{},
                       const std::string& type = kEcoModelType);
 // "EcoModelXMLNames" and "MarketSpecSettings".
+// The market settings go under the resource the names document gives.
 void InstallMarketDocuments(FlowModelHost& flow, const std::string& names = kEcoModelXMLNames,
-                            const std::string& market = kMarketSpecSettings);
+                            const std::string& market = kMarketSpecSettings,
+                            const std::string& marketResource = "MarketSpecSettings");
 void SetEcoModelType(FlowModelHost& flow, const std::string& type);
 
 // ---- stored settings ----

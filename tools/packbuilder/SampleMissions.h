@@ -80,7 +80,7 @@ inline constexpr const char* kFlowDocuments[] = {
     "HUDSprites",
     // the store's settings by platform, and the one this build names
     "EcoModelXMLNames",
-    "MarketSpecSettings",
+    "StoreProducts",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.

@@ -34,7 +34,8 @@ protected:
         ASSERT_FALSE(catalogue.empty()) << error;
         shop_fixtures::SetEcoModelType(flow, sample_pack::kBusinessEcoModelType);
         flow.AddXMLResource(sample_pack::kBusinessCatalogueName, catalogue);
-        shop_fixtures::InstallMarketDocuments(flow, Document("EcoModelXMLNames"), Document("MarketSpecSettings"));
+        shop_fixtures::InstallMarketDocuments(flow, Document("EcoModelXMLNames"), Document("StoreProducts"),
+                                          "StoreProducts");
         RemoteCatalogue::ResetForTests();
         AbstractShop::ResetForTests();
         shop_fixtures::InstallFreemiumItems(flow, Document("FreemiumGameplayItems"));

@@ -28,7 +28,8 @@ TEST(InAppManagerCatalogueSample, EveryPackIsPricedAndDescribedWithoutAWarning) 
     FlowModelHost flow;
     shop_fixtures::SetEcoModelType(flow, sample_pack::kBusinessEcoModelType);
     flow.AddXMLResource(sample_pack::kBusinessCatalogueName, catalogue);
-    shop_fixtures::InstallMarketDocuments(flow, Document("EcoModelXMLNames"), Document("MarketSpecSettings"));
+    shop_fixtures::InstallMarketDocuments(flow, Document("EcoModelXMLNames"), Document("StoreProducts"),
+                                          "StoreProducts");
     RemoteCatalogue::ResetForTests();
     AbstractShop::ResetForTests();
     flow.Host().GetLog().Clear();
