@@ -133,7 +133,8 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     // The menu screen's texts, in Russian too.
     const std::vector<std::string> menu = {"lbl_campaign",        "lbl_hint_hover",       "lbl_hint_validate",
                                            "lbl_hint_validate_ps3", "lbl_hint_validate_xbox", "lbl_left_hand",
-                                           "lbl_menu_main_title",   "lbl_play",             "lbl_right_hand"};
+                                           "lbl_menu_main_title",   "lbl_play",             "lbl_right_hand",
+                                           "lbl_shop"};
     ids.insert(ids.end(), menu.begin(), menu.end());
     // The score keeper's mention titles.
     for (const char* id : {"MENTION_0", "MENTION_1", "MENTION_2", "MENTION_3"}) {
