@@ -43,7 +43,7 @@ run: deps
 	rm -rf $(RUN_DIR)
 	mkdir -p $(RUN_DIR)
 	build/dev/tools/packbuilder/packbuilder $(RUN_DIR)
-	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fixed-fps 60 --capture frames --touches tools/packbuilder/data/SampleTouches.txt --audio-out audio.wav
+	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fixed-fps 60 --date 2013-03-07 --capture frames --touches tools/packbuilder/data/SampleTouches.txt --audio-out audio.wav
 	@echo "frames: $(RUN_DIR)/frames/frame-0001.png ..."
 	@echo "log:    $(RUN_DIR)/OVXClient.log"
 	@echo "sound:  $(RUN_DIR)/audio.wav"

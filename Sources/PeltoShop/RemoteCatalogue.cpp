@@ -10,6 +10,7 @@
 #include "Common/pEngine/Core/SettingsScrambler.h"
 #include "Common/pEngine/Core/UserSettings.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
+#include "EngineCore/LowLevel/Core/System/SystemInfo.h"
 #include "Platform/PlatformConfiguration.h"
 
 using Value = OVXX::AIVariable;
@@ -148,7 +149,7 @@ void Today(int* day, int* month, int* year) {
         *year = gToday[2];
         return;
     }
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = static_cast<std::time_t>(SystemInfo::GetUnixTime());
     std::tm local{};
     localtime_r(&now, &local);
     *day = local.tm_mday;

@@ -12,6 +12,7 @@
 #include "Common/pEngine/Core/ScriptArgs.h"
 #include "Common/pEngine/Core/ScriptResults.h"
 #include "Common/pEngine/Core/LocalizedTexts.h"
+#include "EngineCore/LowLevel/Core/System/SystemInfo.h"
 
 using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
@@ -26,7 +27,7 @@ constexpr size_t kResultRoom = 32;
 PeltoToolsPackage::Clock gClock = nullptr;
 
 std::time_t Now() {
-    return gClock != nullptr ? gClock() : std::time(nullptr);
+    return gClock != nullptr ? gClock() : static_cast<std::time_t>(SystemInfo::GetUnixTime());
 }
 
 Value First(Slot slot, std::initializer_list<Value> arguments) {

@@ -109,6 +109,10 @@ PackFiles SampleClipFiles(std::string* error);
 inline constexpr const char* kBusinessEcoModelType = "Premium";
 inline constexpr const char* kBusinessCatalogueName = "xmlBusinessPremium";
 inline constexpr const char* kBusinessCatalogueChildren[] = {"EcoModel", "PackDescription", "HUDConfig", "Promos"};
+// The game's day of make run and the program tests (korvagame --date): the
+// catalogue's day offers are filed under its tag (day:month:year).
+inline constexpr const char* kSampleDay = "2013-03-07";
+inline constexpr const char* kSampleDayTag = "7:3:2013";
 // The catalogue's text; "" with *error set when a document cannot be read.
 std::string BusinessCatalogueText(std::string* error);
 // Its one file; empty, with *error set, on failure.

@@ -34,6 +34,7 @@
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Files/SafePath.h"
+#include "EngineCore/LowLevel/Core/System/SystemInfo.h"
 #include "EngineCore/LowLevel/Core/Image/ImageUtils.h"
 #include "EngineCore/LowLevel/Core/Threads/Timer.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
@@ -62,7 +63,7 @@ constexpr const char* kUsage =
     "usage: korvagame [--app DIR] [--data DIR] [--windowed] [--size WxH] [--frames N] [--fps N] [--fixed-fps N] "
     "[--capture DIR] "
     "[--hud NAME] [--scene NAME] [--mission NAME] [--touches FILE] [--text-input FILE] [--no-pvrtc-decode] [--stencil] "
-    "[--socks HOST:PORT] [--ca-file FILE] [--vdbin-bind ADDR] [--audio-out FILE] [--help]";
+    "[--socks HOST:PORT] [--ca-file FILE] [--vdbin-bind ADDR] [--audio-out FILE] [--date YYYY-MM-DD] [--help]";
 
 // One line per host setting, for --help.
 struct SettingHelp {
@@ -112,6 +113,10 @@ constexpr SettingHelp kSettingHelp[] = {
     {"--audio-out FILE", "KORVA_AUDIO_OUT",
      "write the game's sound as a stereo 16-bit 44100 Hz wave file FILE, each frame's time of it (written under a "
      "temporary name beside FILE, renamed at exit; relative: in the data folder; exit 2 when it cannot be written)"},
+    {"--date YYYY-MM-DD", "KORVA_DATE",
+     "the game's calendar day: the dates and times the game reads are that day at noon plus the time run (the game "
+     "clock's under --fixed-fps), so a day's offers and gifts do not depend on when the run starts (default: the "
+     "machine's date)"},
     {"--help", "", "this list"},
 };
 
@@ -158,7 +163,7 @@ bool ParseSize(const char* text, i32* width, i32* height) {
 constexpr const char* kValueOptions[] = {"--app",     "--data",    "--size",      "--frames",     "--fps",
                                          "--capture", "--hud",     "--scene",     "--mission",    "--touches",
                                          "--socks",   "--ca-file", "--audio-out", "--vdbin-bind", "--fixed-fps",
-                                         "--text-input"};
+                                         "--text-input", "--date"};
 
 bool TakesValue(const char* option) {
     for (const char* name : kValueOptions) {
@@ -314,6 +319,14 @@ bool SetFPS(ProgramSettings* settings, const char* text) {
 
 bool SetFixedFPS(ProgramSettings* settings, const char* text) {
     return ParseFPS(text, 1, &settings->fixedFPS);
+}
+
+bool SetDate(ProgramSettings* settings, const char* text) {
+    if (!ParseProgramDate(text, &settings->dateYear, &settings->dateMonth, &settings->dateDay)) {
+        std::fprintf(stderr, "korvagame: bad date '%s' (YYYY-MM-DD)\n", text != nullptr ? text : "");
+        return false;
+    }
+    return true;
 }
 
 // Whether option stands on the command line as an option (not a value).
@@ -653,6 +666,30 @@ bool ProgramOpenURL(const char* url, bool windowed) {
 
 namespace {
 
+// The game's day (--date): noon of it plus the seconds run, read from the
+// fixed game clock when there is one.
+i64 sDateNoon = 0;
+i64 sDateStart = 0;
+const FixedGameClock* sDateClock = nullptr;
+
+i64 DateUnixTime() {
+    if (sDateClock != nullptr) {
+        return sDateNoon + sDateClock->GetMicroseconds() / 1000000;
+    }
+    return sDateNoon + (static_cast<i64>(std::time(nullptr)) - sDateStart);
+}
+
+void InstallProgramDate(const ProgramSettings& settings, const FixedGameClock* clock) {
+    if (settings.dateYear == 0) {
+        SystemInfo::SetTimeSource(nullptr, nullptr);
+        return;
+    }
+    sDateNoon = ProgramDateNoon(settings.dateYear, settings.dateMonth, settings.dateDay);
+    sDateStart = static_cast<i64>(std::time(nullptr));
+    sDateClock = clock;
+    SystemInfo::SetTimeSource(nullptr, &DateUnixTime);
+}
+
 // ---- social service settings ----
 // The game's identifier and secret for the social service, the shop
 // catalogue's address and the social network's app token: environment
@@ -796,6 +833,11 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             return false;
         }
     }
+    if (const char* date = Variable("KORVA_DATE", "--date", argc, argv)) {
+        if (!SetDate(settings, date)) {
+            return false;
+        }
+    }
     settings->windowed = IsTrueText(Variable("KORVA_WINDOWED", "--windowed", argc, argv));
     if (const char* size = Variable("KORVA_SIZE", "--size", argc, argv)) {
         if (!ParseSize(size, &settings->width, &settings->height)) {
@@ -903,6 +945,11 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
                 return false;
             }
             ++i;
+        } else if (std::strcmp(option, "--date") == 0) {
+            if (!SetDate(settings, value)) {
+                return false;
+            }
+            ++i;
         } else if (std::strcmp(option, "--size") == 0) {
             if (!ParseSize(value, &settings->width, &settings->height)) {
                 std::fprintf(stderr, "korvagame: --size needs WxH\n");
@@ -925,6 +972,46 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
         return false;
     }
     return true;
+}
+
+bool ParseProgramDate(const char* text, i32* year, i32* month, i32* day) {
+    if (text == nullptr || std::strlen(text) != 10 || text[4] != '-' || text[7] != '-') {
+        return false;
+    }
+    for (int i = 0; i < 10; ++i) {
+        if (i != 4 && i != 7 && (text[i] < '0' || text[i] > '9')) {
+            return false;
+        }
+    }
+    const auto number = [text](int from, int count) {
+        i32 value = 0;
+        for (int i = from; i < from + count; ++i) {
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const i32 y = number(0, 4);
+    const i32 m = number(5, 2);
+    const i32 d = number(8, 2);
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    constexpr i32 kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1970 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) {
+        return false;
+    }
+    *year = y;
+    *month = m;
+    *day = d;
+    return true;
+}
+
+i64 ProgramDateNoon(i32 year, i32 month, i32 day) {
+    tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = 12;
+    local.tm_isdst = -1;
+    return static_cast<i64>(mktime(&local));
 }
 
 bool ResolveAudioOutPath(const ProgramSettings& settings, char* out, u32 capacity) {
@@ -1086,6 +1173,7 @@ int RunProgram(int argc, char** argv) {
         }
     }
 
+    InstallProgramDate(settings, fixedClock);
     Platform::Init();
     Platform::SetHostDisplaySize(settings.width, settings.height);
     Platform::InstallExitSignalHandlers();
@@ -1216,6 +1304,7 @@ int RunProgram(int argc, char** argv) {
     }
     OVXClient_Stop();
     OVXClient_Shutdown();
+    InstallProgramDate(ProgramSettings(), nullptr);
     if (fixedClock != nullptr) {
         fixedClock->Uninstall();
         Game::SetSleepFunction(nullptr);

@@ -44,6 +44,12 @@
 //                                fails (none)
 //   --ca-file FILE KORVA_CA_FILE extra trusted certificates (PEM) for
 //                                https (the system store)
+//   --date YYYY-MM-DD KORVA_DATE the game's calendar day: every date and
+//                                time the game reads is that day at noon
+//                                plus the time run (the game clock's under
+//                                --fixed-fps), so offers and gifts of a
+//                                day do not depend on when the run starts
+//                                (the machine's date)
 //   --audio-out FILE KORVA_AUDIO_OUT  the game's sound, mixed into the
 //                                stereo 16-bit 44100 Hz loopback output, as
 //                                a wave file (ProgramAudioOut.h; relative:
@@ -78,6 +84,9 @@ struct ProgramSettings {
     i64 frames = -1;   // unbounded
     i32 fps = 60;      // 0: unpaced
     i32 fixedFPS = 0;  // 0: the wall clock
+    i32 dateYear = 0;  // 0: the machine's date
+    i32 dateMonth = 0;
+    i32 dateDay = 0;
     bool help = false;
     bool pvrtcDecode = true;
     bool stencil = false;
@@ -87,6 +96,12 @@ struct ProgramSettings {
 // name an existing folder; a mission name must be a safe resource name
 // (not empty, not absolute, no "..", no backslash).
 bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings);
+
+// "YYYY-MM-DD", a day of the calendar from 1970 to 9999.
+bool ParseProgramDate(const char* text, i32* year, i32* month, i32* day);
+
+// Seconds since 1970 at noon local time of the day.
+i64 ProgramDateNoon(i32 year, i32 month, i32 day);
 
 // Writes the usage line and every setting with its environment variable.
 void PrintProgramHelp(FILE* out);

@@ -205,8 +205,8 @@ protected:
             ADD_FAILURE() << "the sample pack could not be written";
             return false;
         }
-        std::vector<std::string> args = {"--data",      Dir(), "--frames",  frames,
-                                         "--fixed-fps", "60",  "--touches", KORVA_SAMPLE_TOUCHES};
+        std::vector<std::string> args = {"--data",      Dir(), "--frames",  frames, "--fixed-fps", "60",
+                                         "--date",      sample_pack::kSampleDay, "--touches", KORVA_SAMPLE_TOUCHES};
         args.insert(args.end(), extra.begin(), extra.end());
         Child child(Dir(), args);
         const Outcome done = child.Wait();
@@ -257,7 +257,8 @@ protected:
                 return false;
             }
             Child child(folder, {"--data", folder, "--frames", std::to_string(runFrames), "--fixed-fps", "60",
-                                 "--touches", touches, "--capture", "frames", "--audio-out", "audio.wav"});
+                                 "--date", sample_pack::kSampleDay, "--touches", touches, "--capture", "frames",
+                                 "--audio-out", "audio.wav"});
             shared.outcome = child.Wait(900.0);
         }
         if (outcome != nullptr) {
@@ -434,6 +435,9 @@ TEST_F(KorvagameTest, BadHostSettingsPrintTheUsageAndExitWith2) {
         {{"--fixed-fps", "60", "--fps", "60"}, ""},
         {{"--fps", "0", "--fixed-fps", "30"}, ""},
         {{"--fps", "60"}, "KORVA_FIXED_FPS=60"},
+        // The game's day: a date of the calendar.
+        {{"--date", "2013-02-30"}, ""},
+        {{}, "KORVA_DATE=today"},
     };
     for (const Case& c : cases) {
         std::string name = c.shellPrefix;
@@ -476,7 +480,7 @@ TEST_F(KorvagameTest, HelpListsEverySettingWithItsVariable) {
           "--fps N",          "KORVA_FPS",       "--capture DIR", "KORVA_CAPTURE",   "--scene NAME",
           "KORVA_SCENE",      "--mission NAME",  "KORVA_MISSION", "--touches FILE",  "KORVA_TOUCHES",
           "--audio-out FILE", "KORVA_AUDIO_OUT", "--fixed-fps N", "KORVA_FIXED_FPS", "--text-input FILE",
-          "KORVA_TEXT_INPUT"}) {
+          "KORVA_TEXT_INPUT", "--date YYYY-MM-DD", "KORVA_DATE"}) {
         EXPECT_NE(outcome.errors.find(text), std::string::npos) << text << "\n" << outcome.errors;
     }
 }
@@ -987,8 +991,9 @@ TEST_F(KorvagameTest, AFixedClockRunIsTheSameOnOneCoreAndOnAll) {
     const auto run = [&](const std::string& data, const std::vector<std::string>& wrapper) {
         ASSERT_TRUE(std::filesystem::create_directories(data));
         Child child(Dir(),
-                    {"--app", Dir(), "--data", data, "--frames", "720", "--fixed-fps", "60", "--touches",
-                     KORVA_SAMPLE_TOUCHES, "--capture", "frames", "--audio-out", "audio.wav"},
+                    {"--app", Dir(), "--data", data, "--frames", "720", "--fixed-fps", "60", "--date",
+                     sample_pack::kSampleDay, "--touches", KORVA_SAMPLE_TOUCHES, "--capture", "frames", "--audio-out",
+                     "audio.wav"},
                     "", wrapper);
         const Outcome outcome = child.Wait();
         ASSERT_TRUE(outcome.exited) << outcome.errors;
@@ -2162,7 +2167,8 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
     // The shared run's log is linked here: the second run writes a log of
     // its own, never through the link.
     std::filesystem::remove(Dir() + "/OVXClient.log");
-    Child child(Dir(), {"--data", Dir(), "--frames", "600", "--fixed-fps", "60", "--touches", KORVA_SAMPLE_TOUCHES});
+    Child child(Dir(), {"--data", Dir(), "--frames", "600", "--fixed-fps", "60", "--date", sample_pack::kSampleDay,
+                        "--touches", KORVA_SAMPLE_TOUCHES});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,43 @@ TEST(ProgramTest, SettingsFromOptions) {
         EXPECT_FALSE(ParseWithoutEnvironment(bad, &settings)) << bad[0];
     }
     ::testing::internal::GetCapturedStderr();
+}
+
+// The game's day: a calendar date from the option or KORVA_DATE (the option
+// wins); its noon is that day at 12:00 local time.
+TEST(ProgramTest, TheGameDayIsACalendarDateWhoseNoonIsLocal) {
+    unsetenv("KORVA_DATE");
+    ProgramSettings settings;
+    ASSERT_TRUE(Parse({}, &settings));
+    EXPECT_EQ(settings.dateYear, 0) << "without the setting the machine's date is read";
+    ASSERT_TRUE(Parse({"--date", "2024-02-29"}, &settings));
+    EXPECT_EQ(settings.dateYear, 2024);
+    EXPECT_EQ(settings.dateMonth, 2);
+    EXPECT_EQ(settings.dateDay, 29);
+    setenv("KORVA_DATE", "2013-03-07", 1);
+    ASSERT_TRUE(Parse({}, &settings));
+    EXPECT_EQ(settings.dateDay, 7);
+    ASSERT_TRUE(Parse({"--date", "2000-12-31"}, &settings));
+    EXPECT_EQ(settings.dateYear, 2000) << "the option wins over the variable";
+    unsetenv("KORVA_DATE");
+
+    ::testing::internal::CaptureStderr();
+    for (const char* bad : {"2023-02-29", "1900-02-29", "2013-3-7", "2013-13-01", "2013-04-31", "2013-00-10",
+                            "1969-12-31", "2013/03/07", "2013-03-07x", "", "+013-03-07"}) {
+        EXPECT_FALSE(Parse({"--date", bad}, &settings)) << bad;
+    }
+    EXPECT_FALSE(Parse({"--date"}, &settings));
+    ::testing::internal::GetCapturedStderr();
+
+    for (const auto& [year, month, day] : std::vector<std::tuple<int, int, int>>{{2013, 3, 7}, {2024, 2, 29}}) {
+        const time_t noon = static_cast<time_t>(ProgramDateNoon(year, month, day));
+        tm local{};
+        ASSERT_NE(localtime_r(&noon, &local), nullptr);
+        EXPECT_EQ(local.tm_year + 1900, year);
+        EXPECT_EQ(local.tm_mon + 1, month);
+        EXPECT_EQ(local.tm_mday, day);
+        EXPECT_EQ(local.tm_hour, 12);
+    }
 }
 
 // The fixed game clock's settings: an option or its variable, 1 to 1000;

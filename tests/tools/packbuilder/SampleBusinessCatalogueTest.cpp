@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Core/UserSettings.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "PeltoShop/RemoteCatalogue.h"
+#include "SampleBuild.h"
 #include "SamplePack.h"
 #include "SamplePackFiles.h"
 #include "support/AIProbeModel.h"
@@ -80,6 +82,38 @@ TEST(SampleBusinessCatalogue, EveryKindDecodesFromTheMainPackForTheVersionFilesE
     EXPECT_EQ(host.GetLog().CountPrefix("[XML DISTANT] GetDownloadedXml() : could not find"), 0);
     RemoteCatalogue::ResetForTests();
     pEngine::UserSettings::DestroyInstance();
+}
+
+// The day's offers stand under the sample day's tag: a promo on a pack the
+// economy sells for korvas and the HUD configuration describes, a sale on a
+// list of the shop's structure; each has a template that exists.
+std::string BusinessDocument(const std::string& name) {
+    std::vector<u8> bytes;
+    std::string error;
+    EXPECT_TRUE(sample_pack::ReadDataDocument("Business/" + name, &bytes, &error)) << error;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(SampleBusinessCatalogue, TheOffersAreFiledUnderTheSampleDay) {
+    const std::string day = sample_pack::kSampleDay;
+    const std::string tag = std::to_string(std::stoi(day.substr(8, 2))) + ":" +
+                            std::to_string(std::stoi(day.substr(5, 2))) + ":" + day.substr(0, 4);
+    EXPECT_EQ(tag, sample_pack::kSampleDayTag);
+    const std::string promos = BusinessDocument("Promos");
+    const std::string eco = BusinessDocument("EcoModel");
+    const std::string config = BusinessDocument("HUDConfig");
+    const std::string promo = "<" + tag + " PackId=\"Pack_Consumable_BonusScore1\" Price=\"30\" TemplateId=\"SamplePromo\"/>";
+    const std::string sale =
+        "<" + tag + " Page=\"CategoryList:Consumables/ItemList:Scrolls\" Percent=\"20\" TemplateId=\"SampleSale\"/>";
+    EXPECT_NE(promos.find(promo), std::string::npos) << promos;
+    EXPECT_NE(promos.find(sale), std::string::npos) << promos;
+    for (const char* id : {"Id=\"SamplePromo\"", "Id=\"SampleSale\""}) {
+        EXPECT_NE(promos.find(std::string("<SoldesTemplate ") + id), std::string::npos) << id;
+    }
+    EXPECT_NE(eco.find("PackId=\"Pack_Consumable_BonusScore1\" MoneyUsed=\"Korvas\" Cost=\"50\""), std::string::npos);
+    EXPECT_NE(config.find("<Pack PackId=\"Pack_Consumable_BonusScore1\""), std::string::npos);
+    EXPECT_NE(config.find("<CategoryList Name=\"Consumables\""), std::string::npos);
+    EXPECT_NE(config.find("<ItemList Name=\"Scrolls\""), std::string::npos);
 }
 
 }  // namespace

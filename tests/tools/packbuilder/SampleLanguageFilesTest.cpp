@@ -271,6 +271,12 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     for (const char* id : {"lbl_passive_help", "lbl_passive_help_title", "lbl_consumable_help"}) {
         ids.push_back(id);
     }
+    // The day's offer notifications and the shop's item and list names.
+    for (const char* id : {"lbl_promo_title", "lbl_promo_description", "lbl_promo_button", "lbl_sale_title",
+                           "lbl_sale_description", "item_bonus_score", "pack_bonus_score_1", "shop_consumables",
+                           "shop_scrolls"}) {
+        ids.push_back(id);
+    }
     EXPECT_EQ(english.at("lbl_redirection_buy_description"), "You need $MissingKorvas$ more Korvas.");
     EXPECT_EQ(english.at("popup_input_reconnect_pad"), "Please reconnect controller $d$.");
     EXPECT_EQ(english.at("lbl_ChapterTag02"), "Chapter 2");

@@ -335,7 +335,7 @@ bool SystemInfo::GetLocalTime(LocalTime* time) {
     if (gLocalTimeSource != nullptr) {
         return gLocalTimeSource(time);
     }
-    const time_t now = std::time(nullptr);
+    const time_t now = static_cast<time_t>(GetUnixTime());
     tm local;
     if (localtime_r(&now, &local) == nullptr) {
         return false;

@@ -53,7 +53,8 @@ public:
     static bool GetLocalTime(LocalTime* time);
     static i64 GetUnixTime();
     // Where GetLocalTime and GetUnixTime read the clock; null restores the
-    // system clock (tests inject a fixed time).
+    // system clock (tests inject a fixed time). Without a local source the
+    // local time is that of GetUnixTime.
     using LocalTimeSource = bool (*)(LocalTime* time);
     using UnixTimeSource = i64 (*)();
     static void SetTimeSource(LocalTimeSource localTime, UnixTimeSource unixTime);
