@@ -199,6 +199,8 @@ inline constexpr const char* kUserAIModels[] = {
     // the economy manager and the items in play
     "FreemiumGameplayManagerAI",
     "UsableItemsManagerAI",
+    // the shop screens
+    "HUDPeltoShopAI",
 };
 
 // The user AI models' files (pack path, bytes): each model's compiled

@@ -120,6 +120,8 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 // the economy manager and the items in play
                                                 "Resources/AIModels/FreemiumGameplayManagerAI.aim",
                                                 "Resources/AIModels/UsableItemsManagerAI.aim",
+                                                // the shop screens
+                                                "Resources/AIModels/HUDPeltoShopAI.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
@@ -193,6 +195,15 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
         ASSERT_GE(at, 0) << name;
         EXPECT_EQ(manager->GetVariableAt(static_cast<u32>(at))->defaultValue.GetNumber(), 1.0f) << name;
     }
+    loaded->Release();
+
+    // The shop screens rest in idle with their back button on.
+    loaded = mResources.GetResource(AIModel::kType, String("HUDPeltoShopAI"));
+    AIModel* shop = static_cast<AIModel*>(loaded);
+    EXPECT_EQ(std::string(shop->GetInitialState().GetText()), "idle");
+    const i32 back = shop->FindVariable(String("bEnableBackButton"));
+    ASSERT_GE(back, 0);
+    EXPECT_TRUE(shop->GetVariableAt(static_cast<u32>(back))->defaultValue.GetBoolean());
     loaded->Release();
 }
 
