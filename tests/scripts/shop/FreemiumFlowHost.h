@@ -1,8 +1,9 @@
 #pragma once
 
 // The economy manager beside the real economy model over a catalogue the
-// test lists: each pack unlocks, sets or adds one item of its own, or adds
-// korvas (the number in its name), paid in korvas or through the store.
+// test lists: each pack unlocks, sets (from level 1 to 2) or adds one item
+// of its own, or adds korvas (the number in its name), paid in korvas or
+// through the store.
 
 #include <string>
 #include <vector>
@@ -77,6 +78,12 @@ public:
         flow.Tick();
         flow.Flush();
         flow.TracePackage("peltoBusiness");
+        // A level is set only above the one owned.
+        for (const Pack& pack : packs) {
+            if (pack.kind == "set") {
+                Store(shop_fixtures::kItemsDictionary, "Level_" + pack.id, 1);
+            }
+        }
         SetBalance(balance);
         Clear();
     }
