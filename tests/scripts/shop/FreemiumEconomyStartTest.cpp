@@ -22,11 +22,11 @@ using freemium_test::kItems;
 using freemium_test::kManager;
 using freemium_test::Texts;
 
-constexpr u32 kPlayerObject = 0x51;  // "o81" in the trace
-constexpr u32 kSceneManagerObject = 0x52;
-constexpr u32 kTowerObject = 0x53;
+constexpr u32 kStartPlayerObject = 0x51;  // "o81" in the trace
+constexpr u32 kStartSceneManagerObject = 0x52;
+constexpr u32 kStartTowerObject = 0x53;
 
-Texts Matching(const Texts& lines, const std::vector<std::string>& parts) {
+Texts EconomyStartLines(const Texts& lines, const std::vector<std::string>& parts) {
     Texts kept;
     for (const std::string& line : lines) {
         for (const std::string& part : parts) {
@@ -70,8 +70,8 @@ TEST(FreemiumEconomyStartInit, AfterAPurchaseTheRecommendationIsRebuiltFirst) {
     host.Buy("Pack_Unlock");
     host.Step();
     host.AnswerSave(1);
-    EXPECT_EQ(Matching(host.flow.TraceTexts(), {"FreemiumGameplayManagerAI.", "onComputePackBuyableWithMoney(",
-                                                "logEventForStat("}),
+    EXPECT_EQ(EconomyStartLines(host.flow.TraceTexts(),
+                                {"FreemiumGameplayManagerAI.", "onComputePackBuyableWithMoney(", "logEventForStat("}),
               (Texts{"send u0 FreemiumGameplayManagerAI.onComputeRecommandedPack(s:Pack_Unlock, b:1)",
                      "send u0 FreemiumGameplayManagerAI.onProductPurchased(s:Pack_Unlock, b:1)",
                      "now u0 InAppManagerAI.onComputePackBuyableWithMoney(s:Korvas, b:1)",
@@ -83,18 +83,18 @@ TEST(FreemiumEconomyStartInit, AfterAPurchaseTheRecommendationIsRebuiltFirst) {
 // ---- onStart ----
 
 // The items model ready on the player's objects, the manager attached.
-struct StartHost : FreemiumHost {
+struct MissionStartHost : FreemiumHost {
     void Start() {
         Install();
         Attach(kItems);
-        Object* player = flow.AddSceneObject(kPlayerObject);
-        Object* sceneManager = flow.AddSceneObject(kSceneManagerObject);
+        Object* player = flow.AddSceneObject(kStartPlayerObject);
+        Object* sceneManager = flow.AddSceneObject(kStartSceneManagerObject);
         flow.TagObject(player, "Player1");
         flow.TagObject(sceneManager, "SceneManager");
         flow.MainUser()->SetScene(player->GetScene());
         flow.Send(kItems, "onInitObjects",
                   {Arg::ObjectRef(player), Arg::ObjectRef(sceneManager),
-                   Arg::ObjectRef(flow.AddSceneObject(kTowerObject))});
+                   Arg::ObjectRef(flow.AddSceneObject(kStartTowerObject))});
         flow.Flush();
         Attach(kManager);
     }
@@ -103,7 +103,8 @@ struct StartHost : FreemiumHost {
     }
     std::string Selected(const char* key) {
         std::string text;
-        flow.RunAs(kManager, [&] { text = shop_fixtures::Describe(peltoSave::getSessionString(Player(), OVXX::S(key))); });
+        flow.RunAs(kManager,
+                   [&] { text = shop_fixtures::Describe(peltoSave::getSessionString(Player(), OVXX::S(key))); });
         return text;
     }
     std::string InAppIndex() {
@@ -112,8 +113,8 @@ struct StartHost : FreemiumHost {
         return text;
     }
     Texts StartTrace() {
-        return Matching(flow.TraceTexts(), {"UsableItemsManagerAI.onUseItem(", "onSetPowersLevelMaxFromSave(",
-                                            "HUDInGame.", "SaveAI.", "ItemFeedbackAI."});
+        return EconomyStartLines(flow.TraceTexts(), {"UsableItemsManagerAI.onUseItem(", "onSetPowersLevelMaxFromSave(",
+                                                     "HUDInGame.", "SaveAI.", "ItemFeedbackAI."});
     }
     void RunStart() {
         Clear();
@@ -147,26 +148,58 @@ TEST(FreemiumEconomyStart, SelectedItemsUsedShownSavedAndFedBack) {
     const std::string save = "send u0 SaveAI.onSaveEnvironement(s:FreemiumGameplayManagerAI, s:onEndSave)";
     const std::string feedback = "send u0 ItemFeedbackAI.onStart(o81, o82, s:";
     const Row rows[] = {
-        {"an owned passive, no consumable", passive.c_str(), "", 1, 0,
+        {"an owned passive, no consumable",
+         passive.c_str(),
+         "",
+         1,
+         0,
          {use + passive + ")", "POWER", hud + passive + ", b:1)", save, feedback + passive + ", s:)"},
-         "s:" + passive, "s:", "n:0"},
-        {"a consumable out of stock", "", consumable.c_str(), 0, 0,
-         {use + consumable + ")", "POWER", feedback + ", s:)"}, "s:", "s:", "n:0"},
-        {"both used: the passive first", passive.c_str(), consumable.c_str(), 1, 1,
+         "s:" + passive,
+         "s:",
+         "n:0"},
+        {"a consumable out of stock",
+         "",
+         consumable.c_str(),
+         0,
+         0,
+         {use + consumable + ")", "POWER", feedback + ", s:)"},
+         "s:",
+         "s:",
+         "n:0"},
+        {"both used: the passive first",
+         passive.c_str(),
+         consumable.c_str(),
+         1,
+         1,
          {use + passive + ")", use + consumable + ")", "POWER", hud + passive + ", b:1)", hud + consumable + ", b:0)",
           save, feedback + passive + ", s:" + consumable + ")"},
-         "s:" + passive, "s:" + consumable, "n:0"},
-        {"a passive not owned beside a used consumable", passive.c_str(), consumable.c_str(), 0, 3,
+         "s:" + passive,
+         "s:" + consumable,
+         "n:0"},
+        {"a passive not owned beside a used consumable",
+         passive.c_str(),
+         consumable.c_str(),
+         0,
+         3,
          {use + passive + ")", use + consumable + ")", "POWER", hud + consumable + ", b:0)", save,
           feedback + ", s:" + consumable + ")"},
-         "s:", "s:" + consumable, "n:2"},
-        {"an unknown name", "Passive_Nothing", "", 1, 1,
-         {use + "Passive_Nothing)", "POWER", feedback + ", s:)"}, "s:", "s:", "n:1"},
+         "s:",
+         "s:" + consumable,
+         "n:2"},
+        {"an unknown name",
+         "Passive_Nothing",
+         "",
+         1,
+         1,
+         {use + "Passive_Nothing)", "POWER", feedback + ", s:)"},
+         "s:",
+         "s:",
+         "n:1"},
         {"no selection at all", nullptr, nullptr, 1, 1, {"POWER", feedback + ", s:)"}, "s:", "s:", "n:1"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        StartHost host;
+        MissionStartHost host;
         host.Start();
         host.Store("InApp", passive, row.level);
         host.Store("InApp", consumable, row.stock);
@@ -180,7 +213,8 @@ TEST(FreemiumEconomyStart, SelectedItemsUsedShownSavedAndFedBack) {
         Texts expected = row.trace;
         for (std::string& line : expected) {
             if (line == "POWER") {
-                line = "send o81 PowerManagerAI.onSetPowersLevelMaxFromSave(" + host.InAppIndex() + ", s:Power, s:Level)";
+                line =
+                    "send o81 PowerManagerAI.onSetPowersLevelMaxFromSave(" + host.InAppIndex() + ", s:Power, s:Level)";
             }
         }
         EXPECT_EQ(host.StartTrace(), expected);
@@ -196,7 +230,7 @@ TEST(FreemiumEconomyStart, SelectedItemsUsedShownSavedAndFedBack) {
 // lowered stock: the save model finds it lowered when it synchronises the
 // stored settings, and answers the manager.
 TEST(FreemiumEconomyStart, TheSaveWritesTheLoweredStock) {
-    StartHost host;
+    MissionStartHost host;
     host.Start();
     host.flow.Attach("SaveAI");
     host.flow.Tick();
@@ -204,8 +238,8 @@ TEST(FreemiumEconomyStart, TheSaveWritesTheLoweredStock) {
     host.Select("sSelectedConsumable", "Consumable_BonusScore");
     std::vector<std::string> synchronised;
     host.flow.OverridePackage("peltoSave", "synchronize", [&](i32, const OVXX::AIVariable*, OVXX::AIVariable* r) {
-        synchronised.push_back(shop_fixtures::Describe(
-            peltoSave::getStoredNumber(peltoSave::getStoredDictionary(OVXX::S("InApp")), OVXX::S("Consumable_BonusScore"))));
+        synchronised.push_back(shop_fixtures::Describe(peltoSave::getStoredNumber(
+            peltoSave::getStoredDictionary(OVXX::S("InApp")), OVXX::S("Consumable_BonusScore"))));
         if (r == nullptr) {
             return 0;
         }
@@ -224,7 +258,7 @@ TEST(FreemiumEconomyStart, TheSaveWritesTheLoweredStock) {
 }
 
 TEST(FreemiumEconomyStart, ANumberSelectedIsReadAsItsText) {
-    StartHost host;
+    MissionStartHost host;
     host.Start();
     host.flow.OverridePackage("peltoSave", "getSessionString",
                               [](i32 count, const OVXX::AIVariable* a, OVXX::AIVariable* r) {
@@ -295,8 +329,8 @@ TEST(FreemiumEconomyStartGifts, PopupsStatisticsAndTheMenuRefresh) {
         return "pkg peltoBusiness.logEventForStat(s:GiftReceived, b:0, s:GiftName, " + name +
                ", s:ConsecutiveDay, n:4)";
     };
-    const std::vector<Arg> week = {Arg::Text("50"),        Arg::Text("Pack_Week3"),    Arg::Text("Pack_Last"),
-                                   Arg::Number(3),         Arg::Text("GiftManagerAI"), Arg::Text("tPackOfTheWeek")};
+    const std::vector<Arg> week = {Arg::Text("50"), Arg::Text("Pack_Week3"),    Arg::Text("Pack_Last"),
+                                   Arg::Number(3),  Arg::Text("GiftManagerAI"), Arg::Text("tPackOfTheWeek")};
     std::vector<Arg> noWeek = week;
     noWeek[0] = Arg::Text("Pack_Day");
     noWeek[1] = Arg::Nil();
@@ -332,7 +366,7 @@ TEST(FreemiumEconomyStartGifts, PopupsStatisticsAndTheMenuRefresh) {
         host.Clear();
         host.flow.Send(kManager, row.handler, row.arguments);
         host.flow.Flush();
-        EXPECT_EQ(Matching(host.flow.TraceTexts(), {"GenericPopupAI.", "MainMenuAI.", "pkg peltoBusiness."}),
+        EXPECT_EQ(EconomyStartLines(host.flow.TraceTexts(), {"GenericPopupAI.", "MainMenuAI.", "pkg peltoBusiness."}),
                   row.trace);
         EXPECT_EQ(host.Log({"[GIFT]"}), row.log.empty() ? Texts{} : Texts{"M " + row.log});
         // Presented only: the economy model credits gifts.

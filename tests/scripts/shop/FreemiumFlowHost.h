@@ -20,7 +20,7 @@ using freemium_test::Arg;
 using freemium_test::kManager;
 using freemium_test::Texts;
 
-struct Pack {
+struct ShelfPack {
     std::string id;
     std::string money;  // "Korvas" or "RealMoney"
     std::string cost;   // "" for the store
@@ -28,11 +28,11 @@ struct Pack {
 };
 
 // Shop ids from 60 in the order given.
-inline shop_fixtures::Catalogue CatalogueOf(const std::vector<Pack>& packs) {
+inline shop_fixtures::Catalogue CatalogueOf(const std::vector<ShelfPack>& packs) {
     std::vector<std::string> items;
     std::vector<std::string> descriptions;
     int shopId = 60;
-    for (const Pack& pack : packs) {
+    for (const ShelfPack& pack : packs) {
         items.push_back(shop_fixtures::ShopItem(std::to_string(shopId++), pack.id, pack.money, pack.cost));
         std::string content;
         if (pack.kind == "unlock") {
@@ -53,8 +53,7 @@ inline shop_fixtures::Catalogue CatalogueOf(const std::vector<Pack>& packs) {
 }
 
 // tCallerMenu: the menu to tell after a purchase.
-inline void SetCaller(unlock_all_test::UnlockAllHost& host, const char* model, const char* handler,
-                      const char* param) {
+inline void SetCaller(unlock_all_test::UnlockAllHost& host, const char* model, const char* handler, const char* param) {
     host.Run([&](FreemiumGameplayManagerAI& manager) {
         const OVXX::AIVariable caller = manager.GetVariable(OVXX::S("tCallerMenu"));
         OVXX::table.empty(caller);
@@ -64,11 +63,11 @@ inline void SetCaller(unlock_all_test::UnlockAllHost& host, const char* model, c
     });
 }
 
-class FlowHost : public unlock_all_test::UnlockAllHost {
+class FreemiumFlowHost : public unlock_all_test::UnlockAllHost {
 public:
     // Both models attached over the catalogue, the statistics traced, the
     // balance set; the log and trace start empty.
-    void StartWith(const std::vector<Pack>& packs, float balance) {
+    void StartWith(const std::vector<ShelfPack>& packs, float balance) {
         shop_fixtures::InstallCatalogue(flow, CatalogueOf(packs));
         shop_fixtures::InstallMarketDocuments(flow);
         Install();
@@ -79,7 +78,7 @@ public:
         flow.Flush();
         flow.TracePackage("peltoBusiness");
         // A level is set only above the one owned.
-        for (const Pack& pack : packs) {
+        for (const ShelfPack& pack : packs) {
             if (pack.kind == "set") {
                 Store(shop_fixtures::kItemsDictionary, "Level_" + pack.id, 1);
             }

@@ -14,45 +14,45 @@
 namespace {
 
 using freemium_flow_test::Arg;
-using freemium_flow_test::FlowHost;
+using freemium_flow_test::FreemiumFlowHost;
 using freemium_flow_test::kManager;
-using freemium_flow_test::Pack;
 using freemium_flow_test::SetCaller;
+using freemium_flow_test::ShelfPack;
 using freemium_flow_test::Texts;
 
-const std::vector<Pack> kResultPacks = {
+const std::vector<ShelfPack> kPurchaseResultPacks = {
     {"Pack_500", "Korvas", "500", "unlock"},
     {"Pack_Zero", "Korvas", "0", "unlock"},
     {"Korvas6000", "RealMoney", "", "money"},
 };
 
-std::string Stat(const std::string& arguments) {
+std::string ResultStat(const std::string& arguments) {
     return "pkg peltoBusiness.logEventForStat(" + arguments + ")";
 }
 
 // The progress part of the statistics: workers and last mission.
-std::string Progress(const char* workers = "n:0", const char* mission = "s:Mission00") {
+std::string ResultProgress(const char* workers = "n:0", const char* mission = "s:Mission00") {
     return std::string("s:TotalWorkersKilled, ") + workers + ", s:LastMissionAccomplished, " + mission;
 }
 
-std::string Spent(const char* pack, const char* percent, const char* page = "s:MenuArcanes") {
-    return Stat(std::string("s:UnlockPackWithPurchasedKorvas, b:0, s:MenuPage, ") + page + ", s:PackName, s:" + pack +
-                ", s:PercentageOfRealMoney, " + percent + ", " + Progress());
+std::string SpentWithBoughtKorvas(const char* pack, const char* percent, const char* page = "s:MenuArcanes") {
+    return ResultStat(std::string("s:UnlockPackWithPurchasedKorvas, b:0, s:MenuPage, ") + page +
+                      ", s:PackName, s:" + pack + ", s:PercentageOfRealMoney, " + percent + ", " + ResultProgress());
 }
 
-std::string Unlocked(const char* pack) {
-    return Stat(std::string("s:UnlockPack, b:0, s:MenuPage, s:MenuArcanes, s:PackName, s:") + pack + ", " +
-                Progress());
+std::string UnlockedWithEarnedKorvas(const char* pack) {
+    return ResultStat(std::string("s:UnlockPack, b:0, s:MenuPage, s:MenuArcanes, s:PackName, s:") + pack + ", " +
+                      ResultProgress());
 }
 
-constexpr const char* kCallerTold = "send u0 MainMenuAI.onProductPurchased(s:MenuArcanes)";
+constexpr const char* kResultCallerTold = "send u0 MainMenuAI.onProductPurchased(s:MenuArcanes)";
 
-std::string Challenge(const char* price) {
+std::string SerialSpender(const char* price) {
     return std::string("send u0 ChallengeAI.onUpdateChallenge(s:serialSpender, ") + price + ")";
 }
 
 // The caller, challenge and statistics lines of the trace.
-Texts ResultTrace(FlowHost& host) {
+Texts PurchaseResultTrace(FreemiumFlowHost& host) {
     Texts lines;
     for (const std::string& line : host.flow.TraceTexts()) {
         for (const char* prefix : {"send u0 MainMenuAI.", "send u0 ChallengeAI.", "pkg peltoBusiness."}) {
@@ -64,10 +64,10 @@ Texts ResultTrace(FlowHost& host) {
     return lines;
 }
 
-void SetFlags(FlowHost& host, const std::vector<bool>& flags) {
+void SetMissionFlags(FreemiumFlowHost& host, const std::vector<bool>& flags) {
     for (size_t i = 0; i < flags.size(); ++i) {
-        shop_fixtures::SetStoredBool(host.flow, "CampaignProgression",
-                                     "bMission0" + std::to_string(i + 1) + "Finished", flags[i]);
+        shop_fixtures::SetStoredBool(host.flow, "CampaignProgression", "bMission0" + std::to_string(i + 1) + "Finished",
+                                     flags[i]);
     }
 }
 
@@ -78,72 +78,123 @@ TEST(FreemiumPurchaseResults, OneTableOfPurchases) {
         const char* name;
         const char* pack;
         float korvasBought;
-        std::function<void(FlowHost&)> prepare;
+        std::function<void(FreemiumFlowHost&)> prepare;
         Texts trace;
         std::string boughtAfter;
     };
     const Row rows[] = {
-        {"a 500 pack with 200 bought", "Pack_500", 200, {},
-         {kCallerTold, Spent("Pack_500", "n:40"), Challenge("n:500")}, "n:0"},
-        {"with 800 bought", "Pack_500", 800, {}, {kCallerTold, Spent("Pack_500", "n:100"), Challenge("n:500")}, "n:300"},
-        {"with 0 bought", "Pack_500", 0, {}, {kCallerTold, Unlocked("Pack_500"), Challenge("n:500")}, "n:0"},
-        {"nothing stored", "Pack_500", kAbsent, {}, {kCallerTold, Unlocked("Pack_500"), Challenge("n:500")}, "nil"},
-        {"a negative count reads 0", "Pack_500", -50, {},
-         {kCallerTold, Unlocked("Pack_500"), Challenge("n:500")}, "n:-50"},
-        {"price 0 with 50 bought", "Pack_Zero", 50, {},
-         {kCallerTold, Spent("Pack_Zero", "n:100"), Challenge("n:0")}, "n:50"},
-        {"a money pack", "Korvas6000", 1000, {},
-         {kCallerTold,
-          Stat("s:UnlockKorvas, b:0, s:MenuPage, s:MenuArcanes, s:PackName, s:Korvas6000, " + Progress()),
-          Stat("s:KorvasEarned, b:0, s:Amount, s:7000, s:Source, s:Purchase, s:MissionName, s:None")},
+        {"a 500 pack with 200 bought",
+         "Pack_500",
+         200,
+         {},
+         {kResultCallerTold, SpentWithBoughtKorvas("Pack_500", "n:40"), SerialSpender("n:500")},
+         "n:0"},
+        {"with 800 bought",
+         "Pack_500",
+         800,
+         {},
+         {kResultCallerTold, SpentWithBoughtKorvas("Pack_500", "n:100"), SerialSpender("n:500")},
+         "n:300"},
+        {"with 0 bought",
+         "Pack_500",
+         0,
+         {},
+         {kResultCallerTold, UnlockedWithEarnedKorvas("Pack_500"), SerialSpender("n:500")},
+         "n:0"},
+        {"nothing stored",
+         "Pack_500",
+         kAbsent,
+         {},
+         {kResultCallerTold, UnlockedWithEarnedKorvas("Pack_500"), SerialSpender("n:500")},
+         "nil"},
+        {"a negative count reads 0",
+         "Pack_500",
+         -50,
+         {},
+         {kResultCallerTold, UnlockedWithEarnedKorvas("Pack_500"), SerialSpender("n:500")},
+         "n:-50"},
+        {"price 0 with 50 bought",
+         "Pack_Zero",
+         50,
+         {},
+         {kResultCallerTold, SpentWithBoughtKorvas("Pack_Zero", "n:100"), SerialSpender("n:0")},
+         "n:50"},
+        {"a money pack",
+         "Korvas6000",
+         1000,
+         {},
+         {kResultCallerTold,
+          ResultStat("s:UnlockKorvas, b:0, s:MenuPage, s:MenuArcanes, s:PackName, s:Korvas6000, " + ResultProgress()),
+          ResultStat("s:KorvasEarned, b:0, s:Amount, s:7000, s:Source, s:Purchase, s:MissionName, s:None")},
          "n:7000"},
-        {"a money pack over a count not finite", "Korvas6000", kNaN, {},
-         {kCallerTold,
-          Stat("s:UnlockKorvas, b:0, s:MenuPage, s:MenuArcanes, s:PackName, s:Korvas6000, " + Progress()),
-          Stat("s:KorvasEarned, b:0, s:Amount, s:6000, s:Source, s:Purchase, s:MissionName, s:None")},
+        {"a money pack over a count not finite",
+         "Korvas6000",
+         kNaN,
+         {},
+         {kResultCallerTold,
+          ResultStat("s:UnlockKorvas, b:0, s:MenuPage, s:MenuArcanes, s:PackName, s:Korvas6000, " + ResultProgress()),
+          ResultStat("s:KorvasEarned, b:0, s:Amount, s:6000, s:Source, s:Purchase, s:MissionName, s:None")},
          "n:6000"},
-        {"missions 1-5 finished, workers rounded down", "Pack_500", 0,
-         [](FlowHost& host) {
-             SetFlags(host, {true, true, true, true, true});
+        {"missions 1-5 finished, workers rounded down",
+         "Pack_500",
+         0,
+         [](FreemiumFlowHost& host) {
+             SetMissionFlags(host, {true, true, true, true, true});
              host.Store("GlobalStats", "nTotalWorkerKilled", 123456);
          },
-         {kCallerTold,
-          Stat("s:UnlockPack, b:0, s:MenuPage, s:MenuArcanes, s:PackName, s:Pack_500, " +
-               Progress("n:120000", "s:Mission05")),
-          Challenge("n:500")},
+         {kResultCallerTold,
+          ResultStat("s:UnlockPack, b:0, s:MenuPage, s:MenuArcanes, s:PackName, s:Pack_500, " +
+                     ResultProgress("n:120000", "s:Mission05")),
+          SerialSpender("n:500")},
          "n:0"},
-        {"missions 1-2 finished, 3 not", "Pack_500", 0, [](FlowHost& host) { SetFlags(host, {true, true, false}); },
-         {kCallerTold,
-          Stat("s:UnlockPack, b:0, s:MenuPage, s:MenuArcanes, s:PackName, s:Pack_500, " +
-               Progress("n:0", "s:Mission02")),
-          Challenge("n:500")},
+        {"missions 1-2 finished, 3 not",
+         "Pack_500",
+         0,
+         [](FreemiumFlowHost& host) {
+             SetMissionFlags(host, {true, true, false});
+         },
+         {kResultCallerTold,
+          ResultStat("s:UnlockPack, b:0, s:MenuPage, s:MenuArcanes, s:PackName, s:Pack_500, " +
+                     ResultProgress("n:0", "s:Mission02")),
+          SerialSpender("n:500")},
          "n:0"},
-        {"in the shop: its page", "Pack_500", 200,
-         [](FlowHost& host) {
+        {"in the shop: its page",
+         "Pack_500",
+         200,
+         [](FreemiumFlowHost& host) {
              host.flow.SetVar(kManager, "bIsShopOpen", Arg::Boolean(true));
              host.flow.AnswerVariable("HUDPeltoShopAI", "sCurrentHUD", Arg::Text("ShopItemListContainer"));
          },
-         {kCallerTold, Spent("Pack_500", "n:40", "s:ShopItemList"), Challenge("n:500")}, "n:0"},
-        {"on sale", "Pack_500", 200, [](FlowHost& host) { host.Promote("Pack_500", 800, true); },
-         {kCallerTold, Spent("Pack_500", "n:40"), Challenge("n:500"),
-          Stat("s:UnlockDiscountedPack, b:0, s:PackName, s:Pack_500, s:PromoType, s:Sale, "
-               "s:PurchasedKorvasUsedRatio, n:40, s:MenuName, s:MenuArcanes")},
+         {kResultCallerTold, SpentWithBoughtKorvas("Pack_500", "n:40", "s:ShopItemList"), SerialSpender("n:500")},
          "n:0"},
-        {"promoted", "Pack_500", 0, [](FlowHost& host) { host.Promote("Pack_500", 800, false); },
-         {kCallerTold, Unlocked("Pack_500"), Challenge("n:500"),
-          Stat("s:UnlockDiscountedPack, b:0, s:PackName, s:Pack_500, s:PromoType, s:Discount, "
-               "s:PurchasedKorvasUsedRatio, n:0, s:MenuName, s:MenuArcanes")},
+        {"on sale",
+         "Pack_500",
+         200,
+         [](FreemiumFlowHost& host) { host.Promote("Pack_500", 800, true); },
+         {kResultCallerTold, SpentWithBoughtKorvas("Pack_500", "n:40"), SerialSpender("n:500"),
+          ResultStat("s:UnlockDiscountedPack, b:0, s:PackName, s:Pack_500, s:PromoType, s:Sale, "
+                     "s:PurchasedKorvasUsedRatio, n:40, s:MenuName, s:MenuArcanes")},
          "n:0"},
-        {"following a suggestion", "Pack_500", 0,
-         [](FlowHost& host) { host.flow.SetVar(kManager, "bIsFollowingSuggestion", Arg::Boolean(true)); },
-         {kCallerTold, Unlocked("Pack_500"), Challenge("n:500"),
+        {"promoted",
+         "Pack_500",
+         0,
+         [](FreemiumFlowHost& host) { host.Promote("Pack_500", 800, false); },
+         {kResultCallerTold, UnlockedWithEarnedKorvas("Pack_500"), SerialSpender("n:500"),
+          ResultStat("s:UnlockDiscountedPack, b:0, s:PackName, s:Pack_500, s:PromoType, s:Discount, "
+                     "s:PurchasedKorvasUsedRatio, n:0, s:MenuName, s:MenuArcanes")},
+         "n:0"},
+        {"following a suggestion",
+         "Pack_500",
+         0,
+         [](FreemiumFlowHost& host) { host.flow.SetVar(kManager, "bIsFollowingSuggestion", Arg::Boolean(true)); },
+         {kResultCallerTold, UnlockedWithEarnedKorvas("Pack_500"), SerialSpender("n:500"),
           "pkg peltoBusiness.stopLogEventForStat(s:FollowSuggestion, s:EndState, s:Purchase Complete)"},
          "n:0"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        FlowHost host;
-        host.StartWith(kResultPacks, 1000);
+        FreemiumFlowHost host;
+        host.StartWith(kPurchaseResultPacks, 1000);
         SetCaller(host, "MainMenuAI", "onProductPurchased", "MenuArcanes");
         if (row.korvasBought != kAbsent) {
             host.Store("InApp", "KorvasBought", row.korvasBought);
@@ -153,7 +204,7 @@ TEST(FreemiumPurchaseResults, OneTableOfPurchases) {
         }
         host.Clear();
         host.Deliver("onProductPurchased", {Arg::Text(row.pack), Arg::Boolean(true)});
-        EXPECT_EQ(ResultTrace(host), row.trace);
+        EXPECT_EQ(PurchaseResultTrace(host), row.trace);
         EXPECT_EQ(host.Stored("InApp", "KorvasBought"), row.boughtAfter);
         EXPECT_EQ(host.Var(kManager, "bIsFollowingSuggestion"), "b:0");
         // Statistics only: the balance is the economy model's.
@@ -162,8 +213,8 @@ TEST(FreemiumPurchaseResults, OneTableOfPurchases) {
 }
 
 TEST(FreemiumPurchaseResults, AFailedOrNamelessPurchaseChangesNothing) {
-    FlowHost host;
-    host.StartWith(kResultPacks, 1000);
+    FreemiumFlowHost host;
+    host.StartWith(kPurchaseResultPacks, 1000);
     SetCaller(host, "MainMenuAI", "onProductPurchased", "MenuArcanes");
     host.Store("InApp", "KorvasBought", 200);
     host.flow.SetVar(kManager, "bIsFollowingSuggestion", Arg::Boolean(true));
@@ -174,7 +225,7 @@ TEST(FreemiumPurchaseResults, AFailedOrNamelessPurchaseChangesNothing) {
     for (const Arg& pack : {Arg::Text(""), Arg::Nil()}) {
         host.Deliver("onProductPurchased", {pack, Arg::Boolean(true)});
     }
-    EXPECT_EQ(ResultTrace(host), Texts{});
+    EXPECT_EQ(PurchaseResultTrace(host), Texts{});
     EXPECT_EQ(host.Log({"[FreemiumGameplayManagerAI"}).size(), 1u);
     EXPECT_EQ(host.Stored("InApp", "KorvasBought"), "n:200");
     EXPECT_EQ(host.Var(kManager, "bIsFollowingSuggestion"), "b:1");
@@ -215,21 +266,23 @@ TEST(FreemiumPurchaseResults, ABasketTellsTheCallerOnceOnTheFinishedCall) {
     }
     Texts lines;
     for (const std::string& line : host.flow.TraceTexts()) {
-        for (const char* prefix : {"send u0 MainMenuAI.", "send u0 ChallengeAI.", "pkg peltoBusiness.logEventForStat"}) {
+        for (const char* prefix :
+             {"send u0 MainMenuAI.", "send u0 ChallengeAI.", "pkg peltoBusiness.logEventForStat"}) {
             if (line.rfind(prefix, 0) == 0) {
                 lines.push_back(line.substr(0, line.find(", s:MenuPage")));
             }
         }
     }
-    EXPECT_EQ(lines, (Texts{Challenge("n:600"), Challenge("n:300"), Challenge("n:100"),
+    EXPECT_EQ(lines, (Texts{SerialSpender("n:600"), SerialSpender("n:300"), SerialSpender("n:100"),
                             "send u0 MainMenuAI.onProductPurchased(s:MenuLock)",
                             "pkg peltoBusiness.logEventForStat(s:UnlockAll, b:0"}));
     // The level is bought whole: the menu is complete.
     EXPECT_EQ(host.Records()[2], "b:1");
     const std::string tag = "M [FreemiumGameplayManagerAI : onBasketPurchased] ";
-    EXPECT_EQ(host.Log({"[FreemiumGameplayManagerAI : onBasketPurchased]"}),
-              (Texts{tag + "bought one item of the basket : Pack_L600", tag + "bought one item of the basket : Pack_L300",
-                     tag + "bought one item of the basket : Pack_L100", tag + "has finish buy basket!"}));
+    EXPECT_EQ(
+        host.Log({"[FreemiumGameplayManagerAI : onBasketPurchased]"}),
+        (Texts{tag + "bought one item of the basket : Pack_L600", tag + "bought one item of the basket : Pack_L300",
+               tag + "bought one item of the basket : Pack_L100", tag + "has finish buy basket!"}));
     // The korvas bought are not counted for basket packs.
     EXPECT_EQ(host.Stored("InApp", "KorvasBought"), "nil");
 }
@@ -246,8 +299,9 @@ TEST(FreemiumPurchaseResults, ABasketNotBoughtStillEndsWithTheCaller) {
     EXPECT_EQ(host.Sent("send u0 ChallengeAI."), Texts{});
     EXPECT_EQ(host.Sent("send u0 MainMenuAI."), (Texts{"send u0 MainMenuAI.onProductPurchased(s:MenuLock)"}));
     EXPECT_EQ(host.Records(), before);
-    EXPECT_EQ(host.Log({"[FreemiumGameplayManagerAI : onBasketPurchased] all"}),
-              (Texts{"M [FreemiumGameplayManagerAI : onBasketPurchased] all pack of the basket have not been bought "}));
+    EXPECT_EQ(
+        host.Log({"[FreemiumGameplayManagerAI : onBasketPurchased] all"}),
+        (Texts{"M [FreemiumGameplayManagerAI : onBasketPurchased] all pack of the basket have not been bought "}));
 }
 
 }  // namespace

@@ -12,13 +12,13 @@
 namespace {
 
 using freemium_flow_test::Arg;
-using freemium_flow_test::FlowHost;
+using freemium_flow_test::FreemiumFlowHost;
 using freemium_flow_test::kManager;
-using freemium_flow_test::Pack;
+using freemium_flow_test::ShelfPack;
 using freemium_flow_test::Texts;
 
 // 300 unlocks, 450 sets a level, 200 and 600 add stock; three store packs.
-const std::vector<Pack> kShelf = {
+const std::vector<ShelfPack> kRecommendationShelf = {
     {"Pack_Unlock300", "Korvas", "300", "unlock"}, {"Pack_Set450", "Korvas", "450", "set"},
     {"Pack_Add200", "Korvas", "200", "add"},       {"Pack_Add600", "Korvas", "600", "add"},
     {"Korvas1000", "RealMoney", "", "money"},      {"Korvas6000", "RealMoney", "", "money"},
@@ -39,11 +39,11 @@ protected:
     }
     Texts EconomyBuyable() { return host.flow.Keys(shop_fixtures::kModel, "htPackBuyableWithMoneyResult"); }
 
-    FlowHost host;
+    FreemiumFlowHost host;
 };
 
 TEST_F(FreemiumRecommendedPack, DearestAffordableUnlocksThenAdds) {
-    host.StartWith(kShelf, 500);
+    host.StartWith(kRecommendationShelf, 500);
     Compute();
     EXPECT_EQ(Set(), (Texts{"s:Pack_Set450", "s:Pack_Unlock300", "s:Pack_Add200"}));
     // The chosen packs left the economy model's own result: 600 was never
@@ -59,7 +59,7 @@ TEST_F(FreemiumRecommendedPack, DearestAffordableUnlocksThenAdds) {
 }
 
 TEST_F(FreemiumRecommendedPack, CompletedWithStorePacksInRandomOrder) {
-    host.StartWith(kShelf, 250);
+    host.StartWith(kRecommendationShelf, 250);
     // Store packs in key order: Korvas1000, Korvas6000, Pack_Store.
     Compute({2.5f, 0.7f});
     EXPECT_EQ(Set(), (Texts{"s:Pack_Add200", "s:Pack_Store", "s:Korvas1000"}));
@@ -73,7 +73,7 @@ TEST_F(FreemiumRecommendedPack, CompletedWithStorePacksInRandomOrder) {
 }
 
 TEST_F(FreemiumRecommendedPack, PromotedPacksOnlyAtMostThree) {
-    host.StartWith(kShelf, 500);
+    host.StartWith(kRecommendationShelf, 500);
     for (const char* pack : {"Korvas1000", "Pack_Add200", "Pack_Add600", "Pack_Set450", "Pack_Unlock300"}) {
         host.Promote(pack, 100, false);
     }
@@ -86,7 +86,7 @@ TEST_F(FreemiumRecommendedPack, PromotedPacksOnlyAtMostThree) {
 }
 
 TEST_F(FreemiumRecommendedPack, APromotedPackNotBuyableLeavesTheSetEmpty) {
-    host.StartWith(kShelf, 500);
+    host.StartWith(kRecommendationShelf, 500);
     Compute();
     ASSERT_EQ(Set().size(), 3u);
     host.Promote("Korvas1000", 0, true);
@@ -96,8 +96,8 @@ TEST_F(FreemiumRecommendedPack, APromotedPackNotBuyableLeavesTheSetEmpty) {
 }
 
 TEST_F(FreemiumRecommendedPack, EqualPricesFollowTheCoinFlip) {
-    const std::vector<Pack> twins = {{"Pack_TwinA", "Korvas", "300", "unlock"},
-                                     {"Pack_TwinB", "Korvas", "300", "unlock"}};
+    const std::vector<ShelfPack> twins = {{"Pack_TwinA", "Korvas", "300", "unlock"},
+                                          {"Pack_TwinB", "Korvas", "300", "unlock"}};
     host.StartWith(twins, 500);
     Compute({80.0f});
     EXPECT_EQ(Set(), (Texts{"s:Pack_TwinB", "s:Pack_TwinA"}));
@@ -106,7 +106,7 @@ TEST_F(FreemiumRecommendedPack, EqualPricesFollowTheCoinFlip) {
 }
 
 TEST_F(FreemiumRecommendedPack, PickReadsTheFirstItemsAction) {
-    host.StartWith(kShelf, 500);
+    host.StartWith(kRecommendationShelf, 500);
     host.Clear();
     OVXX::AIResults<2> unlock{};
     OVXX::AIResults<2> add{};
@@ -129,7 +129,7 @@ TEST_F(FreemiumRecommendedPack, PickReadsTheFirstItemsAction) {
 }
 
 TEST_F(FreemiumRecommendedPack, EveryTriggerRecomputes) {
-    host.StartWith(kShelf, 500);
+    host.StartWith(kRecommendationShelf, 500);
     Compute();
     EXPECT_EQ(host.Log({"Recompute"}), (Texts{"M Recompute Recommanded Pack Set after bought pack Pack_X: true"}));
 
@@ -138,7 +138,8 @@ TEST_F(FreemiumRecommendedPack, EveryTriggerRecomputes) {
     host.SetBalance(250);
     host.flow.QueueRandom({});
     host.Deliver("onComputeRecommandedPack", {Arg::Text("Daily Gift")});
-    EXPECT_EQ(host.Log({"Recompute"}), (Texts{"M Recompute Recommanded Pack Set after bought pack Daily Gift: nil"}));
+    EXPECT_EQ(host.Log({"Recompute"}),
+              (Texts{"M Recompute Recommanded Pack Set after bought pack Daily Gift: nil"}));
     EXPECT_EQ(Set(), (Texts{"s:Pack_Add200", "s:Korvas1000", "s:Korvas6000"}));
 
     // The saved data ready.
