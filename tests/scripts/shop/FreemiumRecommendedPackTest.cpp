@@ -169,3 +169,21 @@ TEST(FreemiumRecommendedPackAlone, NoEconomyModelGivesAnEmptySet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hostile arguments to every handler with the economy model attached and
+// packs promoted: the draws and removals stay inside their tables.
+TEST(FreemiumRecommendedPackSweep, EveryHandlerBesideTheEconomyModel) {
+    FreemiumFlowHost host;
+    host.StartWith(kRecommendationShelf, 500);
+    host.Promote("Pack_Add200", 200, true);
+    host.Promote("Korvas1000", 0, false);
+    host.flow.QueueRandom({});
+    host.flow.SweepHandlers(kManager, FreemiumGameplayManagerAI::GetHandlers());
+    host.flow.ExpectSoundAfterSweep(kManager);
+    host.Deliver("onComputeRecommandedPack", {Arg::Text("Pack_X"), Arg::Boolean(true)});
+    EXPECT_EQ(host.Items(kManager, "tRecommandedPackSet"), (Texts{"s:Pack_Add200"}));
+}
+
+}  // namespace
