@@ -138,8 +138,7 @@ TEST_F(FreemiumRecommendedPack, EveryTriggerRecomputes) {
     host.SetBalance(250);
     host.flow.QueueRandom({});
     host.Deliver("onComputeRecommandedPack", {Arg::Text("Daily Gift")});
-    EXPECT_EQ(host.Log({"Recompute"}),
-              (Texts{"M Recompute Recommanded Pack Set after bought pack Daily Gift: nil"}));
+    EXPECT_EQ(host.Log({"Recompute"}), (Texts{"M Recompute Recommanded Pack Set after bought pack Daily Gift: nil"}));
     EXPECT_EQ(Set(), (Texts{"s:Pack_Add200", "s:Korvas1000", "s:Korvas6000"}));
 
     // The saved data ready.
