@@ -1,6 +1,7 @@
 #include "menu/GiftManagerAI.h"
 
 #include "EngineCore/OVXX/CompiledModels.h"
+#include "ModelHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::S;
@@ -28,8 +29,16 @@ const OVXX::HandlerDescriptor* GiftManagerAI::GetHandlers() {
 }
 
 const OVXX::VariableDescriptor* GiftManagerAI::GetVariables() {
-    // tPackOfTheWeek: the daily gift calendar, one pack name per day.
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{"tPackOfTheWeek", 4}, {"", 0}};
+    using namespace model_helpers;
+    // sPackName: the daily gift's pack; sLastDayGift: the last day's gift;
+    // tPackOfTheWeek: the daily gift calendar, one pack name per day;
+    // nNumberOfConsecutiveConnection: the player's consecutive days of
+    // connection, which the economy manager reports with its gifts.
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"sPackName", kString},
+                                                              {"sLastDayGift", kString},
+                                                              {"tPackOfTheWeek", kTable},
+                                                              {"nNumberOfConsecutiveConnection", kNumber},
+                                                              {"", 0}};
     return kVariables;
 }
 

@@ -3,7 +3,9 @@
 // GiftManagerAI: the advertisers' gifts. For now it only keeps whether the
 // menus listen for gains (state AdvertiserListener) or not (idle), and logs
 // the events it is sent; the daily gift and the advertiser menu are logged
-// only.
+// only. Its variables name the daily gift (sPackName, sLastDayGift, the
+// week's calendar tPackOfTheWeek) and count the consecutive days of
+// connection, which the economy manager reads for its statistics.
 
 #include "SDK/OVXXSDK.h"
 

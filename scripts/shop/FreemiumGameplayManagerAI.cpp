@@ -7,7 +7,9 @@
 // [SECTION] Faith formula and credit
 // [SECTION] Unlock-all offers
 // [SECTION] Purchase requests and the shop
-// [SECTION] Handlers still empty
+// [SECTION] Purchase results
+// [SECTION] Recommended pack
+// [SECTION] Economy start, gifts and saving
 
 #include "shop/FreemiumGameplayManagerAI.h"
 
@@ -25,6 +27,7 @@ using freemium::ChildNamed;
 using freemium::Join;
 using freemium::NumberOr0;
 using shop_helpers::At;
+using shop_helpers::Size;
 using model_helpers::Arg;
 using OVXX::AIVariable;
 using OVXX::application;
@@ -374,8 +377,6 @@ void FreemiumGameplayManagerAI::creditFaithEarned() {
     computeRecommandedPackSet();
 }
 
-void FreemiumGameplayManagerAI::computeRecommandedPackSet() {}
-
 // [SECTION] Unlock-all offers
 
 namespace {
@@ -413,6 +414,42 @@ std::string TwoDigits(int value) {
 
 AIVariable Text(const std::string& text) {
     return OVXX::AIVariable::Concat(S(""), S(text.c_str()));
+}
+
+// The player's progress as the purchase statistics report it.
+struct PlayerProgress {
+    float workers = 0.0f;    // workers killed, down to a multiple of 10000
+    AIVariable lastMission;  // "MissionNN", the last campaign mission finished
+};
+
+PlayerProgress ProgressForStatistics() {
+    PlayerProgress progress;
+    const float killed =
+        peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("GlobalStats")), S("nTotalWorkerKilled"))
+            .ToNumber();
+    progress.workers = killed - OVXX::math.mod(N(killed), N(10000.0f)).ToNumber();
+    // The flags run from mission 01 up to the first without an entry; the
+    // last true one below it is the mission.
+    const AIVariable campaign = peltoSave::getStoredDictionary(S("CampaignProgression"));
+    auto finished = [&](int mission) {
+        return peltoSave::getStoredBool(campaign, Text("bMission" + TwoDigits(mission) + "Finished"));
+    };
+    int i = 1;
+    while (i < 100 && finished(i).type != AIVariable::kTypeNil) {
+        ++i;
+    }
+    int n = i - 1;
+    while (n > 0 && !finished(n).IsTrue()) {
+        --n;
+    }
+    progress.lastMission = Text("Mission" + TwoDigits(n));
+    return progress;
+}
+
+// "KorvasBought" of "InApp": 0 when absent, negative or not finite.
+float KorvasBought(const AIVariable& inApp) {
+    const float bought = peltoSave::getStoredNumber(inApp, S("KorvasBought")).ToNumber();
+    return freemium::IsAmount(bought) ? bought : 0.0f;
 }
 
 }  // namespace
@@ -738,25 +775,11 @@ void FreemiumGameplayManagerAI::applyUnlockAllBasket(const AIVariable& bBought, 
     }
 
     // Statistics, after every finished basket.
-    const float killed =
-        peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("GlobalStats")), S("nTotalWorkerKilled"))
-            .ToNumber();
-    const float workers = killed - OVXX::math.mod(N(killed), N(10000.0f)).ToNumber();
-    const AIVariable campaign = peltoSave::getStoredDictionary(S("CampaignProgression"));
-    auto finished = [&](int mission) {
-        return peltoSave::getStoredBool(campaign, Text("bMission" + TwoDigits(mission) + "Finished"));
-    };
-    int i = 1;
-    while (i < 100 && finished(i).type != AIVariable::kTypeNil) {
-        ++i;
-    }
-    int n = i - 1;
-    while (n > 0 && !finished(n).IsTrue()) {
-        --n;
-    }
-    const AIVariable lastMission = Text("Mission" + TwoDigits(n));
+    const PlayerProgress progress = ProgressForStatistics();
+    const float workers = progress.workers;
+    const AIVariable lastMission = progress.lastMission;
     const AIVariable inApp = peltoSave::getStoredDictionary(S("InApp"));
-    const float bought = peltoSave::getStoredNumber(inApp, S("KorvasBought")).ToNumber();
+    const float bought = KorvasBought(inApp);
     const AIVariable priceText = Text(WholeText(price));
     const AIVariable levelText = Text(WholeText(k));
     if (bought > 0.0f) {
@@ -1162,35 +1185,417 @@ void FreemiumGameplayManagerAI::buyUnlockAllBasket() {
     user.sendEvent(hUser, S("InAppManagerAI"), S("onBuyBasket"));
 }
 
-// [SECTION] Handlers still empty
+
+// [SECTION] Purchase results
+
+namespace {
+
+constexpr const char* kManagerName = "FreemiumGameplayManagerAI";
+
+// A value as the log lines show it: booleans "true" or "false", nil "nil".
+AIVariable Shown(const AIVariable& value) {
+    if (value.type == AIVariable::kTypeBoolean) {
+        return S(value.IsTrue() ? "true" : "false");
+    }
+    return value.type == AIVariable::kTypeNil ? S("nil") : value;
+}
+
+bool IsNonEmptyText(const AIVariable& value) {
+    return IsText(value) && !(value == "");
+}
+
+AIVariable EconomyVariable(const AIVariable& hUser, const char* name) {
+    return user.getAIVariable(hUser, S("InAppManagerAI"), S(name));
+}
+
+bool MapHas(const AIVariable& map, const AIVariable& key) {
+    return map.type != AIVariable::kTypeNil && hashtable.contains(map, key).IsTrue();
+}
+
+}  // namespace
+
+AIVariable FreemiumGameplayManagerAI::tellCaller() {
+    const AIVariable caller = Var("tCallerMenu");
+    const AIVariable model = At(caller, 0.0f);
+    const AIVariable handler = At(caller, 1.0f);
+    const AIVariable param = At(caller, 2.0f);
+    if (IsNonEmptyText(model) && IsNonEmptyText(handler)) {
+        user.sendEvent(GetLinkedUser(), model, handler, param);
+    }
+    return param;
+}
+
+AIVariable FreemiumGameplayManagerAI::purchaseMenuPage(const AIVariable& sCallerParam) {
+    if (!Var("bIsShopOpen").IsTrue()) {
+        return sCallerParam;
+    }
+    const AIVariable page = user.getAIVariable(GetLinkedUser(), S("HUDPeltoShopAI"), S("sCurrentHUD"));
+    return IsText(page) ? string.replace(page, S("Container"), S("")) : S("");
+}
+
+void FreemiumGameplayManagerAI::reportKorvasPurchase(const AIVariable& sPack, float nPrice,
+                                                     const AIVariable& sMenuPage) {
+    const AIVariable inApp = peltoSave::getStoredDictionary(S("InApp"));
+    const float bought = KorvasBought(inApp);
+    const PlayerProgress progress = ProgressForStatistics();
+    float percent = 0.0f;
+    if (bought > 0.0f) {
+        float rest = bought - nPrice;
+        percent = 100.0f;
+        if (rest < 0.0f) {
+            rest = 0.0f;
+            percent = bought / nPrice * 100.0f;
+        }
+        peltoBusiness::logEventForStat(S("UnlockPackWithPurchasedKorvas"), B(false), S("MenuPage"), sMenuPage,
+                                       S("PackName"), sPack, S("PercentageOfRealMoney"), N(percent),
+                                       S("TotalWorkersKilled"), N(progress.workers), S("LastMissionAccomplished"),
+                                       progress.lastMission);
+        peltoSave::setStoredNumber(inApp, S("KorvasBought"), N(rest));
+    } else {
+        peltoBusiness::logEventForStat(S("UnlockPack"), B(false), S("MenuPage"), sMenuPage, S("PackName"), sPack,
+                                       S("TotalWorkersKilled"), N(progress.workers), S("LastMissionAccomplished"),
+                                       progress.lastMission);
+    }
+    const AIVariable hUser = GetLinkedUser();
+    user.sendEvent(hUser, S("ChallengeAI"), S("onUpdateChallenge"), S("serialSpender"), N(nPrice));
+    if (MapHas(EconomyVariable(hUser, "htPackSoldedOrPromoted"), sPack)) {
+        const AIVariable promo = MapHas(EconomyVariable(hUser, "htPackOnSale"), sPack) ? S("Sale") : S("Discount");
+        peltoBusiness::logEventForStat(S("UnlockDiscountedPack"), B(false), S("PackName"), sPack, S("PromoType"),
+                                       promo, S("PurchasedKorvasUsedRatio"), N(percent), S("MenuName"), sMenuPage);
+    }
+}
+
+void FreemiumGameplayManagerAI::reportMoneyPurchase(const AIVariable& sPack, const AIVariable& sMenuPage) {
+    const PlayerProgress progress = ProgressForStatistics();
+    peltoBusiness::logEventForStat(S("UnlockKorvas"), B(false), S("MenuPage"), sMenuPage, S("PackName"), sPack,
+                                   S("TotalWorkersKilled"), N(progress.workers), S("LastMissionAccomplished"),
+                                   progress.lastMission);
+    const AIVariable inApp = peltoSave::getStoredDictionary(S("InApp"));
+    // A name without a sound number adds nothing.
+    float amount = NumberOr0(string.replace(sPack, S("Korvas"), S("")));
+    if (amount < 0.0f) {
+        amount = 0.0f;
+    }
+    const float bought = KorvasBought(inApp) + amount;
+    // The total bought so far, not the pack's amount.
+    peltoBusiness::logEventForStat(S("KorvasEarned"), B(false), S("Amount"), Join(N(bought)), S("Source"),
+                                   S("Purchase"), S("MissionName"), S("None"));
+    peltoSave::setStoredNumber(inApp, S("KorvasBought"), N(bought));
+}
+
+int FreemiumGameplayManagerAI::onProductPurchased(int argumentCount, const AIVariable* arguments) {
+    const AIVariable pack = Arg(argumentCount, arguments, 0);
+    if (!Arg(argumentCount, arguments, 1).IsTrue()) {
+        OVXX::log.message(Join(S("[FreemiumGameplayManagerAI : onProductPurchased] "), pack, S(" hasn't been bought ")));
+        return 0;
+    }
+    if (!IsNonEmptyText(pack)) {
+        return 0;
+    }
+    applyUnlockAllPackBought(pack);
+    const AIVariable param = tellCaller();
+    if (IsNonEmptyText(param)) {
+        refreshUnlockAllBar(param);
+    }
+    const AIVariable page = purchaseMenuPage(param);
+    const auto price = PeltoShop::getPackPrice(pack);
+    if (Contains(price[1], "Korvas")) {
+        reportKorvasPurchase(pack, price[0].ToNumber(), page);
+    } else {
+        reportMoneyPurchase(pack, page);
+    }
+    if (Var("bIsFollowingSuggestion").IsTrue()) {
+        peltoBusiness::stopLogEventForStat(S("FollowSuggestion"), S("EndState"), S("Purchase Complete"));
+        Set("bIsFollowingSuggestion", B(false));
+    }
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onBasketPurchased(int argumentCount, const AIVariable* arguments) {
+    const AIVariable pack = Arg(argumentCount, arguments, 0);
+    const AIVariable bought = Arg(argumentCount, arguments, 1);
+    const char* tag = "[FreemiumGameplayManagerAI : onBasketPurchased] ";
+    OVXX::log.message(Join(S(tag), S("bought one item of the basket : "), pack));
+    if (bought.IsTrue()) {
+        user.sendEvent(GetLinkedUser(), S("ChallengeAI"), S("onUpdateChallenge"), S("serialSpender"),
+                       PeltoShop::getPackPrice(pack)[0]);
+    } else {
+        OVXX::log.message(Join(S(tag), S("all pack of the basket have not been bought ")));
+    }
+    if (!Arg(argumentCount, arguments, 2).IsTrue()) {
+        return 0;
+    }
+    OVXX::log.message(Join(S(tag), S("has finish buy basket!")));
+    const AIVariable param = tellCaller();
+    if (IsNonEmptyText(param)) {
+        applyUnlockAllBasket(bought, Var("sCurrentBasketName"));
+        refreshUnlockAllBar(param);
+    }
+    return 0;
+}
+
+// [SECTION] Recommended pack
+
+namespace {
+
+// A uniform index below size, as floor(random in [0, size - 0.000001)),
+// kept inside the bounds whatever the random source answers.
+float RandomIndex(float size) {
+    const float drawn = OVXX::math.floor(OVXX::math.random(N(0.0f), N(size - 0.000001f))).ToNumber();
+    if (!(drawn >= 0.0f)) {
+        return 0.0f;
+    }
+    return drawn > size - 1.0f ? size - 1.0f : drawn;
+}
+
+float MapSize(const AIVariable& map) {
+    return map.type == AIVariable::kTypeNil ? 0.0f : hashtable.getSize(map).ToNumber();
+}
+
+}  // namespace
+
+OVXX::AIResults<2> FreemiumGameplayManagerAI::pickRecommandedPack(const AIVariable& htBuyable, bool bAddKind,
+                                                                 const AIVariable& nMoney) {
+    OVXX::AIResults<2> best{};
+    best[0] = S("");
+    best[1] = N(0.0f);
+    const float size = MapSize(htBuyable);
+    for (float i = 0.0f; i < size; i += 1.0f) {
+        const AIVariable pack = hashtable.getKeyAt(htBuyable, N(i));
+        const AIVariable price = hashtable.getAt(htBuyable, N(i));
+        if (price.type != AIVariable::kTypeNumber || nMoney.type != AIVariable::kTypeNumber ||
+            !(price.GetNumber() <= nMoney.GetNumber())) {
+            continue;
+        }
+        const AIVariable action = OVXX::InvokePlugin<3>(PeltoShop::getPackItemInfoAtFn, pack, N(0.0f))[1];
+        const bool add = IsText(action) && action == "add";
+        if (add != bAddKind) {
+            continue;
+        }
+        const float bestPrice = best[1].ToNumber();
+        // Equal prices: a coin flip, the first candidate at 0 too.
+        if (price.GetNumber() > bestPrice ||
+            (price.GetNumber() == bestPrice && OVXX::math.random(N(1.0f), N(100.0f)).ToNumber() > 50.0f)) {
+            best[0] = pack;
+            best[1] = price;
+        }
+    }
+    return best;
+}
+
+void FreemiumGameplayManagerAI::computeRecommandedPackSet() {
+    const AIVariable hUser = GetLinkedUser();
+    user.sendEventImmediate(hUser, S("InAppManagerAI"), S("onComputePackBuyableWithMoney"), S("Korvas"), B(true));
+    // The economy model's own hashtable: the removals below change it.
+    const AIVariable buyable = EconomyVariable(hUser, "htPackBuyableWithMoneyResult");
+    const AIVariable set = Var("tRecommandedPackSet");
+    table.empty(set);
+    const AIVariable money = peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("InApp")), S("Korvas"));
+    float count = 0.0f;
+
+    // Promoted packs: when there are any, the set holds only those.
+    const AIVariable promoted = EconomyVariable(hUser, "htPackSoldedOrPromoted");
+    const AIVariable promo = hashtable.create();
+    for (float i = 0.0f; i < MapSize(promoted); i += 1.0f) {
+        hashtable.add(promo, hashtable.getKeyAt(promoted, N(i)), hashtable.getAt(promoted, N(i)));
+    }
+    if (MapSize(promo) > 0.0f) {
+        while (count < 3.0f && MapSize(promo) > 0.0f) {
+            const AIVariable pack = hashtable.getKeyAt(promo, N(RandomIndex(MapSize(promo))));
+            if (MapHas(buyable, pack)) {
+                table.add(set, pack);
+                count += 1.0f;
+            }
+            hashtable.remove(promo, pack);
+        }
+        return;
+    }
+
+    // Two that unlock or set items, then those that add items.
+    for (const bool add : {false, true}) {
+        const float limit = add ? 3.0f : 2.0f;
+        while (count < limit) {
+            const AIVariable pack = pickRecommandedPack(buyable, add, money)[0];
+            if (!IsNonEmptyText(pack)) {
+                break;
+            }
+            hashtable.remove(buyable, pack);
+            table.add(set, pack);
+            count += 1.0f;
+        }
+    }
+
+    // Completed with real-money packs, in random order.
+    if (count < 3.0f && buyable.type != AIVariable::kTypeNil) {
+        hashtable.empty(buyable);
+        user.sendEventImmediate(hUser, S("InAppManagerAI"), S("onComputePackBuyableWithMoney"), S("RealMoney"));
+        const AIVariable store = EconomyVariable(hUser, "htPackBuyableWithMoneyResult");
+        while (count < 3.0f && MapSize(store) > 0.0f) {
+            const AIVariable pack = hashtable.getKeyAt(store, N(RandomIndex(MapSize(store))));
+            hashtable.remove(store, pack);
+            table.add(set, pack);
+            count += 1.0f;
+        }
+    }
+}
+
+int FreemiumGameplayManagerAI::onSaveHasBeenInit(int, const AIVariable*) {
+    computeRecommandedPackSet();
+    return 0;
+}
+
+int FreemiumGameplayManagerAI::onComputeRecommandedPack(int argumentCount, const AIVariable* arguments) {
+    OVXX::log.message(Join(S("Recompute Recommanded Pack Set after bought pack "),
+                           Shown(Arg(argumentCount, arguments, 0)), S(": "), Shown(Arg(argumentCount, arguments, 1))));
+    computeRecommandedPackSet();
+    return 0;
+}
+
+// A new draw at each call: two reads of one set may differ.
+int FreemiumGameplayManagerAI::onGetRecommandedPack(int, const AIVariable*) {
+    const AIVariable set = Var("tRecommandedPackSet");
+    const float size = Size(set);
+    Set("sRecommandedPack", size > 0.0f ? At(set, RandomIndex(size)) : S(""));
+    return 0;
+}
+
+// [SECTION] Economy start, gifts and saving
+
+namespace {
+
+// The session's selection as a name: a number as its text; nil, false
+// and other values as "".
+AIVariable SelectionName(const AIVariable& value) {
+    if (value.type == AIVariable::kTypeString) {
+        return value;
+    }
+    return value.type == AIVariable::kTypeNumber ? Join(value) : S("");
+}
+
+// Retries of the save after items were used, over the instance's life.
+constexpr float kUsedItemSaveRetries = 5.0f;
+
+}  // namespace
 
 int FreemiumGameplayManagerAI::onInit(int, const AIVariable*) {
+    const AIVariable first = FirstUser();
+    const AIVariable self = S(kManagerName);
+    user.sendEvent(first, S("StartMenuAI"), S("onRegisterListenerSaveHasBeenInit"), self, S("onSaveHasBeenInit"));
+    // In this order: the economy model calls its listeners in the order of
+    // registration.
+    user.sendEvent(first, S("InAppManagerAI"), S("onRegisterProductBoughtListener"), self,
+                   S("onComputeRecommandedPack"));
+    user.sendEvent(first, S("InAppManagerAI"), S("onRegisterProductBoughtListener"), self, S("onProductPurchased"));
+    user.sendEvent(first, S("InAppManagerAI"), S("onRegisterBasketBoughtListener"), self, S("onBasketPurchased"));
+    user.sendEvent(first, S("InAppManagerAI"), S("onSetGameVersion"), korvaConstants::getVersion());
     return 0;
 }
+
 int FreemiumGameplayManagerAI::onStart(int, const AIVariable*) {
+    const AIVariable player =
+        peltoSave::getSessionDictionary(S("Player1"), peltoSave::getSessionDictionary(S("LevelVariables")));
+    const AIVariable passiveKey = S("sSelectedPassivePower");
+    const AIVariable consumableKey = S("sSelectedConsumable");
+    AIVariable passive = SelectionName(peltoSave::getSessionString(player, passiveKey));
+    AIVariable consumable = SelectionName(peltoSave::getSessionString(player, consumableKey));
+    const AIVariable first = FirstUser();
+    // At once: the record of used items is complete before it is read.
+    for (const AIVariable& item : {passive, consumable}) {
+        if (IsNonEmptyText(item)) {
+            user.sendEventImmediate(first, S("UsableItemsManagerAI"), S("onUseItem"), item);
+        }
+    }
+    const AIVariable inApp = peltoSave::getStoredDictionary(S("InApp"));
+    const AIVariable hScene = user.getScene(first);
+    const AIVariable hPlayer = OVXX::scene.getTaggedObject(hScene, S("Player1"));
+    const AIVariable hSceneManager = OVXX::scene.getTaggedObject(hScene, S("SceneManager"));
+    OVXX::object.sendEvent(hPlayer, S("PowerManagerAI"), S("onSetPowersLevelMaxFromSave"), inApp, S("Power"),
+                           S("Level"));
+
+    const AIVariable used = user.getAIVariable(first, S("UsableItemsManagerAI"), S("tItemUsed"));
+    const float pairs = std::floor(Size(used) / 2.0f);
+    for (float i = 0.0f; i < pairs; i += 1.0f) {
+        user.sendEvent(first, S("HUDInGame"), S("onSelectPassiveOrConsumable"), At(used, 2.0f * i + 1.0f),
+                       At(used, 2.0f * i));
+    }
+    // A used item changed the saved state (a stock went down): save now.
+    if (pairs > 0.0f) {
+        user.sendEvent(first, S("SaveAI"), S("onSaveEnvironement"), S(kManagerName), S("onEndSave"));
+    }
+    // A selection whose use was refused is forgotten.
+    const bool listed = used.type != AIVariable::kTypeNil;
+    if (!listed || !table.contains(used, passive).IsTrue()) {
+        peltoSave::setSessionString(player, passiveKey, S(""));
+        passive = S("");
+    }
+    if (!listed || !table.contains(used, consumable).IsTrue()) {
+        peltoSave::setSessionString(player, consumableKey, S(""));
+        consumable = S("");
+    }
+    user.sendEvent(first, S("ItemFeedbackAI"), S("onStart"), hPlayer, hSceneManager, passive, consumable);
     return 0;
 }
-int FreemiumGameplayManagerAI::onEndSave(int, const AIVariable*) {
+
+// The counter is never set back: the retries are shared by every game of
+// the instance's life.
+int FreemiumGameplayManagerAI::onEndSave(int argumentCount, const AIVariable* arguments) {
+    const AIVariable result = Arg(argumentCount, arguments, 0);
+    const float attempts = Var("nNbUsedItemSaveAttempt").ToNumber();
+    if ((result.type == AIVariable::kTypeNumber && result.GetNumber() == 1.0f) || !(attempts < kUsedItemSaveRetries)) {
+        return 0;
+    }
+    Set("nNbUsedItemSaveAttempt", N(attempts + 1.0f));
+    user.postEvent(GetLinkedUser(), N(2.0f), S("SaveAI"), S("onSaveEnvironement"), S(kManagerName), S("onEndSave"));
     return 0;
 }
-int FreemiumGameplayManagerAI::onReceiveGift(int, const AIVariable*) {
+
+void FreemiumGameplayManagerAI::refreshMainMenuAfterGift() {
+    const AIVariable hUser = GetLinkedUser();
+    user.sendEvent(hUser, S("MainMenuAI"), S("onRefreshPlayerFaith"));
+    user.sendEvent(hUser, S("MainMenuAI"), S("onUpdateRecommandedPack"));
+}
+
+// Presents the gift: the economy model credits it.
+int FreemiumGameplayManagerAI::onReceiveGift(int argumentCount, const AIVariable* arguments) {
+    const AIVariable gift = Arg(argumentCount, arguments, 0);
+    const AIVariable money = Arg(argumentCount, arguments, 1);
+    const AIVariable advertiser = Arg(argumentCount, arguments, 2);
+    OVXX::log.message(Join(S("[GIFT] FreemiumGameplayManagerAI.onReceiveGift( "), Shown(gift), S(", "), Shown(money),
+                           S(", "), Shown(advertiser), S(" )")));
+    AIVariable textKey = S("lbl_korvas_received");
+    if (!advertiser.IsTrue()) {
+        textKey = S("lbl_daily_gifts_outro");
+        peltoBusiness::logEventForStat(
+            S("GiftReceived"), B(false), S("GiftName"), gift, S("ConsecutiveDay"),
+            user.getAIVariable(FirstUser(), S("GiftManagerAI"), S("nNumberOfConsecutiveConnection")));
+    }
+    const AIVariable hUser = GetLinkedUser();
+    if (money.IsTrue()) {
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateGiftPopup"), S("Korvas6000"), gift, textKey);
+        peltoBusiness::logEventForStat(S("KorvasEarned"), B(false), S("Amount"), gift, S("Source"), S("Gift"),
+                                       S("MissionName"), S("None"));
+    } else {
+        user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateGiftPopup"), gift, S(""), textKey);
+    }
+    refreshMainMenuAfterGift();
     return 0;
 }
-int FreemiumGameplayManagerAI::onReceiveDailyGift(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onSaveHasBeenInit(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onGetRecommandedPack(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onComputeRecommandedPack(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onBasketPurchased(int, const AIVariable*) {
-    return 0;
-}
-int FreemiumGameplayManagerAI::onProductPurchased(int, const AIVariable*) {
+
+// (sGift, vWeekPack, sLastDayGift, nConsecutiveDay, sSourceModel,
+// sSourceVariable): the week's pack, when there is one, comes first.
+int FreemiumGameplayManagerAI::onReceiveDailyGift(int argumentCount, const AIVariable* arguments) {
+    const AIVariable gift = Arg(argumentCount, arguments, 0);
+    const AIVariable weekPack = Arg(argumentCount, arguments, 1);
+    const AIVariable hUser = GetLinkedUser();
+    const bool week = weekPack.type != AIVariable::kTypeNil &&
+                      !(weekPack.type == AIVariable::kTypeBoolean && !weekPack.IsTrue());
+    user.sendEvent(hUser, S("GenericPopupAI"), S("onCreateDailyGiftPopup"), week ? weekPack : gift,
+                   week ? gift : S(""), Arg(argumentCount, arguments, 2), Arg(argumentCount, arguments, 3),
+                   Arg(argumentCount, arguments, 4), Arg(argumentCount, arguments, 5));
+    if (week) {
+        peltoBusiness::logEventForStat(S("KorvasEarned"), B(false), S("Amount"), gift, S("Source"), S("Gift"),
+                                       S("MissionName"), S("None"));
+    }
+    refreshMainMenuAfterGift();
     return 0;
 }

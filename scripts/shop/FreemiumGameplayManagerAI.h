@@ -6,11 +6,23 @@
 // restarts or leaves; the faith (korvas) earned is credited to the stored
 // balance "InApp"/"Korvas" without a save: the next save writes it.
 //
-// The declaration is whole (no states, 31 handlers, 30 variables). Built
-// here: the faith settings, the faith formula and its three modifiers, the
-// credit, the unlock-all offers, the purchase requests and the shop's
-// opening; the purchase results, recommended pack, gifts and the mission
-// start have empty bodies for now.
+// The declaration is whole (no states, 31 handlers, 30 variables): the
+// faith settings, the faith formula and its three modifiers, the credit,
+// the unlock-all offers, the purchase requests and the shop's opening, the
+// purchase results, the recommended pack, the mission start with its save,
+// and the gifts' popups (which credit nothing).
+//
+// onInit registers with the start menu (saved data ready) and the economy
+// model (products, then baskets): after a product, onComputeRecommandedPack
+// runs before onProductPurchased. "InApp"/"KorvasBought" counts the korvas
+// bought with real money and not spent yet, for the statistics only.
+//
+// Recommended pack: tRecommandedPackSet holds at most three packs: the
+// promoted ones the player can buy (only they, when any pack is promoted),
+// else the two dearest affordable packs that unlock or set items and the
+// dearest that add items, completed with real-money packs; the removals
+// act on the economy model's own htPackBuyableWithMoneyResult. Each
+// onGetRecommandedPack draws anew from the set.
 //
 // Unlock-all offers, from the same document:
 //   <UnlockAll><Menu Name= UnlockSpecification="Dependency"|other Malus=>
@@ -124,7 +136,13 @@ public:
     // Adds nFaithEarned to the stored balance (stopping at kMaxBalance),
     // reports it to the statistics and the challenges.
     void creditFaithEarned();
+    // Rebuilds tRecommandedPackSet.
     void computeRecommandedPackSet();
+    // The dearest pack of htBuyable affordable with nMoney whose first item
+    // adds (bAddKind) or not, a coin flip between equal prices: (pack,
+    // price), ("", 0) when there is none.
+    OVXX::AIResults<2> pickRecommandedPack(const OVXX::AIVariable& htBuyable, bool bAddKind,
+                                           const OVXX::AIVariable& nMoney);
 
     // ---- unlock-all offers ----
     // One level's packs not bought yet: their entries appended to
@@ -167,6 +185,20 @@ public:
 
 private:
     OVXX::AIVariable Var(const char* name);
+    // The caller of tCallerMenu told, when it names a model and a handler;
+    // its parameter.
+    OVXX::AIVariable tellCaller();
+    // The statistics' menu page: the shop's page while it is open, else
+    // the caller's parameter.
+    OVXX::AIVariable purchaseMenuPage(const OVXX::AIVariable& sCallerParam);
+    // The pack paid in korvas: its share of bought korvas, the statistics
+    // and the challenge.
+    void reportKorvasPurchase(const OVXX::AIVariable& sPack, float nPrice, const OVXX::AIVariable& sMenuPage);
+    // A money pack bought with real money: the bought korvas grow by the
+    // number in its name.
+    void reportMoneyPurchase(const OVXX::AIVariable& sPack, const OVXX::AIVariable& sMenuPage);
+    // The gift's popups are followed by the main menu's refresh.
+    void refreshMainMenuAfterGift();
     void Set(const char* name, const OVXX::AIVariable& value);
     // Stores the faith value (0, with a warning, when negative or not
     // finite) and reads it back.

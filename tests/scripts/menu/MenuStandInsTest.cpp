@@ -29,7 +29,7 @@ int LogCount(FlowModelHost& flow, const std::string& text) {
 }  // namespace
 
 TEST(MenuStandIns, TablesAreComplete) {
-    ExpectModelTables<GiftManagerAI>({2, 4, 1});
+    ExpectModelTables<GiftManagerAI>({2, 4, 4});
     ExpectModelTables<SponsorAI>({0, 4, 0});
     ExpectModelTables<ChallengeHUDManagerAI>({0, 2, 0});
     ExpectModelTables<WatermarkDebugVersionAI>({0, 1, 1});

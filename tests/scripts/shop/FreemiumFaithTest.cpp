@@ -534,6 +534,8 @@ TEST(FreemiumFaithCredit, BalanceStatisticsAndChallenges) {
                 ", s:Source, s:Mission, s:MissionName, s:Mission01)",
             "send u0 ChallengeAI.onUpdateChallenge(s:scroogeMcDuck, " + faith + ")",
             "send u0 ChallengeAI.onUpdateChallenge(s:cashFlow, " + faith + ")",
+            // The recommended packs follow the new balance.
+            "now u0 InAppManagerAI.onComputePackBuyableWithMoney(s:Korvas, b:1)",
         };
         EXPECT_EQ(host.flow.TraceTexts(), expected);
         EXPECT_EQ(host.flow.Host().GetLog().CountPrefix("[FreemiumGameplayManagerAI] "), c.warnings);
