@@ -161,7 +161,12 @@ TEST_F(MenuScreensDraw, APromotionWithAShopIconOverTheMainMenu) {
         const Value t = model.GetVariable(S("htParameters"));
         for (const auto& [key, value] : {std::pair<const char*, const char*>{"Type", "Promos"},
                                          {"Label.Title", "Gold pack"},
-                                         {"Label.Text", "Half price today"},
+                                         {"Label.Description", "Half price today"},
+                                         {"Label.Name", "Gold"},
+                                         {"Label.Stock", "5 bars"},
+                                         {"Label.PricePromo", "80"},
+                                         {"Label.Price", "40"},
+                                         {"Label.Text_Idle_Shop", "Shop"},
                                          {"IconShop.IconItem", "pack_gold"},
                                          {"CallbackAI", "InAppManagerAI"},
                                          {"CallbackHandler", "onNotificationCallback"},
