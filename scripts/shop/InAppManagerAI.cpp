@@ -1103,6 +1103,22 @@ bool BreaksNotificationText(const AIVariable& value) {
            (string.contains(value, S(";")).IsTrue() || string.contains(value, S("=")).IsTrue());
 }
 
+// The root's section of offers and the day's tag (logged after tagLine);
+// nil, its absence logged when missing is given, without the section.
+AIVariable DaySection(const AIVariable& root, const char* name, const char* missing, const char* tagLine,
+                      AIVariable* tag) {
+    const AIVariable section = xml.getElementFirstChildWithName(root, S(name));
+    if (section.type == AIVariable::kTypeNil) {
+        if (missing != nullptr) {
+            OVXX::log.message(S(missing));
+        }
+        return section;
+    }
+    *tag = DateTag();
+    OVXX::log.message(Join(S(tagLine), *tag));
+    return section;
+}
+
 // Text ids are never nil for the localisation.
 AIVariable Localized(const AIVariable& id) {
     return peltoTools::getLocalizedText(id.type == AIVariable::kTypeNil ? S("") : id);
@@ -1184,13 +1200,12 @@ bool InAppManagerAI::loadPromotions() {
 void InAppManagerAI::loadPromoOffers(const AIVariable& xRoot, const AIVariable& htTemplates,
                                      const AIVariable& htPackLabels, const AIVariable& htIcons,
                                      const AIVariable& tNotifications) {
-    const AIVariable promos = xml.getElementFirstChildWithName(xRoot, S("Promos"));
+    AIVariable tag;
+    const AIVariable promos = DaySection(xRoot, "Promos", "[PeltoShop] no <Promos> tag found for the current date!",
+                                         "[PeltoShop] (promos) sDateTag is ", &tag);
     if (promos.type == AIVariable::kTypeNil) {
-        OVXX::log.message(S("[PeltoShop] no <Promos> tag found for the current date!"));
         return;
     }
-    const AIVariable tag = DateTag();
-    OVXX::log.message(Join(S("[PeltoShop] (promos) sDateTag is "), tag));
     const AIVariable changed = Var("htPackSoldedOrPromoted");
     const AIVariable priceIndex = Var("htPackPriceIndexByPackId");
     const AIVariable prices = Var("tPackPriceData");
@@ -1232,12 +1247,11 @@ void InAppManagerAI::loadPromoOffers(const AIVariable& xRoot, const AIVariable& 
 void InAppManagerAI::loadSaleOffers(const AIVariable& xRoot, const AIVariable& xStructure,
                                     const AIVariable& htTemplates, const AIVariable& htItemLabels,
                                     const AIVariable& htIcons, const AIVariable& tNotifications) {
-    const AIVariable soldes = xml.getElementFirstChildWithName(xRoot, S("Soldes"));
+    AIVariable tag;
+    const AIVariable soldes = DaySection(xRoot, "Soldes", nullptr, "[PeltoShop] (soldes) sDateTag is ", &tag);
     if (soldes.type == AIVariable::kTypeNil) {
         return;
     }
-    const AIVariable tag = DateTag();
-    OVXX::log.message(Join(S("[PeltoShop] (soldes) sDateTag is "), tag));
     ForEachChild(soldes, tag, [&](const AIVariable& offer) {
         const AIVariable page = Attribute(offer, "Page");
         const AIVariable percentText = Attribute(offer, "Percent");
@@ -1433,13 +1447,13 @@ void InAppManagerAI::applyTwoForOneOffers() {
     if (root.type == AIVariable::kTypeNil) {
         return;
     }
-    const AIVariable offers = xml.getElementFirstChildWithName(root, S("TwoForOnes"));
+    AIVariable tag;
+    const AIVariable offers =
+        DaySection(root, "TwoForOnes", "[PeltoShop] no <TwoForOnes> tag found for the current date!",
+                   "[PeltoShop] sDateTag is ", &tag);
     if (offers.type == AIVariable::kTypeNil) {
-        OVXX::log.message(S("[PeltoShop] no <TwoForOnes> tag found for the current date!"));
         return;
     }
-    const AIVariable tag = DateTag();
-    OVXX::log.message(Join(S("[PeltoShop] sDateTag is "), tag));
     const AIVariable contentIndex = Var("htPackContentIndexByPackId");
     const AIVariable contents = Var("tPacksContent");
     ForEachChild(offers, tag, [&](const AIVariable& offer) {

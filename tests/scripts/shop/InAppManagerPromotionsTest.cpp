@@ -44,13 +44,6 @@ Texts BundleValues(PromotionsHost& host) {
     return {items[b + 7], items[b + 10], items[b + 13]};
 }
 
-std::string HUDConfigWithout(const std::string& line) {
-    std::string text = shop_fixtures::kHUDConfig;
-    const size_t at = text.find(line);
-    EXPECT_NE(at, std::string::npos) << line;
-    return at == std::string::npos ? text : text.erase(at, line.size());
-}
-
 std::string HUDConfigReplacing(const std::string& from, const std::string& to) {
     std::string text = shop_fixtures::kHUDConfig;
     const size_t at = text.find(from);
@@ -505,7 +498,7 @@ TEST(InAppManagerPromotionsShow, PromoParameters) {
          PromoParameters("Pack_Ice1", "IconIce1", "L(lbl_ice)", "", "40", "12")},
         // No label at all: the localisation is asked for "".
         {"a pack the HUD configuration lacks", PromoOffer("Pack_Bundle", "60", "A"),
-         HUDConfigWithout("      <Pack PackId=\"Pack_Bundle\" LocId=\"lbl_bundle1\" Icon=\"IconBundle1\"/>\n"),
+         HUDConfigReplacing("      <Pack PackId=\"Pack_Bundle\" LocId=\"lbl_bundle1\" Icon=\"IconBundle1\"/>\n", ""),
          PromoParameters("Pack_Bundle", "", "L()", "", "100", "60")},
     };
     for (const auto& row : rows) {
