@@ -1103,8 +1103,8 @@ bool BreaksNotificationText(const AIVariable& value) {
            (string.contains(value, S(";")).IsTrue() || string.contains(value, S("=")).IsTrue());
 }
 
-// The root's section of offers and the day's tag (logged after tagLine);
-// nil, its absence logged when missing is given, without the section.
+// The root's section of offers, its date tag in *tag logged after tagLine;
+// nil when there is none, logged with the missing line when one is given.
 AIVariable DaySection(const AIVariable& root, const char* name, const char* missing, const char* tagLine,
                       AIVariable* tag) {
     const AIVariable section = xml.getElementFirstChildWithName(root, S(name));
