@@ -229,14 +229,19 @@ AIVariable StoredNumber(const AIVariable& dictionary, const AIVariable& key) {
 
 // Each element of that name under parent, in document order.
 template <class Body>
-void ForEachChild(const AIVariable& parent, const char* name, const Body& body) {
+void ForEachChild(const AIVariable& parent, const AIVariable& name, const Body& body) {
     if (parent.type == AIVariable::kTypeNil) {
         return;
     }
-    for (AIVariable child = xml.getElementFirstChildWithName(parent, S(name)); child.type != AIVariable::kTypeNil;
-         child = xml.getElementNextSiblingWithName(child, S(name))) {
+    for (AIVariable child = xml.getElementFirstChildWithName(parent, name); child.type != AIVariable::kTypeNil;
+         child = xml.getElementNextSiblingWithName(child, name)) {
         body(child);
     }
+}
+
+template <class Body>
+void ForEachChild(const AIVariable& parent, const char* name, const Body& body) {
+    ForEachChild(parent, S(name), body);
 }
 
 }  // namespace
@@ -740,12 +745,6 @@ bool InAppManagerAI::addDependencyToPackContent(const AIVariable& xDependency, c
     return true;
 }
 
-bool InAppManagerAI::loadPromotions() {
-    return true;
-}
-
-void InAppManagerAI::applyTwoForOneOffers() {}
-
 // [SECTION] Saved economy state
 
 AIVariable InAppManagerAI::getCategoryDictionary(const AIVariable& sCategory) {
@@ -1073,12 +1072,480 @@ int InAppManagerAI::onGetPacksDependantOn(int argumentCount, const AIVariable* a
 
 // [SECTION] Promotions
 
+namespace {
+
+constexpr float kMaxDisplaysCap = 100.0f;
+
+// day:month:year of the current date, plain decimals (7:3:2013).
+AIVariable DateTag() {
+    const AIResults<3> date = peltoTools::getCurrentDate();
+    return Join(date[0], S(":"), date[1], S(":"), date[2]);
+}
+
+AIVariable NumberOr(const AIVariable& text, float absent) {
+    return text.type == AIVariable::kTypeNil ? N(absent) : string.toNumber(text);
+}
+
+// The split of text at the separator into list (emptied first); the text
+// whole when the separator is not in it.
+void SplitOrWhole(const AIVariable& text, const AIVariable& list, const char* separator) {
+    table.empty(list);
+    string.explode(text, list, S(separator));
+    if (table.isEmpty(list).IsTrue()) {
+        table.add(list, text);
+    }
+}
+
+// A value the notification text cannot carry: ";" ends an entry, "="
+// splits one.
+bool BreaksNotificationText(const AIVariable& value) {
+    return value.type == AIVariable::kTypeString &&
+           (string.contains(value, S(";")).IsTrue() || string.contains(value, S("=")).IsTrue());
+}
+
+// The root's section of offers, its date tag in *tag logged after tagLine;
+// nil when there is none, logged with the missing line when one is given.
+AIVariable DaySection(const AIVariable& root, const char* name, const char* missing, const char* tagLine,
+                      AIVariable* tag) {
+    const AIVariable section = xml.getElementFirstChildWithName(root, S(name));
+    if (section.type == AIVariable::kTypeNil) {
+        if (missing != nullptr) {
+            OVXX::log.message(S(missing));
+        }
+        return section;
+    }
+    *tag = DateTag();
+    OVXX::log.message(Join(S(tagLine), *tag));
+    return section;
+}
+
+// Text ids are never nil for the localisation.
+AIVariable Localized(const AIVariable& id) {
+    return peltoTools::getLocalizedText(id.type == AIVariable::kTypeNil ? S("") : id);
+}
+
+}  // namespace
+
+AIVariable InAppManagerAI::getHUDPageExploder() {
+    return Var("tHUDPageExploder");
+}
+
+bool InAppManagerAI::loadPromotions() {
+    const AIVariable root = downloadedRoot(
+        "xPromos", kXmlPromos, S("[PeltoShop] loadEcoModelSettings: Could not load Pack promos ( Price reduction )."),
+        S("[PeltoShop] loadEcoModelSettings: Promos root element nil."));
+    if (root.type == AIVariable::kTypeNil) {
+        return false;
+    }
+    const AIVariable templates = hashtable.create();
+    const AIVariable itemLabels = hashtable.create();
+    const AIVariable packLabels = hashtable.create();
+    const AIVariable icons = hashtable.create();
+    const AIVariable notifications = table.create();
+    if (!PeltoShop::GetDownloadedXml(S(kModelName), S("xHUDConfig"), N(kXmlHUDConfig), Var("sGameVersion")).IsTrue()) {
+        OVXX::log.warning(S("[PeltoShop] loadEcoModelSettings: Could not load HUD config xml."));
+        return false;
+    }
+
+    const AIVariable packIdsByItem = Var("htHUDConfigPackIdsByItemName");
+    hashtable.empty(packIdsByItem);
+    const AIVariable hudRoot = xml.getRootElement(Var("xHUDConfig"));
+    const AIVariable structure = hudRoot.type == AIVariable::kTypeNil
+                                     ? OVXX::kNil
+                                     : xml.getElementFirstChildWithName(hudRoot, S("HUDPeltoShopStructure"));
+    const AIVariable descriptions = hudRoot.type == AIVariable::kTypeNil
+                                        ? OVXX::kNil
+                                        : xml.getElementFirstChildWithName(hudRoot, S("ItemDescription"));
+    ForEachChild(descriptions, "Item", [&](const AIVariable& item) {
+        const AIVariable name = Attribute(item, "Name");
+        const AIVariable label = Attribute(item, "LocId");
+        Put(itemLabels, name, label);
+        Put(icons, name, Attribute(item, "Icon"));
+        AIVariable list = S("");
+        ForEachChild(item, "Pack", [&](const AIVariable& pack) {
+            const AIVariable packId = Attribute(pack, "PackId");
+            Put(icons, packId, Attribute(pack, "Icon"));
+            Put(packLabels, packId, Join(label, S("|"), Attribute(pack, "LocId")));
+            list = Join(list, packId, S("/"));
+        });
+        Put(packIdsByItem, name, list);
+    });
+
+    ForEachChild(root, "SoldesTemplate", [&](const AIVariable& element) {
+        const AIVariable id = Attribute(element, "Id");
+        AIVariable maxDisplays = NumberOr(Attribute(element, "MaxDisplays"), 1.0f);
+        // Each display is a queued copy: the count is bounded.
+        if (maxDisplays > N(kMaxDisplaysCap)) {
+            OVXX::log.warning(Join(S("[PeltoShop] the template "), id, S(" has MaxDisplays "), maxDisplays,
+                                   S(", capped at "), N(kMaxDisplaysCap), S(".")));
+            maxDisplays = N(kMaxDisplaysCap);
+        }
+        const AIVariable entry = hashtable.create();
+        Put(entry, S("Title"), Attribute(element, "TypeText"));
+        Put(entry, S("Description"), Attribute(element, "DescriptionText"));
+        Put(entry, S("Button"), Attribute(element, "ButtonText"));
+        Put(entry, S("MaxDisplays"), maxDisplays);
+        Put(entry, S("DisplayOrder"), NumberOr(Attribute(element, "DisplayOrder"), 1.0f));
+        Put(templates, id, entry);
+    });
+
+    loadPromoOffers(root, templates, packLabels, icons, notifications);
+    loadSaleOffers(root, structure, templates, itemLabels, icons, notifications);
+    queueNotifications(notifications);
+    hashtable.empty(itemLabels);
+    hashtable.empty(packLabels);
+    return true;
+}
+
+void InAppManagerAI::loadPromoOffers(const AIVariable& xRoot, const AIVariable& htTemplates,
+                                     const AIVariable& htPackLabels, const AIVariable& htIcons,
+                                     const AIVariable& tNotifications) {
+    AIVariable tag;
+    const AIVariable promos = DaySection(xRoot, "Promos", "[PeltoShop] no <Promos> tag found for the current date!",
+                                         "[PeltoShop] (promos) sDateTag is ", &tag);
+    if (promos.type == AIVariable::kTypeNil) {
+        return;
+    }
+    const AIVariable changed = Var("htPackSoldedOrPromoted");
+    const AIVariable priceIndex = Var("htPackPriceIndexByPackId");
+    const AIVariable prices = Var("tPackPriceData");
+    ForEachChild(promos, tag, [&](const AIVariable& offer) {
+        const AIVariable packId = Attribute(offer, "PackId");
+        const AIVariable price = Attribute(offer, "Price");
+        const AIVariable templateId = Attribute(offer, "TemplateId");
+        OVXX::log.message(Join(S("[PeltoShop] found a promo offer for the date "), tag, S(" and PackId "), packId,
+                               S(" at price "), price));
+        const AIVariable newPrice = string.toNumber(price);
+        // A price below 0 would credit money; one not finite is no price.
+        if (!IsAmount(newPrice)) {
+            OVXX::log.warning(S("[PeltoShop] the promo offer has a not well formatted price"));
+            return;
+        }
+        if (hashtable.contains(changed, packId).IsTrue()) {
+            OVXX::log.warning(
+                Join(S("[PeltoShop] the pack "), packId, S(" already have a promotion... aborting this one.")));
+            return;
+        }
+        const AIVariable priceAt = hashtable.get(priceIndex, packId);
+        if (priceAt.type == AIVariable::kTypeNil) {
+            return;
+        }
+        const AIVariable current = At(prices, priceAt.ToNumber() + 1.0f);
+        if (current.type == AIVariable::kTypeNil) {
+            return;
+        }
+        Put(changed, packId, current);
+        table.setAt(prices, N(priceAt.ToNumber() + 1.0f), newPrice);
+        table.add(Var("tPromoPack"), packId);
+        if (templateId.type != AIVariable::kTypeNil) {
+            addPromotionNotification(htTemplates, templateId, hashtable.get(htPackLabels, packId),
+                                     hashtable.get(htIcons, packId), packId, tNotifications);
+        }
+    });
+}
+
+void InAppManagerAI::loadSaleOffers(const AIVariable& xRoot, const AIVariable& xStructure,
+                                    const AIVariable& htTemplates, const AIVariable& htItemLabels,
+                                    const AIVariable& htIcons, const AIVariable& tNotifications) {
+    AIVariable tag;
+    const AIVariable soldes = DaySection(xRoot, "Soldes", nullptr, "[PeltoShop] (soldes) sDateTag is ", &tag);
+    if (soldes.type == AIVariable::kTypeNil) {
+        return;
+    }
+    ForEachChild(soldes, tag, [&](const AIVariable& offer) {
+        const AIVariable page = Attribute(offer, "Page");
+        const AIVariable percentText = Attribute(offer, "Percent");
+        const AIVariable templateId = Attribute(offer, "TemplateId");
+        OVXX::log.message(Join(S("[PeltoShop] found a solde offer for the date "), tag, S(" and Page "), page,
+                               S(" at percentage "), percentText));
+        const AIVariable percent = string.toNumber(percentText);
+        // Outside 0-100 the price would turn negative or grow.
+        if (!IsAmount(percent) || percent > N(100)) {
+            OVXX::log.warning(S("[PeltoShop] the solde offer has a not well formatted percentage"));
+            return;
+        }
+        const AIVariable path = getHUDPageExploder();
+        SplitOrWhole(page, path, "/");
+        const AIVariable node =
+            xStructure.type == AIVariable::kTypeNil ? OVXX::kNil : findHUDNodeFromPath(path, 0.0f, xStructure);
+        if (node.type == AIVariable::kTypeNil) {
+            return;
+        }
+        const AIVariable name = Attribute(node, "Name");
+        AIVariable label = Attribute(node, "LocId");
+        if (label.type == AIVariable::kTypeNil) {
+            label = hashtable.get(htItemLabels, name);
+        }
+        AIVariable icon = Attribute(node, "Icon");
+        if (icon.type == AIVariable::kTypeNil) {
+            icon = hashtable.get(htIcons, name);
+        }
+        if (templateId.type != AIVariable::kTypeNil) {
+            addPromotionNotification(htTemplates, templateId, label, icon, name, tNotifications);
+        }
+        Put(Var("htPageSolded"), name, percent);
+        adjustPriceOfAllSubHUDNodes(node, percent);
+    });
+}
+
+void InAppManagerAI::addPromotionNotification(const AIVariable& htTemplates, const AIVariable& sTemplateId,
+                                              const AIVariable& sLabel, const AIVariable& sIcon,
+                                              const AIVariable& sPackId, const AIVariable& tNotifications) {
+    const AIVariable found = hashtable.get(htTemplates, sTemplateId);
+    if (found.type == AIVariable::kTypeNil) {
+        OVXX::log.warning(S("[PeltoShop] Unknown Template ID"));
+        return;
+    }
+    const AIVariable notification = hashtable.create();
+    OVXX::InvokeScriptAPI<0>(OVXX::Slot::hashtable_copy, notification, found);
+    Put(notification, S("ItemLabel"), sLabel);
+    Put(notification, S("ItemIcon"), sIcon);
+    Put(notification, S("PackId"), sPackId);
+    const float size = hashtable.getSize(notification).ToNumber();
+    for (float i = 0.0f; i < size; i += 1.0f) {
+        if (BreaksNotificationText(hashtable.getAt(notification, N(i)))) {
+            OVXX::log.warning(Join(S("[PeltoShop] the notification of "), sPackId, S(" has a "),
+                                   hashtable.getKeyAt(notification, N(i)),
+                                   S(" holding \";\" or \"=\": it is left out of the queue.")));
+            return;
+        }
+    }
+    table.add(tNotifications, notification);
+}
+
+void InAppManagerAI::queueNotifications(const AIVariable& tNotifications) {
+    const float size = Size(tNotifications);
+    const AIVariable order = S("DisplayOrder");
+    for (bool exchanged = true; exchanged;) {
+        exchanged = false;
+        for (float i = 1.0f; i < size; i += 1.0f) {
+            if (hashtable.get(At(tNotifications, i - 1.0f), order) > hashtable.get(At(tNotifications, i), order)) {
+                OVXX::InvokeScriptAPI<0>(OVXX::Slot::table_swap, tNotifications, N(i - 1.0f), N(i));
+                exchanged = true;
+            }
+        }
+    }
+    const AIVariable stack = Var("tNotificationStack");
+    const AIVariable displays = S("MaxDisplays");
+    for (bool again = true; again;) {
+        again = false;
+        for (float i = 0.0f; i < size; i += 1.0f) {
+            const AIVariable notification = At(tNotifications, i);
+            const AIVariable left = hashtable.get(notification, displays);
+            if (!(left > N(0))) {
+                continue;
+            }
+            table.add(stack, serializeHashtable(notification));
+            again = again || left > N(1);
+            hashtable.set(notification, displays, left - 1.0f);
+        }
+    }
+}
+
+AIVariable InAppManagerAI::findHUDNodeFromPath(const AIVariable& tPath, float k, const AIVariable& xElement) {
+    const AIVariable step = At(tPath, k);
+    const AIVariable colon = string.findFirst(step, S(":"), N(0));
+    // A step without ":" names no element.
+    if (step.type != AIVariable::kTypeString || !(colon >= N(0))) {
+        return OVXX::kNil;
+    }
+    const AIVariable tag = string.getSubString(step, N(0), colon);
+    const AIVariable name = string.getSubString(step, colon + 1.0f, string.getLength(step) - colon - 1.0f);
+    const bool last = k + 1.0f >= Size(tPath);
+    for (AIVariable child = xml.getElementFirstChildWithName(xElement, tag); child.type != AIVariable::kTypeNil;
+         child = xml.getElementNextSiblingWithName(child, tag)) {
+        const AIVariable childName = Attribute(child, "Name");
+        if (childName.type == AIVariable::kTypeString && string.compare(childName, name) == 0.0f) {
+            return last ? child : findHUDNodeFromPath(tPath, k + 1.0f, child);
+        }
+    }
+    return OVXX::kNil;
+}
+
+void InAppManagerAI::adjustPriceOfAllSubHUDNodes(const AIVariable& xElement, const AIVariable& nPercent) {
+    ForEachChild(xElement, "CategoryList",
+                 [&](const AIVariable& child) { adjustPriceOfAllSubHUDNodes(child, nPercent); });
+    ForEachChild(xElement, "ItemList", [&](const AIVariable& child) { adjustPriceOfAllSubHUDNodes(child, nPercent); });
+    const AIVariable packIdsByItem = Var("htHUDConfigPackIdsByItemName");
+    const AIVariable changed = Var("htPackSoldedOrPromoted");
+    const AIVariable onSale = Var("htPackOnSale");
+    const AIVariable priceIndex = Var("htPackPriceIndexByPackId");
+    const AIVariable prices = Var("tPackPriceData");
+    ForEachChild(xElement, "ItemOffer", [&](const AIVariable& offer) {
+        const AIVariable name = Attribute(offer, "Name");
+        const AIVariable list = hashtable.get(packIdsByItem, name);
+        if (list.type == AIVariable::kTypeNil) {
+            OVXX::log.warning(
+                Join(S("[PeltoShop] adjustPriceOfAllSubHUDNodes(), found an unreferenced itemOffer : "), name));
+            return;
+        }
+        const AIVariable packs = getHUDPageExploder();
+        table.empty(packs);
+        string.explode(list, packs, S("/"));
+        const float count = Size(packs);
+        for (float i = 0.0f; i < count; i += 1.0f) {
+            const AIVariable pack = At(packs, i);
+            OVXX::log.message(Join(S("[PeltoShop] solde on pack with id : "), pack));
+            if (hashtable.contains(changed, pack).IsTrue()) {
+                OVXX::log.warning(
+                    Join(S("[PeltoShop] the pack "), pack,
+                         S(" already have a promotion... aborting this one (adjustPriceOfAllSubHUDNodes).")));
+                continue;
+            }
+            const AIVariable priceAt = hashtable.get(priceIndex, pack);
+            if (priceAt.type == AIVariable::kTypeNil) {
+                OVXX::log.warning(
+                    Join(S("[PeltoShop] the pack "), pack, S(" is not buyable, aborting solde (case nil index).")));
+                continue;
+            }
+            const AIVariable price = At(prices, priceAt.ToNumber() + 1.0f);
+            if (price.type == AIVariable::kTypeNil) {
+                OVXX::log.warning(
+                    Join(S("[PeltoShop] the pack "), pack, S(" is not buyable, aborting solde (case nil price).")));
+                continue;
+            }
+            Put(changed, pack, price);
+            Put(onSale, pack, nPercent);
+            table.setAt(prices, N(priceAt.ToNumber() + 1.0f),
+                        OVXX::math.trunc(price * (100.0f - nPercent.ToNumber()) / 100.0f, N(0)));
+        }
+    });
+}
+
+AIVariable InAppManagerAI::serializeHashtable(const AIVariable& htTable) {
+    AIVariable text = S("");
+    const float size = hashtable.getSize(htTable).ToNumber();
+    for (float i = 0.0f; i < size; i += 1.0f) {
+        const AIVariable value = hashtable.getAt(htTable, N(i));
+        const bool empty = value.type == AIVariable::kTypeNil || value.type == AIVariable::kTypeBoolean;
+        text = Join(text, hashtable.getKeyAt(htTable, N(i)), S("="), empty ? S("") : value, S(";"));
+    }
+    return text;
+}
+
+AIVariable InAppManagerAI::parseNotificationText(const AIVariable& sText) {
+    const AIVariable parsed = hashtable.create();
+    const AIVariable entries = table.create();
+    const AIVariable pair = table.create();
+    SplitOrWhole(sText, entries, ";");
+    const float count = Size(entries);
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        SplitOrWhole(At(entries, i), pair, "=");
+        const AIVariable key = At(pair, 0.0f);
+        const AIVariable value = At(pair, 1.0f);
+        if (key.type == AIVariable::kTypeString) {
+            Put(parsed, key, value.type == AIVariable::kTypeString ? value : S(""));
+        }
+    }
+    return parsed;
+}
+
+void InAppManagerAI::applyTwoForOneOffers() {
+    const AIVariable root = downloadedRoot(
+        "xPromos", kXmlPromos, S("[PeltoShop] loadPackDescription: Could not load Pack promos ( 2 for 1 offers )."),
+        S("[PeltoShop] loadPackDescription: Promos root element nil."));
+    if (root.type == AIVariable::kTypeNil) {
+        return;
+    }
+    AIVariable tag;
+    const AIVariable offers =
+        DaySection(root, "TwoForOnes", "[PeltoShop] no <TwoForOnes> tag found for the current date!",
+                   "[PeltoShop] sDateTag is ", &tag);
+    if (offers.type == AIVariable::kTypeNil) {
+        return;
+    }
+    const AIVariable contentIndex = Var("htPackContentIndexByPackId");
+    const AIVariable contents = Var("tPacksContent");
+    ForEachChild(offers, tag, [&](const AIVariable& offer) {
+        const AIVariable packId = Attribute(offer, "PackId");
+        OVXX::log.message(Join(S("[PeltoShop] found a 2 for 1 offer for the date "), tag, S(" and PackId "), packId));
+        const AIVariable baseAt = hashtable.get(contentIndex, packId);
+        if (baseAt.type == AIVariable::kTypeNil) {
+            return;
+        }
+        const float b = baseAt.ToNumber();
+        const float itemCount = At(contents, b + 1.0f).ToNumber();
+        for (float k = 0.0f; k < itemCount; k += 1.0f) {
+            const float at = b + 5.0f + 3.0f * k;
+            if (!(At(contents, at + 1.0f) == "add")) {
+                continue;
+            }
+            const AIVariable name = At(contents, at);
+            const AIVariable doubled = At(contents, at + 2.0f) * 2.0f;
+            // Offers repeated for one pack double again; a quantity stays finite.
+            if (!IsAmount(doubled)) {
+                OVXX::log.warning(Join(S("[PeltoShop] the 2 for 1 offer on pack "), packId,
+                                       S(" would make the quantity of "), name, S(" too large: left as it is.")));
+                continue;
+            }
+            OVXX::log.message(Join(S("[PeltoShop] doubling qtty of gameplay item "), name, S(" up to "), doubled));
+            table.setAt(contents, N(at + 2.0f), doubled);
+        }
+    });
+}
+
 int InAppManagerAI::onShowPromoNotifications(int, const AIVariable*) {
+    const AIVariable stack = Var("tNotificationStack");
+    if (table.isEmpty(stack).IsTrue()) {
+        return 0;
+    }
+    const AIVariable notification = parseNotificationText(table.getFirst(stack));
+    const AIVariable packId = hashtable.get(notification, S("PackId"));
+    const AIVariable itemLabel = hashtable.get(notification, S("ItemLabel"));
+    const AIVariable parameters = hashtable.create();
+    Put(parameters, S("CallbackAI"), S(kModelName));
+    Put(parameters, S("CallbackHandler"), S("onNotificationCallback"));
+    Put(parameters, S("Parameter"), packId);
+    Put(parameters, S("IconShop.IconItem"), hashtable.get(notification, S("ItemIcon")));
+    Put(parameters, S("Label.Text_Idle_Shop"), Localized(hashtable.get(notification, S("Button"))));
+    Put(parameters, S("Label.Title"), Localized(hashtable.get(notification, S("Title"))));
+    Put(parameters, S("Label.Description"), Localized(hashtable.get(notification, S("Description"))));
+    const AIVariable percent = hashtable.get(Var("htPageSolded"), packId);
+    if (percent.type == AIVariable::kTypeNil) {
+        Put(parameters, S("Type"), S("Promos"));
+        const AIVariable parts = table.create();
+        SplitOrWhole(itemLabel, parts, "|");
+        const AIVariable first = At(parts, 0.0f);
+        const AIVariable second = At(parts, 1.0f);
+        Put(parameters, S("Label.Name"), Localized(first));
+        const AIVariable priceAt = hashtable.get(Var("htPackPriceIndexByPackId"), packId);
+        const AIVariable current =
+            priceAt.type == AIVariable::kTypeNil ? OVXX::kNil : At(Var("tPackPriceData"), priceAt.ToNumber() + 1.0f);
+        const AIVariable catalogue = hashtable.get(Var("htPackSoldedOrPromoted"), packId);
+        Put(parameters, S("Label.PricePromo"), string.format(S("%d"), catalogue));
+        Put(parameters, S("Label.Price"), string.format(S("%d"), current));
+        Put(parameters, S("IconShop.Strikethrough"), S("Strikethrough"));
+        Put(parameters, S("IconShop.IconMoney"), S("Korvas"));
+        Put(parameters, S("IconShop.IconMoneyPromo"), S("Korvas"));
+        const bool noStock = second.type == AIVariable::kTypeNil || string.compare(first, second) == 0.0f;
+        Put(parameters, S("Label.Stock"), noStock ? S("") : Localized(second));
+    } else {
+        Put(parameters, S("Type"), S("Soldes"));
+        Put(parameters, S("Label.Name"), Localized(itemLabel));
+        Put(parameters, S("IconShop.IconItemPercent"), Join(S("Sales"), string.format(S("%.2d"), percent)));
+    }
+    const AIVariable u = GetLinkedUser();
+    user.setAIVariable(u, S("NotificationPopupAI"), S("htParameters"), parameters);
+    user.sendEventImmediate(u, S("NotificationPopupAI"), S("onShowNotification"), S("promo"), S("Notification Test"),
+                            N(7), N(1), B(true));
+    table.removeFirst(stack);
     return 0;
 }
-int InAppManagerAI::onNotificationCallback(int, const AIVariable*) {
+
+int InAppManagerAI::onNotificationCallback(int argumentCount, const AIVariable* arguments) {
+    const AIVariable button = model_helpers::Arg(argumentCount, arguments, 0);
+    const AIVariable parameter = model_helpers::Arg(argumentCount, arguments, 1);
+    const AIVariable u = GetLinkedUser();
+    if (string.contains(button, S("Shop")).IsTrue()) {
+        user.sendEvent(u, S("FreemiumGameplayManagerAI"), S("onOpenPeltoShop"), parameter, S("MainMenuAI"),
+                       S("onProductPurchased"), S("HUDMenuMain."));
+        user.sendEvent(u, S("NotificationPopupAI"), S("onInstantHide"));
+    } else if (string.contains(button, S("Leave")).IsTrue()) {
+        user.sendEvent(u, S("NotificationPopupAI"), S("onInstantHide"));
+    }
     return 0;
 }
+
 // [SECTION] Transactions
 
 bool InAppManagerAI::isIdle(const AIVariable& hUser) {

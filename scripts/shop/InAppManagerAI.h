@@ -138,9 +138,24 @@ public:
     bool addGameplayItemToPackContent(const OVXX::AIVariable& xItem);
     bool addVirtualMoneyToPackContent(const OVXX::AIVariable& xMoney);
     bool addDependencyToPackContent(const OVXX::AIVariable& xDependency, const OVXX::AIVariable& sKind);
-    // The day's promotions: a day without offers for now.
+    // ---- promotions of the day ----
+    // Promos, sales and the notification queue; false when the promotions
+    // document, its root or the HUD configuration is missing.
     bool loadPromotions();
+    // Doubles the "add" quantities of the day's 2-for-1 packs.
     void applyTwoForOneOffers();
+    // The shop structure element the path's steps (tag:Name) name from
+    // step k under xElement, or nil.
+    OVXX::AIVariable findHUDNodeFromPath(const OVXX::AIVariable& tPath, float k, const OVXX::AIVariable& xElement);
+    // The sale on every pack of the ItemOffer elements reached through
+    // CategoryList and ItemList children.
+    void adjustPriceOfAllSubHUDNodes(const OVXX::AIVariable& xElement, const OVXX::AIVariable& nPercent);
+    // "key=value;" per entry in the hashtable's key order; nil and booleans
+    // give an empty value.
+    OVXX::AIVariable serializeHashtable(const OVXX::AIVariable& htTable);
+    // A notification text back into a hashtable of texts.
+    OVXX::AIVariable parseNotificationText(const OVXX::AIVariable& sText);
+    OVXX::AIVariable getHUDPageExploder();
 
     // ---- saved economy state and pack checks ----
     // The stored dictionary of the category, or nil.
@@ -207,6 +222,20 @@ private:
     void endTransaction();
     // The one warning of a wait past ten seconds.
     void warnLongWait(const OVXX::AIVariable& sWhat);
+
+    // The template's copy with the offer's label, icon and id, appended to
+    // the notifications list unless a value would break the text format.
+    void addPromotionNotification(const OVXX::AIVariable& htTemplates, const OVXX::AIVariable& sTemplateId,
+                                  const OVXX::AIVariable& sLabel, const OVXX::AIVariable& sIcon,
+                                  const OVXX::AIVariable& sPackId, const OVXX::AIVariable& tNotifications);
+    void loadPromoOffers(const OVXX::AIVariable& xRoot, const OVXX::AIVariable& htTemplates,
+                         const OVXX::AIVariable& htPackLabels, const OVXX::AIVariable& htIcons,
+                         const OVXX::AIVariable& tNotifications);
+    void loadSaleOffers(const OVXX::AIVariable& xRoot, const OVXX::AIVariable& xStructure,
+                        const OVXX::AIVariable& htTemplates, const OVXX::AIVariable& htItemLabels,
+                        const OVXX::AIVariable& htIcons, const OVXX::AIVariable& tNotifications);
+    // Sorted by DisplayOrder, each queued MaxDisplays times in passes.
+    void queueNotifications(const OVXX::AIVariable& tNotifications);
 
     // The document of that kind fetched into the xml variable, and its root;
     // nil, with the failure's warning, when either is missing.

@@ -341,4 +341,111 @@ void InstallFreemiumItems(FlowModelHost& flow, const std::string& text, const st
     }
 }
 
+// ---- promotions ----
+
+const char* const kHUDConfig =
+    "<HUDConfig>\n"
+    "  <ItemDescription>\n"
+    "    <Item Name=\"Fire\" LocId=\"lbl_fire\" Icon=\"IconFire\">\n"
+    "      <Pack PackId=\"Pack_Fire1\" LocId=\"lbl_fire1\" Icon=\"IconFire1\"/>\n"
+    "      <Pack PackId=\"Pack_Fire2\" LocId=\"lbl_fire2\" Icon=\"IconFire2\"/>\n"
+    "    </Item>\n"
+    "    <Item Name=\"Ice\" LocId=\"lbl_ice\" Icon=\"IconIce\">\n"
+    "      <Pack PackId=\"Pack_Ice1\" LocId=\"lbl_ice\" Icon=\"IconIce1\"/>\n"
+    "      <Pack PackId=\"Pack_Unknown\" LocId=\"lbl_unknown\" Icon=\"IconUnknown\"/>\n"
+    "    </Item>\n"
+    "    <Item Name=\"Bundle\" LocId=\"lbl_bundle\" Icon=\"IconBundle\">\n"
+    "      <Pack PackId=\"Pack_Bundle\" LocId=\"lbl_bundle1\" Icon=\"IconBundle1\"/>\n"
+    "    </Item>\n"
+    "    <Item Name=\"Money\" LocId=\"lbl_money\" Icon=\"IconMoney\">\n"
+    "      <Pack PackId=\"Korvas1000\" LocId=\"lbl_korvas\" Icon=\"IconKorvas\"/>\n"
+    "    </Item>\n"
+    "  </ItemDescription>\n"
+    "  <HUDPeltoShopStructure>\n"
+    "    <CategoryList Name=\"Powers\" LocId=\"lbl_powers\" Icon=\"IconPowers\">\n"
+    "      <ItemList Name=\"Fire\"><ItemOffer Name=\"Fire\"/></ItemList>\n"
+    "      <ItemList Name=\"Ice\" LocId=\"lbl_icelist\"><ItemOffer Name=\"Ice\"/><ItemOffer "
+    "Name=\"Ghost\"/></ItemList>\n"
+    "      <Other Name=\"Hidden\"><ItemOffer Name=\"Bundle\"/></Other>\n"
+    "    </CategoryList>\n"
+    "    <CategoryList Name=\"Store\"><ItemOffer Name=\"Money\"/></CategoryList>\n"
+    "  </HUDPeltoShopStructure>\n"
+    "</HUDConfig>\n";
+
+Catalogue PromotionsCatalogue(const std::string& promos, const std::string& hudConfig) {
+    Catalogue catalogue(
+        EcoModelWith({ShopItem("60", "Pack_Fire1", kMoney, "10"), ShopItem("61", "Pack_Fire2", kMoney, "20"),
+                      ShopItem("62", "Pack_Ice1", kMoney, "40"), ShopItem("63", "Pack_Bundle", kMoney, "100"),
+                      ShopItem("64", "Korvas1000", "RealMoney")}),
+        PackDescriptionWith(
+            {"<Pack PackId=\"Pack_Fire1\"><Content><GameplayItem ItemId=\"Consumable_Fire\" "
+             "Qty=\"1\"/></Content></Pack>",
+             "<Pack PackId=\"Pack_Fire2\"><Content><GameplayItem ItemId=\"Consumable_Fire\" "
+             "Qty=\"3\"/></Content></Pack>",
+             "<Pack PackId=\"Pack_Ice1\"><Content><GameplayItem ItemId=\"Consumable_Ice\" "
+             "Qty=\"1\"/></Content></Pack>",
+             "<Pack PackId=\"Pack_Bundle\"><Content><GameplayItem ItemId=\"Consumable_Fire\" Qty=\"5\"/>"
+             "<GameplayItem ItemId=\"Passive_Ice\" Value=\"3\"/></Content>"
+             "<VirtualMoneys><VirtualMoney Name=\"Korvas\" AddMoney=\"50\"/></VirtualMoneys></Pack>",
+             "<Pack PackId=\"Korvas1000\" StoreHistory=\"false\"><VirtualMoneys><VirtualMoney Name=\"Korvas\" "
+             "AddMoney=\"1000\"/></VirtualMoneys></Pack>"}));
+    catalogue.hudConfig = hudConfig;
+    catalogue.promos = promos;
+    return catalogue;
+}
+
+std::string PromosWith(const std::vector<std::string>& children) {
+    std::string text = "<PromosDocument>\n";
+    for (const std::string& child : children) {
+        text += child;
+    }
+    return text + "</PromosDocument>\n";
+}
+
+std::string OfferSection(const std::string& name, const std::vector<std::string>& offers) {
+    std::string text = "  <" + name + ">\n";
+    for (const std::string& offer : offers) {
+        text += offer;
+    }
+    return text + "  </" + name + ">\n";
+}
+
+std::string SaleTemplate(const std::string& id, const std::string& maxDisplays, const std::string& displayOrder) {
+    std::string line = "  <SoldesTemplate Id=\"" + id + "\" TypeText=\"" + id + "_title\" DescriptionText=\"" + id +
+                       "_description\" ButtonText=\"" + id + "_button\"";
+    if (!maxDisplays.empty()) {
+        line += " MaxDisplays=\"" + maxDisplays + "\"";
+    }
+    if (!displayOrder.empty()) {
+        line += " DisplayOrder=\"" + displayOrder + "\"";
+    }
+    return line + "/>\n";
+}
+
+namespace {
+
+std::string Offer(const std::string& date, const std::string& attributes, const std::string& templateId) {
+    std::string line = "    <" + date + " " + attributes;
+    if (!templateId.empty()) {
+        line += " TemplateId=\"" + templateId + "\"";
+    }
+    return line + "/>\n";
+}
+
+}  // namespace
+
+std::string PromoOffer(const std::string& packId, const std::string& price, const std::string& templateId,
+                       const std::string& date) {
+    return Offer(date, "PackId=\"" + packId + "\" Price=\"" + price + "\"", templateId);
+}
+
+std::string SaleOffer(const std::string& page, const std::string& percent, const std::string& templateId,
+                      const std::string& date) {
+    return Offer(date, "Page=\"" + page + "\" Percent=\"" + percent + "\"", templateId);
+}
+
+std::string TwoForOneOffer(const std::string& packId, const std::string& date) {
+    return Offer(date, "PackId=\"" + packId + "\"", "");
+}
+
 }  // namespace shop_fixtures

@@ -157,4 +157,43 @@ std::string FreemiumGameplayItems();
 void InstallFreemiumItems(FlowModelHost& flow, const std::string& text = FreemiumGameplayItems(),
                           const std::string& name = kFreemiumItemsName, bool named = true);
 
+// ---- promotions ----
+// PromotionsCatalogue (money "Korvas"):
+//   shop id  pack          money      cost  content
+//   60       Pack_Fire1    Korvas     10    add Consumable_Fire 1
+//   61       Pack_Fire2    Korvas     20    add Consumable_Fire 3
+//   62       Pack_Ice1     Korvas     40    add Consumable_Ice 1
+//   63       Pack_Bundle   Korvas     100   add Consumable_Fire 5, set Passive_Ice 3, moneyadd Korvas 50
+//   64       Korvas1000    RealMoney  -     moneyadd Korvas 1000
+// kHUDConfig's items (LocId, Icon; packs with theirs):
+//   Fire    lbl_fire, IconFire: Pack_Fire1 (lbl_fire1, IconFire1), Pack_Fire2 (lbl_fire2, IconFire2)
+//   Ice     lbl_ice, IconIce: Pack_Ice1 (lbl_ice, IconIce1), Pack_Unknown (lbl_unknown, IconUnknown)
+//   Bundle  lbl_bundle, IconBundle: Pack_Bundle (lbl_bundle1, IconBundle1)
+//   Money   lbl_money, IconMoney: Korvas1000 (lbl_korvas, IconKorvas)
+// and its HUDPeltoShopStructure:
+//   CategoryList Powers (LocId lbl_powers, Icon IconPowers)
+//     ItemList Fire (no LocId, no Icon)  > ItemOffer Fire
+//     ItemList Ice  (LocId lbl_icelist)  > ItemOffer Ice, ItemOffer Ghost (no item)
+//     Other Hidden                       > ItemOffer Bundle (never reached)
+//   CategoryList Store                   > ItemOffer Money
+inline constexpr const char* kPromoDate = "7:3:2013";
+extern const char* const kHUDConfig;
+Catalogue PromotionsCatalogue(const std::string& promos, const std::string& hudConfig = kHUDConfig);
+// A promotions document of those children (their XML, each whole), root
+// "PromosDocument".
+std::string PromosWith(const std::vector<std::string>& children);
+// <name>offers</name>: "Promos", "Soldes" or "TwoForOnes".
+std::string OfferSection(const std::string& name, const std::vector<std::string>& offers);
+// A SoldesTemplate: TypeText, DescriptionText and ButtonText are the id
+// followed by "_title", "_description" and "_button"; MaxDisplays and
+// DisplayOrder are left out when empty.
+std::string SaleTemplate(const std::string& id, const std::string& maxDisplays = "",
+                         const std::string& displayOrder = "");
+// Offers filed under the date; an empty template id is left out.
+std::string PromoOffer(const std::string& packId, const std::string& price, const std::string& templateId = "",
+                       const std::string& date = kPromoDate);
+std::string SaleOffer(const std::string& page, const std::string& percent, const std::string& templateId = "",
+                      const std::string& date = kPromoDate);
+std::string TwoForOneOffer(const std::string& packId, const std::string& date = kPromoDate);
+
 }  // namespace shop_fixtures

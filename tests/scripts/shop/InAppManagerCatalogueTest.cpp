@@ -26,6 +26,9 @@ const std::string kAddKorvas =
     "[SHOP RESET] InAppManagerAI.loadEcoModelSettings() : adding a virtual money : Korvas to the dictionary InApp";
 const std::string kLoadPacks = "[SHOP RESET] InAppManagerAI.loadPackDescription ()";
 const std::string kEcoFailed = "[SHOP RESET] InAppManagerAI.onInit () : loadEcoModelSettings() failed.";
+// The fixtures' catalogue holds no promotions document.
+const std::string kNoPromos = "[PeltoShop] loadEcoModelSettings: Could not load Pack promos ( Price reduction ).";
+const std::string kNoTwoForOnes = "[PeltoShop] loadPackDescription: Could not load Pack promos ( 2 for 1 offers ).";
 
 const std::string kRegister = "send u0 StartMenuAI.onRegisterListenerSaveHasBeenInit(s:InAppManagerAI, s:";
 
@@ -115,7 +118,7 @@ std::vector<InitCase> InitCases() {
                      shop_fixtures::kEcoModelType,
                      {},
                      shop_fixtures::kEcoModelXMLNames,
-                     {kOnInit, kLoadEco, kAddKorvas, kLoadPacks},
+                     {kOnInit, kLoadEco, kAddKorvas, kNoPromos, kLoadPacks, kNoTwoForOnes},
                      true,
                      true,
                      {"1", "2", "3"}});
@@ -123,11 +126,12 @@ std::vector<InitCase> InitCases() {
                      shop_fixtures::kEcoModelType,
                      {EcoModelWith({ShopItem("1", "Pack_Consumable_Shield1", "Korvas", "100")}), packs},
                      shop_fixtures::kEcoModelXMLNamesNoOthers,
-                     {kOnInit, kLoadEco, kAddKorvas, kLoadPacks,
+                     {kOnInit, kLoadEco, kAddKorvas, kNoPromos, kLoadPacks,
                       "[PeltoShop] loadPackDescription: Pack Pack_Passive_FireRegen_Level1 does not exist in the pelto "
                       "shop layer. Please defined it in the Economic Model Settings XML.",
                       "[PeltoShop] loadPackDescription: Pack Korvas1000 does not exist in the pelto shop layer. Please "
-                      "defined it in the Economic Model Settings XML."},
+                      "defined it in the Economic Model Settings XML.",
+                      kNoTwoForOnes},
                      true,
                      false,
                      {"1"}});
@@ -176,7 +180,7 @@ std::vector<InitCase> InitCases() {
                      shop_fixtures::kEcoModelType,
                      {shop_fixtures::kEcoModelSettings, shop_fixtures::kNotADocument},
                      shop_fixtures::kEcoModelXMLNames,
-                     {kOnInit, kLoadEco, kAddKorvas, kLoadPacks,
+                     {kOnInit, kLoadEco, kAddKorvas, kNoPromos, kLoadPacks,
                       "[PeltoShop] loadPackDescription: Could not load Pack Descritions PackDescription.",
                       "[SHOP RESET] InAppManagerAI.onInit () : loadPackDescription() failed."},
                      false,
@@ -186,7 +190,8 @@ std::vector<InitCase> InitCases() {
                      shop_fixtures::kEcoModelType,
                      {},
                      shop_fixtures::kEcoModelXMLNamesNoOthers,
-                     {kOnInit, kLoadEco, kAddKorvas, kLoadPacks, "[PeltoShop] No xml name defined for platform Others",
+                     {kOnInit, kLoadEco, kAddKorvas, kNoPromos, kLoadPacks, kNoTwoForOnes,
+                      "[PeltoShop] No xml name defined for platform Others",
                       "[SHOP RESET] InAppManagerAI.onInit () : getEcoModelName() failed."},
                      false,
                      false,
@@ -195,7 +200,7 @@ std::vector<InitCase> InitCases() {
                      shop_fixtures::kEcoModelType,
                      {},
                      shop_fixtures::kEcoModelXMLNamesUnsafe,
-                     {kOnInit, kLoadEco, kAddKorvas, kLoadPacks,
+                     {kOnInit, kLoadEco, kAddKorvas, kNoPromos, kLoadPacks, kNoTwoForOnes,
                       "[PeltoShop] loadMarketSpecSettings: Could not load Market Specialized Settings ../x.",
                       "[SHOP RESET] InAppManagerAI.onInit () : loadMarketSpecSettings() failed."},
                      false,
@@ -348,8 +353,12 @@ TEST(InAppManagerCatalogueLayout, KeysAndCounters) {
         shopItems.push_back(ShopItem(std::to_string(10 + i), "Pack_Consumable_" + std::to_string(i), "Korvas", "1"));
     }
     shopItems.push_back(ShopItem("20", "Pack_Passive_A", "Korvas", "1"));
+    // The counters are set once the promotions have loaded.
+    Catalogue catalogue(EcoModelWith(shopItems), PackDescriptionWith(packs));
+    catalogue.hudConfig = shop_fixtures::kHUDConfig;
+    catalogue.promos = shop_fixtures::PromosWith({});
     EconomyHost host;
-    host.Start({EcoModelWith(shopItems), PackDescriptionWith(packs)});
+    host.Start(catalogue);
     EXPECT_EQ(host.At("htPackIdByShopId", "1e+06"), "s:Big");
     EXPECT_EQ(host.At("htShopIdByPackId", "Big"), "n:1e+06");
     // Described twice: the last entry counts.
