@@ -35,7 +35,7 @@ ci-tsan:
 RUN_DIR ?= build/run
 # 57 s: the menus (11 s), then the mission, whose 40 s countdown runs out
 # before the workers finish the tower (the victory), and its results.
-RUN_FRAMES ?= 3420
+RUN_FRAMES ?= 3780
 
 run: deps
 	cmake --preset dev

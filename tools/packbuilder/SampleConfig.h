@@ -117,6 +117,9 @@ PackFiles InputSettingsFiles(std::string* error = nullptr);
 constexpr const char* kContentSettingsName = "ContentSettingsKVRX_Low";
 constexpr const char* kContentSettingsPath = "Resources/XML/ContentSettingsKVRX_Low.xml";
 constexpr const char* kContentDataModel = "PKG_Data_KVRX_LowXML";
+// Referenced beside it: the flow attaches the economy and shop models (in
+// tablet play).
+constexpr const char* kMonetizedModel = "PKG_Main_Freemium_PeltoShop";
 inline constexpr const char* kContentPackages[] = {"Menus", "Social", "Platform"};
 
 // The package configuration file (pack path, bytes), data/<kContentSettingsName>.xml;

@@ -30,6 +30,7 @@ std::vector<u8> GameFile(u32 identifier) {
     game.scenes.push_back({kMainUserSceneName, 0});
     game.scenes.push_back({kLevelSceneName, 0});
     game.models.push_back(kContentDataModel);
+    game.models.push_back(kMonetizedModel);
     return game.Bytes();
 }
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -121,7 +122,7 @@ private:
 // starts 9 s later than when the run starts it itself (--mission); the
 // mission's gestures come 11 s later. A frame of the mission's part of the
 // run is its frame in a run of the mission alone, plus kMenuWalkFrames.
-constexpr int kMenuWalkFrames = 660;
+constexpr int kMenuWalkFrames = 840;
 
 std::string WalkFrames(int missionFrames) {
     return std::to_string(missionFrames + kMenuWalkFrames);
@@ -222,7 +223,7 @@ protected:
     // the fixed clock a shorter run shows the same frames as its first
     // ones, so a test of `frames` frames gets the shared run's log and sound
     // and its frames up to `frames`, linked into its folder.
-    static constexpr int kSharedFrames = 3420;
+    static constexpr int kSharedFrames = 3780;
     bool UseSharedSampleRun(const std::string& frames, Outcome* outcome) const {
         return UseSharedRun(SharedSample(), KORVA_SAMPLE_TOUCHES, kSharedFrames, frames, outcome);
     }
@@ -233,7 +234,7 @@ protected:
     // The idle run the KorvagameIdleRun tests read, the same way: the idle
     // touches (the menus, then the pop-up's OK) for kIdleFrames frames, which
     // reach the results screen after the workers finish the tower.
-    static constexpr int kIdleFrames = 3300;
+    static constexpr int kIdleFrames = 3480;
     bool RunIdleTouches(const std::string& frames, Outcome* outcome = nullptr) const {
         static SharedRun shared;
         return UseSharedRun(shared, KORVA_IDLE_TOUCHES, kIdleFrames, frames, outcome);
@@ -867,6 +868,64 @@ TEST_F(KorvagameSampleRun, TheSampleTouchesRunToTheEndWithoutAnError) {
     EXPECT_EQ(log.find("touches file"), std::string::npos) << log;
     EXPECT_EQ(log.find("non-finite value dropped"), std::string::npos) << log;
     EXPECT_EQ(log.find("Cannot link a player to input"), std::string::npos) << log;
+}
+
+// The economy in the sample run: the catalogue's offers of the sample day
+// load at start-up (a promo on one score bonus, a 20 % sale on the scrolls'
+// list), the main menu announces the promo over its top (frame 120) until
+// the demo closes it with its leave button (gone by frame 180), and the
+// passive screen's upgrade buys the passive's first level in korvas: paid,
+// saved, then reported to the product listeners in their order (the
+// recommendation first). No economy model warns or fails on the way; the
+// shop's own item and pack data are not in the sample yet, which the main
+// menu's recommended pack and the purchase popup report.
+TEST_F(KorvagameSampleRun, TheDaysOfferIsAnnouncedAndThePassiveIsBoughtInKorvas) {
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(60), {"--capture", "frames"}));
+    const std::string log = Log();
+    std::string missing;
+    EXPECT_TRUE(InOrder(log,
+                        {"[PeltoShop] found a promo offer for the date 7:3:2013 and PackId "
+                         "Pack_Consumable_BonusScore1 at price 30",
+                         "[PeltoShop] found a solde offer for the date 7:3:2013 and Page "
+                         "CategoryList:Consumables/ItemList:Scrolls at percentage 20",
+                         "[PeltoShop] solde on pack with id : ScrollOfFire",
+                         "[PeltoShop] solde on pack with id : ContinuePack",
+                         "[FreemiumGameplayManagerAI] -> Result OK, Pack_Passive_FireRegen_Level1 is buyable",
+                         "[HUD]Popup result :  Buy pack immediatly Pack_Passive_FireRegen_Level1",
+                         "[SAVING SAVED GAME] : Saved data successfully saved.",
+                         "[PeltoShop] Pack Pack_Passive_FireRegen_Level1 is now accessible!",
+                         "Recompute Recommanded Pack Set after bought pack Pack_Passive_FireRegen_Level1: true",
+                         "[CHALLENGE] ChallengeAI.onUpdateChallenge serialSpender 150"},
+                        &missing))
+        << missing << "\n"
+        << log;
+    std::istringstream lines(log);
+    std::string line;
+    std::string warnings;
+    while (std::getline(lines, line)) {
+        const bool economy = line.find("[PeltoShop]") != std::string::npos ||
+                             line.find("[Freemium") != std::string::npos ||
+                             line.find("[FREEMIUM]") != std::string::npos ||
+                             line.find("[SHOP RESET]") != std::string::npos;
+        if (economy && line.find("!!!") != std::string::npos &&
+            line.find("Error when try to get") == std::string::npos) {
+            warnings += line + "\n";
+        }
+    }
+    EXPECT_EQ(warnings, "");
+
+    // The promo's brown panel with its struck price over the menu's blue.
+    const auto warm = [](const u8* p) { return p[0] > p[2] + 20 && p[0] > 40; };
+    const auto strike = [](const u8* p) { return p[0] > 180 && p[1] < 80 && p[2] < 80; };
+    const Rect panel{110, 60, 900, 220};
+    const Rect struck{590, 150, 680, 165};
+    PNGImage shown;
+    PNGImage closed;
+    ASSERT_TRUE(ReadFrame(120, &shown));
+    ASSERT_TRUE(ReadFrame(180, &closed));
+    EXPECT_GT(Share(shown, panel, warm), 0.6) << "no offer over the main menu";
+    EXPECT_GT(Share(shown, struck, strike), 0.1) << "no struck catalogue price";
+    EXPECT_LT(Share(closed, panel, warm), 0.05) << "the offer is not closed";
 }
 
 // The sample mission's first in-game poll (4 s after the mission starts,
@@ -2133,8 +2192,10 @@ std::string StoredSettingsText(const std::string& path) {
 
 // A second run on the sample run's data folder (its pack and its save, not
 // its log or frames) starts from what the first run saved: the mission won
-// and the next one open, the money; it creates no stored entry again, and
-// what it saves keeps them.
+// and the next one open, the passive's first level bought and the money
+// left with the mission's faith; it creates no stored entry again, its
+// upgrade tap pays the second level (never the first again) from that
+// balance, and what it saves keeps the rest.
 TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
     ASSERT_TRUE(RunSampleTouches(std::to_string(kSharedFrames)));
     const std::string first = SharedSampleFolder();
@@ -2152,23 +2213,64 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
         }
     }
     const std::string save = Dir() + "/Saves/KorvaData.sts";
+    // The stored number of a Float entry; -1 when it is not there.
+    const auto stored = [](const std::string& text, const std::string& name) {
+        const std::string head = "<Entry Name=\"" + name + "\" Type=\"Float\">";
+        const size_t at = text.find(head);
+        return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + head.size());
+    };
     const std::vector<std::string> kept = {
         "<Entry Name=\"bMission01Finished\" Type=\"Bool\">true</Entry>",
         "<Entry Name=\"bMission02Availabled\" Type=\"Bool\">true</Entry>",
-        "<Entry Name=\"Korvas\" Type=\"Float\">500</Entry>",
+        "<Entry Name=\"Pack_Passive_FireRegen_Level1\" Type=\"Bool\">true</Entry>",
     };
     const std::string saved = StoredSettingsText(save);
     ASSERT_FALSE(saved.empty());
     for (const std::string& entry : kept) {
         EXPECT_NE(saved.find(entry), std::string::npos) << entry << "\n" << saved;
     }
+    // The first level was paid from the sample's 500 korvas and the victory
+    // credited its faith.
+    EXPECT_EQ(stored(saved, "Passive_FireRegen"), 1.0) << saved;
+    const double balance = stored(saved, "Korvas");
+    EXPECT_GT(balance, 500.0 - 150.0) << saved;
 
-    // The menus' part of the touches: the save is read and written again.
-    // The shared run's log is linked here: the second run writes a log of
-    // its own, never through the link.
+    // The menus' part of the touches, up to the purchase popup's buy: the
+    // save is read and written again; the passive at level 1 offers its
+    // second level, paid from the balance the first run left. With the
+    // first mission won the campaign screen comes up on the second, so its
+    // first tap on mission 01 only chooses it: a second tap 1.5 s later
+    // launches it, and the later touches come 1.5 s later too. The shared
+    // run's log is linked here: the second run writes a log of its own,
+    // never through the link.
+    std::string touches;
+    {
+        std::istringstream lines(TempDir::Read(KORVA_SAMPLE_TOUCHES));
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            double time = 0.0;
+            std::string rest;
+            if (line.empty() || line[0] == '#' || !(fields >> time) || !std::getline(fields, rest)) {
+                continue;
+            }
+            if (time > 4.55 && time < 4.65) {
+                touches += line + "\n6.00 0 down -0.75 -0.60\n6.10 0 up -0.75 -0.60\n";
+            } else {
+                char shifted[32];
+                std::snprintf(shifted, sizeof(shifted), "%.2f", time > 4.65 ? time + 1.5 : time);
+                touches += shifted + rest + "\n";
+            }
+        }
+    }
+    const std::string secondTouches = Dir() + "/second-touches.txt";
+    FILE* file = std::fopen(secondTouches.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(std::fwrite(touches.data(), 1, touches.size(), file), touches.size());
+    std::fclose(file);
     std::filesystem::remove(Dir() + "/OVXClient.log");
-    Child child(Dir(), {"--data", Dir(), "--frames", "600", "--fixed-fps", "60", "--date", sample_pack::kSampleDay,
-                        "--touches", KORVA_SAMPLE_TOUCHES});
+    Child child(Dir(), {"--data", Dir(), "--frames", "780", "--fixed-fps", "60", "--date", sample_pack::kSampleDay,
+                        "--touches", secondTouches});
     const Outcome outcome = child.Wait();
     ASSERT_TRUE(outcome.exited) << outcome.errors;
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -2177,16 +2279,21 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
     EXPECT_TRUE(InOrder(log,
                         {"Loaded local player environment " + save + ".",
                          "[LOADING SAVED GAME] Saved data successfully loaded.",
-                         "[SAVING SAVED GAME] : Saved data successfully saved."},
+                         "[SAVING SAVED GAME] : Saved data successfully saved.",
+                         "[FreemiumGameplayManagerAI] -> Result OK, Pack_Passive_FireRegen_Level2 is buyable",
+                         "[PeltoShop] Pack Pack_Passive_FireRegen_Level2 is now accessible!"},
                         &missing))
         << missing << "\n"
         << log;
+    EXPECT_EQ(CountOf(log, "Pack_Passive_FireRegen_Level1"), 0) << "the first level offered again\n" << log;
     EXPECT_EQ(CountOf(log, "[FIRST SAVE CREATION]"), 0) << log;
     EXPECT_EQ(CountOf(log, "Create first save!"), 0) << log;
     const std::string again = StoredSettingsText(save);
     for (const std::string& entry : kept) {
         EXPECT_NE(again.find(entry), std::string::npos) << entry << "\n" << again;
     }
+    EXPECT_EQ(stored(again, "Passive_FireRegen"), 2.0) << again;
+    EXPECT_EQ(stored(again, "Korvas"), balance - 300.0) << again;
 }
 
 // Every unit kind but the boat dies in the demo, each kill named by the
@@ -2198,11 +2305,11 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
 // fireball after it the urn laid at the foot of the view. A worker's and
 // an urn's kill each give their achievement line. In the frames, the
 // priest's white at its stand (mission frame 1200) is gone from the
-// mission's frame 1740 on (it stands there to the end when spared), and
+// mission's frame 1800 on (it stands there to the end when spared), and
 // the fireball's fire burns where the urn lay in frame 1620, with none of
 // the urn's purple left.
 TEST_F(KorvagameSampleRun, EveryUnitKindDiesInTheDemoInTheLogAndTheFrames) {
-    ASSERT_TRUE(RunSampleTouches(WalkFrames(1800), {"--capture", "frames"}));
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(1860), {"--capture", "frames"}));
     const std::string log = Log();
     const std::pair<const char*, const char*> kinds[] = {
         {"Worker", "CharacterWorkerAI"},           {"SuperWorker", "CharacterSuperWorkerAI"},
@@ -2240,7 +2347,7 @@ TEST_F(KorvagameSampleRun, EveryUnitKindDiesInTheDemoInTheLogAndTheFrames) {
         return std::abs(p[0] - 0xE6) < 40 && std::abs(p[1] - 0xE6) < 40 && std::abs(p[2] - 0xDC) < 40 && p[0] >= p[2];
     };
     EXPECT_GT(share(1200, stand, priest), 0.04) << "no priest at its stand before the second tornado";
-    for (const int frame : {1740, 1800}) {
+    for (const int frame : {1800, 1860}) {
         EXPECT_LT(share(frame, stand, priest), 0.01) << "a priest still at its stand in the mission's frame " << frame;
     }
     // The urn (6E5AA0, lit) and the fireball's fire.

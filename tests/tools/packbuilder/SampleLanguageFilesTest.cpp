@@ -274,7 +274,7 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     // The day's offer notifications and the shop's item and list names.
     for (const char* id : {"lbl_promo_title", "lbl_promo_description", "lbl_promo_button", "lbl_sale_title",
                            "lbl_sale_description", "item_bonus_score", "pack_bonus_score_1", "shop_consumables",
-                           "shop_scrolls"}) {
+                           "shop_scrolls", "btn_popup_buy", "btn_popup_shop"}) {
         ids.push_back(id);
     }
     EXPECT_EQ(english.at("lbl_redirection_buy_description"), "You need $MissingKorvas$ more Korvas.");

@@ -1357,7 +1357,7 @@ void VDBINRequest::SetVoiceGains(GamePlayer* sender) {
     if (source != nullptr) {
         Vector3 q;
         Vector3 l;
-        Vector3 x(1.0f, 0.0f, 0.0f);
+        Vector3 x{1.0f, 0.0f, 0.0f};
         source->GetTransform().ComputeGlobalTranslation(q);
         if (listener != nullptr) {
             listener->GetTransform().ComputeGlobalTranslation(l);
