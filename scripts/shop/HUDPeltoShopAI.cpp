@@ -14,6 +14,9 @@
 
 #include "shop/HUDPeltoShopAI.h"
 
+#include <cmath>
+#include <string>
+
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
 #include "shop/ShopHelpers.h"
@@ -189,35 +192,456 @@ int HUDPeltoShopAI::idle_onLeave() {
 
 // [SECTION] Configuration and item data
 
+namespace {
+
+constexpr const char* kShopModel = "HUDPeltoShopAI";
+constexpr const char* kPurchaseListener = "onProductPurchased";
+constexpr float kPackRecordSize = 5.0f;
+// An icon placement's fields, in the text's order.
+constexpr int kPlacementFields = 6;
+
+// A text or number as C++ text; "" for anything else.
+std::string TextOf(const AIVariable& value) {
+    const char* text = value.type == AIVariable::kTypeString || value.type == AIVariable::kTypeNumber
+                           ? value.ToString()
+                           : nullptr;
+    return text != nullptr ? text : "";
+}
+
+AIVariable Pooled(const std::string& text) {
+    return AIVariable::MakeString(AIVariable::StringPoolCopy(text.c_str()));
+}
+
+bool Holds(const AIVariable& text, const char* part) {
+    return text.type == AIVariable::kTypeString && TextOf(text).find(part) != std::string::npos;
+}
+
+// The attribute's text; "" when it or the element is missing.
+AIVariable AttributeText(const AIVariable& element, const char* name) {
+    const AIVariable value = shop_helpers::Attribute(element, name);
+    return value.type == AIVariable::kTypeString ? value : S("");
+}
+
+// The text's finite number; nil for anything else.
+AIVariable FiniteNumberOf(const AIVariable& text) {
+    if (text.type != AIVariable::kTypeString || TextOf(text).empty()) {
+        return OVXX::kNil;
+    }
+    const AIVariable number = OVXX::string.toNumber(text);
+    return number.type == AIVariable::kTypeNumber && std::isfinite(number.GetNumber()) ? number : OVXX::kNil;
+}
+
+// The text without any "_Ctr".
+AIVariable WithoutCtr(const AIVariable& name) {
+    std::string text = TextOf(name);
+    for (size_t at = text.find("_Ctr"); at != std::string::npos; at = text.find("_Ctr", at)) {
+        text.erase(at, 4);
+    }
+    return Pooled(text);
+}
+
+// ht[key] = value unless the key is there: the first value wins.
+void AddOnce(const AIVariable& map, const AIVariable& key, const AIVariable& value) {
+    if (!hashtable.contains(map, key).IsTrue()) {
+        hashtable.add(map, key, value);
+    }
+}
+
+// The document's root element; nil when it holds no document (the
+// engine's empty root: "xml" without children).
+AIVariable DocumentRoot(const AIVariable& xDocument) {
+    const AIVariable root = OVXX::xml.getRootElement(xDocument);
+    if (!Given(root) || (OVXX::xml.getElementName(root) == "xml" &&
+                         OVXX::xml.getElementChildCount(root).ToNumber() == 0.0f)) {
+        return OVXX::kNil;
+    }
+    return root;
+}
+
+// The element's children by index, every node counted.
+template <class Body>
+void ForEachChildAt(const AIVariable& element, const Body& body) {
+    if (!Given(element)) {
+        return;
+    }
+    const i32 count = OVXX::ToCount(OVXX::xml.getElementChildCount(element));
+    for (i32 k = 0; k < count; ++k) {
+        body(k, OVXX::xml.getElementChildAt(element, N(static_cast<float>(k))));
+    }
+}
+
+}  // namespace
+
 int HUDPeltoShopAI::onStart(int, const AIVariable*) {
+    SetVariable(S("bIsDataLoaded"), B(false));
+    loadShopData();
     return 0;
 }
-int HUDPeltoShopAI::onGetIconData(int, const AIVariable*) {
+
+int HUDPeltoShopAI::onGetIconData(int argumentCount, const AIVariable* arguments) {
+    const AIVariable sIconName = model_helpers::Arg(argumentCount, arguments, 0);
+    const AIVariable answer = GetVariable(S("tIconData"));
+    OVXX::table.empty(answer);
+    const OVXX::AIResults<6> placement = GetIconData(sIconName);
+    if (!Given(placement[0])) {
+        OVXX::log.warning(shop_helpers::Join(S("[PELTOSHOP] There is no data for the icon named : "), sIconName));
+        return 0;
+    }
+    for (const int field : {2, 3, 0, 1, 4, 5}) {
+        OVXX::table.add(answer, placement[field]);
+    }
+    OVXX::table.add(answer, iconTextureName());
     return 0;
 }
-int HUDPeltoShopAI::onGetItemData(int, const AIVariable*) {
+
+int HUDPeltoShopAI::onGetItemData(int argumentCount, const AIVariable* arguments) {
+    GetItemData(model_helpers::Arg(argumentCount, arguments, 0));
     return 0;
 }
-int HUDPeltoShopAI::onGetPackData(int, const AIVariable*) {
+
+int HUDPeltoShopAI::onGetPackData(int argumentCount, const AIVariable* arguments) {
+    GetPackData(model_helpers::Arg(argumentCount, arguments, 0));
     return 0;
 }
-int HUDPeltoShopAI::onGetAllPackOfItem(int, const AIVariable*) {
+
+int HUDPeltoShopAI::onGetAllPackOfItem(int argumentCount, const AIVariable* arguments) {
+    const AIVariable sItemName = model_helpers::Arg(argumentCount, arguments, 0);
+    const AIVariable answer = GetVariable(S("tLastGetterValue"));
+    OVXX::table.empty(answer);
+    const AIVariable itemAt = hashtable.get(GetVariable(S("htItemsId")), sItemName);
+    if (itemAt.type != AIVariable::kTypeNumber) {
+        OVXX::log.message(shop_helpers::Join(S("[HUD PeltoSHop] onGetAllPackOfItem, no Item with name "), sItemName));
+        return 0;
+    }
+    const AIVariable items = GetVariable(S("tItemData"));
+    const i32 count = OVXX::ToCount(shop_helpers::At(items, itemAt.GetNumber() + 6.0f));
+    const AIVariable base = hashtable.get(GetVariable(S("htPackOfItemIndex")), sItemName);
+    if (count <= 0 || base.type != AIVariable::kTypeNumber) {
+        return 0;
+    }
+    const AIVariable packs = GetVariable(S("tPackData"));
+    for (i32 k = 0; k < count; ++k) {
+        OVXX::table.add(answer, shop_helpers::At(packs, base.GetNumber() + kPackRecordSize * static_cast<float>(k)));
+    }
     return 0;
 }
-int HUDPeltoShopAI::onGetItemNameOfPack(int, const AIVariable*) {
+
+int HUDPeltoShopAI::onGetItemNameOfPack(int argumentCount, const AIVariable* arguments) {
+    const AIVariable sPackId = model_helpers::Arg(argumentCount, arguments, 0);
+    const AIVariable answer = GetVariable(S("tLastGetterValue"));
+    OVXX::table.empty(answer);
+    OVXX::table.add(answer, S(""));
+    const AIVariable packAt = hashtable.get(GetVariable(S("htPacksIndex")), sPackId);
+    if (packAt.type != AIVariable::kTypeNumber) {
+        OVXX::log.message(
+            shop_helpers::Join(S("[HUD PeltoShop]->onGetItemNameOfPack no pack with name "), sPackId));
+        return 0;
+    }
+    OVXX::table.setAt(answer, N(0.0f), shop_helpers::At(GetVariable(S("tPackData")), packAt.GetNumber() + 4.0f));
     return 0;
 }
-int HUDPeltoShopAI::onSetGameVersion(int, const AIVariable*) {
+
+int HUDPeltoShopAI::onSetGameVersion(int argumentCount, const AIVariable* arguments) {
+    SetVariable(S("sGameVersion"), model_helpers::Arg(argumentCount, arguments, 0));
     return 0;
 }
-int HUDPeltoShopAI::onDefineOfferWall(int, const AIVariable*) {
+
+int HUDPeltoShopAI::onDefineOfferWall(int argumentCount, const AIVariable* arguments) {
+    const AIVariable bShow = model_helpers::Arg(argumentCount, arguments, 0);
+    SetVariable(S("bShowOfferWall"), bShow);
+    if (bShow.IsTrue()) {
+        SetVariable(S("sOfferWallCallbackAI"), model_helpers::Arg(argumentCount, arguments, 1));
+        SetVariable(S("sOfferWallCallbackHandler"), model_helpers::Arg(argumentCount, arguments, 2));
+    }
     return 0;
 }
-int HUDPeltoShopAI::onEnableBackButton(int, const AIVariable*) {
+
+int HUDPeltoShopAI::onEnableBackButton(int argumentCount, const AIVariable* arguments) {
+    SetVariable(S("bEnableBackButton"), model_helpers::Arg(argumentCount, arguments, 0));
     return 0;
 }
+
 int HUDPeltoShopAI::onMouseOnButton(int, const AIVariable*) {
     return 0;
+}
+
+void HUDPeltoShopAI::loadShopData() {
+    if (GetVariable(S("bIsDataLoaded")).IsTrue()) {
+        return;
+    }
+    resetShopData();
+    loadShopConfiguration();
+    loadIconData();
+    loadItemDescription();
+    // Registered once: the list keeps duplicates, and a shop reset
+    // registers the saved pairs again before the shop reloads.
+    if (!isPurchaseListenerRegistered()) {
+        user.sendEvent(GetLinkedUser(), S(kEconomyModel), S("onRegisterProductBoughtListener"), S(kShopModel),
+                       S(kPurchaseListener));
+    }
+    const AIVariable type =
+        peltoSave::getSessionString(peltoSave::getSessionDictionary(S("Version")), S("sEcoModelType"));
+    SetVariable(S("bIsMoneyBuyable"), B(!Holds(type, "Premium")));
+    SetVariable(S("bIsDataLoaded"), B(true));
+}
+
+bool HUDPeltoShopAI::isPurchaseListenerRegistered() {
+    const AIVariable list = user.getAIVariable(GetLinkedUser(), S(kEconomyModel), S("tProductBoughtListeners"));
+    if (list.type != AIVariable::kTypeHandle) {
+        return false;
+    }
+    const i32 size = OVXX::ToCount(OVXX::table.getSize(list));
+    for (i32 i = 0; i + 1 < size; i += 2) {
+        const float at = static_cast<float>(i);
+        if (shop_helpers::At(list, at) == kShopModel && shop_helpers::At(list, at + 1.0f) == kPurchaseListener) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void HUDPeltoShopAI::resetShopData() {
+    resetShopTables();
+    SetVariable(S("kCurrentLanguage"), N(-1.0f));
+    SetVariable(S("sIconFileName"), S(""));
+}
+
+void HUDPeltoShopAI::resetShopTables() {
+    SetVariable(S("bIsShopLoaded"), B(false));
+    for (const char* name : {"htHUDLoaded", "htHUDType", "htHUDZorder", "htHistoricNode", "htNavigationGraph",
+                             "htPackBtnUniqueId", "htIdOfPackInList", "htItemElementByIndex",
+                             "htReverseNavigationGraph"}) {
+        hashtable.empty(GetVariable(S(name)));
+    }
+    OVXX::table.empty(GetVariable(S("tDailyObjects")));
+}
+
+void HUDPeltoShopAI::loadShopConfiguration() {
+    if (!PeltoShop::GetDownloadedXml(S(kShopModel), S("xShopConfiguration"), PeltoShop::kXmlHUDConfig,
+                                     GetVariable(S("sGameVersion")))
+             .IsTrue()) {
+        OVXX::log.warning(S("[HUD-PELTOSHOP] Sample: could not find default sample xml."));
+        return;
+    }
+    peltoTools::loadLangFile(S(kShopModel), S("xLangFile"), S("TextData_"));
+    readShopData();
+    if (!OVXX::xml.createFromResource(GetVariable(S("xIconFile")), GetVariable(S("sIconFileName"))).IsTrue()) {
+        OVXX::log.warning(S("[HUD-PELTOSHOP] Sample: could not find The PeltoShopIcon file."));
+    }
+}
+
+void HUDPeltoShopAI::readShopData() {
+    const AIVariable root = OVXX::xml.getRootElement(GetVariable(S("xShopConfiguration")));
+    const AIVariable data = Given(root) ? OVXX::xml.getElementFirstChildWithName(root, S("ShopData")) : OVXX::kNil;
+    if (!Given(data)) {
+        OVXX::log.warning(S("[XML-PELTOSHOP] You must indicate the texture name for icon in the XML or the virtual "
+                            "money name"));
+        SetVariable(S("sVirtualMoney"), S("NONE"));
+        SetVariable(S("sIconFileName"), S("PeltoShopIcon"));
+        SetVariable(S("sScreenFormat"), S("ALL"));
+    } else {
+        // The first entry of each list; an absent list leaves its variable.
+        const auto firstName = [&data](const char* list, const char* entry) {
+            const AIVariable names = OVXX::xml.getElementFirstChildWithName(data, S(list));
+            return Given(names) ? shop_helpers::Attribute(OVXX::xml.getElementFirstChildWithName(names, S(entry)),
+                                                          "Name")
+                                : OVXX::kNil;
+        };
+        SetVariable(S("sScreenFormat"), AttributeText(data, "ScreenFormat"));
+        SetVariable(S("sVirtualMoney"), firstName("VirtualMoneyList", "VirtualMoney"));
+        SetVariable(S("sIconFileName"), firstName("IconTextureFileList", "IconTexture"));
+    }
+    const AIVariable format = GetVariable(S("sScreenFormat"));
+    bool portrait = false;
+    if (format == "Portrait") {
+        portrait = true;
+    } else if (!(format == "Landscape")) {
+        portrait = OVXX::application.getCurrentUserViewportHeight().ToNumber() >
+                   OVXX::application.getCurrentUserViewportWidth().ToNumber();
+    }
+    SetVariable(S("bIsPortrait"), B(portrait));
+}
+
+void HUDPeltoShopAI::loadIconData() {
+    const AIVariable root = DocumentRoot(GetVariable(S("xIconFile")));
+    if (!Given(root)) {
+        OVXX::log.warning(S("[HUD-PELTOSHOP]Error when try to initialize Icon with XML."));
+        return;
+    }
+    const AIVariable icons = GetVariable(S("htIconData"));
+    hashtable.empty(icons);
+    const AIVariable separator = S(";");
+    ForEachChildAt(root, [&](i32, const AIVariable& xIcon) {
+        const AIVariable name = shop_helpers::Attribute(xIcon, "name");
+        if (!Holds(name, "Ctr")) {
+            return;
+        }
+        const AIVariable placement = shop_helpers::Join(
+            FiniteNumberOf(AttributeText(xIcon, "width")), separator, FiniteNumberOf(AttributeText(xIcon, "height")),
+            separator, shop_helpers::Attribute(xIcon, "scalex"), separator, shop_helpers::Attribute(xIcon, "scaley"),
+            separator, shop_helpers::Attribute(xIcon, "offsetx"), separator, shop_helpers::Attribute(xIcon, "offsety"),
+            separator);
+        AddOnce(icons, WithoutCtr(name), placement);
+    });
+}
+
+void HUDPeltoShopAI::loadItemDescription() {
+    const AIVariable root = DocumentRoot(GetVariable(S("xShopConfiguration")));
+    if (!Given(root)) {
+        OVXX::log.warning(S("[HUD-PELTOSHOP] Error when try to initialize shop configuration with XML."));
+        return;
+    }
+    const AIVariable items = GetVariable(S("tItemData"));
+    const AIVariable itemsId = GetVariable(S("htItemsId"));
+    OVXX::table.empty(items);
+    OVXX::table.empty(GetVariable(S("tPackData")));
+    hashtable.empty(itemsId);
+    hashtable.empty(GetVariable(S("htPackOfItemIndex")));
+    hashtable.empty(GetVariable(S("htPacksIndex")));
+    ForEachChildAt(OVXX::xml.getElementFirstChildWithName(root, S("ItemDescription")),
+                   [&](i32, const AIVariable& xItem) {
+                       if (Holds(OVXX::xml.getElementName(xItem), "#")) {
+                           return;
+                       }
+                       const AIVariable name = AttributeText(xItem, "Name");
+                       const float packs = OVXX::xml.getElementChildCount(xItem).ToNumber();
+                       AddOnce(itemsId, name, N(shop_helpers::Size(items)));
+                       for (const char* attribute : {"Name", "LocId", "Icon", "Desc", "GamePlayItem", "Type"}) {
+                           OVXX::table.add(items, AttributeText(xItem, attribute));
+                       }
+                       OVXX::table.add(items, N(packs));
+                       OVXX::table.add(items, shop_helpers::Attribute(xItem, "Backlink"));
+                       if (packs > 0.0f) {
+                           loadPacksOfItem(xItem);
+                       } else {
+                           OVXX::log.warning(
+                               shop_helpers::Join(S("[XML PELTOSHOP] We have an Item with any pack"), name));
+                       }
+                   });
+}
+
+void HUDPeltoShopAI::loadPacksOfItem(const AIVariable& xItem) {
+    const AIVariable name = AttributeText(xItem, "Name");
+    const AIVariable packs = GetVariable(S("tPackData"));
+    const AIVariable packsIndex = GetVariable(S("htPacksIndex"));
+    const float base = shop_helpers::Size(packs);
+    AddOnce(GetVariable(S("htPackOfItemIndex")), name, N(base));
+    ForEachChildAt(xItem, [&](i32 k, const AIVariable& xPack) {
+        const AIVariable packId = AttributeText(xPack, "PackId");
+        for (const char* attribute : {"PackId", "Desc", "Icon", "LocId"}) {
+            OVXX::table.add(packs, AttributeText(xPack, attribute));
+        }
+        OVXX::table.add(packs, name);
+        AddOnce(packsIndex, packId, N(base + kPackRecordSize * static_cast<float>(k)));
+    });
+}
+
+OVXX::AIResults<2> HUDPeltoShopAI::splitFirstField(const AIVariable& sText, const AIVariable& sSeparator) {
+    OVXX::AIResults<2> split;
+    if (!Given(sText)) {
+        return split;
+    }
+    const std::string text = TextOf(sText);
+    const std::string separator = TextOf(sSeparator);
+    const size_t at = separator.empty() ? std::string::npos : text.find(separator);
+    if (at == std::string::npos) {
+        split[1] = sText;
+        return split;
+    }
+    split[0] = Pooled(text.substr(0, at));
+    const std::string tail = text.substr(at + separator.size());
+    if (!tail.empty()) {
+        split[1] = Pooled(tail);
+    }
+    return split;
+}
+
+OVXX::AIResults<6> HUDPeltoShopAI::GetIconData(const AIVariable& sIconName) {
+    OVXX::AIResults<6> answer;
+    const AIVariable icons = GetVariable(S("htIconData"));
+    if (!hashtable.contains(icons, sIconName).IsTrue()) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD] Error in icons xml file with "), sIconName));
+        for (int i = 0; i < kPlacementFields; ++i) {
+            answer[i] = N(0.0f);
+        }
+        return answer;
+    }
+    // width, height, scalex, scaley, offsetx, offsety
+    AIVariable fields[kPlacementFields];
+    AIVariable rest = hashtable.get(icons, sIconName);
+    for (AIVariable& field : fields) {
+        const OVXX::AIResults<2> split = splitFirstField(rest, S(";"));
+        field = FiniteNumberOf(split[0]);
+        rest = split[1];
+    }
+    answer[0] = fields[2];
+    answer[1] = fields[3];
+    answer[2] = fields[4];
+    answer[3] = fields[5];
+    answer[4] = fields[0];
+    answer[5] = fields[1];
+    return answer;
+}
+
+AIVariable HUDPeltoShopAI::iconTextureName() {
+    return shop_helpers::Join(S("HUD"), GetVariable(S("sIconFileName")), S("GUI"));
+}
+
+namespace {
+
+bool AllGiven(const OVXX::AIResults<6>& placement) {
+    for (int i = 0; i < 6; ++i) {
+        if (!Given(placement[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void HUDPeltoShopAI::GetItemData(const AIVariable& sItemName) {
+    const AIVariable answer = GetVariable(S("tWantedItemData"));
+    OVXX::table.empty(answer);
+    const AIVariable itemAt = hashtable.get(GetVariable(S("htItemsId")), sItemName);
+    if (itemAt.type != AIVariable::kTypeNumber) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP :GetItemData] No Item With name :"), sItemName));
+        return;
+    }
+    // name, LocId, Icon, Desc, GamePlayItem, Type, pack count
+    const AIVariable items = GetVariable(S("tItemData"));
+    const float at = itemAt.GetNumber();
+    const OVXX::AIResults<6> placement = GetIconData(shop_helpers::At(items, at + 2.0f));
+    if (!AllGiven(placement)) {
+        return;
+    }
+    for (const AIVariable& entry :
+         {iconTextureName(), placement[2], placement[3], placement[0], placement[1], shop_helpers::At(items, at + 1.0f),
+          shop_helpers::At(items, at + 3.0f), shop_helpers::At(items, at + 6.0f), placement[4], placement[5]}) {
+        OVXX::table.add(answer, entry);
+    }
+}
+
+void HUDPeltoShopAI::GetPackData(const AIVariable& sPackId) {
+    const AIVariable answer = GetVariable(S("tDemandedPackData"));
+    OVXX::table.empty(answer);
+    const AIVariable packAt = hashtable.get(GetVariable(S("htPacksIndex")), sPackId);
+    if (packAt.type != AIVariable::kTypeNumber) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP :GetPackData] No Pack With name :"), sPackId));
+        return;
+    }
+    // PackId, Desc, Icon, LocId
+    const AIVariable packs = GetVariable(S("tPackData"));
+    const float at = packAt.GetNumber();
+    const OVXX::AIResults<6> placement = GetIconData(shop_helpers::At(packs, at + 2.0f));
+    if (!AllGiven(placement)) {
+        return;
+    }
+    for (const AIVariable& entry : {iconTextureName(), placement[2], placement[3], placement[0], placement[1],
+                                    shop_helpers::At(packs, at + 3.0f), shop_helpers::At(packs, at + 1.0f),
+                                    placement[4], placement[5]}) {
+        OVXX::table.add(answer, entry);
+    }
 }
 
 // [SECTION] Layout

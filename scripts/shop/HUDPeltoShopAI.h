@@ -54,6 +54,40 @@ public:
     // Any arguments; does nothing.
     int onMouseOnButton(int argumentCount, const OVXX::AIVariable* arguments);
 
+    // ---- configuration and item data: loading and lookups ----
+    // Loads the configuration, texts, icons and records once
+    // (bIsDataLoaded); registers the shop as a purchase listener of the
+    // economy model when its list lacks the pair.
+    void loadShopData();
+    // resetShopTables, then kCurrentLanguage -1 and sIconFileName "".
+    void resetShopData();
+    // Forgets the built screens; the item, pack and icon data stay.
+    void resetShopTables();
+    // The configuration document, the text file, "ShopData" and the icon
+    // document; without a configuration only a warning.
+    void loadShopConfiguration();
+    void readShopData();
+    // htIconData: icon name -> "w;h;sx;sy;ox;oy;".
+    void loadIconData();
+    // tItemData (8 entries an item), tPackData (5 a pack) and their indexes.
+    void loadItemDescription();
+    void loadPacksOfItem(const OVXX::AIVariable& xItem);
+    // (scalex, scaley, offsetx, offsety, width, height): nil for a field
+    // that is no finite number; six zeros, with a warning, for an unknown
+    // icon.
+    OVXX::AIResults<6> GetIconData(const OVXX::AIVariable& sIconName);
+    // Fill tWantedItemData and tDemandedPackData.
+    void GetItemData(const OVXX::AIVariable& sItemName);
+    void GetPackData(const OVXX::AIVariable& sPackId);
+    // (head, tail) around the first plain occurrence of the separator:
+    // (nil, text) without one, a tail of nothing is nil; (nil, nil) for nil.
+    static OVXX::AIResults<2> splitFirstField(const OVXX::AIVariable& sText, const OVXX::AIVariable& sSeparator);
+    // "HUD" + sIconFileName + "GUI".
+    OVXX::AIVariable iconTextureName();
+    // The economy model's product list holds ("HUDPeltoShopAI",
+    // "onProductPurchased").
+    bool isPurchaseListenerRegistered();
+
     // ---- layout ----
     // Follows the viewport's aspect ratio while the shop exists.
     int onEnterFrame(int argumentCount, const OVXX::AIVariable* arguments);
