@@ -20,6 +20,15 @@ using Texts = std::vector<std::string>;
 
 inline constexpr const char* kShop = "HUDPeltoShopAI";
 
+// On another test host's flow: the fixtures' documents installed, the
+// shop attached and its data loaded.
+inline void LoadShop(FlowModelHost& flow) {
+    shop_fixtures::InstallShopConfiguration(flow);
+    flow.Attach(kShop);
+    flow.Send(kShop, "onStart");
+    flow.Flush();
+}
+
 class ShopDataHost {
 public:
     // The documents installed (an empty icon text installs none) and the
