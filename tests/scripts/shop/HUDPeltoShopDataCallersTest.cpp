@@ -1,7 +1,8 @@
 // The shop model's data as its callers read it, the real model attached:
 // the game flow's shop reset (onStart, the economy rebuilt and its
 // listeners registered again), the main menu's recommended pack and offer
-// wall, and the shop package's pack and item lookups.
+// wall, the in-game HUD's item icons, and the shop package's pack and item
+// lookups.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "ShopDataHost.h"
 #include "flow/MainAI.h"
+#include "scripts/ingame/InGameHUDHost.h"
 #include "scripts/menu/MainMenuHost.h"
 
 namespace shop_data_callers_test {
@@ -114,6 +116,29 @@ TEST(HUDPeltoShopDataCallers, TheMainMenuShowsTheRecommendedPackAndOfferWallFrom
     EXPECT_EQ(h.flow.Var(kShop, "bShowOfferWall"), "b:1");
     EXPECT_EQ(h.flow.Var(kShop, "sOfferWallCallbackAI"), "s:GiftManagerAI");
     EXPECT_EQ(h.flow.Var(kShop, "sOfferWallCallbackHandler"), "s:onLaunchAdvertiserMenu");
+}
+
+TEST(HUDPeltoShopDataCallers, TheInGameHUDShowsTheItemIconOfTheShop) {
+    ingame_test::BoundHUDHost h;
+    // This host answers the session dictionaries itself: the catalogue goes
+    // under the name an unset economic model type gives.
+    shop_fixtures::Catalogue catalogue;
+    catalogue.hudConfig = shop_fixtures::ShopConfiguration();
+    shop_fixtures::InstallCatalogue(h.flow, catalogue, "");
+    h.flow.AddXMLResource(shop_fixtures::kShopIconsName, shop_fixtures::kShopIcons);
+    h.flow.Attach(kShop);
+    h.flow.Send(kShop, "onStart");
+    h.flow.Flush();
+    const std::string passive = "PassifConso.InGamePassifConso_ContainerPct_Passive";
+    h.SetVisible(passive, false);
+    h.Send("onSelectPassiveOrConsumable", {Arg::Text("Shield"), Arg::Boolean(true)});
+    EXPECT_TRUE(h.Visible(passive));
+    ScriptTestHost::Scope scope(h.flow.Host());
+    const AIVariable c = h.Component(passive);
+    EXPECT_EQ(h.flow.Host().Call(ScriptAPI::Slot::hud_getComponentBackgroundImageUVOffset, {c}).Numbers(),
+              (std::vector<float>{0.0f, 0.5f}));
+    EXPECT_EQ(h.flow.Host().Call(ScriptAPI::Slot::hud_getComponentBackgroundImageUVScale, {c}).Numbers(),
+              (std::vector<float>{0.25f, 0.5f}));
 }
 
 TEST(HUDPeltoShopDataCallers, TheShopPackageAsksTheShop) {
