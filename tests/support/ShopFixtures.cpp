@@ -359,7 +359,7 @@ const char* const kShopItems =
     "    </Item>\n"
     "    <!-- passives -->\n"
     "    <Item Name=\"FireRegen\" LocId=\"lbl_fire\" Desc=\"lbl_fire_desc\" Icon=\"Icon_FireRegen\" "
-    "GamePlayItem=\"Passive_FireRegen\" Type=\"Passive\" Backlink=\"Passives\">\n"
+    "GamePlayItem=\"Passive_FireRegen\" Type=\"Levelable\" Backlink=\"Passives\">\n"
     "      <Pack PackId=\"Pack_Passive_FireRegen_Level1\" Desc=\"Pack_Passive_FireRegen_Level1_desc\" "
     "Icon=\"Icon_FireRegen\" LocId=\"Pack_Passive_FireRegen_Level1_name\"/>\n"
     "    </Item>\n"

@@ -170,7 +170,7 @@ void InstallFreemiumItems(FlowModelHost& flow, const std::string& text = Freemiu
 //   Korvas     lbl_korvas   Icon_Korvas     Korvas1000 / Icon_Unknown (no icon region)
 // Each item's Desc is its LocId + "_desc", GamePlayItem its economy name
 // (Consumable_Shield, Passive_FireRegen, Korvas), Type Consumable,
-// Passive, Money; a pack's Desc and LocId are its id + "_desc" and + "_name".
+// Levelable, Money; a pack's Desc and LocId are its id + "_desc" and + "_name".
 inline constexpr const char* kShopIconsName = "PeltoShopIcon";
 extern const char* const kShopData;
 extern const char* const kShopItems;

@@ -344,7 +344,7 @@ TEST(HUDPeltoShopDataRecords, ItemAndPackRecordsWithTheirIndexes) {
     EXPECT_EQ(Texts(items.begin(), items.begin() + 8), kShieldRecord);
     EXPECT_EQ(Texts(items.begin() + 8, items.begin() + 16),
               (Texts{"s:FireRegen", "s:lbl_fire", "s:Icon_FireRegen", "s:lbl_fire_desc", "s:Passive_FireRegen",
-                     "s:Passive", "n:1", "s:Passives"}));
+                     "s:Levelable", "n:1", "s:Passives"}));
     EXPECT_EQ(host.At("htItemsId", "Shield"), "n:0");
     EXPECT_EQ(host.At("htItemsId", "FireRegen"), "n:8");
     EXPECT_EQ(host.At("htItemsId", "Korvas"), "n:16");
