@@ -589,8 +589,8 @@ AIVariable HUDPeltoShopAI::iconTextureName() {
 
 namespace {
 
-bool AllGiven(const OVXX::AIResults<6>& placement) {
-    for (int i = 0; i < 6; ++i) {
+bool AllGiven(const OVXX::AIResults<kPlacementFields>& placement) {
+    for (int i = 0; i < kPlacementFields; ++i) {
         if (!Given(placement[i])) {
             return false;
         }
