@@ -53,11 +53,14 @@ TEST(HUDPeltoShopCopyHelpers, EmptyContainer) {
         const Value lone = shop.createEmptyContainer(host.T("Lone"), host.T("P.NoSlot"));
         ASSERT_NE(lone.type, Value::kTypeNil);
         EXPECT_EQ(hud.getComponentContainer(lone).type, Value::kTypeNil);
+        // No tag: nothing to find it by.
+        EXPECT_EQ(shop.createEmptyContainer(kNil, kNil).type, Value::kTypeNil);
         // A tag in use: the one found by the tag is answered.
         EXPECT_EQ(host.TagOf(shop.createEmptyContainer(host.T("E"), kNil)), "E");
     });
     EXPECT_EQ(
         host.Logged("[HUD-PELTOSHOP] Error when try to set an empty parent when create an empty containerP.NoSlot"), 1);
+    EXPECT_EQ(host.Logged("[HUD-PELTOSHOP] Error when try to create an empty component with name"), 1);
 }
 
 // Instance "L": a page container of three children; instance "P": the

@@ -354,6 +354,8 @@ TEST(HUDPeltoShopCopy, MissingSourceOrParent) {
         EXPECT_EQ(shop.CopyButton(host.T("M.NoButton"), host.T("C.1"), kNil, kNil, kNil, kNil).type, Value::kTypeNil);
         EXPECT_EQ(shop.CopyLabel(host.T("M.NoLabel"), host.T("C.2"), kNil, kNil, kNil, kNil).type, Value::kTypeNil);
         EXPECT_EQ(shop.CopyList(host.T("M.NoList"), host.T("C.3"), kNil, kNil, kNil).type, Value::kTypeNil);
+        // A container tag in use: nothing made.
+        EXPECT_EQ(shop.CopyContainer(host.T("M.Box"), host.T("M.Inner"), host.T("M"), kNil).type, Value::kTypeNil);
         // A source without a container, and none given.
         OVXX::hud.newComponent(host.User(), N(4), host.T("Loose"));
         shop.CopyLabel(host.T("Loose"), host.T("C.Loose"), kNil, kNil, kNil, kNil);
@@ -363,6 +365,8 @@ TEST(HUDPeltoShopCopy, MissingSourceOrParent) {
     }
     EXPECT_FALSE(host.Exists("C.1") || host.Exists("C.2") || host.Exists("C.3"));
     EXPECT_EQ(host.Logged("[HUD-PELTOSHOP] Container when copying is NIL PeltoShopAI : CopyLabel"), 1);
+    EXPECT_EQ(host.Logged("[HUD PeltoSHop] Error when try to create M.Inner"), 1);
+    EXPECT_EQ(Children(host, "M.Inner"), (Texts{"s:M.Caption"}));
     EXPECT_TRUE(host.Exists("C.Loose"));
     EXPECT_EQ(LookOf(host, "C.Loose").parent, "");
 }
@@ -433,6 +437,20 @@ TEST(HUDPeltoShopCopy, ChildrenRenamed) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(children, expected);
     }
+}
+
+// A child tag without "." is kept: the copy by that tag finds the child
+// itself, which moves into the new container.
+TEST(HUDPeltoShopCopy, ChildTagWithoutInstanceNameIsKept) {
+    CopyHost host;
+    host.Run([&](HUDPeltoShopAI& shop) {
+        const Value loose = OVXX::hud.newComponent(host.User(), N(4), host.T("Loose"));
+        hud.setComponentContainer(loose, host.C("M.Inner"));
+        shop.CopyContainer(host.T("M.Inner"), host.T("N.Inner"), host.T("N"), kNil);
+    });
+    Texts children = Children(host, "N.Inner");
+    std::sort(children.begin(), children.end());
+    EXPECT_EQ(children, (Texts{"s:Loose", "s:N.Caption"}));
 }
 
 // Into an existing ".Container": nothing is created for it and its own
