@@ -143,14 +143,20 @@ float LinesAt(const Value& label, float height) {
     return hud.getLabelTextLineCount(label).ToNumber();
 }
 
+// Each step lowers the height by 1 and multiplies the new line count by
+// the height before the step. With the fixed font, 70 glyphs make 4 lines
+// at 30 and 29, 3 at 28; 50 glyphs 3 lines from 35 to 32, where 3 x 33 is
+// the first product at most 100.
 TEST(HUDPeltoShopCopyHelpers, LabelTextFitsItsLines) {
     const struct {
         const char* name;
         std::string text;
         float start;
+        float expected;
     } rows[] = {
-        {"4 lines at 30", std::string(70, 'x'), 30.0f},
-        {"fits at once", "xxxxx", 30.0f},
+        {"4 lines at 30", std::string(70, 'x'), 30.0f, 28.0f},
+        {"3 lines at 35: the height before the step counts", std::string(50, 'x'), 35.0f, 32.0f},
+        {"fits at once", "xxxxx", 30.0f, 30.0f},
         // A line each whatever the height: the fit stops at 1.
         {"never fits",
          [] {
@@ -160,7 +166,7 @@ TEST(HUDPeltoShopCopyHelpers, LabelTextFitsItsLines) {
              }
              return lines;
          }(),
-         30.0f},
+         30.0f, 1.0f},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -169,28 +175,22 @@ TEST(HUDPeltoShopCopyHelpers, LabelTextFitsItsLines) {
         host.Run([&](HUDPeltoShopAI& shop) {
             const Value label = host.C("F.Text");
             hud.setLabelText(label, host.T(row.text));
-            const float startLines = LinesAt(label, row.start);
-            if (row.start * startLines > 100.0f && row.text.size() == 70) {
-                EXPECT_EQ(startLines, 4.0f);
-            }
+            LinesAt(label, row.start);
             const float h = shop.fitLabelTextHeight(label);
+            EXPECT_NEAR(h, row.expected, 1e-3f);
             EXPECT_NEAR(hud.getLabelTextHeight(label).ToNumber(), h, 1e-4f);
-            if (startLines * row.start <= 100.0f) {
-                EXPECT_NEAR(h, row.start, 1e-4f);
-            } else if (row.name[0] == 'n') {
-                EXPECT_EQ(h, 1.0f);
-            } else {
-                // It stopped once lines x the height before the step fit,
-                // and not a step earlier.
-                EXPECT_LE(LinesAt(label, h) * (h + 1.0f), 100.0f);
-                EXPECT_GT(LinesAt(label, h + 1.0f) * (h + 2.0f), 100.0f);
-                EXPECT_LT(h, row.start);
-            }
-            // From 100, the same rule.
+            // From 100, by the same rule: it stopped once the lines at the
+            // height times the height before it fit, and not a step earlier.
             const float reset = shop.resetLabelTextHeight(label);
             EXPECT_NEAR(hud.getLabelTextHeight(label).ToNumber(), reset, 1e-4f);
-            EXPECT_LE(reset, 100.0f);
-            EXPECT_GE(reset, 1.0f);
+            if (reset > 99.999f) {
+                EXPECT_LE(LinesAt(label, 100.0f) * 100.0f, 100.0f);
+            } else if (reset > 1.0f) {
+                EXPECT_LE(LinesAt(label, reset) * (reset + 1.0f), 100.0f);
+                EXPECT_GT(LinesAt(label, reset + 1.0f) * (reset + 2.0f), 100.0f);
+            } else {
+                EXPECT_EQ(reset, 1.0f);
+            }
         });
     }
 }
