@@ -646,11 +646,577 @@ void HUDPeltoShopAI::GetPackData(const AIVariable& sPackId) {
 
 // [SECTION] Layout
 
+using OVXX::application;
+using OVXX::string;
+using OVXX::table;
+
+namespace {
+
+constexpr float kKindContainer = 1.0f;
+constexpr float kKindButton = 2.0f;
+constexpr float kKindList = 3.0f;
+constexpr float kKindLabel = 4.0f;
+
+bool IsKind(const AIVariable& hComponent, float kind) {
+    return hud.getComponentType(hComponent) == kind;
+}
+
+// A usable ratio or height: finite and above 0.
+bool Positive(float value) {
+    return std::isfinite(value) && value > 0.0f;
+}
+
+}  // namespace
+
 int HUDPeltoShopAI::onEnterFrame(int, const AIVariable*) {
+    if (!GetVariable(S("bIsShopLoaded")).IsTrue()) {
+        return 0;
+    }
+    const float ratio = application.getCurrentUserViewportAspectRatio().ToNumber();
+    const float current = GetVariable(S("nCurrentRatio")).ToNumber();
+    if (!Positive(ratio)) {
+        // The widths stay made for nOldRatio; nCurrentRatio 0 says the
+        // viewport has no ratio, so the warning comes once.
+        if (current != 0.0f) {
+            OVXX::log.warning(S("[HUD-PELTOSHOP] The viewport has no usable aspect ratio: the shop is not resized"));
+            SetVariable(S("nOldRatio"), N(current));
+            SetVariable(S("nCurrentRatio"), N(0.0f));
+        }
+        return 0;
+    }
+    if (ratio == current) {
+        return 0;
+    }
+    if (current != 0.0f) {
+        SetVariable(S("nOldRatio"), N(current));
+    }
+    SetVariable(S("nCurrentRatio"), N(ratio));
+    resizeForRatio();
     return 0;
 }
 
+void HUDPeltoShopAI::initLayoutRatio() {
+    const float base = GetVariable(S("bIsPortrait")).IsTrue() ? 0.75f : 4.0f / 3.0f;
+    SetVariable(S("nBaseRatio"), N(base));
+    SetVariable(S("nOldRatio"), N(base));
+    const float ratio = application.getCurrentUserViewportAspectRatio().ToNumber();
+    SetVariable(S("nCurrentRatio"), N(Positive(ratio) ? ratio : 0.0f));
+    resizeForRatio();
+}
+
+void HUDPeltoShopAI::resizeForRatio() {
+    const float scale = GetVariable(S("nOldRatio")).ToNumber() / GetVariable(S("nCurrentRatio")).ToNumber();
+    if (!Positive(scale)) {
+        OVXX::log.warning(S("[HUD-PELTOSHOP] The viewport has no usable aspect ratio: the shop is not resized"));
+        return;
+    }
+    const AIVariable u = GetLinkedUser();
+    auto scaleWidth = [scale](const AIVariable& hComponent) {
+        const OVXX::AIResults<2> size = hud.getComponentSize(hComponent);
+        hud.setComponentSize(hComponent, N(scale * size[0].ToNumber()), size[1]);
+    };
+    const AIVariable screen = hud.getComponent(u, S("PeltoShop.Container"));
+    const float count = hud.getContainerChildCount(screen).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable child = hud.getContainerChildAt(screen, N(i));
+        const AIVariable tag = hud.getComponentTag(child);
+        if (!string.contains(tag, S("CtrPct")).IsTrue()) {
+            continue;
+        }
+        if (!string.contains(tag, S("NavigationBar")).IsTrue()) {
+            scaleWidth(child);
+            continue;
+        }
+        const AIVariable buttons = hud.getComponent(u, S("NavigationBar.Buttons"));
+        const float buttonCount = hud.getContainerChildCount(buttons).ToNumber();
+        for (float b = 0.0f; b < buttonCount; b += 1.0f) {
+            scaleWidth(hud.getContainerChildAt(buttons, N(b)));
+        }
+    }
+}
+
+void HUDPeltoShopAI::registerComponentResize(const AIVariable& sTag, const AIVariable& sFontKey) {
+    const AIVariable requests = GetVariable(S("tComponentsResize"));
+    table.add(requests, sTag);
+    table.add(requests, hashtable.get(GetVariable(S("htFontSizePerLabel")), sFontKey));
+}
+
+void HUDPeltoShopAI::applyFontSizes() {
+    const AIVariable requests = GetVariable(S("tComponentsResize"));
+    const AIVariable u = GetLinkedUser();
+    const float count = shop_helpers::Size(requests);
+    for (float i = 0.0f; i <= count - 1.0f; i += 2.0f) {
+        const AIVariable tag = shop_helpers::At(requests, i);
+        // A missing font key reads nil, which counts as 0.
+        const float size = shop_helpers::At(requests, i + 1.0f).ToNumber();
+        const AIVariable height = computeTextHeight(tag, N(size * 0.8f));
+        if (Given(height)) {
+            hud.setLabelTextHeight(hud.getComponent(u, tag), height);
+        }
+    }
+    table.empty(requests);
+}
+
+AIVariable HUDPeltoShopAI::computeTextHeight(const AIVariable& sTag, const AIVariable& nSize) {
+    const AIVariable label = hud.getComponent(GetLinkedUser(), sTag);
+    if (!Given(label) || !IsKind(label, kKindLabel)) {
+        OVXX::log.warning(
+            shop_helpers::Join(S("[Shop] Error with font height with nil label or not component label : "), sTag));
+        return OVXX::kNil;
+    }
+    // The label's height in percent of the screen.
+    float height = hud.getComponentSize(label)[1].ToNumber();
+    for (AIVariable c = hud.getComponentContainer(label); Given(c); c = hud.getComponentContainer(c)) {
+        height *= hud.getComponentSize(c)[1].ToNumber() / 100.0f;
+        if (IsKind(c, kKindList)) {
+            height *= hud.getListItemsHeight(c).ToNumber() / 100.0f;
+        }
+    }
+    if (!Positive(height)) {
+        OVXX::log.warning(shop_helpers::Join(
+            S("[Shop] Error with font height with a zero or not finite height above the label : "), sTag));
+        return OVXX::kNil;
+    }
+    const float textHeight = nSize.ToNumber() * 100.0f / height;
+    if (!std::isfinite(textHeight)) {
+        OVXX::log.warning(shop_helpers::Join(S("[Shop] Error with font height with a not finite font size : "), sTag));
+        return OVXX::kNil;
+    }
+    return N(textHeight < 100.0f ? textHeight : 100.0f);
+}
+
+void HUDPeltoShopAI::applyContainerLabelHeights() {
+    const AIVariable heights = GetVariable(S("htLabelHeightByContainer"));
+    const AIVariable u = GetLinkedUser();
+    const float count = hashtable.getSize(heights).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable container = hud.getComponent(u, hashtable.getKeyAt(heights, N(i)));
+        const AIVariable height = hashtable.getAt(heights, N(i));
+        if (!std::isfinite(height.ToNumber())) {
+            continue;
+        }
+        const float children = hud.getContainerChildCount(container).ToNumber();
+        for (float c = 0.0f; c < children; c += 1.0f) {
+            const AIVariable child = hud.getContainerChildAt(container, N(c));
+            if (IsKind(child, kKindLabel)) {
+                hud.setLabelTextHeight(child, height);
+            }
+        }
+    }
+}
+
 // [SECTION] Component copies
+
+namespace {
+
+using Color4 = OVXX::AIResults<4>;
+using Pair = OVXX::AIResults<2>;
+
+void SetBackgroundColor(const AIVariable& h, const Color4& c) {
+    hud.setComponentBackgroundColor(h, c[0], c[1], c[2], c[3]);
+}
+void SetBorderColor(const AIVariable& h, const Color4& c) {
+    hud.setComponentBorderColor(h, c[0], c[1], c[2], c[3]);
+}
+void SetForegroundColor(const AIVariable& h, const Color4& c) {
+    hud.setComponentForegroundColor(h, c[0], c[1], c[2], c[3]);
+}
+
+bool Holds(const AIVariable& text, const char* part) {
+    return string.contains(text, S(part)).IsTrue();
+}
+
+// The child's tag with every occurrence of its instance name (the text
+// before its first ".") replaced by the new prefix; kept without ".".
+AIVariable RenamedTag(const AIVariable& sTag, const AIVariable& sNewPrefix) {
+    const AIVariable dot = string.findFirst(sTag, S("."), N(0));
+    if (!(dot.ToNumber() > 0.0f)) {
+        return sTag;
+    }
+    return string.replace(sTag, string.getSubString(sTag, N(0), dot), sNewPrefix);
+}
+
+// The head the three copies share: the source (nil, with the message,
+// when missing), the parent (the source's container when none is given),
+// the position ((nX, nY) when both are given, else the source's) and the
+// copy, of the source's kind, found again by its tag.
+struct CopyStart {
+    AIVariable source;
+    AIVariable parent;
+    Pair at;
+    AIVariable copy;
+};
+
+CopyStart StartCopy(const AIVariable& u, const AIVariable& sSourceTag, const AIVariable& sNewTag,
+                    const AIVariable& hParent, const AIVariable& nX, const AIVariable& nY) {
+    CopyStart start;
+    start.source = hud.getComponent(u, sSourceTag);
+    if (!Given(start.source)) {
+        OVXX::log.message(shop_helpers::Join(S("[HUD-PELTOSHOP] No Component With name "), sSourceTag));
+        return start;
+    }
+    start.parent = Given(hParent) ? hParent : hud.getComponentContainer(start.source);
+    if (Given(nX) && Given(nY)) {
+        start.at[0] = nX;
+        start.at[1] = nY;
+    } else {
+        start.at = hud.getComponentPosition(start.source);
+    }
+    hud.newComponent(u, hud.getComponentType(start.source), sNewTag);
+    start.copy = hud.getComponent(u, sNewTag);
+    return start;
+}
+
+// Attaches the copy to the parent, or warns that it has none.
+void AttachCopy(const CopyStart& start, bool attach, const char* copyFunction) {
+    if (attach) {
+        hud.setComponentContainer(start.copy, start.parent);
+    } else {
+        OVXX::log.warning(
+            shop_helpers::Join(S("[HUD-PELTOSHOP] Container when copying is NIL PeltoShopAI : "), S(copyFunction)));
+    }
+}
+
+void CopyUV(const AIVariable& source, const AIVariable& copy) {
+    const Pair offset = hud.getComponentBackgroundImageUVOffset(source);
+    hud.setComponentBackgroundImageUVOffset(copy, offset[0], offset[1]);
+    const Pair scale = hud.getComponentBackgroundImageUVScale(source);
+    hud.setComponentBackgroundImageUVScale(copy, scale[0], scale[1]);
+}
+
+void CopySize(const AIVariable& source, const AIVariable& copy) {
+    const Pair size = hud.getComponentSize(source);
+    hud.setComponentSize(copy, size[0], size[1]);
+}
+
+// The run every copy takes in this order: colours, z-order, shown, size
+// and image placement.
+void CopyLook(const AIVariable& source, const AIVariable& copy) {
+    SetBackgroundColor(copy, hud.getComponentBackgroundColor(source));
+    SetBorderColor(copy, hud.getComponentBorderColor(source));
+    SetForegroundColor(copy, hud.getComponentForegroundColor(source));
+    hud.setComponentZOrder(copy, hud.getComponentZOrder(source));
+    hud.setComponentVisible(copy, B(true));
+    CopySize(source, copy);
+    CopyUV(source, copy);
+}
+
+// Fired, the action sends sHandler(sValue) to the shop model of the HUD's
+// user.
+AIVariable NewSendAction(const AIVariable& u, const AIVariable& sAction, const AIVariable& sHandler,
+                         const AIVariable& sValue) {
+    const AIVariable action = hud.newAction(u, sAction);
+    hud.beginActionCommand(action, N(23));
+    hud.pushActionCommandRuntimeArgument(action, N(13));
+    hud.pushActionCommandArgument(action, S("HUDPeltoShopAI"));
+    hud.pushActionCommandArgument(action, sHandler);
+    hud.pushActionCommandArgument(action, sValue);
+    hud.endActionCommand(action);
+    return action;
+}
+
+}  // namespace
+
+AIVariable HUDPeltoShopAI::CopyContainer(const AIVariable& sSourceTag, const AIVariable& sNewTag,
+                                         const AIVariable& sNewPrefix, const AIVariable& hParent) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable source = hud.getComponent(u, sSourceTag);
+    AIVariable copy = hud.getComponent(u, sNewTag);
+    const float count = hud.getContainerChildCount(source).ToNumber();
+    if (!Holds(sNewTag, ".Container")) {
+        copy = hud.newComponent(u, N(kKindContainer), sNewTag);
+        if (!Given(copy)) {
+            OVXX::log.warning(shop_helpers::Join(S("[HUD PeltoSHop] Error when try to create "), sNewTag));
+            return OVXX::kNil;
+        }
+        hud.setComponentContainer(copy, hParent);
+        const Pair at = hud.getComponentPosition(source);
+        hud.setComponentPosition(copy, at[0], at[1]);
+        hud.setComponentVisible(copy, B(true));
+        hud.setComponentIgnoredByPointer(copy, B(!Holds(sSourceTag, "Button")));
+        hud.setComponentOpacity(copy, hud.getComponentOpacity(source));
+        SetBorderColor(copy, hud.getComponentBorderColor(source));
+        hud.setComponentZOrder(copy, hud.getComponentZOrder(source));
+        hud.setComponentOrigin(copy, hud.getComponentOrigin(source));
+        hud.setComponentBackgroundImage(copy, hud.getComponentBackgroundImageName(source));
+        SetBackgroundColor(copy, hud.getComponentBackgroundColor(source));
+        CopyUV(source, copy);
+        CopySize(source, copy);
+    }
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable child = hud.getContainerChildAt(source, N(i));
+        const AIVariable tag = hud.getComponentTag(child);
+        const AIVariable newTag = RenamedTag(tag, sNewPrefix);
+        const float kind = hud.getComponentType(child).ToNumber();
+        if (kind == kKindContainer) {
+            CopyContainer(tag, newTag, sNewPrefix, copy);
+        } else if (kind == kKindButton) {
+            const AIVariable button = CopyButton(tag, newTag, copy, OVXX::kNil, OVXX::kNil, OVXX::kNil);
+            if (Given(button)) {
+                setButtonAction(button, S("onClickOnButton"), OVXX::kNil);
+                setButtonAction(button, S("onMouseOnButton"), N(5));
+            } else {
+                OVXX::log.message(shop_helpers::Join(S("[HUD-PELTOSHOP] Error when try to copy a button : "), newTag));
+            }
+        } else if (kind == kKindLabel) {
+            CopyLabel(tag, newTag, copy, OVXX::kNil, OVXX::kNil, OVXX::kNil);
+        } else if (kind == kKindList) {
+            CopyList(tag, newTag, copy, OVXX::kNil, OVXX::kNil);
+        } else {
+            OVXX::log.warning(shop_helpers::Join(
+                S("[HUD-PELTOSHOP] Copy function is not implemented for this component "), sSourceTag));
+        }
+    }
+    return copy;
+}
+
+AIVariable HUDPeltoShopAI::CopyButton(const AIVariable& sSourceTag, const AIVariable& sNewTag,
+                                      const AIVariable& hParent, const AIVariable& sText, const AIVariable& nX,
+                                      const AIVariable& nY) {
+    const CopyStart start = StartCopy(GetLinkedUser(), sSourceTag, sNewTag, hParent, nX, nY);
+    if (!Given(start.source)) {
+        return OVXX::kNil;
+    }
+    const AIVariable& source = start.source;
+    const AIVariable& copy = start.copy;
+    const AIVariable text = Given(sText) ? sText : hud.getButtonText(source);
+    AttachCopy(start, Given(start.parent) && Given(copy), "CopyButton");
+    hud.setComponentBackgroundImage(copy, hud.getComponentBackgroundImageName(source));
+    hud.setComponentOrigin(copy, hud.getComponentOrigin(source));
+    CopyLook(source, copy);
+    hud.setComponentShapeType(copy, hud.getComponentShapeType(source));
+    hud.setButtonText(copy, peltoTools::getLocalizedText(text));
+    hud.setComponentPosition(copy, start.at[0], start.at[1]);
+    hud.setComponentIgnoredByPointer(copy, B(false));
+    return copy;
+}
+
+AIVariable HUDPeltoShopAI::CopyLabel(const AIVariable& sSourceTag, const AIVariable& sNewTag, const AIVariable& hParent,
+                                     const AIVariable& sText, const AIVariable& nX, const AIVariable& nY) {
+    const CopyStart start = StartCopy(GetLinkedUser(), sSourceTag, sNewTag, hParent, nX, nY);
+    if (!Given(start.source)) {
+        return OVXX::kNil;
+    }
+    const AIVariable& source = start.source;
+    const AIVariable& copy = start.copy;
+    AIVariable text = sText;
+    if (!Given(text)) {
+        text = hud.getLabelText(source);
+        if (text == "lbl_unknown_Id") {
+            text = S(" ");
+        }
+    }
+    AttachCopy(start, Given(start.parent), "CopyLabel");
+    hud.setComponentBackgroundImage(copy, hud.getComponentBackgroundImageName(source));
+    hud.setComponentOrigin(copy, hud.getComponentOrigin(source));
+    hud.setLabelFont(copy, hud.getLabelFontName(source));
+    CopyLook(source, copy);
+    hud.setComponentShapeType(copy, hud.getComponentShapeType(source));
+    hud.setLabelTextEncoding(copy, N(1));
+    const Pair align = hud.getLabelTextAlignment(source);
+    hud.setLabelTextAlignment(copy, align[0], align[1]);
+    hud.setLabelText(copy, peltoTools::getLocalizedText(text));
+    hud.setLabelTextHeight(copy, hud.getLabelTextHeight(source));
+    hud.setLabelTextLineSpacing(copy, hud.getLabelTextLineSpacing(source));
+    hud.setLabelTextLetterSpacing(copy, hud.getLabelTextLetterSpacing(source));
+    hud.setComponentPosition(copy, start.at[0], start.at[1]);
+    hud.setComponentIgnoredByPointer(copy, B(true));
+    hud.setLabelTextMipmapped(copy, B(true));
+    if (Holds(sNewTag, "List")) {
+        fitLabelTextHeight(copy);
+    }
+    return copy;
+}
+
+AIVariable HUDPeltoShopAI::CopyList(const AIVariable& sSourceTag, const AIVariable& sNewTag, const AIVariable& hParent,
+                                    const AIVariable& nX, const AIVariable& nY) {
+    const CopyStart start = StartCopy(GetLinkedUser(), sSourceTag, sNewTag, hParent, nX, nY);
+    if (!Given(start.source)) {
+        return OVXX::kNil;
+    }
+    const AIVariable& source = start.source;
+    const AIVariable& copy = start.copy;
+    AttachCopy(start, Given(start.parent), "CopyList");
+    hud.setComponentOrigin(copy, hud.getComponentOrigin(source));
+    CopyLook(source, copy);
+    hud.setComponentPosition(copy, start.at[0], start.at[1]);
+    hud.setComponentShapeType(copy, hud.getComponentShapeType(source));
+    hud.setListDragScrolling(copy, B(true));
+    hud.setListMouseWheelScrolling(copy, B(false));
+    hud.setListSmoothScrolling(copy, B(true));
+    hud.setListSelectionEnabled(copy, B(true));
+    hud.setListSingleSelection(copy, B(false));
+    hud.setListEmptySelectionAllowed(copy, B(false));
+    hud.setListScrollInertia(copy, N(0.5f));
+    hud.setComponentIgnoredByPointer(copy, B(false));
+    const AIVariable none = N(0);
+    hud.setListVerticalScrollBarWidth(copy, none);
+    hud.setListVerticalScrollBarBackgroundColor(copy, none, none, none, none);
+    hud.setListVerticalScrollBarSliderColor(copy, none, none, none, none);
+    hud.setListVerticalScrollBarArrowColor(copy, none, none, none, none);
+    hud.setListItemsBackgroundColor(copy, none, none, none, none);
+    hud.setListItemsBackgroundColorEven(copy, none, none, none, none);
+    hud.setListItemsBackgroundColorOdd(copy, none, none, none, none);
+    hud.setListItemsBackgroundColorSelected(copy, none, none, none, none);
+    return copy;
+}
+
+AIVariable HUDPeltoShopAI::CopySibling(const AIVariable& hComponent, const AIVariable& sSuffix) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable tag = hud.getComponentTag(hComponent);
+    const AIVariable siblingTag = shop_helpers::Join(tag, S("_"), sSuffix);
+    AIVariable sibling = hud.getComponent(u, siblingTag);
+    if (!Given(sibling)) {
+        CopyContainer(tag, siblingTag, OVXX::kNil, hud.getComponentContainer(hComponent));
+        sibling = hud.getComponent(u, siblingTag);
+    }
+    hud.setComponentZOrder(sibling, N(255));
+    return sibling;
+}
+
+void HUDPeltoShopAI::setButtonAction(const AIVariable& hComponent, const AIVariable& sHandler,
+                                     const AIVariable& nEvent) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable tag = hud.getComponentTag(hComponent);
+    const AIVariable actionTag = shop_helpers::Join(sHandler, S("_"), tag);
+    AIVariable action = hud.getAction(u, actionTag);
+    if (!Given(action)) {
+        action = NewSendAction(u, actionTag, sHandler, tag);
+    }
+    if (Given(nEvent)) {
+        hud.setComponentEventAction(hComponent, nEvent, action);
+    } else {
+        hud.setButtonOnClickedAction(hComponent, action);
+    }
+}
+
+AIVariable HUDPeltoShopAI::getListSelectionAction(const AIVariable& sSuffix) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable actionTag = shop_helpers::Join(S("ItemSelectionAction_"), sSuffix);
+    const AIVariable action = hud.getAction(u, actionTag);
+    return Given(action) ? action : NewSendAction(u, actionTag, S("onClickOnList"), sSuffix);
+}
+
+AIVariable HUDPeltoShopAI::createEmptyContainer(const AIVariable& sTag, const AIVariable& sParentTag) {
+    const AIVariable u = GetLinkedUser();
+    hud.newComponent(u, N(kKindContainer), sTag);
+    const AIVariable container = hud.getComponent(u, sTag);
+    if (!Given(container)) {
+        OVXX::log.warning(
+            shop_helpers::Join(S("[HUD-PELTOSHOP] Error when try to create an empty component with name"), sTag));
+        return OVXX::kNil;
+    }
+    if (Given(sParentTag)) {
+        const AIVariable parent = hud.getComponent(u, sParentTag);
+        if (Given(parent)) {
+            hud.setComponentContainer(container, parent);
+            hud.setComponentIgnoredByPointer(parent, B(false));
+        } else {
+            OVXX::log.warning(shop_helpers::Join(
+                S("[HUD-PELTOSHOP] Error when try to set an empty parent when create an empty container"), sParentTag));
+        }
+    }
+    const AIVariable clear[4] = {N(127), N(0), N(0), N(0)};
+    hud.setComponentOrigin(container, N(0));
+    hud.setComponentIgnoredByPointer(container, B(false));
+    hud.setComponentPosition(container, N(50), N(50));
+    hud.setComponentSize(container, N(100), N(100));
+    hud.setComponentBackgroundColor(container, clear[0], clear[1], clear[2], clear[3]);
+    hud.setComponentBorderColor(container, clear[0], clear[1], clear[2], clear[3]);
+    hud.setComponentVisible(container, B(true));
+    return container;
+}
+
+void HUDPeltoShopAI::moveChildrenToContainer(const AIVariable& sSourceTag, const AIVariable& sDestTag,
+                                             const AIVariable& bVisible, const AIVariable& bNewContainer) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable source = hud.getComponent(u, sSourceTag);
+    AIVariable destTag = sDestTag;
+    AIVariable dest;
+    if (bNewContainer.IsTrue()) {
+        const AIVariable base = string.replace(sSourceTag, S(".Container"), OVXX::kNil);
+        destTag = shop_helpers::Join(base, S("Container"));
+        dest = createEmptyContainer(destTag, sDestTag);
+    } else {
+        dest = hud.getComponent(u, sDestTag);
+    }
+    if (!Given(source) || !Given(dest)) {
+        OVXX::log.message(shop_helpers::Join(S("[HUD-PELTOSHOP] Error, Can't find "), sSourceTag, S(" or "), destTag));
+        return;
+    }
+    hud.setComponentIgnoredByPointer(source, B(true));
+    hud.setComponentIgnoredByPointer(dest, B(false));
+    // Each move takes the first child; one that will not move ends the loop.
+    for (float left = hud.getContainerChildCount(source).ToNumber(); left > 0.0f;) {
+        hud.setComponentContainer(hud.getContainerChildAt(source, N(0)), dest);
+        const float now = hud.getContainerChildCount(source).ToNumber();
+        if (!(now < left)) {
+            break;
+        }
+        left = now;
+    }
+    hud.setComponentVisible(dest, bVisible);
+    hashtable.set(GetVariable(S("htHUDVisibility")), destTag, bVisible);
+}
+
+void HUDPeltoShopAI::addToHashtableList(const AIVariable& sKey, const AIVariable& sValue, const AIVariable& htTable) {
+    const AIVariable old = hashtable.get(htTable, sKey);
+    if (!Given(old)) {
+        hashtable.add(htTable, sKey, shop_helpers::Join(sValue, S(";")));
+    } else {
+        hashtable.set(htTable, sKey, shop_helpers::Join(sValue, S(";"), old));
+    }
+}
+
+float HUDPeltoShopAI::fitLabelTextHeight(const AIVariable& hLabel) {
+    float height = hud.getLabelTextHeight(hLabel).ToNumber();
+    float total = hud.getLabelTextLineCount(hLabel).ToNumber() * height;
+    // Never below 1; a height a step of 1 no longer changes stays.
+    while (total > 100.0f && height > 1.0f) {
+        const float next = height - 1.0f > 1.0f ? height - 1.0f : 1.0f;
+        if (!(next < height)) {
+            break;
+        }
+        hud.setLabelTextHeight(hLabel, N(next));
+        total = hud.getLabelTextLineCount(hLabel).ToNumber() * height;
+        height = next;
+    }
+    return height;
+}
+
+float HUDPeltoShopAI::resetLabelTextHeight(const AIVariable& hLabel) {
+    hud.setLabelTextHeight(hLabel, N(100));
+    const float height = fitLabelTextHeight(hLabel);
+    hud.setLabelTextHeight(hLabel, N(height));
+    return height;
+}
+
+void HUDPeltoShopAI::setItemStockLabel(const AIVariable& hLabel, const AIVariable& sItemType,
+                                       const AIVariable& sGameplayItem) {
+    const bool show = !(sItemType == "Unlockable") && !(sItemType == "Money");
+    if (show) {
+        const AIVariable stored = peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("InApp")), sGameplayItem);
+        AIVariable text = S("");
+        if (Given(stored)) {
+            const char* key = sItemType == "Consumable" ? "lbl_peltoshop_current_stock" : "lbl_peltoshop_current_level";
+            text = shop_helpers::Join(peltoTools::getLocalizedText(S(key)), S(" "), string.format(S("%d"), stored));
+        }
+        hud.setLabelText(hLabel, text);
+    }
+    hud.setComponentVisible(hLabel, B(show));
+}
+
+OVXX::AIResults<2> HUDPeltoShopAI::getPackAvailability(const AIVariable& sPackId) {
+    const AIVariable result = PeltoShop::isPackBuyable(sPackId)[0];
+    auto is = [&result](const AIVariable& code) {
+        return result.type == AIVariable::kTypeNumber && result.GetNumber() == code.ToNumber();
+    };
+    const bool owned = is(PeltoShop::kBuyableResult_Already_Bought) || is(PeltoShop::kBuyableResult_All_Item_Possessed);
+    OVXX::AIResults<2> answer;
+    answer[0] = B(!(owned || is(PeltoShop::kBuyableResult_Pack_Dependent)));
+    answer[1] = B(owned);
+    return answer;
+}
 
 // [SECTION] Screens
 
