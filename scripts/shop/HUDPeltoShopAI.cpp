@@ -822,10 +822,6 @@ void SetForegroundColor(const AIVariable& h, const Color4& c) {
     hud.setComponentForegroundColor(h, c[0], c[1], c[2], c[3]);
 }
 
-bool Holds(const AIVariable& text, const char* part) {
-    return string.contains(text, S(part)).IsTrue();
-}
-
 // The child's tag with every occurrence of its instance name (the text
 // before its first ".") replaced by the new prefix; kept without ".".
 AIVariable RenamedTag(const AIVariable& sTag, const AIVariable& sNewPrefix) {
