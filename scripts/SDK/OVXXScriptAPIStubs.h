@@ -564,6 +564,83 @@ struct HudStubs {
     AIVariable isSoundPlaying(const AIVariable& a0, const AIVariable& a1) const {
         return InvokeScriptAPI<1>(Slot::hud_isSoundPlaying, a0, a1);
     }
+    // The shop's component copies: actions that send a user event, the
+    // copied text and list settings.
+    AIVariable newAction(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hud_newAction, a0, a1);
+    }
+    AIVariable getAction(const AIVariable& a0, const AIVariable& a1) const {
+        return InvokeScriptAPI<1>(Slot::hud_getAction, a0, a1);
+    }
+    void beginActionCommand(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_beginActionCommand, a0, a1);
+    }
+    void pushActionCommandArgument(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_pushActionCommandArgument, a0, a1);
+    }
+    void pushActionCommandRuntimeArgument(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_pushActionCommandRuntimeArgument, a0, a1);
+    }
+    void endActionCommand(const AIVariable& a0) const { InvokeScriptAPI<0>(Slot::hud_endActionCommand, a0); }
+    void setComponentEventAction(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2) const {
+        InvokeScriptAPI<0>(Slot::hud_setComponentEventAction, a0, a1, a2);
+    }
+    void setButtonOnClickedAction(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setButtonOnClickedAction, a0, a1);
+    }
+    AIVariable getButtonText(const AIVariable& a0) const { return InvokeScriptAPI<1>(Slot::hud_getButtonText, a0); }
+    AIResults<2> getLabelTextAlignment(const AIVariable& a0) const {
+        return InvokeScriptAPI<2>(Slot::hud_getLabelTextAlignment, a0);
+    }
+    AIVariable getLabelTextLineSpacing(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getLabelTextLineSpacing, a0);
+    }
+    AIVariable getLabelTextLetterSpacing(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getLabelTextLetterSpacing, a0);
+    }
+    void setLabelTextMipmapped(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setLabelTextMipmapped, a0, a1);
+    }
+    AIVariable getListItemsHeight(const AIVariable& a0) const {
+        return InvokeScriptAPI<1>(Slot::hud_getListItemsHeight, a0);
+    }
+    void setListDragScrolling(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setListDragScrolling, a0, a1);
+    }
+    void setListMouseWheelScrolling(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setListMouseWheelScrolling, a0, a1);
+    }
+    void setListSmoothScrolling(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setListSmoothScrolling, a0, a1);
+    }
+    void setListSelectionEnabled(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setListSelectionEnabled, a0, a1);
+    }
+    void setListSingleSelection(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setListSingleSelection, a0, a1);
+    }
+    void setListEmptySelectionAllowed(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setListEmptySelectionAllowed, a0, a1);
+    }
+    void setListScrollInertia(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setListScrollInertia, a0, a1);
+    }
+    void setListVerticalScrollBarWidth(const AIVariable& a0, const AIVariable& a1) const {
+        InvokeScriptAPI<0>(Slot::hud_setListVerticalScrollBarWidth, a0, a1);
+    }
+#define OVXX_HUD_COLOR_SETTER(name)                                                                   \
+    void name(const AIVariable& a0, const AIVariable& a1, const AIVariable& a2, const AIVariable& a3, \
+              const AIVariable& a4) const {                                                           \
+        InvokeScriptAPI<0>(Slot::hud_##name, a0, a1, a2, a3, a4);                                     \
+    }
+    OVXX_HUD_COLOR_SETTER(setListVerticalScrollBarBackgroundColor)
+    OVXX_HUD_COLOR_SETTER(setListVerticalScrollBarSliderColor)
+    OVXX_HUD_COLOR_SETTER(setListVerticalScrollBarArrowColor)
+    OVXX_HUD_COLOR_SETTER(setListItemsBackgroundColor)
+    OVXX_HUD_COLOR_SETTER(setListItemsBackgroundColorEven)
+    OVXX_HUD_COLOR_SETTER(setListItemsBackgroundColorOdd)
+    OVXX_HUD_COLOR_SETTER(setListItemsBackgroundColorSelected)
+#undef OVXX_HUD_COLOR_SETTER
 };
 
 struct InputStubs {

@@ -14,6 +14,9 @@
 
 #include "shop/HUDPeltoShopAI.h"
 
+#include <cmath>
+#include <string>
+
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
 #include "shop/ShopHelpers.h"
@@ -189,44 +192,1027 @@ int HUDPeltoShopAI::idle_onLeave() {
 
 // [SECTION] Configuration and item data
 
+namespace {
+
+constexpr const char* kShopModel = "HUDPeltoShopAI";
+constexpr const char* kPurchaseListener = "onProductPurchased";
+constexpr float kPackRecordSize = 5.0f;
+// An icon placement's fields, in the text's order.
+constexpr int kPlacementFields = 6;
+
+// A text or number as C++ text; "" for anything else.
+std::string TextOf(const AIVariable& value) {
+    const char* text = value.type == AIVariable::kTypeString || value.type == AIVariable::kTypeNumber
+                           ? value.ToString()
+                           : nullptr;
+    return text != nullptr ? text : "";
+}
+
+AIVariable Pooled(const std::string& text) {
+    return AIVariable::MakeString(AIVariable::StringPoolCopy(text.c_str()));
+}
+
+bool Holds(const AIVariable& text, const char* part) {
+    return text.type == AIVariable::kTypeString && TextOf(text).find(part) != std::string::npos;
+}
+
+// The attribute's text; "" when it or the element is missing.
+AIVariable AttributeText(const AIVariable& element, const char* name) {
+    const AIVariable value = shop_helpers::Attribute(element, name);
+    return value.type == AIVariable::kTypeString ? value : S("");
+}
+
+// The text's finite number; nil for anything else.
+AIVariable FiniteNumberOf(const AIVariable& text) {
+    if (text.type != AIVariable::kTypeString || TextOf(text).empty()) {
+        return OVXX::kNil;
+    }
+    const AIVariable number = OVXX::string.toNumber(text);
+    return number.type == AIVariable::kTypeNumber && std::isfinite(number.GetNumber()) ? number : OVXX::kNil;
+}
+
+// The text without any "_Ctr".
+AIVariable WithoutCtr(const AIVariable& name) {
+    std::string text = TextOf(name);
+    for (size_t at = text.find("_Ctr"); at != std::string::npos; at = text.find("_Ctr", at)) {
+        text.erase(at, 4);
+    }
+    return Pooled(text);
+}
+
+// ht[key] = value unless the key is there: the first value wins.
+void AddOnce(const AIVariable& map, const AIVariable& key, const AIVariable& value) {
+    if (!hashtable.contains(map, key).IsTrue()) {
+        hashtable.add(map, key, value);
+    }
+}
+
+// The document's root element; nil when it holds no document (the
+// engine's empty root: "xml" without children).
+AIVariable DocumentRoot(const AIVariable& xDocument) {
+    const AIVariable root = OVXX::xml.getRootElement(xDocument);
+    if (!Given(root) || (OVXX::xml.getElementName(root) == "xml" &&
+                         OVXX::xml.getElementChildCount(root).ToNumber() == 0.0f)) {
+        return OVXX::kNil;
+    }
+    return root;
+}
+
+// The element's children by index, every node counted.
+template <class Body>
+void ForEachChildAt(const AIVariable& element, const Body& body) {
+    if (!Given(element)) {
+        return;
+    }
+    const i32 count = OVXX::ToCount(OVXX::xml.getElementChildCount(element));
+    for (i32 k = 0; k < count; ++k) {
+        body(k, OVXX::xml.getElementChildAt(element, N(static_cast<float>(k))));
+    }
+}
+
+}  // namespace
+
 int HUDPeltoShopAI::onStart(int, const AIVariable*) {
+    SetVariable(S("bIsDataLoaded"), B(false));
+    loadShopData();
     return 0;
 }
-int HUDPeltoShopAI::onGetIconData(int, const AIVariable*) {
+
+int HUDPeltoShopAI::onGetIconData(int argumentCount, const AIVariable* arguments) {
+    const AIVariable sIconName = model_helpers::Arg(argumentCount, arguments, 0);
+    const AIVariable answer = GetVariable(S("tIconData"));
+    OVXX::table.empty(answer);
+    const OVXX::AIResults<6> placement = GetIconData(sIconName);
+    if (!Given(placement[0])) {
+        OVXX::log.warning(shop_helpers::Join(S("[PELTOSHOP] There is no data for the icon named : "), sIconName));
+        return 0;
+    }
+    for (const int field : {2, 3, 0, 1, 4, 5}) {
+        OVXX::table.add(answer, placement[field]);
+    }
+    OVXX::table.add(answer, iconTextureName());
     return 0;
 }
-int HUDPeltoShopAI::onGetItemData(int, const AIVariable*) {
+
+int HUDPeltoShopAI::onGetItemData(int argumentCount, const AIVariable* arguments) {
+    GetItemData(model_helpers::Arg(argumentCount, arguments, 0));
     return 0;
 }
-int HUDPeltoShopAI::onGetPackData(int, const AIVariable*) {
+
+int HUDPeltoShopAI::onGetPackData(int argumentCount, const AIVariable* arguments) {
+    GetPackData(model_helpers::Arg(argumentCount, arguments, 0));
     return 0;
 }
-int HUDPeltoShopAI::onGetAllPackOfItem(int, const AIVariable*) {
+
+int HUDPeltoShopAI::onGetAllPackOfItem(int argumentCount, const AIVariable* arguments) {
+    const AIVariable sItemName = model_helpers::Arg(argumentCount, arguments, 0);
+    const AIVariable answer = GetVariable(S("tLastGetterValue"));
+    OVXX::table.empty(answer);
+    const AIVariable itemAt = hashtable.get(GetVariable(S("htItemsId")), sItemName);
+    if (itemAt.type != AIVariable::kTypeNumber) {
+        OVXX::log.message(shop_helpers::Join(S("[HUD PeltoSHop] onGetAllPackOfItem, no Item with name "), sItemName));
+        return 0;
+    }
+    const AIVariable items = GetVariable(S("tItemData"));
+    const i32 count = OVXX::ToCount(shop_helpers::At(items, itemAt.GetNumber() + 6.0f));
+    const AIVariable base = hashtable.get(GetVariable(S("htPackOfItemIndex")), sItemName);
+    if (count <= 0 || base.type != AIVariable::kTypeNumber) {
+        return 0;
+    }
+    const AIVariable packs = GetVariable(S("tPackData"));
+    for (i32 k = 0; k < count; ++k) {
+        OVXX::table.add(answer, shop_helpers::At(packs, base.GetNumber() + kPackRecordSize * static_cast<float>(k)));
+    }
     return 0;
 }
-int HUDPeltoShopAI::onGetItemNameOfPack(int, const AIVariable*) {
+
+int HUDPeltoShopAI::onGetItemNameOfPack(int argumentCount, const AIVariable* arguments) {
+    const AIVariable sPackId = model_helpers::Arg(argumentCount, arguments, 0);
+    const AIVariable answer = GetVariable(S("tLastGetterValue"));
+    OVXX::table.empty(answer);
+    OVXX::table.add(answer, S(""));
+    const AIVariable packAt = hashtable.get(GetVariable(S("htPacksIndex")), sPackId);
+    if (packAt.type != AIVariable::kTypeNumber) {
+        OVXX::log.message(
+            shop_helpers::Join(S("[HUD PeltoShop]->onGetItemNameOfPack no pack with name "), sPackId));
+        return 0;
+    }
+    OVXX::table.setAt(answer, N(0.0f), shop_helpers::At(GetVariable(S("tPackData")), packAt.GetNumber() + 4.0f));
     return 0;
 }
-int HUDPeltoShopAI::onSetGameVersion(int, const AIVariable*) {
+
+int HUDPeltoShopAI::onSetGameVersion(int argumentCount, const AIVariable* arguments) {
+    SetVariable(S("sGameVersion"), model_helpers::Arg(argumentCount, arguments, 0));
     return 0;
 }
-int HUDPeltoShopAI::onDefineOfferWall(int, const AIVariable*) {
+
+int HUDPeltoShopAI::onDefineOfferWall(int argumentCount, const AIVariable* arguments) {
+    const AIVariable bShow = model_helpers::Arg(argumentCount, arguments, 0);
+    SetVariable(S("bShowOfferWall"), bShow);
+    if (bShow.IsTrue()) {
+        SetVariable(S("sOfferWallCallbackAI"), model_helpers::Arg(argumentCount, arguments, 1));
+        SetVariable(S("sOfferWallCallbackHandler"), model_helpers::Arg(argumentCount, arguments, 2));
+    }
     return 0;
 }
-int HUDPeltoShopAI::onEnableBackButton(int, const AIVariable*) {
+
+int HUDPeltoShopAI::onEnableBackButton(int argumentCount, const AIVariable* arguments) {
+    SetVariable(S("bEnableBackButton"), model_helpers::Arg(argumentCount, arguments, 0));
     return 0;
 }
+
 int HUDPeltoShopAI::onMouseOnButton(int, const AIVariable*) {
     return 0;
 }
 
+void HUDPeltoShopAI::loadShopData() {
+    if (GetVariable(S("bIsDataLoaded")).IsTrue()) {
+        return;
+    }
+    resetShopData();
+    loadShopConfiguration();
+    loadIconData();
+    loadItemDescription();
+    // Registered once: the list keeps duplicates, and a shop reset
+    // registers the saved pairs again before the shop reloads.
+    if (!isPurchaseListenerRegistered()) {
+        user.sendEvent(GetLinkedUser(), S(kEconomyModel), S("onRegisterProductBoughtListener"), S(kShopModel),
+                       S(kPurchaseListener));
+    }
+    const AIVariable type =
+        peltoSave::getSessionString(peltoSave::getSessionDictionary(S("Version")), S("sEcoModelType"));
+    SetVariable(S("bIsMoneyBuyable"), B(!Holds(type, "Premium")));
+    SetVariable(S("bIsDataLoaded"), B(true));
+}
+
+bool HUDPeltoShopAI::isPurchaseListenerRegistered() {
+    const AIVariable list = user.getAIVariable(GetLinkedUser(), S(kEconomyModel), S("tProductBoughtListeners"));
+    if (list.type != AIVariable::kTypeHandle) {
+        return false;
+    }
+    const i32 size = OVXX::ToCount(OVXX::table.getSize(list));
+    for (i32 i = 0; i + 1 < size; i += 2) {
+        const float at = static_cast<float>(i);
+        if (shop_helpers::At(list, at) == kShopModel && shop_helpers::At(list, at + 1.0f) == kPurchaseListener) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void HUDPeltoShopAI::resetShopData() {
+    resetShopTables();
+    SetVariable(S("kCurrentLanguage"), N(-1.0f));
+    SetVariable(S("sIconFileName"), S(""));
+}
+
+void HUDPeltoShopAI::resetShopTables() {
+    SetVariable(S("bIsShopLoaded"), B(false));
+    for (const char* name : {"htHUDLoaded", "htHUDType", "htHUDZorder", "htHistoricNode", "htNavigationGraph",
+                             "htPackBtnUniqueId", "htIdOfPackInList", "htItemElementByIndex",
+                             "htReverseNavigationGraph"}) {
+        hashtable.empty(GetVariable(S(name)));
+    }
+    OVXX::table.empty(GetVariable(S("tDailyObjects")));
+}
+
+void HUDPeltoShopAI::loadShopConfiguration() {
+    if (!PeltoShop::GetDownloadedXml(S(kShopModel), S("xShopConfiguration"), PeltoShop::kXmlHUDConfig,
+                                     GetVariable(S("sGameVersion")))
+             .IsTrue()) {
+        OVXX::log.warning(S("[HUD-PELTOSHOP] Sample: could not find default sample xml."));
+        return;
+    }
+    peltoTools::loadLangFile(S(kShopModel), S("xLangFile"), S("TextData_"));
+    readShopData();
+    if (!OVXX::xml.createFromResource(GetVariable(S("xIconFile")), GetVariable(S("sIconFileName"))).IsTrue()) {
+        OVXX::log.warning(S("[HUD-PELTOSHOP] Sample: could not find The PeltoShopIcon file."));
+    }
+}
+
+void HUDPeltoShopAI::readShopData() {
+    const AIVariable root = OVXX::xml.getRootElement(GetVariable(S("xShopConfiguration")));
+    const AIVariable data = Given(root) ? OVXX::xml.getElementFirstChildWithName(root, S("ShopData")) : OVXX::kNil;
+    if (!Given(data)) {
+        OVXX::log.warning(S("[XML-PELTOSHOP] You must indicate the texture name for icon in the XML or the virtual "
+                            "money name"));
+        SetVariable(S("sVirtualMoney"), S("NONE"));
+        SetVariable(S("sIconFileName"), S("PeltoShopIcon"));
+        SetVariable(S("sScreenFormat"), S("ALL"));
+    } else {
+        // The first entry of each list; an absent list leaves its variable.
+        const auto firstName = [&data](const char* list, const char* entry) {
+            const AIVariable names = OVXX::xml.getElementFirstChildWithName(data, S(list));
+            return Given(names) ? shop_helpers::Attribute(OVXX::xml.getElementFirstChildWithName(names, S(entry)),
+                                                          "Name")
+                                : OVXX::kNil;
+        };
+        SetVariable(S("sScreenFormat"), AttributeText(data, "ScreenFormat"));
+        SetVariable(S("sVirtualMoney"), firstName("VirtualMoneyList", "VirtualMoney"));
+        SetVariable(S("sIconFileName"), firstName("IconTextureFileList", "IconTexture"));
+    }
+    const AIVariable format = GetVariable(S("sScreenFormat"));
+    bool portrait = false;
+    if (format == "Portrait") {
+        portrait = true;
+    } else if (!(format == "Landscape")) {
+        portrait = OVXX::application.getCurrentUserViewportHeight().ToNumber() >
+                   OVXX::application.getCurrentUserViewportWidth().ToNumber();
+    }
+    SetVariable(S("bIsPortrait"), B(portrait));
+}
+
+void HUDPeltoShopAI::loadIconData() {
+    const AIVariable root = DocumentRoot(GetVariable(S("xIconFile")));
+    if (!Given(root)) {
+        OVXX::log.warning(S("[HUD-PELTOSHOP]Error when try to initialize Icon with XML."));
+        return;
+    }
+    const AIVariable icons = GetVariable(S("htIconData"));
+    hashtable.empty(icons);
+    const AIVariable separator = S(";");
+    ForEachChildAt(root, [&](i32, const AIVariable& xIcon) {
+        const AIVariable name = shop_helpers::Attribute(xIcon, "name");
+        if (!Holds(name, "Ctr")) {
+            return;
+        }
+        const AIVariable placement = shop_helpers::Join(
+            FiniteNumberOf(AttributeText(xIcon, "width")), separator, FiniteNumberOf(AttributeText(xIcon, "height")),
+            separator, shop_helpers::Attribute(xIcon, "scalex"), separator, shop_helpers::Attribute(xIcon, "scaley"),
+            separator, shop_helpers::Attribute(xIcon, "offsetx"), separator, shop_helpers::Attribute(xIcon, "offsety"),
+            separator);
+        AddOnce(icons, WithoutCtr(name), placement);
+    });
+}
+
+void HUDPeltoShopAI::loadItemDescription() {
+    const AIVariable root = DocumentRoot(GetVariable(S("xShopConfiguration")));
+    if (!Given(root)) {
+        OVXX::log.warning(S("[HUD-PELTOSHOP] Error when try to initialize shop configuration with XML."));
+        return;
+    }
+    const AIVariable items = GetVariable(S("tItemData"));
+    const AIVariable itemsId = GetVariable(S("htItemsId"));
+    OVXX::table.empty(items);
+    OVXX::table.empty(GetVariable(S("tPackData")));
+    hashtable.empty(itemsId);
+    hashtable.empty(GetVariable(S("htPackOfItemIndex")));
+    hashtable.empty(GetVariable(S("htPacksIndex")));
+    ForEachChildAt(OVXX::xml.getElementFirstChildWithName(root, S("ItemDescription")),
+                   [&](i32, const AIVariable& xItem) {
+                       if (Holds(OVXX::xml.getElementName(xItem), "#")) {
+                           return;
+                       }
+                       const AIVariable name = AttributeText(xItem, "Name");
+                       const float packs = OVXX::xml.getElementChildCount(xItem).ToNumber();
+                       AddOnce(itemsId, name, N(shop_helpers::Size(items)));
+                       for (const char* attribute : {"Name", "LocId", "Icon", "Desc", "GamePlayItem", "Type"}) {
+                           OVXX::table.add(items, AttributeText(xItem, attribute));
+                       }
+                       OVXX::table.add(items, N(packs));
+                       OVXX::table.add(items, shop_helpers::Attribute(xItem, "Backlink"));
+                       if (packs > 0.0f) {
+                           loadPacksOfItem(xItem);
+                       } else {
+                           OVXX::log.warning(
+                               shop_helpers::Join(S("[XML PELTOSHOP] We have an Item with any pack"), name));
+                       }
+                   });
+}
+
+void HUDPeltoShopAI::loadPacksOfItem(const AIVariable& xItem) {
+    const AIVariable name = AttributeText(xItem, "Name");
+    const AIVariable packs = GetVariable(S("tPackData"));
+    const AIVariable packsIndex = GetVariable(S("htPacksIndex"));
+    const float base = shop_helpers::Size(packs);
+    AddOnce(GetVariable(S("htPackOfItemIndex")), name, N(base));
+    ForEachChildAt(xItem, [&](i32 k, const AIVariable& xPack) {
+        const AIVariable packId = AttributeText(xPack, "PackId");
+        for (const char* attribute : {"PackId", "Desc", "Icon", "LocId"}) {
+            OVXX::table.add(packs, AttributeText(xPack, attribute));
+        }
+        OVXX::table.add(packs, name);
+        AddOnce(packsIndex, packId, N(base + kPackRecordSize * static_cast<float>(k)));
+    });
+}
+
+OVXX::AIResults<2> HUDPeltoShopAI::splitFirstField(const AIVariable& sText, const AIVariable& sSeparator) {
+    OVXX::AIResults<2> split;
+    if (!Given(sText)) {
+        return split;
+    }
+    const std::string text = TextOf(sText);
+    const std::string separator = TextOf(sSeparator);
+    const size_t at = separator.empty() ? std::string::npos : text.find(separator);
+    if (at == std::string::npos) {
+        split[1] = sText;
+        return split;
+    }
+    split[0] = Pooled(text.substr(0, at));
+    const std::string tail = text.substr(at + separator.size());
+    if (!tail.empty()) {
+        split[1] = Pooled(tail);
+    }
+    return split;
+}
+
+OVXX::AIResults<6> HUDPeltoShopAI::GetIconData(const AIVariable& sIconName) {
+    OVXX::AIResults<6> answer;
+    const AIVariable icons = GetVariable(S("htIconData"));
+    if (!hashtable.contains(icons, sIconName).IsTrue()) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD] Error in icons xml file with "), sIconName));
+        for (int i = 0; i < kPlacementFields; ++i) {
+            answer[i] = N(0.0f);
+        }
+        return answer;
+    }
+    // width, height, scalex, scaley, offsetx, offsety
+    AIVariable fields[kPlacementFields];
+    AIVariable rest = hashtable.get(icons, sIconName);
+    for (AIVariable& field : fields) {
+        const OVXX::AIResults<2> split = splitFirstField(rest, S(";"));
+        field = FiniteNumberOf(split[0]);
+        rest = split[1];
+    }
+    answer[0] = fields[2];
+    answer[1] = fields[3];
+    answer[2] = fields[4];
+    answer[3] = fields[5];
+    answer[4] = fields[0];
+    answer[5] = fields[1];
+    return answer;
+}
+
+AIVariable HUDPeltoShopAI::iconTextureName() {
+    return shop_helpers::Join(S("HUD"), GetVariable(S("sIconFileName")), S("GUI"));
+}
+
+namespace {
+
+bool AllGiven(const OVXX::AIResults<kPlacementFields>& placement) {
+    for (int i = 0; i < kPlacementFields; ++i) {
+        if (!Given(placement[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void HUDPeltoShopAI::GetItemData(const AIVariable& sItemName) {
+    const AIVariable answer = GetVariable(S("tWantedItemData"));
+    OVXX::table.empty(answer);
+    const AIVariable itemAt = hashtable.get(GetVariable(S("htItemsId")), sItemName);
+    if (itemAt.type != AIVariable::kTypeNumber) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP :GetItemData] No Item With name :"), sItemName));
+        return;
+    }
+    // name, LocId, Icon, Desc, GamePlayItem, Type, pack count
+    const AIVariable items = GetVariable(S("tItemData"));
+    const float at = itemAt.GetNumber();
+    const OVXX::AIResults<6> placement = GetIconData(shop_helpers::At(items, at + 2.0f));
+    if (!AllGiven(placement)) {
+        return;
+    }
+    for (const AIVariable& entry :
+         {iconTextureName(), placement[2], placement[3], placement[0], placement[1], shop_helpers::At(items, at + 1.0f),
+          shop_helpers::At(items, at + 3.0f), shop_helpers::At(items, at + 6.0f), placement[4], placement[5]}) {
+        OVXX::table.add(answer, entry);
+    }
+}
+
+void HUDPeltoShopAI::GetPackData(const AIVariable& sPackId) {
+    const AIVariable answer = GetVariable(S("tDemandedPackData"));
+    OVXX::table.empty(answer);
+    const AIVariable packAt = hashtable.get(GetVariable(S("htPacksIndex")), sPackId);
+    if (packAt.type != AIVariable::kTypeNumber) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP :GetPackData] No Pack With name :"), sPackId));
+        return;
+    }
+    // PackId, Desc, Icon, LocId
+    const AIVariable packs = GetVariable(S("tPackData"));
+    const float at = packAt.GetNumber();
+    const OVXX::AIResults<6> placement = GetIconData(shop_helpers::At(packs, at + 2.0f));
+    if (!AllGiven(placement)) {
+        return;
+    }
+    for (const AIVariable& entry : {iconTextureName(), placement[2], placement[3], placement[0], placement[1],
+                                    shop_helpers::At(packs, at + 3.0f), shop_helpers::At(packs, at + 1.0f),
+                                    placement[4], placement[5]}) {
+        OVXX::table.add(answer, entry);
+    }
+}
+
 // [SECTION] Layout
 
+using OVXX::application;
+using OVXX::string;
+using OVXX::table;
+
+namespace {
+
+constexpr float kKindContainer = 1.0f;
+constexpr float kKindButton = 2.0f;
+constexpr float kKindList = 3.0f;
+constexpr float kKindLabel = 4.0f;
+
+bool IsKind(const AIVariable& hComponent, float kind) {
+    return hud.getComponentType(hComponent) == kind;
+}
+
+// A usable ratio or height: finite and above 0.
+bool Positive(float value) {
+    return std::isfinite(value) && value > 0.0f;
+}
+
+}  // namespace
+
 int HUDPeltoShopAI::onEnterFrame(int, const AIVariable*) {
+    if (!GetVariable(S("bIsShopLoaded")).IsTrue()) {
+        return 0;
+    }
+    const float ratio = application.getCurrentUserViewportAspectRatio().ToNumber();
+    const float current = GetVariable(S("nCurrentRatio")).ToNumber();
+    if (!Positive(ratio)) {
+        // The widths stay made for nOldRatio; nCurrentRatio 0 says the
+        // viewport has no ratio, so the warning comes once.
+        if (current != 0.0f) {
+            OVXX::log.warning(S("[HUD-PELTOSHOP] The viewport has no usable aspect ratio: the shop is not resized"));
+            SetVariable(S("nOldRatio"), N(current));
+            SetVariable(S("nCurrentRatio"), N(0.0f));
+        }
+        return 0;
+    }
+    if (ratio == current) {
+        return 0;
+    }
+    if (current != 0.0f) {
+        SetVariable(S("nOldRatio"), N(current));
+    }
+    SetVariable(S("nCurrentRatio"), N(ratio));
+    resizeForRatio();
     return 0;
 }
 
+void HUDPeltoShopAI::initLayoutRatio() {
+    const float base = GetVariable(S("bIsPortrait")).IsTrue() ? 0.75f : 4.0f / 3.0f;
+    SetVariable(S("nBaseRatio"), N(base));
+    SetVariable(S("nOldRatio"), N(base));
+    const float ratio = application.getCurrentUserViewportAspectRatio().ToNumber();
+    SetVariable(S("nCurrentRatio"), N(Positive(ratio) ? ratio : 0.0f));
+    resizeForRatio();
+}
+
+void HUDPeltoShopAI::resizeForRatio() {
+    const float scale = GetVariable(S("nOldRatio")).ToNumber() / GetVariable(S("nCurrentRatio")).ToNumber();
+    if (!Positive(scale)) {
+        OVXX::log.warning(S("[HUD-PELTOSHOP] The viewport has no usable aspect ratio: the shop is not resized"));
+        return;
+    }
+    const AIVariable u = GetLinkedUser();
+    auto scaleWidth = [scale](const AIVariable& hComponent) {
+        const OVXX::AIResults<2> size = hud.getComponentSize(hComponent);
+        hud.setComponentSize(hComponent, N(scale * size[0].ToNumber()), size[1]);
+    };
+    const AIVariable screen = hud.getComponent(u, S("PeltoShop.Container"));
+    const float count = hud.getContainerChildCount(screen).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable child = hud.getContainerChildAt(screen, N(i));
+        const AIVariable tag = hud.getComponentTag(child);
+        if (!string.contains(tag, S("CtrPct")).IsTrue()) {
+            continue;
+        }
+        if (!string.contains(tag, S("NavigationBar")).IsTrue()) {
+            scaleWidth(child);
+            continue;
+        }
+        const AIVariable buttons = hud.getComponent(u, S("NavigationBar.Buttons"));
+        const float buttonCount = hud.getContainerChildCount(buttons).ToNumber();
+        for (float b = 0.0f; b < buttonCount; b += 1.0f) {
+            scaleWidth(hud.getContainerChildAt(buttons, N(b)));
+        }
+    }
+}
+
+void HUDPeltoShopAI::registerComponentResize(const AIVariable& sTag, const AIVariable& sFontKey) {
+    const AIVariable requests = GetVariable(S("tComponentsResize"));
+    table.add(requests, sTag);
+    table.add(requests, hashtable.get(GetVariable(S("htFontSizePerLabel")), sFontKey));
+}
+
+void HUDPeltoShopAI::applyFontSizes() {
+    const AIVariable requests = GetVariable(S("tComponentsResize"));
+    const AIVariable u = GetLinkedUser();
+    const float count = shop_helpers::Size(requests);
+    for (float i = 0.0f; i <= count - 1.0f; i += 2.0f) {
+        const AIVariable tag = shop_helpers::At(requests, i);
+        // A missing font key reads nil, which counts as 0.
+        const float size = shop_helpers::At(requests, i + 1.0f).ToNumber();
+        const AIVariable height = computeTextHeight(tag, N(size * 0.8f));
+        if (Given(height)) {
+            hud.setLabelTextHeight(hud.getComponent(u, tag), height);
+        }
+    }
+    table.empty(requests);
+}
+
+AIVariable HUDPeltoShopAI::computeTextHeight(const AIVariable& sTag, const AIVariable& nSize) {
+    const AIVariable label = hud.getComponent(GetLinkedUser(), sTag);
+    if (!Given(label) || !IsKind(label, kKindLabel)) {
+        OVXX::log.warning(
+            shop_helpers::Join(S("[Shop] Error with font height with nil label or not component label : "), sTag));
+        return OVXX::kNil;
+    }
+    // The label's height in percent of the screen.
+    float height = hud.getComponentSize(label)[1].ToNumber();
+    for (AIVariable c = hud.getComponentContainer(label); Given(c); c = hud.getComponentContainer(c)) {
+        height *= hud.getComponentSize(c)[1].ToNumber() / 100.0f;
+        if (IsKind(c, kKindList)) {
+            height *= hud.getListItemsHeight(c).ToNumber() / 100.0f;
+        }
+    }
+    if (!Positive(height)) {
+        OVXX::log.warning(shop_helpers::Join(
+            S("[Shop] Error with font height with a zero or not finite height above the label : "), sTag));
+        return OVXX::kNil;
+    }
+    const float textHeight = nSize.ToNumber() * 100.0f / height;
+    if (!std::isfinite(textHeight)) {
+        OVXX::log.warning(shop_helpers::Join(S("[Shop] Error with font height with a not finite font size : "), sTag));
+        return OVXX::kNil;
+    }
+    return N(textHeight < 100.0f ? textHeight : 100.0f);
+}
+
+void HUDPeltoShopAI::applyContainerLabelHeights() {
+    const AIVariable heights = GetVariable(S("htLabelHeightByContainer"));
+    const AIVariable u = GetLinkedUser();
+    const float count = hashtable.getSize(heights).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable container = hud.getComponent(u, hashtable.getKeyAt(heights, N(i)));
+        const AIVariable height = hashtable.getAt(heights, N(i));
+        if (!std::isfinite(height.ToNumber())) {
+            continue;
+        }
+        const float children = hud.getContainerChildCount(container).ToNumber();
+        for (float c = 0.0f; c < children; c += 1.0f) {
+            const AIVariable child = hud.getContainerChildAt(container, N(c));
+            if (IsKind(child, kKindLabel)) {
+                hud.setLabelTextHeight(child, height);
+            }
+        }
+    }
+}
+
 // [SECTION] Component copies
+
+namespace {
+
+using Color4 = OVXX::AIResults<4>;
+using Pair = OVXX::AIResults<2>;
+
+void SetBackgroundColor(const AIVariable& h, const Color4& c) {
+    hud.setComponentBackgroundColor(h, c[0], c[1], c[2], c[3]);
+}
+void SetBorderColor(const AIVariable& h, const Color4& c) {
+    hud.setComponentBorderColor(h, c[0], c[1], c[2], c[3]);
+}
+void SetForegroundColor(const AIVariable& h, const Color4& c) {
+    hud.setComponentForegroundColor(h, c[0], c[1], c[2], c[3]);
+}
+
+// The child's tag with every occurrence of its instance name (the text
+// before its first ".") replaced by the new prefix; kept without ".".
+AIVariable RenamedTag(const AIVariable& sTag, const AIVariable& sNewPrefix) {
+    const AIVariable dot = string.findFirst(sTag, S("."), N(0));
+    if (!(dot.ToNumber() > 0.0f)) {
+        return sTag;
+    }
+    return string.replace(sTag, string.getSubString(sTag, N(0), dot), sNewPrefix);
+}
+
+// The head the three copies share: the source (nil, with the message,
+// when missing), the parent (the source's container when none is given),
+// the position ((nX, nY) when both are given, else the source's) and the
+// copy, of the source's kind, found again by its tag.
+struct CopyStart {
+    AIVariable source;
+    AIVariable parent;
+    Pair at;
+    AIVariable copy;
+};
+
+CopyStart StartCopy(const AIVariable& u, const AIVariable& sSourceTag, const AIVariable& sNewTag,
+                    const AIVariable& hParent, const AIVariable& nX, const AIVariable& nY) {
+    CopyStart start;
+    start.source = hud.getComponent(u, sSourceTag);
+    if (!Given(start.source)) {
+        OVXX::log.message(shop_helpers::Join(S("[HUD-PELTOSHOP] No Component With name "), sSourceTag));
+        return start;
+    }
+    start.parent = Given(hParent) ? hParent : hud.getComponentContainer(start.source);
+    if (Given(nX) && Given(nY)) {
+        start.at[0] = nX;
+        start.at[1] = nY;
+    } else {
+        start.at = hud.getComponentPosition(start.source);
+    }
+    hud.newComponent(u, hud.getComponentType(start.source), sNewTag);
+    start.copy = hud.getComponent(u, sNewTag);
+    return start;
+}
+
+// Attaches the copy to the parent, or warns that it has none.
+void AttachCopy(const CopyStart& start, bool attach, const char* copyFunction) {
+    if (attach) {
+        hud.setComponentContainer(start.copy, start.parent);
+    } else {
+        OVXX::log.warning(
+            shop_helpers::Join(S("[HUD-PELTOSHOP] Container when copying is NIL PeltoShopAI : "), S(copyFunction)));
+    }
+}
+
+void CopyUV(const AIVariable& source, const AIVariable& copy) {
+    const Pair offset = hud.getComponentBackgroundImageUVOffset(source);
+    hud.setComponentBackgroundImageUVOffset(copy, offset[0], offset[1]);
+    const Pair scale = hud.getComponentBackgroundImageUVScale(source);
+    hud.setComponentBackgroundImageUVScale(copy, scale[0], scale[1]);
+}
+
+void CopySize(const AIVariable& source, const AIVariable& copy) {
+    const Pair size = hud.getComponentSize(source);
+    hud.setComponentSize(copy, size[0], size[1]);
+}
+
+// The run every copy takes in this order: colours, z-order, shown, size
+// and image placement.
+void CopyLook(const AIVariable& source, const AIVariable& copy) {
+    SetBackgroundColor(copy, hud.getComponentBackgroundColor(source));
+    SetBorderColor(copy, hud.getComponentBorderColor(source));
+    SetForegroundColor(copy, hud.getComponentForegroundColor(source));
+    hud.setComponentZOrder(copy, hud.getComponentZOrder(source));
+    hud.setComponentVisible(copy, B(true));
+    CopySize(source, copy);
+    CopyUV(source, copy);
+}
+
+// Fired, the action sends sHandler(sValue) to the shop model of the HUD's
+// user.
+AIVariable NewSendAction(const AIVariable& u, const AIVariable& sAction, const AIVariable& sHandler,
+                         const AIVariable& sValue) {
+    const AIVariable action = hud.newAction(u, sAction);
+    hud.beginActionCommand(action, N(23));
+    hud.pushActionCommandRuntimeArgument(action, N(13));
+    hud.pushActionCommandArgument(action, S("HUDPeltoShopAI"));
+    hud.pushActionCommandArgument(action, sHandler);
+    hud.pushActionCommandArgument(action, sValue);
+    hud.endActionCommand(action);
+    return action;
+}
+
+}  // namespace
+
+AIVariable HUDPeltoShopAI::CopyContainer(const AIVariable& sSourceTag, const AIVariable& sNewTag,
+                                         const AIVariable& sNewPrefix, const AIVariable& hParent) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable source = hud.getComponent(u, sSourceTag);
+    AIVariable copy = hud.getComponent(u, sNewTag);
+    const float count = hud.getContainerChildCount(source).ToNumber();
+    if (!Holds(sNewTag, ".Container")) {
+        copy = hud.newComponent(u, N(kKindContainer), sNewTag);
+        if (!Given(copy)) {
+            OVXX::log.warning(shop_helpers::Join(S("[HUD PeltoSHop] Error when try to create "), sNewTag));
+            return OVXX::kNil;
+        }
+        hud.setComponentContainer(copy, hParent);
+        const Pair at = hud.getComponentPosition(source);
+        hud.setComponentPosition(copy, at[0], at[1]);
+        hud.setComponentVisible(copy, B(true));
+        hud.setComponentIgnoredByPointer(copy, B(!Holds(sSourceTag, "Button")));
+        hud.setComponentOpacity(copy, hud.getComponentOpacity(source));
+        SetBorderColor(copy, hud.getComponentBorderColor(source));
+        hud.setComponentZOrder(copy, hud.getComponentZOrder(source));
+        hud.setComponentOrigin(copy, hud.getComponentOrigin(source));
+        hud.setComponentBackgroundImage(copy, hud.getComponentBackgroundImageName(source));
+        SetBackgroundColor(copy, hud.getComponentBackgroundColor(source));
+        CopyUV(source, copy);
+        CopySize(source, copy);
+    }
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable child = hud.getContainerChildAt(source, N(i));
+        const AIVariable tag = hud.getComponentTag(child);
+        const AIVariable newTag = RenamedTag(tag, sNewPrefix);
+        const float kind = hud.getComponentType(child).ToNumber();
+        if (kind == kKindContainer) {
+            CopyContainer(tag, newTag, sNewPrefix, copy);
+        } else if (kind == kKindButton) {
+            const AIVariable button = CopyButton(tag, newTag, copy, OVXX::kNil, OVXX::kNil, OVXX::kNil);
+            if (Given(button)) {
+                setButtonAction(button, S("onClickOnButton"), OVXX::kNil);
+                setButtonAction(button, S("onMouseOnButton"), N(5));
+            } else {
+                OVXX::log.message(shop_helpers::Join(S("[HUD-PELTOSHOP] Error when try to copy a button : "), newTag));
+            }
+        } else if (kind == kKindLabel) {
+            CopyLabel(tag, newTag, copy, OVXX::kNil, OVXX::kNil, OVXX::kNil);
+        } else if (kind == kKindList) {
+            CopyList(tag, newTag, copy, OVXX::kNil, OVXX::kNil);
+        } else {
+            OVXX::log.warning(shop_helpers::Join(
+                S("[HUD-PELTOSHOP] Copy function is not implemented for this component "), sSourceTag));
+        }
+    }
+    return copy;
+}
+
+AIVariable HUDPeltoShopAI::CopyButton(const AIVariable& sSourceTag, const AIVariable& sNewTag,
+                                      const AIVariable& hParent, const AIVariable& sText, const AIVariable& nX,
+                                      const AIVariable& nY) {
+    const CopyStart start = StartCopy(GetLinkedUser(), sSourceTag, sNewTag, hParent, nX, nY);
+    if (!Given(start.source)) {
+        return OVXX::kNil;
+    }
+    const AIVariable& source = start.source;
+    const AIVariable& copy = start.copy;
+    const AIVariable text = Given(sText) ? sText : hud.getButtonText(source);
+    AttachCopy(start, Given(start.parent) && Given(copy), "CopyButton");
+    hud.setComponentBackgroundImage(copy, hud.getComponentBackgroundImageName(source));
+    hud.setComponentOrigin(copy, hud.getComponentOrigin(source));
+    CopyLook(source, copy);
+    hud.setComponentShapeType(copy, hud.getComponentShapeType(source));
+    hud.setButtonText(copy, peltoTools::getLocalizedText(text));
+    hud.setComponentPosition(copy, start.at[0], start.at[1]);
+    hud.setComponentIgnoredByPointer(copy, B(false));
+    return copy;
+}
+
+AIVariable HUDPeltoShopAI::CopyLabel(const AIVariable& sSourceTag, const AIVariable& sNewTag, const AIVariable& hParent,
+                                     const AIVariable& sText, const AIVariable& nX, const AIVariable& nY) {
+    const CopyStart start = StartCopy(GetLinkedUser(), sSourceTag, sNewTag, hParent, nX, nY);
+    if (!Given(start.source)) {
+        return OVXX::kNil;
+    }
+    const AIVariable& source = start.source;
+    const AIVariable& copy = start.copy;
+    AIVariable text = sText;
+    if (!Given(text)) {
+        text = hud.getLabelText(source);
+        if (text == "lbl_unknown_Id") {
+            text = S(" ");
+        }
+    }
+    AttachCopy(start, Given(start.parent), "CopyLabel");
+    hud.setComponentBackgroundImage(copy, hud.getComponentBackgroundImageName(source));
+    hud.setComponentOrigin(copy, hud.getComponentOrigin(source));
+    hud.setLabelFont(copy, hud.getLabelFontName(source));
+    CopyLook(source, copy);
+    hud.setComponentShapeType(copy, hud.getComponentShapeType(source));
+    hud.setLabelTextEncoding(copy, N(1));
+    const Pair align = hud.getLabelTextAlignment(source);
+    hud.setLabelTextAlignment(copy, align[0], align[1]);
+    hud.setLabelText(copy, peltoTools::getLocalizedText(text));
+    hud.setLabelTextHeight(copy, hud.getLabelTextHeight(source));
+    hud.setLabelTextLineSpacing(copy, hud.getLabelTextLineSpacing(source));
+    hud.setLabelTextLetterSpacing(copy, hud.getLabelTextLetterSpacing(source));
+    hud.setComponentPosition(copy, start.at[0], start.at[1]);
+    hud.setComponentIgnoredByPointer(copy, B(true));
+    hud.setLabelTextMipmapped(copy, B(true));
+    if (Holds(sNewTag, "List")) {
+        fitLabelTextHeight(copy);
+    }
+    return copy;
+}
+
+AIVariable HUDPeltoShopAI::CopyList(const AIVariable& sSourceTag, const AIVariable& sNewTag, const AIVariable& hParent,
+                                    const AIVariable& nX, const AIVariable& nY) {
+    const CopyStart start = StartCopy(GetLinkedUser(), sSourceTag, sNewTag, hParent, nX, nY);
+    if (!Given(start.source)) {
+        return OVXX::kNil;
+    }
+    const AIVariable& source = start.source;
+    const AIVariable& copy = start.copy;
+    AttachCopy(start, Given(start.parent), "CopyList");
+    hud.setComponentOrigin(copy, hud.getComponentOrigin(source));
+    CopyLook(source, copy);
+    hud.setComponentPosition(copy, start.at[0], start.at[1]);
+    hud.setComponentShapeType(copy, hud.getComponentShapeType(source));
+    hud.setListDragScrolling(copy, B(true));
+    hud.setListMouseWheelScrolling(copy, B(false));
+    hud.setListSmoothScrolling(copy, B(true));
+    hud.setListSelectionEnabled(copy, B(true));
+    hud.setListSingleSelection(copy, B(false));
+    hud.setListEmptySelectionAllowed(copy, B(false));
+    hud.setListScrollInertia(copy, N(0.5f));
+    hud.setComponentIgnoredByPointer(copy, B(false));
+    const AIVariable none = N(0);
+    hud.setListVerticalScrollBarWidth(copy, none);
+    hud.setListVerticalScrollBarBackgroundColor(copy, none, none, none, none);
+    hud.setListVerticalScrollBarSliderColor(copy, none, none, none, none);
+    hud.setListVerticalScrollBarArrowColor(copy, none, none, none, none);
+    hud.setListItemsBackgroundColor(copy, none, none, none, none);
+    hud.setListItemsBackgroundColorEven(copy, none, none, none, none);
+    hud.setListItemsBackgroundColorOdd(copy, none, none, none, none);
+    hud.setListItemsBackgroundColorSelected(copy, none, none, none, none);
+    return copy;
+}
+
+AIVariable HUDPeltoShopAI::CopySibling(const AIVariable& hComponent, const AIVariable& sSuffix) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable tag = hud.getComponentTag(hComponent);
+    const AIVariable siblingTag = shop_helpers::Join(tag, S("_"), sSuffix);
+    AIVariable sibling = hud.getComponent(u, siblingTag);
+    if (!Given(sibling)) {
+        CopyContainer(tag, siblingTag, OVXX::kNil, hud.getComponentContainer(hComponent));
+        sibling = hud.getComponent(u, siblingTag);
+    }
+    hud.setComponentZOrder(sibling, N(255));
+    return sibling;
+}
+
+void HUDPeltoShopAI::setButtonAction(const AIVariable& hComponent, const AIVariable& sHandler,
+                                     const AIVariable& nEvent) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable tag = hud.getComponentTag(hComponent);
+    const AIVariable actionTag = shop_helpers::Join(sHandler, S("_"), tag);
+    AIVariable action = hud.getAction(u, actionTag);
+    if (!Given(action)) {
+        action = NewSendAction(u, actionTag, sHandler, tag);
+    }
+    if (Given(nEvent)) {
+        hud.setComponentEventAction(hComponent, nEvent, action);
+    } else {
+        hud.setButtonOnClickedAction(hComponent, action);
+    }
+}
+
+AIVariable HUDPeltoShopAI::getListSelectionAction(const AIVariable& sSuffix) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable actionTag = shop_helpers::Join(S("ItemSelectionAction_"), sSuffix);
+    const AIVariable action = hud.getAction(u, actionTag);
+    return Given(action) ? action : NewSendAction(u, actionTag, S("onClickOnList"), sSuffix);
+}
+
+AIVariable HUDPeltoShopAI::createEmptyContainer(const AIVariable& sTag, const AIVariable& sParentTag) {
+    const AIVariable u = GetLinkedUser();
+    hud.newComponent(u, N(kKindContainer), sTag);
+    const AIVariable container = hud.getComponent(u, sTag);
+    if (!Given(container)) {
+        OVXX::log.warning(
+            shop_helpers::Join(S("[HUD-PELTOSHOP] Error when try to create an empty component with name"), sTag));
+        return OVXX::kNil;
+    }
+    if (Given(sParentTag)) {
+        const AIVariable parent = hud.getComponent(u, sParentTag);
+        if (Given(parent)) {
+            hud.setComponentContainer(container, parent);
+            hud.setComponentIgnoredByPointer(parent, B(false));
+        } else {
+            OVXX::log.warning(shop_helpers::Join(
+                S("[HUD-PELTOSHOP] Error when try to set an empty parent when create an empty container"), sParentTag));
+        }
+    }
+    const AIVariable clear[4] = {N(127), N(0), N(0), N(0)};
+    hud.setComponentOrigin(container, N(0));
+    hud.setComponentIgnoredByPointer(container, B(false));
+    hud.setComponentPosition(container, N(50), N(50));
+    hud.setComponentSize(container, N(100), N(100));
+    hud.setComponentBackgroundColor(container, clear[0], clear[1], clear[2], clear[3]);
+    hud.setComponentBorderColor(container, clear[0], clear[1], clear[2], clear[3]);
+    hud.setComponentVisible(container, B(true));
+    return container;
+}
+
+void HUDPeltoShopAI::moveChildrenToContainer(const AIVariable& sSourceTag, const AIVariable& sDestTag,
+                                             const AIVariable& bVisible, const AIVariable& bNewContainer) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable source = hud.getComponent(u, sSourceTag);
+    AIVariable destTag = sDestTag;
+    AIVariable dest;
+    if (bNewContainer.IsTrue()) {
+        const AIVariable base = string.replace(sSourceTag, S(".Container"), OVXX::kNil);
+        destTag = shop_helpers::Join(base, S("Container"));
+        dest = createEmptyContainer(destTag, sDestTag);
+    } else {
+        dest = hud.getComponent(u, sDestTag);
+    }
+    if (!Given(source) || !Given(dest)) {
+        OVXX::log.message(shop_helpers::Join(S("[HUD-PELTOSHOP] Error, Can't find "), sSourceTag, S(" or "), destTag));
+        return;
+    }
+    hud.setComponentIgnoredByPointer(source, B(true));
+    hud.setComponentIgnoredByPointer(dest, B(false));
+    // Each move takes the first child; one that will not move ends the loop.
+    for (float left = hud.getContainerChildCount(source).ToNumber(); left > 0.0f;) {
+        hud.setComponentContainer(hud.getContainerChildAt(source, N(0)), dest);
+        const float now = hud.getContainerChildCount(source).ToNumber();
+        if (!(now < left)) {
+            break;
+        }
+        left = now;
+    }
+    hud.setComponentVisible(dest, bVisible);
+    hashtable.set(GetVariable(S("htHUDVisibility")), destTag, bVisible);
+}
+
+void HUDPeltoShopAI::addToHashtableList(const AIVariable& sKey, const AIVariable& sValue, const AIVariable& htTable) {
+    const AIVariable old = hashtable.get(htTable, sKey);
+    if (!Given(old)) {
+        hashtable.add(htTable, sKey, shop_helpers::Join(sValue, S(";")));
+    } else {
+        hashtable.set(htTable, sKey, shop_helpers::Join(sValue, S(";"), old));
+    }
+}
+
+float HUDPeltoShopAI::fitLabelTextHeight(const AIVariable& hLabel) {
+    float height = hud.getLabelTextHeight(hLabel).ToNumber();
+    float total = hud.getLabelTextLineCount(hLabel).ToNumber() * height;
+    // Never below 1; a height a step of 1 no longer changes stays.
+    while (total > 100.0f && height > 1.0f) {
+        const float next = height - 1.0f > 1.0f ? height - 1.0f : 1.0f;
+        if (!(next < height)) {
+            break;
+        }
+        hud.setLabelTextHeight(hLabel, N(next));
+        total = hud.getLabelTextLineCount(hLabel).ToNumber() * height;
+        height = next;
+    }
+    return height;
+}
+
+float HUDPeltoShopAI::resetLabelTextHeight(const AIVariable& hLabel) {
+    hud.setLabelTextHeight(hLabel, N(100));
+    const float height = fitLabelTextHeight(hLabel);
+    hud.setLabelTextHeight(hLabel, N(height));
+    return height;
+}
+
+void HUDPeltoShopAI::setItemStockLabel(const AIVariable& hLabel, const AIVariable& sItemType,
+                                       const AIVariable& sGameplayItem) {
+    const bool show = !(sItemType == "Unlockable") && !(sItemType == "Money");
+    if (show) {
+        const AIVariable stored = peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("InApp")), sGameplayItem);
+        AIVariable text = S("");
+        if (Given(stored)) {
+            const char* key = sItemType == "Consumable" ? "lbl_peltoshop_current_stock" : "lbl_peltoshop_current_level";
+            text = shop_helpers::Join(peltoTools::getLocalizedText(S(key)), S(" "), string.format(S("%d"), stored));
+        }
+        hud.setLabelText(hLabel, text);
+    }
+    hud.setComponentVisible(hLabel, B(show));
+}
+
+OVXX::AIResults<2> HUDPeltoShopAI::getPackAvailability(const AIVariable& sPackId) {
+    const AIVariable result = PeltoShop::isPackBuyable(sPackId)[0];
+    auto is = [&result](const AIVariable& code) {
+        return result.type == AIVariable::kTypeNumber && result.GetNumber() == code.ToNumber();
+    };
+    const bool owned = is(PeltoShop::kBuyableResult_Already_Bought) || is(PeltoShop::kBuyableResult_All_Item_Possessed);
+    OVXX::AIResults<2> answer;
+    answer[0] = B(!(owned || is(PeltoShop::kBuyableResult_Pack_Dependent)));
+    answer[1] = B(owned);
+    return answer;
+}
 
 // [SECTION] Screens
 

@@ -54,6 +54,40 @@ public:
     // Any arguments; does nothing.
     int onMouseOnButton(int argumentCount, const OVXX::AIVariable* arguments);
 
+    // ---- configuration and item data: loading and lookups ----
+    // Loads the configuration, texts, icons and records once
+    // (bIsDataLoaded); registers the shop as a purchase listener of the
+    // economy model when its list lacks the pair.
+    void loadShopData();
+    // resetShopTables, then kCurrentLanguage -1 and sIconFileName "".
+    void resetShopData();
+    // Forgets the built screens; the item, pack and icon data stay.
+    void resetShopTables();
+    // The configuration document, the text file, "ShopData" and the icon
+    // document; without a configuration only a warning.
+    void loadShopConfiguration();
+    void readShopData();
+    // htIconData: icon name -> "w;h;sx;sy;ox;oy;".
+    void loadIconData();
+    // tItemData (8 entries an item), tPackData (5 a pack) and their indexes.
+    void loadItemDescription();
+    void loadPacksOfItem(const OVXX::AIVariable& xItem);
+    // (scalex, scaley, offsetx, offsety, width, height): nil for a field
+    // that is no finite number; six zeros, with a warning, for an unknown
+    // icon.
+    OVXX::AIResults<6> GetIconData(const OVXX::AIVariable& sIconName);
+    // Fill tWantedItemData and tDemandedPackData.
+    void GetItemData(const OVXX::AIVariable& sItemName);
+    void GetPackData(const OVXX::AIVariable& sPackId);
+    // (head, tail) around the first plain occurrence of the separator:
+    // (nil, text) without one, a tail of nothing is nil; (nil, nil) for nil.
+    static OVXX::AIResults<2> splitFirstField(const OVXX::AIVariable& sText, const OVXX::AIVariable& sSeparator);
+    // "HUD" + sIconFileName + "GUI".
+    OVXX::AIVariable iconTextureName();
+    // The economy model's product list holds ("HUDPeltoShopAI",
+    // "onProductPurchased").
+    bool isPurchaseListenerRegistered();
+
     // ---- layout ----
     // Follows the viewport's aspect ratio while the shop exists.
     int onEnterFrame(int argumentCount, const OVXX::AIVariable* arguments);
@@ -96,4 +130,78 @@ public:
                                 const OVXX::AIVariable& hMoneyIcon, const OVXX::AIVariable& hPromoPriceLabel,
                                 const OVXX::AIVariable& hPromoMoneyIcon, const OVXX::AIVariable& hStrikethrough,
                                 const OVXX::AIVariable& bSideBySide);
+
+    // ---- layout: screen ratio and fonts ----
+    // The templates are drawn for 4:3 (3:4 in portrait): the widths of the
+    // "CtrPct" placeholders of "PeltoShop.Container" (for the navigation
+    // bar, of the buttons of "NavigationBar.Buttons") follow the viewport's
+    // ratio. A viewport without a finite ratio above 0 leaves them as they
+    // are, with one warning; nCurrentRatio is then 0.
+    void initLayoutRatio();
+    // Scales those widths by nOldRatio / nCurrentRatio.
+    void resizeForRatio();
+    // A font request: the label's tag and the size htFontSizePerLabel gives
+    // the key (percent of the screen height; nil counts as 0).
+    void registerComponentResize(const OVXX::AIVariable& sTag, const OVXX::AIVariable& sFontKey);
+    // Applies the requests (size x 0.8) and empties them.
+    void applyFontSizes();
+    // The text height, in percent of the label, that draws nSize percent of
+    // the screen height; at most 100. Nil with a warning for a tag that
+    // names no label, or a zero or not finite height above it.
+    OVXX::AIVariable computeTextHeight(const OVXX::AIVariable& sTag, const OVXX::AIVariable& nSize);
+    // htLabelHeightByContainer: each container's direct label children get
+    // its text height.
+    void applyContainerLabelHeights();
+
+    // ---- component copies ----
+    // Children's tags: the text before their first "." replaced everywhere
+    // by sNewPrefix (removed when nil). A tag holding ".Container" names an
+    // existing container that takes the copies; otherwise a new one is
+    // made. Copied buttons get the click and pointer-enters actions. Nil
+    // when the container cannot be made.
+    OVXX::AIVariable CopyContainer(const OVXX::AIVariable& sSourceTag, const OVXX::AIVariable& sNewTag,
+                                   const OVXX::AIVariable& sNewPrefix, const OVXX::AIVariable& hParent);
+    // A copy of the source's kind; nil parent, text or position take the
+    // source's (the position only when both are given). Nil when the source
+    // is missing.
+    OVXX::AIVariable CopyButton(const OVXX::AIVariable& sSourceTag, const OVXX::AIVariable& sNewTag,
+                                const OVXX::AIVariable& hParent, const OVXX::AIVariable& sText,
+                                const OVXX::AIVariable& nX, const OVXX::AIVariable& nY);
+    OVXX::AIVariable CopyLabel(const OVXX::AIVariable& sSourceTag, const OVXX::AIVariable& sNewTag,
+                               const OVXX::AIVariable& hParent, const OVXX::AIVariable& sText,
+                               const OVXX::AIVariable& nX, const OVXX::AIVariable& nY);
+    OVXX::AIVariable CopyList(const OVXX::AIVariable& sSourceTag, const OVXX::AIVariable& sNewTag,
+                              const OVXX::AIVariable& hParent, const OVXX::AIVariable& nX, const OVXX::AIVariable& nY);
+    // The component tagged with hComponent's tag, "_" and sSuffix, copied
+    // beside it once; drawn at z-order 255.
+    OVXX::AIVariable CopySibling(const OVXX::AIVariable& hComponent, const OVXX::AIVariable& sSuffix);
+    // Binds the action sHandler .. "_" .. tag (made once, shared by tag),
+    // which sends sHandler(tag) to this model, to the click or to HUD event
+    // nEvent.
+    void setButtonAction(const OVXX::AIVariable& hComponent, const OVXX::AIVariable& sHandler,
+                         const OVXX::AIVariable& nEvent);
+    // "ItemSelectionAction_" .. sSuffix, sending onClickOnList(sSuffix).
+    OVXX::AIVariable getListSelectionAction(const OVXX::AIVariable& sSuffix);
+    // A full-size transparent container, under the parent when it exists.
+    OVXX::AIVariable createEmptyContainer(const OVXX::AIVariable& sTag, const OVXX::AIVariable& sParentTag);
+    // Moves every child of the source, in order, into sDestTag, or into a
+    // new container (the source's tag without ".Container", then
+    // "Container") made inside it; records the visibility in
+    // htHUDVisibility when the key is there.
+    void moveChildrenToContainer(const OVXX::AIVariable& sSourceTag, const OVXX::AIVariable& sDestTag,
+                                 const OVXX::AIVariable& bVisible, const OVXX::AIVariable& bNewContainer);
+    // htTable[sKey] = sValue .. ";" .. the old list.
+    void addToHashtableList(const OVXX::AIVariable& sKey, const OVXX::AIVariable& sValue,
+                            const OVXX::AIVariable& htTable);
+    // Lowers the text height by 1 until lines x the height before the step
+    // is at most 100, never below 1; the final height.
+    float fitLabelTextHeight(const OVXX::AIVariable& hLabel);
+    // From height 100, fitted.
+    float resetLabelTextHeight(const OVXX::AIVariable& hLabel);
+    // The stored stock or level of the item, hidden for "Unlockable" and
+    // "Money".
+    void setItemStockLabel(const OVXX::AIVariable& hLabel, const OVXX::AIVariable& sItemType,
+                           const OVXX::AIVariable& sGameplayItem);
+    // (bAvailable, bOwned) by PeltoShop.isPackBuyable.
+    OVXX::AIResults<2> getPackAvailability(const OVXX::AIVariable& sPackId);
 };

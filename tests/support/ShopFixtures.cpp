@@ -446,6 +446,71 @@ std::string SaleOffer(const std::string& page, const std::string& percent, const
 
 std::string TwoForOneOffer(const std::string& packId, const std::string& date) {
     return Offer(date, "PackId=\"" + packId + "\"", "");
+
+
+const char* const kShopData =
+    "  <ShopData ScreenFormat=\"ALL\">\n"
+    "    <IconTextureFileList><IconTexture Name=\"PeltoShopIcon\"/><IconTexture Name=\"Other\"/></IconTextureFileList>\n"
+    "    <VirtualMoneyList><VirtualMoney Name=\"Korvas\"/><VirtualMoney Name=\"Gold\"/></VirtualMoneyList>\n"
+    "  </ShopData>\n";
+
+const char* const kShopItems =
+    "  <ItemDescription>\n"
+    "    <Item Name=\"Shield\" LocId=\"lbl_shield\" Desc=\"lbl_shield_desc\" Icon=\"Icon_Shield\" "
+    "GamePlayItem=\"Consumable_Shield\" Type=\"Consumable\">\n"
+    "      <Pack PackId=\"Pack_Consumable_Shield1\" Desc=\"Pack_Consumable_Shield1_desc\" Icon=\"Icon_Shield1\" "
+    "LocId=\"Pack_Consumable_Shield1_name\"/>\n"
+    "      <Pack PackId=\"Pack_Consumable_Shield3\" Desc=\"Pack_Consumable_Shield3_desc\" Icon=\"Icon_Shield3\" "
+    "LocId=\"Pack_Consumable_Shield3_name\"/>\n"
+    "    </Item>\n"
+    "    <!-- passives -->\n"
+    "    <Item Name=\"FireRegen\" LocId=\"lbl_fire\" Desc=\"lbl_fire_desc\" Icon=\"Icon_FireRegen\" "
+    "GamePlayItem=\"Passive_FireRegen\" Type=\"Levelable\" Backlink=\"Passives\">\n"
+    "      <Pack PackId=\"Pack_Passive_FireRegen_Level1\" Desc=\"Pack_Passive_FireRegen_Level1_desc\" "
+    "Icon=\"Icon_FireRegen\" LocId=\"Pack_Passive_FireRegen_Level1_name\"/>\n"
+    "    </Item>\n"
+    "    <Item Name=\"Korvas\" LocId=\"lbl_korvas\" Desc=\"lbl_korvas_desc\" Icon=\"Icon_Korvas\" "
+    "GamePlayItem=\"Korvas\" Type=\"Money\">\n"
+    "      <Pack PackId=\"Korvas1000\" Desc=\"Korvas1000_desc\" Icon=\"Icon_Unknown\" LocId=\"Korvas1000_name\"/>\n"
+    "    </Item>\n"
+    "  </ItemDescription>\n";
+
+std::string ShopConfigurationWith(const std::vector<std::string>& sections) {
+    std::string text = "<HUDPeltoShopConfig>\n";
+    for (const std::string& section : sections) {
+        text += section;
+    }
+    return text + "</HUDPeltoShopConfig>\n";
+}
+
+std::string ShopConfiguration() {
+    return ShopConfigurationWith({kShopData, kShopItems});
+}
+
+const char* const kShopIcons =
+    "<PeltoShopIcon>\n"
+    "  <Icon name=\"Icon_Shield_Ctr\" width=\"64\" height=\"32\" scalex=\"0.25\" scaley=\"0.5\" offsetx=\"0\" "
+    "offsety=\"0.5\"/>\n"
+    "  <Icon name=\"Icon_Shield1_Ctr\" width=\"32\" height=\"32\" scalex=\"0.125\" scaley=\"0.5\" "
+    "offsetx=\"0.25\" offsety=\"0\"/>\n"
+    "  <Icon name=\"Icon_Shield3_Ctr\" width=\"32\" height=\"32\" scalex=\"0.125\" scaley=\"0.5\" "
+    "offsetx=\"0.375\" offsety=\"0\"/>\n"
+    "  <Icon name=\"Icon_FireRegen_Ctr\" width=\"64\" height=\"64\" scalex=\"0.25\" scaley=\"1\" "
+    "offsetx=\"0.5\" offsety=\"0\"/>\n"
+    "  <Icon name=\"Icon_Korvas_Ctr\" width=\"64\" height=\"64\" scalex=\"0.25\" scaley=\"1\" "
+    "offsetx=\"0.75\" offsety=\"0\"/>\n"
+    "  <Icon name=\"Background\" width=\"256\" height=\"64\" scalex=\"1\" scaley=\"1\" offsetx=\"0\" "
+    "offsety=\"0\"/>\n"
+    "</PeltoShopIcon>\n";
+
+void InstallShopConfiguration(FlowModelHost& flow, const std::string& configuration, const std::string& icons,
+                              const std::string& iconsName) {
+    Catalogue catalogue;
+    catalogue.hudConfig = configuration;
+    InstallCatalogue(flow, catalogue);
+    if (!icons.empty()) {
+        flow.AddXMLResource(iconsName, icons);
+    }
 }
 
 }  // namespace shop_fixtures

@@ -196,4 +196,36 @@ std::string SaleOffer(const std::string& page, const std::string& percent, const
                       const std::string& date = kPromoDate);
 std::string TwoForOneOffer(const std::string& packId, const std::string& date = kPromoDate);
 
+// ---- the shop's configuration and icon documents ----
+// The complete configuration: "ShopData" (ScreenFormat "ALL", icon file
+// "PeltoShopIcon", money "Korvas") and "ItemDescription":
+//   item       LocId        Icon            packs (PackId / Icon)
+//   Shield     lbl_shield   Icon_Shield     Pack_Consumable_Shield1 / Icon_Shield1,
+//                                           Pack_Consumable_Shield3 / Icon_Shield3
+//   (a comment)
+//   FireRegen  lbl_fire     Icon_FireRegen  Pack_Passive_FireRegen_Level1 / Icon_FireRegen,
+//              Backlink "Passives"
+//   Korvas     lbl_korvas   Icon_Korvas     Korvas1000 / Icon_Unknown (no icon region)
+// Each item's Desc is its LocId + "_desc", GamePlayItem its economy name
+// (Consumable_Shield, Passive_FireRegen, Korvas), Type Consumable,
+// Levelable, Money; a pack's Desc and LocId are its id + "_desc" and + "_name".
+inline constexpr const char* kShopIconsName = "PeltoShopIcon";
+extern const char* const kShopData;
+extern const char* const kShopItems;
+// The configuration of those sections (their XML, each whole), root
+// "HUDPeltoShopConfig".
+std::string ShopConfigurationWith(const std::vector<std::string>& sections);
+// kShopData and kShopItems.
+std::string ShopConfiguration();
+// The icon regions, root "PeltoShopIcon": Icon_Shield (64 x 32, scale
+// 0.25 0.5, offset 0 0.5), Icon_Shield1, Icon_Shield3, Icon_FireRegen,
+// Icon_Korvas, named with "_Ctr" ("Icon_Shield_Ctr"), and a region
+// without "Ctr" ("Background").
+extern const char* const kShopIcons;
+// The configuration as the catalogue's "HUDConfig" (InstallCatalogue, the
+// complete economy documents beside it) and the icon document as the
+// resource of that name; no icon document when its text is empty.
+void InstallShopConfiguration(FlowModelHost& flow, const std::string& configuration = ShopConfiguration(),
+                              const std::string& icons = kShopIcons, const std::string& iconsName = kShopIconsName);
+
 }  // namespace shop_fixtures

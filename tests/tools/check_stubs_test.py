@@ -20,6 +20,7 @@ void Log() { log.message(S("Model.onLoop is not implemented")); }
 KEPT = '''\
 void Warn() { log.warning(S("Multi dependency is not implemented. Only first one will be used.")); }
 void Abort() { Message({S(aborted), S("FileManipulator is not implemented on this platform!!!")}); }
+void Skip() { log.warning(Join(S("[HUD-PELTOSHOP] Copy function is not implemented for this component "), tag)); }
 // The tower is not built enough to launch the siege tower.
 int Model::tsunamiDying_onEnter() { return 0; }
 '''

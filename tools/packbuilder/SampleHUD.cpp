@@ -190,36 +190,57 @@ PackFiles HUDSpritesAtlasFiles() {
 }
 
 PackFiles ShopIconsAtlasFiles() {
-    // Soft-edged shapes on a transparent ground, one per 64-pixel cell.
-    return {{std::string("Resources/Textures/") + kShopIconsAtlas + ".tga", TgaBytes(256, 64, [](u16 x, u16 y) {
-                 const int icon = x / 64;
-                 const float dx = static_cast<float>(x % 64) + 0.5f - 32.0f;
-                 const float dy = static_cast<float>(y) + 0.5f - 32.0f;
+    constexpr u16 kWidth = kShopIconCell * kShopIconColumns;
+    constexpr u16 kHeight = kShopIconCell * kShopIconRows;
+    return {{std::string("Resources/Textures/") + kShopIconsAtlas + ".tga", TgaBytes(kWidth, kHeight, [](u16 x, u16 y) {
+                 const u32 cell = (y / kShopIconCell) * kShopIconColumns + x / kShopIconCell;
+                 if (cell >= std::size(kShopIcons)) {
+                     return std::array<u8, 4>{0, 0, 0, 0};
+                 }
+                 const float half = static_cast<float>(kShopIconCell) / 2.0f;
+                 const float dx = static_cast<float>(x % kShopIconCell) + 0.5f - half;
+                 const float dy = static_cast<float>(y % kShopIconCell) + 0.5f - half;
                  const float ax = std::fabs(dx);
                  const float ay = std::fabs(dy);
+                 const float r = std::sqrt(dx * dx + dy * dy);
                  float inside = 0.0f;  // distance inside the shape's edge, in pixels
                  std::array<u8, 3> bgr = {0, 0, 0};
-                 if (icon == 0) {
-                     // A scroll: a parchment band with rolled ends.
-                     inside = std::fmin(22.0f - ax, 16.0f - ay);
-                     if (ax > 18.0f) {
-                         inside = std::fmin(26.0f - ax, 20.0f - ay);
+                 switch (kShopIcons[cell].shape) {
+                     case ShopIconShape::kScroll:
+                         // A parchment band with rolled ends.
+                         inside = ax > 18.0f ? std::fmin(26.0f - ax, 20.0f - ay) : std::fmin(22.0f - ax, 16.0f - ay);
+                         bgr = {150, 210, 235};
+                         break;
+                     case ShopIconShape::kCoin:
+                         inside = 24.0f - r;
+                         bgr = {40, 190, 250};
+                         break;
+                     case ShopIconShape::kChest:
+                         // A box with a lighter lid.
+                         inside = std::fmin(24.0f - ax, 18.0f - ay);
+                         bgr = dy < -4.0f ? std::array<u8, 3>{60, 120, 170} : std::array<u8, 3>{30, 70, 110};
+                         break;
+                     case ShopIconShape::kStar: {
+                         const float along = std::fmax(ax, ay);
+                         const float across = std::fmin(ax, ay);
+                         inside = std::fmin(26.0f - along, 8.0f * (1.0f - along / 26.0f) - across);
+                         bgr = {250, 170, 90};
+                         break;
                      }
-                     bgr = {150, 210, 235};
-                 } else if (icon == 1) {
-                     // A coin.
-                     inside = 24.0f - std::sqrt(dx * dx + dy * dy);
-                     bgr = {40, 190, 250};
-                 } else if (icon == 2) {
-                     // A chest: a box with a lighter lid.
-                     inside = std::fmin(24.0f - ax, 18.0f - ay);
-                     bgr = dy < -4.0f ? std::array<u8, 3>{60, 120, 170} : std::array<u8, 3>{30, 70, 110};
-                 } else {
-                     // A four-pointed star.
-                     const float along = std::fmax(ax, ay);
-                     const float across = std::fmin(ax, ay);
-                     inside = std::fmin(26.0f - along, 8.0f * (1.0f - along / 26.0f) - across);
-                     bgr = {250, 170, 90};
+                     case ShopIconShape::kLine:
+                         // A red bar across the cell, slightly tilted.
+                         inside = std::fmin(28.0f - ax, 3.0f - std::fabs(dy + 0.15f * dx));
+                         bgr = {40, 40, 210};
+                         break;
+                     case ShopIconShape::kRing:
+                         inside = 4.0f - std::fabs(r - 22.0f);
+                         bgr = {90, 200, 90};
+                         break;
+                     case ShopIconShape::kBadge:
+                         // A red disc, darker for the larger sales.
+                         inside = 22.0f - r;
+                         bgr = {40, 40, static_cast<u8>(250 - 8 * (cell % kShopIconColumns))};
+                         break;
                  }
                  const float alpha = std::fmin(1.0f, std::fmax(0.0f, inside + 0.5f));
                  return std::array<u8, 4>{bgr[0], bgr[1], bgr[2], static_cast<u8>(255.0f * alpha)};

@@ -3,6 +3,8 @@
 // The HUD templates (data/<name>.txt), their tag checks, the HUD's
 // animation objects and the textures and fonts the HUDs draw.
 
+#include <iterator>
+
 #include "SamplePackFiles.h"
 
 namespace sample_pack {
@@ -60,10 +62,71 @@ constexpr const char* kHUDSpritesAtlas = "HUDSpritesAtlas";
 constexpr const char* kHUDSpritesTile = "Spark";
 PackFiles HUDSpritesAtlasFiles();
 
-// The shop's icon atlas "Resources/Textures/ShopIconsAtlas.tga", 256 x 64:
-// four 64-pixel icons side by side (a scroll, a coin, a chest, a star), the
-// texture the shop's pack and icon data name for the popups' item icons.
-constexpr const char* kShopIconsAtlas = "ShopIconsAtlas";
+// The shop's icon sheet "Resources/Textures/HUDPeltoShopIconGUI.tga" (the
+// texture name the shop model gives: "HUD" + its icon file + "GUI"),
+// kShopIconColumns x kShopIconRows cells of kShopIconCell pixels: cell k,
+// column k mod kShopIconColumns from the left and row k div
+// kShopIconColumns from the top, holds kShopIcons[k], a soft-edged shape
+// of its kind on a transparent ground; the rest are empty. The icon
+// document data/PeltoShopIcon.xml cuts the same cells (texture v runs from
+// the bottom), one region "<name>_Ctr" each: the icons of the shop's items
+// and packs (data/Business/HUDConfig.xml), the money, the promotion badge,
+// the struck-through line of an old price, the owned overlay and the sale
+// badges Sales05 to Sales50.
+constexpr const char* kShopIconsAtlas = "HUDPeltoShopIconGUI";
+constexpr u16 kShopIconCell = 64;
+constexpr u16 kShopIconColumns = 8;
+constexpr u16 kShopIconRows = 5;
+enum class ShopIconShape { kScroll, kCoin, kChest, kStar, kLine, kRing, kBadge };
+struct ShopIcon {
+    const char* name;
+    ShopIconShape shape;
+};
+inline constexpr ShopIcon kShopIcons[] = {
+    // the items
+    {"Icon_ScrollFire", ShopIconShape::kScroll},
+    {"Icon_Continue", ShopIconShape::kScroll},
+    {"Icon_BonusScore", ShopIconShape::kStar},
+    {"Icon_Korvas", ShopIconShape::kCoin},
+    {"Icon_ConsumableContinue", ShopIconShape::kScroll},
+    {"Icon_FireRegen", ShopIconShape::kStar},
+    {"Icon_ArcaneEarth", ShopIconShape::kStar},
+    {"Icon_ArcaneAir", ShopIconShape::kStar},
+    // the packs
+    {"Icon_Korvas6000", ShopIconShape::kChest},
+    {"Icon_Korvas1000", ShopIconShape::kChest},
+    {"Icon_Korvas1200", ShopIconShape::kChest},
+    {"Icon_ScrollOfFire", ShopIconShape::kChest},
+    {"Icon_ContinuePack", ShopIconShape::kChest},
+    {"Icon_Pack_ArcaneEarth", ShopIconShape::kChest},
+    {"Icon_Pack_ArcaneAir", ShopIconShape::kChest},
+    {"Icon_Pack_Passive_FireRegen_Level1", ShopIconShape::kChest},
+    {"Icon_Pack_Passive_FireRegen_Level2", ShopIconShape::kChest},
+    {"Icon_Pack_Passive_FireRegen_Level3", ShopIconShape::kChest},
+    {"Icon_Pack_Consumable_BonusScore1", ShopIconShape::kChest},
+    {"Icon_Pack_Consumable_BonusScore3", ShopIconShape::kChest},
+    {"Icon_Pack_Consumable_BonusScore5", ShopIconShape::kChest},
+    {"Icon_Pack_Consumable_Continue1", ShopIconShape::kChest},
+    {"Icon_Pack_Consumable_Continue3", ShopIconShape::kChest},
+    {"Icon_Pack_Consumable_Continue5", ShopIconShape::kChest},
+    // the money, the promotion, the old price's line, the owned overlay
+    {"Money_Korvas", ShopIconShape::kCoin},
+    {"Promo", ShopIconShape::kBadge},
+    {"Strikethrough", ShopIconShape::kLine},
+    {"Owned_Overlay", ShopIconShape::kRing},
+    // the sale badges
+    {"Sales05", ShopIconShape::kBadge},
+    {"Sales10", ShopIconShape::kBadge},
+    {"Sales15", ShopIconShape::kBadge},
+    {"Sales20", ShopIconShape::kBadge},
+    {"Sales25", ShopIconShape::kBadge},
+    {"Sales30", ShopIconShape::kBadge},
+    {"Sales35", ShopIconShape::kBadge},
+    {"Sales40", ShopIconShape::kBadge},
+    {"Sales45", ShopIconShape::kBadge},
+    {"Sales50", ShopIconShape::kBadge},
+};
+static_assert(std::size(kShopIcons) <= kShopIconColumns * kShopIconRows);
 PackFiles ShopIconsAtlasFiles();
 
 // The tablet in-game HUD's GUI sheets, the textures the atlases

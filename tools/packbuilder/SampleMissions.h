@@ -81,6 +81,8 @@ inline constexpr const char* kFlowDocuments[] = {
     // the store's settings by platform, and the one this build names
     "EcoModelXMLNames",
     "StoreProducts",
+    // the shop's icon regions in its sheet HUDPeltoShopIconGUI (HUDPeltoShopAI)
+    "PeltoShopIcon",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,10 +11,12 @@
 #include "Common/pEngine/Core/UserSettings.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "PeltoShop/RemoteCatalogue.h"
+#include "SDK/OVXXSDK.h"
 #include "SampleBuild.h"
 #include "SamplePack.h"
 #include "SamplePackFiles.h"
 #include "support/AIProbeModel.h"
+#include "support/FlowModelHost.h"
 #include "support/PluginEngineFixture.h"
 
 namespace {
@@ -114,6 +117,83 @@ TEST(SampleBusinessCatalogue, TheOffersAreFiledUnderTheSampleDay) {
     EXPECT_NE(config.find("<Pack PackId=\"Pack_Consumable_BonusScore1\""), std::string::npos);
     EXPECT_NE(config.find("<CategoryList Name=\"Consumables\""), std::string::npos);
     EXPECT_NE(config.find("<ItemList Name=\"Scrolls\""), std::string::npos);
+}
+
+
+// The shop model reads the sample's configuration back with its icon
+// document: every pack the economy sells belongs to an item, and every
+// item, pack and badge the shop asks for has its icon, with no warning.
+TEST(SampleBusinessCatalogue, TheShopLoadsEveryItemPackAndIconOfTheEconomy) {
+    std::string error;
+    const sample_pack::PackFiles files = sample_pack::BusinessCatalogueFiles(&error);
+    ASSERT_EQ(files.size(), 1u) << error;
+    RemoteCatalogue::ResetForTests();
+    {
+        FlowModelHost flow;
+        flow.AddXMLResource(sample_pack::kBusinessCatalogueName,
+                            std::string(files[0].second.begin(), files[0].second.end()));
+        flow.AddXMLResource("PeltoShopIcon", Document("PeltoShopIcon"));
+        flow.RunAs("FakePlatformAI", [] {
+            peltoSave::setSessionString(peltoSave::getSessionDictionary(OVXX::S("Version")),
+                                        OVXX::S("sEcoModelType"), OVXX::S(sample_pack::kBusinessEcoModelType));
+        });
+        constexpr const char* kShop = "HUDPeltoShopAI";
+        ASSERT_NE(flow.Attach(kShop), nullptr);
+        flow.Send(kShop, "onStart");
+        flow.Flush();
+        EXPECT_EQ(flow.Var(kShop, "sVirtualMoney"), "s:Korvas");
+        EXPECT_EQ(flow.Var(kShop, "sIconFileName"), "s:PeltoShopIcon");
+        EXPECT_EQ(flow.Var(kShop, "sScreenFormat"), "s:ALL");
+        // The sample's economy is a premium one.
+        EXPECT_EQ(flow.Var(kShop, "bIsMoneyBuyable"), "b:0");
+
+        std::set<std::string> sold;
+        const std::string eco = BusinessDocument("EcoModel");
+        const std::string attribute = "PackId=\"";
+        for (size_t at = eco.find(attribute); at != std::string::npos; at = eco.find(attribute, at)) {
+            at += attribute.size();
+            sold.insert(eco.substr(at, eco.find('"', at) - at));
+        }
+        const std::vector<std::string> packs = flow.Keys(kShop, "htPacksIndex");
+        EXPECT_EQ(std::set<std::string>(packs.begin(), packs.end()), sold);
+
+        // The answer table's size and first entry after the getter.
+        const auto ask = [&flow](const char* handler, const std::string& name, const char* answer) {
+            flow.Send(kShop, handler, {FlowModelHost::Arg::Text(name)});
+            flow.Flush();
+            std::pair<float, std::string> result;
+            flow.RunAs(kShop, [&] {
+                OVXX::AIModel self;
+                const Value list = self.GetVariable(OVXX::S(answer));
+                result.first = OVXX::table.getSize(list).ToNumber();
+                const Value first = OVXX::table.getAt(list, OVXX::N(0));
+                result.second = first.type == Value::kTypeString ? first.ToString() : "";
+            });
+            return result;
+        };
+        const std::pair<float, std::string> itemData = {10.0f, "HUDPeltoShopIconGUI"};
+        const std::pair<float, std::string> packData = {9.0f, "HUDPeltoShopIconGUI"};
+        for (const std::string& item : flow.Keys(kShop, "htItemsId")) {
+            EXPECT_EQ(ask("onGetItemData", item, "tWantedItemData"), itemData) << item;
+        }
+        for (const std::string& pack : packs) {
+            EXPECT_EQ(ask("onGetPackData", pack, "tDemandedPackData"), packData) << pack;
+        }
+        std::vector<std::string> badges = {"Money_Korvas", "Promo", "Strikethrough", "Owned_Overlay"};
+        for (int percent = 5; percent <= 50; percent += 5) {
+            badges.push_back((percent < 10 ? "Sales0" : "Sales") + std::to_string(percent));
+        }
+        for (const std::string& badge : badges) {
+            EXPECT_EQ(ask("onGetIconData", badge, "tIconData").first, 7.0f) << badge;
+        }
+        for (const std::string& line : flow.Host().LogTexts()) {
+            for (const char* tag : {"[HUD-PELTOSHOP]", "[XML-PELTOSHOP]", "[HUD-PELTOSHOP :", "[HUD]", "[PELTOSHOP]",
+                                    "[XML PELTOSHOP]"}) {
+                EXPECT_NE(line.rfind(tag, 0), 0u) << line;
+            }
+        }
+    }
+    RemoteCatalogue::ResetForTests();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The sample pack's HUD sprites: the tile bank "HUDSprites" read by
-// TilesManagerAI, its atlas, the shop's icon atlas, and a 2D particle emitter of 20 particles
-// drawing its sprites from that bank at 1024 x 600 through the flow host's
-// headless HUD draw, against its reference image.
+// TilesManagerAI, its atlas, the shop's icon sheet and its regions, and a
+// 2D particle emitter of 20 particles drawing its sprites from that bank at
+// 1024 x 600 through the flow host's headless HUD draw, against its
+// reference image.
 
 #include <gtest/gtest.h>
 
@@ -93,19 +94,61 @@ TEST(HUDSpriteSample, TheBankHoldsTwoFourFrameAnimations) {
     EXPECT_EQ(files[0].second[14] | (files[0].second[15] << 8), 64);
 }
 
-TEST(ShopPopupSample, TheIconAtlasHoldsFourIcons) {
+TEST(ShopIconSample, TheSheetHoldsOneIconACellAndTheDocumentCutsThem) {
     const sample_pack::PackFiles files = sample_pack::ShopIconsAtlasFiles();
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].first, std::string("Resources/Textures/") + sample_pack::kShopIconsAtlas + ".tga");
+    EXPECT_EQ(files[0].first, "Resources/Textures/HUDPeltoShopIconGUI.tga");
+    constexpr u32 kCell = sample_pack::kShopIconCell;
+    constexpr u32 kColumns = sample_pack::kShopIconColumns;
+    constexpr u32 kRows = sample_pack::kShopIconRows;
+    constexpr u32 kWidth = kCell * kColumns;
     const std::vector<u8>& bytes = files[0].second;
-    ASSERT_EQ(bytes.size(), 18u + 256u * 64u * 4u);
-    EXPECT_EQ(bytes[12] | (bytes[13] << 8), 256);
-    EXPECT_EQ(bytes[14] | (bytes[15] << 8), 64);
-    // Each cell's centre is opaque, its corner transparent.
-    for (u32 icon = 0; icon < 4; ++icon) {
-        EXPECT_EQ(bytes[18 + (32u * 256u + icon * 64u + 32u) * 4u + 3u], 255) << icon;
-        EXPECT_EQ(bytes[18 + (1u * 256u + icon * 64u + 1u) * 4u + 3u], 0) << icon;
+    ASSERT_EQ(bytes.size(), 18u + kWidth * kCell * kRows * 4u);
+    EXPECT_EQ(bytes[12] | (bytes[13] << 8), 512);
+    EXPECT_EQ(bytes[14] | (bytes[15] << 8), 320);
+    // The alpha of pixel (x, y) of the sheet, rows from the top.
+    const auto alpha = [&bytes](u32 x, u32 y) { return bytes[18 + (y * kWidth + x) * 4u + 3u]; };
+    const u32 count = static_cast<u32>(std::size(sample_pack::kShopIcons));
+    for (u32 cell = 0; cell < kColumns * kRows; ++cell) {
+        const u32 x0 = (cell % kColumns) * kCell;
+        const u32 y0 = (cell / kColumns) * kCell;
+        u32 opaque = 0;
+        for (u32 y = 0; y < kCell; ++y) {
+            for (u32 x = 0; x < kCell; ++x) {
+                opaque += alpha(x0 + x, y0 + y) == 255 ? 1u : 0u;
+            }
+        }
+        // Drawn cells hold a shape inside their corners; the others nothing.
+        EXPECT_EQ(opaque > 0, cell < count) << cell;
+        EXPECT_EQ(alpha(x0 + 1, y0 + 1), 0) << cell;
     }
+
+    // The icon document: one region a drawn cell, in order, named with
+    // "_Ctr" and cutting its cell (v from the bottom).
+    FlowModelHost flow;
+    flow.AddXMLResource("PeltoShopIcon", Document("PeltoShopIcon"));
+    ASSERT_NE(flow.Attach("HUDPeltoShopAI"), nullptr);
+    flow.RunAs("HUDPeltoShopAI", [&] {
+        OVXX::AIModel self;
+        const Value document = self.GetVariable(OVXX::S("xIconFile"));
+        ASSERT_TRUE(OVXX::xml.createFromResource(document, OVXX::S("PeltoShopIcon")).IsTrue());
+        const Value root = OVXX::xml.getRootElement(document);
+        ASSERT_EQ(OVXX::xml.getElementChildCount(root).ToNumber(), static_cast<float>(count));
+        for (u32 k = 0; k < count; ++k) {
+            const Value region = OVXX::xml.getElementChildAt(root, OVXX::N(static_cast<float>(k)));
+            const auto attribute = [&region](const char* name) {
+                return OVXX::xml.getAttributeValue(OVXX::xml.getElementAttributeWithName(region, OVXX::S(name)));
+            };
+            SCOPED_TRACE(sample_pack::kShopIcons[k].name);
+            EXPECT_EQ(std::string(attribute("name").ToString()), std::string(sample_pack::kShopIcons[k].name) + "_Ctr");
+            EXPECT_FLOAT_EQ(attribute("width").ToNumber(), static_cast<float>(kCell));
+            EXPECT_FLOAT_EQ(attribute("height").ToNumber(), static_cast<float>(kCell));
+            EXPECT_FLOAT_EQ(attribute("scalex").ToNumber(), 1.0f / kColumns);
+            EXPECT_FLOAT_EQ(attribute("scaley").ToNumber(), 1.0f / kRows);
+            EXPECT_NEAR(attribute("offsetx").ToNumber(), static_cast<float>(k % kColumns) / kColumns, 1e-6f);
+            EXPECT_NEAR(attribute("offsety").ToNumber(), 1.0f - static_cast<float>(k / kColumns + 1) / kRows, 1e-6f);
+        }
+    });
 }
 
 // 20 particles thrown in a fan from the emitter at (512, 120), each living

@@ -277,7 +277,36 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "shop_scrolls", "btn_popup_buy", "btn_popup_shop"}) {
         ids.push_back(id);
     }
+    // The shop's items and packs, its list names, popups, notifications and
+    // free-money button.
+    for (const char* id : {"shop_money", "item_scroll_fire", "item_scroll_fire_desc", "pack_scroll_fire",
+                           "pack_scroll_fire_desc", "item_continue", "item_continue_desc", "pack_continue",
+                           "pack_continue_desc", "item_bonus_score_desc", "pack_bonus_score_1_desc",
+                           "pack_bonus_score_3", "pack_bonus_score_3_desc", "pack_bonus_score_5",
+                           "pack_bonus_score_5_desc", "item_consumable_continue", "item_consumable_continue_desc",
+                           "pack_consumable_continue_1", "pack_consumable_continue_1_desc",
+                           "pack_consumable_continue_3", "pack_consumable_continue_3_desc",
+                           "pack_consumable_continue_5", "pack_consumable_continue_5_desc", "item_fire_regen",
+                           "item_fire_regen_desc", "pack_fire_regen_1", "pack_fire_regen_1_desc", "pack_fire_regen_2",
+                           "pack_fire_regen_2_desc", "pack_fire_regen_3", "pack_fire_regen_3_desc",
+                           "item_arcane_earth", "item_arcane_earth_desc", "pack_arcane_earth",
+                           "pack_arcane_earth_desc", "item_arcane_air", "item_arcane_air_desc", "pack_arcane_air",
+                           "pack_arcane_air_desc", "item_korvas", "item_korvas_desc", "pack_korvas_1000",
+                           "pack_korvas_1000_desc", "pack_korvas_1200", "pack_korvas_1200_desc", "pack_korvas_6000",
+                           "pack_korvas_6000_desc", "lbl_peltoshop_loading",
+                           "lbl_peltoshop_purchase_validation_title", "lbl_peltoshop_purchase_validation_desc",
+                           "lbl_peltoshop_purchase_validation_button", "lbl_peltoshop_missing_money_title",
+                           "lbl_peltoshop_missing_money_desc", "lbl_peltoshop_missing_money_premium_desc",
+                           "lbl_peltoshop_undefined_error_title", "lbl_peltoshop_undefined_error_desc",
+                           "lbl_peltoshop_current_stock", "lbl_peltoshop_current_level", "btn_peltoshop_ok",
+                           "btn_peltoshop_back", "lbl_app_store_purchase_in_progress",
+                           "lbl_app_store_purchase_completed", "lbl_app_store_purchase_error", "lbl_free_korvas",
+                           "lbl_free_korvas_description"}) {
+        ids.push_back(id);
+    }
     EXPECT_EQ(english.at("lbl_redirection_buy_description"), "You need $MissingKorvas$ more Korvas.");
+    EXPECT_EQ(english.at("lbl_peltoshop_missing_money_desc"), "You need $Money_Needed$ more Korvas.");
+    EXPECT_EQ(french.at("btn_peltoshop_back"), "Retour");
     EXPECT_EQ(english.at("popup_input_reconnect_pad"), "Please reconnect controller $d$.");
     EXPECT_EQ(english.at("lbl_ChapterTag02"), "Chapter 2");
     EXPECT_EQ(english.at("lbl_Fire_pwr1"), "Fireball");
