@@ -446,7 +446,7 @@ std::string SaleOffer(const std::string& page, const std::string& percent, const
 
 std::string TwoForOneOffer(const std::string& packId, const std::string& date) {
     return Offer(date, "PackId=\"" + packId + "\"", "");
-
+}
 
 const char* const kShopData =
     "  <ShopData ScreenFormat=\"ALL\">\n"
