@@ -76,7 +76,7 @@ PackFiles HUDSpritesAtlasFiles();
 constexpr const char* kShopIconsAtlas = "HUDPeltoShopIconGUI";
 constexpr u16 kShopIconCell = 64;
 constexpr u16 kShopIconColumns = 8;
-constexpr u16 kShopIconRows = 5;
+constexpr u16 kShopIconRows = 8;  // 512 x 512: the device takes powers of two
 enum class ShopIconShape { kScroll, kCoin, kChest, kStar, kLine, kRing, kBadge };
 struct ShopIcon {
     const char* name;
@@ -110,7 +110,7 @@ inline constexpr ShopIcon kShopIcons[] = {
     {"Icon_Pack_Consumable_Continue3", ShopIconShape::kChest},
     {"Icon_Pack_Consumable_Continue5", ShopIconShape::kChest},
     // the money, the promotion, the old price's line, the owned overlay
-    {"Money_Korvas", ShopIconShape::kCoin},
+    {"Korvas", ShopIconShape::kCoin},
     {"Promo", ShopIconShape::kBadge},
     {"Strikethrough", ShopIconShape::kLine},
     {"Owned_Overlay", ShopIconShape::kRing},

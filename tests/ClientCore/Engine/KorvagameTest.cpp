@@ -876,9 +876,8 @@ TEST_F(KorvagameSampleRun, TheSampleTouchesRunToTheEndWithoutAnError) {
 // the demo closes it with its leave button (gone by frame 180), and the
 // passive screen's upgrade buys the passive's first level in korvas: paid,
 // saved, then reported to the product listeners in their order (the
-// recommendation first). No economy model warns or fails on the way; the
-// shop's own item and pack data are not in the sample yet, which the main
-// menu's recommended pack and the purchase popup report.
+// recommendation first). No economy or shop model warns or fails on the
+// way.
 TEST_F(KorvagameSampleRun, TheDaysOfferIsAnnouncedAndThePassiveIsBoughtInKorvas) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(60), {"--capture", "frames"}));
     const std::string log = Log();
@@ -895,7 +894,10 @@ TEST_F(KorvagameSampleRun, TheDaysOfferIsAnnouncedAndThePassiveIsBoughtInKorvas)
                          "[SAVING SAVED GAME] : Saved data successfully saved.",
                          "[PeltoShop] Pack Pack_Passive_FireRegen_Level1 is now accessible!",
                          "Recompute Recommanded Pack Set after bought pack Pack_Passive_FireRegen_Level1: true",
-                         "[CHALLENGE] ChallengeAI.onUpdateChallenge serialSpender 150"},
+                         "[CHALLENGE] ChallengeAI.onUpdateChallenge serialSpender 150",
+                         // The passive chosen on its screen is used as play starts, and saved.
+                         "Korva.SetGamePhase : Game Running", "[SAVING SAVED GAME] : Saved data successfully saved.",
+                         "Korva.SetGamePhase : Game Over"},
                         &missing))
         << missing << "\n"
         << log;
@@ -903,28 +905,32 @@ TEST_F(KorvagameSampleRun, TheDaysOfferIsAnnouncedAndThePassiveIsBoughtInKorvas)
     std::string line;
     std::string warnings;
     while (std::getline(lines, line)) {
-        const bool economy = line.find("[PeltoShop]") != std::string::npos ||
+        const bool economy = line.find("[PeltoShop]") != std::string::npos || line.find("PELTOSHOP") != std::string::npos ||
+                             line.find("[HUD] Error in icons") != std::string::npos ||
                              line.find("[Freemium") != std::string::npos ||
                              line.find("[FREEMIUM]") != std::string::npos ||
                              line.find("[SHOP RESET]") != std::string::npos;
-        if (economy && line.find("!!!") != std::string::npos &&
-            line.find("Error when try to get") == std::string::npos) {
+        if (economy && line.find("!!!") != std::string::npos) {
             warnings += line + "\n";
         }
     }
     EXPECT_EQ(warnings, "");
 
-    // The promo's brown panel with its struck price over the menu's blue.
+    // The promo's brown panel over the menu's blue, its catalogue price
+    // struck through (the shop's one-pixel red line) beside a korvas coin.
     const auto warm = [](const u8* p) { return p[0] > p[2] + 20 && p[0] > 40; };
     const auto strike = [](const u8* p) { return p[0] > 180 && p[1] < 80 && p[2] < 80; };
+    const auto coin = [](const u8* p) { return p[0] > 200 && p[1] > 180 && p[2] < 80; };
     const Rect panel{110, 60, 900, 220};
-    const Rect struck{590, 150, 680, 165};
+    const Rect struck{592, 154, 636, 162};
+    const Rect money{692, 150, 716, 166};
     PNGImage shown;
     PNGImage closed;
     ASSERT_TRUE(ReadFrame(120, &shown));
     ASSERT_TRUE(ReadFrame(180, &closed));
     EXPECT_GT(Share(shown, panel, warm), 0.6) << "no offer over the main menu";
-    EXPECT_GT(Share(shown, struck, strike), 0.1) << "no struck catalogue price";
+    EXPECT_GT(Share(shown, struck, strike), 0.08) << "no struck catalogue price";
+    EXPECT_GT(Share(shown, money, coin), 0.3) << "no korvas coin by the catalogue price";
     EXPECT_LT(Share(closed, panel, warm), 0.05) << "the offer is not closed";
 }
 
@@ -2232,6 +2238,7 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
     // The first level was paid from the sample's 500 korvas and the victory
     // credited its faith.
     EXPECT_EQ(stored(saved, "Passive_FireRegen"), 1.0) << saved;
+    EXPECT_EQ(stored(saved, "nPassive_FireRegen_Used"), 1.0) << "the passive is not used in the mission\n" << saved;
     const double balance = stored(saved, "Korvas");
     EXPECT_GT(balance, 500.0 - 150.0) << saved;
 

@@ -179,7 +179,7 @@ TEST(SampleBusinessCatalogue, TheShopLoadsEveryItemPackAndIconOfTheEconomy) {
         for (const std::string& pack : packs) {
             EXPECT_EQ(ask("onGetPackData", pack, "tDemandedPackData"), packData) << pack;
         }
-        std::vector<std::string> badges = {"Money_Korvas", "Promo", "Strikethrough", "Owned_Overlay"};
+        std::vector<std::string> badges = {"Korvas", "Promo", "Strikethrough", "Owned_Overlay"};
         for (int percent = 5; percent <= 50; percent += 5) {
             badges.push_back((percent < 10 ? "Sales0" : "Sales") + std::to_string(percent));
         }

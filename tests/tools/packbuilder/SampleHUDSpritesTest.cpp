@@ -105,7 +105,7 @@ TEST(ShopIconSample, TheSheetHoldsOneIconACellAndTheDocumentCutsThem) {
     const std::vector<u8>& bytes = files[0].second;
     ASSERT_EQ(bytes.size(), 18u + kWidth * kCell * kRows * 4u);
     EXPECT_EQ(bytes[12] | (bytes[13] << 8), 512);
-    EXPECT_EQ(bytes[14] | (bytes[15] << 8), 320);
+    EXPECT_EQ(bytes[14] | (bytes[15] << 8), 512);
     // The alpha of pixel (x, y) of the sheet, rows from the top.
     const auto alpha = [&bytes](u32 x, u32 y) { return bytes[18 + (y * kWidth + x) * 4u + 3u]; };
     const u32 count = static_cast<u32>(std::size(sample_pack::kShopIcons));
