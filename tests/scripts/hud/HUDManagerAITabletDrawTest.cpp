@@ -20,6 +20,7 @@
 #include "HUDManagerAIHost.h"
 #include "Platform/PlatformEvents.h"
 #include "Platform/PlatformScreen.h"
+#include "support/LentScreenInput.h"
 #include "support/PNGImage.h"
 #include "support/SampleData.h"
 #include "support/SampleHUD.h"
@@ -113,35 +114,16 @@ TEST(HUDManagerAITabletPointer, ATouchOverThePlayButtonReachesTheMainMenu) {
         host.SetVisible("HUDMenuMain.Container", true);
         host.flow.SetVar(kHUDManagerAI, "nNbFramesSinceLastReceivedAction", Arg::Number(10.0f));
 
-        // The host's kernel has no input device of its own: the test lends one.
-        INPDevice* device = Kernel::GetInstance()->GetInputDevice();
-        std::unique_ptr<INPDevice> own;
-        if (device == nullptr) {
-            own = std::make_unique<INPDevice>();
-            own->Init();
-            device = own.get();
-            Kernel::GetInstance()->SetInputDeviceForTests(device);
-        }
-        ASSERT_TRUE(device->EnableMouse());
-        Platform::SetHostDisplaySize(1024, 600);
-        const Platform::WindowHandle window = Platform::CreateScreenWindow(Platform::CreateScreenContext());
-        ASSERT_NE(window, 0u);
-        device->SetScreenWindow(window);
+        LentScreenInput input;
+        ASSERT_TRUE(input.Lend(1024, 600));
+        INPDevice* device = input.Device();
         auto frame = [&] {
             device->INPDevice::Update();
             host.flow.MainUser()->hudTree->UpdateFromInput(false);
             host.flow.Tick();
         };
-        auto post = [&](i32 code) {
-            Platform::Event event;
-            event.domain = Platform::kDomainScreen;
-            event.code = code;
-            event.position[0] = 512;  // the play button's centre
-            event.position[1] = 300;
-            event.touchId = 0;
-            event.window = window;
-            ASSERT_TRUE(Platform::PostEvent(event));
-        };
+        // At the play button's centre.
+        auto post = [&](i32 code) { ASSERT_TRUE(input.Post(code, 512, 300)); };
         frame();
         host.flow.ClearTrace();
         post(Platform::kScreenTouchDown);
@@ -161,11 +143,7 @@ TEST(HUDManagerAITabletPointer, ATouchOverThePlayButtonReachesTheMainMenu) {
         EXPECT_EQ(host.flow.TraceTexts("now u0 MainMenuAI.onClickedButton"),
                   (Texts{"now u0 MainMenuAI.onClickedButton(n:5, s:" + tag + ")"}));
 
-        Platform::DestroyWindow(window);
-        if (own != nullptr) {
-            Kernel::GetInstance()->SetInputDeviceForTests(nullptr);
-            own->Shutdown();
-        }
+        input.GiveBack();
     }
     INPDevice::ResetMotionRecord();
     if (ownPlatform) {

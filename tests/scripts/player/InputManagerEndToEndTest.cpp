@@ -18,6 +18,7 @@
 #include "Platform/PlatformScreen.h"
 #include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
+#include "support/LentScreenInput.h"
 
 using Arg = ScriptTestHost::Arg;
 using Texts = std::vector<std::string>;
@@ -44,33 +45,12 @@ protected:
         ASSERT_NE(flow.Attach(kInputManager), nullptr);
         flow.Send(kInputManager, "onEnable", {Arg::Boolean(true)});
         flow.Tick();
-        // The host's kernel has no input device of its own: the test lends one.
-        mDevice = Kernel::GetInstance()->GetInputDevice();
-        if (mDevice == nullptr) {
-            mOwnDevice = std::make_unique<INPDevice>();
-            mOwnDevice->Init();
-            mDevice = mOwnDevice.get();
-            Kernel::GetInstance()->SetInputDeviceForTests(mDevice);
-        }
-        mDevice->EnableMultiTouch();
-        Platform::SetHostDisplaySize(kScreenWidth, kScreenHeight);
-        mWindow = Platform::CreateScreenWindow(Platform::CreateScreenContext());
-        ASSERT_NE(mWindow, 0u);
-        mDevice->SetScreenWindow(mWindow);
+        ASSERT_TRUE(mInput.Lend(kScreenWidth, kScreenHeight, true));
         ASSERT_TRUE(flow.MainUser()->CreateHUDTree());
         flow.ClearTrace();
     }
     void TearDown() override {
-        if (mDevice != nullptr) {
-            mDevice->DisableMultiTouch();
-        }
-        if (mWindow != 0) {
-            Platform::DestroyWindow(mWindow);
-        }
-        if (mOwnDevice != nullptr) {
-            Kernel::GetInstance()->SetInputDeviceForTests(nullptr);
-            mOwnDevice->Shutdown();
-        }
+        mInput.GiveBack();
         INPDevice::ResetMotionRecord();
         if (mOwnPlatform) {
             Platform::Shutdown();
@@ -83,10 +63,10 @@ protected:
         auto script = std::make_unique<TouchScript>();
         TouchFileError error;
         EXPECT_TRUE(ParseTouchText(text.data(), text.size(), script.get(), &error)) << error.reason;
-        TouchFeeder feeder(script.get(), 60, kScreenWidth, kScreenHeight, mWindow);
+        TouchFeeder feeder(script.get(), 60, kScreenWidth, kScreenHeight, mInput.Window());
         flow.ClearTrace();
         for (int frame = 0; frame < 600 && (!feeder.IsDone() || frame < 3); ++frame) {
-            mDevice->INPDevice::Update();
+            mInput.Device()->INPDevice::Update();
             flow.MainUser()->hudTree->UpdateFromInput(false);
             flow.Tick();
             if (!feeder.IsDone()) {
@@ -94,7 +74,7 @@ protected:
             }
         }
         for (int frame = 0; frame < 3; ++frame) {
-            mDevice->INPDevice::Update();
+            mInput.Device()->INPDevice::Update();
             flow.MainUser()->hudTree->UpdateFromInput(false);
             flow.Tick();
         }
@@ -108,9 +88,7 @@ protected:
     }
 
     FlowModelHost flow;
-    std::unique_ptr<INPDevice> mOwnDevice;
-    INPDevice* mDevice = nullptr;
-    Platform::WindowHandle mWindow = 0;
+    LentScreenInput mInput;
     bool mOwnPlatform = false;
 };
 

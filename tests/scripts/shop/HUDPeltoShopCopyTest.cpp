@@ -21,6 +21,7 @@
 #include "Platform/PlatformEvents.h"
 #include "Platform/PlatformScreen.h"
 #include "ShopHUDHost.h"
+#include "support/LentScreenInput.h"
 
 namespace hud_pelto_shop_copy_test {
 
@@ -539,31 +540,10 @@ protected:
         }
         INPDevice::ResetMotionRecord();
         host = std::make_unique<CopyHost>();
-        // The host's kernel has no input device of its own: the test lends one.
-        mDevice = Kernel::GetInstance()->GetInputDevice();
-        if (mDevice == nullptr) {
-            mOwnDevice = std::make_unique<INPDevice>();
-            mOwnDevice->Init();
-            mDevice = mOwnDevice.get();
-            Kernel::GetInstance()->SetInputDeviceForTests(mDevice);
-        }
-        ASSERT_TRUE(mDevice->EnableMouse());
-        Platform::SetHostDisplaySize(1024, 600);
-        mWindow = Platform::CreateScreenWindow(Platform::CreateScreenContext());
-        ASSERT_NE(mWindow, 0u);
-        mDevice->SetScreenWindow(mWindow);
+        ASSERT_TRUE(mInput.Lend(1024, 600));
     }
     void TearDown() override {
-        if (mDevice != nullptr) {
-            mDevice->DisableMouse();
-        }
-        if (mWindow != 0) {
-            Platform::DestroyWindow(mWindow);
-        }
-        if (mOwnDevice != nullptr) {
-            Kernel::GetInstance()->SetInputDeviceForTests(nullptr);
-            mOwnDevice->Shutdown();
-        }
+        mInput.GiveBack();
         host.reset();
         INPDevice::ResetMotionRecord();
         if (mOwnPlatform) {
@@ -571,26 +551,15 @@ protected:
         }
     }
     void Frame() {
-        mDevice->INPDevice::Update();
+        mInput.Device()->INPDevice::Update();
         host->flow.MainUser()->hudTree->UpdateFromInput(false);
         host->flow.Tick();
     }
     // A touch at the centre of the screen.
-    void Touch(i32 code) {
-        Platform::Event event;
-        event.domain = Platform::kDomainScreen;
-        event.code = code;
-        event.position[0] = 512;
-        event.position[1] = 300;
-        event.touchId = 0;
-        event.window = mWindow;
-        ASSERT_TRUE(Platform::PostEvent(event));
-    }
+    void Touch(i32 code) { ASSERT_TRUE(mInput.Post(code, 512, 300)); }
 
     std::unique_ptr<CopyHost> host;
-    std::unique_ptr<INPDevice> mOwnDevice;
-    INPDevice* mDevice = nullptr;
-    Platform::WindowHandle mWindow = 0;
+    LentScreenInput mInput;
     bool mOwnPlatform = false;
 };
 

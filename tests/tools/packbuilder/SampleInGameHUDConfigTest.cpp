@@ -26,6 +26,7 @@
 #include "SamplePack.h"
 #include "SamplePackFiles.h"
 #include "support/FlowModelHost.h"
+#include "support/LentScreenInput.h"
 
 namespace {
 
@@ -125,16 +126,9 @@ TEST_F(SampleInGameHUDConfig, ATouchOnTheChangeArcaneButtonStepsToTheNextArcane)
     // Puts back what the test lends, also when an assertion ends it early.
     struct Lent {
         bool ownPlatform = false;
-        std::unique_ptr<INPDevice> device;
-        Platform::WindowHandle window = 0;
+        LentScreenInput input;
         ~Lent() {
-            if (window != 0) {
-                Platform::DestroyWindow(window);
-            }
-            if (device != nullptr) {
-                Kernel::GetInstance()->SetInputDeviceForTests(nullptr);
-                device->Shutdown();
-            }
+            input.GiveBack();
             INPDevice::ResetMotionRecord();
             if (ownPlatform) {
                 Platform::Shutdown();
@@ -156,35 +150,15 @@ TEST_F(SampleInGameHUDConfig, ATouchOnTheChangeArcaneButtonStepsToTheNextArcane)
     EXPECT_TRUE(Visible(selected));
     EXPECT_FALSE(Visible(idle));
 
-    // The host's kernel has no input device of its own: the test lends one.
-    INPDevice* device = Kernel::GetInstance()->GetInputDevice();
-    if (device == nullptr) {
-        lent.device = std::make_unique<INPDevice>();
-        lent.device->Init();
-        device = lent.device.get();
-        Kernel::GetInstance()->SetInputDeviceForTests(device);
-    }
-    ASSERT_TRUE(device->EnableMouse());
-    Platform::SetHostDisplaySize(1024, 600);
-    lent.window = Platform::CreateScreenWindow(Platform::CreateScreenContext());
-    const Platform::WindowHandle window = lent.window;
-    ASSERT_NE(window, 0u);
-    device->SetScreenWindow(window);
+    ASSERT_TRUE(lent.input.Lend(1024, 600));
+    INPDevice* device = lent.input.Device();
     auto frame = [&] {
         device->INPDevice::Update();
         flow.MainUser()->hudTree->UpdateFromInput(false);
         flow.Tick();
     };
-    auto post = [&](i32 code) {
-        Platform::Event event;
-        event.domain = Platform::kDomainScreen;
-        event.code = code;
-        event.position[0] = 512;  // x 0, y -0.8 in screen units
-        event.position[1] = 540;
-        event.touchId = 0;
-        event.window = window;
-        ASSERT_TRUE(Platform::PostEvent(event));
-    };
+    // x 0, y -0.8 in screen units.
+    auto post = [&](i32 code) { ASSERT_TRUE(lent.input.Post(code, 512, 540)); };
     frame();
     flow.ClearTrace();
     post(Platform::kScreenTouchDown);
