@@ -906,6 +906,7 @@ TEST_F(KorvagameSampleRun, TheDaysOfferIsAnnouncedAndThePassiveIsBoughtInKorvas)
     std::string warnings;
     while (std::getline(lines, line)) {
         const bool economy = line.find("[PeltoShop]") != std::string::npos || line.find("PELTOSHOP") != std::string::npos ||
+                             line.find("[HUD Shop]") != std::string::npos ||
                              line.find("[HUD] Error in icons") != std::string::npos ||
                              line.find("[Freemium") != std::string::npos ||
                              line.find("[FREEMIUM]") != std::string::npos ||
