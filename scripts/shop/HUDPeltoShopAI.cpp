@@ -1383,6 +1383,34 @@ void WarnIcon(const AIVariable& sKey) {
         shop_helpers::Join(S("[HUD-PELTOSHOP] Icon Sprite : Error when try to set an icon for the button : "), sKey));
 }
 
+// A button's promotion parts, copied from their models (promotion badge,
+// sale badge, old price's money icon, old price, strike-through) into the
+// parent: the sale badge as copied, the others hidden with their icons.
+struct PromoParts {
+    AIVariable promo, promoMoney, promoPrice, strike;
+};
+
+PromoParts CopyPromoParts(HUDPeltoShopAI& shop, const AIVariable (&models)[5], const AIVariable& sKey,
+                          const AIVariable& hParent) {
+    const AIVariable none = OVXX::kNil;
+    PromoParts parts;
+    parts.promo = shop.CopyContainer(models[0], Tag(sKey, "IconPromo_CtrPct"), none, hParent);
+    shop.CopyContainer(models[1], Tag(sKey, "IconSales_CtrPct"), none, hParent);
+    parts.promoMoney = shop.CopyContainer(models[2], Tag(sKey, "IconMoneyPromo_Ctr"), none, hParent);
+    parts.promoPrice = shop.CopyLabel(models[3], Tag(sKey, "PricePromo_Lbl"), hParent, none, none, none);
+    parts.strike = shop.CopyContainer(models[4], Tag(sKey, "IconStrikethrough_Ctr"), none, hParent);
+    shop.setButtonIcon(parts.promo, shop.GetVariable(S("sPromoIcon")));
+    shop.setButtonIcon(parts.promoMoney, shop.GetVariable(S("sVirtualMoney")));
+    shop.setButtonIcon(parts.strike, shop.GetVariable(S("sStrikethroughIcon")));
+    for (const AIVariable& hidden : {parts.promo, parts.promoMoney, parts.promoPrice, parts.strike}) {
+        Hide(hidden);
+    }
+    for (const AIVariable& ignored : {parts.promoMoney, parts.promo, parts.strike}) {
+        IgnorePointer(ignored);
+    }
+    return parts;
+}
+
 }  // namespace
 
 bool HUDPeltoShopAI::setButtonIcon(const AIVariable& hComponent, const AIVariable& sIconName) {
@@ -1672,21 +1700,8 @@ void HUDPeltoShopAI::fillSoloItemOffer(const AIVariable& sMenu) {
     if (!setButtonIcon(money, GetVariable(S("sVirtualMoney")))) {
         WarnIcon(key);
     }
-    const AIVariable promo = CopyContainer(m[6], Tag(key, "IconPromo_CtrPct"), none, parent);
-    CopyContainer(m[7], Tag(key, "IconSales_CtrPct"), none, parent);
-    const AIVariable promoMoney = CopyContainer(m[9], Tag(key, "IconMoneyPromo_Ctr"), none, parent);
-    const AIVariable strike = CopyContainer(m[8], Tag(key, "IconStrikethrough_Ctr"), none, parent);
-    const AIVariable promoPrice = CopyLabel(m[10], Tag(key, "PricePromo_Lbl"), parent, none, none, none);
-    setButtonIcon(promo, GetVariable(S("sPromoIcon")));
-    setButtonIcon(promoMoney, GetVariable(S("sVirtualMoney")));
-    setButtonIcon(strike, GetVariable(S("sStrikethroughIcon")));
-    for (const AIVariable& hidden : {promo, promoMoney, promoPrice, strike}) {
-        Hide(hidden);
-    }
-    for (const AIVariable& ignored : {promoMoney, promo, strike}) {
-        IgnorePointer(ignored);
-    }
-    updatePackPriceDisplay(offer, price, money, promoPrice, promoMoney, strike, none);
+    const PromoParts parts = CopyPromoParts(*this, {m[6], m[7], m[9], m[10], m[8]}, key, parent);
+    updatePackPriceDisplay(offer, price, money, parts.promoPrice, parts.promoMoney, parts.strike, none);
     if (getPackAvailability(offer)[1].IsTrue()) {
         showOwnedOverlay(key, S(kOwnedOverlay));
     }
@@ -1958,22 +1973,10 @@ bool HUDPeltoShopAI::fillScrollList(const AIVariable& sScreen, const AIVariable&
         const AIVariable stock = CopyLabel(m[kStock], Tag(sName, "Stock_Lbl"), element, none, none, none);
         const AIVariable money = CopyContainer(m[kMoney], Tag(sName, "IconMoney_Ctr"), none, element);
         setButtonIcon(money, GetVariable(S("sVirtualMoney")));
-        const AIVariable promo = CopyContainer(m[kPromo], Tag(sName, "IconPromo_CtrPct"), none, element);
-        CopyContainer(m[kSale], Tag(sName, "IconSales_CtrPct"), none, element);
-        const AIVariable promoMoney = CopyContainer(m[kPromoMoney], Tag(sName, "IconMoneyPromo_Ctr"), none, element);
-        const AIVariable promoPrice = CopyLabel(m[kPromoPrice], Tag(sName, "PricePromo_Lbl"), element, none, none, none);
-        const AIVariable strike = CopyContainer(m[kStrike], Tag(sName, "IconStrikethrough_Ctr"), none, element);
-        setButtonIcon(promo, GetVariable(S("sPromoIcon")));
-        setButtonIcon(promoMoney, GetVariable(S("sVirtualMoney")));
-        setButtonIcon(strike, GetVariable(S("sStrikethroughIcon")));
-        for (const AIVariable& hidden : {promo, promoMoney, promoPrice, strike}) {
-            Hide(hidden);
-        }
-        for (const AIVariable& ignored : {promoMoney, promo, strike}) {
-            IgnorePointer(ignored);
-        }
+        const PromoParts parts =
+            CopyPromoParts(*this, {m[kPromo], m[kSale], m[kPromoMoney], m[kPromoPrice], m[kStrike]}, sName, element);
         const auto showPrice = [&](const AIVariable& sPack) {
-            updatePackPriceDisplay(sPack, price, money, promoPrice, promoMoney, strike, none);
+            updatePackPriceDisplay(sPack, price, money, parts.promoPrice, parts.promoMoney, parts.strike, none);
         };
         AIVariable description = OVXX::kNil;
         if (packList) {
@@ -2044,7 +2047,7 @@ bool HUDPeltoShopAI::fillScrollList(const AIVariable& sScreen, const AIVariable&
         }
         hud.setLabelTextAlignment(desc, N(1), N(4));
         hud.setLabelTextAlignment(price, N(2), N(0));
-        hud.setLabelTextAlignment(promoPrice, N(2), N(0));
+        hud.setLabelTextAlignment(parts.promoPrice, N(2), N(0));
         registerComponentResize(Tag(sName, "Desc_Lbl"), S("ListDescription"));
         registerComponentResize(Tag(sName, "Tag_Lbl"), S("ListName"));
         registerComponentResize(Tag(sName, "Price_Lbl"), S("Price"));

@@ -301,4 +301,20 @@ TEST(HUDPeltoShopListsBadInput, MissingModelChangesNothing) {
     EXPECT_FALSE(host.Fill("NoSuchListPack", 1, "MenuListPack"));
 }
 
+TEST(HUDPeltoShopListsBadInput, ListWithoutHeightLeavesTheRowHeight) {
+    ListsHost host;
+    host.Screen("ShieldListPack", "MenuListPack");
+    host.Button("ShieldListPack_Btn_00", "ShieldListPack_Btn_Pack_Shield1", "Icon_Shield1");
+    const std::string list = "ShieldListPack.MenuListPackScroll_Lst";
+    float before = 0;
+    host.Run([&](HUDPeltoShopAI&) {
+        OVXX::hud.setComponentSize(host.C(list), OVXX::N(80), OVXX::N(0));
+        before = OVXX::hud.getListItemsHeight(host.C(list)).ToNumber();
+    });
+    EXPECT_TRUE(host.Fill("ShieldListPack", 1, "MenuListPack"));
+    EXPECT_EQ(host.Logged("[HUD-PELTOSHOP] Not a finite row height for " + list), 1);
+    EXPECT_FLOAT_EQ(host.RowHeight(list), before);
+    EXPECT_EQ(host.Rows(list).size(), 1u);
+}
+
 }  // namespace hud_pelto_shop_lists_test
