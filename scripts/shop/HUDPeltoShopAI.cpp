@@ -15,6 +15,7 @@
 #include "shop/HUDPeltoShopAI.h"
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "EngineCore/OVXX/CompiledModels.h"
@@ -1221,6 +1222,857 @@ int HUDPeltoShopAI::onCreatePeltoShop(int, const AIVariable*) {
 }
 int HUDPeltoShopAI::onDestroyPeltoShop(int, const AIVariable*) {
     return 0;
+}
+
+// Buttons and lists
+
+namespace {
+
+using OVXX::Slot;
+
+constexpr float kMaxListSlots = 100.0f;
+constexpr float kCategoryStep = 0.95f;
+constexpr float kCategoryLeft = 17.0f;
+constexpr float kCategoryRowY = 50.0f;
+// Where a list element's button sits in its container, in percent.
+constexpr float kElementButtonY = 100.0f;
+constexpr float kLandscapeLabelShift = 3.0f;
+constexpr float kOverlayOrigin = 8.0f;
+constexpr float kMouseOnButtonEvent = 5.0f;
+constexpr Color kCaptionColor{117.0f, 72.0f, 15.0f, 255.0f};
+constexpr const char* kOwnedOverlay = "Owned_Overlay";
+
+AIVariable Tag(const AIVariable& prefix, const char* suffix) {
+    return shop_helpers::Join(prefix, S(suffix));
+}
+
+AIVariable Slot2(const AIVariable& prefix, float n) {
+    return shop_helpers::Join(prefix, S("_Btn_"), OVXX::string.format(S("%.2d"), N(n)));
+}
+
+bool Exists(const AIVariable& u, const AIVariable& tag) {
+    return Given(hud.getComponent(u, tag));
+}
+
+// The text after the first "Btn_", at most 50 characters: a button's
+// pack or item.
+AIVariable TargetOf(const AIVariable& sKey) {
+    const std::string text = TextOf(sKey);
+    const size_t at = text.find("Btn_");
+    return at == std::string::npos ? S("") : Pooled(text.substr(at + 4, 50));
+}
+
+bool Finite(float x, float y) {
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+// The position or size set only when finite; a warning otherwise.
+void SetPositionChecked(const AIVariable& h, float x, float y) {
+    if (!Finite(x, y)) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] Not a finite position for "), hud.getComponentTag(h)));
+        return;
+    }
+    hud.setComponentPosition(h, N(x), N(y));
+}
+
+float At0(const OVXX::AIResults<2>& pair) {
+    return pair[0].ToNumber();
+}
+float At1(const OVXX::AIResults<2>& pair) {
+    return pair[1].ToNumber();
+}
+
+void Hide(const AIVariable& h) {
+    hud.setComponentVisible(h, B(false));
+}
+
+void IgnorePointer(const AIVariable& h) {
+    hud.setComponentIgnoredByPointer(h, B(true));
+}
+
+// Each item of a ";"-terminated list (a last piece without ";" counted).
+template <class Body>
+void ForEachListed(const AIVariable& list, const Body& body) {
+    AIVariable rest = list.type == AIVariable::kTypeString ? list : OVXX::kNil;
+    while (Given(rest)) {
+        const OVXX::AIResults<2> split = HUDPeltoShopAI::splitFirstField(rest, S(";"));
+        if (!Given(split[0])) {
+            if (!(split[1] == "")) {
+                body(split[1]);
+            }
+            return;
+        }
+        body(split[0]);
+        rest = split[1];
+    }
+}
+
+bool BuyableIs(const AIVariable& sPackId, float code) {
+    const AIVariable answer = PeltoShop::isPackBuyable(sPackId)[0];
+    return answer.type == AIVariable::kTypeNumber && answer.GetNumber() == code;
+}
+
+// A walk up or down the menus stops at a key met before: a menu named
+// like an ancestor, or a Backlink loop, would never end.
+bool FirstVisit(std::set<std::string>& visited, const AIVariable& key, const char* walk) {
+    if (visited.insert(TextOf(key)).second) {
+        return true;
+    }
+    OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] "), S(walk), S(": "), key, S(" met again, the walk stops")));
+    return false;
+}
+
+void ShowPromo(HUDPeltoShopAI& shop, const AIVariable& sButton, std::set<std::string>& visited) {
+    if (!FirstVisit(visited, sButton, "showPromoOnButton")) {
+        return;
+    }
+    const AIVariable badge = hud.getComponent(shop.GetLinkedUser(), Tag(sButton, "IconPromo_CtrPct"));
+    if (Given(badge)) {
+        hud.setComponentVisible(badge, B(true));
+    } else {
+        OVXX::log.message(shop_helpers::Join(S("Cant display promo on button "), sButton));
+    }
+    const OVXX::AIResults<2> menu = shop.splitMenuName(sButton);
+    if (!Given(menu[0])) {
+        return;
+    }
+    const AIVariable parents =
+        hashtable.get(shop.GetVariable(S("htReverseNavigationGraph")), shop_helpers::Join(menu[0], menu[1]));
+    ForEachListed(parents, [&](const AIVariable& parent) {
+        ShowPromo(shop, shop_helpers::Join(parent, S("_Btn_"), menu[0]), visited);
+    });
+}
+
+void ShowSale(HUDPeltoShopAI& shop, const AIVariable& sMenu, const AIVariable& sIcon,
+              std::set<std::string>& visited) {
+    const AIVariable type = hashtable.get(shop.GetVariable(S("htHUDType")), sMenu);
+    if (!Given(type) || sMenu == "Korvas" || !FirstVisit(visited, sMenu, "showSaleOnMenuButtons")) {
+        return;
+    }
+    const AIVariable u = shop.GetLinkedUser();
+    const AIVariable buttons = shop.GetVariable(S("htButtonId"));
+    const AIVariable node = shop_helpers::Join(sMenu, type);
+    for (float n = 0.0f;; n += 1.0f) {
+        const AIVariable key = hashtable.get(buttons, Slot2(node, n));
+        if (!Given(key)) {
+            break;
+        }
+        const AIVariable sale = hud.getComponent(u, Tag(key, "IconSales_CtrPct"));
+        if (Given(sale)) {
+            shop.setButtonIcon(sale, sIcon);
+        } else {
+            OVXX::log.message(shop_helpers::Join(S("Cant display promo on button "), key));
+        }
+        const AIVariable promo = hud.getComponent(u, Tag(key, "IconPromo_CtrPct"));
+        if (Given(promo)) {
+            Hide(promo);
+        }
+        ShowSale(shop, HUDPeltoShopAI::getButtonTarget(key), sIcon, visited);
+    }
+}
+
+void RegisterButtonActions(HUDPeltoShopAI& shop, const AIVariable& hButton) {
+    if (Given(hButton)) {
+        shop.setButtonAction(hButton, S("onClickOnButton"), OVXX::kNil);
+        shop.setButtonAction(hButton, S("onMouseOnButton"), N(kMouseOnButtonEvent));
+    }
+}
+
+void WarnIcon(const AIVariable& sKey) {
+    OVXX::log.warning(
+        shop_helpers::Join(S("[HUD-PELTOSHOP] Icon Sprite : Error when try to set an icon for the button : "), sKey));
+}
+
+// A button's promotion parts, copied from their models (promotion badge,
+// sale badge, old price's money icon, old price, strike-through) into the
+// parent: the sale badge as copied, the others hidden with their icons.
+struct PromoParts {
+    AIVariable promo, promoMoney, promoPrice, strike;
+};
+
+PromoParts CopyPromoParts(HUDPeltoShopAI& shop, const AIVariable (&models)[5], const AIVariable& sKey,
+                          const AIVariable& hParent) {
+    const AIVariable none = OVXX::kNil;
+    PromoParts parts;
+    parts.promo = shop.CopyContainer(models[0], Tag(sKey, "IconPromo_CtrPct"), none, hParent);
+    shop.CopyContainer(models[1], Tag(sKey, "IconSales_CtrPct"), none, hParent);
+    parts.promoMoney = shop.CopyContainer(models[2], Tag(sKey, "IconMoneyPromo_Ctr"), none, hParent);
+    parts.promoPrice = shop.CopyLabel(models[3], Tag(sKey, "PricePromo_Lbl"), hParent, none, none, none);
+    parts.strike = shop.CopyContainer(models[4], Tag(sKey, "IconStrikethrough_Ctr"), none, hParent);
+    shop.setButtonIcon(parts.promo, shop.GetVariable(S("sPromoIcon")));
+    shop.setButtonIcon(parts.promoMoney, shop.GetVariable(S("sVirtualMoney")));
+    shop.setButtonIcon(parts.strike, shop.GetVariable(S("sStrikethroughIcon")));
+    for (const AIVariable& hidden : {parts.promo, parts.promoMoney, parts.promoPrice, parts.strike}) {
+        Hide(hidden);
+    }
+    for (const AIVariable& ignored : {parts.promoMoney, parts.promo, parts.strike}) {
+        IgnorePointer(ignored);
+    }
+    return parts;
+}
+
+}  // namespace
+
+bool HUDPeltoShopAI::setButtonIcon(const AIVariable& hComponent, const AIVariable& sIconName) {
+    if (!Given(hComponent) || !Given(sIconName)) {
+        return false;
+    }
+    if (!hashtable.contains(GetVariable(S("htIconData")), sIconName).IsTrue()) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] Button Icon : Can't find : "), sIconName));
+        return false;
+    }
+    // (scalex, scaley, offsetx, offsety, width, height)
+    const OVXX::AIResults<6> icon = GetIconData(sIconName);
+    hud.setComponentBackgroundImageUVOffset(hComponent, icon[2], icon[3]);
+    hud.setComponentBackgroundImageUVScale(hComponent, icon[0], icon[1]);
+    hud.setComponentBackgroundColor(hComponent, N(127), N(127), N(127), N(255));
+    hud.setComponentBackgroundImage(hComponent, iconTextureName());
+    return true;
+}
+
+void HUDPeltoShopAI::registerNavigationEdge(const AIVariable& sChild, const AIVariable& sParent) {
+    addToHashtableList(sChild, sParent, GetVariable(S("htReverseNavigationGraph")));
+    AIVariable parent = sParent;
+    AIVariable item = OVXX::kNil;
+    if (Holds(sChild, "ListPack")) {
+        item = string.replace(sChild, S("ListPack"), OVXX::kNil);
+    } else if (Holds(sChild, "SoloItem")) {
+        item = string.replace(sChild, S("SoloItem"), OVXX::kNil);
+    }
+    const AIVariable itemAt = Given(item) ? hashtable.get(GetVariable(S("htItemsId")), item) : OVXX::kNil;
+    if (itemAt.type == AIVariable::kTypeNumber) {
+        const AIVariable backlink = shop_helpers::At(GetVariable(S("tItemData")), itemAt.GetNumber() + 7.0f);
+        const AIVariable type =
+            Given(backlink) ? hashtable.get(GetVariable(S("htHUDType")), backlink) : OVXX::kNil;
+        if (Given(type)) {
+            parent = shop_helpers::Join(backlink, type);
+        }
+    }
+    shop_helpers::Put(GetVariable(S("htHistoricNode")), sChild, parent);
+}
+
+OVXX::AIResults<2> HUDPeltoShopAI::splitMenuName(const AIVariable& sButton) {
+    OVXX::AIResults<2> split;
+    const AIVariable types = GetVariable(S("tMenuTypes"));
+    const float count = shop_helpers::Size(types);
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable type = shop_helpers::At(types, i);
+        const OVXX::AIResults<2> match = OVXX::InvokeScriptAPI<2>(Slot::string_findFirstMatching, sButton, type, N(0));
+        const float at = match[0].ToNumber();
+        if (match[0].type == AIVariable::kTypeNumber && at >= 0.0f) {
+            split[0] = string.getSubString(sButton, N(0), N(at));
+            split[1] = string.getSubString(sButton, N(at), match[1]);
+            return split;
+        }
+    }
+    return split;
+}
+
+AIVariable HUDPeltoShopAI::getButtonTarget(const AIVariable& sButton) {
+    const std::string text = TextOf(sButton);
+    const size_t at = text.find("_Btn_");
+    return at == std::string::npos ? OVXX::kNil : Pooled(text.substr(at + 5));
+}
+
+void HUDPeltoShopAI::applyPromotionBadges() {
+    const AIVariable changed = user.getAIVariable(GetLinkedUser(), S(kEconomyModel), S("htPackSoldedOrPromoted"));
+    if (changed.type != AIVariable::kTypeHandle) {
+        return;
+    }
+    const AIVariable buttons = GetVariable(S("htPackBtnUniqueId"));
+    const float count = hashtable.getSize(changed).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        ForEachListed(hashtable.get(buttons, hashtable.getKeyAt(changed, N(i))),
+                      [&](const AIVariable& key) { showPromoOnButton(key); });
+    }
+}
+
+void HUDPeltoShopAI::showPromoOnButton(const AIVariable& sButton) {
+    std::set<std::string> visited;
+    ShowPromo(*this, sButton, visited);
+}
+
+void HUDPeltoShopAI::applySaleBadges() {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable sales = user.getAIVariable(u, S(kEconomyModel), S("htPageSolded"));
+    if (sales.type != AIVariable::kTypeHandle) {
+        return;
+    }
+    const AIVariable types = GetVariable(S("htHUDType"));
+    const AIVariable reverse = GetVariable(S("htReverseNavigationGraph"));
+    const float count = hashtable.getSize(sales).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable menu = hashtable.getKeyAt(sales, N(i));
+        const AIVariable icon = shop_helpers::Join(S("Sales"), string.format(S("%.2d"), hashtable.getAt(sales, N(i))));
+        const AIVariable node = shop_helpers::Join(menu, hashtable.get(types, menu));
+        ForEachListed(hashtable.get(reverse, node), [&](const AIVariable& parent) {
+            const AIVariable key = shop_helpers::Join(parent, S("_Btn_"), menu);
+            const AIVariable sale = hud.getComponent(u, Tag(key, "IconSales_CtrPct"));
+            if (Given(sale)) {
+                setButtonIcon(sale, icon);
+            }
+            const AIVariable promo = hud.getComponent(u, Tag(key, "IconPromo_CtrPct"));
+            if (Given(promo)) {
+                Hide(promo);
+            }
+        });
+        showSaleOnMenuButtons(menu, icon);
+    }
+}
+
+void HUDPeltoShopAI::showSaleOnMenuButtons(const AIVariable& sMenu, const AIVariable& sIcon) {
+    std::set<std::string> visited;
+    ShowSale(*this, sMenu, sIcon, visited);
+}
+
+void HUDPeltoShopAI::layoutCategoryButtons(const AIVariable& sList, const AIVariable& nRowA,
+                                           const AIVariable& nRowB) {
+    const AIVariable u = GetLinkedUser();
+    const bool flat = nRowA.ToNumber() == 0.0f || nRowB.ToNumber() == 0.0f;
+    const AIVariable modelTags[5] = {
+        Tag(sList, ".IconBackground_Btn_Idle_MenuCategory00"), Tag(sList, ".MenuCategoryButtonTag_Lbl_00"),
+        Tag(sList, ".MenuCategoryButtonIcon_CtrPct_00"), Tag(sList, ".MenuCategoryButtonIconPromo_CtrPct_00"),
+        Tag(sList, ".MenuCategoryButtonIconSales_CtrPct_00")};
+    const AIVariable button = hud.getComponent(u, modelTags[0]);
+    const AIVariable caption = hud.getComponent(u, modelTags[1]);
+    const AIVariable icon = hud.getComponent(u, modelTags[2]);
+    if (!Given(button) || !Given(caption) || !Given(icon)) {
+        return;
+    }
+    Hide(button);
+    Hide(caption);
+    Hide(icon);
+    const OVXX::AIResults<2> size = hud.getComponentSize(button);
+    const OVXX::AIResults<2> at = hud.getComponentPosition(button);
+    const OVXX::AIResults<2> captionAt = hud.getComponentPosition(caption);
+    const OVXX::AIResults<2> iconAt = hud.getComponentPosition(icon);
+    const float w = At0(size), h = At1(size);
+    const float captionDx = At0(at) - At0(captionAt), captionDy = At1(at) - At1(captionAt);
+    const float iconDx = At0(at) - At0(iconAt), iconDy = At1(at) - At1(iconAt);
+
+    const AIVariable rows = GetVariable(S("tHomeCategoryConfig"));
+    table.empty(rows);
+    table.add(rows, nRowA);
+    table.add(rows, nRowB);
+    const AIVariable buttons = GetVariable(S("htButtonId"));
+    const AIVariable captions = GetVariable(S("htCategoriesLocId"));
+    const AIVariable icons = GetVariable(S("htCategoryButtonIcon"));
+    float k = 0.0f;
+    for (float i = 0.0f; i < 2.0f; i += 1.0f) {
+        const i32 inRow = OVXX::ToCount(shop_helpers::At(rows, i));
+        for (i32 j = 0; j < inRow; ++j, k += 1.0f) {
+            const AIVariable key = hashtable.get(buttons, Slot2(sList, k));
+            if (!Given(key)) {
+                continue;
+            }
+            const float x = static_cast<float>(j) * (w * kCategoryStep) + kCategoryLeft;
+            const float y = flat ? kCategoryRowY : kCategoryRowY * (1.0f - i) + h * 0.5f;
+            const bool placed = Finite(x, y);
+            if (!placed) {
+                OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] Not a finite position for "), key));
+            }
+            const AIVariable copy = CopyButton(modelTags[0], key, OVXX::kNil, OVXX::kNil, placed ? N(x) : OVXX::kNil,
+                                               placed ? N(y) : OVXX::kNil);
+            RegisterButtonActions(*this, copy);
+            const AIVariable parent = hud.getComponentContainer(copy);
+            const AIVariable keyIcon = CopyContainer(modelTags[2], Tag(key, "Icon_Ctr"), OVXX::kNil, parent);
+            const AIVariable promo = CopyContainer(modelTags[3], Tag(key, "IconPromo_CtrPct"), OVXX::kNil, parent);
+            const AIVariable sale = CopyContainer(modelTags[4], Tag(key, "IconSales_CtrPct"), OVXX::kNil, parent);
+            CopyLabel(modelTags[1], Tag(key, "Tag_Lbl"), parent, hashtable.get(captions, key),
+                      placed ? N(x - captionDx) : OVXX::kNil, placed ? N(y - captionDy) : OVXX::kNil);
+            if (placed) {
+                const float ix = x - iconDx, iy = y - iconDy;
+                SetPositionChecked(keyIcon, ix, iy);
+                SetPositionChecked(promo, ix - 12.0f, iy + 15.0f);
+                SetPositionChecked(sale, ix + 8.0f, iy + 10.0f);
+            }
+            IgnorePointer(keyIcon);
+            IgnorePointer(promo);
+            IgnorePointer(sale);
+            setButtonIcon(promo, GetVariable(S("sPromoIcon")));
+            Hide(promo);
+            if (!setButtonIcon(keyIcon, hashtable.get(icons, key))) {
+                WarnIcon(key);
+            }
+            hud.setComponentVisible(copy, B(true));
+        }
+    }
+    for (const AIVariable& tag : modelTags) {
+        hud.destroyComponent(hud.getComponent(u, tag));
+    }
+}
+
+void HUDPeltoShopAI::layoutBigCategoryButton(const AIVariable& sList, const AIVariable& bHasBigButton,
+                                             const AIVariable& sName) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable models[8] = {Tag(sList, ".BigButton_Btn_Idle_MenuCategory"),
+                                  Tag(sList, ".MenuCategoryBigButtonTag_Lbl"),
+                                  Tag(sList, ".MenuCategoryBigButtonIconMoney01_CtrPct"),
+                                  Tag(sList, ".MenuCategoryBigButtonIconMoney02_CtrPct"),
+                                  Tag(sList, ".BigButton_Btn_Idle_MenuCategory02"),
+                                  Tag(sList, ".MenuCategoryBigButton02Tag_Lbl"),
+                                  Tag(sList, ".MenuCategoryBigButton02IconMoney01_CtrPct"),
+                                  Tag(sList, ".MenuCategoryBigButton02IconMoney02_CtrPct")};
+    for (int m = 0; m < 4; ++m) {
+        if (!Exists(u, models[m])) {
+            return;
+        }
+    }
+    for (const AIVariable& tag : models) {
+        Hide(hud.getComponent(u, tag));
+    }
+    if (bHasBigButton.IsTrue() && Given(sName)) {
+        const AIVariable key = shop_helpers::Join(sList, S("_Btn_"), sName);
+        const AIVariable icon = hashtable.get(GetVariable(S("htCategoryButtonIcon")), key);
+        // The button, its two icons and its caption from one model set.
+        auto make = [&](int set, const AIVariable& sKey, const AIVariable& sCaption, const AIVariable& hCaptionParent) {
+            const AIVariable copy = CopyButton(models[set], sKey, OVXX::kNil, OVXX::kNil, OVXX::kNil, OVXX::kNil);
+            RegisterButtonActions(*this, copy);
+            const AIVariable parent = hud.getComponentContainer(copy);
+            const AIVariable icon1 = CopyContainer(models[set + 2], Tag(sKey, "Icon01_Ctr"), OVXX::kNil, parent);
+            const AIVariable icon2 = CopyContainer(models[set + 3], Tag(sKey, "Icon02_Ctr"), OVXX::kNil, parent);
+            CopyLabel(models[set + 1], Tag(sKey, "Tag_Lbl"), Given(hCaptionParent) ? hCaptionParent : parent, sCaption,
+                      OVXX::kNil, OVXX::kNil);
+            IgnorePointer(icon1);
+            IgnorePointer(icon2);
+            const bool first = setButtonIcon(icon1, icon);
+            const bool second = setButtonIcon(icon2, icon);
+            if (!first || !second) {
+                WarnIcon(sKey);
+            }
+            hud.setComponentVisible(copy, B(true));
+            return parent;
+        };
+        const AIVariable parent =
+            make(0, key, hashtable.get(GetVariable(S("htCategoriesLocId")), key), OVXX::kNil);
+        if (GetVariable(S("bShowOfferWall")).IsTrue()) {
+            make(4, Tag(key, "OfferWall"), S("lbl_free_korvas"), parent);
+        }
+    }
+    for (const AIVariable& tag : models) {
+        hud.destroyComponent(hud.getComponent(u, tag));
+    }
+}
+
+void HUDPeltoShopAI::fillSoloItemOffer(const AIVariable& sMenu) {
+    const AIVariable u = GetLinkedUser();
+    const char* const suffixes[11] = {".BigButton_Btn_Idle_MenuSoloItem",
+                                      ".MenuSoloItemIconSprite_CtrPct",
+                                      ".MenuSoloItemIconMoney_CtrPct",
+                                      ".MenuSoloItemDescription_Lbl",
+                                      ".MenuSoloItemPrice_Lbl",
+                                      ".MenuSoloItemBuy_Lbl_buy",
+                                      ".MenuSoloItemIconPromo_CtrPct",
+                                      ".MenuSoloItemIconSales_CtrPct",
+                                      ".MenuSoloItemIconStrikethrough_CtrPct",
+                                      ".MenuSoloItemIconMoneyPromo_CtrPct",
+                                      ".MenuSoloItemPricePromo_Lbl"};
+    AIVariable m[11];
+    for (int i = 0; i < 11; ++i) {
+        m[i] = Tag(sMenu, suffixes[i]);
+    }
+    for (const int needed : {1, 3, 4, 0, 5}) {
+        if (!Exists(u, m[needed])) {
+            return;
+        }
+    }
+    const AIVariable key = hashtable.get(GetVariable(S("htButtonId")), Tag(sMenu, "_Btn_00"));
+    const AIVariable offer = TargetOf(key);
+    AIVariable description = OVXX::kNil;
+    if (Holds(offer, "Pack")) {
+        GetPackData(offer);
+        description = shop_helpers::At(GetVariable(S("tDemandedPackData")), 6.0f);
+    }
+    const AIVariable button = CopyButton(m[0], key, OVXX::kNil, OVXX::kNil, OVXX::kNil, OVXX::kNil);
+    RegisterButtonActions(*this, button);
+    const AIVariable parent = hud.getComponentContainer(button);
+    const AIVariable none = OVXX::kNil;
+    const AIVariable descriptionLabel = CopyLabel(m[3], Tag(key, "Description_Lbl"), parent, none, none, none);
+    const AIVariable price = CopyLabel(m[4], Tag(key, "Price_Lbl"), parent, none, none, none);
+    const AIVariable buy = CopyLabel(m[5], Tag(key, "_Lbl"), parent, none, none, none);
+    const AIVariable icon = CopyContainer(m[1], Tag(key, "IconSprite_CtrPct"), none, parent);
+    const AIVariable money = CopyContainer(m[2], Tag(key, "IconMoney_Ctr"), none, parent);
+    hud.setLabelText(buy, peltoTools::getLocalizedText(S("lbl_peltoshop_purchase_validation_button")));
+    if (Given(description)) {
+        hud.setLabelText(descriptionLabel, peltoTools::getLocalizedText(description));
+    }
+    setButtonIcon(icon, hashtable.get(GetVariable(S("htCategoryButtonIcon")), key));
+    if (!setButtonIcon(money, GetVariable(S("sVirtualMoney")))) {
+        WarnIcon(key);
+    }
+    const PromoParts parts = CopyPromoParts(*this, {m[6], m[7], m[9], m[10], m[8]}, key, parent);
+    updatePackPriceDisplay(offer, price, money, parts.promoPrice, parts.promoMoney, parts.strike, none);
+    if (getPackAvailability(offer)[1].IsTrue()) {
+        showOwnedOverlay(key, S(kOwnedOverlay));
+    }
+    registerComponentResize(Tag(key, "Price_Lbl"), S("Price"));
+    registerComponentResize(Tag(key, "PricePromo_Lbl"), S("Price"));
+    registerComponentResize(Tag(key, "Description_Lbl"), S("SoloItemDescription"));
+    for (const AIVariable& tag : m) {
+        hud.destroyComponent(hud.getComponent(u, tag));
+    }
+}
+
+void HUDPeltoShopAI::showOwnedOverlay(const AIVariable& sButton, const AIVariable& sOverlayIcon) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable icon = hud.getComponent(u, Tag(sButton, "IconSprite_CtrPct"));
+    if (!Given(icon)) {
+        return;
+    }
+    const AIVariable button = hud.getComponent(u, sButton);
+    const AIVariable overlay = CopySibling(icon, sOverlayIcon);
+    setButtonIcon(overlay, sOverlayIcon);
+    hud.setComponentActive(button, B(false));
+    IgnorePointer(button);
+    hud.setComponentVisible(button, B(!Holds(sButton, "SoloItem")));
+    Hide(hud.getComponent(u, Tag(sButton, "Price_Lbl")));
+    Hide(hud.getComponent(u, Tag(sButton, "IconMoney_Ctr")));
+    hud.setComponentOrigin(overlay, N(kOverlayOrigin));
+    const OVXX::AIResults<2> at = hud.getComponentPosition(icon);
+    const OVXX::AIResults<2> size = hud.getComponentSize(icon);
+    SetPositionChecked(overlay, At0(at) + At0(size), At1(at) - At1(size));
+}
+
+void HUDPeltoShopAI::updateDependencyMask(const AIVariable& sButton, const AIVariable& sPackId) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable button = hud.getComponent(u, sButton);
+    const AIVariable mask = hud.getComponent(u, Tag(sButton, "_Mask"));
+    if (!Given(button) || !Given(mask)) {
+        return;
+    }
+    const OVXX::AIResults<2> state = getPackAvailability(sPackId);
+    const bool shown = hud.isComponentVisible(mask).IsTrue();
+    if (!state[0].IsTrue() && !state[1].IsTrue() && !shown) {
+        hud.setComponentVisible(mask, B(true));
+        hud.setComponentActive(button, B(false));
+    } else if (state[0].IsTrue() && shown) {
+        Hide(mask);
+        hud.setComponentActive(button, B(true));
+    }
+}
+
+void HUDPeltoShopAI::refreshStockLabels(const AIVariable& sPackId, const AIVariable& sItemType,
+                                        const AIVariable& sGameplayItem, const AIVariable& sButtons) {
+    const AIVariable u = GetLinkedUser();
+    const std::string first = TextOf(sButtons);
+    const AIVariable header = Tag(Pooled(first.substr(0, first.find("_Btn"))), ".MenuListPackParentStock_Lbl");
+    const AIVariable count = peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("InApp")), sGameplayItem);
+    AIVariable text = OVXX::kNil;
+    if (sItemType == "Consumable") {
+        text = peltoTools::getLocalizedText(S("lbl_peltoshop_current_stock"));
+    } else if (sItemType == "Levelable") {
+        text = peltoTools::getLocalizedText(S("lbl_peltoshop_current_level"));
+    }
+    const AIVariable shown = shop_helpers::Join(text, count);
+    const auto fit = [this](const AIVariable& label) { hud.setLabelTextHeight(label, N(fitLabelTextHeight(label))); };
+    const AIVariable headerLabel = hud.getComponent(u, header);
+    if (Given(headerLabel)) {
+        hud.setLabelText(headerLabel, shown);
+        fit(headerLabel);
+    }
+    const bool levelled = sItemType == "Levelable";
+    const AIVariable packs = GetVariable(S("tPackData"));
+    const AIVariable base = hashtable.get(GetVariable(S("htPackOfItemIndex")), sGameplayItem);
+    const AIVariable itemAt = hashtable.get(GetVariable(S("htItemsId")), sGameplayItem);
+    const i32 packCount = itemAt.type == AIVariable::kTypeNumber
+                              ? OVXX::ToCount(shop_helpers::At(GetVariable(S("tItemData")), itemAt.GetNumber() + 6.0f))
+                              : 0;
+    ForEachListed(hashtable.get(GetVariable(S("htItemButtonsForUpgradablePack")), sPackId), [&](const AIVariable& tag) {
+        const AIVariable label = hud.getComponent(u, tag);
+        hud.setLabelText(label, shown);
+        if (levelled) {
+            const AIVariable priceTag = string.replace(tag, S("Stock"), S("Price"));
+            const AIVariable promoTag = string.replace(priceTag, S("Price_Lbl"), S("PricePromo_Lbl"));
+            const AIVariable moneyTag = string.replace(promoTag, S("PricePromo_Lbl"), S("IconMoney_Ctr"));
+            AIVariable next = OVXX::kNil;
+            for (i32 i = 0; i < packCount && base.type == AIVariable::kTypeNumber && !Given(next); ++i) {
+                const AIVariable pack = shop_helpers::At(packs, base.GetNumber() + kPackRecordSize * static_cast<float>(i));
+                if (!BuyableIs(pack, PeltoShop::kBuyableResult_Already_Bought.ToNumber()) &&
+                    !BuyableIs(pack, PeltoShop::kBuyableResult_Not_Exist.ToNumber())) {
+                    next = pack;
+                }
+            }
+            const AIVariable price = hud.getComponent(u, priceTag);
+            const AIVariable money = hud.getComponent(u, moneyTag);
+            if (Given(next)) {
+                updatePackPriceDisplay(next, price, money, hud.getComponent(u, promoTag), OVXX::kNil, OVXX::kNil,
+                                       OVXX::kNil);
+            } else {
+                Hide(price);
+                Hide(money);
+            }
+        }
+        fit(label);
+    });
+}
+
+void HUDPeltoShopAI::refreshButtonsAfterPurchase(const AIVariable& sPackId) {
+    if (sPackId.type != AIVariable::kTypeString || sPackId == "") {
+        return;
+    }
+    const AIVariable packAt = hashtable.get(GetVariable(S("htPacksIndex")), sPackId);
+    if (packAt.type != AIVariable::kTypeNumber) {
+        return;
+    }
+    const AIVariable item = shop_helpers::At(GetVariable(S("tPackData")), packAt.GetNumber() + 4.0f);
+    const AIVariable itemAt = hashtable.get(GetVariable(S("htItemsId")), item);
+    if (itemAt.type != AIVariable::kTypeNumber) {
+        return;
+    }
+    const AIVariable items = GetVariable(S("tItemData"));
+    const AIVariable gameplayItem = shop_helpers::At(items, itemAt.GetNumber() + 4.0f);
+    const AIVariable type = shop_helpers::At(items, itemAt.GetNumber() + 5.0f);
+    if (type == "Money") {
+        return;
+    }
+    const AIVariable u = GetLinkedUser();
+    const AIVariable buttons = GetVariable(S("htPackBtnUniqueId"));
+    user.sendEventImmediate(u, S(kEconomyModel), S("onGetPacksDependantOn"), sPackId);
+    const AIVariable dependants = user.getAIVariable(u, S(kEconomyModel), S("tLastGetterResult"));
+    const float count = dependants.type == AIVariable::kTypeHandle ? shop_helpers::Size(dependants) : 0.0f;
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable dependant = shop_helpers::At(dependants, i);
+        // Only its most recently registered button.
+        const AIVariable newest = splitFirstField(hashtable.get(buttons, dependant), S(";"))[0];
+        if (Given(newest)) {
+            updateDependencyMask(newest, dependant);
+        }
+    }
+    const AIVariable keys = hashtable.get(buttons, sPackId);
+    if (!(type == "Unlockable")) {
+        refreshStockLabels(sPackId, type, gameplayItem, keys);
+    }
+    if (type == "Consumable") {
+        return;
+    }
+    ForEachListed(keys, [&](const AIVariable& key) { showOwnedOverlay(key, S(kOwnedOverlay)); });
+}
+
+bool HUDPeltoShopAI::fillScrollList(const AIVariable& sScreen, const AIVariable& nCount, const AIVariable& sList) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable P = shop_helpers::Join(sScreen, S("."), sList);
+    // The 13 models destroyed at the end, the list and the mask.
+    enum { kElement, kButton, kIcon, kName, kPrice, kStock, kDesc, kMoney, kPromo, kSale, kPromoMoney, kPromoPrice,
+           kStrike, kModels };
+    const AIVariable m[kModels] = {Tag(P, "_Element_Ctr_00"),
+                                   shop_helpers::Join(sScreen, S(".ScrollListItemElement_Btn_Idle_"), sList,
+                                                      S("Element00")),
+                                   Tag(P, "Icon_CtrPct_00"),
+                                   Tag(P, "Name_Lbl_00"),
+                                   Tag(P, "Price_Lbl_00"),
+                                   Tag(P, "Stock_Lbl_00"),
+                                   Tag(P, "Description_Lbl_00"),
+                                   Tag(P, "IconMoney_CtrPct_00"),
+                                   Tag(P, "IconPromo_CtrPct_00"),
+                                   Tag(P, "IconSales_CtrPct_00"),
+                                   Tag(P, "IconMoneyPromo_CtrPct_00"),
+                                   Tag(P, "PricePromo_Lbl_00"),
+                                   Tag(P, "IconStrikethrough_CtrPct_00")};
+    const AIVariable listTag = Tag(P, "Scroll_Lst");
+    const AIVariable maskTag = Tag(sScreen, ".MenuListPackDependency_CtrPct_00");
+    const AIVariable list = hud.getComponent(u, listTag);
+    if (!Given(list)) {
+        return false;
+    }
+    for (const int needed : {kButton, kIcon, kName, kDesc, kPrice, kStock}) {
+        if (!Exists(u, m[needed])) {
+            return false;
+        }
+    }
+    const float rowHeight = At1(hud.getComponentSize(hud.getComponent(u, m[kElement]))) * 100.0f /
+                            At1(hud.getComponentSize(list));
+    const bool rowHeightSet = std::isfinite(rowHeight);
+    if (!rowHeightSet) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] Not a finite row height for "), listTag));
+    }
+    const bool packList = sList == "MenuListPack";
+    const bool landscape = !GetVariable(S("bIsPortrait")).IsTrue();
+    const float count = static_cast<float>(OVXX::ToCount(nCount));
+    const AIVariable none = OVXX::kNil;
+
+    // A new row holding the element container: its index.
+    const auto addRow = [&](const AIVariable& sText, const AIVariable& sButton, const AIVariable& hElement) {
+        const AIVariable row = OVXX::InvokeScriptAPI<1>(Slot::hud_addListItem, list, sText);
+        if (rowHeightSet) {
+            OVXX::InvokeScriptAPI<0>(Slot::hud_setListItemsHeight, list, N(rowHeight));
+        }
+        OVXX::InvokeScriptAPI<0>(Slot::hud_setListItemTextAt, list, row, N(0), sButton);
+        OVXX::InvokeScriptAPI<1>(Slot::hud_setListItemChildAt, list, row, N(0), hElement);
+        return row;
+    };
+    const auto newElement = [&](const AIVariable& sIndex, const AIVariable& sButton, bool bActive) {
+        const AIVariable element =
+            createEmptyContainer(shop_helpers::Join(sScreen, S("_"), sList, S("Element_Ctr_"), sIndex), m[kElement]);
+        hud.setComponentBackgroundColor(element, N(127), N(127), N(127), N(0));
+        hud.setComponentZOrder(element, N(0));
+        const AIVariable button = CopyButton(m[kButton], sButton, element, none, N(0), N(kElementButtonY));
+        hud.setComponentSize(button, N(100), N(100));
+        hud.setComponentZOrder(button, N(0));
+        hud.setComponentActive(button, B(bActive));
+        return element;
+    };
+    const auto shiftRight = [&](const AIVariable& hLabel) {
+        const OVXX::AIResults<2> at = hud.getComponentPosition(hLabel);
+        SetPositionChecked(hLabel, At0(at) + kLandscapeLabelShift, At1(at));
+    };
+    const auto caption = [&](const AIVariable& hTag) {
+        SetTextColor(hTag, kCaptionColor);
+        hud.setLabelTextAlignment(hTag, N(1), N(4));
+    };
+
+    if (sScreen == "KorvasListPack" && GetVariable(S("bShowOfferWall")).IsTrue()) {
+        const AIVariable button = Tag(sScreen, "_Btn_OfferWall");
+        const AIVariable element = newElement(string.format(S("%.2d"), N(count + 1.0f)), button, true);
+        addRow(peltoTools::getLocalizedText(S("lbl_free_korvas")), button, element);
+        const AIVariable icon = CopyContainer(m[kIcon], Tag(button, "IconSprite_CtrPct"), none, element);
+        hud.setComponentZOrder(icon, N(110));
+        const AIVariable tag = CopyLabel(m[kName], Tag(button, "Tag_Lbl"), element, S("lbl_free_korvas"), none, none);
+        const AIVariable desc =
+            CopyLabel(m[kDesc], Tag(button, "Desc_Lbl"), element, S("lbl_free_korvas_description"), none, none);
+        if (packList && landscape) {
+            shiftRight(desc);
+            shiftRight(tag);
+        }
+        if (!setButtonIcon(icon, GetVariable(S("sVirtualMoney")))) {
+            WarnIcon(button);
+        }
+        IgnorePointer(icon);
+        hud.setLabelTextAlignment(desc, N(1), N(4));
+        registerComponentResize(Tag(button, "Desc_Lbl"), S("ListDescription"));
+        registerComponentResize(Tag(button, "Tag_Lbl"), S("ListName"));
+        caption(tag);
+    }
+
+    const AIVariable buttons = GetVariable(S("htButtonId"));
+    const AIVariable captions = GetVariable(S("htCategoriesLocId"));
+    const AIVariable packs = GetVariable(S("tPackData"));
+    const AIVariable items = GetVariable(S("tItemData"));
+    float built = 0.0f;
+    for (float nn = 0.0f; built < count && nn < kMaxListSlots; nn += 1.0f) {
+        const AIVariable sName = hashtable.get(buttons, Slot2(sScreen, nn));
+        if (!Given(sName)) {
+            continue;
+        }
+        built += 1.0f;
+        AIVariable sId = TargetOf(sName);
+        const AIVariable nIndex =
+            hashtable.get(GetVariable(packList ? S("htPacksIndex") : S("htItemsId")), sId);
+        const bool indexed = nIndex.type == AIVariable::kTypeNumber;
+        const float at = indexed ? nIndex.GetNumber() : 0.0f;
+        const AIVariable sLocId = hashtable.get(captions, sName);
+        const OVXX::AIResults<2> first = getPackAvailability(sId);
+        const AIVariable element = newElement(string.format(S("%.2d"), N(nn)), sName, first[0].IsTrue());
+        const AIVariable row = addRow(peltoTools::getLocalizedText(sLocId), sName, element);
+        if (packList) {
+            const float position = count > 1.0f ? row.ToNumber() / (count - 1.0f) : 0.0f;
+            AddOnce(GetVariable(S("htIdOfPackInList")), sId, N(position));
+        }
+        const AIVariable icon = CopyContainer(m[kIcon], Tag(sName, "IconSprite_CtrPct"), none, element);
+        hud.setComponentZOrder(icon, N(110));
+        const AIVariable price = CopyLabel(m[kPrice], Tag(sName, "Price_Lbl"), element, none, none, none);
+        const AIVariable stock = CopyLabel(m[kStock], Tag(sName, "Stock_Lbl"), element, none, none, none);
+        const AIVariable money = CopyContainer(m[kMoney], Tag(sName, "IconMoney_Ctr"), none, element);
+        setButtonIcon(money, GetVariable(S("sVirtualMoney")));
+        const PromoParts parts =
+            CopyPromoParts(*this, {m[kPromo], m[kSale], m[kPromoMoney], m[kPromoPrice], m[kStrike]}, sName, element);
+        const auto showPrice = [&](const AIVariable& sPack) {
+            updatePackPriceDisplay(sPack, price, money, parts.promoPrice, parts.promoMoney, parts.strike, none);
+        };
+        AIVariable description = OVXX::kNil;
+        if (packList) {
+            const AIVariable sPackId = indexed ? shop_helpers::At(packs, at) : sId;
+            description = indexed ? shop_helpers::At(packs, at + 1.0f) : OVXX::kNil;
+            sId = sPackId;
+            if (BuyableIs(sPackId, PeltoShop::kBuyableResult_Not_Exist.ToNumber())) {
+                OVXX::log.message(shop_helpers::Join(S("[HUD Shop] The pack "), sId,
+                                                     S(" doesn't exist in the current configuration")));
+                return false;
+            }
+            showPrice(sPackId);
+            Hide(stock);
+        } else if (indexed) {
+            const AIVariable sItem = shop_helpers::At(items, at);
+            description = shop_helpers::At(items, at + 3.0f);
+            const AIVariable sGameplayItem = shop_helpers::At(items, at + 4.0f);
+            const AIVariable sType = shop_helpers::At(items, at + 5.0f);
+            const i32 nPacks = OVXX::ToCount(shop_helpers::At(items, at + 6.0f));
+            setItemStockLabel(stock, sType, sGameplayItem);
+            // The stock or level stays shown only where a purchase updates it.
+            hud.setComponentVisible(stock, B(nPacks > 1 && (sType == "Consumable" || sType == "Levelable")));
+            const AIVariable base = hashtable.get(GetVariable(S("htPackOfItemIndex")), sItem);
+            const float b = base.ToNumber();
+            if (nPacks > 1 && !(sType == "Unlockable")) {
+                bool found = !(sType == "Levelable");
+                AIVariable chosen = OVXX::kNil;
+                for (i32 j = 0; j < nPacks; ++j) {
+                    const AIVariable sPack = shop_helpers::At(packs, b + kPackRecordSize * static_cast<float>(j));
+                    sId = sPack;
+                    addToHashtableList(sPack, Tag(sName, "Stock_Lbl"),
+                                       GetVariable(S("htItemButtonsForUpgradablePack")));
+                    if (!found && !BuyableIs(sPack, PeltoShop::kBuyableResult_Already_Bought.ToNumber())) {
+                        found = true;
+                        chosen = sPack;
+                    }
+                }
+                if (sType == "Consumable") {
+                    chosen = shop_helpers::At(packs, b);
+                }
+                if (Given(chosen)) {
+                    showPrice(chosen);
+                } else {
+                    Hide(price);
+                    Hide(money);
+                }
+            } else if (nPacks <= 1) {
+                const AIVariable sPack = shop_helpers::At(packs, b);
+                sId = sPack;
+                showPrice(sPack);
+                Hide(stock);
+            }
+        }
+        const AIVariable tag = CopyLabel(m[kName], Tag(sName, "Tag_Lbl"), element, sLocId, none, none);
+        const AIVariable desc = CopyLabel(m[kDesc], Tag(sName, "Desc_Lbl"), element, description, none, none);
+        if (packList && landscape) {
+            shiftRight(desc);
+            shiftRight(tag);
+        }
+        if (!setButtonIcon(icon, hashtable.get(GetVariable(S("htCategoryButtonIcon")), sName))) {
+            WarnIcon(sName);
+        }
+        IgnorePointer(icon);
+        if (!first[0].IsTrue() && !first[1].IsTrue()) {
+            const AIVariable mask = CopyContainer(maskTag, Tag(sName, "_Mask"), none, element);
+            hud.setComponentPosition(mask, N(0), N(100));
+            hud.setComponentSize(mask, N(100), N(100));
+        }
+        hud.setLabelTextAlignment(desc, N(1), N(4));
+        hud.setLabelTextAlignment(price, N(2), N(0));
+        hud.setLabelTextAlignment(parts.promoPrice, N(2), N(0));
+        registerComponentResize(Tag(sName, "Desc_Lbl"), S("ListDescription"));
+        registerComponentResize(Tag(sName, "Tag_Lbl"), S("ListName"));
+        registerComponentResize(Tag(sName, "Price_Lbl"), S("Price"));
+        registerComponentResize(Tag(sName, "PricePromo_Lbl"), S("Price"));
+        registerComponentResize(Tag(sName, "Stock_Lbl"), S("ListStock"));
+        const OVXX::AIResults<2> last = getPackAvailability(sId);
+        const AIVariable mask = hud.getComponent(u, Tag(sName, "_Mask"));
+        if (Given(mask)) {
+            hud.setComponentActive(element, last[0]);
+            hud.setComponentVisible(mask, B(!last[0].IsTrue() && !last[1].IsTrue()));
+        }
+        if (!last[0].IsTrue() && last[1].IsTrue()) {
+            showOwnedOverlay(sName, S(kOwnedOverlay));
+        }
+        caption(tag);
+    }
+    if (built < count) {
+        OVXX::log.warning(
+            shop_helpers::Join(S("[HUD-PELTOSHOP] fillScrollList: only "), N(built), S(" buttons for "), P));
+    }
+    OVXX::InvokeScriptAPI<0>(Slot::hud_setListOnSelectionChangeAction, list, getListSelectionAction(listTag));
+    for (const AIVariable& tag : m) {
+        hud.destroyComponent(hud.getComponent(u, tag));
+    }
+    return true;
 }
 
 // [SECTION] Navigation

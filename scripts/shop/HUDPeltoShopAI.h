@@ -131,6 +131,56 @@ public:
                                 const OVXX::AIVariable& hPromoMoneyIcon, const OVXX::AIVariable& hStrikethrough,
                                 const OVXX::AIVariable& bSideBySide);
 
+    // ---- screens: buttons and lists ----
+    // Names: a menu's prefix is its name and type; a button's key (its
+    // tag) is prefix .. "_Btn_" .. target, its slot prefix .. "_Btn_" .. "%.2d"
+    // (htButtonId); a button's parts are tagged key .. suffix.
+    // The category buttons of list sList: nRowA then nRowB buttons (one row
+    // at y 50 when either is 0), from the list's models, which are then
+    // destroyed. Nothing without the button, caption or icon model.
+    void layoutCategoryButtons(const OVXX::AIVariable& sList, const OVXX::AIVariable& nRowA,
+                               const OVXX::AIVariable& nRowB);
+    // The big button to child sName (and, with bShowOfferWall, the offer
+    // wall's button beside it); the eight models hidden and destroyed.
+    void layoutBigCategoryButton(const OVXX::AIVariable& sList, const OVXX::AIVariable& bHasBigButton,
+                                 const OVXX::AIVariable& sName);
+    // The single offer of menu sMenu from its eleven models.
+    void fillSoloItemOffer(const OVXX::AIVariable& sMenu);
+    // The icon's region of the shop's icon texture on the component; false,
+    // with a warning and the component unchanged, for an unknown icon.
+    bool setButtonIcon(const OVXX::AIVariable& hComponent, const OVXX::AIVariable& sIconName);
+    // sParent holds a button to sChild: the reverse graph and the Back
+    // parent (a pack list's item Backlink to a known menu wins).
+    void registerNavigationEdge(const OVXX::AIVariable& sChild, const OVXX::AIVariable& sParent);
+    // The promotion badges of the changed packs' buttons and of the
+    // buttons leading to them.
+    void applyPromotionBadges();
+    // The sale badges ("Sales" .. "%.2d") of the menus on sale, of the
+    // buttons leading to them and of every button below them.
+    void applySaleBadges();
+    void showPromoOnButton(const OVXX::AIVariable& sButton);
+    void showSaleOnMenuButtons(const OVXX::AIVariable& sMenu, const OVXX::AIVariable& sIcon);
+    // (menu name, menu type) by the first type of tMenuTypes found in the
+    // key; (nil, nil) when none is.
+    OVXX::AIResults<2> splitMenuName(const OVXX::AIVariable& sButton);
+    // The text after the key's first "_Btn_"; nil without one.
+    static OVXX::AIVariable getButtonTarget(const OVXX::AIVariable& sButton);
+    // A bought pack's buttons: owned overlays, dependants' masks, stock and
+    // level labels, the next level's price.
+    void refreshButtonsAfterPurchase(const OVXX::AIVariable& sPackId);
+    // Over the button's pack icon; the button inactive, its price hidden.
+    void showOwnedOverlay(const OVXX::AIVariable& sButton, const OVXX::AIVariable& sOverlayIcon);
+    // The button's mask follows the pack's dependency.
+    void updateDependencyMask(const OVXX::AIVariable& sButton, const OVXX::AIVariable& sPackId);
+    void refreshStockLabels(const OVXX::AIVariable& sPackId, const OVXX::AIVariable& sItemType,
+                            const OVXX::AIVariable& sGameplayItem, const OVXX::AIVariable& sButtons);
+    // One row of list sList of screen sScreen for each of its first nCount
+    // buttons (slots 00 to 99 probed), from the screen's models, which are
+    // then destroyed. False when a model is missing (nothing done) or a
+    // pack does not exist (the rows so far kept).
+    bool fillScrollList(const OVXX::AIVariable& sScreen, const OVXX::AIVariable& nCount,
+                        const OVXX::AIVariable& sList);
+
     // ---- layout: screen ratio and fonts ----
     // The templates are drawn for 4:3 (3:4 in portrait): the widths of the
     // "CtrPct" placeholders of "PeltoShop.Container" (for the navigation

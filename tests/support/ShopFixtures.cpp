@@ -513,4 +513,17 @@ void InstallShopConfiguration(FlowModelHost& flow, const std::string& configurat
     }
 }
 
+// ---- the shop's buttons and lists ----
+
+std::string ShopIconsWith(const std::vector<std::string>& names) {
+    std::string text = "<PeltoShopIcon>\n";
+    char offset[32];
+    for (size_t k = 0; k < names.size(); ++k) {
+        std::snprintf(offset, sizeof offset, "%g", static_cast<double>(k) / 16.0);
+        text += "  <Icon name=\"" + names[k] + "_Ctr\" width=\"16\" height=\"32\" scalex=\"0.0625\" scaley=\"0.5\" "
+                "offsetx=\"" + offset + "\" offsety=\"0.5\"/>\n";
+    }
+    return text + "</PeltoShopIcon>\n";
+}
+
 }  // namespace shop_fixtures

@@ -228,4 +228,10 @@ extern const char* const kShopIcons;
 void InstallShopConfiguration(FlowModelHost& flow, const std::string& configuration = ShopConfiguration(),
                               const std::string& icons = kShopIcons, const std::string& iconsName = kShopIconsName);
 
+// ---- the shop's buttons and lists ----
+// An icon document, root "PeltoShopIcon", of those icons (named with
+// "_Ctr"): icon k is 16 x 32 at UV offset (k / 16, 0.5), UV scale
+// (0.0625, 0.5).
+std::string ShopIconsWith(const std::vector<std::string>& names);
+
 }  // namespace shop_fixtures
