@@ -83,6 +83,18 @@ PackFiles MenuHUDFiles(std::string* error) {
     return files;
 }
 
+PackFiles ShopHUDFiles(std::string* error) {
+    PackFiles files;
+    for (const char* name : kShopHUDs) {
+        const PackFiles one = TemplateFiles(name, error);
+        if (one.empty()) {
+            return {};
+        }
+        files.insert(files.end(), one.begin(), one.end());
+    }
+    return files;
+}
+
 // [SECTION] Menu screens
 
 namespace {
