@@ -44,7 +44,8 @@ public:
     // The configuration installed and the shop's data loaded; templates
     // named in `skip` are left out of the HUD's resources.
     explicit ShopBuildHost(const std::string& configuration = shop_fixtures::BuildConfiguration(),
-                           const std::set<std::string>& skip = {}) {
+                           const std::set<std::string>& skip = {},
+                           const std::string& icons = shop_fixtures::kShopIcons) {
         for (const char* font : kSampleFonts) {
             EXPECT_TRUE(flow.AddFixedFont(font, 0.1f));
         }
@@ -59,7 +60,7 @@ public:
             r[1] = OVXX::kNil;
             return 2;
         });
-        shop_fixtures::InstallShopConfiguration(flow, configuration);
+        shop_fixtures::InstallShopConfiguration(flow, configuration, icons);
         flow.Send(kBuildShop, "onStart");
         flow.Flush();
         flow.Host().GetLog().Clear();
