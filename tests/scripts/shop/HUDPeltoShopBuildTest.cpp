@@ -286,4 +286,19 @@ TEST(HUDPeltoShopBuildScreens, DestroyingAnUnknownPrefix) {
               1);
 }
 
+// The tags of tUnusedLink are destroyed once the screens exist; a missing
+// one is warned of.
+TEST(HUDPeltoShopBuildScreens, UnusedComponentsAreDestroyed) {
+    ShopBuildHost host;
+    host.Run([&](HUDPeltoShopAI& shop) {
+        const Value unused = shop.GetVariable(OVXX::S("tUnusedLink"));
+        OVXX::table.add(unused, host.T("NavigationBar.ExitShop_Lbl_exit"));
+        OVXX::table.add(unused, host.T("Nowhere"));
+    });
+    host.Create();
+    EXPECT_FALSE(host.Exists("NavigationBar.ExitShop_Lbl_exit"));
+    EXPECT_TRUE(host.Exists("NavigationBar.Back_Lbl_back"));
+    EXPECT_EQ(host.Logged("[HUD PeltoShop] Error when try to destroy component Nowhere"), 1);
+}
+
 }  // namespace hud_pelto_shop_build_test
