@@ -301,4 +301,28 @@ TEST(HUDPeltoShopBuildScreens, UnusedComponentsAreDestroyed) {
     EXPECT_EQ(host.Logged("[HUD PeltoShop] Error when try to destroy component Nowhere"), 1);
 }
 
+// The sample's navigation bar and popup buttons report their clicks to the
+// shop's button handler, the popup's with texts holding "PopUp".
+TEST(HUDPeltoShopBuildScreens, BarAndPopupButtonsReachTheShop) {
+    ShopBuildHost host;
+    host.Create();
+    shop_hud_test::DeliveredUserEvents events(host.flow);
+    host.Run([&](HUDPeltoShopAI&) {
+        for (const char* action : {"NavigationBar.click_back", "NavigationBar.click_exit", "ValidationPopup.click_validate",
+                                   "ValidationPopup.click_error", "ValidationPopup.click_exit"}) {
+            OVXX::hud.callAction(host.User(), host.T(action));
+        }
+    });
+    host.flow.Tick();
+    host.flow.Tick();
+    const Texts expected = {
+        "u0 HUDPeltoShopAI.onClickOnButton(s:NavigationBar.Back_Btn_Idle)",
+        "u0 HUDPeltoShopAI.onClickOnButton(s:NavigationBar.ExitShop_Btn_Idle)",
+        "u0 HUDPeltoShopAI.onClickOnButton(s:PopUpValidate)",
+        "u0 HUDPeltoShopAI.onClickOnButton(s:PopUpError)",
+        "u0 HUDPeltoShopAI.onClickOnButton(s:PopUpValidationLandscape.ExitShop_Btn_Idle_PopUpExit)",
+    };
+    EXPECT_EQ(events.Seen(), expected);
+}
+
 }  // namespace hud_pelto_shop_build_test
