@@ -45,8 +45,10 @@ std::string GeneratedConfiguration() {
         structure += "<ItemList Name=\"List" + std::to_string(list) + "\" LocId=\"lbl_list\" Icon=\"Icon_Shield\">\n";
         for (int i = 0; i < kItemsPerList; ++i) {
             const std::string n = std::to_string(list * kItemsPerList + i);
-            items += "<Item Name=\"Item" + n + "\" LocId=\"lbl_item\" Desc=\"lbl_item_desc\" Icon=\"Icon_Shield\" "
-                     "GamePlayItem=\"Item" + n + "\" Type=\"Consumable\">\n";
+            items += "<Item Name=\"Item" + n +
+                     "\" LocId=\"lbl_item\" Desc=\"lbl_item_desc\" Icon=\"Icon_Shield\" "
+                     "GamePlayItem=\"Item" +
+                     n + "\" Type=\"Consumable\">\n";
             for (int k = 0; k < kPacksPerItem; ++k) {
                 const std::string pack = "Pack" + n + "_" + std::to_string(k);
                 items += "<Pack PackId=\"" + pack + "\" Desc=\"d\" Icon=\"Icon_Shield1\" LocId=\"l\"/>\n";

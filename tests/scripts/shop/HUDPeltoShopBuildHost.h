@@ -93,8 +93,8 @@ public:
     Texts ShopLog() {
         Texts lines;
         for (const std::string& line : flow.Host().LogTexts()) {
-            for (const char* tag : {"[HUD-PELTOSHOP]", "[HUD - PeltoShop]", "[HUD Shop]", "[HUD PeltoShop]",
-                                    "HUDPeltoShop]"}) {
+            for (const char* tag :
+                 {"[HUD-PELTOSHOP]", "[HUD - PeltoShop]", "[HUD Shop]", "[HUD PeltoShop]", "HUDPeltoShop]"}) {
                 if (line.rfind(tag, 0) == 0) {
                     lines.push_back(line);
                     break;

@@ -72,9 +72,9 @@ TEST(HUDPeltoShopBuildSample, ComponentsAndTheHomePageMatchTheList) {
     EXPECT_EQ(shop.flow.Var(kBuildShop, "sScreenFormat"), "s:Landscape");
     // Every menu of the sample is built, and nothing is warned of.
     const Map types = shop.Table("htHUDType");
-    for (const char* menu : {"Shop", "Passives", "Arcanes", "ArcaneEarth", "ArcaneAir", "Passive_FireRegen",
-                             "Consumables", "Scrolls", "ScrollOfFire", "Continue", "Boosts", "Consumable_BonusScore",
-                             "Consumable_Continue", "Korvas"}) {
+    for (const char* menu :
+         {"Shop", "Passives", "Arcanes", "ArcaneEarth", "ArcaneAir", "Passive_FireRegen", "Consumables", "Scrolls",
+          "ScrollOfFire", "Continue", "Boosts", "Consumable_BonusScore", "Consumable_Continue", "Korvas"}) {
         EXPECT_EQ(types.count(menu), 1u) << menu;
     }
     for (const std::string& line : shop.flow.Host().LogTexts()) {
@@ -85,9 +85,10 @@ TEST(HUDPeltoShopBuildSample, ComponentsAndTheHomePageMatchTheList) {
     EXPECT_TRUE(shop.VisibleTags().empty());
     shop.ShowHome();
 
-    std::string text = "# The sample shop after onCreatePeltoShop, its home page shown: the number of\n"
-                       "# HUD components, then the components drawn (KORVA_UPDATE_REFERENCES=1 writes\n"
-                       "# this list again).\n";
+    std::string text =
+        "# The sample shop after onCreatePeltoShop, its home page shown: the number of\n"
+        "# HUD components, then the components drawn (KORVA_UPDATE_REFERENCES=1 writes\n"
+        "# this list again).\n";
     text += "components " + std::to_string(shop.Tags().size()) + "\n";
     for (const std::string& tag : shop.VisibleTags()) {
         text += "visible " + tag + "\n";

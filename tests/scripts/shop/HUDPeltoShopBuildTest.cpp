@@ -55,16 +55,20 @@ TEST(HUDPeltoShopBuildScreens, TemplatesOfEachOrientation) {
         EXPECT_EQ(host.ParentOf("NavigationBar.Money_Lbl_money"), "PeltoShop.NavigationBar_CtrPct");
         EXPECT_EQ(host.ParentOf("NavigationBar.Buttons"), "PeltoShop.NavigationBar_CtrPct");
         const Map fonts = host.Table("htFontSizePerLabel");
-        const Map sizes = {{"ListName", "n:7"},          {"Price", "n:7.5"},
-                           {"ListDescription", "n:5"},   {"ListStock", "n:5"},
-                           {"ListHeaderDescription", "n:5.5"}, {"ListHeaderName", "n:7.5"},
-                           {"ListHeaderStock", "n:5"},   {"DailyObjectName", "n:3"},
-                           {"DailyObjectTitle", "n:5"},  {"SoloItemDescription", "n:5"}};
+        const Map sizes = {{"ListName", "n:7"},
+                           {"Price", "n:7.5"},
+                           {"ListDescription", "n:5"},
+                           {"ListStock", "n:5"},
+                           {"ListHeaderDescription", "n:5.5"},
+                           {"ListHeaderName", "n:7.5"},
+                           {"ListHeaderStock", "n:5"},
+                           {"DailyObjectName", "n:3"},
+                           {"DailyObjectTitle", "n:5"},
+                           {"SoloItemDescription", "n:5"}};
         EXPECT_EQ(fonts, sizes);
         // Labels localised through nested containers, once.
         EXPECT_EQ(host.LabelText("NavigationBar.Back_Lbl_back"), "<btn_peltoshop_back>");
-        EXPECT_EQ(host.LabelText("ValidationPopup.Title_Lbl_Validation"),
-                  "<lbl_peltoshop_purchase_validation_title>");
+        EXPECT_EQ(host.LabelText("ValidationPopup.Title_Lbl_Validation"), "<lbl_peltoshop_purchase_validation_title>");
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back(), "[HUD-PELTOSHOP] End Of creation");
     }
@@ -78,8 +82,8 @@ TEST(HUDPeltoShopBuildScreens, MenusButtonsAndGraph) {
         ShopBuildHost host;
         host.SetPortrait(portrait);
         host.Create();
-        const Map types = {{"Home", "s:CategoryList"}, {"Passives", "s:CategoryList"}, {"Powers", "s:ItemList"},
-                           {"FireRegen", "s:ItemOffer"}, {"Shield", "s:ListPack"},        {"Gear", "s:ItemList"},
+        const Map types = {{"Home", "s:CategoryList"},   {"Passives", "s:CategoryList"}, {"Powers", "s:ItemList"},
+                           {"FireRegen", "s:ItemOffer"}, {"Shield", "s:ListPack"},       {"Gear", "s:ItemList"},
                            {"Korvas", "s:ListPack"}};
         EXPECT_EQ(host.Table("htHUDType"), types);
         const Map buttons = {
@@ -187,8 +191,9 @@ TEST(HUDPeltoShopBuildScreens, DailyPacksSettings) {
     EXPECT_EQ(host.flow.Var(kBuildShop, "nShowTime"), "n:4");
     EXPECT_EQ(host.flow.Var(kBuildShop, "nDelayOnClick"), "n:2.5");
     EXPECT_EQ(host.Logged("[HUD-PELTOSHOP] The daily packs' ShowTime is no finite number: it is not set"), 1);
-    EXPECT_EQ(host.Table("htButtonId"), (Map{{"HomeCategoryList_Btn_00", "s:HomeCategoryList_Btn_FireRegen"},
-                                             {"FireRegenItemOffer_Btn_00", "s:FireRegenItemOffer_Btn_Pack_FireRegen1"}}));
+    EXPECT_EQ(host.Table("htButtonId"),
+              (Map{{"HomeCategoryList_Btn_00", "s:HomeCategoryList_Btn_FireRegen"},
+                   {"FireRegenItemOffer_Btn_00", "s:FireRegenItemOffer_Btn_Pack_FireRegen1"}}));
 }
 
 // Failures give a menu up and the construction goes on.
@@ -263,9 +268,9 @@ TEST(HUDPeltoShopBuildScreens, CreateDestroyCreate) {
     host.Destroy();
     EXPECT_TRUE(host.Tags().empty());
     EXPECT_EQ(host.flow.Var(kBuildShop, "bIsShopLoaded"), "b:0");
-    for (const char* table : {"htHUDLoaded", "htHUDType", "htHUDZorder", "htHistoricNode", "htNavigationGraph",
-                              "htPackBtnUniqueId", "htIdOfPackInList", "htItemElementByIndex",
-                              "htReverseNavigationGraph"}) {
+    for (const char* table :
+         {"htHUDLoaded", "htHUDType", "htHUDZorder", "htHistoricNode", "htNavigationGraph", "htPackBtnUniqueId",
+          "htIdOfPackInList", "htItemElementByIndex", "htReverseNavigationGraph"}) {
         EXPECT_EQ(host.flow.Var(kBuildShop, table), "ht:0") << table;
     }
     EXPECT_EQ(host.flow.Var(kBuildShop, "tDailyObjects"), "t:0");
@@ -308,8 +313,9 @@ TEST(HUDPeltoShopBuildScreens, BarAndPopupButtonsReachTheShop) {
     host.Create();
     shop_hud_test::DeliveredUserEvents events(host.flow);
     host.Run([&](HUDPeltoShopAI&) {
-        for (const char* action : {"NavigationBar.click_back", "NavigationBar.click_exit", "ValidationPopup.click_validate",
-                                   "ValidationPopup.click_error", "ValidationPopup.click_exit"}) {
+        for (const char* action :
+             {"NavigationBar.click_back", "NavigationBar.click_exit", "ValidationPopup.click_validate",
+              "ValidationPopup.click_error", "ValidationPopup.click_exit"}) {
             OVXX::hud.callAction(host.User(), host.T(action));
         }
     });
