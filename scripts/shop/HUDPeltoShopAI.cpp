@@ -17,6 +17,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
@@ -1217,11 +1218,550 @@ OVXX::AIResults<2> HUDPeltoShopAI::getPackAvailability(const AIVariable& sPackId
 
 // [SECTION] Screens
 
+// Construction
+
+namespace {
+
+// Menus nested deeper than this are refused: the structure may come from
+// the remote catalogue. One shop builds at a time, on the main thread.
+constexpr int kMaxMenuDepth = 32;
+int gMenuDepth = 0;
+
+struct MenuDepth {
+    MenuDepth() { ++gMenuDepth; }
+    ~MenuDepth() { --gMenuDepth; }
+    MenuDepth(const MenuDepth&) = delete;
+    MenuDepth& operator=(const MenuDepth&) = delete;
+};
+
+// A formation place count beyond this is capped: slot tags have two digits.
+constexpr float kMaxFormationPlaces = 99.0f;
+
+// The label font sizes, in percent of the screen height.
+constexpr std::pair<const char*, float> kFontSizes[] = {{"ListName", 7.0f},
+                                                        {"Price", 7.5f},
+                                                        {"ListDescription", 5.0f},
+                                                        {"ListStock", 5.0f},
+                                                        {"ListHeaderDescription", 5.5f},
+                                                        {"ListHeaderName", 7.5f},
+                                                        {"ListHeaderStock", 5.0f},
+                                                        {"DailyObjectName", 3.0f},
+                                                        {"DailyObjectTitle", 5.0f},
+                                                        {"SoloItemDescription", 5.0f}};
+
+constexpr Color kHeaderColor{117.0f, 72.0f, 15.0f, 255.0f};
+
+bool IsState(const AIVariable& result, const AIVariable& state) {
+    return result.type == AIVariable::kTypeNumber && result.GetNumber() == state.ToNumber();
+}
+
+// prefix .. "_Btn_" .. k printed "%.2d".
+AIVariable SlotTag(const AIVariable& sPrefix, float k) {
+    return shop_helpers::Join(sPrefix, S("_Btn_"), string.format(S("%.2d"), N(k)));
+}
+
+// Any answer but kBuyableResult_Not_Exist.
+bool PackExists(const AIVariable& sPackId) {
+    return !IsState(PeltoShop::isPackBuyable(sPackId)[0], PeltoShop::kBuyableResult_Not_Exist);
+}
+
+// A formation place count: a finite number in 0..99 (0 for anything else,
+// capped with a warning).
+float FormationPlaces(const std::string& text) {
+    const AIVariable number = FiniteNumberOf(Pooled(text));
+    const float places = Given(number) ? number.GetNumber() : 0.0f;
+    if (places < 0.0f || places > kMaxFormationPlaces) {
+        OVXX::log.warning(
+            shop_helpers::Join(S("[HUD-PELTOSHOP] A formation place count out of 0 to 99 is capped: "), Pooled(text)));
+        return places < 0.0f ? 0.0f : kMaxFormationPlaces;
+    }
+    return places;
+}
+
+}  // namespace
+
 int HUDPeltoShopAI::onCreatePeltoShop(int, const AIVariable*) {
+    createShop();
     return 0;
 }
+
 int HUDPeltoShopAI::onDestroyPeltoShop(int, const AIVariable*) {
+    destroyShop();
     return 0;
+}
+
+void HUDPeltoShopAI::createShop() {
+    if (GetVariable(S("bIsShopLoaded")).IsTrue() || !GetVariable(S("bIsDataLoaded")).IsTrue()) {
+        return;
+    }
+    buildShopScreens();
+    SetVariable(S("bIsShopLoaded"), B(true));
+}
+
+void HUDPeltoShopAI::buildShopScreens() {
+    const bool portrait = GetVariable(S("bIsPortrait")).IsTrue();
+    const AIVariable format = S(portrait ? "Portrait" : "Landscape");
+    SetVariable(S("sScreenFormat"), format);
+    const AIVariable fonts = GetVariable(S("htFontSizePerLabel"));
+    for (const auto& [key, size] : kFontSizes) {
+        shop_helpers::Put(fonts, S(key), N(size));
+    }
+    loadHUD(S(portrait ? "HUDPeltoShopModels" : "HUDPeltoShopModelsLandscape"), S("HUDModels"), OVXX::kNil);
+    loadHUD(S(portrait ? "PeltoShopPortrait" : "PeltoShopLandscape"), S("PeltoShop"), OVXX::kNil);
+    loadHUD(shop_helpers::Join(S("PopUpValidation"), format), S("ValidationPopup"), N(240));
+    loadHUD(S("PopUpMask"), S("PopUpMask"), N(235));
+    loadHUD(S(portrait ? "NavigationBar" : "NavigationBarLandscape"), S("NavigationBar"), OVXX::kNil);
+    setButtonIcon(hud.getComponent(GetLinkedUser(), S("NavigationBar.IconMoney_CtrPct")),
+                  GetVariable(S("sVirtualMoney")));
+    moveChildrenToContainer(S("NavigationBar.Container"), S("PeltoShop.NavigationBar_CtrPct"), B(true), B(false));
+    refreshMoneyLabel();
+    buildMenuNode(OVXX::kNil);
+    applyPromotionBadges();
+    applySaleBadges();
+    if (shop_helpers::Size(GetVariable(S("tUnusedLink"))) > 0.0f) {
+        destroyUnusedComponents();
+    }
+    destroyHUD(S("HUDModels"));
+    hideAllMenus(B(false));
+    initLayoutRatio();
+    loadTexts();
+    applyFontSizes();
+    OVXX::log.message(S("[HUD-PELTOSHOP] End Of creation"));
+}
+
+void HUDPeltoShopAI::loadHUD(const AIVariable& sTemplate, const AIVariable& sPrefix, const AIVariable& nZOrder) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable made = OVXX::InvokeScriptAPI<1>(OVXX::Slot::hud_newTemplateInstance, u, sTemplate, sPrefix);
+    if (!made.IsTrue()) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] The HUD : "), sTemplate, S(" with prefix "), sPrefix,
+                                             S(" can't be create")));
+        return;
+    }
+    shop_helpers::Put(GetVariable(S("htHUDLoaded")), sPrefix, sTemplate);
+    if (Given(nZOrder)) {
+        hud.setComponentZOrder(hud.getComponent(u, shop_helpers::Join(sPrefix, S(".Container"))), nZOrder);
+    }
+    const AIVariable main = hud.getComponent(u, shop_helpers::Join(sPrefix, S(".MainContainer")));
+    if (Given(main)) {
+        hud.setComponentIgnoredByPointer(main, B(true));
+        if (GetVariable(S("bUseDebugFile")).IsTrue()) {
+            shop_helpers::Put(GetVariable(S("htHUDZorder")), sPrefix, hud.getComponentZOrder(main));
+        }
+    }
+    OVXX::log.message(shop_helpers::Join(S("HUDPeltoShop]"), sTemplate, S(" Loaded with prefix "), sPrefix));
+}
+
+void HUDPeltoShopAI::destroyHUD(const AIVariable& sPrefix) {
+    hud.destroyTemplateInstance(GetLinkedUser(), sPrefix);
+    const AIVariable loaded = GetVariable(S("htHUDLoaded"));
+    if (!hashtable.contains(loaded, sPrefix).IsTrue()) {
+        OVXX::log.warning(shop_helpers::Join(
+            S("[HUD-PELTOSHOP] Trying to delete a HUD even deleted -> Maybe something wrong with "), sPrefix));
+        return;
+    }
+    hashtable.remove(loaded, sPrefix);
+    hashtable.remove(GetVariable(S("htHUDZorder")), sPrefix);
+    OVXX::log.message(shop_helpers::Join(S("[HUD-PELTOSHOP] Destroy menu : "), sPrefix));
+}
+
+void HUDPeltoShopAI::destroyShop() {
+    const AIVariable loaded = GetVariable(S("htHUDLoaded"));
+    for (float left = hashtable.getSize(loaded).ToNumber(); left > 0.0f;) {
+        destroyHUD(hashtable.getKeyAt(loaded, N(0)));
+        const float now = hashtable.getSize(loaded).ToNumber();
+        if (!(now < left)) {
+            break;
+        }
+        left = now;
+    }
+    SetVariable(S("bIsShopLoaded"), B(false));
+    resetShopTables();
+}
+
+void HUDPeltoShopAI::createMenuFromModel(const AIVariable& sModel, const AIVariable& sPrefix,
+                                         const AIVariable& nZOrder) {
+    loadHUD(S("Dummy"), sPrefix, nZOrder);
+    const AIVariable page = shop_helpers::Join(sPrefix, S(".Container"));
+    CopyContainer(shop_helpers::Join(S("HUDModels."), sModel), page, sPrefix, OVXX::kNil);
+    const AIVariable shown = hud.isComponentVisible(hud.getComponent(GetLinkedUser(), page));
+    shop_helpers::Put(GetVariable(S("htHUDVisibility")), shop_helpers::Join(sPrefix, S("Container")),
+                      B(shown.IsTrue()));
+}
+
+AIVariable HUDPeltoShopAI::buildMenuNode(const AIVariable& xNode) {
+    const AIVariable root = DocumentRoot(GetVariable(S("xShopConfiguration")));
+    if (!Given(root)) {
+        OVXX::log.warning(S("[HUD-PELTOSHOP] Error when try to initialize HUD with XML."));
+        return PeltoShop::kMenuState_Not_Exist;
+    }
+    AIVariable node = xNode;
+    if (!Given(node)) {
+        const AIVariable structure = OVXX::xml.getElementFirstChildWithName(root, S("HUDPeltoShopStructure"));
+        node = Given(structure) ? OVXX::xml.getElementChildAt(structure, N(0)) : OVXX::kNil;
+    }
+    if (gMenuDepth >= kMaxMenuDepth) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] Menus nested deeper than 32: not built : "),
+                                             AttributeText(node, "Name")));
+        return PeltoShop::kMenuState_Not_Exist;
+    }
+    const MenuDepth depth;
+    const AIVariable name = AttributeText(node, "Name");
+    const AIVariable style = Given(node) ? OVXX::xml.getElementName(node) : OVXX::kNil;
+    if (style == "CategoryList") {
+        return buildCategoryList(node, name);
+    }
+    if (style == "ItemList") {
+        return buildItemList(node, name);
+    }
+    if (style == "ItemOffer") {
+        return buildItemOffer(node, name);
+    }
+    OVXX::log.warning(S("[HUD-PELTOSHOP] No menu style"));
+    return PeltoShop::kMenuState_Not_Exist;
+}
+
+AIVariable HUDPeltoShopAI::buildCategoryList(const AIVariable& xNode, const AIVariable& sName) {
+    shop_helpers::Put(GetVariable(S("htHUDType")), sName, S("CategoryList"));
+    // "A B": A before the first blank, B the one character after it.
+    const std::string formation = TextOf(AttributeText(xNode, "Formation"));
+    const size_t blank = formation.find(' ');
+    float a = FormationPlaces(formation.substr(0, blank));
+    float b = blank == std::string::npos ? 0.0f : FormationPlaces(formation.substr(blank + 1, 1));
+    const AIVariable bigButton = shop_helpers::Attribute(xNode, "BigButton");
+    const AIVariable bigName = Given(bigButton) ? bigButton : S("None");
+    float bigCount = Given(bigButton) ? 1.0f : 0.0f;
+    float childCount = OVXX::xml.getElementChildCount(xNode).ToNumber();
+    float first = 0.0f;
+    AIVariable placeholder = S("PeltoShop.CentralCategoryScreen_CtrPct");
+
+    if (shop_helpers::Attribute(xNode, "PromotionalBar") == "true") {
+        const AIVariable daily = OVXX::xml.getElementFirstChildWithName(xNode, S("DailyPacks"));
+        for (const auto& [attribute, variable] :
+             {std::pair{"BasePrice", "nBasePrice"}, std::pair{"ShowTime", "nShowTime"},
+              std::pair{"DelayOnClick", "nDelayOnClick"}}) {
+            const AIVariable value = FiniteNumberOf(AttributeText(daily, attribute));
+            if (Given(value)) {
+                SetVariable(S(variable), value);
+            } else if (Given(daily)) {
+                OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] The daily packs' "), S(attribute),
+                                                     S(" is no finite number: it is not set")));
+            }
+        }
+        if (chooseDailyObjects()) {
+            const AIVariable bar = shop_helpers::Join(sName, S("DailyObjectsBar"));
+            createMenuFromModel(S("DailyObjectsBar"), bar, OVXX::kNil);
+            moveChildrenToContainer(shop_helpers::Join(bar, S(".Container")), S("PeltoShop.DailyPromotionBar_CtrPct"),
+                                    B(false), B(true));
+            refreshDailyObjectsBar(sName);
+            placeholder = S("PeltoShop.CategoryScreen_CtrPct");
+        }
+        childCount -= 1.0f;
+        first = 1.0f;
+    }
+    if (shop_helpers::Attribute(xNode, "HomeScreen") == "true") {
+        SetVariable(S("sHomeScreenName"), sName);
+    }
+    const AIVariable list = shop_helpers::Join(sName, S("CategoryList"));
+    if (childCount != a + b + bigCount) {
+        OVXX::log.warning(shop_helpers::Join(
+            S("[HUD-PELTOSHOP] The number of category is different of the number of case in the formation : "),
+            N(childCount), S(" For "), N(a + b), S(" Case ")));
+    }
+
+    const AIVariable items = GetVariable(S("tItemData"));
+    const AIVariable itemsId = GetVariable(S("htItemsId"));
+    float k = 0.0f;
+    for (float i = 0.0f; i < childCount; i += 1.0f) {
+        const AIVariable child = OVXX::xml.getElementChildAt(xNode, N(first + i));
+        const AIVariable childName = AttributeText(child, "Name");
+        AIVariable childType = OVXX::xml.getElementName(child);
+        const bool isBig = childName == bigName;
+        AIVariable label;
+        AIVariable icon;
+        if (childType == "ItemOffer") {
+            const AIVariable itemAt = hashtable.get(itemsId, childName);
+            if (itemAt.type == AIVariable::kTypeNumber) {
+                label = shop_helpers::At(items, itemAt.GetNumber() + 1.0f);
+                icon = shop_helpers::At(items, itemAt.GetNumber() + 2.0f);
+                if (shop_helpers::At(items, itemAt.GetNumber() + 6.0f).ToNumber() > 1.0f) {
+                    childType = S("ListPack");
+                }
+            }
+        } else {
+            label = shop_helpers::Attribute(child, "LocId");
+            icon = shop_helpers::Attribute(child, "Icon");
+        }
+        if (IsState(buildMenuNode(child), PeltoShop::kMenuState_Not_Exist)) {
+            // One place of the formation is given up.
+            if (isBig) {
+                bigCount -= 1.0f;
+            } else if (i < a) {
+                a -= 1.0f;
+            } else {
+                b -= 1.0f;
+            }
+            continue;
+        }
+        const AIVariable key = shop_helpers::Join(list, S("_Btn_"), childName);
+        const AIVariable target = shop_helpers::Join(childName, childType);
+        shop_helpers::Put(GetVariable(S("htButtonId")), SlotTag(list, k), key);
+        shop_helpers::Put(GetVariable(S("htCategoriesLocId")), key, label);
+        shop_helpers::Put(GetVariable(S("htCategoryButtonIcon")), key, icon);
+        shop_helpers::Put(GetVariable(S("htNavigationGraph")), key, target);
+        registerNavigationEdge(target, list);
+        k += 1.0f;
+    }
+
+    createMenuFromModel(S("MenuCategory"), list, OVXX::kNil);
+    moveChildrenToContainer(shop_helpers::Join(list, S(".Container")), placeholder, B(false), B(true));
+    layoutCategoryButtons(list, N(a), N(b));
+    layoutBigCategoryButton(list, B(bigCount > 0.0f), bigName);
+    return PeltoShop::kMenuState_OK;
+}
+
+namespace {
+
+// The list's rows on their own colour, its header label's look.
+void StyleListScreen(HUDPeltoShopAI& shop, const AIVariable& sPrefix, const char* list) {
+    const AIVariable u = shop.GetLinkedUser();
+    const AIVariable scroll = hud.getComponent(u, shop_helpers::Join(sPrefix, S("."), S(list), S("Scroll_Lst")));
+    hud.setListItemsBackgroundColor(scroll, N(127), N(0), N(0), N(127));
+    const AIVariable header = shop_helpers::Join(sPrefix, S("."), S(list), S("CategoryName_Lbl"));
+    shop.registerComponentResize(header, S("ListHeaderName"));
+    const AIVariable label = hud.getComponent(u, header);
+    SetTextColor(label, kHeaderColor);
+    hud.setLabelTextAlignment(label, N(0), N(0));
+}
+
+}  // namespace
+
+AIVariable HUDPeltoShopAI::buildItemList(const AIVariable& xNode, const AIVariable& sName) {
+    shop_helpers::Put(GetVariable(S("htHUDType")), sName, S("ItemList"));
+    const AIVariable list = shop_helpers::Join(sName, S("ItemList"));
+    const AIVariable items = GetVariable(S("tItemData"));
+    const AIVariable packs = GetVariable(S("tPackData"));
+    const AIVariable itemsId = GetVariable(S("htItemsId"));
+    const AIVariable packIndex = GetVariable(S("htPackOfItemIndex"));
+    float k = 0.0f;
+    ForEachChildAt(xNode, [&](i32, const AIVariable& child) {
+        const AIVariable childName = AttributeText(child, "Name");
+        AIVariable childType = OVXX::xml.getElementName(child);
+        const AIVariable itemAt = hashtable.get(itemsId, childName);
+        if (itemAt.type != AIVariable::kTypeNumber) {
+            OVXX::log.error(shop_helpers::Join(S("[HUD-PELTOSHOP] Error can't find parameters of Item "), childName));
+            return;
+        }
+        const float at = itemAt.GetNumber();
+        const float packCount = shop_helpers::At(items, at + 6.0f).ToNumber();
+        const AIVariable base = hashtable.get(packIndex, childName);
+        bool shown = false;
+        for (float j = 0.0f; j < packCount && base.type == AIVariable::kTypeNumber; j += 1.0f) {
+            if (PackExists(shop_helpers::At(packs, base.GetNumber() + kPackRecordSize * j))) {
+                shown = true;
+            }
+        }
+        if (!shown) {
+            return;
+        }
+        const AIVariable key = shop_helpers::Join(list, S("_Btn_"), childName);
+        shop_helpers::Put(GetVariable(S("htButtonId")), SlotTag(list, k), key);
+        shop_helpers::Put(GetVariable(S("htCategoriesLocId")), key, shop_helpers::At(items, at + 1.0f));
+        shop_helpers::Put(GetVariable(S("htCategoryButtonIcon")), key, shop_helpers::At(items, at + 2.0f));
+        if (packCount > 1.0f) {
+            childType = S("ListPack");
+        }
+        const AIVariable target = shop_helpers::Join(childName, childType);
+        shop_helpers::Put(GetVariable(S("htNavigationGraph")), key, target);
+        registerNavigationEdge(target, list);
+        buildMenuNode(child);
+        if (childType == "ItemOffer") {
+            addToHashtableList(shop_helpers::At(packs, base.GetNumber()), key, GetVariable(S("htPackBtnUniqueId")));
+        }
+        k += 1.0f;
+    });
+    createMenuFromModel(S("MenuListItem"), list, OVXX::kNil);
+    moveChildrenToContainer(shop_helpers::Join(list, S(".Container")), S("PeltoShop.AllListScreen_CtrPct"), B(false),
+                            B(true));
+    fillScrollList(list, N(k), S("MenuListItem"));
+    StyleListScreen(*this, list, "MenuListItem");
+    return PeltoShop::kMenuState_OK;
+}
+
+AIVariable HUDPeltoShopAI::buildItemOffer(const AIVariable&, const AIVariable& sItemName) {
+    const AIVariable itemAt = hashtable.get(GetVariable(S("htItemsId")), sItemName);
+    const AIVariable base = hashtable.get(GetVariable(S("htPackOfItemIndex")), sItemName);
+    const float packCount = itemAt.type == AIVariable::kTypeNumber
+                                ? shop_helpers::At(GetVariable(S("tItemData")), itemAt.GetNumber() + 6.0f).ToNumber()
+                                : 0.0f;
+    float available = packCount;
+    const AIVariable packs = GetVariable(S("tPackData"));
+    for (float j = 0.0f; j < packCount; j += 1.0f) {
+        if (base.type != AIVariable::kTypeNumber ||
+            !PackExists(shop_helpers::At(packs, base.GetNumber() + kPackRecordSize * j))) {
+            available -= 1.0f;
+        }
+    }
+    if (!(available >= 1.0f)) {
+        OVXX::log.message(S("[HUD - PeltoShop] No pack for this menu"));
+        return PeltoShop::kMenuState_Not_Exist;
+    }
+    const bool solo = packCount <= 1.0f;
+    const AIVariable result = solo ? buildSoloItemOffer(sItemName) : buildPackList(sItemName, N(available));
+    if (IsState(result, PeltoShop::kMenuState_OK)) {
+        shop_helpers::Put(GetVariable(S("htHUDType")), sItemName, S(solo ? "ItemOffer" : "ListPack"));
+    } else if (IsState(result, PeltoShop::kMenuState_Not_Exist)) {
+        OVXX::log.message(
+            shop_helpers::Join(S("[HUD-PELTOSHOP] There was an error during pack menu creation : "), sItemName));
+    }
+    return result;
+}
+
+namespace {
+
+// The offer's prefix, unless the item has no packs or it is built already
+// (nil; result set).
+AIVariable OfferPrefix(HUDPeltoShopAI& shop, const AIVariable& sItemName, const char* type, AIVariable* result) {
+    if (hashtable.get(shop.GetVariable(S("htPackOfItemIndex")), sItemName).type != AIVariable::kTypeNumber) {
+        OVXX::log.error(S("[HUD-PELTOSHOP] Error when try to get a pack Id"));
+        *result = PeltoShop::kMenuState_Not_Exist;
+        return OVXX::kNil;
+    }
+    const AIVariable prefix = shop_helpers::Join(sItemName, S(type));
+    if (hashtable.contains(shop.GetVariable(S("htHUDLoaded")), prefix).IsTrue()) {
+        OVXX::log.message(
+            shop_helpers::Join(S("[HUD-PELTOSHOP] "), prefix, S(" is even created, skip new creation ! ")));
+        *result = PeltoShop::kMenuState_Already_Created;
+        return OVXX::kNil;
+    }
+    return prefix;
+}
+
+// The pack at that record as the offer's button of that slot.
+void RegisterPackButton(HUDPeltoShopAI& shop, const AIVariable& sPrefix, float slot, float packAt) {
+    const AIVariable packs = shop.GetVariable(S("tPackData"));
+    const AIVariable packId = shop_helpers::At(packs, packAt);
+    const AIVariable key = shop_helpers::Join(sPrefix, S("_Btn_"), packId);
+    shop_helpers::Put(shop.GetVariable(S("htButtonId")), SlotTag(sPrefix, slot), key);
+    shop_helpers::Put(shop.GetVariable(S("htCategoriesLocId")), key, shop_helpers::At(packs, packAt + 3.0f));
+    shop_helpers::Put(shop.GetVariable(S("htCategoryButtonIcon")), key, shop_helpers::At(packs, packAt + 2.0f));
+    shop.addToHashtableList(packId, key, shop.GetVariable(S("htPackBtnUniqueId")));
+}
+
+}  // namespace
+
+AIVariable HUDPeltoShopAI::buildSoloItemOffer(const AIVariable& sItemName) {
+    AIVariable result;
+    const AIVariable prefix = OfferPrefix(*this, sItemName, "ItemOffer", &result);
+    if (!Given(prefix)) {
+        return result;
+    }
+    RegisterPackButton(*this, prefix, 0.0f, hashtable.get(GetVariable(S("htPackOfItemIndex")), sItemName).GetNumber());
+    createMenuFromModel(S("MenuSoloItem"), prefix, OVXX::kNil);
+    moveChildrenToContainer(shop_helpers::Join(prefix, S(".Container")), S("PeltoShop.AllListScreen_CtrPct"), B(false),
+                            B(true));
+    fillSoloItemOffer(prefix);
+    registerComponentResize(shop_helpers::Join(prefix, S(".MenuSoloItemCategoryName_Lbl")), S("ListHeaderName"));
+    return PeltoShop::kMenuState_OK;
+}
+
+AIVariable HUDPeltoShopAI::buildPackList(const AIVariable& sItemName, const AIVariable& nAvailable) {
+    AIVariable result;
+    const AIVariable prefix = OfferPrefix(*this, sItemName, "ListPack", &result);
+    if (!Given(prefix)) {
+        return result;
+    }
+    const AIVariable u = GetLinkedUser();
+    const AIVariable items = GetVariable(S("tItemData"));
+    const AIVariable packs = GetVariable(S("tPackData"));
+    const float base = hashtable.get(GetVariable(S("htPackOfItemIndex")), sItemName).GetNumber();
+    const float at = hashtable.get(GetVariable(S("htItemsId")), sItemName).ToNumber();
+    // The packs counted as available; the item's own packs bound the walk.
+    const float packCount = shop_helpers::At(items, at + 6.0f).ToNumber();
+    const float available = nAvailable.ToNumber();
+    float k = 0.0f;
+    for (float j = 0.0f; k < available && j < packCount; j += 1.0f) {
+        const float packAt = base + kPackRecordSize * j;
+        const AIVariable packId = shop_helpers::At(packs, packAt);
+        if (!PackExists(packId)) {
+            OVXX::log.message(shop_helpers::Join(S("[HUD Shop] The pack "), packId,
+                                                 S(" doesn't exist in the current configuration")));
+            continue;
+        }
+        RegisterPackButton(*this, prefix, k, packAt);
+        k += 1.0f;
+    }
+    createMenuFromModel(S("MenuListPack"), prefix, OVXX::kNil);
+    moveChildrenToContainer(shop_helpers::Join(prefix, S(".Container")), S("PeltoShop.AllListScreen_CtrPct"), B(false),
+                            B(true));
+
+    // The item's header: LocId, Icon, Desc, GamePlayItem, Type.
+    const AIVariable icon = shop_helpers::At(items, at + 2.0f);
+    const AIVariable desc = shop_helpers::At(items, at + 3.0f);
+    const AIVariable gameplayItem = shop_helpers::At(items, at + 4.0f);
+    const AIVariable type = shop_helpers::At(items, at + 5.0f);
+    const auto tag = [&prefix](const char* suffix) { return shop_helpers::Join(prefix, S(suffix)); };
+    setButtonIcon(hud.getComponent(u, tag(".MenuListPackParentIcon_CtrPct")), icon);
+    const AIVariable description = hud.getComponent(u, tag(".MenuListPackParentDescription_Lbl"));
+    hud.setLabelText(description, peltoTools::getLocalizedText(desc));
+    hud.setLabelTextAlignment(description, N(1), N(4));
+    hud.setComponentVisible(hud.getComponent(u, tag(".MenuListPackParentName_Lbl")), B(false));
+    const AIVariable stock = hud.getComponent(u, tag(".MenuListPackParentStock_Lbl"));
+    hud.setComponentVisible(stock, B(type == "Consumable"));
+    if (type == "Consumable" || type == "Levelable") {
+        const char* key = type == "Consumable" ? "lbl_peltoshop_current_stock" : "lbl_peltoshop_current_level";
+        const AIVariable stored = peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("InApp")), gameplayItem);
+        hud.setLabelText(stock, shop_helpers::Join(peltoTools::getLocalizedText(S(key)), stored));
+    }
+    registerComponentResize(tag(".MenuListPackParentName_Lbl"), S("ListHeaderName"));
+    registerComponentResize(tag(".MenuListPackParentDescription_Lbl"), S("ListHeaderDescription"));
+    registerComponentResize(tag(".MenuListPackParentStock_Lbl"), S("ListHeaderStock"));
+    fillScrollList(prefix, nAvailable, S("MenuListPack"));
+    StyleListScreen(*this, prefix, "MenuListPack");
+    return PeltoShop::kMenuState_OK;
+}
+
+void HUDPeltoShopAI::destroyUnusedComponents() {
+    const AIVariable unused = GetVariable(S("tUnusedLink"));
+    const AIVariable u = GetLinkedUser();
+    const float count = shop_helpers::Size(unused);
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable tag = shop_helpers::At(unused, i);
+        const AIVariable component = hud.getComponent(u, tag);
+        if (Given(component)) {
+            hud.destroyComponent(component);
+        } else {
+            OVXX::log.warning(shop_helpers::Join(S("[HUD PeltoShop] Error when try to destroy component "), tag));
+        }
+    }
+}
+
+void HUDPeltoShopAI::loadTexts() {
+    const AIVariable loaded = GetVariable(S("htHUDLoaded"));
+    const AIVariable u = GetLinkedUser();
+    const float count = hashtable.getSize(loaded).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        loadText(hud.getComponent(u, shop_helpers::Join(hashtable.getKeyAt(loaded, N(i)), S(".Container"))));
+    }
+    hashtable.empty(GetVariable(S("htLabelHeightByContainer")));
+}
+
+void HUDPeltoShopAI::loadText(const AIVariable& hContainer) {
+    if (!Given(hContainer)) {
+        OVXX::log.warning(S("[HUD-PELTOSHOP] HUDPeltoShopAI.loadText : container not found"));
+        return;
+    }
+    const float count = hud.getContainerChildCount(hContainer).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable child = hud.getContainerChildAt(hContainer, N(i));
+        if (IsKind(child, kKindLabel)) {
+            const AIVariable text = hud.getLabelText(child);
+            if (Given(text)) {
+                hud.setLabelText(child, peltoTools::getLocalizedText(text));
+            }
+        } else if (IsKind(child, kKindContainer) && hud.getContainerChildCount(child).ToNumber() > 0.0f) {
+            loadText(child);
+        }
+    }
 }
 
 // Buttons and lists
@@ -2096,6 +2636,16 @@ int HUDPeltoShopAI::onMouseEnteringSelectedComponent(int, const AIVariable*) {
     return 0;
 }
 
+void HUDPeltoShopAI::hideAllMenus(const AIVariable&) {
+    const AIVariable loaded = GetVariable(S("htHUDLoaded"));
+    const AIVariable u = GetLinkedUser();
+    const float count = hashtable.getSize(loaded).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable page = shop_helpers::Join(hashtable.getKeyAt(loaded, N(i)), S(".Container"));
+        hud.setComponentVisible(hud.getComponent(u, page), B(false));
+    }
+}
+
 // [SECTION] Home screen
 
 int HUDPeltoShopAI::HomeScreen_onEnter() {
@@ -2108,6 +2658,12 @@ int HUDPeltoShopAI::HomeScreen_onLeave() {
     return 0;
 }
 
+// No daily promotion bar is built yet.
+bool HUDPeltoShopAI::chooseDailyObjects() {
+    return false;
+}
+void HUDPeltoShopAI::refreshDailyObjectsBar(const AIVariable&) {}
+
 // [SECTION] Popups
 
 int HUDPeltoShopAI::onProductPurchased(int, const AIVariable*) {
@@ -2116,6 +2672,8 @@ int HUDPeltoShopAI::onProductPurchased(int, const AIVariable*) {
 int HUDPeltoShopAI::onShowMoneyPurchasingPopup(int, const AIVariable*) {
     return 0;
 }
+
+void HUDPeltoShopAI::refreshMoneyLabel() {}
 
 // [SECTION] Price display
 

@@ -92,9 +92,52 @@ public:
     // Follows the viewport's aspect ratio while the shop exists.
     int onEnterFrame(int argumentCount, const OVXX::AIVariable* arguments);
 
-    // ---- screens ----
+    // ---- screens: construction ----
+    // createShop, destroyShop.
     int onCreatePeltoShop(int argumentCount, const OVXX::AIVariable* arguments);
     int onDestroyPeltoShop(int argumentCount, const OVXX::AIVariable* arguments);
+    // Builds every screen once: nothing while built or without data.
+    void createShop();
+    // The templates of the orientation, the menu tree from the
+    // configuration's "HUDPeltoShopStructure", the badges, then every page
+    // hidden, the layout and the texts.
+    void buildShopScreens();
+    // An instance of the template under the prefix, recorded in
+    // htHUDLoaded; its ".Container" at the z-order when one is given. A
+    // warning when it cannot be made.
+    void loadHUD(const OVXX::AIVariable& sTemplate, const OVXX::AIVariable& sPrefix, const OVXX::AIVariable& nZOrder);
+    // Destroys the instance (always asked) and forgets it; a warning for a
+    // prefix never loaded.
+    void destroyHUD(const OVXX::AIVariable& sPrefix);
+    // Every instance destroyed and the screens' bookkeeping emptied.
+    void destroyShop();
+    // A "Dummy" page under the prefix holding copies of the model
+    // container "HUDModels." .. sModel.
+    void createMenuFromModel(const OVXX::AIVariable& sModel, const OVXX::AIVariable& sPrefix,
+                             const OVXX::AIVariable& nZOrder);
+    // The menu of the node (the structure's first one for nil), by its
+    // element name; a kMenuState_* number. Menus nested deeper than 32 are
+    // refused with a warning (kMenuState_Not_Exist).
+    OVXX::AIVariable buildMenuNode(const OVXX::AIVariable& xNode);
+    OVXX::AIVariable buildCategoryList(const OVXX::AIVariable& xNode, const OVXX::AIVariable& sName);
+    OVXX::AIVariable buildItemList(const OVXX::AIVariable& xNode, const OVXX::AIVariable& sName);
+    OVXX::AIVariable buildItemOffer(const OVXX::AIVariable& xNode, const OVXX::AIVariable& sItemName);
+    OVXX::AIVariable buildSoloItemOffer(const OVXX::AIVariable& sItemName);
+    OVXX::AIVariable buildPackList(const OVXX::AIVariable& sItemName, const OVXX::AIVariable& nAvailable);
+    // Destroys the components tUnusedLink names.
+    void destroyUnusedComponents();
+    // Localises the label texts of every loaded instance.
+    void loadTexts();
+    // Localises the label texts under the container, nested containers
+    // included.
+    void loadText(const OVXX::AIVariable& hContainer);
+    // Home screen: the daily objects (no bar is built yet: false).
+    bool chooseDailyObjects();
+    void refreshDailyObjectsBar(const OVXX::AIVariable& sScreenName);
+    // Popups: the balance in the navigation bar.
+    void refreshMoneyLabel();
+    // Navigation: hides each loaded instance's ".Container".
+    void hideAllMenus(const OVXX::AIVariable& bMayUnload);
 
     // ---- navigation ----
     int onHideAll(int argumentCount, const OVXX::AIVariable* arguments);

@@ -526,4 +526,71 @@ std::string ShopIconsWith(const std::vector<std::string>& names) {
     return text + "</PeltoShopIcon>\n";
 }
 
+// ---- the shop's screen structure ----
+
+const char* const kBuildItems =
+    "  <ItemDescription>\n"
+    "    <Item Name=\"Shield\" LocId=\"lbl_shield\" Desc=\"lbl_shield_desc\" Icon=\"Icon_Shield\" "
+    "GamePlayItem=\"Consumable_Shield\" Type=\"Consumable\">\n"
+    "      <Pack PackId=\"Pack_Shield1\" Desc=\"Pack_Shield1_desc\" Icon=\"Icon_Shield1\" LocId=\"Pack_Shield1_name\"/>\n"
+    "      <Pack PackId=\"Pack_Shield3\" Desc=\"Pack_Shield3_desc\" Icon=\"Icon_Shield3\" LocId=\"Pack_Shield3_name\"/>\n"
+    "    </Item>\n"
+    "    <Item Name=\"FireRegen\" LocId=\"lbl_fire\" Desc=\"lbl_fire_desc\" Icon=\"Icon_FireRegen\" "
+    "GamePlayItem=\"Passive_FireRegen\" Type=\"Levelable\" Backlink=\"Passives\">\n"
+    "      <Pack PackId=\"Pack_FireRegen1\" Desc=\"Pack_FireRegen1_desc\" Icon=\"Icon_FireRegen\" "
+    "LocId=\"Pack_FireRegen1_name\"/>\n"
+    "    </Item>\n"
+    "    <Item Name=\"Ghost\" LocId=\"lbl_ghost\" Desc=\"lbl_ghost_desc\" Icon=\"Icon_Shield\" "
+    "GamePlayItem=\"Ghost\" Type=\"Unlockable\">\n"
+    "      <Pack PackId=\"Pack_Ghost\" Desc=\"Pack_Ghost_desc\" Icon=\"Icon_Shield\" LocId=\"Pack_Ghost_name\"/>\n"
+    "    </Item>\n"
+    "    <Item Name=\"Korvas\" LocId=\"lbl_korvas\" Desc=\"lbl_korvas_desc\" Icon=\"Icon_Korvas\" "
+    "GamePlayItem=\"Korvas\" Type=\"Money\">\n"
+    "      <Pack PackId=\"Korvas1000\" Desc=\"Korvas1000_desc\" Icon=\"Icon_Korvas\" LocId=\"Korvas1000_name\"/>\n"
+    "      <Pack PackId=\"Korvas6000\" Desc=\"Korvas6000_desc\" Icon=\"Icon_Korvas\" LocId=\"Korvas6000_name\"/>\n"
+    "    </Item>\n"
+    "  </ItemDescription>\n";
+
+const char* const kBuildStructure =
+    "    <CategoryList Name=\"Home\" HomeScreen=\"true\" PromotionalBar=\"true\" Formation=\"2 0\" "
+    "BigButton=\"Korvas\">\n"
+    "      <Other Name=\"NotDaily\"/>\n"
+    "      <CategoryList Name=\"Passives\" LocId=\"lbl_passives\" Icon=\"Icon_FireRegen\" Formation=\"3 12\">\n"
+    "        <ItemList Name=\"Powers\" LocId=\"lbl_powers\" Icon=\"Icon_Shield\">\n"
+    "          <ItemOffer Name=\"FireRegen\"/>\n"
+    "          <ItemOffer Name=\"Shield\"/>\n"
+    "          <ItemOffer Name=\"Ghost\"/>\n"
+    "          <ItemOffer Name=\"Nobody\"/>\n"
+    "        </ItemList>\n"
+    "        <ItemOffer Name=\"FireRegen\"/>\n"
+    "        <ItemOffer Name=\"Ghost\"/>\n"
+    "        <Unknown Name=\"Odd\"/>\n"
+    "        <ItemOffer Name=\"Shield\"/>\n"
+    "      </CategoryList>\n"
+    "      <ItemList Name=\"Gear\" LocId=\"lbl_gear\" Icon=\"Icon_Shield\">\n"
+    "        <ItemOffer Name=\"Shield\"/>\n"
+    "      </ItemList>\n"
+    "      <ItemOffer Name=\"Korvas\"/>\n"
+    "    </CategoryList>\n";
+
+std::string StructureSection(const std::string& menus) {
+    return "  <HUDPeltoShopStructure>\n" + menus + "  </HUDPeltoShopStructure>\n";
+}
+
+std::string BuildConfiguration(const std::string& structure) {
+    return ShopConfigurationWith({kShopData, kBuildItems, StructureSection(structure)});
+}
+
+std::string NestedCategoryLists(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) {
+        text += "<CategoryList Name=\"L" + std::to_string(i) + "\" Formation=\"1 0\">";
+    }
+    text += "<ItemOffer Name=\"FireRegen\"/>";
+    for (int i = 0; i < depth; ++i) {
+        text += "</CategoryList>";
+    }
+    return text + "\n";
+}
+
 }  // namespace shop_fixtures

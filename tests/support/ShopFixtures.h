@@ -234,4 +234,32 @@ void InstallShopConfiguration(FlowModelHost& flow, const std::string& configurat
 // (0.0625, 0.5).
 std::string ShopIconsWith(const std::vector<std::string>& names);
 
+// ---- the shop's screen structure ----
+// kBuildItems, an "ItemDescription" of four items (Desc LocId + "_desc",
+// packs' Desc and LocId their id + "_desc" and + "_name"):
+//   item      LocId       Icon            Type        packs
+//   Shield    lbl_shield  Icon_Shield     Consumable  Pack_Shield1, Pack_Shield3
+//   FireRegen lbl_fire    Icon_FireRegen  Levelable   Pack_FireRegen1 (Backlink "Passives")
+//   Ghost     lbl_ghost   Icon_Shield     Unlockable  Pack_Ghost
+//   Korvas    lbl_korvas  Icon_Korvas     Money       Korvas1000, Korvas6000
+// and kBuildStructure:
+//   CategoryList Home (HomeScreen, PromotionalBar, Formation "2 0",
+//                      BigButton Korvas)
+//     Other NotDaily                      (skipped: the bar's place)
+//     CategoryList Passives (lbl_passives, Icon_FireRegen, Formation "3 12")
+//       ItemList Powers (lbl_powers, Icon_Shield)
+//         ItemOffer FireRegen, Shield, Ghost, Nobody (no item)
+//       ItemOffer FireRegen, ItemOffer Ghost, Unknown Odd, ItemOffer Shield
+//     ItemList Gear (lbl_gear, Icon_Shield) > ItemOffer Shield
+//     ItemOffer Korvas
+extern const char* const kBuildItems;
+extern const char* const kBuildStructure;
+// "<HUDPeltoShopStructure>" around the menus' XML.
+std::string StructureSection(const std::string& menus);
+// kShopData, kBuildItems and the structure section.
+std::string BuildConfiguration(const std::string& structure = kBuildStructure);
+// Category lists L0 > L1 > ... nested that deep, the last holding an
+// ItemOffer of FireRegen.
+std::string NestedCategoryLists(int depth);
+
 }  // namespace shop_fixtures

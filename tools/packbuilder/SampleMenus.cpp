@@ -13,9 +13,14 @@
 
 namespace sample_pack {
 
-PackFiles SplashHUDFiles(std::string* error) {
+namespace {
+
+// "Resources/HUD/<name>.hud" for each of the names; empty, with *error
+// set, at the first that fails.
+template <size_t Count>
+PackFiles ListedTemplateFiles(const char* const (&names)[Count], std::string* error) {
     PackFiles files;
-    for (const char* name : kSplashHUDs) {
+    for (const char* name : names) {
         const PackFiles one = TemplateFiles(name, error);
         if (one.empty()) {
             return {};
@@ -23,6 +28,12 @@ PackFiles SplashHUDFiles(std::string* error) {
         files.insert(files.end(), one.begin(), one.end());
     }
     return files;
+}
+
+}  // namespace
+
+PackFiles SplashHUDFiles(std::string* error) {
+    return ListedTemplateFiles(kSplashHUDs, error);
 }
 
 PackFiles SampleClipFiles(std::string* error) {
@@ -72,15 +83,11 @@ PackFiles BusinessCatalogueFiles(std::string* error) {
 }
 
 PackFiles MenuHUDFiles(std::string* error) {
-    PackFiles files;
-    for (const char* name : kMenuHUDs) {
-        const PackFiles one = TemplateFiles(name, error);
-        if (one.empty()) {
-            return {};
-        }
-        files.insert(files.end(), one.begin(), one.end());
-    }
-    return files;
+    return ListedTemplateFiles(kMenuHUDs, error);
+}
+
+PackFiles ShopHUDFiles(std::string* error) {
+    return ListedTemplateFiles(kShopHUDs, error);
 }
 
 // [SECTION] Menu screens

@@ -118,6 +118,26 @@ std::string BusinessCatalogueText(std::string* error);
 // Its one file; empty, with *error set, on failure.
 PackFiles BusinessCatalogueFiles(std::string* error);
 
+// The shop's templates, each from data/<name>.txt: the menu page every
+// shop menu is an instance of, the model components the menus copy
+// (landscape and portrait), the main screens with their placeholders, the
+// navigation bars, the purchase popups and their mask.
+inline constexpr const char* kShopHUDs[] = {
+    "Dummy",
+    "HUDPeltoShopModelsLandscape",
+    "HUDPeltoShopModels",
+    "PeltoShopLandscape",
+    "PeltoShopPortrait",
+    "NavigationBarLandscape",
+    "NavigationBar",
+    "PopUpValidationLandscape",
+    "PopUpValidationPortrait",
+    "PopUpMask",
+};
+// "Resources/HUD/<name>.hud" for each of kShopHUDs; empty, with *error
+// set, when a text cannot be read or is refused.
+PackFiles ShopHUDFiles(std::string* error);
+
 // "Resources/HUD/<name>.hud" for each of kMenuHUDs; empty, with *error
 // set, when a text cannot be read or is refused.
 PackFiles MenuHUDFiles(std::string* error);

@@ -227,6 +227,12 @@ std::string WritePack(const std::string& folder, u32 identifier, u32 parts, cons
         return {};
     }
     files.insert(files.end(), menuScreens.begin(), menuScreens.end());
+    // The shop's screens.
+    const PackFiles shop = ShopHUDFiles(error);
+    if (shop.empty()) {
+        return {};
+    }
+    files.insert(files.end(), shop.begin(), shop.end());
     const PackFiles eventDebug = EventDebugFiles(error);
     if (eventDebug.empty()) {
         return {};

@@ -108,6 +108,9 @@
 //                                     CrashPreventionAI, LoginAI, StartMenuAI
 //   Resources/HUD/HUDRatingScreen.hud from data/HUDRatingScreen.txt
 //   Resources/HUD/HUDEventDebug.hud   from data/HUDEventDebug.txt
+// and the shop's screens:
+//   Resources/HUD/<name>.hud          from data/<name>.txt, for the names of
+//                                     kShopHUDs
 // and the in-game menus' HUDs:
 //   Resources/HUD/<name>.hud          from data/<name>.txt, for the names of
 //                                     kMenuHUDs

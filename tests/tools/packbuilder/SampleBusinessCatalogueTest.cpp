@@ -197,3 +197,47 @@ TEST(SampleBusinessCatalogue, TheShopLoadsEveryItemPackAndIconOfTheEconomy) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shop's structure as the shop model reads it: its first menu is the
+// home screen with the daily promotion bar, the formation matches its
+// children, and the sale's page (Promos.xml) still names the scrolls'
+// list from the structure's top.
+TEST(SampleBusinessCatalogue, TheShopStructureOpensOnTheHomeScreen) {
+    const std::string config = BusinessDocument("HUDConfig");
+    const size_t structure = config.find("<HUDPeltoShopStructure>");
+    ASSERT_NE(structure, std::string::npos);
+    const size_t first = config.find('<', structure + 1);
+    const std::string home =
+        "<CategoryList Name=\"Shop\" HomeScreen=\"true\" PromotionalBar=\"true\" Formation=\"2 0\" "
+        "BigButton=\"Korvas\">";
+    EXPECT_EQ(config.substr(first, home.size()), home);
+    EXPECT_EQ(config.find("<DailyPacks BasePrice=\"200\" ShowTime=\"3\" DelayOnClick=\"2\"/>"),
+              config.find('<', first + 1));
+    for (const char* menu : {"<CategoryList Name=\"Passives\"", "<CategoryList Name=\"Consumables\"",
+                             "<ItemList Name=\"Arcanes\"", "<ItemList Name=\"Scrolls\"", "<ItemList Name=\"Boosts\"",
+                             "<ItemOffer Name=\"Passive_FireRegen\"/>", "<ItemOffer Name=\"Korvas\"/>"}) {
+        EXPECT_NE(config.find(menu), std::string::npos) << menu;
+    }
+    // The top-level copy the sale's path finds.
+    const size_t end = config.find("</HUDPeltoShopStructure>");
+    const size_t homeEnd = config.find("    </CategoryList>\n", first);
+    EXPECT_NE(config.find("<CategoryList Name=\"Consumables\" LocId=\"shop_consumables\">", homeEnd), std::string::npos);
+    EXPECT_LT(homeEnd, end);
+}
+
+// The shop's templates are written, each with the tags the manifest lists
+// for the shop model.
+TEST(SampleBusinessCatalogue, TheShopTemplatesAreWritten) {
+    std::string error;
+    const sample_pack::PackFiles files = sample_pack::ShopHUDFiles(&error);
+    ASSERT_EQ(files.size(), std::size(sample_pack::kShopHUDs)) << error;
+    const std::string manifest = sample_pack::TagManifestText(&error);
+    ASSERT_NE(manifest.find("model HUDPeltoShopAI\n"), std::string::npos);
+    for (const char* name : sample_pack::kShopHUDs) {
+        EXPECT_NE(manifest.find(std::string("\n") + name + " Container\n"), std::string::npos) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#pragma once
+
+// The shop's screens built on the flow host's real HUD tree, from the
+// sample pack's templates (tools/packbuilder/data/<name>.txt, so a
+// template missing a tag the shop names fails here too), with the fixed
+// font under the sample font names, localised texts "<id>" and the
+// economy answering every pack as buyable but those it is told of.
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../../tools/packbuilder/SampleMenus.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "SDK/OVXXSDK.h"
+#include "ShopHUDHost.h"
+#include "support/PNGImage.h"
+#include "support/ShopFixtures.h"
+
+namespace shop_build_test {
+
+using Value = OVXX::AIVariable;
+using Texts = std::vector<std::string>;
+using Map = std::map<std::string, std::string>;
+
+inline constexpr const char* kBuildShop = "HUDPeltoShopAI";
+// The fonts the sample's shop templates name.
+inline constexpr const char* kSampleFonts[] = {"Basic_Comical_NC", "Dalek_Stroke"};
+
+inline std::string SampleTemplateText(const std::string& name) {
+    std::ifstream in(ReferencePath("../tools/packbuilder/data/" + name + ".txt"), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_FALSE(text.str().empty()) << name;
+    return text.str();
+}
+
+class ShopBuildHost : public shop_hud_test::ShopHUDHost {
+public:
+    // The configuration installed and the shop's data loaded; templates
+    // named in `skip` are left out of the HUD's resources.
+    explicit ShopBuildHost(const std::string& configuration = shop_fixtures::BuildConfiguration(),
+                           const std::set<std::string>& skip = {},
+                           const std::string& icons = shop_fixtures::kShopIcons) {
+        for (const char* font : kSampleFonts) {
+            EXPECT_TRUE(flow.AddFixedFont(font, 0.1f));
+        }
+        for (const char* name : sample_pack::kShopHUDs) {
+            if (skip.count(name) == 0) {
+                EXPECT_TRUE(flow.AddHUDTemplate(name, SampleTemplateText(name))) << name;
+            }
+        }
+        flow.OverridePackage("PeltoShop", "isPackBuyable", [this](i32 count, const Value* a, Value* r) {
+            const char* id = count > 0 ? a[0].ToString() : nullptr;
+            r[0] = OVXX::N(id != nullptr && missing.count(id) != 0 ? 1.0f : 0.0f);
+            r[1] = OVXX::kNil;
+            return 2;
+        });
+        shop_fixtures::InstallShopConfiguration(flow, configuration, icons);
+        flow.Send(kBuildShop, "onStart");
+        flow.Flush();
+        flow.Host().GetLog().Clear();
+    }
+    void SetPortrait(bool portrait) { flow.SetVar(kBuildShop, "bIsPortrait", FlowModelHost::Arg::Boolean(portrait)); }
+    void Create() {
+        flow.Send(kBuildShop, "onCreatePeltoShop");
+        flow.Flush();
+    }
+    void Destroy() {
+        flow.Send(kBuildShop, "onDestroyPeltoShop");
+        flow.Flush();
+    }
+
+    // A hashtable variable as key -> described value.
+    Map Table(const char* variable) {
+        Map map;
+        Run([&](HUDPeltoShopAI& shop) {
+            const Value table = shop.GetVariable(OVXX::S(variable));
+            const float size = OVXX::hashtable.getSize(table).ToNumber();
+            for (float i = 0.0f; i < size; i += 1.0f) {
+                const Value key = OVXX::hashtable.getKeyAt(table, OVXX::N(i));
+                map[key.ToString() != nullptr ? key.ToString() : ""] =
+                    shop_fixtures::Describe(OVXX::hashtable.getAt(table, OVXX::N(i)));
+            }
+        });
+        return map;
+    }
+    // The shop's log lines (its tags), in order.
+    Texts ShopLog() {
+        Texts lines;
+        for (const std::string& line : flow.Host().LogTexts()) {
+            for (const char* tag :
+                 {"[HUD-PELTOSHOP]", "[HUD - PeltoShop]", "[HUD Shop]", "[HUD PeltoShop]", "HUDPeltoShop]"}) {
+                if (line.rfind(tag, 0) == 0) {
+                    lines.push_back(line);
+                    break;
+                }
+            }
+        }
+        return lines;
+    }
+    // The user's HUD components' tags, in the tree's order.
+    Texts Tags() {
+        Texts tags;
+        const HUDTree* tree = flow.MainUser()->hudTree;
+        for (u32 i = 0; i < tree->GetComponentCount(); ++i) {
+            const char* tag = tree->GetComponentTag(tree->GetComponentAt(i));
+            tags.push_back(tag != nullptr ? tag : "");
+        }
+        return tags;
+    }
+    // The tags of the components drawn: visible, and every container
+    // above them too.
+    Texts VisibleTags() {
+        Texts visible;
+        const Texts tags = Tags();
+        Run([&](HUDPeltoShopAI&) {
+            for (const std::string& tag : tags) {
+                bool shown = true;
+                for (Value c = C(tag); shown && c.type != Value::kTypeNil; c = OVXX::hud.getComponentContainer(c)) {
+                    shown = OVXX::hud.isComponentVisible(c).IsTrue();
+                }
+                if (shown) {
+                    visible.push_back(tag);
+                }
+            }
+        });
+        return visible;
+    }
+    // The tag of the component's container ("" for none).
+    std::string ParentOf(const std::string& tag) {
+        std::string parent;
+        Run([&](HUDPeltoShopAI&) { parent = TagOf(OVXX::hud.getComponentContainer(C(tag))); });
+        return parent;
+    }
+    std::string LabelText(const std::string& tag) {
+        std::string text;
+        Run([&](HUDPeltoShopAI&) {
+            const Value t = OVXX::hud.getLabelText(C(tag));
+            text = t.type == Value::kTypeString ? t.ToString() : "";
+        });
+        return text;
+    }
+    float ZOrder(const std::string& tag) {
+        float z = -1.0f;
+        Run([&](HUDPeltoShopAI&) { z = OVXX::hud.getComponentZOrder(C(tag)).ToNumber(); });
+        return z;
+    }
+
+    // Pack ids isPackBuyable answers kBuyableResult_Not_Exist for.
+    std::set<std::string> missing = {"Pack_Ghost"};
+};
+
+}  // namespace shop_build_test
