@@ -7,6 +7,7 @@
 //
 // Each input runs in a flow host of its own.
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -40,6 +41,8 @@ std::vector<std::string> Tags(FlowModelHost& flow) {
         const char* tag = tree->GetComponentTag(tree->GetComponentAt(i));
         tags.push_back(tag != nullptr ? tag : "");
     }
+    // The tree's order follows its free slots, not the build.
+    std::sort(tags.begin(), tags.end());
     return tags;
 }
 
