@@ -178,8 +178,14 @@ void HUDObjectKeys::Clear(bool freeMemory) {
 
 // Scripts look tags up by text on every call, and tags often share long
 // prefixes ("menu.action12"), which makes bisecting the sorted keys a run
-// of long compares. The index, rebuilt on the first lookup after a change,
-// narrows a lookup to one compare.
+// of long compares. The index narrows a lookup to one compare; it is
+// sorted again once kLookupsBeforeIndex lookups came without a change, so
+// a screen being built (a component made between two lookups) bisects
+// instead of sorting the whole index at every lookup.
+namespace {
+constexpr u32 kLookupsBeforeIndex = 16;
+}  // namespace
+
 bool HUDTagTable::BuildIndex() const {
     const u32 count = GetCount();
     mIndex.Clear(false);
@@ -199,7 +205,7 @@ bool HUDTagTable::FindText(const char* text, u32* index) const {
     // The key wraps the caller's text instead of copying it. An empty text
     // is the empty key, as a String made of it would be.
     const WrappedString key(text[0] != '\0' ? text : nullptr);
-    if (!mIndexed && !BuildIndex()) {
+    if (!mIndexed && (++mLookupsSinceChange < kLookupsBeforeIndex || !BuildIndex())) {
         return Find(key.Get(), index);
     }
     const u32 hash = HashKey(key.Get());

@@ -77,7 +77,7 @@ class HUDTagTable : public SortedHashTable<String, void*, kMemoryTagHUD> {
 
 public:
     bool Add(const String& key, void* const& value) override {
-        mIndexed = false;
+        Changed();
         if (!Base::Add(key, value)) {
             return false;
         }
@@ -85,7 +85,7 @@ public:
         return true;
     }
     void RemoveAt(u32 index) override {
-        mIndexed = false;
+        Changed();
         const String* key = index < GetCount() ? mKeyOf.Find(GetValueAt(index)) : nullptr;
         if (key != nullptr && HashTableKey<String>::Compare(*key, GetKeyAt(index)) == 0) {
             mKeyOf.Remove(GetValueAt(index));
@@ -93,13 +93,13 @@ public:
         Base::RemoveAt(index);
     }
     void Clear(bool freeMemory) override {
-        mIndexed = false;
+        Changed();
         mIndex.Clear(freeMemory);
         mKeyOf.Clear(freeMemory);
         Base::Clear(freeMemory);
     }
     bool Copy(const HashTable& other) override {
-        mIndexed = false;
+        Changed();
         mKeyOf.Clear(false);
         if (!Base::Copy(other)) {
             return false;
@@ -124,6 +124,13 @@ private:
 
     mutable Array<Slot, kMemoryTagHUD> mIndex;
     mutable bool mIndexed = false;
+    // Lookups since the last change: the index is sorted again only once
+    // the table has stopped changing for a while.
+    mutable u32 mLookupsSinceChange = 0;
+    void Changed() {
+        mIndexed = false;
+        mLookupsSinceChange = 0;
+    }
     // Each tagged object's key (its first, when tagged twice), so that an
     // object's tag goes without a scan of every tag.
     HUDObjectKeys mKeyOf;
