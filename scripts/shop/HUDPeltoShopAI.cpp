@@ -2953,6 +2953,11 @@ void HUDPeltoShopAI::onNavigationBarButton(const AIVariable& sTag) {
     const AIVariable current = TextVariable(*this, "sCurrentHUD");
     const bool exit = Holds(sTag, "ExitShop");
     const bool back = Holds(sTag, "Back");
+    if (current == "" && (exit || back)) {
+        // Left already (a second tap on Exit): the flow manager is told once.
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] The shop is not open: "), sTag));
+        return;
+    }
     if (!Holds(current, "CategoryList") && (exit || back)) {
         user.sendEvent(u, S(kFlowManager), S("onLeaveItemPage"), current, GetVariable(S("nPurchasesOnPage")));
         SetVariable(S("nPurchasesOnPage"), N(0));
@@ -3017,7 +3022,10 @@ void HUDPeltoShopAI::updateBackButton(const AIVariable& bShow) {
     if (!Given(button) || !Given(label)) {
         return;
     }
-    hud.setLabelText(label, peltoTools::getLocalizedText(S("btn_peltoshop_back")));
+    // While the screens are built their texts are localised afterwards.
+    if (GetVariable(S("bIsShopLoaded")).IsTrue()) {
+        hud.setLabelText(label, peltoTools::getLocalizedText(S("btn_peltoshop_back")));
+    }
     hud.setComponentVisible(button, B(show));
     hud.setComponentActive(button, B(show));
     hud.setComponentVisible(label, B(show));

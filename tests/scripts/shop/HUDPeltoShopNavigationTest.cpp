@@ -251,6 +251,11 @@ TEST(HUDPeltoShopNavigationExit, LeavesTheShop) {
               (Texts{"send u0 FreemiumGameplayManagerAI.onClosePeltoShop(s:HomeCategoryListContainer)",
                      "call hud.callAction(u0, s:PeltoShop.Close, n:-50, n:100, s:HUDPeltoShopAI, s:onHideAll)",
                      "call hud.setDefaultTextShadowColor(u0, n:0, n:0, n:0, n:0)"}));
+    // A second tap once left: the flow manager is not told again.
+    host.Clear();
+    host.Click("NavigationBar.ExitShop_Btn_Idle");
+    EXPECT_TRUE(host.Sent().empty());
+    EXPECT_EQ(host.Logged("[HUD-PELTOSHOP] The shop is not open: NavigationBar.ExitShop_Btn_Idle"), 1);
 }
 
 TEST(HUDPeltoShopNavigationKeys, BackKey) {
