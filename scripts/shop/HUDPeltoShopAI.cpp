@@ -15,6 +15,7 @@
 #include "shop/HUDPeltoShopAI.h"
 
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -2617,33 +2618,465 @@ bool HUDPeltoShopAI::fillScrollList(const AIVariable& sScreen, const AIVariable&
 
 // [SECTION] Navigation
 
+namespace {
+
+constexpr const char* kFlowManager = "FreemiumGameplayManagerAI";
+// The key code the input layer reports for the hardware Back key.
+constexpr float kBackKeyCode = 34.0f;
+// The element containers of a list visited when its labels are fitted.
+constexpr float kFittedListElements = 16.0f;
+
+// The text with every `from` replaced by `to`.
+AIVariable ReplacedText(const AIVariable& text, const char* from, const char* to) {
+    std::string result = TextOf(text);
+    const std::string what = from;
+    for (size_t at = result.find(what); at != std::string::npos; at = result.find(what, at + std::strlen(to))) {
+        result.replace(at, what.size(), to);
+    }
+    return Pooled(result);
+}
+
+// The text of a string variable; "" for anything else.
+AIVariable TextVariable(HUDPeltoShopAI& shop, const char* name) {
+    const AIVariable value = shop.GetVariable(S(name));
+    return value.type == AIVariable::kTypeString ? value : S("");
+}
+
+// The page holds the home menu's name (a shop without a home menu has no
+// home page).
+bool IsHomePage(HUDPeltoShopAI& shop, const AIVariable& sTag) {
+    const std::string home = TextOf(TextVariable(shop, "sHomeScreenName"));
+    return !home.empty() && Holds(sTag, home.c_str());
+}
+
+}  // namespace
+
 int HUDPeltoShopAI::onHideAll(int, const AIVariable*) {
-    return 0;
-}
-int HUDPeltoShopAI::onGoToPage(int, const AIVariable*) {
-    return 0;
-}
-int HUDPeltoShopAI::onClickOnButton(int, const AIVariable*) {
-    return 0;
-}
-int HUDPeltoShopAI::onClickOnList(int, const AIVariable*) {
-    return 0;
-}
-int HUDPeltoShopAI::onKeyboardKeyUp(int, const AIVariable*) {
-    return 0;
-}
-int HUDPeltoShopAI::onMouseEnteringSelectedComponent(int, const AIVariable*) {
+    hideAllMenus(B(true));
     return 0;
 }
 
-void HUDPeltoShopAI::hideAllMenus(const AIVariable&) {
+int HUDPeltoShopAI::onGoToPage(int argumentCount, const AIVariable* arguments) {
+    // A request met while one runs (sent from the answer) is ignored.
+    if (GetVariable(S("bIsLoading")).IsTrue()) {
+        return 0;
+    }
+    SetVariable(S("bIsLoading"), B(true));
+    if (!GetVariable(S("bIsDataLoaded")).IsTrue()) {
+        loadShopData();
+    }
+    if (!GetVariable(S("bIsShopLoaded")).IsTrue()) {
+        createShop();
+    }
+    const AIVariable sModel = model_helpers::Arg(argumentCount, arguments, 1);
+    const AIVariable sHandler = model_helpers::Arg(argumentCount, arguments, 2);
+    if (showPage(model_helpers::Arg(argumentCount, arguments, 0))) {
+        notifyPageResult(B(true), sModel, sHandler);
+        playShopTransition(B(true));
+    } else {
+        notifyPageResult(B(false), sModel, sHandler);
+    }
+    SetVariable(S("bIsLoading"), B(false));
+    return 0;
+}
+
+int HUDPeltoShopAI::onClickOnButton(int argumentCount, const AIVariable* arguments) {
+    const AIVariable sTag = model_helpers::Arg(argumentCount, arguments, 0);
+    if (Holds(sTag, "OfferWall")) {
+        notifyOfferWall();
+    } else if (Holds(sTag, "DailyObject")) {
+        clickDailyObject(sTag);
+    } else if (Holds(sTag, "NavigationBar")) {
+        onNavigationBarButton(sTag);
+    } else if (Holds(sTag, "Category") || Holds(sTag, "ItemList")) {
+        followNavigationButton(sTag);
+    } else if (Holds(sTag, "ItemOffer") || Holds(sTag, "ListPack")) {
+        clickOfferButton(sTag);
+    } else if (Holds(sTag, "PopUp")) {
+        clickPopupButton(sTag);
+    } else {
+        OVXX::log.message(shop_helpers::Join(S("[HUD-PELTOSHOP] Unknown button"), sTag));
+    }
+    return 0;
+}
+
+int HUDPeltoShopAI::onClickOnList(int argumentCount, const AIVariable* arguments) {
+    const AIVariable sListTag = model_helpers::Arg(argumentCount, arguments, 0);
+    const AIVariable u = GetLinkedUser();
+    const AIVariable list =
+        sListTag.type == AIVariable::kTypeString ? hud.getComponent(u, sListTag) : OVXX::kNil;
+    if (!Given(list)) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] onClickOnList: no list "), sListTag));
+        return 0;
+    }
+    const AIVariable row = OVXX::InvokeScriptAPI<1>(OVXX::Slot::hud_getUnderCursorListItem, u);
+    if (row.type != AIVariable::kTypeNumber) {
+        return 0;
+    }
+    // Column 0 holds the tag of the row's button.
+    const AIVariable text = OVXX::InvokeScriptAPI<1>(OVXX::Slot::hud_getListItemTextAt, list, row, N(0));
+    const AIVariable button =
+        text.type == AIVariable::kTypeString && !(text == "") ? hud.getComponent(u, text) : OVXX::kNil;
+    if (!Given(button)) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] onClickOnList: no button for the row of "), sListTag));
+        return 0;
+    }
+    if (OVXX::InvokeScriptAPI<1>(OVXX::Slot::hud_isComponentActive, button).IsTrue()) {
+        SendEvent(S("onClickOnButton"), text);
+    }
+    return 0;
+}
+
+int HUDPeltoShopAI::onKeyboardKeyUp(int argumentCount, const AIVariable* arguments) {
+    const AIVariable current = TextVariable(*this, "sCurrentHUD");
+    if (current == "") {
+        return 0;
+    }
+    const AIVariable u = GetLinkedUser();
+    if (user.getAIState(u, S("OfferWallAI")) == "displayed") {
+        return 0;
+    }
+    const AIVariable nKeyCode = model_helpers::Arg(argumentCount, arguments, 0);
+    if (nKeyCode.type != AIVariable::kTypeNumber || !std::isfinite(nKeyCode.GetNumber())) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] onKeyboardKeyUp: no key code "), nKeyCode));
+        return 0;
+    }
+    if (nKeyCode.GetNumber() != kBackKeyCode) {
+        return 0;
+    }
+    if (GetVariable(S("bIsPopupVisible")).IsTrue()) {
+        // The popup's exit button, in either orientation.
+        user.sendEvent(u, S(kShopModel), S("onClickOnButton"), S("PopUpValidationLandscape.ExitShop_Btn_Idle_PopUpExit"));
+    } else if (IsHomePage(*this, current)) {
+        onNavigationBarButton(S("ExitShop"));
+    } else {
+        onNavigationBarButton(S("Back"));
+    }
+    return 0;
+}
+
+int HUDPeltoShopAI::onMouseEnteringSelectedComponent(int argumentCount, const AIVariable* arguments) {
+    OVXX::log.message(shop_helpers::Join(S("[HUD-PELTOSHOP]onMouseEnteringComponent : "),
+                                         model_helpers::Arg(argumentCount, arguments, 0)));
+    return 0;
+}
+
+bool HUDPeltoShopAI::showPage(const AIVariable& sPage) {
+    AIVariable page = sPage;
+    const AIVariable packAt =
+        sPage.type == AIVariable::kTypeString ? hashtable.get(GetVariable(S("htPacksIndex")), sPage) : OVXX::kNil;
+    if (packAt.type == AIVariable::kTypeNumber) {
+        // A pack id: its item's page.
+        page = shop_helpers::At(GetVariable(S("tPackData")), packAt.GetNumber() + 4.0f);
+    }
+    if (!Given(sPage)) {
+        page = GetVariable(S("sHomeScreenName"));
+    }
+    const AIVariable type =
+        page.type == AIVariable::kTypeString ? hashtable.get(GetVariable(S("htHUDType")), page) : OVXX::kNil;
+    if (type.type != AIVariable::kTypeString) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD - PELTOSHOP] Error page unknown"), page));
+        return false;
+    }
+    const AIVariable u = GetLinkedUser();
+    const AIVariable node = shop_helpers::Join(page, type);
+    if (!Holds(type, "Category")) {
+        updateCategoryTitle(OVXX::kNil, node);
+        if (Holds(type, "ListPack")) {
+            // The pack list scrolled to the requested pack (the top for
+            // an item).
+            const AIVariable list = hud.getComponent(u, shop_helpers::Join(node, S(".Menu"), type, S("Scroll_Lst")));
+            const AIVariable fraction = sPage.type == AIVariable::kTypeString
+                                            ? hashtable.get(GetVariable(S("htIdOfPackInList")), sPage)
+                                            : OVXX::kNil;
+            const AIVariable at = fraction.type == AIVariable::kTypeNumber && std::isfinite(fraction.GetNumber())
+                                      ? fraction
+                                      : N(0);
+            OVXX::InvokeScriptAPI<0>(OVXX::Slot::hud_setListVerticalScrollPos, list,
+                                     OVXX::math.interpolate(N(0), N(100), at));
+        }
+    }
+    hud.setComponentVisible(hud.getComponent(u, S("PeltoShop.Container")), B(true));
+    setMenuVisible(shop_helpers::Join(node, S("Container")), B(true));
+    return true;
+}
+
+void HUDPeltoShopAI::notifyPageResult(const AIVariable& bOk, const AIVariable& sModel, const AIVariable& sHandler) {
+    if (!Given(sModel) || !Given(sHandler)) {
+        OVXX::log.message(S("[HUD PeltoShop] Error with nil parameters"));
+        return;
+    }
+    user.sendEventImmediate(GetLinkedUser(), sModel, sHandler, bOk);
+}
+
+void HUDPeltoShopAI::setMenuVisible(const AIVariable& sTag, const AIVariable& bVisible) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable page = sTag.type == AIVariable::kTypeString ? hud.getComponent(u, sTag) : OVXX::kNil;
+    if (!Given(page)) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] Error when try to change visibility of "), sTag));
+        return;
+    }
+    const bool visible = bVisible.IsTrue();
+    hud.setComponentVisible(page, B(visible));
+    const AIVariable parent = hud.getComponentContainer(page);
+    if (Given(parent)) {
+        hud.setComponentIgnoredByPointer(parent, B(!visible));
+    }
+    const AIVariable visibility = GetVariable(S("htHUDVisibility"));
+    if (hashtable.contains(visibility, sTag).IsTrue()) {
+        hashtable.set(visibility, sTag, B(visible));
+    }
+    const bool home = visible && IsHomePage(*this, sTag);
+    updateBackButton(B(!home));
+    if (visible) {
+        if (!home && GetVariable(S("bIsHomeScreenState")).IsTrue()) {
+            SendStateChange(S("idle"));
+        } else if (home && !GetVariable(S("bIsHomeScreenState")).IsTrue() &&
+                   shop_helpers::Size(GetVariable(S("tDailyObjects"))) > 0.0f) {
+            SetVariable(S("bIsHomeScreenState"), B(true));
+            SendStateChange(S("HomeScreen"));
+        }
+    }
+    if (visible && !Holds(sTag, "DailyObjectsBar")) {
+        SetVariable(S("sCurrentHUD"), sTag);
+    }
+    AIVariable tag = sTag;
+    if (Holds(sTag, "CategoryList")) {
+        // The category list's daily promotion bar follows it.
+        tag = ReplacedText(sTag, "CategoryList", "DailyObjectsBar");
+        if (hashtable.contains(visibility, tag).IsTrue()) {
+            setMenuVisible(tag, bVisible);
+        }
+    }
+    if (visible) {
+        fitLabelHeights(page, B(Holds(tag, "DailyObjectsBar")));
+    }
+}
+
+void HUDPeltoShopAI::hideAllMenus(const AIVariable& bMayUnload) {
     const AIVariable loaded = GetVariable(S("htHUDLoaded"));
     const AIVariable u = GetLinkedUser();
     const float count = hashtable.getSize(loaded).ToNumber();
     for (float i = 0.0f; i < count; i += 1.0f) {
-        const AIVariable page = shop_helpers::Join(hashtable.getKeyAt(loaded, N(i)), S(".Container"));
-        hud.setComponentVisible(hud.getComponent(u, page), B(false));
+        const AIVariable prefix = hashtable.getKeyAt(loaded, N(i));
+        hud.setComponentVisible(hud.getComponent(u, shop_helpers::Join(prefix, S(".Container"))), B(false));
+        if (hashtable.getAt(loaded, N(i)) == "Dummy") {
+            setMenuVisible(shop_helpers::Join(prefix, S("Container")), B(false));
+        }
     }
+    if (!bMayUnload.IsTrue()) {
+        return;
+    }
+    const AIVariable state = peltoSave::getSessionString(peltoSave::getSessionDictionary(S("RunningVariables")),
+                                                         S("sPeltoShopLoadState"));
+    if (!Given(state) || state == "Never") {
+        destroyShop();
+    }
+}
+
+void HUDPeltoShopAI::fitLabelHeights(const AIVariable& hContainer, const AIVariable& bEqual) {
+    const bool equal = bEqual.IsTrue();
+    const AIVariable u = GetLinkedUser();
+    const AIVariable heights = GetVariable(S("htLabelHeightByContainer"));
+    const float count = hud.getContainerChildCount(hContainer).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable child = hud.getContainerChildAt(hContainer, N(i));
+        if (IsKind(child, kKindLabel)) {
+            float height = fitLabelTextHeight(child);
+            const AIVariable owner = hud.getComponentTag(hud.getComponentContainer(child));
+            if (equal && owner.type == AIVariable::kTypeString) {
+                AddOnce(heights, owner, N(100));
+                if (height < hashtable.get(heights, owner).ToNumber()) {
+                    hashtable.set(heights, owner, N(height));
+                }
+            }
+            hud.setLabelTextHeight(child, N(height));
+        } else if (IsKind(child, kKindContainer) && hud.getContainerChildCount(child).ToNumber() > 0.0f) {
+            fitLabelHeights(child, bEqual);
+        } else if (IsKind(child, kKindList)) {
+            // fillScrollList's element containers: the list's tag with
+            // "Scroll_Lst" made "Element_Ctr_", "." made "_", and the
+            // element's number.
+            const AIVariable base =
+                ReplacedText(ReplacedText(hud.getComponentTag(child), "Scroll_Lst", "Element_Ctr_"), ".", "_");
+            for (float n = 0.0f; n < kFittedListElements; n += 1.0f) {
+                const AIVariable element = hud.getComponent(u, shop_helpers::Join(base, string.format(S("%.2d"), N(n))));
+                if (Given(element)) {
+                    fitLabelHeights(element, OVXX::kNil);
+                }
+            }
+        }
+    }
+    if (equal) {
+        applyContainerLabelHeights();
+    }
+    hashtable.empty(heights);
+}
+
+void HUDPeltoShopAI::followNavigationButton(const AIVariable& sKey) {
+    const AIVariable target =
+        sKey.type == AIVariable::kTypeString ? hashtable.get(GetVariable(S("htNavigationGraph")), sKey) : OVXX::kNil;
+    if (target.type != AIVariable::kTypeString) {
+        return;
+    }
+    if (Holds(target, "ItemOffer")) {
+        // An item with a single pack: its popup, the page stays.
+        const AIVariable buttons = GetVariable(S("htPackBtnUniqueId"));
+        const float count = hashtable.getSize(buttons).ToNumber();
+        for (float i = 0.0f; i < count; i += 1.0f) {
+            bool found = false;
+            ForEachListed(hashtable.getAt(buttons, N(i)), [&](const AIVariable& key) { found = found || key == sKey; });
+            if (found) {
+                openPurchasePopup(hashtable.getKeyAt(buttons, N(i)));
+                return;
+            }
+        }
+        return;
+    }
+    const std::string key = TextOf(sKey);
+    const AIVariable source = Pooled(key.substr(0, key.find("_Btn")));
+    const AIVariable sourcePage = shop_helpers::Join(source, S("Container"));
+    const AIVariable targetPage = shop_helpers::Join(target, S("Container"));
+    const AIVariable u = GetLinkedUser();
+    if (!Exists(u, sourcePage) || !Exists(u, targetPage)) {
+        return;
+    }
+    setMenuVisible(sourcePage, B(false));
+    setMenuVisible(targetPage, B(true));
+    table.add(GetVariable(S("tHistoricGraph")), sourcePage);
+    SetVariable(S("sCurrentHUD"), targetPage);
+    updateCategoryTitle(sKey, target);
+}
+
+void HUDPeltoShopAI::onNavigationBarButton(const AIVariable& sTag) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable current = TextVariable(*this, "sCurrentHUD");
+    const bool exit = Holds(sTag, "ExitShop");
+    const bool back = Holds(sTag, "Back");
+    if (current == "" && (exit || back)) {
+        // Left already (a second tap on Exit): the flow manager is told once.
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] The shop is not open: "), sTag));
+        return;
+    }
+    if (!Holds(current, "CategoryList") && (exit || back)) {
+        user.sendEvent(u, S(kFlowManager), S("onLeaveItemPage"), current, GetVariable(S("nPurchasesOnPage")));
+        SetVariable(S("nPurchasesOnPage"), N(0));
+    }
+    if (exit) {
+        OVXX::log.message(S("[PELTOSHOP] EXIT BUTTON PRESSED"));
+        SendStateChange(S("idle"));
+        user.sendEvent(u, S(kFlowManager), S("onClosePeltoShop"), current);
+        SetVariable(S("sCurrentHUD"), S(""));
+        table.empty(GetVariable(S("tHistoricGraph")));
+        OVXX::log.message(S("[HUD-PELTOSHOP] Send an event to FreemiumGameplayManagerAI when leave peltoShop"));
+        playShopTransition(B(false));
+        return;
+    }
+    if (!back) {
+        return;
+    }
+    OVXX::log.message(S("[PELTOSHOP] BACK BUTTON PRESSED"));
+    if (IsHomePage(*this, current)) {
+        return;
+    }
+    const AIVariable history = GetVariable(S("tHistoricGraph"));
+    const float depth = shop_helpers::Size(history);
+    AIVariable previous;
+    if (depth > 0.0f) {
+        previous = shop_helpers::At(history, depth - 1.0f);
+    } else {
+        // Opened directly: back to its parent in the menu tree.
+        const AIVariable parent =
+            hashtable.get(GetVariable(S("htHistoricNode")), ReplacedText(current, "Container", ""));
+        if (parent.type != AIVariable::kTypeString) {
+            OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] Back: no page before "), current));
+            return;
+        }
+        updateCategoryTitle(OVXX::kNil, parent);
+        previous = shop_helpers::Join(parent, S("Container"));
+    }
+    setMenuVisible(current, B(false));
+    setMenuVisible(previous, B(true));
+    SetVariable(S("sCurrentHUD"), previous);
+    if (depth > 0.0f) {
+        table.removeLast(history);
+    }
+}
+
+void HUDPeltoShopAI::notifyOfferWall() {
+    const AIVariable model = TextVariable(*this, "sOfferWallCallbackAI");
+    const AIVariable handler = TextVariable(*this, "sOfferWallCallbackHandler");
+    if (model == "" || handler == "") {
+        OVXX::log.warning(S("[HUD-PELTOSHOP] The offer wall has no callback"));
+        return;
+    }
+    user.sendEvent(GetLinkedUser(), model, handler);
+}
+
+void HUDPeltoShopAI::updateBackButton(const AIVariable& bShow) {
+    const AIVariable enabled = GetVariable(S("bEnableBackButton"));
+    const bool show = bShow.IsTrue() && !(enabled.type == AIVariable::kTypeBoolean && !enabled.IsTrue());
+    const AIVariable u = GetLinkedUser();
+    const AIVariable button = hud.getComponent(u, S("NavigationBar.Back_Btn_Idle"));
+    const AIVariable label = hud.getComponent(u, S("NavigationBar.Back_Lbl_back"));
+    if (!Given(button) || !Given(label)) {
+        return;
+    }
+    // While the screens are built their texts are localised afterwards.
+    if (GetVariable(S("bIsShopLoaded")).IsTrue()) {
+        hud.setLabelText(label, peltoTools::getLocalizedText(S("btn_peltoshop_back")));
+    }
+    hud.setComponentVisible(button, B(show));
+    hud.setComponentActive(button, B(show));
+    hud.setComponentVisible(label, B(show));
+}
+
+void HUDPeltoShopAI::playShopTransition(const AIVariable& bOpen) {
+    const AIVariable u = GetLinkedUser();
+    hud.setComponentPosition(hud.getComponent(u, S("PeltoShop.Container")), N(50), N(0));
+    // Percent of the parent; the actions' arguments are theirs.
+    const bool open = bOpen.IsTrue();
+    if (open) {
+        hud.callAction(u, S("PeltoShop.Open"), N(50), N(100));
+    } else {
+        hud.callAction(u, S("PeltoShop.Close"), N(-50), N(100), S(kShopModel), S("onHideAll"));
+    }
+    OVXX::InvokeScriptAPI<0>(OVXX::Slot::hud_setDefaultTextShadowColor, u, N(0), N(0), N(0), N(open ? 200 : 0));
+}
+
+void HUDPeltoShopAI::updateCategoryTitle(const AIVariable& sKey, const AIVariable& sPrefix) {
+    const char* suffix = nullptr;
+    if (Holds(sPrefix, "ItemList")) {
+        suffix = ".MenuListItem";
+    } else if (Holds(sPrefix, "ListPack")) {
+        suffix = ".MenuListPack";
+    } else if (Holds(sPrefix, "ItemOffer")) {
+        suffix = ".MenuSoloItem";
+    } else {
+        return;
+    }
+    const AIVariable tag = shop_helpers::Join(sPrefix, S(suffix), S("CategoryName_Lbl"));
+    const AIVariable label = hud.getComponent(GetLinkedUser(), tag);
+    if (!Given(label)) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD PeltoShop]No category bar found :"), tag));
+        return;
+    }
+    AIVariable key = sKey;
+    if (!Given(key)) {
+        // The first button, in the graph's key order, leading here.
+        const AIVariable graph = GetVariable(S("htNavigationGraph"));
+        const float count = hashtable.getSize(graph).ToNumber();
+        for (float i = 0.0f; i < count && !Given(key); i += 1.0f) {
+            if (hashtable.getAt(graph, N(i)) == sPrefix) {
+                key = hashtable.getKeyAt(graph, N(i));
+            }
+        }
+        if (!Given(key)) {
+            return;
+        }
+    }
+    const AIVariable caption = hashtable.get(GetVariable(S("htCategoriesLocId")), key);
+    hud.setLabelText(label, Given(caption) ? peltoTools::getLocalizedText(caption) : S(""));
 }
 
 // [SECTION] Home screen
@@ -2734,3 +3167,9 @@ bool HUDPeltoShopAI::updatePackPriceDisplay(const AIVariable& sPackId, const AIV
     hud.setComponentVisible(hStrikethrough, B(true));
     return true;
 }
+
+// Filled by the home screen and popups
+void HUDPeltoShopAI::clickDailyObject(const AIVariable&) {}
+void HUDPeltoShopAI::clickOfferButton(const AIVariable&) {}
+void HUDPeltoShopAI::openPurchasePopup(const AIVariable&) {}
+void HUDPeltoShopAI::clickPopupButton(const AIVariable&) {}

@@ -151,6 +151,37 @@ public:
     int onKeyboardKeyUp(int argumentCount, const OVXX::AIVariable* arguments);
     // (sTag)
     int onMouseEnteringSelectedComponent(int argumentCount, const OVXX::AIVariable* arguments);
+    // Navigation: the page (a menu name, a pack id for its item's page,
+    // nil for the home menu) shown; false, with a warning, when unknown.
+    bool showPage(const OVXX::AIVariable& sPage);
+    // Answers onGoToPage's requester at once; nothing without one.
+    void notifyPageResult(const OVXX::AIVariable& bOk, const OVXX::AIVariable& sModel,
+                          const OVXX::AIVariable& sHandler);
+    // Shows or hides a page container with the Back button, the state, the
+    // current page, a category list's daily bar and the label fitting.
+    void setMenuVisible(const OVXX::AIVariable& sTag, const OVXX::AIVariable& bVisible);
+    // Fits the text height of every label below the container (list
+    // elements 00 to 15 included); with bEqual, labels of one container
+    // take their smallest height.
+    void fitLabelHeights(const OVXX::AIVariable& hContainer, const OVXX::AIVariable& bEqual);
+    // The page a category or item-list button leads to, or the popup of
+    // an item with a single pack.
+    void followNavigationButton(const OVXX::AIVariable& sKey);
+    // Back and Exit of the navigation bar.
+    void onNavigationBarButton(const OVXX::AIVariable& sTag);
+    void notifyOfferWall();
+    // Hidden whatever bShow when bEnableBackButton is false.
+    void updateBackButton(const OVXX::AIVariable& bShow);
+    // The main screen's open or close action and the text shadow.
+    void playShopTransition(const OVXX::AIVariable& bOpen);
+    // The title label of an item list, offer or pack list page: the caption
+    // of the button sKey (nil: the first button leading to sPrefix).
+    void updateCategoryTitle(const OVXX::AIVariable& sKey, const OVXX::AIVariable& sPrefix);
+    // Home screen and popups: the taps the button dispatch hands on.
+    void clickDailyObject(const OVXX::AIVariable& sButtonName);
+    void clickOfferButton(const OVXX::AIVariable& sButtonTag);
+    void openPurchasePopup(const OVXX::AIVariable& sPackId);
+    void clickPopupButton(const OVXX::AIVariable& sButtonTag);
 
     // ---- popups ----
     // (sPackId, bSuccess): a purchase ended; the shop listens to the
