@@ -2828,7 +2828,7 @@ OVXX::AIResults<2> HUDPeltoShopAI::getPopupTexts() {
         type = PeltoShop::kPopUp_Type_Not_Enough_Money;
         title = "lbl_peltoshop_missing_money_title";
         description = GetVariable(S("bIsMoneyBuyable")).IsTrue() ? "lbl_peltoshop_missing_money_desc"
-                                                                  : "lbl_peltoshop_missing_money_premium_desc";
+                                                                 : "lbl_peltoshop_missing_money_premium_desc";
     }
     SetVariable(S("kPopupType"), type);
     OVXX::AIResults<2> texts;
@@ -2879,8 +2879,8 @@ void HUDPeltoShopAI::showPurchasePopup(const AIVariable& sPrefix) {
     const AIVariable panel = hud.getComponent(u, shop_helpers::Join(sPrefix, S("Validation")));
     const AIVariable buttons = hud.getComponent(u, shop_helpers::Join(sPrefix, S("ButtonsValidation")));
     if (!Given(panel)) {
-        OVXX::log.message(shop_helpers::Join(S("[POPUP] : Unable to show popup, Component "), sPrefix,
-                                             S("Validation"), S(" not found")));
+        OVXX::log.message(shop_helpers::Join(S("[POPUP] : Unable to show popup, Component "), sPrefix, S("Validation"),
+                                             S(" not found")));
         return;
     }
     if (Given(container)) {
@@ -2951,14 +2951,14 @@ void HUDPeltoShopAI::clickPopupButton(const AIVariable& sButtonTag) {
 }
 
 void HUDPeltoShopAI::showPurchaseInProgress() {
-    user.sendEvent(application.getUserAt(N(0.0f)), S(kNotificationModel), S("onShowNotification"),
-                   S(kNotificationKind), PopupText("lbl_app_store_purchase_in_progress"), OVXX::kNil, N(1.0f));
+    user.sendEvent(application.getUserAt(N(0.0f)), S(kNotificationModel), S("onShowNotification"), S(kNotificationKind),
+                   PopupText("lbl_app_store_purchase_in_progress"), OVXX::kNil, N(1.0f));
 }
 
 void HUDPeltoShopAI::showPurchaseResult(const AIVariable& bSuccess) {
     const char* id = bSuccess.IsTrue() ? "lbl_app_store_purchase_completed" : "lbl_app_store_purchase_error";
-    user.sendEvent(application.getUserAt(N(0.0f)), S(kNotificationModel), S("onHideNotification"),
-                   S(kNotificationKind), PopupText(id));
+    user.sendEvent(application.getUserAt(N(0.0f)), S(kNotificationModel), S("onHideNotification"), S(kNotificationKind),
+                   PopupText(id));
 }
 
 void HUDPeltoShopAI::refreshMoneyLabel() {

@@ -39,8 +39,8 @@ TEST(HUDPeltoShopPopupsTexts, OneRowPerBuyableAnswer) {
          "<lbl_peltoshop_missing_money_premium_desc>", false},
         {"already bought", 3.0f, true, 2.0f, "<lbl_peltoshop_undefined_error_title>",
          "<lbl_peltoshop_undefined_error_desc>", false},
-        {"dependent", 4.0f, true, 2.0f, "<lbl_peltoshop_undefined_error_title>",
-         "<lbl_peltoshop_undefined_error_desc>", false},
+        {"dependent", 4.0f, true, 2.0f, "<lbl_peltoshop_undefined_error_title>", "<lbl_peltoshop_undefined_error_desc>",
+         false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -223,10 +223,18 @@ TEST(HUDPeltoShopPopupsButtons, ConfirmErrorAndCancel) {
         // Missing money: to the money pack's page, the page pushed.
         {"missing money", 2.0f, true, "PopUpError", {}, {"s:ShieldListPackContainer"}},
         {"missing money, premium", 2.0f, false, "PopUpError", {}, {}},
-        {"error popup", 3.0f, true, "PopUpError",
-         {"send u0 FreemiumGameplayManagerAI.onUserCancelPurchase(s:ShieldListPack)"}, {}},
-        {"exit", 0.0f, true, "PopUpValidationLandscape.ExitShop_Btn_Idle_PopUpExit",
-         {"send u0 FreemiumGameplayManagerAI.onUserCancelPurchase(s:ShieldListPack)"}, {}},
+        {"error popup",
+         3.0f,
+         true,
+         "PopUpError",
+         {"send u0 FreemiumGameplayManagerAI.onUserCancelPurchase(s:ShieldListPack)"},
+         {}},
+        {"exit",
+         0.0f,
+         true,
+         "PopUpValidationLandscape.ExitShop_Btn_Idle_PopUpExit",
+         {"send u0 FreemiumGameplayManagerAI.onUserCancelPurchase(s:ShieldListPack)"},
+         {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -320,9 +328,9 @@ TEST(HUDPeltoShopPopupsPurchased, EndOfAPurchase) {
         const std::string before = host.LabelText("NavigationBar.Money_Lbl_money");
         host.balance = 345.0f;
         host.Purchased("Pack_Shield1", row.success);
-        EXPECT_EQ(host.Lines("Notification"),
-                  Texts{std::string("send u0 NotificationPopupAI.onHideNotification(s:shop, s:") + row.notification +
-                        ")"});
+        EXPECT_EQ(
+            host.Lines("Notification"),
+            Texts{std::string("send u0 NotificationPopupAI.onHideNotification(s:shop, s:") + row.notification + ")"});
         const Texts log = host.ShopLog();
         EXPECT_EQ(log, row.line.empty() ? Texts{} : Texts{row.line});
         if (row.built) {
