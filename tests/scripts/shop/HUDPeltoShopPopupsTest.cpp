@@ -111,6 +111,9 @@ TEST(HUDPeltoShopPopupsReplace, PlaceholdersAndMistakes) {
 TEST(HUDPeltoShopPopupsShow, ShownAndHidden) {
     PopupsHost host;
     EXPECT_TRUE(host.IgnoresPointer("ValidationPopup.Container"));
+    Texts shown = host.VisibleTags();
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "ValidationPopup.Validation"), shown.end());
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "PopUpMask.Container"), shown.end());
     host.Open("Pack_Shield1");
     EXPECT_EQ(host.Lines("call hud."),
               (Texts{kShowMask, "call hud.stopAction(u0, s:ValidationPopup.Fade_Validation)",
@@ -121,7 +124,7 @@ TEST(HUDPeltoShopPopupsShow, ShownAndHidden) {
     EXPECT_EQ(host.Opacity("ValidationPopup.ButtonsValidation"), 255.0f);
     // The templates' actions draw the mask and the panel.
     host.flow.RunFor(0.1f);
-    Texts shown = host.VisibleTags();
+    shown = host.VisibleTags();
     EXPECT_NE(std::find(shown.begin(), shown.end(), "ValidationPopup.Validation"), shown.end());
     EXPECT_NE(std::find(shown.begin(), shown.end(), "PopUpMask.Container"), shown.end());
 
@@ -246,13 +249,7 @@ TEST(HUDPeltoShopPopupsButtons, ConfirmErrorAndCancel) {
         host.Open("Pack_Shield1");
         host.flow.ClearTrace();
         host.Click(row.button);
-        Texts sent;
-        for (const std::string& line : host.flow.TraceTexts()) {
-            if (line.rfind("send ", 0) == 0) {
-                sent.push_back(line);
-            }
-        }
-        EXPECT_EQ(sent, row.sent);
+        EXPECT_EQ(host.flow.TraceTexts("send "), row.sent);
         Texts history;
         host.Run([&](HUDPeltoShopAI& shop) {
             const OVXX::AIVariable graph = shop.GetVariable(OVXX::S("tHistoricGraph"));
@@ -339,6 +336,15 @@ TEST(HUDPeltoShopPopupsPurchased, EndOfAPurchase) {
             EXPECT_EQ(host.Lines("onGetPacksDependantOn").size(), row.success ? 1u : 0u);
         }
     }
+}
+
+// Sent by the economy rules once they asked the store themselves.
+TEST(HUDPeltoShopPopupsPurchased, MoneyPurchaseInProgress) {
+    PopupsHost host;
+    host.flow.Send("HUDPeltoShopAI", "onShowMoneyPurchasingPopup");
+    host.flow.Flush();
+    EXPECT_EQ(host.Lines("Notification"), Texts{kInProgress});
+    EXPECT_EQ(host.Var("bIsPopupVisible"), "b:0");
 }
 
 }  // namespace hud_pelto_shop_popups_test
