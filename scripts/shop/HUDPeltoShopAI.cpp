@@ -3099,14 +3099,309 @@ void HUDPeltoShopAI::refreshDailyObjectsBar(const AIVariable&) {}
 
 // [SECTION] Popups
 
-int HUDPeltoShopAI::onProductPurchased(int, const AIVariable*) {
-    return 0;
+namespace {
+
+constexpr const char* kPopupPrefix = "ValidationPopup.";
+constexpr const char* kNotificationModel = "NotificationPopupAI";
+constexpr const char* kNotificationKind = "shop";
+
+AIVariable PopupPart(const AIVariable& u, const char* name) {
+    return hud.getComponent(u, shop_helpers::Join(S(kPopupPrefix), S(name)));
 }
-int HUDPeltoShopAI::onShowMoneyPurchasingPopup(int, const AIVariable*) {
+
+AIVariable PopupText(const char* id) {
+    return peltoTools::getLocalizedText(S(id));
+}
+
+void SetPopupPartVisible(const AIVariable& u, const char* name, bool visible) {
+    const AIVariable h = PopupPart(u, name);
+    if (Given(h)) {
+        hud.setComponentVisible(h, B(visible));
+    }
+}
+
+void SetPopupPartText(const AIVariable& u, const char* name, const AIVariable& text) {
+    const AIVariable h = PopupPart(u, name);
+    if (Given(h)) {
+        hud.setLabelText(h, text);
+    }
+}
+
+// A number written "%d"; "" for anything else (a missing answer).
+AIVariable WholeNumberText(const AIVariable& value) {
+    return value.type == AIVariable::kTypeNumber && std::isfinite(value.GetNumber())
+               ? OVXX::string.format(S("%d"), value)
+               : S("");
+}
+
+}  // namespace
+
+int HUDPeltoShopAI::onProductPurchased(int argumentCount, const AIVariable* arguments) {
+    const AIVariable sPackId = argumentCount > 0 ? arguments[0] : OVXX::kNil;
+    const bool success = argumentCount > 1 && arguments[1].IsTrue();
+    showPurchaseResult(B(success));
+    if (!GetVariable(S("bIsShopLoaded")).IsTrue()) {
+        return 0;
+    }
+    if (sPackId.type != AIVariable::kTypeString) {
+        OVXX::log.warning(S("[HUD-PELTOSHOP] A purchase ended without a pack id"));
+        return 0;
+    }
+    if (!success) {
+        OVXX::log.message(shop_helpers::Join(S("[HUD-PELTOSHOP] "), sPackId, S("Achat Impossible")));
+        return 0;
+    }
+    refreshMoneyLabel();
+    refreshButtonsAfterPurchase(sPackId);
+    const AIVariable root = DocumentRoot(GetVariable(S("xShopConfiguration")));
+    const AIVariable structure =
+        Given(root) ? OVXX::xml.getElementFirstChildWithName(root, S("HUDPeltoShopStructure")) : OVXX::kNil;
+    const AIVariable first = Given(structure) ? OVXX::xml.getElementChildAt(structure, N(0)) : OVXX::kNil;
+    const AIVariable screen = shop_helpers::Attribute(first, "Name");
+    if (Given(screen)) {
+        chooseDailyObjects();
+        refreshDailyObjectsBar(screen);
+    }
+    // Latin-1, as the log has always shown it.
+    OVXX::log.message(shop_helpers::Join(S("[HUD-PELTOSHOP] "), sPackId, S(" Achet\xE9 ")));
     return 0;
 }
 
-void HUDPeltoShopAI::refreshMoneyLabel() {}
+int HUDPeltoShopAI::onShowMoneyPurchasingPopup(int, const AIVariable*) {
+    showPurchaseInProgress();
+    return 0;
+}
+
+void HUDPeltoShopAI::clickOfferButton(const AIVariable& sButtonTag) {
+    const std::string tag = TextOf(sButtonTag);
+    AIVariable pack = S("");
+    if (tag.find('.') != std::string::npos) {
+        const size_t offer = tag.find("ItemOffer");
+        const AIVariable item = offer == std::string::npos ? S("") : Pooled(tag.substr(0, offer));
+        const AIVariable index = hashtable.get(GetVariable(S("htPackOfItemIndex")), item);
+        if (index.type != AIVariable::kTypeNumber) {
+            OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] No item for the offer button "), sButtonTag));
+            return;
+        }
+        pack = shop_helpers::At(GetVariable(S("tPackData")), index.GetNumber());
+    } else {
+        const size_t btn = tag.find("Btn");
+        if (btn != std::string::npos && btn + 4 <= tag.size()) {
+            pack = Pooled(tag.substr(btn + 4));
+        }
+    }
+    if (TextOf(pack).rfind("Korvas", 0) == 0 && BuyableIs(pack, PeltoShop::kBuyableResult_OK.ToNumber())) {
+        SetVariable(S("sWantedPack"), pack);
+        SetVariable(S("kPopupType"), PeltoShop::kPopUp_Type_Validation);
+        clickPopupButton(S("Validate"));
+        return;
+    }
+    openPurchasePopup(pack);
+}
+
+void HUDPeltoShopAI::openPurchasePopup(const AIVariable& sPackId) {
+    const AIVariable pack = sPackId.type == AIVariable::kTypeString ? sPackId : S("");
+    SetVariable(S("sWantedPack"), pack);
+    const AIVariable index = hashtable.get(GetVariable(S("htPacksIndex")), pack);
+    if (index.type != AIVariable::kTypeNumber) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP :GetPackData] No Pack for popup With name :"), pack));
+        return;
+    }
+    const AIVariable packs = GetVariable(S("tPackData"));
+    const AIVariable icon = shop_helpers::At(packs, index.GetNumber() + 2.0f);
+    const AIVariable nameId = shop_helpers::At(packs, index.GetNumber() + 3.0f);
+    const AIVariable u = GetLinkedUser();
+    SetPopupPartVisible(u, "Container", true);
+    const AIVariable description = PopupPart(u, "ValidationText_Lbl");
+    const AIVariable title = PopupPart(u, "Title_Lbl_Validation");
+    const AIVariable iconComponent = PopupPart(u, "ItemIcon_CtrPct");
+    const OVXX::AIResults<2> texts = getPopupTexts();
+    if (Given(iconComponent)) {
+        setButtonIcon(iconComponent, icon);
+    }
+    if (Given(description) && Given(title)) {
+        AIVariable text = texts[0];
+        const AIVariable type = GetVariable(S("kPopupType"));
+        if (IsState(type, PeltoShop::kPopUp_Type_Validation)) {
+            text = shop_helpers::Join(text, S("\n"), peltoTools::getLocalizedText(nameId));
+        } else if (IsState(type, PeltoShop::kPopUp_Type_Not_Enough_Money) && Holds(text, "$")) {
+            const AIVariable price = PeltoShop::getPackPrice(pack)[0];
+            const AIVariable balance = PeltoShop::getRemainingMoney(GetVariable(S("sVirtualMoney")));
+            const AIVariable missing = price.type == AIVariable::kTypeNumber && balance.type == AIVariable::kTypeNumber
+                                           ? N(price.GetNumber() - balance.GetNumber())
+                                           : OVXX::kNil;
+            text = replaceTextVariable(text, S("Money_Needed"), WholeNumberText(missing));
+        }
+        hud.setLabelText(description, text);
+        hud.setLabelText(title, texts[1]);
+    }
+    showPurchasePopup(S(kPopupPrefix));
+}
+
+OVXX::AIResults<2> HUDPeltoShopAI::getPopupTexts() {
+    const AIVariable result = PeltoShop::isPackBuyable(GetVariable(S("sWantedPack")))[0];
+    const AIVariable u = GetLinkedUser();
+    SetPopupPartText(u, "Validation_Lbl", PopupText("lbl_peltoshop_purchase_validation_button"));
+    SetPopupPartText(u, "Error_Lbl", PopupText("btn_peltoshop_ok"));
+    const bool ok = IsState(result, PeltoShop::kBuyableResult_OK);
+    SetPopupPartVisible(u, "BigButton_Btn_Idle_Validate", ok);
+    SetPopupPartVisible(u, "Validation_Lbl", ok);
+    SetPopupPartVisible(u, "BigButton_Btn_Idle_Error", !ok);
+    SetPopupPartVisible(u, "Error_Lbl", !ok);
+
+    SetVariable(S("kPopupType"), N(-1.0f));
+    AIVariable type = PeltoShop::kPopUp_Type_Error;
+    const char* title = "lbl_peltoshop_undefined_error_title";
+    const char* description = "lbl_peltoshop_undefined_error_desc";
+    if (ok) {
+        type = PeltoShop::kPopUp_Type_Validation;
+        title = "lbl_peltoshop_purchase_validation_title";
+        description = "lbl_peltoshop_purchase_validation_desc";
+    } else if (IsState(result, PeltoShop::kBuyableResult_Not_Enough_Money)) {
+        type = PeltoShop::kPopUp_Type_Not_Enough_Money;
+        title = "lbl_peltoshop_missing_money_title";
+        description = GetVariable(S("bIsMoneyBuyable")).IsTrue() ? "lbl_peltoshop_missing_money_desc"
+                                                                 : "lbl_peltoshop_missing_money_premium_desc";
+    }
+    SetVariable(S("kPopupType"), type);
+    OVXX::AIResults<2> texts;
+    texts[0] = PopupText(description);
+    texts[1] = PopupText(title);
+    return texts;
+}
+
+AIVariable HUDPeltoShopAI::replaceTextVariable(const AIVariable& sText, const AIVariable& sName,
+                                               const AIVariable& sValue) {
+    if (sText.type != AIVariable::kTypeString) {
+        return sText;
+    }
+    std::string text = TextOf(sText);
+    const std::string name = TextOf(sName);
+    const std::string value = TextOf(sValue);
+    const std::string placeholder = "$" + name + "$";
+    bool changed = false;
+    for (size_t p = text.find('$'); p != std::string::npos; p = text.find('$', p)) {
+        const size_t q = text.find('$', p + 1);
+        if (q == std::string::npos) {
+            OVXX::log.warning(shop_helpers::Join(S("[HUD] GD made a mistake with $variables$ in "), Pooled(text)));
+            break;
+        }
+        const std::string found = text.substr(p + 1, q - p - 1);
+        if (found != name) {
+            OVXX::log.warning(
+                shop_helpers::Join(S("[HUD] unable to replace "), Pooled(found), S(" in text "), Pooled(text)));
+            p = q + 1;
+            continue;
+        }
+        for (size_t at = text.find(placeholder); at != std::string::npos;
+             at = text.find(placeholder, at + value.size())) {
+            text.replace(at, placeholder.size(), value);
+        }
+        changed = true;
+        // Past the value: a value holding "$" is never read as a name.
+        p += value.size();
+    }
+    return changed ? Pooled(text) : sText;
+}
+
+void HUDPeltoShopAI::showPurchasePopup(const AIVariable& sPrefix) {
+    const AIVariable u = GetLinkedUser();
+    SetVariable(S("bIsPopupVisible"), B(true));
+    hud.callAction(u, S("PopUpMask.SetVisible"), B(true));
+    const AIVariable container = hud.getComponent(u, shop_helpers::Join(sPrefix, S("Container")));
+    const AIVariable panel = hud.getComponent(u, shop_helpers::Join(sPrefix, S("Validation")));
+    const AIVariable buttons = hud.getComponent(u, shop_helpers::Join(sPrefix, S("ButtonsValidation")));
+    if (!Given(panel)) {
+        OVXX::log.message(shop_helpers::Join(S("[POPUP] : Unable to show popup, Component "), sPrefix, S("Validation"),
+                                             S(" not found")));
+        return;
+    }
+    if (Given(container)) {
+        hud.setComponentIgnoredByPointer(container, B(false));
+    }
+    hud.stopAction(u, shop_helpers::Join(sPrefix, S("Fade_"), S("Validation")));
+    hud.setComponentOpacity(panel, N(255.0f));
+    if (Given(buttons)) {
+        hud.setComponentOpacity(buttons, N(255.0f));
+    }
+    const AIVariable action = shop_helpers::Join(sPrefix, S("SetVisible_"), S("Validation"));
+    hud.stopAction(u, action);
+    hud.callAction(u, action, B(true));
+}
+
+void HUDPeltoShopAI::hidePurchasePopup() {
+    const AIVariable u = GetLinkedUser();
+    SetVariable(S("bIsPopupVisible"), B(false));
+    hud.callAction(u, S("PopUpMask.SetVisible"), B(false));
+    if (!Given(PopupPart(u, "Validation"))) {
+        return;
+    }
+    const AIVariable container = PopupPart(u, "Container");
+    if (Given(container)) {
+        hud.setComponentIgnoredByPointer(container, B(true));
+    }
+    const AIVariable action = shop_helpers::Join(S(kPopupPrefix), S("SetVisible_"), S("Validation"));
+    hud.stopAction(u, action);
+    hud.callAction(u, action, B(false));
+}
+
+void HUDPeltoShopAI::clickPopupButton(const AIVariable& sButtonTag) {
+    const AIVariable pack = GetVariable(S("sWantedPack"));
+    if (TextOf(pack).empty()) {
+        // No popup open and no purchase asked for: a stray tag.
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] Popup button without a popup : "), sButtonTag));
+        return;
+    }
+    const AIVariable u = GetLinkedUser();
+    if (Holds(sButtonTag, "Validate")) {
+        user.sendEvent(u, S(kEconomyModel), S("onBuyPack"), pack);
+        const AIVariable packIndex = hashtable.get(GetVariable(S("htPacksIndex")), pack);
+        const AIVariable item = packIndex.type == AIVariable::kTypeNumber
+                                    ? shop_helpers::At(GetVariable(S("tPackData")), packIndex.GetNumber() + 4.0f)
+                                    : OVXX::kNil;
+        const AIVariable itemIndex = hashtable.get(GetVariable(S("htItemsId")), item);
+        if (itemIndex.type == AIVariable::kTypeNumber &&
+            shop_helpers::At(GetVariable(S("tItemData")), itemIndex.GetNumber() + 5.0f) == "Money") {
+            showPurchaseInProgress();
+        }
+        SetVariable(S("nPurchasesOnPage"), N(GetVariable(S("nPurchasesOnPage")).ToNumber() + 1.0f));
+    } else if (Holds(sButtonTag, "Error") &&
+               IsState(GetVariable(S("kPopupType")), PeltoShop::kPopUp_Type_Not_Enough_Money)) {
+        if (GetVariable(S("bIsMoneyBuyable")).IsTrue()) {
+            const AIVariable price = PeltoShop::getPackPrice(pack)[0];
+            const AIVariable moneyPack = PeltoShop::getSufficientMoneyPack(price, GetVariable(S("sVirtualMoney")));
+            const AIVariable current = GetVariable(S("sCurrentHUD"));
+            setMenuVisible(current, B(false));
+            OVXX::table.add(GetVariable(S("tHistoricGraph")), current);
+            showPage(moneyPack);
+        }
+    } else {
+        user.sendEvent(u, S("FreemiumGameplayManagerAI"), S("onUserCancelPurchase"),
+                       OVXX::string.replace(GetVariable(S("sCurrentHUD")), S("Container"), S("")));
+    }
+    SetVariable(S("sWantedPack"), S(""));
+    hidePurchasePopup();
+}
+
+void HUDPeltoShopAI::showPurchaseInProgress() {
+    user.sendEvent(application.getUserAt(N(0.0f)), S(kNotificationModel), S("onShowNotification"), S(kNotificationKind),
+                   PopupText("lbl_app_store_purchase_in_progress"), OVXX::kNil, N(1.0f));
+}
+
+void HUDPeltoShopAI::showPurchaseResult(const AIVariable& bSuccess) {
+    const char* id = bSuccess.IsTrue() ? "lbl_app_store_purchase_completed" : "lbl_app_store_purchase_error";
+    user.sendEvent(application.getUserAt(N(0.0f)), S(kNotificationModel), S("onHideNotification"), S(kNotificationKind),
+                   PopupText(id));
+}
+
+void HUDPeltoShopAI::refreshMoneyLabel() {
+    const AIVariable label = hud.getComponent(GetLinkedUser(), S("NavigationBar.Money_Lbl_money"));
+    if (!Given(label)) {
+        return;
+    }
+    hud.setLabelText(label, WholeNumberText(PeltoShop::getRemainingMoney(GetVariable(S("sVirtualMoney")))));
+    resetLabelTextHeight(label);
+}
 
 // [SECTION] Price display
 
@@ -3168,8 +3463,5 @@ bool HUDPeltoShopAI::updatePackPriceDisplay(const AIVariable& sPackId, const AIV
     return true;
 }
 
-// Filled by the home screen and popups
+// Filled by the home screen
 void HUDPeltoShopAI::clickDailyObject(const AIVariable&) {}
-void HUDPeltoShopAI::clickOfferButton(const AIVariable&) {}
-void HUDPeltoShopAI::openPurchasePopup(const AIVariable&) {}
-void HUDPeltoShopAI::clickPopupButton(const AIVariable&) {}

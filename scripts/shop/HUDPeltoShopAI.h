@@ -177,17 +177,36 @@ public:
     // The title label of an item list, offer or pack list page: the caption
     // of the button sKey (nil: the first button leading to sPrefix).
     void updateCategoryTitle(const OVXX::AIVariable& sKey, const OVXX::AIVariable& sPrefix);
-    // Home screen and popups: the taps the button dispatch hands on.
+    // Home screen: the tap the button dispatch hands on.
     void clickDailyObject(const OVXX::AIVariable& sButtonName);
-    void clickOfferButton(const OVXX::AIVariable& sButtonTag);
-    void openPurchasePopup(const OVXX::AIVariable& sPackId);
-    void clickPopupButton(const OVXX::AIVariable& sButtonTag);
 
     // ---- popups ----
     // (sPackId, bSuccess): a purchase ended; the shop listens to the
     // economy model's purchases.
     int onProductPurchased(int argumentCount, const OVXX::AIVariable* arguments);
     int onShowMoneyPurchasingPopup(int argumentCount, const OVXX::AIVariable* arguments);
+    // A tap on a pack of an offer or pack-list page: a buyable "Korvas"
+    // pack is bought at once, any other gets its popup.
+    void clickOfferButton(const OVXX::AIVariable& sButtonTag);
+    // Fills and shows the popup for the pack; a warning and no popup for a
+    // pack the shop's data does not know.
+    void openPurchasePopup(const OVXX::AIVariable& sPackId);
+    // By PeltoShop.isPackBuyable(sWantedPack): kPopupType, the buttons
+    // shown, and (description, title) localised.
+    OVXX::AIResults<2> getPopupTexts();
+    // "$" .. sName .. "$" replaced by sValue; a warning, and the text kept,
+    // for another name or an unclosed "$".
+    OVXX::AIVariable replaceTextVariable(const OVXX::AIVariable& sText, const OVXX::AIVariable& sName,
+                                         const OVXX::AIVariable& sValue);
+    // sPrefix is "ValidationPopup.".
+    void showPurchasePopup(const OVXX::AIVariable& sPrefix);
+    void hidePurchasePopup();
+    // "Validate" buys sWantedPack, "Error" on a missing-money popup leads
+    // to a money pack, anything else cancels; the popup always closes.
+    void clickPopupButton(const OVXX::AIVariable& sButtonTag);
+    // The "shop" notifications of a store purchase.
+    void showPurchaseInProgress();
+    void showPurchaseResult(const OVXX::AIVariable& bSuccess);
 
     // ---- price display ----
     // Shows the pack's price on a button's components: hPriceLabel and
