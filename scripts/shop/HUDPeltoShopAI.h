@@ -131,9 +131,30 @@ public:
     // Localises the label texts under the container, nested containers
     // included.
     void loadText(const OVXX::AIVariable& hContainer);
-    // Home screen: the daily objects (no bar is built yet: false).
+    // ---- home screen: daily objects ----
+    // tDailyObjects: the sold or promoted packs first, then packs drawn at
+    // random, two cheap and two (portrait) or one (landscape) expensive
+    // (price >= nBasePrice), among the packs of sVirtualMoney; 4 places in
+    // portrait, 3 in landscape. Always true.
     bool chooseDailyObjects();
+    // The daily objects in the bar of the screen (its components'
+    // prefix: sScreenName .. "DailyObjectsBar."); a nil place is skipped.
     void refreshDailyObjectsBar(const OVXX::AIVariable& sScreenName);
+    // Moves the portrait selection to place nIndex of the home screen's
+    // bar; nCurrentDailyObjectIndex follows even without components.
+    void showDailyObject(const OVXX::AIVariable& nIndex);
+    // Takes entry floor(math.random(0, n - 1)) out of the table and answers
+    // it (with two or more entries the last is never drawn); nil when
+    // empty.
+    OVXX::AIVariable pickRandomEntry(const OVXX::AIVariable& hTable);
+    // A tap on a daily object button (its place the tag's last two
+    // digits): in portrait another place moves the selection and holds it
+    // nDelayOnClick longer; the selected place, or any landscape tap,
+    // opens the pack's page. A bad place is warned of and ignored.
+    void clickDailyObject(const OVXX::AIVariable& sButtonName);
+    // Navigation's, used by a tap.
+    bool showPage(const OVXX::AIVariable& sPage);
+    void setMenuVisible(const OVXX::AIVariable& sTag, const OVXX::AIVariable& bVisible);
     // Popups: the balance in the navigation bar.
     void refreshMoneyLabel();
     // Navigation: hides each loaded instance's ".Container".
