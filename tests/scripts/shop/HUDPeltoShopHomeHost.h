@@ -22,11 +22,15 @@ using Prices = std::vector<std::pair<std::string, std::string>>;
 inline const Prices kBuildPrices = {
     {"Pack_Shield1", "50"}, {"Pack_Shield3", "120"}, {"Pack_FireRegen1", "200"}, {"Pack_Ghost", "300"}};
 
+// The build fixture's icons and the bar's money, badge and strike-through.
+inline const std::vector<std::string> kHomeIcons = {"Icon_Shield", "Icon_Shield1", "Icon_Shield3", "Icon_FireRegen",
+                                                    "Icon_Korvas", "Korvas",       "Promo",        "Strikethrough"};
+
 class ShopHomeHost : public shop_build_test::ShopBuildHost {
 public:
     explicit ShopHomeHost(const Prices& prices = kBuildPrices,
                           const std::string& configuration = shop_fixtures::BuildConfiguration())
-        : ShopBuildHost(configuration) {
+        : ShopBuildHost(configuration, {}, shop_fixtures::ShopIconsWith(kHomeIcons)) {
         std::vector<std::string> items;
         std::vector<std::string> packs;
         int id = 1;
@@ -40,6 +44,15 @@ public:
         catalogue.hudConfig = configuration;
         shop_fixtures::InstallCatalogue(flow, catalogue);
         shop_fixtures::InstallMarketDocuments(flow);
+        // Text ids "lbl_..." read "<id>"; any other text (the screens
+        // localise every label once built, the bar's prices and names
+        // too) stays as it is.
+        flow.OverridePackage("peltoTools", "getLocalizedText", [this](i32 count, const Value* a, Value* r) {
+            const char* id = count > 0 ? a[0].ToString() : nullptr;
+            const bool known = id != nullptr && std::string(id).rfind("lbl_", 0) == 0;
+            r[0] = known ? flow.Host().S("<" + std::string(id) + ">") : (count > 0 ? a[0] : OVXX::kNil);
+            return 1;
+        });
         EXPECT_NE(flow.Attach("InAppManagerAI"), nullptr);
         flow.Tick();
         flow.Host().GetLog().Clear();
