@@ -3081,21 +3081,257 @@ void HUDPeltoShopAI::updateCategoryTitle(const AIVariable& sKey, const AIVariabl
 
 // [SECTION] Home screen
 
+namespace {
+
+// The rotation's places, in both layouts.
+constexpr float kDailyPlaces = 4.0f;
+
+AIVariable DailyPlace(float place) {
+    return OVXX::string.format(S("%.2d"), N(place));
+}
+
+AIVariable DailyBar(const AIVariable& sScreenName) {
+    return shop_helpers::Join(sScreenName, S("DailyObjectsBar."));
+}
+
+AIVariable DailyIconButton(const AIVariable& u, const AIVariable& bar, float place) {
+    return hud.getComponent(u,
+                            shop_helpers::Join(bar, S("IconBackground_BtnPct_Idle_DailyObject_"), DailyPlace(place)));
+}
+
+// The pack's item's name text id through the pack and item records; nil
+// for an unknown pack.
+AIVariable DailyPackNameId(HUDPeltoShopAI& shop, const AIVariable& sPackId) {
+    const AIVariable packAt = hashtable.get(shop.GetVariable(S("htPacksIndex")), sPackId);
+    if (packAt.type != AIVariable::kTypeNumber) {
+        return OVXX::kNil;
+    }
+    const AIVariable item = shop_helpers::At(shop.GetVariable(S("tPackData")), packAt.GetNumber() + 4.0f);
+    const AIVariable itemAt = hashtable.get(shop.GetVariable(S("htItemsId")), item);
+    return itemAt.type == AIVariable::kTypeNumber
+               ? shop_helpers::At(shop.GetVariable(S("tItemData")), itemAt.GetNumber() + 1.0f)
+               : OVXX::kNil;
+}
+
+AIVariable LocalizedOrEmpty(const AIVariable& sTextId) {
+    return Given(sTextId) ? shop_helpers::Join(peltoTools::getLocalizedText(sTextId)) : S("");
+}
+
+// The portrait bar's selected pack: its price and its item's name.
+void ShowSelectedDailyPack(HUDPeltoShopAI& shop, const AIVariable& hName, const AIVariable& hPrice,
+                           const AIVariable& sPackId) {
+    if (sPackId.type != AIVariable::kTypeString) {
+        return;
+    }
+    hud.setLabelText(hPrice, shop_helpers::Join(PeltoShop::getPackPrice(sPackId)[0]));
+    hud.setLabelText(hName, LocalizedOrEmpty(DailyPackNameId(shop, sPackId)));
+}
+
+}  // namespace
+
 int HUDPeltoShopAI::HomeScreen_onEnter() {
-    return 0;
-}
-int HUDPeltoShopAI::HomeScreen_onLoop() {
-    return 0;
-}
-int HUDPeltoShopAI::HomeScreen_onLeave() {
+    SetVariable(S("nCurrentShowTime"), N(0.0f));
+    SetVariable(S("bIsHomeScreenState"), B(true));
     return 0;
 }
 
-// No daily promotion bar is built yet.
-bool HUDPeltoShopAI::chooseDailyObjects() {
-    return false;
+int HUDPeltoShopAI::HomeScreen_onLoop() {
+    const float shown = GetVariable(S("nCurrentShowTime")).ToNumber() + OVXX::application.getLastFrameTime().ToNumber();
+    if (shown > GetVariable(S("nShowTime")).ToNumber()) {
+        const float next = std::fmod(GetVariable(S("nCurrentDailyObjectIndex")).ToNumber() + 1.0f, kDailyPlaces);
+        showDailyObject(N(next));
+        SetVariable(S("nCurrentShowTime"), N(0.0f));
+    } else {
+        SetVariable(S("nCurrentShowTime"), N(shown));
+    }
+    return 0;
 }
-void HUDPeltoShopAI::refreshDailyObjectsBar(const AIVariable&) {}
+
+int HUDPeltoShopAI::HomeScreen_onLeave() {
+    SetVariable(S("bIsHomeScreenState"), B(false));
+    return 0;
+}
+
+bool HUDPeltoShopAI::chooseDailyObjects() {
+    const AIVariable cheap = GetVariable(S("tCheapPack"));
+    const AIVariable expensive = GetVariable(S("tExpensivePack"));
+    OVXX::table.empty(cheap);
+    OVXX::table.empty(expensive);
+    const AIVariable u = GetLinkedUser();
+    user.sendEventImmediate(u, S(kEconomyModel), S("onComputePackBuyableWithMoney"), GetVariable(S("sVirtualMoney")),
+                            B(true), B(false));
+    const AIVariable buyable = user.getAIVariable(u, S(kEconomyModel), S("htPackBuyableWithMoneyResult"));
+    SetVariable(S("nCurrentDailyObjectIndex"), N(0.0f));
+    const float basePrice = GetVariable(S("nBasePrice")).ToNumber();
+    const float count = hashtable.getSize(buyable).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const bool dear = hashtable.getAt(buyable, N(i)).ToNumber() >= basePrice;
+        OVXX::table.add(dear ? expensive : cheap, hashtable.getKeyAt(buyable, N(i)));
+    }
+
+    const float dearPlaces = GetVariable(S("bIsPortrait")).IsTrue() ? 2.0f : 1.0f;
+    if (shop_helpers::Size(cheap) < 2.0f || shop_helpers::Size(expensive) < dearPlaces) {
+        OVXX::log.warning(
+            S("[HUD-PELTOSHOP] An error occured with daily objects : there is not enough cheap or "
+              "expensive packs."));
+        const bool toCheap = shop_helpers::Size(cheap) < 2.0f;
+        const AIVariable from = toCheap ? expensive : cheap;
+        const AIVariable to = toCheap ? cheap : expensive;
+        for (int k = 0; k < 2; ++k) {
+            OVXX::table.add(to, shop_helpers::At(from, 0.0f));
+            OVXX::table.removeAt(from, N(0.0f));
+        }
+    }
+
+    const AIVariable daily = GetVariable(S("tDailyObjects"));
+    OVXX::table.empty(daily);
+    const AIVariable offered = user.getAIVariable(u, S(kEconomyModel), S("htPackSoldedOrPromoted"));
+    const float places = 2.0f + dearPlaces;
+    const float offeredCount = hashtable.getSize(offered).ToNumber();
+    float promoted = 0.0f;
+    while (promoted < places && promoted < offeredCount) {
+        OVXX::table.add(daily, hashtable.getKeyAt(offered, N(promoted)));
+        promoted += 1.0f;
+    }
+    OVXX::table.add(daily, pickRandomEntry(cheap));
+    OVXX::table.add(daily, pickRandomEntry(cheap));
+    for (float k = 0.0f; k < dearPlaces; k += 1.0f) {
+        OVXX::table.add(daily, pickRandomEntry(expensive));
+    }
+    for (float k = 0.0f; k < promoted; k += 1.0f) {
+        OVXX::table.removeLast(daily);
+    }
+    return true;
+}
+
+AIVariable HUDPeltoShopAI::pickRandomEntry(const AIVariable& hTable) {
+    const float size = shop_helpers::Size(hTable);
+    if (size <= 0.0f) {
+        return OVXX::kNil;
+    }
+    // [0, n - 1): with two entries or more the last one is never drawn.
+    const float at = std::floor(OVXX::math.random(N(0.0f), N(size - 1.0f)).ToNumber());
+    const AIVariable entry = shop_helpers::At(hTable, at);
+    OVXX::table.removeAt(hTable, N(at));
+    return entry;
+}
+
+void HUDPeltoShopAI::refreshDailyObjectsBar(const AIVariable& sScreenName) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable bar = DailyBar(sScreenName);
+    const AIVariable daily = GetVariable(S("tDailyObjects"));
+    const AIVariable packs = GetVariable(S("tPackData"));
+    const AIVariable packsIndex = GetVariable(S("htPacksIndex"));
+    const auto component = [&](const char* head, float place, const char* tail) {
+        return hud.getComponent(u, shop_helpers::Join(bar, S(head), DailyPlace(place), S(tail)));
+    };
+    const auto packIcon = [&](const AIVariable& sPackId) {
+        const AIVariable at = hashtable.get(packsIndex, sPackId);
+        return at.type == AIVariable::kTypeNumber ? shop_helpers::At(packs, at.GetNumber() + 2.0f) : OVXX::kNil;
+    };
+
+    if (GetVariable(S("bIsPortrait")).IsTrue()) {
+        const AIVariable name = hud.getComponent(u, shop_helpers::Join(bar, S("DailyObjectSelectedObject_Lbl")));
+        const AIVariable price = hud.getComponent(u, shop_helpers::Join(bar, S("DailyObjectPrice_Lbl")));
+        if (!Given(name) || !Given(price)) {
+            return;
+        }
+        ShowSelectedDailyPack(*this, name, price,
+                              shop_helpers::At(daily, GetVariable(S("nCurrentDailyObjectIndex")).ToNumber()));
+        for (float place = 0.0f; place < kDailyPlaces; place += 1.0f) {
+            const AIVariable pack = shop_helpers::At(daily, place);
+            if (pack.type == AIVariable::kTypeString) {
+                setButtonIcon(component("DailyObject", place, "_CtrPct"), packIcon(pack));
+            }
+        }
+        return;
+    }
+
+    const AIVariable changed = user.getAIVariable(u, S(kEconomyModel), S("htPackSoldedOrPromoted"));
+    for (float place = 0.0f; place < 3.0f; place += 1.0f) {
+        const AIVariable pack = shop_helpers::At(daily, place);
+        if (pack.type != AIVariable::kTypeString) {
+            continue;
+        }
+        const AIVariable name = component("DailyObject", place, "_Lbl");
+        const AIVariable price = component("DailyObjectPrice", place, "_Lbl");
+        const AIVariable icon = component("DailyObject", place, "Icon_CtrPct");
+        const AIVariable money = component("DailyObjectsBarIconMoney", place, "_CtrPct");
+        const AIVariable promoPrice = component("DailyObjectPricePromo", place, "_Lbl");
+        const AIVariable promoMoney = component("DailyObjectsBarIconMoneyPromo", place, "_CtrPct");
+        const AIVariable badge = component("DailyObject", place, "IconPromo_CtrPct");
+        const AIVariable strike = component("DailyObjectIconStrikethrough", place, "_CtrPct");
+
+        GetItemData(PeltoShop::getItemNameOfPack(pack));
+        const AIVariable nameId = shop_helpers::At(GetVariable(S("tWantedItemData")), 5.0f);
+        hud.setLabelTextAlignment(price, N(2.0f), N(0.0f));
+        hud.setLabelTextAlignment(promoPrice, N(2.0f), N(0.0f));
+        setButtonIcon(icon, packIcon(pack));
+        setButtonIcon(money, GetVariable(S("sVirtualMoney")));
+        setButtonIcon(promoMoney, GetVariable(S("sVirtualMoney")));
+        setButtonIcon(strike, GetVariable(S("sStrikethroughIcon")));
+        setButtonIcon(badge, GetVariable(S("sPromoIcon")));
+        for (const AIVariable& h : {promoPrice, promoMoney, strike, badge}) {
+            Hide(h);
+        }
+        updatePackPriceDisplay(pack, price, money, promoPrice, promoMoney, strike, B(true));
+        hud.setLabelText(name, LocalizedOrEmpty(nameId));
+        SetTextColor(name, kCaptionColor);
+        registerComponentResize(hud.getComponentTag(name), S("DailyObjectName"));
+        registerComponentResize(hud.getComponentTag(price), S("Price"));
+        registerComponentResize(hud.getComponentTag(promoPrice), S("Price"));
+        if (Given(changed) && hashtable.contains(changed, pack).IsTrue()) {
+            hud.setComponentVisible(badge, B(true));
+        }
+    }
+}
+
+void HUDPeltoShopAI::showDailyObject(const AIVariable& nIndex) {
+    const AIVariable u = GetLinkedUser();
+    const AIVariable bar = DailyBar(GetVariable(S("sHomeScreenName")));
+    const float index = nIndex.ToNumber();
+    const AIVariable oldIcon = DailyIconButton(u, bar, GetVariable(S("nCurrentDailyObjectIndex")).ToNumber());
+    const AIVariable newIcon = DailyIconButton(u, bar, index);
+    const AIVariable frame = hud.getComponent(u, shop_helpers::Join(bar, S("DailyObjectSelectedObject_Ctr")));
+    const AIVariable name = hud.getComponent(u, shop_helpers::Join(bar, S("DailyObjectSelectedObject_Lbl")));
+    const AIVariable price = hud.getComponent(u, shop_helpers::Join(bar, S("DailyObjectPrice_Lbl")));
+    if (Given(oldIcon) && Given(newIcon) && Given(frame) && Given(name) && Given(price)) {
+        const float oldX = At0(hud.getComponentPosition(oldIcon));
+        const float newX = At0(hud.getComponentPosition(newIcon));
+        const OVXX::AIResults<2> at = hud.getComponentPosition(frame);
+        SetPositionChecked(frame, newX - oldX + At0(at), At1(at));
+        ShowSelectedDailyPack(*this, name, price, shop_helpers::At(GetVariable(S("tDailyObjects")), index));
+    }
+    SetVariable(S("nCurrentDailyObjectIndex"), nIndex);
+}
+
+void HUDPeltoShopAI::clickDailyObject(const AIVariable& sButtonName) {
+    const std::string tag = TextOf(sButtonName);
+    const size_t length = tag.size();
+    const auto digit = [&](size_t at) { return tag[at] >= '0' && tag[at] <= '9'; };
+    if (sButtonName.type != AIVariable::kTypeString || length < 2 || !digit(length - 2) || !digit(length - 1)) {
+        OVXX::log.warning(
+            shop_helpers::Join(S("[HUD-PELTOSHOP] A daily object button without a place : "), sButtonName));
+        return;
+    }
+    const float place = static_cast<float>((tag[length - 2] - '0') * 10 + (tag[length - 1] - '0'));
+    if (place >= kDailyPlaces) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] No daily object place for : "), sButtonName));
+        return;
+    }
+    if (GetVariable(S("bIsPortrait")).IsTrue() && place != GetVariable(S("nCurrentDailyObjectIndex")).ToNumber()) {
+        SetVariable(S("nCurrentShowTime"), N(-GetVariable(S("nDelayOnClick")).ToNumber()));
+        showDailyObject(N(place));
+        return;
+    }
+    const AIVariable pack = shop_helpers::At(GetVariable(S("tDailyObjects")), place);
+    if (pack.type != AIVariable::kTypeString) {
+        OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] No daily object at place "), N(place)));
+        return;
+    }
+    setMenuVisible(GetVariable(S("sCurrentHUD")), B(false));
+    showPage(pack);
+}
 
 // [SECTION] Popups
 
@@ -3463,5 +3699,3 @@ bool HUDPeltoShopAI::updatePackPriceDisplay(const AIVariable& sPackId, const AIV
     return true;
 }
 
-// Filled by the home screen
-void HUDPeltoShopAI::clickDailyObject(const AIVariable&) {}

@@ -6,9 +6,7 @@
 // drives the navigation, the home screen's daily objects and the purchase
 // popups, and answers other models' item, pack and icon queries.
 //
-// The declaration is whole (states idle and HomeScreen, 21 handlers, 73
-// variables). Built here: the price display of a pack's buttons; the other
-// handlers and the HomeScreen state have empty bodies for now.
+// States idle and HomeScreen, 21 handlers, 73 variables.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside FlowModelHost::RunAs.
@@ -131,12 +129,31 @@ public:
     // Localises the label texts under the container, nested containers
     // included.
     void loadText(const OVXX::AIVariable& hContainer);
-    // Home screen: the daily objects (no bar is built yet: false).
+    // ---- home screen: daily objects ----
+    // tDailyObjects: the sold or promoted packs first, then packs drawn at
+    // random, two cheap and two (portrait) or one (landscape) expensive
+    // (price >= nBasePrice), among the packs of sVirtualMoney; 4 places in
+    // portrait, 3 in landscape. Always true.
     bool chooseDailyObjects();
+    // The daily objects in the bar of the screen (its components'
+    // prefix: sScreenName .. "DailyObjectsBar."); a nil place is skipped.
     void refreshDailyObjectsBar(const OVXX::AIVariable& sScreenName);
+    // Moves the portrait selection to place nIndex of the home screen's
+    // bar; nCurrentDailyObjectIndex follows even without components.
+    void showDailyObject(const OVXX::AIVariable& nIndex);
+    // Takes entry floor(math.random(0, n - 1)) out of the table and answers
+    // it (with two or more entries the last is never drawn); nil when
+    // empty.
+    OVXX::AIVariable pickRandomEntry(const OVXX::AIVariable& hTable);
+    // A tap on a daily object button (its place the tag's last two
+    // digits): in portrait another place moves the selection and holds it
+    // nDelayOnClick longer; the selected place, or any landscape tap,
+    // opens the pack's page. A bad place is warned of and ignored.
+    void clickDailyObject(const OVXX::AIVariable& sButtonName);
     // Popups: the balance in the navigation bar.
     void refreshMoneyLabel();
-    // Navigation: hides each loaded instance's ".Container".
+    // Navigation: every loaded page hidden; with bMayUnload and a load
+    // state that is nil or "Never", the shop destroyed.
     void hideAllMenus(const OVXX::AIVariable& bMayUnload);
 
     // ---- navigation ----
@@ -177,8 +194,6 @@ public:
     // The title label of an item list, offer or pack list page: the caption
     // of the button sKey (nil: the first button leading to sPrefix).
     void updateCategoryTitle(const OVXX::AIVariable& sKey, const OVXX::AIVariable& sPrefix);
-    // Home screen: the tap the button dispatch hands on.
-    void clickDailyObject(const OVXX::AIVariable& sButtonName);
 
     // ---- popups ----
     // (sPackId, bSuccess): a purchase ended; the shop listens to the

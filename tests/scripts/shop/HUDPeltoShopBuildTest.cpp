@@ -143,15 +143,16 @@ TEST(HUDPeltoShopBuildScreens, MenusButtonsAndGraph) {
             EXPECT_EQ(loaded.at(menu), "s:Dummy") << menu;
         }
         EXPECT_EQ(loaded.count("GhostItemOffer"), 0u);
-        // Pages in their placeholders (no daily bar: the home's central
-        // one), all hidden.
-        EXPECT_EQ(host.ParentOf("HomeCategoryListContainer"), "PeltoShop.CentralCategoryScreen_CtrPct");
+        // Pages in their placeholders (the home beside its daily bar), all
+        // hidden.
+        EXPECT_EQ(host.ParentOf("HomeCategoryListContainer"), "PeltoShop.CategoryScreen_CtrPct");
+        EXPECT_EQ(loaded.at("HomeDailyObjectsBar"), "s:Dummy");
         EXPECT_EQ(host.ParentOf("PassivesCategoryListContainer"), "PeltoShop.CentralCategoryScreen_CtrPct");
         EXPECT_EQ(host.ParentOf("PowersItemListContainer"), "PeltoShop.AllListScreen_CtrPct");
         EXPECT_EQ(host.ParentOf("FireRegenItemOfferContainer"), "PeltoShop.AllListScreen_CtrPct");
         EXPECT_EQ(host.ParentOf("ShieldListPackContainer"), "PeltoShop.AllListScreen_CtrPct");
         const Map visibility = host.Table("htHUDVisibility");
-        EXPECT_EQ(visibility.size(), 7u);
+        EXPECT_EQ(visibility.size(), 8u);
         for (const auto& [page, shown] : visibility) {
             EXPECT_EQ(shown, "b:0") << page;
         }

@@ -285,7 +285,8 @@ TEST(HUDPeltoShopPopupsButtons, ConfirmationsCountedAndOnlyOnBuyPack) {
     host.Purchased("Korvas1000", false);
     for (const std::string& line : host.Lines("InAppManagerAI")) {
         const bool buy = line.rfind("send u0 InAppManagerAI.onBuyPack(", 0) == 0;
-        const bool query = line.rfind("now u0 InAppManagerAI.onGet", 0) == 0;
+        const bool query = line.rfind("now u0 InAppManagerAI.onGet", 0) == 0 ||
+                           line.rfind("now u0 InAppManagerAI.onCompute", 0) == 0;
         EXPECT_TRUE(buy || query) << line;
     }
     EXPECT_EQ(host.Lines("onBuyPack").size(), 3u);
@@ -328,7 +329,12 @@ TEST(HUDPeltoShopPopupsPurchased, EndOfAPurchase) {
         EXPECT_EQ(
             host.Lines("Notification"),
             Texts{std::string("send u0 NotificationPopupAI.onHideNotification(s:shop, s:") + row.notification + ")"});
-        const Texts log = host.ShopLog();
+        Texts log;
+        for (const std::string& line : host.ShopLog()) {
+            if (line.find("Achat") != std::string::npos || line.find("Achet") != std::string::npos) {
+                log.push_back(line);
+            }
+        }
         EXPECT_EQ(log, row.line.empty() ? Texts{} : Texts{row.line});
         if (row.built) {
             EXPECT_EQ(host.LabelText("NavigationBar.Money_Lbl_money"), row.success ? "345" : before);
