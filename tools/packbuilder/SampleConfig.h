@@ -204,6 +204,8 @@ inline constexpr const char* kUserAIModels[] = {
     "UsableItemsManagerAI",
     // the shop screens
     "HUDPeltoShopAI",
+    // the main menu's carousel drag
+    "ScrollItems",
 };
 
 // The user AI models' files (pack path, bytes): each model's compiled

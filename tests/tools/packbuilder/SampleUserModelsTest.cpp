@@ -122,6 +122,8 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
                                                 "Resources/AIModels/UsableItemsManagerAI.aim",
                                                 // the shop screens
                                                 "Resources/AIModels/HUDPeltoShopAI.aim",
+                                                // the main menu's carousel drag
+                                                "Resources/AIModels/ScrollItems.aim",
                                                 "Resources/HUD/HUDRatingScreen.hud",
                                                 "Resources/HUD/HUDEventDebug.hud"}));
     for (const char* name : sample_pack::kUserAIModels) {
@@ -204,6 +206,14 @@ TEST_F(SampleUserModels, EachModelLoadsBoundToItsCompiledClassWithItsDefaults) {
     const i32 back = shop->FindVariable(String("bEnableBackButton"));
     ASSERT_GE(back, 0);
     EXPECT_TRUE(shop->GetVariableAt(static_cast<u32>(back))->defaultValue.GetBoolean());
+    loaded->Release();
+
+    // The carousel drag's step distance.
+    loaded = mResources.GetResource(AIModel::kType, String("ScrollItems"));
+    AIModel* scroll = static_cast<AIModel*>(loaded);
+    const i32 delta = scroll->FindVariable(String("nDelta"));
+    ASSERT_GE(delta, 0);
+    EXPECT_EQ(scroll->GetVariableAt(static_cast<u32>(delta))->defaultValue.GetNumber(), 0.15f);
     loaded->Release();
 }
 
