@@ -170,6 +170,8 @@ struct Color {
 constexpr Color kPriceColor{111.0f, 75.0f, 19.0f, 255.0f};
 constexpr Color kOldPriceColor{111.0f, 75.0f, 19.0f, 255.0f};
 constexpr Color kNewPriceColor{92.0f, 37.0f, 27.0f, 255.0f};
+// Captions: list headers, category buttons, the daily objects' names.
+constexpr Color kCaptionColor{117.0f, 72.0f, 15.0f, 255.0f};
 
 void SetTextColor(const AIVariable& hLabel, const Color& c) {
     hud.setComponentForegroundColor(hLabel, N(c.r), N(c.g), N(c.b), N(c.a));
@@ -1250,8 +1252,6 @@ constexpr std::pair<const char*, float> kFontSizes[] = {{"ListName", 7.0f},
                                                         {"DailyObjectTitle", 5.0f},
                                                         {"SoloItemDescription", 5.0f}};
 
-constexpr Color kHeaderColor{117.0f, 72.0f, 15.0f, 255.0f};
-
 bool IsState(const AIVariable& result, const AIVariable& state) {
     return result.type == AIVariable::kTypeNumber && result.GetNumber() == state.ToNumber();
 }
@@ -1530,7 +1530,7 @@ void StyleListScreen(HUDPeltoShopAI& shop, const AIVariable& sPrefix, const char
     const AIVariable header = shop_helpers::Join(sPrefix, S("."), S(list), S("CategoryName_Lbl"));
     shop.registerComponentResize(header, S("ListHeaderName"));
     const AIVariable label = hud.getComponent(u, header);
-    SetTextColor(label, kHeaderColor);
+    SetTextColor(label, kCaptionColor);
     hud.setLabelTextAlignment(label, N(0), N(0));
 }
 
@@ -1780,7 +1780,6 @@ constexpr float kElementButtonY = 100.0f;
 constexpr float kLandscapeLabelShift = 3.0f;
 constexpr float kOverlayOrigin = 8.0f;
 constexpr float kMouseOnButtonEvent = 5.0f;
-constexpr Color kCaptionColor{117.0f, 72.0f, 15.0f, 255.0f};
 constexpr const char* kOwnedOverlay = "Owned_Overlay";
 
 AIVariable Tag(const AIVariable& prefix, const char* suffix) {
