@@ -33,9 +33,10 @@ ci-tsan:
 # its frames and its log are. The sample touches walk the main menu to the
 # first mission, then play its gestures.
 RUN_DIR ?= build/run
-# 57 s: the menus (11 s), then the mission, whose 40 s countdown runs out
-# before the workers finish the tower (the victory), and its results.
-RUN_FRAMES ?= 3780
+# 87 s: the menus (11 s), then the mission, whose 40 s countdown runs out
+# before the workers finish the tower (the victory), its results (63 s),
+# and the way back to the main menu through the shop.
+RUN_FRAMES ?= 5220
 
 run: deps
 	cmake --preset dev

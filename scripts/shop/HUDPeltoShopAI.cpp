@@ -2609,8 +2609,12 @@ bool HUDPeltoShopAI::fillScrollList(const AIVariable& sScreen, const AIVariable&
             shop_helpers::Join(S("[HUD-PELTOSHOP] fillScrollList: only "), N(built), S(" buttons for "), P));
     }
     OVXX::InvokeScriptAPI<0>(Slot::hud_setListOnSelectionChangeAction, list, getListSelectionAction(listTag));
+    // The element model holds the others: they go with it.
     for (const AIVariable& tag : m) {
-        hud.destroyComponent(hud.getComponent(u, tag));
+        const AIVariable model = hud.getComponent(u, tag);
+        if (Given(model)) {
+            hud.destroyComponent(model);
+        }
     }
     return true;
 }

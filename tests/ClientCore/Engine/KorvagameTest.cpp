@@ -223,7 +223,9 @@ protected:
     // the fixed clock a shorter run shows the same frames as its first
     // ones, so a test of `frames` frames gets the shared run's log and sound
     // and its frames up to `frames`, linked into its folder.
-    static constexpr int kSharedFrames = 3780;
+    static constexpr int kSharedFrames = 5220;
+    // The victory's results screen, before its main-menu button is tapped.
+    static constexpr int kResultsFrame = 3780;
     bool UseSharedSampleRun(const std::string& frames, Outcome* outcome) const {
         return UseSharedRun(SharedSample(), KORVA_SAMPLE_TOUCHES, kSharedFrames, frames, outcome);
     }
@@ -887,7 +889,7 @@ TEST_F(KorvagameSampleRun, TheDaysOfferIsAnnouncedAndThePassiveIsBoughtInKorvas)
                          "Pack_Consumable_BonusScore1 at price 30",
                          "[PeltoShop] found a solde offer for the date 7:3:2013 and Page "
                          "CategoryList:Consumables/ItemList:Scrolls at percentage 20",
-                         "[PeltoShop] solde on pack with id : ScrollOfFire",
+                         "[PeltoShop] solde on pack with id : Pack_ScrollOfFire",
                          "[PeltoShop] solde on pack with id : ContinuePack",
                          "[FreemiumGameplayManagerAI] -> Result OK, Pack_Passive_FireRegen_Level1 is buyable",
                          "[HUD]Popup result :  Buy pack immediatly Pack_Passive_FireRegen_Level1",
@@ -1099,7 +1101,7 @@ TEST_F(KorvagameTest, AFixedClockRunIsTheSameOnOneCoreAndOnAll) {
 // kills: the kill figures are read against the first glyphs of the score
 // figure, whose value the log gives, and of the time.
 TEST_F(KorvagameSampleRun, TheSampleMissionsClockCountsAndTheScoreRisesWithTheKills) {
-    ASSERT_TRUE(RunSampleTouches(std::to_string(kSharedFrames), {"--capture", "frames"}));
+    ASSERT_TRUE(RunSampleTouches(std::to_string(kResultsFrame), {"--capture", "frames"}));
     std::vector<PNGImage> frames;
     for (int frame = kMenuWalkFrames + 240; frame <= kMenuWalkFrames + 600; frame += 60) {
         PNGImage image;
@@ -1177,7 +1179,7 @@ TEST_F(KorvagameSampleRun, TheSampleMissionsClockCountsAndTheScoreRisesWithTheKi
     PNGImage results;
     ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 300, &beforeKill));
     ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 1260, &afterCombo));
-    ASSERT_TRUE(ReadFrame(kSharedFrames, &results));
+    ASSERT_TRUE(ReadFrame(kResultsFrame, &results));
     EXPECT_GT(inkColumns(beforeKill, 418, 430), 4) << "no score digit before the kill";
     EXPECT_EQ(inkColumns(beforeKill, 430, 452), 0) << "a second score digit before the kill";
     EXPECT_GT(inkColumns(afterCombo, 430, 452), 4) << "the score label has not risen after the kill";
@@ -1284,7 +1286,7 @@ TEST_F(KorvagameSampleRun, TheSampleMissionsClockCountsAndTheScoreRisesWithTheKi
 // title's rectangle in the last frame differs from frame 300's and shows
 // the title's strokes (frames of the mission's part of the run).
 TEST_F(KorvagameSampleRun, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
-    ASSERT_TRUE(RunSampleTouches(std::to_string(kSharedFrames), {"--capture", "frames"}));
+    ASSERT_TRUE(RunSampleTouches(std::to_string(kResultsFrame), {"--capture", "frames"}));
     const std::string log = Log();
     // The countdown's end, after the last power, is the victory.
     std::string missing;
@@ -1307,7 +1309,7 @@ TEST_F(KorvagameSampleRun, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     PNGImage last;
     ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 300, &popUp));
     ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 360, &afterTap));
-    ASSERT_TRUE(ReadFrame(kSharedFrames, &last));
+    ASSERT_TRUE(ReadFrame(kResultsFrame, &last));
 
     // The button (2A6A3A drawn doubled) at the pop-up's centre, under the
     // text panel.
@@ -2302,6 +2304,122 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
     }
     EXPECT_EQ(stored(again, "Passive_FireRegen"), 2.0) << again;
     EXPECT_EQ(stored(again, "Korvas"), balance - 300.0) << again;
+}
+
+// The demo's road through the shop: from the results screen back to the
+// main menu, its Shop button, a consumable pack bought in korvas at the
+// day's promotional price and the 1200 korvas pack from the stand-in
+// store, then the exit. The shop logs no warning on the way; its frames
+// show the home screen's daily objects, the purchase popup, the raised
+// stock's pack list and, after the exit, the main menu without the shop.
+// A second run on the same data folder, cut short at its first main menu,
+// reads the purchases back: the stored balance (the one the main menu's
+// money label shows) is the sample's 500 korvas less what was spent (the
+// passive's level and the promotional pack, each logged as a spend), plus
+// the mission's faith and the 1200 bought, and the score bonus's stock is
+// one above the one the sample starts with (the demo never uses it).
+TEST_F(KorvagameSampleRun, TheShopPurchaseIsSavedAndReadBackInASecondRun) {
+    ASSERT_TRUE(RunSampleTouches(std::to_string(kSharedFrames), {"--capture", "frames"}));
+    const std::string log = Log();
+    std::string missing;
+    EXPECT_TRUE(InOrder(log,
+                        {"[INPUTS] InputManager.onClickedButton ( HUDMenuGOSingle.CommonTablet_Button_EmptyBtn_Idle_mainmenu, false)",
+                         "[LOADING] Displaying Tiny loading HUD", "[HUD-PELTOSHOP] End Of creation",
+                         "[PeltoShop] Pack Pack_Consumable_BonusScore1 is now accessible!",
+                         "[HUD-PELTOSHOP] Pack_Consumable_BonusScore1 Achet\xE9 ",
+                         "[CHALLENGE] ChallengeAI.onUpdateChallenge serialSpender 30",
+                         "[SHOP] Buy request, faking a purchase for id : 5.",
+                         "[SAVING SAVED GAME] : Saved data successfully saved.",
+                         "[PeltoShop] Pack Korvas1200 is now accessible!", "[HUD-PELTOSHOP] Korvas1200 Achet\xE9 ",
+                         "[PELTOSHOP] EXIT BUTTON PRESSED"},
+                        &missing))
+        << missing << "\n"
+        << log;
+    // Every warning from the shop's opening to its exit, and the amounts
+    // spent and the mission's faith as the challenges count them.
+    std::istringstream lines(log);
+    std::string line;
+    std::string warnings;
+    bool inShop = false;
+    double spent = 0.0;
+    double faith = -1.0;
+    const std::string spend = "onUpdateChallenge serialSpender ";
+    const std::string earned = "onUpdateChallenge scroogeMcDuck ";
+    while (std::getline(lines, line)) {
+        inShop = inShop || line.find("[LOADING] Displaying Tiny loading HUD") != std::string::npos;
+        if (inShop && line.find("] !!! ") != std::string::npos) {
+            warnings += line + "\n";
+        }
+        inShop = inShop && line.find("[PELTOSHOP] EXIT BUTTON PRESSED") == std::string::npos;
+        if (const size_t at = line.find(spend); at != std::string::npos) {
+            spent += std::atof(line.c_str() + at + spend.size());
+        }
+        if (const size_t at = line.find(earned); at != std::string::npos && faith < 0.0) {
+            faith = std::atof(line.c_str() + at + earned.size());
+        }
+    }
+    EXPECT_EQ(warnings, "");
+    EXPECT_EQ(spent, 150.0 + 30.0) << log;
+    EXPECT_GT(faith, 0.0) << log;
+
+    const auto coin = [](const u8* p) { return p[0] > 200 && p[1] > 160 && p[2] < 80; };
+    const auto brown = [](const u8* p) { return p[0] > 90 && p[0] > p[2] + 50 && p[1] > p[2] + 20; };
+    const auto slate = [](const u8* p) { return p[0] > 70 && p[0] < 130 && p[2] > p[0] + 15 && p[2] < 170; };
+    const auto red = [](const u8* p) { return p[0] > 110 && p[1] < 60 && p[2] < 70; };
+    const Rect balanceCoin{600, 32, 626, 58};
+    const Rect dailyIcon{220, 135, 260, 165};
+    const Rect validate{400, 398, 470, 418};
+    const Rect packList{420, 400, 600, 416};
+    PNGImage home;
+    PNGImage popup;
+    PNGImage bought;
+    PNGImage menu;
+    ASSERT_TRUE(ReadFrame(4440, &home));
+    ASSERT_TRUE(ReadFrame(4680, &popup));
+    ASSERT_TRUE(ReadFrame(4740, &bought));
+    ASSERT_TRUE(ReadFrame(5160, &menu));
+    EXPECT_GT(Share(home, balanceCoin, coin), 0.5) << "no balance in the shop's navigation bar";
+    EXPECT_GT(Share(home, dailyIcon, brown), 0.8) << "no daily object's icon on the home screen";
+    EXPECT_GT(Share(popup, validate, slate), 0.8) << "no buy button on the purchase popup";
+    EXPECT_GT(Share(bought, packList, red), 0.8) << "the pack list is not shown again after the purchase";
+    EXPECT_LT(Share(menu, balanceCoin, coin), 0.05) << "the shop is still shown after its exit";
+
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SharedSampleFolder())) {
+        const std::filesystem::path relative = std::filesystem::relative(entry.path(), SharedSampleFolder());
+        const std::string top = relative.begin()->string();
+        if (top == "frames" || top == "OVXClient.log" || top == "audio.wav") {
+            continue;
+        }
+        if (entry.is_directory()) {
+            std::filesystem::create_directories(Dir() + "/" + relative.string());
+        } else {
+            std::filesystem::copy_file(entry.path(), Dir() + "/" + relative.string(),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+    std::filesystem::remove(Dir() + "/OVXClient.log");
+    // The first main menu is up from frame 120, before the first touch.
+    Child child(Dir(), {"--data", Dir(), "--frames", "150", "--fixed-fps", "60", "--date", sample_pack::kSampleDay});
+    const Outcome outcome = child.Wait();
+    ASSERT_TRUE(outcome.exited) << outcome.errors;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string second = Log();
+    EXPECT_TRUE(InOrder(second,
+                        {"Loaded local player environment " + Dir() + "/Saves/KorvaData.sts.",
+                         "[LOADING SAVED GAME] Saved data successfully loaded.", "[HUD] Init Recommanded Pack"},
+                        &missing))
+        << missing << "\n"
+        << second;
+    EXPECT_EQ(CountOf(second, "[FIRST SAVE CREATION]"), 0) << second;
+    const std::string saved = StoredSettingsText(Dir() + "/Saves/KorvaData.sts");
+    ASSERT_FALSE(saved.empty());
+    const auto stored = [](const std::string& text, const std::string& name) {
+        const std::string head = "<Entry Name=\"" + name + "\" Type=\"Float\">";
+        const size_t at = text.find(head);
+        return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + head.size());
+    };
+    EXPECT_EQ(stored(saved, "Korvas"), 500.0 - spent + faith + 1200.0) << saved;
+    EXPECT_EQ(stored(saved, "Consumable_BonusScore"), 2.0) << saved;
 }
 
 // Every unit kind but the boat dies in the demo, each kill named by the

@@ -299,7 +299,7 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "lbl_peltoshop_missing_money_desc", "lbl_peltoshop_missing_money_premium_desc",
                            "lbl_peltoshop_undefined_error_title", "lbl_peltoshop_undefined_error_desc",
                            "lbl_peltoshop_current_stock", "lbl_peltoshop_current_level", "btn_peltoshop_ok",
-                           "btn_peltoshop_back", "lbl_app_store_purchase_in_progress",
+                           "btn_peltoshop_back", "btn_peltoshop_exit", "lbl_app_store_purchase_in_progress",
                            "lbl_app_store_purchase_completed", "lbl_app_store_purchase_error", "lbl_free_korvas",
                            "lbl_free_korvas_description"}) {
         ids.push_back(id);
@@ -307,6 +307,7 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     EXPECT_EQ(english.at("lbl_redirection_buy_description"), "You need $MissingKorvas$ more Korvas.");
     EXPECT_EQ(english.at("lbl_peltoshop_missing_money_desc"), "You need $Money_Needed$ more Korvas.");
     EXPECT_EQ(french.at("btn_peltoshop_back"), "Retour");
+    EXPECT_EQ(english.at("btn_peltoshop_exit"), "Exit");
     EXPECT_EQ(english.at("popup_input_reconnect_pad"), "Please reconnect controller $d$.");
     EXPECT_EQ(english.at("lbl_ChapterTag02"), "Chapter 2");
     EXPECT_EQ(english.at("lbl_Fire_pwr1"), "Fireball");

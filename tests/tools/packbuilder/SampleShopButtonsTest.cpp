@@ -53,4 +53,23 @@ TEST(SampleShopButtons, PassiveScreenUpgradeButtonClicksWithItsTag) {
     EXPECT_TRUE(ClicksWithTag(text, "click_Upgrade", "HUDMenuPassif.MenuPassifTablet_Button_Upgrade_Idle"));
 }
 
+// The shop's screens slide in and out with their call arguments (the x to
+// reach, the time), and the close ends by sending the handler named by its
+// last two arguments (the shop's onHideAll) to their model, once hidden.
+TEST(SampleShopButtons, TheShopScreensCloseEndsWithTheHandlerItIsGiven) {
+    for (const char* name : {"PeltoShopLandscape", "PeltoShopPortrait"}) {
+        const std::string text = ShopHUDText(name);
+        const std::string slide = "command <10><4,9>Container<8,1>7<1,2>50<1,1>1<8,1>8\n";
+        EXPECT_NE(text.find("action Open\ncommand <4><4,9>Container<3,1>1\n" + slide), std::string::npos) << name;
+        const std::string close = "action Close\n" + slide + "command <4><4,9>Container<3,1>0\n" +
+                                  "command <23><8,2>13<8,1>9<8,1>10\n";
+        const size_t at = text.find(close);
+        ASSERT_NE(at, std::string::npos) << name;
+        // Nothing follows the event in the action.
+        const size_t next = text.find("\ncommand", at + close.size() - 1);
+        const size_t nextAction = text.find("\naction", at + close.size() - 1);
+        EXPECT_TRUE(next == std::string::npos || (nextAction != std::string::npos && nextAction < next)) << name;
+    }
+}
+
 }  // namespace
