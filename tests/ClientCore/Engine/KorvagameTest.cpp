@@ -233,6 +233,24 @@ protected:
     static std::string SharedSampleFolder() {
         return std::filesystem::canonical(SharedSample().dir.Path()).string();
     }
+    // Copies the shared run's pack and save (not its log, frames or sound)
+    // into the test's folder, for a second run that starts from them.
+    void CopySharedSampleData() const {
+        const std::string first = SharedSampleFolder();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(first)) {
+            const std::filesystem::path relative = std::filesystem::relative(entry.path(), first);
+            const std::string top = relative.begin()->string();
+            if (top == "frames" || top == "OVXClient.log" || top == "audio.wav") {
+                continue;
+            }
+            if (entry.is_directory()) {
+                std::filesystem::create_directories(Dir() + "/" + relative.string());
+            } else {
+                std::filesystem::copy_file(entry.path(), Dir() + "/" + relative.string(),
+                                           std::filesystem::copy_options::overwrite_existing);
+            }
+        }
+    }
     // The idle run the KorvagameIdleRun tests read, the same way: the idle
     // touches (the menus, then the pop-up's OK) for kIdleFrames frames, which
     // reach the results screen after the workers finish the tower.
@@ -2207,20 +2225,7 @@ std::string StoredSettingsText(const std::string& path) {
 // balance, and what it saves keeps the rest.
 TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
     ASSERT_TRUE(RunSampleTouches(std::to_string(kSharedFrames)));
-    const std::string first = SharedSampleFolder();
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(first)) {
-        const std::filesystem::path relative = std::filesystem::relative(entry.path(), first);
-        const std::string top = relative.begin()->string();
-        if (top == "frames" || top == "OVXClient.log" || top == "audio.wav") {
-            continue;
-        }
-        if (entry.is_directory()) {
-            std::filesystem::create_directories(Dir() + "/" + relative.string());
-        } else {
-            std::filesystem::copy_file(entry.path(), Dir() + "/" + relative.string(),
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-    }
+    CopySharedSampleData();
     const std::string save = Dir() + "/Saves/KorvaData.sts";
     // The stored number of a Float entry; -1 when it is not there.
     const auto stored = [](const std::string& text, const std::string& name) {
@@ -2384,19 +2389,7 @@ TEST_F(KorvagameSampleRun, TheShopPurchaseIsSavedAndReadBackInASecondRun) {
     EXPECT_GT(Share(bought, packList, red), 0.8) << "the pack list is not shown again after the purchase";
     EXPECT_LT(Share(menu, balanceCoin, coin), 0.05) << "the shop is still shown after its exit";
 
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(SharedSampleFolder())) {
-        const std::filesystem::path relative = std::filesystem::relative(entry.path(), SharedSampleFolder());
-        const std::string top = relative.begin()->string();
-        if (top == "frames" || top == "OVXClient.log" || top == "audio.wav") {
-            continue;
-        }
-        if (entry.is_directory()) {
-            std::filesystem::create_directories(Dir() + "/" + relative.string());
-        } else {
-            std::filesystem::copy_file(entry.path(), Dir() + "/" + relative.string(),
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-    }
+    CopySharedSampleData();
     std::filesystem::remove(Dir() + "/OVXClient.log");
     // The first main menu is up from frame 120, before the first touch.
     Child child(Dir(), {"--data", Dir(), "--frames", "150", "--fixed-fps", "60", "--date", sample_pack::kSampleDay});
