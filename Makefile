@@ -31,7 +31,8 @@ ci-tsan:
 # headless on it, on the fixed game clock at 60 frames a second (frame K is
 # the same moment on any machine), for a bounded number of frames, and says where
 # its frames and its log are. The sample touches walk the main menu to the
-# first mission, then play its gestures.
+# first mission, then play its gestures. It runs the optimised build of
+# the release preset (build/release, shared with make bench).
 RUN_DIR ?= build/run
 # 87 s: the menus (11 s), then the mission, whose 40 s countdown runs out
 # before the workers finish the tower (the victory), its results (63 s),
@@ -39,12 +40,12 @@ RUN_DIR ?= build/run
 RUN_FRAMES ?= 5220
 
 run: deps
-	cmake --preset dev
-	cmake --build --preset dev -j $(JOBS) --target korvagame packbuilder
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target korvagame packbuilder
 	rm -rf $(RUN_DIR)
 	mkdir -p $(RUN_DIR)
-	build/dev/tools/packbuilder/packbuilder $(RUN_DIR)
-	build/dev/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fixed-fps 60 --date 2013-03-07 --capture frames --touches tools/packbuilder/data/SampleTouches.txt --audio-out audio.wav
+	build/release/tools/packbuilder/packbuilder $(RUN_DIR)
+	build/release/src/korvagame --app $(RUN_DIR) --data $(RUN_DIR) --frames $(RUN_FRAMES) --fixed-fps 60 --date 2013-03-07 --capture frames --touches tools/packbuilder/data/SampleTouches.txt --audio-out audio.wav
 	@echo "frames: $(RUN_DIR)/frames/frame-0001.png ..."
 	@echo "log:    $(RUN_DIR)/OVXClient.log"
 	@echo "sound:  $(RUN_DIR)/audio.wav"

@@ -1,39 +1,54 @@
-// One whole frame of the sample pack: its scene (the lit box under its
-// light, seen by the camera model) and its HUD, drawn headless by the
-// kernel's renderer, against raw GLES2 calls drawing the same meshes,
-// glyph quads and panels with the same linked programs and uniforms. The
-// peer records the GL calls of one of our frames once, leaves out those
-// whose state GL already has at that point of the frame, and replays the
-// rest directly.
+// Whole frames of the game: the sample pack written by the packbuilder and
+// run in this process the way korvagame runs it (headless 1024x600, the
+// fixed game clock at 60 frames a second, the sample day, the sample
+// touches), stopped at two frames: the main menu, and the first mission in
+// play (terrain, sea, tower, units, the tempest's effects, the in-game
+// HUD). Ours draws the stopped frame again through the kernel's renderer;
+// the peer replays raw the GL calls of one of our frames (recorded through
+// GLApi: the same programs, uniforms, textures and buffers), leaving out
+// the state calls whose value GL already has at that point of the frame.
+// Both draw the same GL work, so the ratio is our CPU cost around it.
+//
+// The counters, from the recorded calls: draws, passes (the spans of draws
+// between a render-target switch or a clear), render-target switches,
+// vertices, and per pass its draws, the pixels of its target's viewport
+// and, on the peer's row, the milliseconds its replay takes.
+//
+// A frame that cannot be reached or recorded is an error of its
+// benchmarks (and a failed program), never a skipped row.
 
 #include <benchmark/benchmark.h>
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "EngineCore/HighLevel/HUD/HUDTemplate.h"
-#include "EngineCore/HighLevel/HUD/HUDTree.h"
-#include "EngineCore/HighLevel/Model/ObjectModelFactory.h"
-#include "EngineCore/HighLevel/Object/Object.h"
-#include "EngineCore/HighLevel/Object/ObjectFactory.h"
-#include "EngineCore/HighLevel/Object/ObjectModel.h"
-#include "EngineCore/HighLevel/Rendering/Renderer.h"
-#include "EngineCore/HighLevel/Rendering/RendererHUD.h"
-#include "EngineCore/HighLevel/Scene/Scene.h"
-#include "EngineCore/HighLevel/Scene/SceneFactory.h"
-#include "EngineCore/Kernel/ResourceFactory.h"
+#include "ClientCore/Engine/ClientEngine.h"
+#include "ClientCore/Engine/OVXClient.h"
+#include "ClientCore/Engine/Program.h"
+#include "ClientCore/Engine/ProgramTouches.h"
+#include "EngineCore/HighLevel/Game/Game.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/LowLevel/Core/System/SystemInfo.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
+#include "Platform/PlatformEvents.h"
+#include "Platform/PlatformScreen.h"
+#include "Platform/Social/LocalSocialService.h"
+#include "SampleMenus.h"
 #include "SamplePack.h"
-#include "support/HeadlessDevice.h"
-#include "support/SampleHUD.h"
+#include "SamplePackFiles.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -64,32 +79,90 @@ enum Op : u8 {
     kClearStencil,
     kClear,
     kAttribPointer,
+    kAttribPointerKept,  // a client-side array, its bytes kept in the pool
     kEnableAttrib,
     kDisableAttrib,
     kUniform4fv,
     kDrawArrays,
     kDrawElements,
+    kDrawElementsKept,  // client-side indices, kept in the pool
     kBindBuffer,
     kBufferData,
     kBufferSubData,
     kBindFramebuffer,
+    kTexImage2D,
+    kTexSubImage2D,
+    kCopyTexSubImage2D,
+    kCopyTexImage2D,
+    kPixelStorei,
+    kFramebufferTexture2D,
+    kFramebufferRenderbuffer,
+    kBindRenderbuffer,
+    kSwapBuffers,
 };
 
 struct Call {
     Op op;
     GLenum e[3];
-    GLint i[4];
+    GLint i[6];
     GLfloat f[4];
     const void* pointer;
     size_t data;  // offset of the call's bytes in the record's pool
     size_t size;
 };
 
+// The bytes of every GL buffer, kept from the game's start: a recorded
+// draw whose client-side vertices are indexed from a buffer needs the
+// indices' range. A GLApi that passes every call on.
+class BufferShadow : public GLApi {
+public:
+    void BindBuffer(GLenum target, GLuint buffer) override {
+        Bind(target, buffer);
+        GLApi::BindBuffer(target, buffer);
+    }
+    void BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) override {
+        Data(target, size, data);
+        GLApi::BufferData(target, size, data, usage);
+    }
+    void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) override {
+        SubData(target, offset, size, data);
+        GLApi::BufferSubData(target, offset, size, data);
+    }
+
+    void Bind(GLenum target, GLuint buffer) { mBound[target == GL_ARRAY_BUFFER ? 0 : 1] = buffer; }
+    void Data(GLenum target, GLsizeiptr size, const void* data) {
+        std::vector<u8>& bytes = mBytes[Bound(target)];
+        bytes.assign(static_cast<size_t>(std::max<GLsizeiptr>(size, 0)), 0);
+        if (data != nullptr) {
+            std::memcpy(bytes.data(), data, bytes.size());
+        }
+    }
+    void SubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) {
+        std::vector<u8>& bytes = mBytes[Bound(target)];
+        if (offset >= 0 && size >= 0 && static_cast<size_t>(offset + size) <= bytes.size() && data != nullptr) {
+            std::memcpy(bytes.data() + offset, data, static_cast<size_t>(size));
+        }
+    }
+    // The bytes of the buffer bound to the element target, null if unknown.
+    const std::vector<u8>* ElementBytes() const {
+        const auto at = mBytes.find(mBound[1]);
+        return at != mBytes.end() ? &at->second : nullptr;
+    }
+
+private:
+    GLuint Bound(GLenum target) const { return mBound[target == GL_ARRAY_BUFFER ? 0 : 1]; }
+
+    GLuint mBound[2] = {};
+    std::map<GLuint, std::vector<u8>> mBytes;
+};
+
 // A GLApi that passes every call on to the real table and notes the
-// drawing ones. A state call whose value the frame already set at that
+// drawing ones, and counts those a replay could not repeat. A state call whose value the frame already set at that
 // point is left out of the record: the replay is the minimal set.
 class FrameRecorder : public GLApi {
 public:
+    explicit FrameRecorder(BufferShadow* shadow) : mShadow(shadow) {}
+
     std::vector<Call> calls;
     std::vector<u8> pool;
 
@@ -203,14 +276,24 @@ public:
         Call c = Make(kAttribPointer, {type}, {GLint(index), size, normalized, stride});
         c.pointer = pointer;
         calls.push_back(c);
+        if (index < kAttribs) {
+            mAttribs[index].client = mArrayBuffer == 0 ? pointer : nullptr;
+            mAttribs[index].call = c;
+        }
         GLApi::VertexAttribPointer(index, size, type, normalized, stride, pointer);
     }
     void EnableVertexAttribArray(GLuint index) override {
         calls.push_back(Make(kEnableAttrib, {}, {GLint(index)}));
+        if (index < kAttribs) {
+            mAttribs[index].enabled = true;
+        }
         GLApi::EnableVertexAttribArray(index);
     }
     void DisableVertexAttribArray(GLuint index) override {
         calls.push_back(Make(kDisableAttrib, {}, {GLint(index)}));
+        if (index < kAttribs) {
+            mAttribs[index].enabled = false;
+        }
         GLApi::DisableVertexAttribArray(index);
     }
     void Uniform4fv(GLint location, GLsizei count, const GLfloat* values) override {
@@ -226,20 +309,43 @@ public:
         GLApi::Uniform4fv(location, count, values);
     }
     void DrawArrays(GLenum mode, GLint first, GLsizei count) override {
+        KeepClientArrays(static_cast<size_t>(std::max(first, 0)) + static_cast<size_t>(std::max(count, 0)));
         calls.push_back(Make(kDrawArrays, {mode}, {first, count}));
         GLApi::DrawArrays(mode, first, count);
     }
     void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override {
         Call c = Make(kDrawElements, {mode, type}, {count});
         c.pointer = indices;
+        const size_t n = static_cast<size_t>(std::max(count, 0));
+        const size_t indexBytes = type == GL_UNSIGNED_BYTE ? 1 : type == GL_UNSIGNED_SHORT ? 2 : 4;
+        if (mElementBuffer == 0 && indices != nullptr) {
+            KeepClientArrays(IndexEnd(static_cast<const u8*>(indices), n, type));
+            c.op = kDrawElementsKept;
+            Keep(&c, indices, n * indexBytes);
+        } else {
+            // Indices in a buffer: its bytes give the client-side arrays' range.
+            const std::vector<u8>* bytes = mShadow->ElementBytes();
+            const size_t offset = reinterpret_cast<uintptr_t>(indices);
+            if (bytes != nullptr && offset + n * indexBytes <= bytes->size()) {
+                KeepClientArrays(IndexEnd(bytes->data() + offset, n, type));
+            } else {
+                for (const Attrib& attrib : mAttribs) {
+                    Unreplayable(attrib.enabled && attrib.client != nullptr, "client-side vertices of unknown indices");
+                }
+            }
+        }
         calls.push_back(c);
         GLApi::DrawElements(mode, count, type, indices);
     }
     void BindBuffer(GLenum target, GLuint buffer) override {
+        mShadow->Bind(target, buffer);
+        mArrayBuffer = target == GL_ARRAY_BUFFER ? buffer : mArrayBuffer;
+        mElementBuffer = target == GL_ELEMENT_ARRAY_BUFFER ? buffer : mElementBuffer;
         State(kBindBuffer, target, {GLint(buffer)}, Make(kBindBuffer, {target}, {GLint(buffer)}));
         GLApi::BindBuffer(target, buffer);
     }
     void BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) override {
+        mShadow->Data(target, size, data);
         Call c = Make(kBufferData, {target, usage}, {});
         c.pointer = data;
         if (data != nullptr) {
@@ -250,6 +356,7 @@ public:
         GLApi::BufferData(target, size, data, usage);
     }
     void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) override {
+        mShadow->SubData(target, offset, size, data);
         Call c = Make(kBufferSubData, {target}, {GLint(offset)});
         Keep(&c, data, static_cast<size_t>(size));
         calls.push_back(c);
@@ -259,8 +366,179 @@ public:
         State(kBindFramebuffer, target, {GLint(framebuffer)}, Make(kBindFramebuffer, {target}, {GLint(framebuffer)}));
         GLApi::BindFramebuffer(target, framebuffer);
     }
+    void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+                    GLenum format, GLenum type, const void* pixels) override {
+        Call c = Make(kTexImage2D, {target, format, type}, {level, internalFormat, width, height, border});
+        c.pointer = pixels;
+        if (pixels != nullptr) {
+            Keep(&c, pixels, ImageBytes(width, height, format, type));
+        }
+        calls.push_back(c);
+        GLApi::TexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+    }
+    void TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                       GLenum type, const void* pixels) override {
+        Call c = Make(kTexSubImage2D, {target, format, type}, {level, x, y, width, height});
+        Keep(&c, pixels, ImageBytes(width, height, format, type));
+        calls.push_back(c);
+        GLApi::TexSubImage2D(target, level, x, y, width, height, format, type, pixels);
+    }
+    void CopyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width,
+                        GLsizei height, GLint border) override {
+        calls.push_back(Make(kCopyTexImage2D, {target, internalFormat}, {level, x, y, width, height, border}));
+        GLApi::CopyTexImage2D(target, level, internalFormat, x, y, width, height, border);
+    }
+    void CopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
+                           GLsizei width, GLsizei height) override {
+        Call c = Make(kCopyTexSubImage2D, {target}, {level, xOffset, yOffset, x, y, width});
+        c.size = static_cast<size_t>(height);
+        calls.push_back(c);
+        GLApi::CopyTexSubImage2D(target, level, xOffset, yOffset, x, y, width, height);
+    }
+    void PixelStorei(GLenum name, GLint value) override {
+        State(kPixelStorei, name, {value}, Make(kPixelStorei, {name}, {value}));
+        mUnpack = name == GL_UNPACK_ALIGNMENT ? value : mUnpack;
+        GLApi::PixelStorei(name, value);
+    }
+    void FramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture,
+                              GLint level) override {
+        calls.push_back(Make(kFramebufferTexture2D, {target, attachment, textureTarget}, {GLint(texture), level}));
+        GLApi::FramebufferTexture2D(target, attachment, textureTarget, texture, level);
+    }
+    void FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbufferTarget,
+                                 GLuint renderbuffer) override {
+        calls.push_back(
+            Make(kFramebufferRenderbuffer, {target, attachment, renderbufferTarget}, {GLint(renderbuffer)}));
+        GLApi::FramebufferRenderbuffer(target, attachment, renderbufferTarget, renderbuffer);
+    }
+    void BindRenderbuffer(GLenum target, GLuint renderbuffer) override {
+        State(kBindRenderbuffer, target, {GLint(renderbuffer)},
+              Make(kBindRenderbuffer, {target}, {GLint(renderbuffer)}));
+        GLApi::BindRenderbuffer(target, renderbuffer);
+    }
+    EGLBoolean SwapBuffers(EGLDisplay display, EGLSurface surface) override {
+        Call c = Make(kSwapBuffers, {}, {});
+        c.pointer = display;
+        c.data = reinterpret_cast<uintptr_t>(surface);
+        calls.push_back(c);
+        return GLApi::SwapBuffers(display, surface);
+    }
+    // Objects made or freed within the frame cannot be replayed by name,
+    // nor can client-side vertex arrays, whose bytes the frame may reuse.
+    void GenTextures(GLsizei count, GLuint* names) override {
+        Unreplayable(true, "GenTextures");
+        GLApi::GenTextures(count, names);
+    }
+    void DeleteTextures(GLsizei count, const GLuint* names) override {
+        Unreplayable(true, "DeleteTextures");
+        GLApi::DeleteTextures(count, names);
+    }
+    void GenBuffers(GLsizei count, GLuint* names) override {
+        Unreplayable(true, "GenBuffers");
+        GLApi::GenBuffers(count, names);
+    }
+    void DeleteBuffers(GLsizei count, const GLuint* names) override {
+        Unreplayable(true, "DeleteBuffers");
+        GLApi::DeleteBuffers(count, names);
+    }
+    void GenFramebuffers(GLsizei count, GLuint* names) override {
+        Unreplayable(true, "GenFramebuffers");
+        GLApi::GenFramebuffers(count, names);
+    }
+    void DeleteFramebuffers(GLsizei count, const GLuint* names) override {
+        Unreplayable(true, "DeleteFramebuffers");
+        GLApi::DeleteFramebuffers(count, names);
+    }
+    void GenRenderbuffers(GLsizei count, GLuint* names) override {
+        Unreplayable(true, "GenRenderbuffers");
+        GLApi::GenRenderbuffers(count, names);
+    }
+    void CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height,
+                              GLint border, GLsizei imageSize, const void* data) override {
+        Unreplayable(true, "CompressedTexImage2D");
+        GLApi::CompressedTexImage2D(target, level, internalFormat, width, height, border, imageSize, data);
+    }
+    void RenderbufferStorage(GLenum target, GLenum internalFormat, GLsizei width, GLsizei height) override {
+        Unreplayable(true, "RenderbufferStorage");
+        GLApi::RenderbufferStorage(target, internalFormat, width, height);
+    }
+    GLuint CreateProgram() override {
+        Unreplayable(true, "CreateProgram");
+        return GLApi::CreateProgram();
+    }
+
+    // What the replay could not repeat, by kind.
+    std::map<std::string, u32> unreplayable;
 
 private:
+    static size_t IndexEnd(const u8* indices, size_t count, GLenum type) {
+        size_t end = 0;
+        for (size_t k = 0; k < count; ++k) {
+            size_t index = 0;
+            if (type == GL_UNSIGNED_BYTE) {
+                index = indices[k];
+            } else if (type == GL_UNSIGNED_SHORT) {
+                u16 value;
+                std::memcpy(&value, indices + 2 * k, 2);
+                index = value;
+            } else {
+                u32 value;
+                std::memcpy(&value, indices + 4 * k, 4);
+                index = value;
+            }
+            end = std::max(end, index + 1);
+        }
+        return end;
+    }
+
+    static constexpr u32 kAttribs = 16;
+    struct Attrib {
+        bool enabled = false;
+        const void* client = nullptr;  // null: the array is in a buffer
+        Call call = {};
+    };
+
+    // The bytes of the first `vertices` vertices of each enabled client-side
+    // array, kept and pointed at before the draw.
+    void KeepClientArrays(size_t vertices) {
+        for (u32 a = 0; a < kAttribs; ++a) {
+            const Attrib& attrib = mAttribs[a];
+            if (!attrib.enabled || attrib.client == nullptr || vertices == 0) {
+                continue;
+            }
+            const GLenum type = attrib.call.e[0];
+            const size_t component = type == GL_FLOAT || type == GL_FIXED ? 4
+                                     : type == GL_SHORT || type == GL_UNSIGNED_SHORT ? 2
+                                                                                    : 1;
+            const size_t element = component * static_cast<size_t>(attrib.call.i[1]);
+            const size_t stride = attrib.call.i[3] != 0 ? static_cast<size_t>(attrib.call.i[3]) : element;
+            Call c = attrib.call;
+            c.op = kAttribPointerKept;
+            Keep(&c, attrib.client, (vertices - 1) * stride + element);
+            calls.push_back(c);
+        }
+    }
+    void Unreplayable(bool when, const char* what) {
+        if (when) {
+            ++unreplayable[what];
+        }
+    }
+    size_t ImageBytes(GLsizei width, GLsizei height, GLenum format, GLenum type) const {
+        size_t pixel = 4;
+        if (type == GL_UNSIGNED_SHORT_5_6_5 || type == GL_UNSIGNED_SHORT_4_4_4_4 ||
+            type == GL_UNSIGNED_SHORT_5_5_5_1) {
+            pixel = 2;
+        } else if (format == GL_RGB) {
+            pixel = 3;
+        } else if (format == GL_LUMINANCE_ALPHA) {
+            pixel = 2;
+        } else if (format == GL_ALPHA || format == GL_LUMINANCE) {
+            pixel = 1;
+        }
+        const size_t align = static_cast<size_t>(mUnpack > 0 ? mUnpack : 4);
+        const size_t row = (static_cast<size_t>(width > 0 ? width : 0) * pixel + align - 1) / align * align;
+        return row * static_cast<size_t>(height > 0 ? height : 0);
+    }
     static GLint Bits(GLfloat value) {
         GLint bits = 0;
         std::memcpy(&bits, &value, sizeof(bits));
@@ -295,12 +573,19 @@ private:
     }
 
     GLuint mProgram = 0;
+    BufferShadow* mShadow;
+    Attrib mAttribs[kAttribs];
+    GLuint mArrayBuffer = 0;
+    GLuint mElementBuffer = 0;
+    GLint mUnpack = 4;
     GLenum mUnit = GL_TEXTURE0;
     std::map<std::pair<GLenum, GLenum>, GLuint> mBound;
     std::map<std::pair<Op, u64>, std::vector<GLint>> mLast;
 };
 
-void Replay(const std::vector<Call>& calls, const std::vector<u8>& pool) {
+// The recorded calls, raw; beforeSwap (when given) runs where the frame
+// was presented.
+void Replay(const std::vector<Call>& calls, const std::vector<u8>& pool, void (*beforeSwap)() = nullptr) {
     for (const Call& c : calls) {
         switch (c.op) {
             case kViewport:
@@ -372,6 +657,9 @@ void Replay(const std::vector<Call>& calls, const std::vector<u8>& pool) {
             case kAttribPointer:
                 glVertexAttribPointer(GLuint(c.i[0]), c.i[1], c.e[0], GLboolean(c.i[2]), c.i[3], c.pointer);
                 break;
+            case kAttribPointerKept:
+                glVertexAttribPointer(GLuint(c.i[0]), c.i[1], c.e[0], GLboolean(c.i[2]), c.i[3], pool.data() + c.data);
+                break;
             case kEnableAttrib:
                 glEnableVertexAttribArray(GLuint(c.i[0]));
                 break;
@@ -383,6 +671,9 @@ void Replay(const std::vector<Call>& calls, const std::vector<u8>& pool) {
                 break;
             case kDrawArrays:
                 glDrawArrays(c.e[0], c.i[0], c.i[1]);
+                break;
+            case kDrawElementsKept:
+                glDrawElements(c.e[0], c.i[0], c.e[1], pool.data() + c.data);
                 break;
             case kDrawElements:
                 glDrawElements(c.e[0], c.i[0], c.e[1], c.pointer);
@@ -400,164 +691,441 @@ void Replay(const std::vector<Call>& calls, const std::vector<u8>& pool) {
             case kBindFramebuffer:
                 glBindFramebuffer(c.e[0], GLuint(c.i[0]));
                 break;
+            case kTexImage2D:
+                glTexImage2D(c.e[0], c.i[0], c.i[1], c.i[2], c.i[3], c.i[4], c.e[1], c.e[2],
+                             c.pointer != nullptr ? pool.data() + c.data : nullptr);
+                break;
+            case kTexSubImage2D:
+                glTexSubImage2D(c.e[0], c.i[0], c.i[1], c.i[2], c.i[3], c.i[4], c.e[1], c.e[2], pool.data() + c.data);
+                break;
+            case kCopyTexSubImage2D:
+                glCopyTexSubImage2D(c.e[0], c.i[0], c.i[1], c.i[2], c.i[3], c.i[4], c.i[5], GLsizei(c.size));
+                break;
+            case kCopyTexImage2D:
+                glCopyTexImage2D(c.e[0], c.i[0], c.e[1], c.i[1], c.i[2], c.i[3], c.i[4], c.i[5]);
+                break;
+            case kPixelStorei:
+                glPixelStorei(c.e[0], c.i[0]);
+                break;
+            case kFramebufferTexture2D:
+                glFramebufferTexture2D(c.e[0], c.e[1], c.e[2], GLuint(c.i[0]), c.i[1]);
+                break;
+            case kFramebufferRenderbuffer:
+                glFramebufferRenderbuffer(c.e[0], c.e[1], c.e[2], GLuint(c.i[0]));
+                break;
+            case kBindRenderbuffer:
+                glBindRenderbuffer(c.e[0], GLuint(c.i[0]));
+                break;
+            case kSwapBuffers:
+                if (beforeSwap != nullptr) {
+                    beforeSwap();
+                }
+                eglSwapBuffers(const_cast<void*>(c.pointer), reinterpret_cast<EGLSurface>(c.data));
+                break;
         }
     }
 }
 
-// ---- the sample pack's frame ----
+// ---- the frame's counts ----
 
-constexpr u16 kSize = bench_headless::kWindowSize;
-
-// The kernel started on a headless window, the sample pack's scene, HUD
-// and font written to a folder and loaded from it, and the camera model's
-// camera in the scene; made on first use and shut down at exit.
-struct Frame : bench_headless::HeadlessKernel {
-    Frame() {
-        Kernel* kernel = Kernel::GetInstance();
-        if (!kernel->Init(1) || !InitHeadlessDevice(Device(), kSize, kSize)) {
-            return;
-        }
-        kernel->SetMainRenderTarget(Device()->DefaultRenderTarget);
-        renderer = kernel->GetRenderer();
-        std::string error;
-        sample_pack::PackFiles files = sample_pack::SceneFiles(&error);
-        const sample_hud::PackFiles hud = sample_hud::Files(&error);
-        files.insert(files.end(), hud.begin(), hud.end());
-        if (renderer == nullptr || files.size() != 6) {
-            return;
-        }
-        for (const auto& [path, bytes] : files) {
-            std::filesystem::create_directories((dir.Path() / path).parent_path());
-            dir.Write(path, std::string(bytes.begin(), bytes.end()));
-        }
-        kernel->SetRootFolder((dir.Path().string() + "/").c_str());
-        scene = scenes.GetScene(String(sample_pack::kSceneName));
-        model = models.GetModel(String(sample_pack::kCameraModelName));
-        if (scene == nullptr || !scene->Load() || model == nullptr) {
-            return;
-        }
-        camera = objects.CreateObjectFromModel(model, 0);
-        if (camera == nullptr || !scene->AddObject(camera)) {
-            return;
-        }
-        camera->SetStateFlag(Object::kStateVisible, true);
-        camera->UpdateTransformHierarchy(true);
-        scene->SetActiveCamera(camera);
-        Resource* loaded =
-            ResourceFactory::GetInstance()->GetResource(HUDTemplate::kType, String(sample_hud::kTemplateName));
-        if (dynamic_cast<HUDTemplate*>(loaded) == nullptr ||
-            !tree.InstantiateTemplate(static_cast<HUDTemplate*>(loaded), sample_hud::kTemplateName)) {
-            return;
-        }
-        loaded->Release();
-        tree.Update(0.016f);
-        // Glyph pages, programs and buffers are made by the first frames.
-        for (u32 i = 0; i < 3; ++i) {
-            Draw();
-        }
-        ok = true;
-    }
-    ~Frame() {
-        tree.Reset();
-        if (scene != nullptr) {
-            scene->SetActiveCamera(nullptr);
-        }
-        if (camera != nullptr) {
-            camera->Release();
-        }
-        if (scene != nullptr) {
-            scene->Release();
-        }
-        if (model != nullptr) {
-            model->Release();
-        }
-        Kernel::GetInstance()->SetRootFolder("");
-        Stop();
-    }
-    void Draw() {
-        GFXDevice* device = Device();
-        device->BeginFrame(true, true, true);
-        renderer->RenderUserView(scene, true);
-        renderer->hud->QueueTree(&tree);
-        renderer->hud->Draw(true);
-        device->EndFrame();
-        device->ResetRenderState();
-    }
-
-    bool ok = false;
-    TempDir dir;
-    SceneFactory scenes;
-    ObjectModelFactory models;
-    ObjectFactory objects;
-    Renderer* renderer = nullptr;
-    Scene* scene = nullptr;
-    ObjectModel* model = nullptr;
-    Object* camera = nullptr;
-    HUDTree tree;
+struct Pass {
+    GLuint framebuffer = 0;
+    u32 draws = 0;
+    u64 vertices = 0;
+    u64 pixels = 0;  // the viewport's, at the pass's first draw or clear
+    size_t first = 0;  // its calls in the record: [first, end)
+    size_t end = 0;
 };
 
+struct Counts {
+    std::vector<Pass> passes;
+    u32 draws = 0;
+    u32 switches = 0;
+    u64 vertices = 0;
+    u64 pixels = 0;
+};
+
+// A pass starts at the first draw or clear after a render-target switch,
+// and at each clear.
+Counts CountFrame(const std::vector<Call>& calls) {
+    Counts counts;
+    GLuint framebuffer = 0;
+    GLint viewport[4] = {};
+    bool open = false;
+    for (size_t k = 0; k < calls.size(); ++k) {
+        const Call& c = calls[k];
+        if (c.op == kBindFramebuffer) {
+            counts.switches += c.i[0] != GLint(framebuffer) ? 1 : 0;
+            framebuffer = GLuint(c.i[0]);
+            open = false;
+        } else if (c.op == kViewport) {
+            std::copy(c.i, c.i + 4, viewport);
+        }
+        const bool draw = c.op == kDrawArrays || c.op == kDrawElements || c.op == kDrawElementsKept;
+        if (!draw && c.op != kClear) {
+            continue;
+        }
+        if (!open || c.op == kClear) {
+            if (!counts.passes.empty()) {
+                counts.passes.back().end = k;
+            }
+            Pass pass;
+            pass.framebuffer = framebuffer;
+            pass.pixels = static_cast<u64>(std::max(viewport[2], 0)) * static_cast<u64>(std::max(viewport[3], 0));
+            pass.first = k;
+            counts.passes.push_back(pass);
+            open = true;
+        }
+        if (draw) {
+            Pass& pass = counts.passes.back();
+            const u64 vertices = static_cast<u64>(c.op == kDrawArrays ? c.i[1] : c.i[0]);
+            ++pass.draws;
+            pass.vertices += vertices;
+            ++counts.draws;
+            counts.vertices += vertices;
+        }
+    }
+    if (!counts.passes.empty()) {
+        counts.passes.back().end = calls.size();
+    }
+    for (const Pass& pass : counts.passes) {
+        counts.pixels += pass.pixels;
+    }
+    return counts;
+}
+
+void SetCounters(benchmark::State& state, const Counts& counts) {
+    state.counters["draws"] = counts.draws;
+    state.counters["passes"] = static_cast<double>(counts.passes.size());
+    state.counters["rt_switches"] = counts.switches;
+    state.counters["vertices"] = static_cast<double>(counts.vertices);
+    state.counters["pixels"] = static_cast<double>(counts.pixels);
+    for (size_t p = 0; p < counts.passes.size(); ++p) {
+        const std::string name = "p" + std::to_string(p) + (counts.passes[p].framebuffer != 0 ? "rt" : "") + "_";
+        state.counters[name + "draws"] = counts.passes[p].draws;
+        state.counters[name + "pixels"] = static_cast<double>(counts.passes[p].pixels);
+    }
+}
+
+// ---- the game, run as korvagame runs it ----
+
+constexpr i32 kWidth = 1024;
+constexpr i32 kHeight = 600;
+constexpr i32 kFPS = 60;
+// Frames counted as the program's capture counts them (frame-NNNN.png):
+// presented frames from the first one with a default user. The main menu
+// once the offer of the day is closed, and the tempest over the tower's foot, its workers
+// and the sea, under the in-game HUD.
+constexpr u32 kMenuFrame = 180;
+constexpr u32 kLevelFrame = 1860;
+
+i64 SampleDayTime();
+
+void SkipSleep(u32) {}
+
+struct GameRun {
+    GameRun() {
+        std::string error;
+        if (sample_pack::WritePack(dir.Path().string(), 6699, 0, "KVRX_Low", &error).empty()) {
+            failure = "the sample pack was not written: " + error;
+            return;
+        }
+        TouchFileError touchError;
+        const std::string touchFile = sample_pack::DataPath("SampleTouches.txt");
+        if (!ParseTouchFile(touchFile.c_str(), &touches, &touchError)) {
+            failure = "cannot read " + touchFile;
+            return;
+        }
+        sRun = this;
+        GLApi::Set(&shadow);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        clock.Install();
+        Game::SetSleepFunction(&SkipSleep);
+        SystemInfo::SetTimeSource(nullptr, &SampleDayTime);
+        Platform::Init();
+        Platform::SetHostDisplaySize(kWidth, kHeight);
+        window = Platform::CreateVirtualWindow(kWidth, kHeight);
+        const std::string folder = dir.Path().string();
+        char url[4096];
+        if (window == 0 || !BuildPackURL(folder.c_str(), url, sizeof(url)) || OVXClient_Init(folder.c_str()) == 0) {
+            GLApi::Set(nullptr);
+            failure = "the engine did not start";
+            return;
+        }
+        Kernel::GetInstance()->SetFixedFrameStep(true);
+        device = Kernel::GetInstance()->GetGraphicsDevice();
+        if (device == nullptr) {
+            GLApi::Set(nullptr);
+            failure = "no graphics device";
+            return;
+        }
+        device->SetFrameHook(&Presented, nullptr);
+        OVXClient_SetViewport(reinterpret_cast<void*>(window), 0, 0, kWidth, kHeight);
+        OVXClient_SetDisplayFlag(1);
+        OVXClient_SetClientMode(1);
+        OVXClient_SetInputViewport(reinterpret_cast<void*>(window), 0, 0, kWidth, kHeight);
+        OVXClient_Start(nullptr, url, nullptr);
+        clock.Step();
+        OVXClient_RunOneFrame();
+        feeder = std::make_unique<TouchFeeder>(&touches, kFPS, kWidth, kHeight, window);
+        GLApi::Set(nullptr);
+        started = true;
+    }
+    ~GameRun() {
+        if (started) {
+            device->SetFrameHook(nullptr, nullptr);
+            OVXClient_Stop();
+        }
+        OVXClient_Shutdown();
+        SystemInfo::SetTimeSource(nullptr, nullptr);
+        clock.Uninstall();
+        Game::SetSleepFunction(nullptr);
+        if (window != 0) {
+            Platform::DestroyWindow(window);
+        }
+        Platform::Shutdown();
+        sRun = nullptr;
+    }
+
+    static GamePlayer* DefaultUser() {
+        ClientEngine* engine = OVXClient_GetEngine();
+        Game* game = engine != nullptr ? engine->GetGame() : nullptr;
+        return game != nullptr && game->IsRunning() ? game->GetPlayer(game->GetDefaultUserID()) : nullptr;
+    }
+
+    // Runs the game's frames until the frame is presented; false, with the
+    // failure said, when the game ended first or is past it.
+    bool RunTo(u32 frame) {
+        if (!started) {
+            return false;
+        }
+        if (presented > frame) {
+            failure = "the game is past frame " + std::to_string(frame);
+            return false;
+        }
+        counting = true;
+        GLApi::Set(&shadow);
+        while (presented < frame) {
+            clock.Step();
+            if (OVXClient_RunOneFrame() == 0) {
+                GLApi::Set(nullptr);
+                counting = false;
+                failure = "the game ended before frame " + std::to_string(frame);
+                started = false;
+                return false;
+            }
+            feeding = feeding || DefaultUser() != nullptr;
+            if (feeding && !feeder->IsDone()) {
+                feeder->EndFrame();
+            }
+        }
+        GLApi::Set(nullptr);
+        counting = false;
+        return true;
+    }
+
+    // The stopped frame drawn again, the way the kernel draws a game.
+    void Draw() {
+        Kernel* kernel = Kernel::GetInstance();
+        kernel->SetCurrentGame(OVXClient_GetEngine()->GetGame());
+        kernel->Render(false);
+        kernel->SetCurrentGame(nullptr);
+    }
+
+    static void Presented(GFXDevice*, void*) {
+        if (sRun->counting && (sRun->presented > 0 || DefaultUser() != nullptr)) {
+            ++sRun->presented;
+        }
+        if (sRun->readBack != nullptr) {
+            sRun->readBack();
+        }
+    }
+
+    static GameRun* sRun;
+    TempDir dir;
+    BufferShadow shadow;
+    std::string failure;
+    bool started = false;
+    bool counting = false;
+    bool feeding = false;
+    u32 presented = 0;
+    void (*readBack)() = nullptr;
+    FixedGameClock clock{kFPS};
+    TouchScript touches;
+    std::unique_ptr<TouchFeeder> feeder;
+    Platform::WindowHandle window = 0;
+    GFXDevice* device = nullptr;
+};
+
+GameRun* GameRun::sRun = nullptr;
+
+// Noon of the sample day plus the game clock's seconds, as --date gives.
+i64 SampleDayTime() {
+    i32 year = 0;
+    i32 month = 0;
+    i32 day = 0;
+    ParseProgramDate(sample_pack::kSampleDay, &year, &month, &day);
+    const i64 run = GameRun::sRun != nullptr ? GameRun::sRun->clock.GetMicroseconds() / 1000000 : 0;
+    return ProgramDateNoon(year, month, day) + run;
+}
+
+GameRun* sGameRun = nullptr;
+
+// The engine's function-local statics are made while the game runs, so
+// their destructors would run before a static run's: the run is ended by
+// an exit handler registered after them (again after each frame reached).
+void EndRun() {
+    delete sGameRun;
+    sGameRun = nullptr;
+}
+
+GameRun& TheRun() {
+    if (sGameRun == nullptr) {
+        // Made first, so it outlives the engine at exit.
+        Platform::LocalSocialService::GetProcessService();
+        sGameRun = new GameRun;
+        std::atexit(&EndRun);
+    }
+    return *sGameRun;
+}
+
 // The window's pixels, RGBA, bottom row first.
-std::vector<u8> WindowPixels() {
-    std::vector<u8> rgba(static_cast<size_t>(kSize) * kSize * 4);
+std::vector<u8> sPixels;
+void ReadWindow() {
+    sPixels.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
     glFinish();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, sPixels.data());
 }
 
-Frame& TheFrame() {
-    static Frame frame;
-    return frame;
-}
+// One recorded frame, checked to draw what ours drew.
+struct Recording {
+    bool ok = false;
+    std::string failure;
+    std::vector<Call> calls;
+    std::vector<u8> pool;
+    Counts counts;
+};
 
-void Ours_SampleFrame(benchmark::State& state) {
-    Frame& frame = TheFrame();
-    if (!frame.ok) {
-        state.SkipWithError("no sample frame");
-        return;
-    }
-    for (auto _ : state) {
-        frame.Draw();
-        glFinish();
-    }
-    state.counters["draws"] = static_cast<double>(Frame::Device()->LastDrawCallCount);
-}
-BENCHMARK(Ours_SampleFrame)->Unit(benchmark::kMicrosecond);
-
-void Peer_SampleFrame(benchmark::State& state) {
-    Frame& frame = TheFrame();
-    if (!frame.ok) {
-        state.SkipWithError("no sample frame");
-        return;
-    }
-    FrameRecorder recorder;
+Recording Record(GameRun& run) {
+    Recording out;
+    // Ours once more first, so the recorded frame makes nothing new.
+    run.Draw();
+    FrameRecorder recorder(&run.shadow);
+    run.readBack = &ReadWindow;
     GLApi::Set(&recorder);
-    frame.Draw();
+    run.Draw();
     GLApi::Set(nullptr);
-    state.counters["calls"] = static_cast<double>(recorder.calls.size());
-    // The replay must draw the frame it recorded.
-    const std::vector<u8> ours = WindowPixels();
-    Replay(recorder.calls, recorder.pool);
-    const std::vector<u8> replayed = WindowPixels();
+    const std::vector<u8> ours = sPixels;
+    Replay(recorder.calls, recorder.pool, &ReadWindow);
+    run.readBack = nullptr;
+    GLApi::ForgetState();
     u32 differing = 0;
     u32 unlikeCorner = 0;
     for (size_t p = 0; p + 3 < ours.size(); p += 4) {
-        differing += std::memcmp(&ours[p], &replayed[p], 4) != 0 ? 1 : 0;
+        differing += std::memcmp(&ours[p], &sPixels[p], 4) != 0 ? 1 : 0;
         unlikeCorner += std::memcmp(&ours[p], &ours[0], 3) != 0 ? 1 : 0;
     }
-    if (differing != 0 || unlikeCorner == 0) {
-        state.SkipWithError("the replay does not draw the recorded frame");
-        GLApi::ForgetState();
+    if (!recorder.unreplayable.empty()) {
+        out.failure = "calls of the frame cannot be replayed:";
+        for (const auto& [what, count] : recorder.unreplayable) {
+            out.failure += " " + what + " x" + std::to_string(count);
+        }
+    } else if (unlikeCorner == 0) {
+        out.failure = "the frame is blank";
+    } else if (differing != 0) {
+        out.failure = "the replay differs from our frame in " + std::to_string(differing) + " pixels";
+    } else {
+        out.ok = true;
+    }
+    out.calls = std::move(recorder.calls);
+    out.pool = std::move(recorder.pool);
+    out.counts = CountFrame(out.calls);
+    return out;
+}
+
+// Each frame is reached once, recorded once, and drawn by both sides
+// while the game stays on it; the menu comes before the level.
+struct StoppedFrame {
+    bool reached = false;
+    Recording recording;
+};
+
+StoppedFrame& Reach(u32 frame, StoppedFrame* stopped) {
+    GameRun& run = TheRun();
+    if (!stopped->reached) {
+        stopped->reached = true;
+        if (!run.RunTo(frame)) {
+            stopped->recording.failure = run.failure.empty() ? "the game did not start" : run.failure;
+        } else {
+            stopped->recording = Record(run);
+        }
+        std::atexit(&EndRun);
+    }
+    return *stopped;
+}
+
+StoppedFrame sMenu;
+StoppedFrame sLevel;
+
+void Ours(benchmark::State& state, u32 frame, StoppedFrame* stopped) {
+    const Recording& recording = Reach(frame, stopped).recording;
+    if (!recording.ok) {
+        state.SkipWithError(("no frame " + std::to_string(frame) + ": " + recording.failure).c_str());
+        return;
+    }
+    GameRun& run = TheRun();
+    if (run.presented != frame) {
+        state.SkipWithError("the game has left the frame");
         return;
     }
     for (auto _ : state) {
-        Replay(recorder.calls, recorder.pool);
+        run.Draw();
         glFinish();
     }
+    SetCounters(state, recording.counts);
+}
+
+void Peer(benchmark::State& state, u32 frame, StoppedFrame* stopped) {
+    const Recording& recording = Reach(frame, stopped).recording;
+    if (!recording.ok) {
+        state.SkipWithError(("no frame " + std::to_string(frame) + ": " + recording.failure).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        Replay(recording.calls, recording.pool);
+        glFinish();
+    }
+    // Each pass alone, for the frame's breakdown.
+    const Counts& counts = recording.counts;
+    for (size_t p = 0; p < counts.passes.size(); ++p) {
+        constexpr int kRepeats = 5;
+        double seconds = 0.0;
+        for (int r = 0; r < kRepeats; ++r) {
+            Replay(recording.calls, recording.pool);
+            const std::vector<Call> pass(recording.calls.begin() + static_cast<std::ptrdiff_t>(counts.passes[p].first),
+                                         recording.calls.begin() + static_cast<std::ptrdiff_t>(counts.passes[p].end));
+            glFinish();
+            const auto start = std::chrono::steady_clock::now();
+            Replay(pass, recording.pool);
+            glFinish();
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        const std::string name = "p" + std::to_string(p) + (counts.passes[p].framebuffer != 0 ? "rt" : "") + "_ms";
+        state.counters[name] = seconds * 1000.0 / kRepeats;
+    }
+    SetCounters(state, counts);
     // GL was called directly: GLApi must not trust what it last set.
     GLApi::ForgetState();
 }
-BENCHMARK(Peer_SampleFrame)->Unit(benchmark::kMicrosecond);
+
+void Ours_MenuFrame(benchmark::State& state) { Ours(state, kMenuFrame, &sMenu); }
+void Peer_MenuFrame(benchmark::State& state) { Peer(state, kMenuFrame, &sMenu); }
+void Ours_LevelFrame(benchmark::State& state) { Ours(state, kLevelFrame, &sLevel); }
+void Peer_LevelFrame(benchmark::State& state) { Peer(state, kLevelFrame, &sLevel); }
+BENCHMARK(Ours_MenuFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(Peer_MenuFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours_LevelFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(Peer_LevelFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 # One table over every benchmark program's ratios, with the floor each
 # issue set. Run as
 #   cmake -DRATIOS=<file> -DFLOORS=<floors.tsv> -DOUTPUT=<summary.md> -P Summary.cmake
-# RATIOS holds "program<TAB>benchmark<TAB>ratio" lines written by BenchMain.
+# RATIOS holds "program<TAB>benchmark<TAB>ratio" lines written by BenchMain,
+# and "program<TAB>benchmark<TAB>ERROR<TAB>message" for each error.
 
 if(NOT EXISTS "${RATIOS}")
   message(FATAL_ERROR "no benchmark ratios in ${RATIOS}")
@@ -44,6 +45,8 @@ endfunction()
 set(rows "| benchmark | peer | ratio | floor | met |\n|---|---|---:|---:|---|\n")
 set(met 0)
 set(missed 0)
+set(failed 0)
+set(errors "")
 file(STRINGS "${RATIOS}" ratio_lines)
 foreach(line IN LISTS ratio_lines)
   string(REPLACE "\t" ";" fields "${line}")
@@ -54,6 +57,16 @@ foreach(line IN LISTS ratio_lines)
   list(GET fields 0 program)
   list(GET fields 1 name)
   list(GET fields 2 ratio)
+  if(ratio STREQUAL "ERROR")
+    set(message "")
+    if(count GREATER 3)
+      list(GET fields 3 message)
+    endif()
+    string(APPEND errors "- ${program}.${name}: ${message}\n")
+    math(EXPR failed "${failed} + 1")
+    string(APPEND rows "| ${program}.${name} | - | ERROR | - | ERROR |\n")
+    continue()
+  endif()
   # "AllocFree/16" takes the floor of "AllocFree".
   string(REGEX REPLACE "/.*" "" base "${name}")
   set(key "${program}/${base}")
@@ -83,5 +96,12 @@ foreach(line IN LISTS ratio_lines)
 endforeach()
 
 set(text "# Benchmarks: peer time / our time (above 1: ours is faster)\n\n${rows}\nFloors met: ${met}, not met: ${missed}.\n")
+if(failed GREATER 0)
+  string(APPEND text "\nErrors (${failed}):\n${errors}")
+endif()
 file(WRITE "${OUTPUT}" "${text}")
 message("\n${text}\nWritten to ${OUTPUT}")
+# A benchmark that cannot run fails the run, once the table is out.
+if(failed GREATER 0)
+  message(FATAL_ERROR "${failed} benchmark errors: see ${OUTPUT}")
+endif()

@@ -2,7 +2,9 @@
 // "Ours_<X>..." and "Peer_<X>...", the ratio peer time / our time (above 1:
 // ours is faster). With KORVA_BENCH_RATIOS naming a file, the ratios are
 // also appended to it, one "program<TAB>benchmark<TAB>ratio" line each, for
-// the summary over all programs.
+// the summary over all programs. A benchmark that reports an error is
+// written there as "program<TAB>benchmark<TAB>ERROR<TAB>message" and makes
+// the program exit with status 1.
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +22,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) {
+            if (run.error_occurred) {
+                mErrors[run.benchmark_name()] = run.error_message;
+                continue;
+            }
+            if (run.run_type != Run::RT_Iteration) {
                 continue;
             }
             mTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
@@ -55,13 +61,22 @@ public:
                 std::fprintf(ratios, "%s\t%s\t%.3f\n", program, rest.c_str(), ratio);
             }
         }
+        for (const auto& [name, message] : mErrors) {
+            std::fprintf(stderr, "%s: %s: %s\n", program, name.c_str(), message.c_str());
+            if (ratios != nullptr) {
+                std::fprintf(ratios, "%s\t%s\tERROR\t%s\n", program, name.c_str(), message.c_str());
+            }
+        }
         if (ratios != nullptr) {
             std::fclose(ratios);
         }
     }
 
+    bool HasErrors() const { return !mErrors.empty(); }
+
 private:
     std::map<std::string, double> mTimes;
+    std::map<std::string, std::string> mErrors;
 };
 
 // "bench_XMLBench" from argv[0] gives "XMLBench".
@@ -83,5 +98,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios(program);
     benchmark::Shutdown();
-    return 0;
+    return reporter.HasErrors() ? 1 : 0;
 }

@@ -158,16 +158,17 @@ public:
 
 private:
     // The last index whose key is at or below key (0 when key is below all).
+    // The range halves whatever the comparison says, so the step is a
+    // conditional move rather than a branch the processor mispredicts
+    // half the time.
     u32 Bisect(const K& key) const {
+        const K* keys = &Base::mKeys[0];
         u32 lo = 0;
-        u32 hi = Base::mKeys.GetCount();
-        while (hi != lo + 1) {
-            const u32 mid = (lo + hi) / 2;
-            if (HashTableKey<K>::Compare(key, Base::mKeys[mid]) >= 0) {
-                lo = mid;
-            } else {
-                hi = mid;
-            }
+        u32 count = Base::mKeys.GetCount();
+        while (count > 1) {
+            const u32 half = count / 2;
+            lo = HashTableKey<K>::Compare(key, keys[lo + half]) >= 0 ? lo + half : lo;
+            count -= half;
         }
         return lo;
     }

@@ -119,6 +119,27 @@ TYPED_TEST(HashTableForms, EveryInsertionOrderGivesTheSameTable) {
     } while (std::next_permutation(order.begin(), order.end()));
 }
 
+// Tables of every size up to 40 (bisection halves odd and even ranges
+// differently): every key is found at its place, and no key between,
+// below or above them is.
+TYPED_TEST(HashTableForms, FindAtEverySize) {
+    using K = typename TypeParam::Key;
+    for (u32 count = 1; count <= 40; ++count) {
+        typename TypeParam::Table table;
+        for (u32 n = 0; n < count; ++n) {
+            ASSERT_TRUE(table.Add(MakeKey<K>(2 * n + 1), n));
+        }
+        for (u32 n = 0; n <= 2 * count; ++n) {
+            u32 index = 99;
+            const bool found = table.Find(MakeKey<K>(n), &index);
+            ASSERT_EQ(found, n % 2 == 1) << "count " << count << ", key " << n;
+            if (found) {
+                ASSERT_EQ(table.GetValueAt(index), n / 2) << "count " << count << ", key " << n;
+            }
+        }
+    }
+}
+
 TYPED_TEST(HashTableForms, CopyReplacesContents) {
     using K = typename TypeParam::Key;
     typename TypeParam::Table source;
