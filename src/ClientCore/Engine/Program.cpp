@@ -75,7 +75,9 @@ constexpr SettingHelp kSettingHelp[] = {
     {"--app DIR", "KORVA_APP", "folder holding app/native/KVRX_Low.vdk (default: the working directory)"},
     {"--data DIR", "KORVA_DATA",
      "working folder given to the engine: its log DIR/OVXClient.log, saves, cache (default: the working directory)"},
-    {"--windowed", "KORVA_WINDOWED", "an X11 window instead of headless (variable: any value but 0)"},
+    {"--windowed", "KORVA_WINDOWED",
+     "an X11 window instead of headless (variable: any value but 0): the left mouse button is a finger, the right "
+     "two and the middle three (the wheel spreads them); Escape is the back key"},
     {"--size WxH", "KORVA_SIZE", "display size (default: 1024x600)"},
     {"--frames N", "KORVA_FRAMES", "exit after N frames (default: run until asked to exit)"},
     {"--fps N", "KORVA_FPS", "headless frames per second (default: 60; 0: unpaced); windowed keeps the swap interval"},
