@@ -21,6 +21,7 @@ enum EventDomain : uint8_t {
     kDomainVirtualKeyboard,
     kDomainLocale,
     kDomainMediaRenderer,
+    kDomainKeyboard,  // value: the key's engine code (PlatformKeys.h)
 };
 
 // Navigator codes.
@@ -40,17 +41,21 @@ constexpr int32_t kVirtualKeyboardHeight = 3;
 constexpr int32_t kLocaleInfo = 1;
 constexpr int32_t kMediaStateChange = 1;
 constexpr int32_t kMediaWarning = 2;
+// Keyboard codes.
+constexpr int32_t kKeyboardKeyDown = 1;
+constexpr int32_t kKeyboardKeyUp = 2;
 
 using WindowHandle = uint64_t;  // 0 is no window
 
 struct Event {
     EventDomain domain = kDomainNone;
-    int32_t code = 0;  // navigator, keyboard, locale, media renderer code; screen: event type
+    int32_t code = 0;  // navigator, virtual keyboard, keyboard, locale, media renderer code; screen: event type
     // Screen events.
     int32_t position[2] = {0, 0};  // pixels
     int32_t touchId = 0;
     WindowHandle window = 0;
-    // Navigator window state; virtual keyboard height; media renderer state.
+    // Navigator window state; virtual keyboard height; key code; media
+    // renderer state.
     int32_t value = 0;
     // Media renderer error code (0 none) and warning text.
     int32_t error = 0;

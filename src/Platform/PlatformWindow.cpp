@@ -1,8 +1,11 @@
 #include "Platform/PlatformWindow.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "Platform/PlatformKeys.h"
+#include "Platform/PlatformPointerTouches.h"
 #include "Platform/PlatformScreen.h"
 
 namespace Platform {
@@ -13,19 +16,44 @@ struct X11State {
     Window window = 0;
     Atom deleteWindow = 0;
     WindowHandle handle = 0;
+    PointerTouches pointer;
+    bool keyDown[256] = {};  // by engine code: a held key's repeats are dropped
 };
 
 X11State sX11;
 
-Event TouchEvent(int32_t type, int32_t x, int32_t y) {
+void PostAll(const Event* events, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        PostEvent(events[i]);
+    }
+}
+
+// A key the game reads, once per press.
+void PostKey(XKeyEvent& key, bool down) {
+    const int32_t code = KeyOfX11Keysym(XLookupKeysym(&key, 0));
+    if (code < 0 || code >= 256 || sX11.keyDown[code] == down) {
+        return;
+    }
+    sX11.keyDown[code] = down;
     Event event;
-    event.domain = kDomainScreen;
-    event.code = type;
-    event.position[0] = x;
-    event.position[1] = y;
-    event.touchId = 0;
-    event.window = sX11.handle;
-    return event;
+    event.domain = kDomainKeyboard;
+    event.code = down ? kKeyboardKeyDown : kKeyboardKeyUp;
+    event.value = code;
+    PostEvent(event);
+}
+
+// The keys held when the window loses the keyboard go up.
+void ReleaseKeys() {
+    for (int32_t code = 0; code < 256; ++code) {
+        if (sX11.keyDown[code]) {
+            sX11.keyDown[code] = false;
+            Event event;
+            event.domain = kDomainKeyboard;
+            event.code = kKeyboardKeyUp;
+            event.value = code;
+            PostEvent(event);
+        }
+    }
 }
 
 Event NavigatorEvent(int32_t code, int32_t value) {
@@ -45,20 +73,29 @@ void PumpX11() {
         XEvent x;
         XNextEvent(sX11.display, &x);
         switch (x.type) {
-            case ButtonPress:
-                if (x.xbutton.button == Button1) {
-                    PostEvent(TouchEvent(kScreenTouchDown, x.xbutton.x, x.xbutton.y));
-                }
+            case ButtonPress: {
+                Event events[PointerTouches::kMaxEvents];
+                PostAll(events, sX11.pointer.Press(x.xbutton.button, x.xbutton.x, x.xbutton.y, sX11.handle, events));
                 break;
-            case ButtonRelease:
-                if (x.xbutton.button == Button1) {
-                    PostEvent(TouchEvent(kScreenTouchUp, x.xbutton.x, x.xbutton.y));
-                }
+            }
+            case ButtonRelease: {
+                Event events[PointerTouches::kMaxEvents];
+                PostAll(events, sX11.pointer.Release(x.xbutton.button, x.xbutton.x, x.xbutton.y, sX11.handle, events));
                 break;
-            case MotionNotify:
-                if ((x.xmotion.state & Button1Mask) != 0) {
-                    PostEvent(TouchEvent(kScreenTouchMove, x.xmotion.x, x.xmotion.y));
-                }
+            }
+            case MotionNotify: {
+                Event events[PointerTouches::kMaxEvents];
+                PostAll(events, sX11.pointer.Move(x.xmotion.x, x.xmotion.y, sX11.handle, events));
+                break;
+            }
+            case KeyPress:
+                PostKey(x.xkey, true);
+                break;
+            case KeyRelease:
+                PostKey(x.xkey, false);
+                break;
+            case FocusOut:
+                ReleaseKeys();
                 break;
             case MapNotify:
                 PostEvent(NavigatorEvent(kNavigatorWindowState, kWindowFullScreen));
@@ -92,8 +129,8 @@ bool OpenX11Window(int32_t width, int32_t height, const char* title) {
     }
     const int screen = DefaultScreen(display);
     XSetWindowAttributes attributes{};
-    attributes.event_mask =
-        ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask | ExposureMask;
+    attributes.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask | KeyReleaseMask |
+                            FocusChangeMask | StructureNotifyMask | ExposureMask;
     const Window window = XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
                                         static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                                         CWEventMask, &attributes);
@@ -101,6 +138,8 @@ bool OpenX11Window(int32_t width, int32_t height, const char* title) {
         XCloseDisplay(display);
         return false;
     }
+    // A held key then repeats its press alone, which PostKey drops.
+    XkbSetDetectableAutoRepeat(display, True, nullptr);
     sX11.display = display;
     sX11.window = window;
     sX11.deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);

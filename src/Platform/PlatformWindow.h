@@ -1,9 +1,12 @@
 #pragma once
 
 // The windowed host: one X11 window whose input becomes platform events.
-// Button 1 press, motion and release become touches (100/101/102, id 0);
-// map and unmap become the navigator's full-screen and invisible window
-// states; the close button becomes the navigator's exit request.
+// The mouse buttons become touches (100/101/102) through PointerTouches:
+// the left button one finger (id 0), the right two, the middle three; the
+// keys the game reads become keyboard events (PlatformKeys.h: Escape is
+// the platform's back key); map and unmap become the navigator's
+// full-screen and invisible window states; the close button becomes the
+// navigator's exit request.
 
 #include "Platform/PlatformEvents.h"
 

@@ -3,12 +3,14 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "Platform/PlatformKeys.h"
 #include "Platform/PlatformScreen.h"
 #include "Platform/PlatformWindow.h"
 #include "support/BoundedWait.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with the above.
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -45,7 +47,7 @@ bool NextOf(Platform::EventDomain domain, Platform::Event* event) {
     return false;
 }
 
-TEST(PlatformWindow, X11InputBecomesTouchesAndNavigatorEvents) {
+TEST(PlatformWindow, X11InputBecomesTouchesKeysAndNavigatorEvents) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no X display";
     }
@@ -82,6 +84,61 @@ TEST(PlatformWindow, X11InputBecomesTouchesAndNavigatorEvents) {
         EXPECT_EQ(event.position[0], e.x);
         EXPECT_EQ(event.position[1], e.y);
         EXPECT_EQ(event.touchId, 0);
+    }
+
+    // Escape is the back key, once per press: a repeat of a held key is
+    // dropped; a key the game does not read posts nothing.
+    auto key = [&](int type, KeySym keysym) {
+        XEvent event{};
+        event.type = type;
+        event.xkey.keycode = XKeysymToKeycode(other, keysym);
+        Send(other, window, event);
+    };
+    key(KeyPress, XK_Escape);
+    key(KeyPress, XK_Escape);
+    key(KeyPress, XK_F1);
+    key(KeyRelease, XK_Escape);
+    key(KeyPress, XK_space);
+    key(KeyRelease, XK_space);
+    const struct {
+        int32_t code, value;
+    } keys[] = {{Platform::kKeyboardKeyDown, Platform::kKeyBack},
+                {Platform::kKeyboardKeyUp, Platform::kKeyBack},
+                {Platform::kKeyboardKeyDown, 36},
+                {Platform::kKeyboardKeyUp, 36}};
+    for (const auto& k : keys) {
+        ASSERT_TRUE(NextOf(Platform::kDomainKeyboard, &event));
+        EXPECT_EQ(event.code, k.code);
+        EXPECT_EQ(event.value, k.value);
+    }
+
+    // A key held when the window loses the keyboard goes up.
+    key(KeyPress, XK_Up);
+    XEvent focusOut{};
+    focusOut.type = FocusOut;
+    Send(other, window, focusOut);
+    for (const int32_t code : {Platform::kKeyboardKeyDown, Platform::kKeyboardKeyUp}) {
+        ASSERT_TRUE(NextOf(Platform::kDomainKeyboard, &event));
+        EXPECT_EQ(event.code, code);
+        EXPECT_EQ(event.value, 30);
+    }
+
+    // The right button is two fingers.
+    XEvent right = Button(ButtonPress, 200, 100);
+    right.xbutton.button = Button3;
+    Send(other, window, right);
+    for (const int32_t id : {0, 1}) {
+        ASSERT_TRUE(NextOf(Platform::kDomainScreen, &event));
+        EXPECT_EQ(event.code, Platform::kScreenTouchDown);
+        EXPECT_EQ(event.touchId, id);
+        EXPECT_EQ(event.position[0], id == 0 ? 160 : 240);
+    }
+    right.type = ButtonRelease;
+    Send(other, window, right);
+    for (const int32_t id : {0, 1}) {
+        ASSERT_TRUE(NextOf(Platform::kDomainScreen, &event));
+        EXPECT_EQ(event.code, Platform::kScreenTouchUp);
+        EXPECT_EQ(event.touchId, id);
     }
 
     XEvent close{};

@@ -75,7 +75,9 @@ constexpr SettingHelp kSettingHelp[] = {
     {"--app DIR", "KORVA_APP", "folder holding app/native/KVRX_Low.vdk (default: the working directory)"},
     {"--data DIR", "KORVA_DATA",
      "working folder given to the engine: its log DIR/OVXClient.log, saves, cache (default: the working directory)"},
-    {"--windowed", "KORVA_WINDOWED", "an X11 window instead of headless (variable: any value but 0)"},
+    {"--windowed", "KORVA_WINDOWED",
+     "an X11 window instead of headless (variable: any value but 0): the left mouse button is a finger, the right "
+     "two and the middle three (the wheel spreads them); Escape is the back key"},
     {"--size WxH", "KORVA_SIZE", "display size (default: 1024x600)"},
     {"--frames N", "KORVA_FRAMES", "exit after N frames (default: run until asked to exit)"},
     {"--fps N", "KORVA_FPS", "headless frames per second (default: 60; 0: unpaced); windowed keeps the swap interval"},
@@ -94,9 +96,10 @@ constexpr SettingHelp kSettingHelp[] = {
      "once MainAI has ended its splash (state Menu), send it onLoadMissionXML(NAME) then onStartGame(1), as the "
      "main menu starts a mission (exit 2 for a name that is empty, absolute, or holds \"..\" or a backslash)"},
     {"--touches FILE", "KORVA_TOUCHES",
-     "play the touches of FILE (lines \"TIME FINGER PHASE X Y\": seconds from the first frame of the game, finger "
-     "0-4, down, move or up, screen units -1 to 1) through the platform queue (exit 2 for a bad file, naming its "
-     "line)"},
+     "play the touches and keys of FILE (lines \"TIME FINGER PHASE X Y\": seconds from the first frame of the game, "
+     "finger 0-4, down, move or up, screen units -1 to 1; lines \"TIME key down|up NAME\": back, the platform's "
+     "back key, or escape, enter, space, up, down, left, right, a, d, p, q, r, s, w, z, 1, 2) through the platform "
+     "queue (exit 2 for a bad file, naming its line)"},
     {"--text-input FILE", "KORVA_TEXT_INPUT",
      "answer the text prompts (the player's login and e-mail) with the lines of FILE, one line each, and cancel "
      "them past its end (default: lines typed on the terminal when the standard input is one; else cancel)"},

@@ -11,12 +11,14 @@
 
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Core/Text/Ascii.h"
+#include "Platform/PlatformKeys.h"
 
 namespace {
 
 // Largest file read: every event line plus as many skipped lines.
 constexpr u64 kMaxFileBytes = 2ull * TouchScript::kMaxEvents * (TouchScript::kMaxLineBytes + 1);
 constexpr u32 kFields = 5;
+constexpr u32 kKeyFields = 4;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
@@ -74,6 +76,7 @@ bool ParseTouchText(const char* text, u64 size, TouchScript* out, TouchFileError
     out->count = 0;
     *error = TouchFileError();
     bool down[TouchScript::kFingers] = {};
+    bool keyDown[TouchScript::kKeyCodes] = {};
     float lastTime = 0.0f;
     char fields[kFields + 1][TouchScript::kMaxLineBytes + 1];
     u32 lineNumber = 0;
@@ -106,6 +109,40 @@ bool ParseTouchText(const char* text, u64 size, TouchScript* out, TouchFileError
         const char* reason = nullptr;
         TouchEvent event;
         float finger = 0.0f;
+        const bool isKey = count >= 2 && std::strcmp(fields[1], "key") == 0;
+        if (isKey) {
+            event.kind = TouchEvent::kKey;
+            if (count != kKeyFields) {
+                reason = "expected 4 fields: TIME key down|up NAME";
+            } else if (!ParseNumber(fields[0], &event.time) || event.time < 0.0f) {
+                reason = "TIME must be a finite decimal number of seconds, 0 or more";
+            } else if (event.time < lastTime) {
+                reason = "TIME goes back";
+            } else if (std::strcmp(fields[2], "down") != 0 && std::strcmp(fields[2], "up") != 0) {
+                reason = "key PHASE must be down or up";
+            } else if ((event.finger = Platform::FindKeyByName(fields[3])) < 0 ||
+                       event.finger >= TouchScript::kKeyCodes) {
+                reason = "unknown key NAME";
+            } else {
+                event.phase = fields[2][0] == 'd' ? TouchEvent::kDown : TouchEvent::kUp;
+                const bool isDown = keyDown[event.finger];
+                if (event.phase == TouchEvent::kDown && isDown) {
+                    reason = "down of a key that is down";
+                } else if (event.phase == TouchEvent::kUp && !isDown) {
+                    reason = "up of a key that is not down";
+                } else if (out->count >= TouchScript::kMaxEvents) {
+                    reason = "more than 4096 events";
+                }
+            }
+            if (reason != nullptr) {
+                out->count = 0;
+                return Fail(error, lineNumber, reason);
+            }
+            keyDown[event.finger] = event.phase == TouchEvent::kDown;
+            lastTime = event.time;
+            out->events[out->count++] = event;
+            continue;
+        }
         if (count != kFields) {
             reason = "expected 5 fields: TIME FINGER PHASE X Y";
         } else if (!ParseNumber(fields[0], &event.time) || event.time < 0.0f) {
@@ -185,6 +222,12 @@ TouchFeeder::TouchFeeder(const TouchScript* script, i32 fps, i32 width, i32 heig
 Platform::Event TouchFeeder::ToPlatformEvent(const TouchEvent& event, i32 width, i32 height,
                                              Platform::WindowHandle window) {
     Platform::Event out;
+    if (event.kind == TouchEvent::kKey) {
+        out.domain = Platform::kDomainKeyboard;
+        out.code = event.phase == TouchEvent::kDown ? Platform::kKeyboardKeyDown : Platform::kKeyboardKeyUp;
+        out.value = event.finger;
+        return out;
+    }
     out.domain = Platform::kDomainScreen;
     out.code = event.phase == TouchEvent::kDown
                    ? Platform::kScreenTouchDown
@@ -202,17 +245,20 @@ u32 TouchFeeder::EndFrame() {
         // In float, as the times were read: frame 3 at 30 fps reaches 0.1.
         const float clock = static_cast<float>(mFrame) / static_cast<float>(mFPS);
         bool used[TouchScript::kFingers] = {};
+        bool usedKeys[TouchScript::kKeyCodes] = {};
         for (u32 i = mNext; i < mScript->count && mScript->events[i].time <= clock; ++i) {
             const TouchEvent& event = mScript->events[i];
             if (mPosted[i]) {
                 continue;
             }
-            const bool fingerKnown = event.finger >= 0 && event.finger < TouchScript::kFingers;
-            if (fingerKnown && used[event.finger]) {
+            bool* slots = event.kind == TouchEvent::kKey ? usedKeys : used;
+            const i32 slotCount = event.kind == TouchEvent::kKey ? TouchScript::kKeyCodes : TouchScript::kFingers;
+            const bool slotKnown = event.finger >= 0 && event.finger < slotCount;
+            if (slotKnown && slots[event.finger]) {
                 continue;
             }
-            if (fingerKnown) {
-                used[event.finger] = true;
+            if (slotKnown) {
+                slots[event.finger] = true;
             }
             Platform::PostEvent(ToPlatformEvent(event, mWidth, mHeight, mWindow));
             mPosted[i] = true;

@@ -191,6 +191,20 @@ void INPDevice::PumpPlatformEvents() {
             case Platform::kDomainVirtualKeyboard:
                 // The keyboard's height is not used.
                 break;
+            case Platform::kDomainKeyboard:
+                // A key from the platform says a keyboard is there.
+                if ((event.code == Platform::kKeyboardKeyDown || event.code == Platform::kKeyboardKeyUp) &&
+                    event.value >= 0 && event.value < 256) {
+                    mKeyboardAvailable = 1;
+                    mKeyboardEnabled = 1;
+                    KeyEntry entry;
+                    entry.keyCode = static_cast<u8>(event.value);
+                    entry.down = event.code == Platform::kKeyboardKeyDown ? 1 : 0;
+                    if (!PushKeyEvent(entry)) {
+                        Log::Warning(0, "INPDevice: key queue full, key dropped");
+                    }
+                }
+                break;
             case Platform::kDomainLocale:
                 if (event.code == Platform::kLocaleInfo) {
                     SystemInfo::SetLanguage(0);

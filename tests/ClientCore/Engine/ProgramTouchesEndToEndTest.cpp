@@ -1,7 +1,7 @@
 // Scripted touches end to end, in process: the feeder posts a file's
 // events into the platform queue frame by frame, the input device (multi-
-// touch on) reads them, and the HUD hands the touch sequence to a model
-// at the frames the feeder's clock gives.
+// touch on) reads them, and the HUD hands the touch sequence and the keys
+// to a model at the frames the feeder's clock gives.
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,8 @@ public:
     int onTouchSequenceBegin(int n, const OVXX::AIVariable* a) { return Note("onTouchSequenceBegin", n, a); }
     int onTouchSequenceChange(int n, const OVXX::AIVariable* a) { return Note("onTouchSequenceChange", n, a); }
     int onTouchSequenceEnd(int n, const OVXX::AIVariable* a) { return Note("onTouchSequenceEnd", n, a); }
+    int onKeyboardKeyDown(int n, const OVXX::AIVariable* a) { return Note("onKeyboardKeyDown", n, a); }
+    int onKeyboardKeyUp(int n, const OVXX::AIVariable* a) { return Note("onKeyboardKeyUp", n, a); }
 };
 
 const OVXX::StateDescriptor* RecorderStates() {
@@ -59,6 +61,8 @@ const OVXX::HandlerDescriptor* RecorderHandlers() {
         {"onTouchSequenceEnd", &OVXX::Thunk<TouchRecorder, &TouchRecorder::onTouchSequenceEnd>},
         {"onTouchSequenceBegin", &OVXX::Thunk<TouchRecorder, &TouchRecorder::onTouchSequenceBegin>},
         {"onTouchSequenceChange", &OVXX::Thunk<TouchRecorder, &TouchRecorder::onTouchSequenceChange>},
+        {"onKeyboardKeyDown", &OVXX::Thunk<TouchRecorder, &TouchRecorder::onKeyboardKeyDown>},
+        {"onKeyboardKeyUp", &OVXX::Thunk<TouchRecorder, &TouchRecorder::onKeyboardKeyUp>},
         {"", nullptr}};
     return kHandlers;
 }
@@ -160,6 +164,44 @@ TEST_F(ProgramTouchesEndToEnd, TheSequenceArrivesAtTheFramesOfItsTimesWithItsPos
             EXPECT_NEAR(a[2].ToNumber(), p.y, 1.0f / kHeight);
         }
     }
+}
+
+TEST_F(ProgramTouchesEndToEnd, KeysReachTheModelAtTheFramesOfTheirTimes) {
+    ASSERT_TRUE(mGame->Start());
+    GamePlayer* user = mGame->CreatePlayer(0);
+    ASSERT_NE(user, nullptr);
+    ASSERT_NE(user->GetAIController()->AddModel(mModel), nullptr);
+    ASSERT_TRUE(user->CreateHUDTree());
+    INPDevice* device = Kernel::GetInstance()->GetInputDevice();
+    EXPECT_FALSE(device->IsKeyboardAvailable());
+
+    // At 60 frames a second: back down at frame 2, up at 3 (the same
+    // frame as the space bar's press), space up at 6.
+    const std::string text =
+        "0.03 key down back\n"
+        "0.05 key up back\n"
+        "0.05 key down space\n"
+        "0.1 key up space\n";
+    auto script = std::make_unique<TouchScript>();
+    TouchFileError error;
+    ASSERT_TRUE(ParseTouchText(text.data(), text.size(), script.get(), &error));
+    TouchFeeder feeder(script.get(), 60, kWidth, kHeight, 0);
+    for (gFrame = 0; gFrame < 10; ++gFrame) {
+        device->INPDevice::Update();
+        ASSERT_TRUE(mGame->Update());
+        feeder.EndFrame();
+    }
+    ASSERT_TRUE(feeder.IsDone());
+
+    std::vector<std::string> seen;
+    for (const Call& call : gCalls) {
+        ASSERT_EQ(call.arguments.size(), 1u) << call.handler;
+        seen.push_back(std::to_string(call.frame) + " " + call.handler + " " +
+                       std::to_string(static_cast<int>(call.arguments[0].ToNumber())));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"3 onKeyboardKeyDown 34", "4 onKeyboardKeyUp 34",
+                                              "4 onKeyboardKeyDown 36", "7 onKeyboardKeyUp 36"}));
+    EXPECT_TRUE(device->IsKeyboardAvailable());
 }
 
 }  // namespace

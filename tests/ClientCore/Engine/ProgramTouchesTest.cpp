@@ -12,6 +12,7 @@
 #include "ClientCore/Engine/Program.h"
 #include "ClientCore/Engine/ProgramTouches.h"
 #include "Platform/PlatformEvents.h"
+#include "Platform/PlatformKeys.h"
 #include "ProgramArgs.h"
 #include "support/TempDir.h"
 
@@ -61,6 +62,41 @@ TEST(ProgramTouchesTest, ReadsEventsSkippingBlankAndCommentLines) {
     EXPECT_EQ(parsed.script->events[3].finger, 4);
 }
 
+TEST(ProgramTouchesTest, KeyLinesSitBetweenTouchLines) {
+    const Parsed parsed = ParseText(
+        "0 key down back\n"
+        "0 0 down 0 0\n"
+        "0.1\tkey  up back\r\n"
+        "0.1 key down escape\n"  // the same key again
+        "0.2 key down space\n"
+        "0.3 key up back\n"
+        "0.3 key up space\n"
+        "0.4 0 up 0 0\n");
+    ASSERT_TRUE(parsed.ok) << parsed.error.line << ": " << parsed.error.reason;
+    ASSERT_EQ(parsed.script->count, 8u);
+    const struct {
+        TouchEvent::Kind kind;
+        TouchEvent::Phase phase;
+        i32 code;  // a key's code, a touch's finger
+        float time;
+    } expected[] = {{TouchEvent::kKey, TouchEvent::kDown, Platform::kKeyBack, 0.0f},
+                    {TouchEvent::kTouch, TouchEvent::kDown, 0, 0.0f},
+                    {TouchEvent::kKey, TouchEvent::kUp, Platform::kKeyBack, 0.1f},
+                    {TouchEvent::kKey, TouchEvent::kDown, Platform::kKeyBack, 0.1f},
+                    {TouchEvent::kKey, TouchEvent::kDown, Platform::FindKeyByName("space"), 0.2f},
+                    {TouchEvent::kKey, TouchEvent::kUp, Platform::kKeyBack, 0.3f},
+                    {TouchEvent::kKey, TouchEvent::kUp, Platform::FindKeyByName("space"), 0.3f},
+                    {TouchEvent::kTouch, TouchEvent::kUp, 0, 0.4f}};
+    for (u32 i = 0; i < parsed.script->count; ++i) {
+        SCOPED_TRACE(i);
+        const TouchEvent& event = parsed.script->events[i];
+        EXPECT_EQ(event.kind, expected[i].kind);
+        EXPECT_EQ(event.phase, expected[i].phase);
+        EXPECT_EQ(event.finger, expected[i].code);
+        EXPECT_FLOAT_EQ(event.time, expected[i].time);
+    }
+}
+
 TEST(ProgramTouchesTest, BadLinesAreRefusedWithTheirLineAndNothingKept) {
     const std::string good = "0 0 down 0 0\n";
     std::string tooMany;
@@ -94,6 +130,21 @@ TEST(ProgramTouchesTest, BadLinesAreRefusedWithTheirLineAndNothingKept) {
         {good + "0 0 up 0 0\n0 0 up 0 0\n", 3, "up of a finger that is not down"},
         {good + "0 0 down 0 0\n", 2, "down of a finger that is down"},
         {std::string("0 0 down 0 0\0", 13) + "\n", 1, "NUL byte in the line"},
+        {"0 key down\n", 1, "expected 4 fields: TIME key down|up NAME"},
+        {"0 key down back space\n", 1, "expected 4 fields: TIME key down|up NAME"},
+        {"0 KEY down back\n", 1, "expected 5 fields: TIME FINGER PHASE X Y"},
+        {"0 key move back\n", 1, "key PHASE must be down or up"},
+        {"0 key press back\n", 1, "key PHASE must be down or up"},
+        {"0 key down Back\n", 1, "unknown key NAME"},
+        {"0 key down f1\n", 1, "unknown key NAME"},
+        {"0 key down 34\n", 1, "unknown key NAME"},
+        {"0 key up back\n", 1, "up of a key that is not down"},
+        {"0 key down back\n0 key down escape\n", 2, "down of a key that is down"},
+        {"0 key down back\n0 key up back\n0 key up back\n", 3, "up of a key that is not down"},
+        {good + "0.5 key down back\n0.25 key up back\n", 3, "TIME goes back"},
+        {"0.5 key down back\n0.25 0 down 0 0\n", 2, "TIME goes back"},
+        {"-1 key down back\n", 1, "TIME must be a finite decimal number of seconds, 0 or more"},
+        {"inf key down back\n", 1, "TIME must be a finite decimal number of seconds, 0 or more"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -196,6 +247,41 @@ TEST(ProgramTouchesTest, EventsArePostedAtTheFrameTheirTimeIsReachedOnePerFinger
     }
     using Frame = std::vector<std::string>;
     EXPECT_EQ(frames, (std::vector<Frame>{{"0:100", "1:100"}, {"0:101"}, {}, {"0:102", "1:102"}}));
+    Platform::Shutdown();
+
+    // Keys post keyboard events with their codes, one change per key and
+    // frame, held back neither by fingers nor by other keys.
+    ASSERT_TRUE(Platform::Init());
+    const Parsed keys = ParseText(
+        "0 key down back\n"    // frame 0
+        "0 0 down 0 0\n"       // frame 0
+        "0 key up back\n"      // the same key: frame 1
+        "0 key down space\n"   // frame 0
+        "0 key down back\n"    // frame 2
+        "0.05 key up back\n"   // frame 3
+        "0.05 key up space\n"  // frame 3
+        "0.05 0 up 0 0\n");    // frame 3
+    ASSERT_TRUE(keys.ok) << keys.error.reason;
+    TouchFeeder keyFeeder(keys.script.get(), 60, 100, 100, 0);
+    frames.clear();
+    while (!keyFeeder.IsDone() && keyFeeder.GetFrame() < 10) {
+        keyFeeder.EndFrame();
+        std::vector<std::string> posted;
+        for (const Platform::Event& event : Drain()) {
+            if (event.domain == Platform::kDomainKeyboard) {
+                posted.push_back("key " + std::to_string(event.value) + ":" + std::to_string(event.code));
+            } else {
+                posted.push_back(std::to_string(event.touchId) + ":" + std::to_string(event.code));
+            }
+        }
+        frames.push_back(posted);
+    }
+    const std::string down = ":" + std::to_string(Platform::kKeyboardKeyDown);
+    const std::string up = ":" + std::to_string(Platform::kKeyboardKeyUp);
+    EXPECT_EQ(frames, (std::vector<Frame>{{"key 34" + down, "0:100", "key 36" + down},
+                                          {"key 34" + up},
+                                          {"key 34" + down},
+                                          {"key 34" + up, "key 36" + up, "0:102"}}));
     Platform::Shutdown();
 
     // Unpaced (0) counts 60 frames a second.

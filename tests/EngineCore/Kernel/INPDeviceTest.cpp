@@ -380,4 +380,40 @@ TEST_F(INPDeviceTest, WheelVirtualMouseAndKeys) {
     EXPECT_EQ(mDevice.GetTouchLimit(), 8);
 }
 
+TEST_F(INPDeviceTest, PlatformKeysTurnTheKeyboardOnAndQueueTheirChanges) {
+    EXPECT_FALSE(mDevice.IsKeyboardAvailable());
+    Post(Platform::kDomainKeyboard, 7, 34);                            // not a key code of the domain
+    Post(Platform::kDomainKeyboard, Platform::kKeyboardKeyDown, 256);  // out of range
+    Post(Platform::kDomainKeyboard, Platform::kKeyboardKeyDown, -1);
+    mDevice.Update();
+    EXPECT_FALSE(mDevice.IsKeyboardAvailable());
+    EXPECT_EQ(mDevice.PopKeyEvent(), nullptr);
+
+    Post(Platform::kDomainKeyboard, Platform::kKeyboardKeyDown, 34);
+    Post(Platform::kDomainKeyboard, Platform::kKeyboardKeyUp, 34);
+    mDevice.Update();
+    EXPECT_TRUE(mDevice.IsKeyboardAvailable());
+    EXPECT_TRUE(mDevice.IsKeyboardEnabled());
+    const INPDevice::KeyEntry* key = mDevice.PopKeyEvent();
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->keyCode, 34);
+    EXPECT_EQ(key->down, 1);
+    EXPECT_TRUE(mDevice.IsKeyDown(34));
+    EXPECT_EQ(mDevice.PopKeyEvent(), nullptr);  // its release waits a frame
+    mDevice.Update();
+    key = mDevice.PopKeyEvent();
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->down, 0);
+    EXPECT_FALSE(mDevice.IsKeyDown(34));
+
+    // A full queue drops the new key with a warning.
+    LogRecorder log;
+    for (u32 i = 0; i <= INPDevice::kQueueCapacity; ++i) {
+        Post(Platform::kDomainKeyboard, Platform::kKeyboardKeyDown, 36);
+    }
+    mDevice.Update();
+    EXPECT_EQ(log.Count("INPDevice: key queue full, key dropped"), 1);
+    mDevice.ClearKeyEvents();
+}
+
 }  // namespace

@@ -1,0 +1,132 @@
+// Key lines of the touches file in the korvagame program: the back key
+// pressed in the sample mission reaches the HUD manager, which pauses the
+// game and shows the pause screen; a bad key line ends the program.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "SamplePack.h"
+#include "support/PNGImage.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Runs korvagame in folder with the arguments, standard error to a file;
+// the exit status, -1 when it did not exit.
+int RunKorvagame(const std::string& folder, const std::string& arguments, std::string* errors) {
+    const std::string errorPath = folder + "/.stderr";
+    const std::string command = "cd '" + folder + "' && '" KORVAGAME_PATH "' " + arguments + " 2> '" + errorPath + "'";
+    const int status = std::system(command.c_str());
+    *errors = TempDir::Read(errorPath);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The texts' places in the log, in this order; npos from the first one
+// missing.
+std::vector<size_t> Places(const std::string& log, const std::vector<std::string>& texts) {
+    std::vector<size_t> places;
+    size_t at = 0;
+    for (const std::string& text : texts) {
+        at = at == std::string::npos ? at : log.find(text, at);
+        places.push_back(at);
+    }
+    return places;
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// The share of a rectangle's pixels within a software rasteriser's
+// rounding of its centre's colour: 1 for a flat fill.
+double FlatShare(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
+    const u8* centre = image.Pixel((x0 + x1) / 2, (y0 + y1) / 2);
+    int flat = 0;
+    int all = 0;
+    for (u32 y = y0; y < y1; ++y) {
+        for (u32 x = x0; x < x1; ++x) {
+            const u8* p = image.Pixel(x, y);
+            const int difference = std::abs(p[0] - centre[0]) + std::abs(p[1] - centre[1]) + std::abs(p[2] - centre[2]);
+            flat += difference <= 24 ? 1 : 0;
+            ++all;
+        }
+    }
+    return static_cast<double>(flat) / all;
+}
+
+TEST(ProgramKeysTest, TheBackKeyPausesTheSampleMissionAndShowsThePauseScreen) {
+    TempDir dir;
+    const std::string folder = std::filesystem::canonical(dir.Path()).string();
+    ASSERT_EQ(std::system((std::string("'" PACKBUILDER_PATH "' '") + folder + "' > /dev/null").c_str()), 0);
+    // The mission runs from frame 60 or so; back goes down at frame 180
+    // and up six frames later.
+    std::ofstream(folder + "/keys.txt") << "# the back key in the mission\n3.0 key down back\n3.1 key up back\n";
+    std::string errors;
+    const int status =
+        RunKorvagame(folder,
+                     "--data '" + folder + "' --frames 240 --fixed-fps 60 --date " + sample_pack::kSampleDay +
+                         " --mission Mission01 --touches keys.txt --capture frames",
+                     &errors);
+    ASSERT_EQ(status, 0) << errors;
+    const std::string log = TempDir::Read(folder + "/OVXClient.log");
+    const std::vector<std::string> texts = {"Korva.SetGamePhase : Game Running", "HUDManagerAI.onKeyboardKeyUp(34)",
+                                            "[HUD] The user has pushed the return button, pausing the game",
+                                            "Korva.SetGamePhase : Paused"};
+    const std::vector<size_t> places = Places(log, texts);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i] << "\n" << log;
+    }
+    EXPECT_EQ(CountOf(log, "HUDManagerAI.onKeyboardKeyUp("), 1) << log;
+
+    // Frame 180 is the mission before the key; at 240 the pause screen's
+    // resume button (left of the middle, on its top row) covers the sky
+    // and the hills with its flat fill.
+    PNGImage before;
+    PNGImage paused;
+    std::string error;
+    ASSERT_TRUE(ReadPNGFile(folder + "/frames/frame-0180.png", &before, &error)) << error;
+    ASSERT_TRUE(ReadPNGFile(folder + "/frames/frame-0240.png", &paused, &error)) << error;
+    ASSERT_EQ(before.width, 1024u);
+    ASSERT_EQ(paused.width, 1024u);
+    ASSERT_EQ(paused.height, 600u);
+    EXPECT_GT(FlatShare(paused, 500, 118, 640, 142), 0.98);
+    const u8* fill = paused.Pixel(570, 130);
+    const u8* scene = before.Pixel(570, 130);
+    EXPECT_GT(fill[2], fill[0] + 16) << "a blue-grey fill";
+    EXPECT_GT(std::abs(fill[0] - scene[0]) + std::abs(fill[1] - scene[1]) + std::abs(fill[2] - scene[2]), 96)
+        << "the fill covers the scene of frame 180";
+}
+
+TEST(ProgramKeysTest, ABadKeyLineEndsTheProgramWithStatus2NamingItsLine) {
+    TempDir dir;
+    const std::string folder = std::filesystem::canonical(dir.Path()).string();
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"0 0 down 0 0\n1 key down home\n", "line 2: unknown key NAME"},
+        {"1 key up back\n", "line 1: up of a key that is not down"},
+        {"# keys\n1 key down\n", "line 2: expected 4 fields: TIME key down|up NAME"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(folder + "/keys.txt") << c.text;
+        std::string errors;
+        EXPECT_EQ(RunKorvagame(folder, "--data '" + folder + "' --frames 3 --touches keys.txt", &errors), 2);
+        EXPECT_EQ(errors, "korvagame: touches file keys.txt " + std::string(c.line) + "\n");
+    }
+}
+
+}  // namespace
