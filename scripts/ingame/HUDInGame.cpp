@@ -484,12 +484,26 @@ void HUDInGame::UpdateFuryFiller(const AIVariable&, const AIVariable& hFull, con
 
 void HUDInGame::updateHighlightReloadTime(const AIVariable& nPlayer, const AIVariable& nPower, const AIVariable&,
                                           const AIVariable& nRatio) {
+    // The power manager numbers a third arcane's powers 6 to 8: this HUD has
+    // panels for two arcanes only, so those powers have no sweep.
+    const float power = nPower.ToNumber();
+    if (!(power >= 0.0f && power < static_cast<float>(kPowersPerPlayer))) {
+        return;
+    }
     const float g = getPowerIndex(nPlayer, nPower).GetNumber();
+    const AIVariable onTag = At(GetVariable(S("tComponentOnPower")), g);
+    const AIVariable offTag = At(GetVariable(S("tComponentOffPower")), g);
+    if (!Exists(onTag) || !Exists(offTag)) {
+        return;
+    }
     const AIVariable u = GetLinkedUser();
-    const AIVariable on = hud.getComponent(u, At(GetVariable(S("tComponentOnPower")), g));
-    const AIVariable off = hud.getComponent(u, At(GetVariable(S("tComponentOffPower")), g));
+    const AIVariable on = hud.getComponent(u, onTag);
+    const AIVariable off = hud.getComponent(u, offTag);
     if (!Exists(on) || !Exists(off)) {
-        OVXX::log.message(S("[HUD] Could not find Component Off and On"));
+        // Called every frame of a reload: said once per power.
+        if (g >= 0.0f && g < kMaxPowers && firstTime(&mSweepWarned, 1u << SaturateCast<u32>(g))) {
+            OVXX::log.message(S("[HUD] Could not find Component Off and On : "), onTag, S(", "), offTag);
+        }
         return;
     }
     if (!IsFinite(nRatio)) {
