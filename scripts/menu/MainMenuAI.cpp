@@ -1147,6 +1147,10 @@ void MainMenuAI::selectMission(const AIVariable& nMission) {
 }
 
 void MainMenuAI::resetButtonMissionTablet() {
+    // No mission chosen yet (a new save): no overlay is shown.
+    if (Text(GetVariable(S("sChosenMission"))).empty()) {
+        return;
+    }
     const AIVariable index = getIndexFromButtonName(GetVariable(S("sChosenMission")));
     OVXX::log.message(index);
     if (!index.IsTrue()) {
