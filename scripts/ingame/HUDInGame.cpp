@@ -96,6 +96,12 @@ bool Index(float value, float* index) {
     return true;
 }
 
+// The power manager numbers a third arcane's powers 6 to 8: this HUD has
+// panels for two arcanes only, so those powers are not shown.
+bool OnPanel(float power) {
+    return power >= 0.0f && power < static_cast<float>(kPowersPerPlayer);
+}
+
 // math.mod as the scripts use it on indexes.
 float Mod(float value, float divisor) {
     return std::fmod(value, divisor);
@@ -484,10 +490,7 @@ void HUDInGame::UpdateFuryFiller(const AIVariable&, const AIVariable& hFull, con
 
 void HUDInGame::updateHighlightReloadTime(const AIVariable& nPlayer, const AIVariable& nPower, const AIVariable&,
                                           const AIVariable& nRatio) {
-    // The power manager numbers a third arcane's powers 6 to 8: this HUD has
-    // panels for two arcanes only, so those powers have no sweep.
-    const float power = nPower.ToNumber();
-    if (!(power >= 0.0f && power < static_cast<float>(kPowersPerPlayer))) {
+    if (!OnPanel(nPower.ToNumber())) {
         return;
     }
     const float g = getPowerIndex(nPlayer, nPower).GetNumber();
@@ -1491,7 +1494,7 @@ int HUDInGame::onUpdateManaFiller(int argumentCount, const AIVariable* arguments
     const AIVariable nMana = Arg(argumentCount, arguments, 2);
     const float g = power + (player - 1.0f) * kPowersPerPlayer;
     float at = 0.0f;
-    if (!Index(g, &at)) {
+    if (!OnPanel(power) || !Index(g, &at)) {
         return 0;
     }
     const bool ultimate = Mod(power, 3.0f) == 2.0f;

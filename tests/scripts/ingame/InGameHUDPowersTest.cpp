@@ -253,6 +253,18 @@ TEST(InGameHUDUltimates, ThePreloadBarFollowsAtOnceAndTheBarOnceTheValueRests) {
     EXPECT_EQ(host.At("tUltiPreloading", 3), "b:1");
 }
 
+TEST(InGameHUDUltimates, AThirdArcanesUltimateHasNoBarAndIsNotLogged) {
+    InGameHost host;
+    host.Fill();
+    // Power 8 would be player 2's first ultimate (preload bar 2).
+    host.Send("onUpdateManaFiller", {Arg::Number(1), Arg::Number(8), Arg::Number(100)});
+    host.Send("onUpdateManaFiller", {Arg::Number(1), Arg::Number(6), Arg::Number(100)});
+    EXPECT_EQ(host.Logged("la preloadbar"), 0);
+    EXPECT_EQ(host.Progress("Hud.Preload2"), 0.0f);
+    EXPECT_EQ(host.At("tUltiPreloading", 2), "nil");
+    EXPECT_EQ(host.At("tPowerRatio", 6), "nil");
+}
+
 TEST(InGameHUDUltimates, NoPreloadBarIsLoggedAndChangesNothing) {
     InGameHost host;
     host.Fill();
