@@ -96,6 +96,12 @@ bool Index(float value, float* index) {
     return true;
 }
 
+// The power manager numbers a third arcane's powers 6 to 8: this HUD has
+// panels for two arcanes only, so those powers are not shown.
+bool OnPanel(float power) {
+    return power >= 0.0f && power < static_cast<float>(kPowersPerPlayer);
+}
+
 // math.mod as the scripts use it on indexes.
 float Mod(float value, float divisor) {
     return std::fmod(value, divisor);
@@ -484,12 +490,23 @@ void HUDInGame::UpdateFuryFiller(const AIVariable&, const AIVariable& hFull, con
 
 void HUDInGame::updateHighlightReloadTime(const AIVariable& nPlayer, const AIVariable& nPower, const AIVariable&,
                                           const AIVariable& nRatio) {
+    if (!OnPanel(nPower.ToNumber())) {
+        return;
+    }
     const float g = getPowerIndex(nPlayer, nPower).GetNumber();
+    const AIVariable onTag = At(GetVariable(S("tComponentOnPower")), g);
+    const AIVariable offTag = At(GetVariable(S("tComponentOffPower")), g);
+    if (!Exists(onTag) || !Exists(offTag)) {
+        return;
+    }
     const AIVariable u = GetLinkedUser();
-    const AIVariable on = hud.getComponent(u, At(GetVariable(S("tComponentOnPower")), g));
-    const AIVariable off = hud.getComponent(u, At(GetVariable(S("tComponentOffPower")), g));
+    const AIVariable on = hud.getComponent(u, onTag);
+    const AIVariable off = hud.getComponent(u, offTag);
     if (!Exists(on) || !Exists(off)) {
-        OVXX::log.message(S("[HUD] Could not find Component Off and On"));
+        // Called every frame of a reload: said once per power.
+        if (g >= 0.0f && g < kMaxPowers && firstTime(&mSweepWarned, 1u << SaturateCast<u32>(g))) {
+            OVXX::log.message(S("[HUD] Could not find Component Off and On : "), onTag, S(", "), offTag);
+        }
         return;
     }
     if (!IsFinite(nRatio)) {
@@ -1477,7 +1494,7 @@ int HUDInGame::onUpdateManaFiller(int argumentCount, const AIVariable* arguments
     const AIVariable nMana = Arg(argumentCount, arguments, 2);
     const float g = power + (player - 1.0f) * kPowersPerPlayer;
     float at = 0.0f;
-    if (!Index(g, &at)) {
+    if (!OnPanel(power) || !Index(g, &at)) {
         return 0;
     }
     const bool ultimate = Mod(power, 3.0f) == 2.0f;

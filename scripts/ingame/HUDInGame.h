@@ -232,6 +232,7 @@ private:
     void animate(const char* handler, const A&... arguments);
 
     u32 mCostWarned = 0;       // powers whose costs were refused, by g
+    u32 mSweepWarned = 0;      // powers whose sweep parts were missing, by g
     u32 mNotFiniteWarned = 0;  // steps that met a non-finite number
     int mAtlasDepth = 0;       // nesting of the running atlas walk
     bool mAtlasDepthWarned = false;

@@ -1147,6 +1147,10 @@ void MainMenuAI::selectMission(const AIVariable& nMission) {
 }
 
 void MainMenuAI::resetButtonMissionTablet() {
+    // No mission chosen yet (a new save): no overlay is shown.
+    if (Text(GetVariable(S("sChosenMission"))).empty()) {
+        return;
+    }
     const AIVariable index = getIndexFromButtonName(GetVariable(S("sChosenMission")));
     OVXX::log.message(index);
     if (!index.IsTrue()) {
@@ -3265,6 +3269,9 @@ void MainMenuAI::launchArcaneMenuWithMission(const AIVariable& sFrom) {
     const AIVariable hUser = GetLinkedUser();
     const std::string from = Text(sFrom);
     SetVariable(S("sContainerToGetBackFromArcaneMenu"), T(from + ".Container"));
+    // As openArcaneMenu does: leaving the arcane screen and playing remove it.
+    user.sendEvent(hUser, S("InputManager"), S("onRegisterDeviceDisconnectedListener"), S(kModel),
+                   S("onDeviceDisconnected"));
     clearSlots("launchArcaneMenuWithMission");
     const AIVariable mission = GetVariable(S("sChosenMission"));
     user.sendEventImmediate(hUser, S("MainAI"), S("onLoadMissionXML"), mission);

@@ -693,10 +693,14 @@ int CharacterSuperPriestAI::onStart(int count, const AIVariable* arguments) {
     const AIVariable shields = Var("tShieldProtectionsTable");
     const AIVariable arcanes = Var("tShieldProtectionArcaneID");
     Set("nNextProtectionIndex", N(0.0f));
-    // Shields of a previous life still in the scene go with it.
+    // Shields of a previous life still in the scene go with it (an unknown
+    // arcane left a nil in its place).
     const float previous = OVXX::table.getSize(shields).ToNumber();
     for (float i = 0.0f; i < previous; i += 1.0f) {
-        scene.destroyRuntimeObject(hScene, OVXX::table.getAt(shields, N(i)));
+        const AIVariable shield = OVXX::table.getAt(shields, N(i));
+        if (!IsNil(shield)) {
+            scene.destroyRuntimeObject(hScene, shield);
+        }
     }
     OVXX::table.empty(shields);
     OVXX::table.empty(arcanes);

@@ -110,6 +110,14 @@ u32 GestureOfPosture(u32 postureType) {
     }
 }
 
+// The rules name the gestures of every input device; a device registers only
+// its own, and the others are left alone.
+void Allow(GestureManager* manager, u32 id, bool allowed) {
+    if (manager->IsGestureRegistered(id)) {
+        manager->AllowGesture(id, allowed);
+    }
+}
+
 }  // namespace
 
 KorvaGestureWrapper::KorvaGestureWrapper(u32 player, KorvaGameContext* context, GestureManager* manager)
@@ -131,7 +139,7 @@ void KorvaGestureWrapper::GamePhaseChanged(u32 previousPhase) {
     }
     manager->ResetInputState();
     for (const PhaseRule& rule : RulesOf(phase)) {
-        manager->AllowGesture(rule.id, rule.allowed);
+        Allow(manager, rule.id, rule.allowed);
     }
 }
 
@@ -148,29 +156,29 @@ void KorvaGestureWrapper::PowerStateChanged() {
     manager->SetPointerRecording(trail == Context::kPowerTrailStateLocked || dir == Context::kPowerDirStateLocked ||
                                  dir == Context::kPowerDirStateRunningQTE);
 
-    manager->AllowGesture(kGesturePowerPointLaunch, !dirHeld);
-    manager->AllowGesture(kGesturePowerTrailBegin, trail == Context::kPowerTrailStateDefault && !dirHeld);
-    manager->AllowGesture(kGesturePowerTrailLaunch, trail == Context::kPowerTrailStateLocked);
-    manager->AllowGesture(kGesturePowerTrailEnd,
-                          trail == Context::kPowerTrailStateLocked || trail == Context::kPowerTrailStateRunning);
-    manager->AllowGesture(kGesturePowerCooldown, trail == Context::kPowerTrailStateCooldown);
-    manager->AllowGesture(kGesturePowerDirBegin,
-                          (dir == Context::kPowerDirStateDefault || dir == Context::kPowerDirStateCooldown) &&
-                              trail != Context::kPowerTrailStateRunning);
-    manager->AllowGesture(kGesturePowerDirQTE, dir == Context::kPowerDirStateRunningQTE);
+    Allow(manager, kGesturePowerPointLaunch, !dirHeld);
+    Allow(manager, kGesturePowerTrailBegin, trail == Context::kPowerTrailStateDefault && !dirHeld);
+    Allow(manager, kGesturePowerTrailLaunch, trail == Context::kPowerTrailStateLocked);
+    Allow(manager, kGesturePowerTrailEnd,
+          trail == Context::kPowerTrailStateLocked || trail == Context::kPowerTrailStateRunning);
+    Allow(manager, kGesturePowerCooldown, trail == Context::kPowerTrailStateCooldown);
+    Allow(manager, kGesturePowerDirBegin,
+          (dir == Context::kPowerDirStateDefault || dir == Context::kPowerDirStateCooldown) &&
+              trail != Context::kPowerTrailStateRunning);
+    Allow(manager, kGesturePowerDirQTE, dir == Context::kPowerDirStateRunningQTE);
     for (const u32 arcane : {kGestureArcaneNext, kGestureArcanePrevious, kGestureArcane1, kGestureArcane2}) {
-        manager->AllowGesture(arcane, !dirHeld);
+        Allow(manager, arcane, !dirHeld);
     }
-    manager->AllowGesture(kGestureSpinCamera, dir != Context::kPowerDirStateLocked);
+    Allow(manager, kGestureSpinCamera, dir != Context::kPowerDirStateLocked);
 
     if (IsLowGame()) {
-        manager->AllowGesture(kGesturePowerDirLaunch, true);
-        manager->AllowGesture(kGestureRotateCamera, true);
-        manager->AllowGesture(kGesturePowerDirCancel, dirHeld);
+        Allow(manager, kGesturePowerDirLaunch, true);
+        Allow(manager, kGestureRotateCamera, true);
+        Allow(manager, kGesturePowerDirCancel, dirHeld);
     } else {
-        manager->AllowGesture(kGesturePowerDirLaunch, dir == Context::kPowerDirStateLocked);
-        manager->AllowGesture(kGestureRotateCamera, dir != Context::kPowerDirStateLocked);
-        manager->AllowGesture(kGesturePowerDirCancel, dir == Context::kPowerDirStateLocking);
+        Allow(manager, kGesturePowerDirLaunch, dir == Context::kPowerDirStateLocked);
+        Allow(manager, kGestureRotateCamera, dir != Context::kPowerDirStateLocked);
+        Allow(manager, kGesturePowerDirCancel, dir == Context::kPowerDirStateLocking);
     }
 }
 

@@ -253,6 +253,18 @@ TEST(InGameHUDUltimates, ThePreloadBarFollowsAtOnceAndTheBarOnceTheValueRests) {
     EXPECT_EQ(host.At("tUltiPreloading", 3), "b:1");
 }
 
+TEST(InGameHUDUltimates, AThirdArcanesUltimateHasNoBarAndIsNotLogged) {
+    InGameHost host;
+    host.Fill();
+    // Power 8 would be player 2's first ultimate (preload bar 2).
+    host.Send("onUpdateManaFiller", {Arg::Number(1), Arg::Number(8), Arg::Number(100)});
+    host.Send("onUpdateManaFiller", {Arg::Number(1), Arg::Number(6), Arg::Number(100)});
+    EXPECT_EQ(host.Logged("la preloadbar"), 0);
+    EXPECT_EQ(host.Progress("Hud.Preload2"), 0.0f);
+    EXPECT_EQ(host.At("tUltiPreloading", 2), "nil");
+    EXPECT_EQ(host.At("tPowerRatio", 6), "nil");
+}
+
 TEST(InGameHUDUltimates, NoPreloadBarIsLoggedAndChangesNothing) {
     InGameHost host;
     host.Fill();
@@ -270,11 +282,29 @@ TEST(InGameHUDSweeps, TheReloadSweepRunsOnBothButtons) {
     EXPECT_EQ(host.Angles("Hud.OnButton7"), (std::vector<float>{90.0f, 0.0f}));
     EXPECT_EQ(host.Angles("Hud.OffButton7"), (std::vector<float>{90.0f, 0.0f}));
 
-    // A missing button: the message and nothing drawn.
+    // A missing button: the message once however many frames, and nothing drawn.
     host.SetAt("tComponentOffPower", 1, S("Hud.NoSuch"));
-    host.Send("onUpdateHighlightReloadTime", {Arg::Number(1), Arg::Number(1), Arg::Nil(), Arg::Number(0.5f)});
-    EXPECT_EQ(host.Logged("[HUD] Could not find Component Off and On"), 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        host.Send("onUpdateHighlightReloadTime", {Arg::Number(1), Arg::Number(1), Arg::Nil(), Arg::Number(0.5f)});
+    }
+    EXPECT_EQ(host.Logged("[HUD] Could not find Component Off and On : Hud.OnButton1, Hud.NoSuch"), 1);
     EXPECT_EQ(host.Angles("Hud.OnButton1"), (std::vector<float>{0.0f, 360.0f}));
+}
+
+TEST(InGameHUDSweeps, PowersWithoutAPanelOrUnboundAreSkippedSilently) {
+    InGameHost host;
+    host.Fill();
+    // A third arcane's powers (6 to 8) would land on player 2's panels.
+    for (float power : {6.0f, 8.0f, -1.0f, NAN}) {
+        host.Send("onUpdateHighlightReloadTime", {Arg::Number(1), Arg::Number(power), Arg::Nil(), Arg::Number(0.5f)});
+    }
+    EXPECT_EQ(host.Angles("Hud.OnButton6"), (std::vector<float>{0.0f, 360.0f}));
+    EXPECT_EQ(host.Angles("Hud.OffButton8"), (std::vector<float>{0.0f, 360.0f}));
+    // A slot the binder left unbound.
+    host.SetAt("tComponentOnPower", 2, OVXX::kNil);
+    host.Send("onUpdateHighlightReloadTime", {Arg::Number(1), Arg::Number(2), Arg::Nil(), Arg::Number(0.5f)});
+    EXPECT_EQ(host.Angles("Hud.OffButton2"), (std::vector<float>{0.0f, 360.0f}));
+    EXPECT_EQ(host.Logged("Could not find"), 0);
 }
 
 TEST(InGameHUDCurses, ACurseRotatesItsEffectsAndCopiesTheOffRing) {

@@ -262,13 +262,20 @@ TEST_F(MainMenuMissionHelpers, TabletSelectionReportsAMissingOverlayOrButton) {
 
 TEST_F(MainMenuMissionHelpers, ResettingTheTabletOverlayAlwaysBuildsTheTabletTag) {
     AddAllScreens();
-    const size_t mark = host.Mark();
+    // No mission chosen yet: nothing to hide, nothing said.
+    size_t mark = host.Mark();
+    host.Run([](MainMenuAI& m) { m.resetButtonMissionTablet(); });
+    EXPECT_EQ(host.LogSince(mark), Texts{});
+
+    // A chosen mission whose overlay is missing (no chapter 4 on the HUD).
+    host.SetText("sChosenMission", "Mission16");
+    mark = host.Mark();
     host.Run([](MainMenuAI& m) { m.resetButtonMissionTablet(); });
     const Texts lines = host.LogSince(mark);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "");
     EXPECT_NE(lines[1].find("MainMenuAI.resetButtonMissionTablet: could not find component"), std::string::npos);
-    EXPECT_NE(lines[1].find("HUDMenuMission0.CommonTablet02_Button_Mission00_Validated"), std::string::npos);
+    EXPECT_EQ(lines[0], "16");
+    EXPECT_NE(lines[1].find("HUDMenuMission4.CommonTablet02_Button_Mission16_Validated"), std::string::npos);
 
     // The console layout hides the tablet overlay too; its pointer flag
     // stays as it was.

@@ -645,6 +645,10 @@ TEST(MainMenuSurvival, ArcaneScreenPreparedForTheMission) {
         const size_t mark = h.Mark();
         h.Run([&](MainMenuAI& m) { m.launchArcaneMenuWithMission(S(c.from)); });
         EXPECT_EQ(h.flow.TraceTexts("now u0 MainAI"), (Texts{"now u0 MainAI.onLoadMissionXML(s:Mission03)"}));
+        // Playing and going back remove the listener: it is added here.
+        EXPECT_EQ(h.flow.TraceTexts("send u0 InputManager"),
+                  (Texts{"send u0 InputManager.onRegisterDeviceDisconnectedListener(s:MainMenuAI, "
+                         "s:onDeviceDisconnected)"}));
         EXPECT_EQ(h.Slots(), (Texts{"", "", "", "", "", ""}));
         EXPECT_EQ(h.Var("bHidePassiveMenu"), c.hidePassive ? "b:1" : "b:0");
         EXPECT_EQ(h.Var("bHideConsumableMenu"), "b:1");

@@ -409,4 +409,19 @@ TEST(UnitModelStartShields, SuperPriestThreeShields) {
     EXPECT_EQ(second[1], "nil");
     EXPECT_EQ(w.flow.ItemsOf(unit, "CharacterSuperPriestAI", "tShieldProtectionArcaneID"),
               (Texts{"n:2", "n:9", "n:6"}));
+
+    // The life after: the nil left by the unknown arcane is skipped.
+    w.flow.ClearTrace();
+    const size_t mark = w.flow.Host().LogTexts().size();
+    w.flow.SendTo(unit, "CharacterSuperPriestAI", "onStart",
+                  {Arg::Number(0), Arg::Number(1), Arg::Number(6), Arg::Number(5)});
+    w.flow.Tick();
+    const Texts again = w.flow.TraceTexts("call scene.destroyRuntimeObject");
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_NE(again[0].find(second[0] + ")"), std::string::npos) << again[0];
+    EXPECT_NE(again[1].find(second[2] + ")"), std::string::npos) << again[1];
+    const std::vector<std::string> log = w.flow.Host().LogTexts();
+    for (size_t i = mark; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].find("invalid argument"), std::string::npos) << log[i];
+    }
 }

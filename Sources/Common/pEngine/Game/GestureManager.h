@@ -46,6 +46,9 @@ public:
     void AllowGesture(u32 id, bool allowed);
     // An id never seen is entered as blocked.
     bool IsGestureAllowed(u32 id);
+    // The ids AllowGesture takes: those registered on any input type (and
+    // those IsGestureAllowed has entered).
+    bool IsGestureRegistered(u32 id) const { return mAllowed.count(id) != 0; }
     // A fresh, zeroed state; motion and pointer recording off.
     void ResetInputState();
 

@@ -130,7 +130,6 @@ TEST(KorvaGestureWrapper, PhasesAllowAndBlockTheirGesturesInOrder) {
             bed.wrapper->GamePhaseChanged(Context::kGamePhaseMenu);
 
             std::map<u32, bool> expected;
-            std::vector<std::string> warnings;
             for (const u32 id : kRegistered) {
                 expected[id] = before;
             }
@@ -140,14 +139,13 @@ TEST(KorvaGestureWrapper, PhasesAllowAndBlockTheirGesturesInOrder) {
             while (calls >> called >> sign) {
                 if (kRegistered.count(called) != 0) {
                     expected[called] = sign == '+';
-                } else {
-                    warnings.push_back(Unregistered(called));
                 }
             }
             for (const auto& [id, allowed] : expected) {
                 EXPECT_EQ(bed.manager->IsGestureAllowed(id), allowed) << "id " << id;
             }
-            EXPECT_EQ(bed.LinesWith("has not been registered"), warnings);
+            // The ids of other devices, which touch does not register, are skipped.
+            EXPECT_EQ(bed.LinesWith("has not been registered"), std::vector<std::string>{});
             EXPECT_EQ(bed.LinesWith("GamePhaseChanged"),
                       std::vector<std::string>{"info: [GENERAL] KorvaGestureWrapper::GamePhaseChanged : player=0, "
                                                "from 0  to " +
@@ -218,6 +216,26 @@ TEST(KorvaGestureWrapper, PowerStatesAllowAndBlockTheirGestures) {
         // Player 1 is left alone.
         EXPECT_FALSE(bed.engine->GetGestureManager(1)->IsGestureAllowed(1));
     }
+}
+
+TEST(KorvaGestureWrapper, PowerStatesSkipTheGesturesTouchDoesNotRegister) {
+    for (const i32 dir : {0, 3}) {
+        SCOPED_TRACE("D " + std::to_string(dir));
+        WrapperBed bed;
+        ASSERT_NE(bed.wrapper, nullptr);
+        bed.context->GetPlayerPowerState(0)->m_iDirState = dir;
+        bed.wrapper->PowerStateChanged();
+        EXPECT_EQ(bed.LinesWith("has not been registered"), std::vector<std::string>{});
+        EXPECT_TRUE(bed.manager->IsGestureAllowed(1));
+        for (const u32 id : {4u, 15u, 22u}) {
+            EXPECT_FALSE(bed.manager->IsGestureRegistered(id)) << "id " << id;
+        }
+    }
+    // The manager itself still refuses an unknown id aloud.
+    WrapperBed bed;
+    ASSERT_NE(bed.manager, nullptr);
+    bed.manager->AllowGesture(15, true);
+    EXPECT_EQ(bed.LinesWith("has not been registered"), std::vector<std::string>{Unregistered(15)});
 }
 
 TEST(KorvaGestureWrapper, TheSampleGameKeepsTheCameraAndTheDirectionalLaunch) {
