@@ -17,11 +17,12 @@
 #   FUZZ_JOBS      targets run at once (the number of cores)
 #   FUZZ_TARGETS   names to run, apart by spaces (every target)
 #   FUZZ_SUMMARY   the summary file (BUILD_DIR/fuzz-summary.md)
-#   FUZZ_RESET=1   forget the summary and the build's corpora: start over
+#   FUZZ_RESET=1   start over: forget the rows and the build's corpora of
+#                  the targets to run (with FUZZ_TARGETS, of those only)
 set -uo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build/fuzz}"
+build="$(cd "${1:-$root/build/fuzz}" 2>/dev/null && pwd)" || { echo "no build folder ${1:-$root/build/fuzz}" >&2; exit 1; }
 seconds="${FUZZ_SECONDS:-60}"
 jobs="${FUZZ_JOBS:-$(nproc)}"
 summary="${FUZZ_SUMMARY:-$build/fuzz-summary.md}"
@@ -52,9 +53,6 @@ if [ ${#programs[@]} -eq 0 ]; then
   exit 1
 fi
 
-if [ "${FUZZ_RESET:-0}" = 1 ]; then
-  rm -rf "$work" "$summary"
-fi
 mkdir -p "$work" "$(dirname "$summary")"
 lock="$summary.lock"
 
@@ -67,9 +65,10 @@ row_of() {
   awk -F'|' -v name="$1" '{ key = $2; gsub(/ /, "", key) } key == name { print; exit }' "$summary"
 }
 
-# Replaces the target's row in the summary (rows sorted by name).
+# Replaces the target's row in the summary (rows sorted by name); with no
+# line, removes it.
 write_row() {
-  local name="$1" line="$2"
+  local name="$1" line="${2:-}"
   (
     flock 9
     {
@@ -83,7 +82,7 @@ write_row() {
             /^\| target |^\| --- / { next }
             /^\| / { key = $2; gsub(/ /, "", key); if (key != name) print }' "$summary"
         fi
-        echo "$line"
+        [ -n "$line" ] && echo "$line"
       } | sort -t'|' -k2,2
     } > "$summary.new"
     mv "$summary.new" "$summary"
@@ -139,6 +138,14 @@ run_target() {
   write_row "$name" "| $name | $ran | ${executions:-?} | ${rate:-?} | ${coverage:-?} | ${units:-?} | $findings |"
   echo "== $name: ${executions:-?} executions, ${rate:-?}/s, cov ${coverage:-?}, corpus ${units:-?}, $findings findings"
 }
+
+if [ "${FUZZ_RESET:-0}" = 1 ]; then
+  for program in "${programs[@]}"; do
+    name="${program##*/fuzzer_}"
+    rm -rf "${work:?}/$name"
+    write_row "$name"
+  done
+fi
 
 # A target is done when its row shows at least the time asked for and no finding.
 pending=()
