@@ -55,6 +55,12 @@ fi
 
 mkdir -p "$work" "$(dirname "$summary")"
 lock="$summary.lock"
+# The hosts of many targets make and remove a temporary folder for every
+# input: on a memory file system, when there is one, a busy disk cannot
+# stall an input past its second.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 
 header='| target | seconds | executions | exec/s | coverage | corpus | findings |'
 rule='| --- | ---: | ---: | ---: | ---: | ---: | ---: |'
