@@ -61,14 +61,18 @@ bench: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target run_benchmarks
 
-# Every libFuzzer target for FUZZ_SECONDS each over a copy of its corpus;
-# new crashes land as seeds under fuzz/corpus/<name>/.
+# Every libFuzzer target for FUZZ_SECONDS each, FUZZ_JOBS at a time, over a
+# copy of its corpus, then one table (also in build/fuzz/fuzz-summary.md).
+# A soak cut short resumes: targets already run that long are skipped
+# (FUZZ_RESET=1 starts over). New findings land as seeds under
+# fuzz/corpus/<name>/.
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(shell nproc)
 
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
-	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run-fuzzers.sh build/fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) fuzz/run-fuzzers.sh build/fuzz
 
 format:
 	git ls-files '*.cpp' '*.h' '*.inl' | xargs clang-format -i

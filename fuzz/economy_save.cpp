@@ -3,7 +3,8 @@
 // the stored settings' loader from the saved environment; the rest is a
 // stream of calls to the economy model (store answers with any id and
 // flag, gifts, purchases, baskets, credits, save answers, restores) with
-// frames between. After each frame the balance is finite and not below 0,
+// frames between. After each frame the balance is finite and not below 0
+// (or the saved entry of its name holds a text or a flag, which keeps it),
 // no history pack is granted twice and no store pack more often than it
 // was asked of the store.
 //
@@ -95,6 +96,16 @@ float Counter(FlowModelHost& flow, const char* item) {
     return value;
 }
 
+// Whether the economy's dictionary holds a text of that name.
+bool StoredText(FlowModelHost& flow, const char* item) {
+    bool text = false;
+    flow.RunAs("FakePlatformAI", [&] {
+        text = peltoSave::getStoredString(peltoSave::getStoredDictionary(OVXX::S("InApp")), OVXX::S(item)).type ==
+               OVXX::AIVariable::kTypeString;
+    });
+    return text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -143,10 +154,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const auto check = [&] {
         const std::string balance = shop_fixtures::Stored(flow, "InApp", "Korvas");
-        float value = -1.0f;
-        FuzzCheck(balance.rfind("n:", 0) == 0);
-        value = std::stof(balance.substr(2));
-        FuzzCheck(std::isfinite(value) && value >= 0.0f);
+        if (balance.rfind("n:", 0) == 0) {
+            const float value = std::stof(balance.substr(2));
+            FuzzCheck(std::isfinite(value) && value >= 0.0f);
+        } else {
+            // Only a saved text or flag of that name keeps the number out.
+            FuzzCheck(shop_fixtures::Stored(flow, "InApp", "Korvas", true) != "nil" || StoredText(flow, "Korvas"));
+        }
         FuzzCheck(Counter(flow, "Once_Count") - once <= 1.0f);
         FuzzCheck(Counter(flow, "Store_Count") - store <= 1.0f);
         FuzzCheck(Counter(flow, "Bought_Count") - bought <= requested[1]);

@@ -12,9 +12,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const u32 count = static_cast<u32>(size);
     // Once a prefix holds a whole header, every longer prefix finds the
-    // same one.
+    // same one. The answer can change only where a line ends, so the
+    // prefixes tried are the first 64, those that end at or just past a CR
+    // or LF, and the whole input: every prefix would cost the square of the
+    // length.
     u32 found = 0;
     for (u32 prefix = 0; prefix <= count; ++prefix) {
+        const bool lineEnd = prefix > 0 && (data[prefix - 1] == '\r' || data[prefix - 1] == '\n');
+        const bool pastLineEnd = prefix > 1 && (data[prefix - 2] == '\r' || data[prefix - 2] == '\n');
+        if (prefix > 64 && prefix != count && !lineEnd && !pastLineEnd) {
+            continue;
+        }
         u32 length = 0;
         const bool complete = HTTPResponse::SplitHeader(data, prefix, &length);
         if (complete && (length == 0 || length > prefix || (found != 0 && length != found))) {

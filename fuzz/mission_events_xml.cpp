@@ -86,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string events =
         marker == std::string::npos ? std::string() : input.substr(marker + std::string(mission_xml::kSplitMarker).size());
 
+    // The world's log would keep every warning of every input.
+    host.GetLog().Clear();
     world.engine.ClearCalls();
     EventManager* manager = EventManager::GetInstance();
     {

@@ -45,15 +45,7 @@ std::string Save(const SceneMusicPlayer& player) {
     return MemoryFileBytes(file);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static World world;
-    if (size > (1u << 16)) {
-        return 0;
-    }
-    KernelMusicDevice()->calls.clear();
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
+void Run(const std::string& bytes) {
     SceneMusicPlayer first;
     Load(first, bytes);
     const std::string saved = Save(first);
@@ -67,5 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         first.Update(0.3f);
         FuzzCheck(first.GetPlaybackProgress() >= 0.0f && first.GetPlaybackProgress() <= 1.0f);
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static World world;
+    if (size > (1u << 16)) {
+        return 0;
+    }
+    Run(std::string(reinterpret_cast<const char*>(data), size));
+    // The device's records go with the input (the players are gone): an
+    // input that leaves memory behind makes the fuzzer check for leaks.
+    MusicDevice* device = KernelMusicDevice();
+    device->calls = {};
+    device->volumes.clear();
+    device->playbackProgress.clear();
     return 0;
 }

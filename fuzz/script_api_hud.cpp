@@ -91,7 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (GamePlayer* user : users) {
         // A fresh instance of the template in each tree.
-        user->hudTree->DestroyTemplateInstance("f");
         FuzzCheck(user->hudTree->InstantiateTemplate(
             static_cast<HUDTemplate*>(ResourceFactory::GetInstance()->FindResource(HUDTemplate::kType, String("tpl"))),
             "f"));
@@ -117,6 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         });
         decoder.Run(host, "hud");
+    }
+    // The trees are emptied after each input, of the template instance and of
+    // what the calls made: an input then never sees an earlier one's items,
+    // and leaves nothing behind (which would make the fuzzer check for leaks
+    // after it).
+    for (GamePlayer* user : users) {
+        user->hudTree->Reset();
     }
     host.GetLog().Clear();
     return 0;

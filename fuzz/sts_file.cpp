@@ -12,14 +12,15 @@
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "support/FuzzInput.h"
 
 namespace {
 
 const std::string& Folder() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/fuzz_sts_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made != nullptr ? made : "/tmp");
+        std::string pattern = FuzzTempFolder() + "/fuzz_sts_XXXXXX";
+        const char* made = mkdtemp(pattern.data());
+        return made != nullptr ? std::string(made) : FuzzTempFolder();
     }();
     return folder;
 }

@@ -69,29 +69,51 @@ bool SameName(const char* a, const char* b) {
     return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
 }
 
+// The binding of that name in a list ending with a null name, or null. The
+// descriptors mostly come in the list's order: the search starts at *next,
+// wraps around, and leaves *next after the match.
+template <typename Binding>
+const Binding* FindBinding(const Binding* list, u32 count, const char* name, u32* next) {
+    for (u32 n = 0; n < count; ++n) {
+        const u32 at = (*next + n) % count;
+        if (SameName(name, list[at].name)) {
+            *next = at + 1;
+            return &list[at];
+        }
+    }
+    return nullptr;
+}
+
+template <typename Binding>
+u32 CountBindings(const Binding* list) {
+    u32 count = 0;
+    while (list[count].name != nullptr) {
+        ++count;
+    }
+    return count;
+}
+
 void BindPackage(const ScriptPackage& package, const PackageBinding& known) {
+    const u32 functionCount = CountBindings(known.functions);
+    u32 next = 0;
     for (u32 i = 0; i < package.GetFunctionCount(); ++i) {
         const ScriptPackageFunction* descriptor = package.GetFunctionAt(i);
         if (descriptor == nullptr) {
             continue;
         }
-        for (const FunctionBinding* binding = known.functions; binding->name != nullptr; ++binding) {
-            if (SameName(descriptor->name, binding->name)) {
-                *binding->slot = descriptor->function;
-                break;
-            }
+        if (const FunctionBinding* binding = FindBinding(known.functions, functionCount, descriptor->name, &next)) {
+            *binding->slot = descriptor->function;
         }
     }
+    const u32 constantCount = CountBindings(known.constants);
+    next = 0;
     for (u32 i = 0; i < package.GetConstantCount(); ++i) {
         const ScriptPackageConstant* descriptor = package.GetConstantAt(i);
         if (descriptor == nullptr) {
             continue;
         }
-        for (const ConstantBinding* binding = known.constants; binding->name != nullptr; ++binding) {
-            if (SameName(descriptor->name, binding->name)) {
-                *binding->slot = descriptor->value;
-                break;
-            }
+        if (const ConstantBinding* binding = FindBinding(known.constants, constantCount, descriptor->name, &next)) {
+            *binding->slot = descriptor->value;
         }
     }
 }

@@ -187,13 +187,13 @@ int M::onInitPower(int argumentCount, const AIVariable* arguments) {
     const AIVariable pool = GetVariable(S("tStonePool"));
     const AIVariable alias = GetVariable(S("sCrushStoneModelName"));
     const int size = power_common::PoolSize(GetVariable(S("nPoolSize")), kModel, "nPoolSize");
-    for (int i = 0; i < size; ++i) {
-        const AIVariable stone =
-            power_common::AddCreated(pool, scene, alias, "PowerCrushAI.onInitPower: cannot create the stone ");
-        if (stone.type == AIVariable::kTypeNil) {
-            continue;
-        }
-        object.sendEvent(stone, S(kStone), S("onInitPower"), nPlayerId, self);
+    // Another init tops the pool up to its size rather than adding a pool.
+    for (int i = power_common::TableSize(pool); i < size; ++i) {
+        power_common::AddCreated(pool, scene, alias, "PowerCrushAI.onInitPower: cannot create the stone ");
+    }
+    const int count = power_common::TableSize(pool);
+    for (int i = 0; i < count; ++i) {
+        object.sendEvent(table.getAt(pool, N(static_cast<float>(i))), S(kStone), S("onInitPower"), nPlayerId, self);
     }
     return 0;
 }

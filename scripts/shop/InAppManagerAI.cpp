@@ -762,8 +762,12 @@ AIVariable InAppManagerAI::getStoredMoney(const AIVariable& sMoneyName) {
         OVXX::log.warning(Join(S("[PeltoShop] Virtual money "), sMoneyName, S(": invalid stored balance "), balance,
                                S(", reset to 0.")));
     }
-    if (dictionary.type != AIVariable::kTypeNil) {
-        peltoSave::setStoredNumber(dictionary, sMoneyName, N(0));
+    // A saved entry of that name holding a text or a flag keeps its type:
+    // the balance then cannot be stored at all.
+    if (dictionary.type != AIVariable::kTypeNil &&
+        !peltoSave::setStoredNumber(dictionary, sMoneyName, N(0)).IsTrue()) {
+        OVXX::log.warning(Join(S("[PeltoShop] Virtual money "), sMoneyName,
+                               S(": the saved entry is no number; the balance cannot be stored.")));
     }
     return N(0);
 }

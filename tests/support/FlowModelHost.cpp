@@ -170,8 +170,15 @@ FlowModelHost::FlowModelHost()
     Game* game = Host().GetGame();
     game->SetName(String(kApplicationName));
     ResourceFactory::RegisterClass(HUDTemplate::kType, &HUDTemplate::Create);
-    std::string error;
-    EXPECT_TRUE(model_defaults::Load(&mDefaults, &error)) << error;
+    // Read and checked once a process: neither the file nor the compiled
+    // models change while it runs, and a host is made for each fuzz input.
+    static const struct LoadedDefaults {
+        model_defaults::Defaults defaults;
+        std::string error;
+        bool ok = model_defaults::Load(&defaults, &error);
+    } kLoaded;
+    EXPECT_TRUE(kLoaded.ok) << kLoaded.error;
+    mDefaults = &kLoaded.defaults;
 
     game->SetEnvironmentSaveCallback(&SaveHook, this);
     game->SetEnvironmentLoadCallback(&LoadHook, this);
@@ -309,7 +316,7 @@ AIModelInstance* FlowModelHost::Attach(const std::string& model, GamePlayer* use
         return nullptr;
     }
     if (mDefaultsApplied.insert(model).second) {
-        if (const model_defaults::Model* defaults = model_defaults::Find(mDefaults, model)) {
+        if (const model_defaults::Model* defaults = model_defaults::Find(*mDefaults, model)) {
             std::string error;
             EXPECT_TRUE(model_defaults::Apply(*defaults, resource, &error)) << error;
         }
@@ -327,7 +334,7 @@ AIModelInstance* FlowModelHost::Attach(const std::string& model, Object* object)
         return nullptr;
     }
     if (mDefaultsApplied.insert(model).second) {
-        if (const model_defaults::Model* defaults = model_defaults::Find(mDefaults, model)) {
+        if (const model_defaults::Model* defaults = model_defaults::Find(*mDefaults, model)) {
             std::string error;
             EXPECT_TRUE(model_defaults::Apply(*defaults, resource, &error)) << error;
         }

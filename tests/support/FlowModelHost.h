@@ -376,7 +376,7 @@ private:
     u32 mTick = 0;
     float mTotalTime = 0.0f;
     float mLastTime = 0.0f;
-    model_defaults::Defaults mDefaults;
+    const model_defaults::Defaults* mDefaults = nullptr;
     std::set<std::string> mDefaultsApplied;
     std::map<std::pair<const GamePlayer*, std::string>, AIModelInstance*> mInstances;
     std::vector<Object*> mObjects;

@@ -270,7 +270,12 @@ void ScriptTestHost::DestroyObject(Object* object) {
     }
     mSceneOf.erase(object);
     mExtraControllerFlags.erase(object);
-    std::erase(mObjects, object);
+    // The host ends by destroying from the back: no scan of every object.
+    if (!mObjects.empty() && mObjects.back() == object) {
+        mObjects.pop_back();
+    } else {
+        std::erase(mObjects, object);
+    }
     if (retire) {
         mRetired.push_back(object);
     } else {

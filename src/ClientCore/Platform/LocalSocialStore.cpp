@@ -41,11 +41,17 @@ void AppendEscaped(std::string& out, const std::string& text) {
     }
 }
 
+// The parser takes a quote right after a backslash as text and trims tabs
+// from both ends of a value: a tab after a closing backslash keeps the
+// closing quote.
 void AppendAttribute(std::string& out, const char* name, const std::string& value) {
     out += ' ';
     out += name;
     out += "=\"";
     AppendEscaped(out, value);
+    if (!value.empty() && value.back() == '\\') {
+        out += '\t';
+    }
     out += '"';
 }
 

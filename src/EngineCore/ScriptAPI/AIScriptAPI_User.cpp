@@ -844,6 +844,10 @@ i32 AIAPI::user::sendEventImmediate(i32 argc, const OVXX::AIVariable* arguments,
     }
     const char* handler = args.Text(2);
     instance->CallHandler(handler != nullptr ? handler : "", count, built);
+    // The values own their texts; the handler only read them.
+    for (u32 i = 0; i < count; ++i) {
+        built[i].SetType(AIVariable::kTypeNil);
+    }
     ScriptAPI::LeaveImmediateEvent();
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "EngineCore/HighLevel/Scene/Scene.h"
 #include "EngineCore/HighLevel/Terrain/Terrain.h"
 #include "EngineCore/LowLevel/Core/Files/FileUtils.h"
+#include "EngineCore/LowLevel/Core/Text/StringManager.h"
 #include "EngineCore/ScriptAPI/ScriptAPIArguments.h"
 #include "support/AIProbeModel.h"
 #include "support/LogRecorder.h"
@@ -385,6 +386,23 @@ TEST(ScriptAPIUserEvents, ImmediateEventsRunBeforeTheCallReturns) {
     EXPECT_EQ(r.log, std::vector<std::string>{
                          "user.sendEventImmediate ( ) : Unsupported handle argument type : only use object handles"});
     EXPECT_EQ(ai_probe::Events(), std::vector<std::string>{"onY(s:a,b:0)"});
+
+    // The texts made for the handler are given back once it returns.
+    const auto usedStringSlots = [] {
+        const StringManager& strings = StringManager::GetInstance();
+        u32 used = 0;
+        for (u32 sizeClass = 1; sizeClass <= 5; ++sizeClass) {
+            for (u32 pool = 0; pool < strings.GetPoolCount(sizeClass); ++pool) {
+                used += strings.GetPoolUsedCount(sizeClass, pool);
+            }
+        }
+        return used;
+    };
+    const std::vector<Value> texts = {user(), host.S("Probe"), host.S("onZ"), host.S("short"),
+                                      host.S(std::string(200, 't'))};
+    const u32 before = usedStringSlots();
+    host.Call(Slot::user_sendEventImmediate, texts);
+    EXPECT_EQ(usedStringSlots(), before);
 
     ai_probe::Calls().clear();
     host.Call(Slot::user_sendEventImmediate, {host.H(kUser, remote), host.S("Probe"), host.S("onX")});

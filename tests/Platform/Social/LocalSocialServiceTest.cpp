@@ -304,6 +304,18 @@ TEST(LocalSocialServiceStore, ChangesReachTheFileAndLoadBack) {
     EXPECT_EQ(TempDir::Read(store.GetPath()).find("secret"), std::string::npos);
 }
 
+TEST(LocalSocialServiceStore, NamesEndingInABackslashReadBack) {
+    LocalSocialData data;
+    data.hasLogin = true;
+    data.login = "ada\\";
+    data.friends = {"\\", "a\\\"b\\"};
+    data.boards.push_back({2, {{"grace\\", 12.0}}});
+    const std::string text = LocalSocialStore::Encode(data);
+    LocalSocialData loaded;
+    ASSERT_TRUE(LocalSocialStore::Decode(text.data(), text.size(), loaded)) << text;
+    EXPECT_TRUE(loaded == data) << text;
+}
+
 TEST(LocalSocialServiceStore, FilesThatAreNotAStoreLeaveTheDataAlone) {
     const char* const bad[] = {
         "", "<LocalSocial>", "<Other/>", "<LocalSocial><User login=\"a\"></LocalSocial>", "not xml at all",

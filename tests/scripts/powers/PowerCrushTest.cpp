@@ -105,6 +105,25 @@ TEST(PowerCrushLauncher, InitPowerTakesTheLevelOneEnergyAndMakesItsStones) {
                                         " PowerGeneric_ImpactSensorAI.onInitByPower(" + rig.C() + ")"}));
 }
 
+TEST(PowerCrushLauncher, AnotherInitKeepsThePoolAndInitsItsStonesAgain) {
+    CrushRig rig(2);
+    rig.field.SetVar(rig.crush, kCrush, "nPoolSize", Arg::Number(3));
+    rig.field.flow.ClearTrace();
+    for (int i = 0; i < 2; ++i) {
+        rig.field.SendNow(rig.crush, kCrush, "onInitPower",
+                          {Arg::Text("Crush"), Arg::ObjectRef(rig.field.powerManager), Arg::Number(2), Arg::Number(2),
+                           Arg::Number(3), Arg::Number(7), Arg::Number(20), Arg::Number(30)});
+    }
+    // Topped up to the new size once, then each stone inits on each call.
+    ASSERT_EQ(rig.stones.size(), 3u);
+    std::vector<std::string> pool;
+    for (const Stone& s : rig.stones) {
+        pool.push_back(rig.field.O(s.stone));
+    }
+    EXPECT_EQ(rig.field.Items(rig.crush, kCrush, "tStonePool"), pool);
+    EXPECT_EQ(rig.field.Lines({"send o"}, "PowerCrush_StoneAI.onInitPower").size(), 6u);
+}
+
 TEST(PowerCrushLauncher, PoolSizesOutsideZeroTo256AreClampedWithAWarning) {
     const struct {
         float size;

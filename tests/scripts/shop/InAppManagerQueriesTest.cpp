@@ -170,6 +170,17 @@ TEST_F(InAppManagerQueries, Balances) {
     EXPECT_EQ(host.EconomyLog(), (Texts{"[PeltoShop] Virtual money Korvas remaining: 12"}));
 }
 
+TEST_F(InAppManagerQueries, ASavedFlagInPlaceOfTheBalanceReadsZeroWithAWarning) {
+    // A saved entry keeps its type, so no number can replace the flag.
+    shop_fixtures::SetStoredBool(host.flow, shop_fixtures::kMoneyDictionary, "Korvas", true);
+    host.Clear();
+    EXPECT_EQ(host.Ask<1>(PeltoShop::getRemainingMoneyFn, S("Korvas")), (Texts{"n:0"}));
+    EXPECT_EQ(host.flow.Host().GetLog().CountPrefix(
+                  "[PeltoShop] Virtual money Korvas: the saved entry is no number; the balance cannot be stored."),
+              1);
+    EXPECT_EQ(Balance(), "nil");
+}
+
 TEST_F(InAppManagerQueries, SpendVirtualMoney) {
     const struct {
         Arg amount;

@@ -57,7 +57,8 @@ void AppendByte(Buffer* out, u8 value) {
 
 VDBINRequest::VDBINRequest(VDBINConnectionManager* manager, u32 transportKind)
     : mManager(manager), mHost("LocalHost"), mTransportKind(transportKind) {
-    mReceived.Reserve(kReceiveReserve);
+    // The receive buffer takes its kReceiveReserve bytes at the first
+    // receive: a connection that never reads from a socket holds none.
     mStagingA.lock.Init();
     mStagingB.lock.Init();
     mSendLock.Init();

@@ -22,6 +22,9 @@ constexpr u32 kLogLoadSave = 3;
 // Cells of at least one pixel; pages of at most 64 MiB.
 constexpr u32 kMinPageSize = 16;
 constexpr u32 kMaxPageSize = 4096;
+// A glyph's box may pass its cell (it is then cut), but by no more than this
+// many cells each way.
+constexpr i64 kMaxGlyphCells = 8;
 
 FT_Library gLibrary = nullptr;
 // Faces opened under an earlier library were closed with it.
@@ -176,6 +179,15 @@ bool GFXFont::CreateGlyph(u32 code) {
     FT_BBox box;
     FT_Glyph_Get_CBox(held.glyph, FT_GLYPH_BBOX_PIXELS, &box);
     const i32 cell = static_cast<i32>(mPageSize / 16);
+    // Only a cell of the bitmap is kept, and rendering costs its whole
+    // area: a damaged font's glyph of millions of pixels is refused.
+    const i64 boxWidth = static_cast<i64>(box.xMax) - box.xMin;
+    const i64 boxHeight = static_cast<i64>(box.yMax) - box.yMin;
+    if (boxWidth > kMaxGlyphCells * cell || boxHeight > kMaxGlyphCells * cell) {
+        Log::WarningF(kLogLoadSave, "Dynamic font '%s': glyph U+%04X of %lldx%lld pixels is refused", GetName().GetText(),
+                      code, static_cast<long long>(boxWidth), static_cast<long long>(boxHeight));
+        return false;
+    }
     if (FT_Glyph_To_Bitmap(&held.glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
         return false;
     }

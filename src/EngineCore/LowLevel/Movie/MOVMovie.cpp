@@ -115,6 +115,9 @@ struct MOVMovie::Decoder {
     bool syncReady = false;
     bool infoReady = false;  // the four info and comment structures
     bool theoraDecoding = false;
+    // A frame was decoded since the decoder was made: before that the
+    // decoder's picture is uninitialised memory.
+    bool theoraFrame = false;
     bool vorbisDecoding = false;
 };
 
@@ -478,6 +481,7 @@ bool MOVMovie::Open(const String* path) {
     }
     theora_decode_init(&d.theora, &d.theoraInfo);
     d.theoraDecoding = true;
+    d.theoraFrame = false;
     int ppMax = 0;
     theora_control(&d.theora, TH_DECCTL_GET_PPLEVEL_MAX, &ppMax, sizeof(ppMax));
     mPpLevelMax = ppMax;
@@ -533,6 +537,7 @@ void MOVMovie::Close() {
         if (d.theoraDecoding) {
             theora_clear(&d.theora);
             d.theoraDecoding = false;
+            d.theoraFrame = false;
         }
         if (d.infoReady) {
             vorbis_comment_clear(&d.vorbisComment);
@@ -768,6 +773,13 @@ bool MOVMovie::HandleNoPacket(bool audio, bool* audioResult) {
     return true;
 }
 
+// An empty packet repeats the last frame, and a bad one decodes nothing.
+void MOVMovie::DecodeTheoraPacket(Decoder& d) {
+    if (theora_decode_packetin(&d.theora, &d.packet) == 0 && d.packet.bytes > 0) {
+        d.theoraFrame = true;
+    }
+}
+
 bool MOVMovie::DecodeVideo() {
     if ((mMovieFlags & kFlagSourceUnavailable) != 0 || mDecoder == nullptr ||
         mFrameTime > mClock + static_cast<double>(mFrameDuration)) {
@@ -802,14 +814,14 @@ bool MOVMovie::DecodeVideo() {
                 // Late: decoded to keep the reference frames, not shown.
                 level = 0;
                 theora_control(&d.theora, TH_DECCTL_SET_PPLEVEL, &level, sizeof(level));
-                theora_decode_packetin(&d.theora, &d.packet);
+                DecodeTheoraPacket(d);
                 ++dropped;
                 mPpIncrement = mPpLevel > 0 ? -1 : 0;
                 continue;
             }
             level = mPpLevel;
             theora_control(&d.theora, TH_DECCTL_SET_PPLEVEL, &level, sizeof(level));
-            theora_decode_packetin(&d.theora, &d.packet);
+            DecodeTheoraPacket(d);
             if (!timed) {
                 mFrameGranule = d.theora.granulepos;
                 mFrameTime = static_cast<double>(theora_granule_frame(&d.theora, mFrameGranule) + 1) *
@@ -925,7 +937,7 @@ void MOVMovie::ConvertFrame() {
 
 bool MOVMovie::ConvertYUV() {
     if ((mMovieFlags & kFlagSourceUnavailable) != 0 || mFrameTexture == nullptr || mPixels == nullptr ||
-        mDecoder == nullptr || !mDecoder->theoraDecoding) {
+        mDecoder == nullptr || !mDecoder->theoraDecoding || !mDecoder->theoraFrame) {
         return false;
     }
     yuv_buffer yuv;

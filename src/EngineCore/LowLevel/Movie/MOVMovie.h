@@ -161,6 +161,9 @@ protected:
 private:
     struct Decoder;
 
+    // Feeds the decoder's packet to Theora, noting a decoded frame.
+    static void DecodeTheoraPacket(Decoder& d);
+
     void TearDown();
     bool IsReceiving() const;
     u32 HeldLength() const;
