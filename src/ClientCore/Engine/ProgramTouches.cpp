@@ -46,6 +46,15 @@ bool ParseNumber(const char* field, float* out) {
     return true;
 }
 
+// Why a line's TIME field is refused (not a number, below 0, before the
+// line above), or null with *time read.
+const char* TimeProblem(const char* field, float lastTime, float* time) {
+    if (!ParseNumber(field, time) || *time < 0.0f) {
+        return "TIME must be a finite decimal number of seconds, 0 or more";
+    }
+    return *time < lastTime ? "TIME goes back" : nullptr;
+}
+
 // Splits the line into at most kFields + 1 fields, each NUL-terminated in
 // its own buffer (a field never outgrows the line).
 u32 SplitFields(const char* line, u32 length, char (*fields)[TouchScript::kMaxLineBytes + 1]) {
@@ -114,10 +123,8 @@ bool ParseTouchText(const char* text, u64 size, TouchScript* out, TouchFileError
             event.kind = TouchEvent::kKey;
             if (count != kKeyFields) {
                 reason = "expected 4 fields: TIME key down|up NAME";
-            } else if (!ParseNumber(fields[0], &event.time) || event.time < 0.0f) {
-                reason = "TIME must be a finite decimal number of seconds, 0 or more";
-            } else if (event.time < lastTime) {
-                reason = "TIME goes back";
+            } else if (const char* late = TimeProblem(fields[0], lastTime, &event.time)) {
+                reason = late;
             } else if (std::strcmp(fields[2], "down") != 0 && std::strcmp(fields[2], "up") != 0) {
                 reason = "key PHASE must be down or up";
             } else if ((event.finger = Platform::FindKeyByName(fields[3])) < 0 ||
@@ -145,10 +152,8 @@ bool ParseTouchText(const char* text, u64 size, TouchScript* out, TouchFileError
         }
         if (count != kFields) {
             reason = "expected 5 fields: TIME FINGER PHASE X Y";
-        } else if (!ParseNumber(fields[0], &event.time) || event.time < 0.0f) {
-            reason = "TIME must be a finite decimal number of seconds, 0 or more";
-        } else if (event.time < lastTime) {
-            reason = "TIME goes back";
+        } else if (const char* late = TimeProblem(fields[0], lastTime, &event.time)) {
+            reason = late;
         } else if (!ParseNumber(fields[1], &finger)) {
             reason = "FINGER must be an integer from 0 to 4";
         } else if (std::strcmp(fields[2], "down") != 0 && std::strcmp(fields[2], "move") != 0 &&

@@ -2184,6 +2184,14 @@ TEST_F(KorvagameSampleRun, TheSampleWavesBringEveryKindAndThePowersBringThemDown
     EXPECT_LT(disc(2160), 0.05) << "the boats' offer stays after it ran out";
 }
 
+// The stored number of a Float entry of the settings text; -1 when it is
+// not there.
+double StoredNumber(const std::string& text, const std::string& name) {
+    const std::string head = "<Entry Name=\"" + name + "\" Type=\"Float\">";
+    const size_t at = text.find(head);
+    return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + head.size());
+}
+
 // The stored settings a save file holds, as their XML text (the record's
 // "UserSettings" text, unscrambled with the default key); "" when the
 // file does not read so.
@@ -2227,12 +2235,6 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
     ASSERT_TRUE(RunSampleTouches(std::to_string(kSharedFrames)));
     CopySharedSampleData();
     const std::string save = Dir() + "/Saves/KorvaData.sts";
-    // The stored number of a Float entry; -1 when it is not there.
-    const auto stored = [](const std::string& text, const std::string& name) {
-        const std::string head = "<Entry Name=\"" + name + "\" Type=\"Float\">";
-        const size_t at = text.find(head);
-        return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + head.size());
-    };
     const std::vector<std::string> kept = {
         "<Entry Name=\"bMission01Finished\" Type=\"Bool\">true</Entry>",
         "<Entry Name=\"bMission02Availabled\" Type=\"Bool\">true</Entry>",
@@ -2245,9 +2247,9 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
     }
     // The first level was paid from the sample's 500 korvas and the victory
     // credited its faith.
-    EXPECT_EQ(stored(saved, "Passive_FireRegen"), 1.0) << saved;
-    EXPECT_EQ(stored(saved, "nPassive_FireRegen_Used"), 1.0) << "the passive is not used in the mission\n" << saved;
-    const double balance = stored(saved, "Korvas");
+    EXPECT_EQ(StoredNumber(saved, "Passive_FireRegen"), 1.0) << saved;
+    EXPECT_EQ(StoredNumber(saved, "nPassive_FireRegen_Used"), 1.0) << "the passive is not used in the mission\n" << saved;
+    const double balance = StoredNumber(saved, "Korvas");
     EXPECT_GT(balance, 500.0 - 150.0) << saved;
 
     // The menus' part of the touches, up to the purchase popup's buy: the
@@ -2307,8 +2309,8 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
     for (const std::string& entry : kept) {
         EXPECT_NE(again.find(entry), std::string::npos) << entry << "\n" << again;
     }
-    EXPECT_EQ(stored(again, "Passive_FireRegen"), 2.0) << again;
-    EXPECT_EQ(stored(again, "Korvas"), balance - 300.0) << again;
+    EXPECT_EQ(StoredNumber(again, "Passive_FireRegen"), 2.0) << again;
+    EXPECT_EQ(StoredNumber(again, "Korvas"), balance - 300.0) << again;
 }
 
 // The demo's road through the shop: from the results screen back to the
@@ -2406,13 +2408,8 @@ TEST_F(KorvagameSampleRun, TheShopPurchaseIsSavedAndReadBackInASecondRun) {
     EXPECT_EQ(CountOf(second, "[FIRST SAVE CREATION]"), 0) << second;
     const std::string saved = StoredSettingsText(Dir() + "/Saves/KorvaData.sts");
     ASSERT_FALSE(saved.empty());
-    const auto stored = [](const std::string& text, const std::string& name) {
-        const std::string head = "<Entry Name=\"" + name + "\" Type=\"Float\">";
-        const size_t at = text.find(head);
-        return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + head.size());
-    };
-    EXPECT_EQ(stored(saved, "Korvas"), 500.0 - spent + faith + 1200.0) << saved;
-    EXPECT_EQ(stored(saved, "Consumable_BonusScore"), 2.0) << saved;
+    EXPECT_EQ(StoredNumber(saved, "Korvas"), 500.0 - spent + faith + 1200.0) << saved;
+    EXPECT_EQ(StoredNumber(saved, "Consumable_BonusScore"), 2.0) << saved;
 }
 
 // Every unit kind but the boat dies in the demo, each kill named by the
