@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "Platform/PlatformEvents.h"
+
 namespace Platform {
 
 // The platform's back key: the engine's Escape code.
@@ -21,5 +23,14 @@ const char* GetKeyName(int32_t code);
 // The engine code of an X11 keysym (Escape is the back key; letters in
 // either case), or -1 for a key the game does not read.
 int32_t KeyOfX11Keysym(uint64_t keysym);
+
+// The keyboard event of a key going down or up.
+inline Event KeyboardEvent(int32_t code, bool down) {
+    Event event;
+    event.domain = kDomainKeyboard;
+    event.code = down ? kKeyboardKeyDown : kKeyboardKeyUp;
+    event.value = code;
+    return event;
+}
 
 }  // namespace Platform

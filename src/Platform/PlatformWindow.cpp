@@ -35,11 +35,7 @@ void PostKey(XKeyEvent& key, bool down) {
         return;
     }
     sX11.keyDown[code] = down;
-    Event event;
-    event.domain = kDomainKeyboard;
-    event.code = down ? kKeyboardKeyDown : kKeyboardKeyUp;
-    event.value = code;
-    PostEvent(event);
+    PostEvent(KeyboardEvent(code, down));
 }
 
 // The keys held when the window loses the keyboard go up.
@@ -47,11 +43,7 @@ void ReleaseKeys() {
     for (int32_t code = 0; code < 256; ++code) {
         if (sX11.keyDown[code]) {
             sX11.keyDown[code] = false;
-            Event event;
-            event.domain = kDomainKeyboard;
-            event.code = kKeyboardKeyUp;
-            event.value = code;
-            PostEvent(event);
+            PostEvent(KeyboardEvent(code, false));
         }
     }
 }

@@ -226,13 +226,10 @@ TouchFeeder::TouchFeeder(const TouchScript* script, i32 fps, i32 width, i32 heig
 
 Platform::Event TouchFeeder::ToPlatformEvent(const TouchEvent& event, i32 width, i32 height,
                                              Platform::WindowHandle window) {
-    Platform::Event out;
     if (event.kind == TouchEvent::kKey) {
-        out.domain = Platform::kDomainKeyboard;
-        out.code = event.phase == TouchEvent::kDown ? Platform::kKeyboardKeyDown : Platform::kKeyboardKeyUp;
-        out.value = event.finger;
-        return out;
+        return Platform::KeyboardEvent(event.finger, event.phase == TouchEvent::kDown);
     }
+    Platform::Event out;
     out.domain = Platform::kDomainScreen;
     out.code = event.phase == TouchEvent::kDown
                    ? Platform::kScreenTouchDown
