@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,61 +13,23 @@
 
 #include "SamplePack.h"
 #include "support/PNGImage.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
-// Runs korvagame in folder with the arguments, standard error to a file;
-// the exit status, -1 when it did not exit.
+using program_run::CountOf;
+using program_run::FlatShare;
+using program_run::Places;
+
 int RunKorvagame(const std::string& folder, const std::string& arguments, std::string* errors) {
-    const std::string errorPath = folder + "/.stderr";
-    const std::string command = "cd '" + folder + "' && '" KORVAGAME_PATH "' " + arguments + " 2> '" + errorPath + "'";
-    const int status = std::system(command.c_str());
-    *errors = TempDir::Read(errorPath);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The texts' places in the log, in this order; npos from the first one
-// missing.
-std::vector<size_t> Places(const std::string& log, const std::vector<std::string>& texts) {
-    std::vector<size_t> places;
-    size_t at = 0;
-    for (const std::string& text : texts) {
-        at = at == std::string::npos ? at : log.find(text, at);
-        places.push_back(at);
-    }
-    return places;
-}
-
-int CountOf(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
-}
-
-// The share of a rectangle's pixels within a software rasteriser's
-// rounding of its centre's colour: 1 for a flat fill.
-double FlatShare(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
-    const u8* centre = image.Pixel((x0 + x1) / 2, (y0 + y1) / 2);
-    int flat = 0;
-    int all = 0;
-    for (u32 y = y0; y < y1; ++y) {
-        for (u32 x = x0; x < x1; ++x) {
-            const u8* p = image.Pixel(x, y);
-            const int difference = std::abs(p[0] - centre[0]) + std::abs(p[1] - centre[1]) + std::abs(p[2] - centre[2]);
-            flat += difference <= 24 ? 1 : 0;
-            ++all;
-        }
-    }
-    return static_cast<double>(flat) / all;
+    return program_run::Run(KORVAGAME_PATH, folder, arguments, errors);
 }
 
 TEST(ProgramKeysTest, TheBackKeyPausesTheSampleMissionAndShowsThePauseScreen) {
     TempDir dir;
     const std::string folder = std::filesystem::canonical(dir.Path()).string();
-    ASSERT_EQ(std::system((std::string("'" PACKBUILDER_PATH "' '") + folder + "' > /dev/null").c_str()), 0);
+    ASSERT_TRUE(program_run::WritePack(PACKBUILDER_PATH, folder));
     // The mission runs from frame 60 or so; back goes down at frame 180
     // and up six frames later.
     std::ofstream(folder + "/keys.txt") << "# the back key in the mission\n3.0 key down back\n3.1 key up back\n";

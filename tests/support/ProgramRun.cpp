@@ -1,0 +1,56 @@
+#include "support/ProgramRun.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "support/TempDir.h"
+
+namespace program_run {
+
+int Run(const std::string& program, const std::string& folder, const std::string& arguments, std::string* errors) {
+    const std::string errorPath = folder + "/.stderr";
+    const std::string command = "cd '" + folder + "' && '" + program + "' " + arguments + " 2> '" + errorPath + "'";
+    const int status = std::system(command.c_str());
+    *errors = TempDir::Read(errorPath);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool WritePack(const std::string& packbuilder, const std::string& folder) {
+    return std::system(("'" + packbuilder + "' '" + folder + "' > /dev/null").c_str()) == 0;
+}
+
+std::vector<size_t> Places(const std::string& log, const std::vector<std::string>& texts) {
+    std::vector<size_t> places;
+    size_t at = 0;
+    for (const std::string& text : texts) {
+        at = at == std::string::npos ? at : log.find(text, at);
+        places.push_back(at);
+    }
+    return places;
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+double FlatShare(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
+    const u8* centre = image.Pixel((x0 + x1) / 2, (y0 + y1) / 2);
+    int flat = 0;
+    int all = 0;
+    for (u32 y = y0; y < y1; ++y) {
+        for (u32 x = x0; x < x1; ++x) {
+            const u8* p = image.Pixel(x, y);
+            const int difference = std::abs(p[0] - centre[0]) + std::abs(p[1] - centre[1]) + std::abs(p[2] - centre[2]);
+            flat += difference <= 24 ? 1 : 0;
+            ++all;
+        }
+    }
+    return all == 0 ? 0.0 : static_cast<double>(flat) / all;
+}
+
+}  // namespace program_run

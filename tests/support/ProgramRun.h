@@ -1,0 +1,32 @@
+#pragma once
+
+// Helpers of the tests that run the korvagame program as a child process
+// and read what it leaves behind: its log, its captured frames.
+
+#include <string>
+#include <vector>
+
+#include "support/PNGImage.h"
+
+namespace program_run {
+
+// Runs program in folder with the arguments, standard error to a file read
+// into *errors; the exit status, -1 when it did not exit.
+int Run(const std::string& program, const std::string& folder, const std::string& arguments, std::string* errors);
+
+// Writes the sample pack into folder with the pack builder; false when the
+// builder failed.
+bool WritePack(const std::string& packbuilder, const std::string& folder);
+
+// The texts' places in the log, each found after the one before; npos from
+// the first one missing on.
+std::vector<size_t> Places(const std::string& log, const std::vector<std::string>& texts);
+
+// How many times part occurs in text, without overlaps.
+int CountOf(const std::string& text, const std::string& part);
+
+// The share of a rectangle's pixels within a software rasteriser's
+// rounding of its centre's colour: 1 for a flat fill.
+double FlatShare(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1);
+
+}  // namespace program_run
