@@ -272,6 +272,10 @@ int MainMenuAI::onCloseInterface(int count, const AIVariable* arguments) {
 namespace {
 
 constexpr const char* kDailyObject = "HUDMenuMain.MenuMainTablet_ContainerPct_DailyObject";
+// The ways out of the screens the main screen's leaderboard and challenge
+// buttons open.
+constexpr const char* kLeaderboardBack = "HUDMenuHighScore.CommonTablet_Button_Back_Idle";
+constexpr const char* kChallengeClose = "HUDMenuChallenge.MenuChallengeTablet_ButtonPct_Close_Idle";
 constexpr const char* kDefaultPack = "Pack_Consumable_BonusScore1";
 constexpr const char* kPackDataWarning =
     "[PeltoShop] -> MainMenuAI : Fct initRecommandedPack, Error when try to get data of pack";
@@ -422,15 +426,20 @@ void MainMenuAI::initMainMenu(const AIVariable&) {
             user.sendEvent(hUser, S(kModel), S("onAnimateMenuButton"), OVXX::kNil, S("HUDMenuMain"));
         }
 
-        show("HUDMenuMain.CommonTablet_Button_leaderboards_Idle", bLeaderboards);
-        selectable("HUDMenuMain.CommonTablet_Button_Text_Idle_leaderboards", bLeaderboards);
+        // The leaderboard button needs the leaderboard screen, with its way
+        // back, as well as the social driver: a stand-in screen without a
+        // back button would be a dead end.
+        const bool bLeaderboardScreen = bLeaderboards && Exists(component(kLeaderboardBack));
+        show("HUDMenuMain.CommonTablet_Button_leaderboards_Idle", bLeaderboardScreen);
+        selectable("HUDMenuMain.CommonTablet_Button_Text_Idle_leaderboards", bLeaderboardScreen);
         if (!SocialFeature(peltoSocial::kSocialFeatureAchievements)) {
             show("HUDMenuMain.CommonTablet_Button_Achievement_Idle", false);
         }
 
         // Challenge panels.
         const bool bWindowsPhone = VersionFlag("bUseWindowsPhoneInterface");
-        const bool bShowChallenge = ChallengeEnabled() && !bWindowsPhone;
+        // Challenges show only with a challenge screen that can be closed.
+        const bool bShowChallenge = ChallengeEnabled() && !bWindowsPhone && Exists(component(kChallengeClose));
         if (bShowChallenge) {
             user.sendEvent(hUser, S("ChallengeHUDManagerAI"), S("onWantToShowChallengeInfo"), S("HUDMenuMain"));
         }
@@ -880,7 +889,7 @@ int MainMenuAI::onAnimateMenuButton(int count, const AIVariable* arguments) {
     const std::string previous = Set(Arg(count, arguments, 0)) ? Text(Arg(count, arguments, 0)) : "";
     const std::string next = Text(Arg(count, arguments, 1));
     user.sendEvent(hUser, S("HUDAnimationFactory"), S("onStopHUDAnimationShopButtonOfMenu"), T(previous));
-    const bool challenges = ChallengeEnabled();
+    const bool challenges = ChallengeEnabled() && Exists(component(kChallengeClose));
     const auto panelsExist = [&] {
         return Exists(component(kChallengePanels[0])) && Exists(component(kChallengePanels[1])) &&
                Exists(component(kChallengePanels[2]));
@@ -1207,6 +1216,12 @@ void MainMenuAI::refreshChapterMissions(const AIVariable& nChapter) {
             if (Exists(overlay)) {
                 hud.setComponentVisible(overlay, B(false));
             }
+        }
+        // A won mission carries its finished mark.
+        const std::string nn = Digits("%.2d", mission);
+        const AIVariable mark = component("HUDMenuMission" + Chapter(mission) + ".CommonTablet_Container_MissionFinished_" + nn);
+        if (Exists(mark)) {
+            hud.setComponentVisible(mark, B(available && StoredTrue(progression, "bMission" + nn + "Finished")));
         }
         if (available && mission < 5.0f * chapter + 1.0f) {
             last = mission;
@@ -3001,7 +3016,8 @@ void MainMenuAI::clickOnMainMenuTablet(const AIVariable& sButton, const AIVariab
     const std::string tag = Text(sButton);
     auto has = [&](const char* word) { return Has(tag, word); };
 
-    if (has("Campaign")) {
+    // The play button opens the campaign, as the campaign button does.
+    if (has("Campaign") || has("_Play_")) {
         float t = 3.0f;
         for (int i = 1; i <= 15; ++i) {
             if (!MissionFinished(static_cast<float>(i))) {
@@ -3238,7 +3254,10 @@ void MainMenuAI::clickOnSurvivalRecapTablet(const AIVariable& sButton, const AIV
     const std::string tag = Text(sButton);
     auto has = [&](const char* word) { return Has(tag, word); };
 
-    if (has("Tower")) {
+    // Play with no tower chosen opens the tower list: there is no game to
+    // start yet.
+    const bool noTower = Text(GetVariable(S("sChosenMission"))).empty();
+    if (has("Tower") || (has("Play") && noTower)) {
         if (isDLCUnitsVersion().IsTrue()) {
             refreshEndlessDLCTabletTowerList();
             Slide(hUser, kRecapContainer, "HUDMenuEndlessDLC.Container", -1, 0);
@@ -3274,7 +3293,10 @@ void MainMenuAI::launchArcaneMenuWithMission(const AIVariable& sFrom) {
                    S("onDeviceDisconnected"));
     clearSlots("launchArcaneMenuWithMission");
     const AIVariable mission = GetVariable(S("sChosenMission"));
-    user.sendEventImmediate(hUser, S("MainAI"), S("onLoadMissionXML"), mission);
+    // No tower chosen yet (the endless set-up of a new save): nothing to load.
+    if (!Text(mission).empty()) {
+        user.sendEventImmediate(hUser, S("MainAI"), S("onLoadMissionXML"), mission);
+    }
     OVXX::log.message(S("[Mission Selection] launching Arcannes menu with mission "), mission);
     const AIVariable label = component("HUDMenuArcanes.CommonTablet_Label_EmptyBtn_Idle");
     const AIVariable hidePassive = user.getAIVariable(hUser, S("MainAI"), S("bHidePassiveMenu"));

@@ -117,6 +117,26 @@ TEST_F(MainMenuCampaign, RefreshWalksEveryMissionAndStopsTheChoiceAtTheChapter) 
     EXPECT_EQ(host->LabelText("HUDMenuMission3.MenuMissionTablet3_Label_ChapterName"), "T:lbl_TitleCampaign03");
 }
 
+// Winning a mission leaves its mark on its chapter's screen; a mission not
+// won, or won but no longer open, has none.
+TEST_F(MainMenuCampaign, AWonMissionShowsItsFinishedMark) {
+    host->SetTablet(true);
+    Saves(Preset::kFresh);
+    host->SetStored("CampaignProgression", "bMission01Availabled", B(true));
+    host->SetStored("CampaignProgression", "bMission01Finished", B(true));
+    host->SetStored("CampaignProgression", "bMission02Availabled", B(true));
+    host->SetStored("CampaignProgression", "bMission02Finished", B(false));
+    host->SetStored("CampaignProgression", "bMission07Finished", B(true));
+    host->Run([](MainMenuAI& m) { m.refreshChapterMissions(N(1)); });
+    EXPECT_EQ(TabletButtons(), "110000000000000");
+    EXPECT_EQ(host->Looks({"HUDMenuMission1.CommonTablet_Container_MissionFinished_01",
+                           "HUDMenuMission1.CommonTablet_Container_MissionFinished_02",
+                           "HUDMenuMission1.CommonTablet_Container_MissionFinished_03",
+                           "HUDMenuMission2.CommonTablet_Container_MissionFinished_07"}),
+              "1000");
+    EXPECT_EQ(LastAvailable(), 2.0f);
+}
+
 TEST_F(MainMenuCampaign, OnlyStoredBooleansMakeAMissionAvailable) {
     host->SetTablet(true);
     Saves(Preset::kFresh);

@@ -127,6 +127,13 @@ TEST(MainMenuMainScreen, LeaderboardsNeedTheSocialDriver) {
         }
         screen.leaderboardSupport = true;
         screen.achievementSupport = false;
+        if (tablet) {
+            // The driver alone: no leaderboard screen to open, no button.
+            Init(h);
+            EXPECT_EQ(h.Visible("HUDMenuMain.CommonTablet_Button_leaderboards_Idle"), "0");
+            EXPECT_EQ(h.selectable["HUDMenuMain.CommonTablet_Button_Text_Idle_leaderboards"], false);
+            screen.AddScreen("HUDMenuHighScore", "CommonTablet_Button_Back_Idle");
+        }
         Init(h);
         if (tablet) {
             EXPECT_EQ(h.Visible("HUDMenuMain.CommonTablet_Button_leaderboards_Idle"), "1");
@@ -195,6 +202,7 @@ TEST(MainMenuMainScreen, TheTabletTraceInOrder) {
     MainScreen screen(h);
     h.SetTablet(true);
     screen.SetRunningFlag("bChallengeEnable", true);
+    screen.AddScreen("HUDMenuChallenge", "MenuChallengeTablet_ButtonPct_Close_Idle");
     screen.texts["HUDManagerAI.sCurrentMenu"] = "HUDMenuMain.Container";
     Init(h);
     const Texts trace = h.flow.TraceTexts();
@@ -230,4 +238,18 @@ TEST(MainMenuMainScreen, StartFadesTheMusicThenSetsUpTheScreen) {
     EXPECT_EQ(trace[0], "send u0 MusicAI.onFadeSound()");
     EXPECT_EQ(trace[1], kBackNavigation);
     EXPECT_TRUE(Has(trace, "send u0 MenuManagerAI.onAllowInput(n:1)"));
+}
+
+TEST(MainMenuMainScreen, ChallengesNeedTheChallengeScreen) {
+    MainMenuHost h;
+    MainScreen screen(h);
+    h.SetTablet(true);
+    screen.SetRunningFlag("bChallengeEnable", true);
+    // The pack's stand-in challenge screen has no close button.
+    screen.AddScreen("HUDMenuChallenge", "CommandBar");
+    Init(h);
+    EXPECT_EQ(h.flow.TraceTexts("send u0 ChallengeHUDManagerAI"), Texts{});
+    EXPECT_EQ(h.Looks({"HUDMenuMain.InformationsChallenge0", "HUDMenuMain.MenuMainTablet_ButtonPct_Challenge_Idle",
+                       "HUDMenuMain.FistIcon"}),
+              "000");
 }

@@ -168,6 +168,7 @@ TEST(MainMenuNavigation, EnteringTheMainScreenStartsItsAnimations) {
     MainMenuHost h;
     MainScreen screen(h);
     screen.SetRunningFlag("bChallengeEnable", true);
+    screen.AddScreen("HUDMenuChallenge", "MenuChallengeTablet_ButtonPct_Close_Idle");
     h.flow.TraceSlots({Slot::hud_callAction, Slot::hud_stopAction});
     h.flow.QueueRandom({1.7f});
     Send(h, "onAnimateMenuButton", {Arg::Nil(), Arg::Text("HUDMenuMain")});

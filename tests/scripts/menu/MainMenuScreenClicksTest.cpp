@@ -155,3 +155,54 @@ TEST(MainMenuHomeQuitTouches, TheConfirmationsAnswersComeBackToTheMainMenu) {
         EXPECT_EQ(HasPart(trace, "call application.quit()"), std::string(answer) == "yes");
     }
 }
+
+// Each button the pack's tablet main screen shows leads somewhere: the
+// play and campaign buttons to the first tower's mission screen, endless to
+// its set-up screen, options to the help and options screen, quit to its
+// confirmation and the shop button to the shop.
+TEST(MainMenuHomeTouches, EveryShownButtonOfThePacksMainScreenLeadsSomewhere) {
+    const struct {
+        const char* button;
+        std::string sent;
+    } cases[] = {
+        {"Common_Button_Idle_Play_PC", Slide("HUDMenuMain.Container", "HUDMenuMission1.Container", "-1", "0")},
+        {"CommonTablet_Button_Text_Idle_Campaign",
+         Slide("HUDMenuMain.Container", "HUDMenuMission1.Container", "-1", "0")},
+        {"CommonTablet_Button_Text_Idle_Endless",
+         Slide("HUDMenuMain.Container", "HUDMenuSurvivalRecap.Container", "-1", "0")},
+        {"CommonTablet_Button_Text_Idle_options",
+         Slide("HUDMenuMain.Container", "HUDMenuHelpOptions.Container", "1", "0")},
+        {"CommonTablet_Button_Text_Idle_Quit", "send u0 GenericPopupAI.onCreatePopup("},
+        {"CommonTablet_Button_Text_Idle_Shop", "send u0 FreemiumGameplayManagerAI.onOpenPeltoShop("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        TouchMenu menu;
+        menu.Register("HUDMenuMainTablet", kMainMenuAI, "HUDMenuMain");
+        for (const char* name : {"HUDMenuMissionTablet1", "HUDMenuMissionTablet2", "HUDMenuMissionTablet3"}) {
+            menu.Register(name, kMainMenuAI, std::string("HUDMenuMission") + name[20]);
+        }
+        menu.Register("HUDMenuSurvivalRecapTablet", kMainMenuAI, "HUDMenuSurvivalRecap");
+        menu.Register("HUDMenuHelpOptionsTablet", "HelpOptionAI", "HUDMenuHelpOptions");
+        const Texts trace = menu.Touch("HUDMenuMain", c.button);
+        EXPECT_TRUE(HasPart(trace, c.sent));
+    }
+}
+
+// A new save has no endless tower chosen: the set-up screen loads no
+// mission and its play button opens the tower list instead of starting a
+// game without one.
+TEST(MainMenuSurvivalTouches, WithoutAChosenTowerPlayOpensTheTowerList) {
+    TouchMenu menu;
+    menu.Register("HUDMenuMainTablet", kMainMenuAI, "HUDMenuMain");
+    menu.Register("HUDMenuSurvivalRecapTablet", kMainMenuAI, "HUDMenuSurvivalRecap");
+    menu.Register("HUDMenuEndlessTablet", kMainMenuAI, "HUDMenuEndless");
+    Texts trace = menu.Touch("HUDMenuMain", "CommonTablet_Button_Text_Idle_Endless");
+    EXPECT_FALSE(HasPart(trace, "MainAI.onLoadMissionXML"));
+    trace = menu.Touch("HUDMenuSurvivalRecap", "CommonTablet_Button_EmptyBtn_Idle_Play");
+    EXPECT_TRUE(HasPart(trace, Slide("HUDMenuSurvivalRecap.Container", "HUDMenuEndless.Container", "-1", "0")));
+    EXPECT_FALSE(HasPart(trace, "MainAI.onStartGame"));
+    // The tower list's back button goes back to the set-up screen.
+    trace = menu.Touch("HUDMenuEndless", "CommonTablet_Button_Back_Idle");
+    EXPECT_TRUE(HasPart(trace, Slide("HUDMenuEndless.Container", "HUDMenuSurvivalRecap.Container", "1", "0")));
+}
