@@ -1219,7 +1219,8 @@ void MainMenuAI::refreshChapterMissions(const AIVariable& nChapter) {
         }
         // A won mission carries its finished mark.
         const std::string nn = Digits("%.2d", mission);
-        const AIVariable mark = component("HUDMenuMission" + Chapter(mission) + ".CommonTablet_Container_MissionFinished_" + nn);
+        const AIVariable mark =
+            component("HUDMenuMission" + Chapter(mission) + ".CommonTablet_Container_MissionFinished_" + nn);
         if (Exists(mark)) {
             hud.setComponentVisible(mark, B(available && StoredTrue(progression, "bMission" + nn + "Finished")));
         }
@@ -1235,6 +1236,18 @@ void MainMenuAI::refreshChapterMissions(const AIVariable& nChapter) {
 
     const std::string c = Text(nChapter);
     const std::string menu = "HUDMenuMission" + c;
+    // A chapter with no mission open has nothing to play.
+    bool open = false;
+    for (int i = 1; i <= 5; ++i) {
+        const float mission = 5.0f * (chapter - 1.0f) + static_cast<float>(i);
+        open = open || StoredTrue(progression, "bMission" + Digits("%.2d", mission) + "Availabled");
+    }
+    for (const char* play : {".CommonTablet_Button_EmptyBtn_Idle_Play", ".CommonTablet_Label_EmptyBtn_Idle_Play"}) {
+        const AIVariable look = component(menu + play);
+        if (Exists(look)) {
+            hud.setComponentVisible(look, B(open));
+        }
+    }
     const AIVariable offer = component(menu + ".UnlockMission");
     const AIVariable buyLook =
         component(menu + ".CommonTablet02_Button_Mission" + Text(N(5.0f * chapter)) + "_Idle_BuyCampaign");

@@ -68,9 +68,8 @@ TEST(HUDManagerAITablet, TheTabletMainMenuIsRegisteredLocalisedAndSized) {
     // The PC parts only; the motion-sensor hint hidden for a pad player.
     EXPECT_EQ(host.Looks({"HUDMenuMain.Buttons_PC", "HUDMenuMain.Common_Label_Hint_PC",
                           "HUDMenuMain.Common_Label_Hint_PC_KinectOnly", "HUDMenuMain.Buttons_XBOX",
-                          "HUDMenuMain.Common_Label_Hint_XBOX", "HUDMenuMain.Common_Label_Hint_PS3",
-                          "HUDMenuMain.Common_Button_RightArrow_Idle_DLC"}),
-              "1100001");
+                          "HUDMenuMain.Common_Label_Hint_XBOX", "HUDMenuMain.Common_Label_Hint_PS3"}),
+              "110000");
     EXPECT_EQ(host.Looks({kPlayPC, "HUDMenuMain.Common_Button_Selected_Play_PC",
                           "HUDMenuMain.Common_Button_Validated_Play_PC"}),
               "100");

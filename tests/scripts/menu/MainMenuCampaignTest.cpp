@@ -118,7 +118,8 @@ TEST_F(MainMenuCampaign, RefreshWalksEveryMissionAndStopsTheChoiceAtTheChapter) 
 }
 
 // Winning a mission leaves its mark on its chapter's screen; a mission not
-// won, or won but no longer open, has none.
+// won, or won but no longer open, has none; a chapter with no mission open
+// has no play button.
 TEST_F(MainMenuCampaign, AWonMissionShowsItsFinishedMark) {
     host->SetTablet(true);
     Saves(Preset::kFresh);
@@ -135,6 +136,13 @@ TEST_F(MainMenuCampaign, AWonMissionShowsItsFinishedMark) {
                            "HUDMenuMission2.CommonTablet_Container_MissionFinished_07"}),
               "1000");
     EXPECT_EQ(LastAvailable(), 2.0f);
+    // Chapter 1 has missions to play; chapter 2, none open, no play button.
+    host->Run([](MainMenuAI& m) { m.refreshChapterMissions(N(2)); });
+    EXPECT_EQ(host->Looks({"HUDMenuMission1.CommonTablet_Button_EmptyBtn_Idle_Play",
+                           "HUDMenuMission1.CommonTablet_Label_EmptyBtn_Idle_Play",
+                           "HUDMenuMission2.CommonTablet_Button_EmptyBtn_Idle_Play",
+                           "HUDMenuMission2.CommonTablet_Label_EmptyBtn_Idle_Play"}),
+              "1100");
 }
 
 TEST_F(MainMenuCampaign, OnlyStoredBooleansMakeAMissionAvailable) {
@@ -228,9 +236,9 @@ TEST_F(MainMenuCampaign, TheOfferAndTheOwnedChapterOnThePackScreen) {
                                            {m2 + "CommonTablet02_Button_Mission06_Idle", "0"},
                                            {m2 + "CommonTablet_Button_EmptyBtn_Idle_Play", "0"},
                                            {m2 + "CommonTablet_Label_EmptyBtn_Idle_Play", "0lbl_play"},
-                                           {m2 + "MenuMissionTablet2_Label_TextMission", "0lbl_menu_main_title"},
-                                           {m2 + "MenuMissionTablet2_Label_TitleMission", "0lbl_menu_main_title"},
-                                           {m2 + "MenuMissionTablet2_Label_ObjectiveMission", "0lbl_menu_main_title"},
+                                           {m2 + "MenuMissionTablet2_Label_TextMission", "0"},
+                                           {m2 + "MenuMissionTablet2_Label_TitleMission", "0lbl_chapter_locked_title"},
+                                           {m2 + "MenuMissionTablet2_Label_ObjectiveMission", "0lbl_chapter_locked"},
                                            {m2 + "MenuMissionTablet2_Label_Chapter", "1T:lbl_ChapterTag02"},
                                            {m2 + "MenuMissionTablet2_Label_ChapterName", "1T:lbl_TitleCampaign02"},
                                        }));

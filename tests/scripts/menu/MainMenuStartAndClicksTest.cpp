@@ -563,15 +563,17 @@ TEST(MainMenuMissionScreen, TabletMissionButtons) {
             EXPECT_EQ(h.Var("sChosenPassive"), "s:Passive1");
         }
     }
-    // Another mission is selected, not launched; an empty choice launches.
+    // Another mission is selected, not launched; an empty choice opens the
+    // arcane screen without loading a mission.
     MainMenuHost h;
     h.SetTablet(true);
     h.SetText("sChosenMission", "Mission07");
     EXPECT_FALSE(Contains(Click(h, "HUDMenuMissionTablet2.CommonTablet02_Button_Mission08_Idle"), load));
     EXPECT_EQ(h.Var("sChosenMission"), "s:Mission08");
     h.SetText("sChosenMission", "");
-    EXPECT_TRUE(Contains(Click(h, "HUDMenuMissionTablet2.CommonTablet02_Button_Mission09_Idle"),
-                         "now u0 MainAI.onLoadMissionXML(s:)"));
+    const Texts empty = Click(h, "HUDMenuMissionTablet2.CommonTablet02_Button_Mission09_Idle");
+    EXPECT_FALSE(Contains(empty, "MainAI.onLoadMissionXML"));
+    EXPECT_EQ(h.Var("sContainerToGetBackFromArcaneMenu"), "s:HUDMenuMission2.Container");
 }
 
 TEST(MainMenuSurvival, SetUpScreenButtons) {
@@ -617,9 +619,16 @@ TEST(MainMenuSurvival, SetUpScreenButtons) {
         }
         EXPECT_TRUE(InOrder(Click(h, c.tag), c.lines));
     }
+    // Play starts the game of the chosen tower; with none chosen it opens
+    // the tower list.
     MainMenuHost h;
     h.SetTablet(true);
+    h.SetText("sChosenMission", "Endless01");
     Click(h, "HUDMenuSurvivalRecap.CommonTablet_Button_Play_Idle");
+    EXPECT_EQ(h.Logged("MainMenuAI.playGame()"), 1);
+    h.SetText("sChosenMission", "");
+    EXPECT_TRUE(InOrder(Click(h, "HUDMenuSurvivalRecap.CommonTablet_Button_Play_Idle"),
+                        {Slide(recap, "HUDMenuEndless.Container", "-1", "0")}));
     EXPECT_EQ(h.Logged("MainMenuAI.playGame()"), 1);
 }
 

@@ -271,6 +271,12 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     for (const char* id : {"lbl_passive_help", "lbl_passive_help_title", "lbl_consumable_help"}) {
         ids.push_back(id);
     }
+    // The main menu's endless, options and quit buttons, the endless tower
+    // list's note and a locked chapter's panel.
+    for (const char* id : {"lbl_endless", "lbl_options", "lbl_quit", "lbl_endless_no_tower", "lbl_chapter_locked_title",
+                           "lbl_chapter_locked"}) {
+        ids.push_back(id);
+    }
     // The day's offer notifications and the shop's item and list names.
     for (const char* id : {"lbl_promo_title", "lbl_promo_description", "lbl_promo_button", "lbl_sale_title",
                            "lbl_sale_description", "item_bonus_score", "pack_bonus_score_1", "shop_consumables",

@@ -190,6 +190,10 @@ TEST_F(SampleMainMenuTags, TheTabletMainScreensHoldEveryTagOfTheMainScreenFuncti
     host.flow.Flush();
     std::set<std::string> tags = LookedUp(host);
     tags.erase("HUDMenuChallenge.CommonTablet_Container_FistIcon");
+    // The ways out the leaderboard and challenge screens would need: the
+    // pack's stand-ins have none, so their buttons stay hidden.
+    tags.erase("HUDMenuChallenge.MenuChallengeTablet_ButtonPct_Close_Idle");
+    tags.erase("HUDMenuHighScore.CommonTablet_Button_Back_Idle");
     for (const char* tag :
          {"HUDMenuMain.MenuMainTablet_ContainerPct_SaleIcon_DailyObject", "HUDMenuMain.CommonTablet_Label_PlayerMoney",
           "HUDMenuScoreloop.CommonTablet_Label_Email"}) {

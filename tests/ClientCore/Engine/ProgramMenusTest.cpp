@@ -1,0 +1,245 @@
+// The menu walk of MenuTouches.txt in the korvagame program, run once on
+// the fixed game clock and read by every test: each tap lands on the
+// screen it should (the HUD manager logs the button each tap clicks and
+// the button each slide starts the new screen on), each screen fills the
+// part of its frame only it fills, and the walk leaves no warning or
+// error line that comes from the sample data.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SamplePack.h"
+#include "support/PNGImage.h"
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using program_run::CountOf;
+using program_run::FlatShare;
+using program_run::Places;
+
+constexpr int kFrames = 3180;
+
+class ProgramMenusRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sDir = std::make_unique<TempDir>();
+        sFolder = std::filesystem::canonical(sDir->Path()).string();
+        if (!program_run::WritePack(PACKBUILDER_PATH, sFolder)) {
+            sErrors = "the pack builder failed";
+            return;
+        }
+        sStatus = program_run::Run(KORVAGAME_PATH, sFolder,
+                                   "--data '" + sFolder + "' --frames " + std::to_string(kFrames) +
+                                       " --fixed-fps 60 --date " + sample_pack::kSampleDay + " --touches '" +
+                                       KORVA_MENU_TOUCHES + "' --capture frames",
+                                   &sErrors);
+        sLog = TempDir::Read(sFolder + "/OVXClient.log");
+    }
+    static void TearDownTestSuite() { sDir.reset(); }
+
+    static bool Frame(int number, PNGImage* image) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frames/frame-%04d.png", number);
+        std::string error;
+        const bool read = ReadPNGFile(sFolder + name, image, &error);
+        EXPECT_TRUE(read) << error;
+        return read && image->width == 1024u && image->height == 600u;
+    }
+
+    static std::unique_ptr<TempDir> sDir;
+    static std::string sFolder;
+    static std::string sLog;
+    static std::string sErrors;
+    static int sStatus;
+};
+
+std::unique_ptr<TempDir> ProgramMenusRun::sDir;
+std::string ProgramMenusRun::sFolder;
+std::string ProgramMenusRun::sLog;
+std::string ProgramMenusRun::sErrors;
+int ProgramMenusRun::sStatus = -1;
+
+// One step of the walk: the button its tap (or the back key) clicks, the
+// button the screen it opens starts on, and a rectangle of the frame
+// captured 1.5 s later that only that screen fills, flat, in a colour near
+// rgb (and not in that colour in the frame of the step before).
+struct Step {
+    const char* clicked;
+    const char* started;
+    int frame;
+    u32 x0, y0, x1, y1;
+    int rgb[3];
+};
+
+// The main menu's own rectangle: the left end of the quit button.
+#define MAIN_MENU 838, 546, 872, 564, {96, 112, 128}
+// The help and options screen's: the left end of the settings button.
+#define HELP_OPTIONS 135, 135, 205, 165, {96, 112, 128}
+// The endless set-up screen's: its tower picture.
+#define SET_UP 150, 100, 390, 230, {38, 90, 102}
+
+const Step kWalk[] = {
+    {"HUDMenuMain.CommonTablet_Button_Text_Idle_Endless", "HUDMenuSurvivalRecap.CommonTablet_Button_EmptyBtn_Idle_Play",
+     300, SET_UP},
+    // No tower chosen: play opens the tower list, which says the sample has
+    // none, on its panel.
+    {"HUDMenuSurvivalRecapTablet.CommonTablet_Button_EmptyBtn_Idle_Play",
+     "HUDMenuEndlessDLC.CommonTablet_Button_Tower1_Idle_Easy", 420, 190, 265, 830, 335, {128, 96, 84}},
+    // The back key.
+    {"HUDMenuEndlessDLC.CommonTablet_Button_Back_Idle", "HUDMenuSurvivalRecap.MenuSurvivalRecapTablet_Button_Tower_Idle",
+     540, SET_UP},
+    {"HUDMenuSurvivalRecapTablet.CommonTablet_Button_Back_Idle", "HUDMenuMain.CommonTablet_Button_Text_Idle_Endless", 660,
+     MAIN_MENU},
+    // Play: chapter 1's mission screen, mission 1's button.
+    {"HUDMenuMain.Common_Button_Idle_Play_PC", "HUDMenuMission1.CommonTablet_Button_EmptyBtn_Idle_Play", 1260, 70, 447,
+     180, 513, {125, 128, 91}},
+    // Its right arrow: chapter 2's screen, its left arrow.
+    {"HUDMenuMissionTablet1.MenuMissionTablet1_Button_RightArrow_Idle",
+     "HUDMenuMission2.MenuMissionTablet2_Button_LeftArrow_Idle", 1380, 36, 228, 70, 312, {92, 130, 159}},
+    {"HUDMenuMissionTablet2.CommonTablet_Button_Back_Idle", "HUDMenuMain.CommonTablet_Button_Text_Idle_Campaign", 1500,
+     MAIN_MENU},
+    // Quit: the confirmation's no button.
+    {"HUDMenuMain.CommonTablet_Button_Text_Idle_Quit", "HUDPopupMenu.Common_Button_Text_Idle_no", 1620, 450, 358, 480,
+     386, {38, 74, 118}},
+    {"HUDPopupMenuTablet.Common_Button_Text_Idle_no", "HUDMenuMain.CommonTablet_Button_Text_Idle_Campaign", 1740,
+     MAIN_MENU},
+    {"HUDMenuMain.CommonTablet_Button_Text_Idle_options", "HUDMenuHelpOptions.CommonTablet_Button_Settings_Idle", 1860,
+     HELP_OPTIONS},
+    // Statistics: the panel behind the records.
+    {"HUDMenuHelpOptions.CommonTablet_Button_statistics_Idle", "HUDMenuStatistics.CommonTablet_Button_Back_Idle", 1980,
+     140, 75, 420, 110, {76, 104, 148}},
+    // The back key.
+    {"HUDMenuStatistics.CommonTablet_Button_Back_Idle", "HUDMenuHelpOptions.CommonTablet_Button_statistics_Idle", 2100,
+     HELP_OPTIONS},
+    // Credits: the left edge of the panel the credits scroll over.
+    {"HUDMenuHelpOptions.CommonTablet_Button_credits_Idle", "HUDMenuCredits.Common_Button_Back_Idle_back", 2220, 180, 100,
+     230, 530, {44, 61, 85}},
+    {"HUDMenuCredits.Common_Button_Back_Idle_back", "HUDMenuHelpOptions.CommonTablet_Button_credits_Idle", 2340,
+     HELP_OPTIONS},
+    // How to play: its first topic's button, chosen.
+    {"HUDMenuHelpOptions.CommonTablet_Button_HowToPlay_Idle", "HUDMenuHowToPlay.CommonTablet_Button_Back_Idle", 2460, 65,
+     130, 100, 168, {224, 160, 48}},
+    {"HUDMenuHowToPlay.CommonTablet_Button_Back_Idle", "HUDMenuHelpOptions.CommonTablet_Button_HowToPlay_Idle", 2580,
+     HELP_OPTIONS},
+    // Controls: its second tab.
+    {"HUDMenuHelpOptions.CommonTablet_Button_Controls_Idle", "HUDMenuControls.CommonTablet_Button_Back_Idle", 2700, 400,
+     104, 460, 136, {96, 112, 128}},
+    {"HUDMenuControls.CommonTablet_Button_Back_Idle", "HUDMenuHelpOptions.CommonTablet_Button_Controls_Idle", 2820,
+     HELP_OPTIONS},
+    // Settings: the tips switch.
+    {"HUDMenuHelpOptions.CommonTablet_Button_Settings_Idle", "HUDMenuSettings.CommonTablet_Button_Back_Idle", 2940, 85,
+     284, 200, 316, {96, 112, 128}},
+    {"HUDMenuSettings.CommonTablet_Button_Back_Idle", "HUDMenuHelpOptions.CommonTablet_Button_Settings_Idle", 3060,
+     HELP_OPTIONS},
+    {"HUDMenuHelpOptions.CommonTablet_Button_Back_Idle", "HUDMenuMain.CommonTablet_Button_Text_Idle_options", 3180,
+     MAIN_MENU},
+};
+
+#undef MAIN_MENU
+#undef HELP_OPTIONS
+#undef SET_UP
+
+std::string Clicking(const Step& step) { return std::string("[HUD] clicking button ") + step.clicked; }
+
+std::string Starting(const Step& step) { return std::string("[HUD] Starting HUD on button ") + step.started + ","; }
+
+TEST_F(ProgramMenusRun, EachTapClicksItsButtonAndOpensItsScreenInTurn) {
+    ASSERT_EQ(sStatus, 0) << sErrors;
+    std::vector<std::string> texts;
+    for (const Step& step : kWalk) {
+        texts.push_back(Clicking(step));
+        texts.push_back(Starting(step));
+    }
+    const std::vector<size_t> places = Places(sLog, texts);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i];
+    }
+    // One click a tap or back key, none on a button the walk did not aim
+    // at (a tap between two buttons, or on a dead one, clicks nothing).
+    EXPECT_EQ(CountOf(sLog, "[HUD] clicking button "), static_cast<int>(std::size(kWalk))) << sLog;
+    EXPECT_EQ(CountOf(sLog, "HUDManagerAI.onKeyboardKeyUp(34)"), 2);
+    EXPECT_EQ(CountOf(sLog, "[HUD] The user has pushed the return button"), 2);
+}
+
+TEST_F(ProgramMenusRun, EachScreenFillsItsOwnPartOfTheFrame) {
+    ASSERT_EQ(sStatus, 0) << sErrors;
+    PNGImage before;
+    ASSERT_TRUE(Frame(180, &before));
+    for (const Step& step : kWalk) {
+        SCOPED_TRACE(step.started);
+        PNGImage image;
+        ASSERT_TRUE(Frame(step.frame, &image));
+        EXPECT_GT(FlatShare(image, step.x0, step.y0, step.x1, step.y1), 0.98);
+        const u32 x = (step.x0 + step.x1) / 2;
+        const u32 y = (step.y0 + step.y1) / 2;
+        const u8* fill = image.Pixel(x, y);
+        const u8* old = before.Pixel(x, y);
+        int near = 0;
+        int change = 0;
+        for (int c = 0; c < 3; ++c) {
+            near = std::max(near, std::abs(fill[c] - step.rgb[c]));
+            change += std::abs(fill[c] - old[c]);
+        }
+        EXPECT_LE(near, 12) << "frame " << step.frame;
+        EXPECT_GT(change, 40) << "frame " << step.frame << ": the same fill as the frame before";
+        before = image;
+    }
+}
+
+// The chapter screens show the sample's own texts: chapter 1 its mission,
+// chapter 2, whose missions are all locked, that it is locked.
+TEST_F(ProgramMenusRun, TheChapterScreensShowTheirMissionOrTheirLock) {
+    ASSERT_EQ(sStatus, 0) << sErrors;
+    EXPECT_EQ(CountOf(sLog, "[MissionSelection] validating mission 1"), 2) << sLog;
+    PNGImage first;
+    PNGImage second;
+    ASSERT_TRUE(Frame(1260, &first));
+    ASSERT_TRUE(Frame(1380, &second));
+    // The title line of the information panel: light text in both, not the
+    // same text.
+    int light[2] = {0, 0};
+    int differing = 0;
+    for (u32 x = 488; x < 700; ++x) {
+        for (u32 y = 64; y < 90; ++y) {
+            const u8* a = first.Pixel(x, y);
+            const u8* b = second.Pixel(x, y);
+            light[0] += a[0] > 180 && a[1] > 180 && a[2] > 180 ? 1 : 0;
+            light[1] += b[0] > 180 && b[1] > 180 && b[2] > 180 ? 1 : 0;
+            differing += std::abs(a[0] - b[0]) > 64 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(light[0], 150);
+    EXPECT_GT(light[1], 150);
+    EXPECT_GT(differing, 150);
+    // Chapter 2 has nothing to play: no play button where chapter 1 has it.
+    EXPECT_GT(FlatShare(first, 160, 540, 290, 556), 0.98);
+    EXPECT_NE(first.Pixel(225, 548)[2], second.Pixel(225, 548)[2]);
+}
+
+// No warning or error line once the walk has begun: every line the sample
+// data could cause in these screens (a missing component, text, action or
+// navigation entry) would show here.
+TEST_F(ProgramMenusRun, TheWalkLogsNoWarningOrError) {
+    ASSERT_EQ(sStatus, 0) << sErrors;
+    const size_t first = sLog.find("[HUD] clicking button ");
+    ASSERT_NE(first, std::string::npos);
+    std::istringstream lines(sLog.substr(first));
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.find("] !!! "), std::string::npos) << line;
+        for (const char* part : {"Could not", "invalid argument", "not found", "not been registered"}) {
+            EXPECT_EQ(line.find(part), std::string::npos) << line;
+        }
+    }
+}
+
+}  // namespace
