@@ -919,6 +919,9 @@ int MainMenuAI::onAnimateMenuButton(int count, const AIVariable* arguments) {
     }
 
     if (Has(next, "MenuMain")) {
+        // The play button left for another screen comes back in its idle look.
+        show("HUDMenuMain.Common_Button_Selected_Play_PC", false);
+        show("HUDMenuMain.Common_Button_Validated_Play_PC", false);
         user.postEvent(hUser, N(0.2f), S("HUDAnimationFactory"), S("onStopHUDAnimation"), S("HUDMenuMain.DailyObject"));
         user.postEvent(hUser, N(0.2f), S("HUDAnimationFactory"), S("onLaunchHUDSpecificShopButton"),
                        S("HUDMenuMain.DailyObject"), S(kModel));

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -82,11 +82,20 @@ struct Step {
 };
 
 // The main menu's own rectangle: the left end of the quit button.
-#define MAIN_MENU 838, 546, 872, 564, {96, 112, 128}
+#define MAIN_MENU         \
+    838, 546, 872, 564, { \
+        96, 112, 128      \
+    }
 // The help and options screen's: the left end of the settings button.
-#define HELP_OPTIONS 135, 135, 205, 165, {96, 112, 128}
+#define HELP_OPTIONS      \
+    135, 135, 205, 165, { \
+        96, 112, 128      \
+    }
 // The endless set-up screen's: its tower picture.
-#define SET_UP 150, 100, 390, 230, {38, 90, 102}
+#define SET_UP            \
+    150, 100, 390, 230, { \
+        38, 90, 102       \
+    }
 
 const Step kWalk[] = {
     {"HUDMenuMain.CommonTablet_Button_Text_Idle_Endless", "HUDMenuSurvivalRecap.CommonTablet_Button_EmptyBtn_Idle_Play",
@@ -94,51 +103,105 @@ const Step kWalk[] = {
     // No tower chosen: play opens the tower list, which says the sample has
     // none, on its panel.
     {"HUDMenuSurvivalRecapTablet.CommonTablet_Button_EmptyBtn_Idle_Play",
-     "HUDMenuEndlessDLC.CommonTablet_Button_Tower1_Idle_Easy", 420, 190, 265, 830, 335, {128, 96, 84}},
+     "HUDMenuEndlessDLC.CommonTablet_Button_Tower1_Idle_Easy",
+     420,
+     190,
+     265,
+     830,
+     335,
+     {128, 96, 84}},
     // The back key.
-    {"HUDMenuEndlessDLC.CommonTablet_Button_Back_Idle", "HUDMenuSurvivalRecap.MenuSurvivalRecapTablet_Button_Tower_Idle",
-     540, SET_UP},
-    {"HUDMenuSurvivalRecapTablet.CommonTablet_Button_Back_Idle", "HUDMenuMain.CommonTablet_Button_Text_Idle_Endless", 660,
-     MAIN_MENU},
+    {"HUDMenuEndlessDLC.CommonTablet_Button_Back_Idle",
+     "HUDMenuSurvivalRecap.MenuSurvivalRecapTablet_Button_Tower_Idle", 540, SET_UP},
+    {"HUDMenuSurvivalRecapTablet.CommonTablet_Button_Back_Idle", "HUDMenuMain.CommonTablet_Button_Text_Idle_Endless",
+     660, MAIN_MENU},
     // Play: chapter 1's mission screen, mission 1's button.
-    {"HUDMenuMain.Common_Button_Idle_Play_PC", "HUDMenuMission1.CommonTablet_Button_EmptyBtn_Idle_Play", 1260, 70, 447,
-     180, 513, {125, 128, 91}},
+    {"HUDMenuMain.Common_Button_Idle_Play_PC",
+     "HUDMenuMission1.CommonTablet_Button_EmptyBtn_Idle_Play",
+     1260,
+     70,
+     447,
+     180,
+     513,
+     {125, 128, 91}},
     // Its right arrow: chapter 2's screen, its left arrow.
     {"HUDMenuMissionTablet1.MenuMissionTablet1_Button_RightArrow_Idle",
-     "HUDMenuMission2.MenuMissionTablet2_Button_LeftArrow_Idle", 1380, 36, 228, 70, 312, {92, 130, 159}},
+     "HUDMenuMission2.MenuMissionTablet2_Button_LeftArrow_Idle",
+     1380,
+     36,
+     228,
+     70,
+     312,
+     {92, 130, 159}},
     {"HUDMenuMissionTablet2.CommonTablet_Button_Back_Idle", "HUDMenuMain.CommonTablet_Button_Text_Idle_Campaign", 1500,
      MAIN_MENU},
     // Quit: the confirmation's no button.
-    {"HUDMenuMain.CommonTablet_Button_Text_Idle_Quit", "HUDPopupMenu.Common_Button_Text_Idle_no", 1620, 450, 358, 480,
-     386, {38, 74, 118}},
+    {"HUDMenuMain.CommonTablet_Button_Text_Idle_Quit",
+     "HUDPopupMenu.Common_Button_Text_Idle_no",
+     1620,
+     450,
+     358,
+     480,
+     386,
+     {38, 74, 118}},
     {"HUDPopupMenuTablet.Common_Button_Text_Idle_no", "HUDMenuMain.CommonTablet_Button_Text_Idle_Campaign", 1740,
      MAIN_MENU},
     {"HUDMenuMain.CommonTablet_Button_Text_Idle_options", "HUDMenuHelpOptions.CommonTablet_Button_Settings_Idle", 1860,
      HELP_OPTIONS},
     // Statistics: the panel behind the records.
-    {"HUDMenuHelpOptions.CommonTablet_Button_statistics_Idle", "HUDMenuStatistics.CommonTablet_Button_Back_Idle", 1980,
-     140, 75, 420, 110, {76, 104, 148}},
+    {"HUDMenuHelpOptions.CommonTablet_Button_statistics_Idle",
+     "HUDMenuStatistics.CommonTablet_Button_Back_Idle",
+     1980,
+     140,
+     75,
+     420,
+     110,
+     {76, 104, 148}},
     // The back key.
     {"HUDMenuStatistics.CommonTablet_Button_Back_Idle", "HUDMenuHelpOptions.CommonTablet_Button_statistics_Idle", 2100,
      HELP_OPTIONS},
     // Credits: the left edge of the panel the credits scroll over.
-    {"HUDMenuHelpOptions.CommonTablet_Button_credits_Idle", "HUDMenuCredits.Common_Button_Back_Idle_back", 2220, 180, 100,
-     230, 530, {44, 61, 85}},
+    {"HUDMenuHelpOptions.CommonTablet_Button_credits_Idle",
+     "HUDMenuCredits.Common_Button_Back_Idle_back",
+     2220,
+     180,
+     100,
+     230,
+     530,
+     {44, 61, 85}},
     {"HUDMenuCredits.Common_Button_Back_Idle_back", "HUDMenuHelpOptions.CommonTablet_Button_credits_Idle", 2340,
      HELP_OPTIONS},
     // How to play: its first topic's button, chosen.
-    {"HUDMenuHelpOptions.CommonTablet_Button_HowToPlay_Idle", "HUDMenuHowToPlay.CommonTablet_Button_Back_Idle", 2460, 65,
-     130, 100, 168, {224, 160, 48}},
+    {"HUDMenuHelpOptions.CommonTablet_Button_HowToPlay_Idle",
+     "HUDMenuHowToPlay.CommonTablet_Button_Back_Idle",
+     2460,
+     65,
+     130,
+     100,
+     168,
+     {224, 160, 48}},
     {"HUDMenuHowToPlay.CommonTablet_Button_Back_Idle", "HUDMenuHelpOptions.CommonTablet_Button_HowToPlay_Idle", 2580,
      HELP_OPTIONS},
     // Controls: its second tab.
-    {"HUDMenuHelpOptions.CommonTablet_Button_Controls_Idle", "HUDMenuControls.CommonTablet_Button_Back_Idle", 2700, 400,
-     104, 460, 136, {96, 112, 128}},
+    {"HUDMenuHelpOptions.CommonTablet_Button_Controls_Idle",
+     "HUDMenuControls.CommonTablet_Button_Back_Idle",
+     2700,
+     400,
+     104,
+     460,
+     136,
+     {96, 112, 128}},
     {"HUDMenuControls.CommonTablet_Button_Back_Idle", "HUDMenuHelpOptions.CommonTablet_Button_Controls_Idle", 2820,
      HELP_OPTIONS},
     // Settings: the tips switch.
-    {"HUDMenuHelpOptions.CommonTablet_Button_Settings_Idle", "HUDMenuSettings.CommonTablet_Button_Back_Idle", 2940, 85,
-     284, 200, 316, {96, 112, 128}},
+    {"HUDMenuHelpOptions.CommonTablet_Button_Settings_Idle",
+     "HUDMenuSettings.CommonTablet_Button_Back_Idle",
+     2940,
+     85,
+     284,
+     200,
+     316,
+     {96, 112, 128}},
     {"HUDMenuSettings.CommonTablet_Button_Back_Idle", "HUDMenuHelpOptions.CommonTablet_Button_Settings_Idle", 3060,
      HELP_OPTIONS},
     {"HUDMenuHelpOptions.CommonTablet_Button_Back_Idle", "HUDMenuMain.CommonTablet_Button_Text_Idle_options", 3180,
@@ -149,9 +212,13 @@ const Step kWalk[] = {
 #undef HELP_OPTIONS
 #undef SET_UP
 
-std::string Clicking(const Step& step) { return std::string("[HUD] clicking button ") + step.clicked; }
+std::string Clicking(const Step& step) {
+    return std::string("[HUD] clicking button ") + step.clicked;
+}
 
-std::string Starting(const Step& step) { return std::string("[HUD] Starting HUD on button ") + step.started + ","; }
+std::string Starting(const Step& step) {
+    return std::string("[HUD] Starting HUD on button ") + step.started + ",";
+}
 
 TEST_F(ProgramMenusRun, EachTapClicksItsButtonAndOpensItsScreenInTurn) {
     ASSERT_EQ(sStatus, 0) << sErrors;
@@ -224,6 +291,18 @@ TEST_F(ProgramMenusRun, TheChapterScreensShowTheirMissionOrTheirLock) {
     // Chapter 2 has nothing to play: no play button where chapter 1 has it.
     EXPECT_GT(FlatShare(first, 160, 540, 290, 556), 0.98);
     EXPECT_NE(first.Pixel(225, 548)[2], second.Pixel(225, 548)[2]);
+}
+
+// Back from the mission screens, the play button shows its idle look, not
+// the look of the tap that left the main menu.
+TEST_F(ProgramMenusRun, ThePlayButtonComesBackIdle) {
+    ASSERT_EQ(sStatus, 0) << sErrors;
+    PNGImage back;
+    ASSERT_TRUE(Frame(1500, &back));
+    EXPECT_GT(FlatShare(back, 425, 285, 470, 315), 0.98);
+    const u8* fill = back.Pixel(447, 300);
+    EXPECT_LE(std::abs(fill[0] - 96) + std::abs(fill[1] - 112) + std::abs(fill[2] - 128), 24)
+        << int(fill[0]) << " " << int(fill[1]) << " " << int(fill[2]);
 }
 
 // No warning or error line once the walk has begun: every line the sample

@@ -158,9 +158,9 @@ public:
     // A screen the main screen's buttons open under its instance name, as a
     // container holding the screen's way out.
     void AddScreen(const std::string& instance, const std::string& wayOut) {
-        EXPECT_TRUE(mHost.AddScreen(instance, instance + "Stand-in",
-                                    "component Container container\n\ncomponent " + wayOut +
-                                        " button\nparent Container\n"));
+        EXPECT_TRUE(
+            mHost.AddScreen(instance, instance + "Stand-in",
+                            "component Container container\n\ncomponent " + wayOut + " button\nparent Container\n"));
     }
     // hud.getComponentPosition and getComponentSize, in percent.
     void Place(const std::string& tag, float x, float y, float width, float height) {
