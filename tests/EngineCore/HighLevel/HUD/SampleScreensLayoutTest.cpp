@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -116,6 +117,15 @@ constexpr ModelText kShownTexts[] = {
     {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_BoatKilled", "lbl_boats_killed"},
 };
 
+// Components the templates hide and the models show on the screen: the
+// screen, the component (tag without prefix).
+constexpr std::pair<const char*, const char*> kShownByModels[] = {
+    {"HUDInGameHud", "InGameHud_Container_Timer"},
+    {"HUDInGameHud", "InGameHud_Container_Multiplier"},
+    {"HUDInGameHud", "InGameHud_Button_Ship_Idle"},
+    {"HUDInGameHud", "InGameHud_Container_ShipTimer_Idle"},
+};
+
 struct Display {
     const char* name;
     float width;
@@ -131,7 +141,9 @@ struct Designed {
     const char* reason;
 };
 constexpr Designed kDesigned[] = {
-    {"", "", ""},
+    {"InGameHud_Label_TimeShadow", "InGameHud_Label_Time", "the clock's shadow, under it and a little lower"},
+    {"InGameHud_Label_ScoreShadow", "InGameHud_Label_Score", "the score's shadow, under it"},
+    {"InGameHud_Label_ObjectiveShadow", "InGameHud_Label_Objective", "the objective's shadow, under it"},
 };
 
 struct Rect {
@@ -251,6 +263,15 @@ protected:
                     height = 100.0f;
                 }
                 container->SetSize(width * 0.02f, height * 0.02f);
+            }
+        }
+        for (const auto& [name, component] : kShownByModels) {
+            if (std::string(name) == screen.name) {
+                HUDElement* c = tree.GetComponentByTag((prefix + component).c_str());
+                EXPECT_NE(c, nullptr) << screen.name << " " << component;
+                if (c != nullptr) {
+                    c->flags |= HUDElement::kFlagVisible;
+                }
             }
         }
         for (const ModelText& shown : kShownTexts) {
@@ -394,7 +415,8 @@ protected:
 
     static bool IsDesigned(const std::string& text, const std::string& over) {
         for (const Designed& d : kDesigned) {
-            if (d.text[0] != '\0' && text == d.text && over.find(d.over) != std::string::npos) {
+            if (text == d.text && over.size() >= std::strlen(d.over) &&
+                over.compare(over.size() - std::strlen(d.over), std::string::npos, d.over) == 0) {
                 return true;
             }
         }
