@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -28,7 +29,15 @@
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Rendering/RendererHUD.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXFontFixture.h"
+#include "support/GLHeadless.h"
+#include "support/OverlayProgramTexts.h"
+#include "support/PNGImage.h"
+#include "support/SpecialProgramTexts.h"
 #include "support/HudTemplateText.h"
 #include "support/SampleData.h"
 #include "support/TempDir.h"
@@ -194,6 +203,103 @@ bool Shown(const HUDElement* c) {
     return true;
 }
 
+std::string TagOf(const HUDTree& tree, const HUDElement* c) {
+    const char* tag = tree.GetComponentTag(c);
+    return tag != nullptr ? tag : "?";
+}
+
+// The screen instantiated in tree; false with a failure when it cannot be.
+bool InstantiateScreen(const Screen& screen, const std::filesystem::path& root, HUDTree& tree) {
+    std::string error;
+    const std::string bytes = HudTemplateFromText(SampleTemplate(screen.name), &error);
+    EXPECT_FALSE(bytes.empty()) << screen.name << ": " << error;
+    if (bytes.empty()) {
+        return false;
+    }
+    const std::filesystem::path file = root / "Resources/HUD" / (std::string(screen.name) + ".hud");
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+    Resource* loaded = ResourceFactory::GetInstance()->GetResource(HUDTemplate::kType, String(screen.name));
+    HUDTemplate* source = dynamic_cast<HUDTemplate*>(loaded);
+    EXPECT_NE(source, nullptr) << screen.name;
+    const bool made = source != nullptr && tree.InstantiateTemplate(source, screen.prefix);
+    if (loaded != nullptr) {
+        loaded->Release();
+    }
+    EXPECT_TRUE(made) << screen.name;
+    return made;
+}
+
+// The screen on the display as the game shows it: placed, with the parts
+// and texts the models show, localised; answers the keys left unresolved.
+std::vector<std::string> PrepareScreen(const Screen& screen, const Display& display,
+                                       const std::map<std::string, std::string>& texts, HUDTree& tree) {
+    std::vector<std::string> faults;
+    tree.SetAspectRatio(display.width / display.height);
+    const std::string prefix = std::string(screen.prefix) + ".";
+    HUDElement* container = tree.GetComponentByTag((prefix + "Container").c_str());
+    // The frames of HUDInGameSingleTablet.txt and PeltoShopLandscape.txt.
+    const auto frame = [container](float x, float y, float w, float h) {
+        container->position[0] = x;
+        container->position[1] = y;
+        container->SetSize(w, h);
+    };
+    if (container != nullptr && screen.place == Place::kInGame) {
+        frame(0.0f, 0.0f, 2.0f, 2.0f);
+    } else if (container != nullptr && screen.place == Place::kChange) {
+        frame(0.0f, -0.8f, 0.24f, 0.14f);
+    } else if (container != nullptr && screen.place == Place::kShopBar) {
+        frame(0.0f, 0.85f, 2.0f, 0.3f);
+    } else if (container != nullptr && screen.place == Place::kShopBarPortrait) {
+        frame(0.0f, 0.9f, 2.0f, 0.2f);
+    } else if (container != nullptr && screen.place == Place::kMenu) {
+        {
+            const float ratio = display.width / display.height;
+            constexpr float kBase = 1.6f;
+            float width = 100.0f;
+            float height = ratio * 100.5f / kBase;
+            if (!(ratio < kBase)) {
+                width = kBase * 100.5f / ratio;
+                height = 100.0f;
+            }
+            container->SetSize(width * 0.02f, height * 0.02f);
+        }
+    }
+    for (const auto& [name, component] : kShownByModels) {
+        if (std::string(name) == screen.name) {
+            HUDElement* c = tree.GetComponentByTag((prefix + component).c_str());
+            EXPECT_NE(c, nullptr) << screen.name << " " << component;
+            if (c != nullptr) {
+                c->flags |= HUDElement::kFlagVisible;
+            }
+        }
+    }
+    for (const ModelText& shown : kShownTexts) {
+        if (std::string(shown.screen) == screen.name) {
+            HUDElement* c = tree.GetComponentByTag((prefix + shown.component).c_str());
+            EXPECT_NE(c, nullptr) << screen.name << " " << shown.component;
+            if (c != nullptr) {
+                c->SetText(String(shown.key));
+            }
+        }
+    }
+    const std::regex key("[a-z0-9]+(_[A-Za-z0-9]+)+");
+    for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
+        HUDElement* c = tree.GetComponentAt(i);
+        if (HasText(c)) {
+            // The HUD manager localises the labels only.
+            const std::string text = c->GetText().GetText();
+            const auto found = texts.find(text);
+            if (found != texts.end() && c->GetType() == HUDElement::kTypeLabel) {
+                c->SetText(String(found->second.c_str()));
+            } else if (std::regex_match(text, key) && Shown(c)) {
+                faults.push_back(TagOf(tree, c) + ": shows the key '" + text + "'");
+            }
+        }
+    }
+    return faults;
+}
+
 class SampleScreensLayout : public font_test::FontFixture {
 protected:
     void SetUp() override {
@@ -205,98 +311,15 @@ protected:
             << error;
     }
 
-    // The screen instantiated in tree; false with a failure when it cannot be.
-    bool Instantiate(const Screen& screen, HUDTree& tree) {
-        std::string error;
-        const std::string bytes = HudTemplateFromText(SampleTemplate(screen.name), &error);
-        EXPECT_FALSE(bytes.empty()) << screen.name << ": " << error;
-        if (bytes.empty()) {
-            return false;
-        }
-        const std::filesystem::path file = mDir.Path() / "Resources/HUD" / (std::string(screen.name) + ".hud");
-        std::filesystem::create_directories(file.parent_path());
-        mDir.Write(file.string(), bytes);
-        Resource* loaded = Factory()->GetResource(HUDTemplate::kType, String(screen.name));
-        HUDTemplate* source = dynamic_cast<HUDTemplate*>(loaded);
-        EXPECT_NE(source, nullptr) << screen.name;
-        const bool made = source != nullptr && tree.InstantiateTemplate(source, screen.prefix);
-        if (loaded != nullptr) {
-            loaded->Release();
-        }
-        EXPECT_TRUE(made) << screen.name;
-        return made;
-    }
-
     // The faults of one screen on one display, one line each.
     std::vector<std::string> Faults(const Screen& screen, const Display& display,
                                     const std::map<std::string, std::string>& texts) {
         std::vector<std::string> faults;
         HUDTree tree;
-        if (!Instantiate(screen, tree)) {
-            return faults;
+        if (InstantiateScreen(screen, mDir.Path(), tree)) {
+            faults = PrepareScreen(screen, display, texts, tree);
+            LayoutFaults(tree, std::strlen(screen.prefix) + 1, &faults);
         }
-        tree.SetAspectRatio(display.width / display.height);
-        const std::string prefix = std::string(screen.prefix) + ".";
-        HUDElement* container = tree.GetComponentByTag((prefix + "Container").c_str());
-        // The frames of HUDInGameSingleTablet.txt and PeltoShopLandscape.txt.
-        const auto frame = [container](float x, float y, float w, float h) {
-            container->position[0] = x;
-            container->position[1] = y;
-            container->SetSize(w, h);
-        };
-        if (container != nullptr && screen.place == Place::kInGame) {
-            frame(0.0f, 0.0f, 2.0f, 2.0f);
-        } else if (container != nullptr && screen.place == Place::kChange) {
-            frame(0.0f, -0.8f, 0.24f, 0.14f);
-        } else if (container != nullptr && screen.place == Place::kShopBar) {
-            frame(0.0f, 0.85f, 2.0f, 0.3f);
-        } else if (container != nullptr && screen.place == Place::kShopBarPortrait) {
-            frame(0.0f, 0.9f, 2.0f, 0.2f);
-        } else if (container != nullptr && screen.place == Place::kMenu) {
-            {
-                const float ratio = display.width / display.height;
-                constexpr float kBase = 1.6f;
-                float width = 100.0f;
-                float height = ratio * 100.5f / kBase;
-                if (!(ratio < kBase)) {
-                    width = kBase * 100.5f / ratio;
-                    height = 100.0f;
-                }
-                container->SetSize(width * 0.02f, height * 0.02f);
-            }
-        }
-        for (const auto& [name, component] : kShownByModels) {
-            if (std::string(name) == screen.name) {
-                HUDElement* c = tree.GetComponentByTag((prefix + component).c_str());
-                EXPECT_NE(c, nullptr) << screen.name << " " << component;
-                if (c != nullptr) {
-                    c->flags |= HUDElement::kFlagVisible;
-                }
-            }
-        }
-        for (const ModelText& shown : kShownTexts) {
-            if (std::string(shown.screen) == screen.name) {
-                HUDElement* c = tree.GetComponentByTag((prefix + shown.component).c_str());
-                EXPECT_NE(c, nullptr) << screen.name << " " << shown.component;
-                if (c != nullptr) {
-                    c->SetText(String(shown.key));
-                }
-            }
-        }
-        const std::regex key("[a-z0-9]+(_[A-Za-z0-9]+)+");
-        for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
-            HUDElement* c = tree.GetComponentAt(i);
-            if (HasText(c)) {
-                const std::string text = c->GetText().GetText();
-                const auto found = texts.find(text);
-                if (found != texts.end()) {
-                    c->SetText(String(found->second.c_str()));
-                } else if (std::regex_match(text, key) && Shown(c)) {
-                    faults.push_back(Tag(tree, c) + ": shows the key '" + text + "'");
-                }
-            }
-        }
-        LayoutFaults(tree, prefix.size(), &faults);
         return faults;
     }
 
@@ -489,6 +512,88 @@ TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAndAnOverflowingOne) {
         EXPECT_NE(faults[1].find(" lines need "), std::string::npos) << all;
     }
     font->Release();
+}
+
+// Reference frames: the screens the sample run passes, drawn alone at
+// 1024 x 600 through the HUD overlay on Mesa's software rasteriser, each
+// against tests/ClientCore/Engine/references/screen-<template>.png within
+// kChannelTolerance a channel on all but kPixelsOff of the pixels (another
+// processor rasterises a little differently). KORVA_UPDATE_REFERENCES=1
+// rewrites the references instead of comparing.
+constexpr int kChannelTolerance = 24;
+constexpr double kPixelsOff = 0.01;
+
+class SampleScreensFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Kernel::GetInstance()->Init(0));
+        ASSERT_TRUE(InitHeadlessDevice(Dev(), 1024, 600));
+        InstallSpecialProgramTexts();
+        InstallOverlayProgramTexts();
+        renderer = MEM_NEW(kMemoryTagNone, Renderer);
+        renderer->device = Dev();
+        Kernel::GetInstance()->SetRootFolder((mDir.Path().string() + "/").c_str());
+        std::string error;
+        ASSERT_TRUE(sample_data::WriteFontAs({"Dalek_Stroke", "Basic_Comical_NC", "DejaVuSans"}, &error)) << error;
+    }
+    void TearDown() override {
+        MEM_DELETE(renderer);
+        Dev()->ReleaseShaderPrograms();
+        RemoveSpecialProgramTexts();
+        Kernel::GetInstance()->SetRootFolder("");
+        Kernel::GetInstance()->Shutdown();
+    }
+    static GFXDevice* Dev() { return Kernel::GetInstance()->GetGraphicsDevice(); }
+
+    bool Draw(HUDTree& tree, PNGImage* image) {
+        for (u32 frame = 0; frame < 3; ++frame) {
+            tree.Update(0.016f);
+            if (!Dev()->BeginFrame(true, true, true) ||
+                !Dev()->Clear(true, false, false, true, 0x000000FF, true, true, true, true)) {
+                return false;
+            }
+            renderer->hud->QueueTree(&tree);
+            const bool drawn = renderer->hud->Draw(true) && ReadWindow(Dev(), image);
+            Dev()->EndFrame();
+            Dev()->ResetRenderState();
+            if (!drawn) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    Renderer* renderer = nullptr;
+    TempDir mDir;
+};
+
+TEST_F(SampleScreensFrame, TheScreensOfTheSampleRunMatchTheirReferences) {
+    const std::map<std::string, std::string> texts = Texts("TextData_eng.xml");
+    for (const char* name : {"HUDMenuMainTablet", "HUDMenuMissionTablet1", "HUDMenuLoadingTablet1",
+                             "HUDMenuPauseTablet", "HUDMenuGOSingleTablet"}) {
+        const Screen* screen = nullptr;
+        for (const Screen& s : kScreens) {
+            screen = std::string(s.name) == name ? &s : screen;
+        }
+        ASSERT_NE(screen, nullptr) << name;
+        HUDTree tree;
+        ASSERT_TRUE(InstantiateScreen(*screen, mDir.Path(), tree)) << name;
+        PrepareScreen(*screen, kDisplays[0], texts, tree);
+        PNGImage image;
+        ASSERT_TRUE(Draw(tree, &image)) << name;
+        ASSERT_EQ(image.width, 1024u);
+        ASSERT_EQ(image.height, 600u);
+        const std::string reference = std::string("ClientCore/Engine/references/screen-") + name + ".png";
+        std::string why;
+        if (UpdatingReferences()) {
+            EXPECT_TRUE(MatchReference(reference, image, &why)) << why;
+        } else {
+            PNGImage expected;
+            ASSERT_TRUE(ReadPNGFile(ReferencePath(reference), &expected, &why)) << why;
+            EXPECT_TRUE(CompareImages(expected, image, kChannelTolerance, kPixelsOff, &why)) << name << ": " << why;
+        }
+        tree.Reset();
+    }
 }
 
 }  // namespace
