@@ -129,6 +129,23 @@ constexpr ModelText kShownTexts[] = {
 // Components the templates hide and the models show on the screen: the
 // screen, the component (tag without prefix).
 constexpr std::pair<const char*, const char*> kShownByModels[] = {
+    {"HUDMenuMainTablet", "Buttons_PC"},
+    {"HUDMenuMainTablet", "Common_Button_Idle_Play_PC"},
+    {"HUDMenuMainTablet", "Common_Label_Idle_Play_PC"},
+    {"HUDMenuMainTablet", "Common_Label_Hint_PC"},
+    {"HUDMenuMainTablet", "CommonTablet_Button_Text_Idle_Quit"},
+    {"HUDMenuMainTablet", "CommonTablet_Label_Text_Idle_Quit"},
+    {"HUDMenuMainTablet", "MenuMainTablet_ButtonPct_Challenge_Idle"},
+    {"HUDMenuMainTablet", "InformationsChallenge0"},
+    {"HUDMenuMainTablet", "CommonTablet_Button_leaderboards_Idle"},
+    {"HUDMenuMainTablet", "CommonTablet_Button_GetFreeKorvas_Idle"},
+    {"HUDMenuMainTablet", "MenuMainTablet_ContainerPct_DailyObject"},
+    {"HUDMenuMainTablet", "MenuMainTablet_Label_ItemName"},
+    {"HUDMenuMainTablet", "MenuMainTablet_Label_PackName"},
+    {"HUDMenuMainTablet", "MenuMainTablet_Label_Price"},
+    {"HUDMenuMainTablet", "CommonTablet_Container_Faith_Price"},
+    {"HUDMenuMainTablet", "Content"},
+    {"HUDMenuMainTablet", "Common_Button_RightArrow_Idle_DLC"},
     {"HUDInGameHud", "InGameHud_Container_Timer"},
     {"HUDInGameHud", "InGameHud_Container_Multiplier"},
     {"HUDInGameHud", "InGameHud_Button_Ship_Idle"},
