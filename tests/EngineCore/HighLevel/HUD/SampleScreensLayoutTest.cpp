@@ -139,7 +139,6 @@ constexpr std::pair<const char*, const char*> kShownByModels[] = {
     {"HUDMenuMainTablet", "MenuMainTablet_ButtonPct_Challenge_Idle"},
     {"HUDMenuMainTablet", "InformationsChallenge0"},
     {"HUDMenuMainTablet", "CommonTablet_Button_leaderboards_Idle"},
-    {"HUDMenuMainTablet", "CommonTablet_Button_GetFreeKorvas_Idle"},
     {"HUDMenuMainTablet", "MenuMainTablet_ContainerPct_DailyObject"},
     {"HUDMenuMainTablet", "MenuMainTablet_Label_ItemName"},
     {"HUDMenuMainTablet", "MenuMainTablet_Label_PackName"},
