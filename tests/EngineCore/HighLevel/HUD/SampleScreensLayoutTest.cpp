@@ -8,8 +8,11 @@
 // never covered by a later sibling (or a later sibling of one of its
 // containers, or what those hold) that draws, every text's wrapped lines
 // fit its box's height (with the texts the models put in placeholders,
-// kShownTexts), and a localisation key never shows unresolved.
-// Overlaps that are the design are listed in kDesigned with their reason.
+// kShownTexts), a localisation key never shows unresolved and a tap in
+// the gap between two buttons side by side hits neither. The parts the
+// models show over the template's hidden state are kShownByModels; the
+// overlaps that are the design are kDesigned, each with its reason. The
+// last test draws a few screens against reference frames (see there).
 
 #include <gtest/gtest.h>
 
@@ -26,13 +29,13 @@
 #include "EngineCore/HighLevel/HUD/HUDElement.h"
 #include "EngineCore/HighLevel/HUD/HUDTemplate.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
-#include "EngineCore/Kernel/Kernel.h"
-#include "EngineCore/Kernel/ResourceFactory.h"
-#include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Rendering/RendererHUD.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXFontFixture.h"
 #include "support/GLHeadless.h"
 #include "support/OverlayProgramTexts.h"
