@@ -235,7 +235,7 @@ TEST_F(MainMenuCampaign, TheOfferAndTheOwnedChapterOnThePackScreen) {
                                            {m2 + "MenuMissionTablet2_Label_CampaignPrice", "1300"},
                                            {m2 + "CommonTablet02_Button_Mission06_Idle", "0"},
                                            {m2 + "CommonTablet_Button_EmptyBtn_Idle_Play", "0"},
-                                           {m2 + "CommonTablet_Label_EmptyBtn_Idle_Play", "0lbl_play"},
+                                           {m2 + "CommonTablet_Label_EmptyBtn_Idle_Play", "0ilbl_play"},
                                            {m2 + "MenuMissionTablet2_Label_TextMission", "0"},
                                            {m2 + "MenuMissionTablet2_Label_TitleMission", "0lbl_chapter_locked_title"},
                                            {m2 + "MenuMissionTablet2_Label_ObjectiveMission", "0lbl_chapter_locked"},

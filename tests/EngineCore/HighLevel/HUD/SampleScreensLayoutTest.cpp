@@ -1,0 +1,619 @@
+// The sample's tablet screens laid out from their templates, without the
+// program: each template is instantiated with the sample font under the
+// menus' font names, its labels hold the sample's English (then French)
+// texts, and its container is sized as the HUD manager sizes a menu's
+// (HUDManagerAI::placeContainer: the design ratio 1.6 inside the display,
+// full height when wider, full width when narrower) at 1024 x 600,
+// 600 x 1024 and 1280 x 720. On the final rectangles, a visible text is
+// never covered by a later sibling (or a later sibling of one of its
+// containers, or what those hold) that draws, every text's wrapped lines
+// fit its box's height (with the texts the models put in placeholders,
+// kShownTexts), a localisation key never shows unresolved and a tap in
+// the gap between two buttons side by side hits neither. The parts the
+// models show over the template's hidden state are kShownByModels; the
+// overlaps that are the design are kDesigned, each with its reason. The
+// last test draws a few screens against reference frames (see there).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "EngineCore/HighLevel/HUD/HUDElement.h"
+#include "EngineCore/HighLevel/HUD/HUDTemplate.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Rendering/RendererHUD.h"
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXFont.h"
+#include "EngineCore/LowLevel/Graphics/GFXFontFixture.h"
+#include "support/GLHeadless.h"
+#include "support/OverlayProgramTexts.h"
+#include "support/PNGImage.h"
+#include "support/SpecialProgramTexts.h"
+#include "support/HudTemplateText.h"
+#include "support/SampleData.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// The tablet screens: each template, the prefix the game gives it and
+// where its root (tagged Container) goes.
+enum class Place {
+    kMenu,      // sized by the HUD manager as a menu's
+    kTemplate,  // as the template has it
+    kInGame,    // the in-game manager's placement frame: the whole screen
+    kChange,    // the change-arcane button's frame, low in the middle
+    kShopBar,   // the shop's landscape navigation bar frame, along the top
+    kShopBarPortrait,
+};
+struct Screen {
+    const char* name;
+    const char* prefix;
+    Place place;
+};
+// clang-format off
+constexpr Screen kScreens[] = {
+    {"HUDMenuMainTablet", "HUDMenuMain", Place::kMenu},
+    {"HUDMenuMissionTablet1", "HUDMenuMission1", Place::kMenu},
+    {"HUDMenuMissionTablet2", "HUDMenuMission2", Place::kMenu},
+    {"HUDMenuMissionTablet3", "HUDMenuMission3", Place::kMenu},
+    {"HUDMenuArcanesTablet", "HUDMenuArcanes", Place::kMenu},
+    {"HUDMenuPassifTablet", "HUDMenuPassif", Place::kMenu},
+    {"HUDMenuConsoTablet", "HUDMenuConso", Place::kMenu},
+    {"HUDMenuLoadingTablet1", "HUDMenuLoading", Place::kMenu},
+    {"HUDMenuLoadingTablet2", "HUDMenuLoading2", Place::kMenu},
+    {"HUDMenuPauseTablet", "HUDMenuPause", Place::kMenu},
+    {"HUDMenuGOSingleTablet", "HUDMenuGOSingle", Place::kMenu},
+    {"HUDMenuSettingsTablet", "HUDMenuSettings", Place::kMenu},
+    {"HUDMenuStatisticsTablet", "HUDMenuStatistics", Place::kMenu},
+    {"HUDMenuControlsTablet", "HUDMenuControls", Place::kMenu},
+    {"HUDMenuHowToPlayTablet", "HUDMenuHowToPlay", Place::kMenu},
+    {"HUDMenuCreditsTablet", "HUDMenuCredits", Place::kMenu},
+    {"HUDMenuHelpOptionsTablet", "HUDMenuHelpOptions", Place::kMenu},
+    {"HUDMenuEndlessTablet", "HUDMenuEndless", Place::kMenu},
+    {"HUDMenuEndlessDLCTablet", "HUDMenuEndlessDLC", Place::kMenu},
+    {"HUDMenuSurvivalRecapTablet", "HUDMenuSurvivalRecap", Place::kMenu},
+    {"HUDMenuAchievementTablet", "HUDMenuAchievement", Place::kMenu},
+    {"HUDMenuScoreloopTablet", "HUDMenuScoreloop", Place::kMenu},
+    {"HUDNotificationTablet", "HUDNotification", Place::kMenu},
+    {"HUDPopupMenuTablet", "HUDPopupMenu", Place::kMenu},
+    {"HUDPopupInGameTablet", "HUDPopupInGame", Place::kMenu},
+    // the in-game HUDs, placed by the in-game manager's placement frame
+    {"HUDInGameArcane1", "Arcane1", Place::kInGame},
+    {"HUDInGameArcane2", "Arcane2", Place::kInGame},
+    {"HUDInGameChangeArcane", "ChangeArcane", Place::kChange},
+    {"HUDInGameHud", "HUDInGame", Place::kInGame},
+    {"HUDInGamePassifConso", "PassifConso", Place::kInGame},
+    {"HUDInGameSingleTablet", "InGameSingle", Place::kInGame},
+    {"HUDInGameTabletCenter", "TabletCenter", Place::kInGame},
+    {"HUDTipsTuto", "TipsTuto", Place::kInGame},
+    // the shop's screens and pop-ups
+    {"PeltoShopLandscape", "PeltoShop", Place::kTemplate},
+    {"PeltoShopPortrait", "PeltoShopPortrait", Place::kTemplate},
+    {"PopUpValidationLandscape", "PopUpValidation", Place::kTemplate},
+    {"PopUpValidationPortrait", "PopUpValidationPortrait", Place::kTemplate},
+    {"NavigationBarLandscape", "NavigationBar", Place::kShopBar},
+    {"NavigationBar", "NavigationBarPortrait", Place::kShopBarPortrait},
+};
+// clang-format on
+
+// Texts the models put in labels whose template text is a placeholder:
+// the screen, the component (tag without prefix) and the text's key.
+struct ModelText {
+    const char* screen;
+    const char* component;
+    const char* key;
+};
+constexpr ModelText kShownTexts[] = {
+    {"HUDMenuMissionTablet1", "MenuMissionTablet1_Label_TitleMission", "mission01_name"},
+    {"HUDMenuMissionTablet1", "MenuMissionTablet1_Label_ObjectiveMission", "mission01_objective"},
+    {"HUDMenuMissionTablet1", "MenuMissionTablet1_Label_TextMission", "mission01_description"},
+    {"HUDMenuMissionTablet2", "MenuMissionTablet2_Label_ObjectiveMission", "mission01_objective"},
+    {"HUDMenuMissionTablet3", "MenuMissionTablet3_Label_ObjectiveMission", "mission01_objective"},
+    {"HUDMenuLoadingTablet1", "MenuLoadingTablet1_Label_Text", "23_tip_01"},
+    {"HUDTipsTuto", "TipsLabel", "tip_ingame_welcome"},
+    {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_Time", "lbl_time"},
+    {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_WorkerKilled", "lbl_workers_killed"},
+    {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_PriestKilled", "lbl_priests_killed"},
+    {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_TowerKilled", "lbl_siegetowers_killed"},
+    {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_BoatKilled", "lbl_boats_killed"},
+};
+
+// Components the templates hide and the models show on the screen: the
+// screen, the component (tag without prefix).
+constexpr std::pair<const char*, const char*> kShownByModels[] = {
+    {"HUDMenuMainTablet", "Buttons_PC"},
+    {"HUDMenuMainTablet", "Common_Button_Idle_Play_PC"},
+    {"HUDMenuMainTablet", "Common_Label_Idle_Play_PC"},
+    {"HUDMenuMainTablet", "Common_Label_Hint_PC"},
+    {"HUDMenuMainTablet", "CommonTablet_Button_Text_Idle_Quit"},
+    {"HUDMenuMainTablet", "CommonTablet_Label_Text_Idle_Quit"},
+    {"HUDMenuMainTablet", "MenuMainTablet_ButtonPct_Challenge_Idle"},
+    {"HUDMenuMainTablet", "InformationsChallenge0"},
+    {"HUDMenuMainTablet", "CommonTablet_Button_leaderboards_Idle"},
+    {"HUDMenuMainTablet", "MenuMainTablet_ContainerPct_DailyObject"},
+    {"HUDMenuMainTablet", "MenuMainTablet_Label_ItemName"},
+    {"HUDMenuMainTablet", "MenuMainTablet_Label_PackName"},
+    {"HUDMenuMainTablet", "MenuMainTablet_Label_Price"},
+    {"HUDMenuMainTablet", "CommonTablet_Container_Faith_Price"},
+    {"HUDMenuMainTablet", "Content"},
+    {"HUDMenuMainTablet", "Common_Button_RightArrow_Idle_DLC"},
+    {"HUDInGameHud", "InGameHud_Container_Timer"},
+    {"HUDInGameHud", "InGameHud_Container_Multiplier"},
+    {"HUDInGameHud", "InGameHud_Button_Ship_Idle"},
+    {"HUDInGameHud", "InGameHud_Container_ShipTimer_Idle"},
+};
+
+struct Display {
+    const char* name;
+    float width;
+    float height;
+};
+constexpr Display kDisplays[] = {{"1024x600", 1024, 600}, {"600x1024", 600, 1024}, {"1280x720", 1280, 720}};
+
+// Overlaps that are the design: the text component (tag without prefix)
+// and the later component over it (its tag holds this part).
+struct Designed {
+    const char* text;
+    const char* over;
+    const char* reason;
+};
+constexpr Designed kDesigned[] = {
+    {"InGameHud_Label_TimeShadow", "InGameHud_Label_Time", "the clock's shadow, under it and a little lower"},
+    {"InGameHud_Label_ScoreShadow", "InGameHud_Label_Score", "the score's shadow, under it"},
+    {"InGameHud_Label_ObjectiveShadow", "InGameHud_Label_Objective", "the objective's shadow, under it"},
+};
+
+struct Rect {
+    float left, bottom, right, top;
+    float Area() const { return std::max(0.0f, right - left) * std::max(0.0f, top - bottom); }
+};
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
+            std::min(a.top, b.top)};
+}
+
+std::map<std::string, std::string> Texts(const std::string& file) {
+    std::map<std::string, std::string> texts;
+    const std::string xml = sample_data::Text(file);
+    const std::regex entry("<([A-Za-z0-9_]+) txt=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), entry); it != std::sregex_iterator(); ++it) {
+        std::string value = (*it)[2];
+        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+                 {"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&#10;", "\n"}, {"&amp;", "&"}}) {
+            for (size_t at = value.find(from); at != std::string::npos; at = value.find(from, at + to.size())) {
+                value.replace(at, from.size(), to);
+            }
+        }
+        texts[(*it)[1]] = value;
+    }
+    return texts;
+}
+
+bool HasText(const HUDElement* c) {
+    const u8 kind = c->GetType();
+    return (kind == HUDElement::kTypeLabel || kind == HUDElement::kTypeButton || kind == HUDElement::kTypeEdit) &&
+           !c->GetText().IsEmpty();
+}
+
+// Something of the component shows on screen.
+bool Draws(const HUDElement* c) {
+    return (c->backgroundColor & 0xFFu) != 0 || c->GetBackgroundImage() != nullptr ||
+           c->GetForegroundImage() != nullptr || HasText(c);
+}
+
+bool Shown(const HUDElement* c) {
+    for (; c != nullptr; c = c->GetParent()) {
+        if ((c->flags & HUDElement::kFlagVisible) == 0 || c->GetOpacity() == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string TagOf(const HUDTree& tree, const HUDElement* c) {
+    const char* tag = tree.GetComponentTag(c);
+    return tag != nullptr ? tag : "?";
+}
+
+// The screen instantiated in tree; false with a failure when it cannot be.
+bool InstantiateScreen(const Screen& screen, const std::filesystem::path& root, HUDTree& tree) {
+    std::string error;
+    const std::string bytes = HudTemplateFromText(SampleTemplate(screen.name), &error);
+    EXPECT_FALSE(bytes.empty()) << screen.name << ": " << error;
+    if (bytes.empty()) {
+        return false;
+    }
+    const std::filesystem::path file = root / "Resources/HUD" / (std::string(screen.name) + ".hud");
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+    Resource* loaded = ResourceFactory::GetInstance()->GetResource(HUDTemplate::kType, String(screen.name));
+    HUDTemplate* source = dynamic_cast<HUDTemplate*>(loaded);
+    EXPECT_NE(source, nullptr) << screen.name;
+    const bool made = source != nullptr && tree.InstantiateTemplate(source, screen.prefix);
+    if (loaded != nullptr) {
+        loaded->Release();
+    }
+    EXPECT_TRUE(made) << screen.name;
+    return made;
+}
+
+// The screen on the display as the game shows it: placed, with the parts
+// and texts the models show, localised; answers the keys left unresolved.
+std::vector<std::string> PrepareScreen(const Screen& screen, const Display& display,
+                                       const std::map<std::string, std::string>& texts, HUDTree& tree) {
+    std::vector<std::string> faults;
+    tree.SetAspectRatio(display.width / display.height);
+    const std::string prefix = std::string(screen.prefix) + ".";
+    HUDElement* container = tree.GetComponentByTag((prefix + "Container").c_str());
+    // The frames of HUDInGameSingleTablet.txt and PeltoShopLandscape.txt.
+    const auto frame = [container](float x, float y, float w, float h) {
+        container->position[0] = x;
+        container->position[1] = y;
+        container->SetSize(w, h);
+    };
+    if (container != nullptr && screen.place == Place::kInGame) {
+        frame(0.0f, 0.0f, 2.0f, 2.0f);
+    } else if (container != nullptr && screen.place == Place::kChange) {
+        frame(0.0f, -0.8f, 0.24f, 0.14f);
+    } else if (container != nullptr && screen.place == Place::kShopBar) {
+        frame(0.0f, 0.85f, 2.0f, 0.3f);
+    } else if (container != nullptr && screen.place == Place::kShopBarPortrait) {
+        frame(0.0f, 0.9f, 2.0f, 0.2f);
+    } else if (container != nullptr && screen.place == Place::kMenu) {
+        {
+            const float ratio = display.width / display.height;
+            constexpr float kBase = 1.6f;
+            float width = 100.0f;
+            float height = ratio * 100.5f / kBase;
+            if (!(ratio < kBase)) {
+                width = kBase * 100.5f / ratio;
+                height = 100.0f;
+            }
+            container->SetSize(width * 0.02f, height * 0.02f);
+        }
+    }
+    for (const auto& [name, component] : kShownByModels) {
+        if (std::string(name) == screen.name) {
+            HUDElement* c = tree.GetComponentByTag((prefix + component).c_str());
+            EXPECT_NE(c, nullptr) << screen.name << " " << component;
+            if (c != nullptr) {
+                c->flags |= HUDElement::kFlagVisible;
+            }
+        }
+    }
+    for (const ModelText& shown : kShownTexts) {
+        if (std::string(shown.screen) == screen.name) {
+            HUDElement* c = tree.GetComponentByTag((prefix + shown.component).c_str());
+            EXPECT_NE(c, nullptr) << screen.name << " " << shown.component;
+            if (c != nullptr) {
+                c->SetText(String(shown.key));
+            }
+        }
+    }
+    const std::regex key("[a-z0-9]+(_[A-Za-z0-9]+)+");
+    for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
+        HUDElement* c = tree.GetComponentAt(i);
+        if (HasText(c)) {
+            // The HUD manager localises the labels only.
+            const std::string text = c->GetText().GetText();
+            const auto found = texts.find(text);
+            if (found != texts.end() && c->GetType() == HUDElement::kTypeLabel) {
+                c->SetText(String(found->second.c_str()));
+            } else if (std::regex_match(text, key) && Shown(c)) {
+                faults.push_back(TagOf(tree, c) + ": shows the key '" + text + "'");
+            }
+        }
+    }
+    return faults;
+}
+
+class SampleScreensLayout : public font_test::FontFixture {
+protected:
+    void SetUp() override {
+        font_test::FontFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(sample_data::WriteFontAs({"Dalek_Stroke", "Basic_Comical_NC", "Basic_Comical_Stroke_NC",
+                                              "DejaVuSans", "Diogenes", "TF2", "Dalek"},
+                                             &error))
+            << error;
+    }
+
+    // The faults of one screen on one display, one line each.
+    std::vector<std::string> Faults(const Screen& screen, const Display& display,
+                                    const std::map<std::string, std::string>& texts) {
+        std::vector<std::string> faults;
+        HUDTree tree;
+        if (InstantiateScreen(screen, mDir.Path(), tree)) {
+            faults = PrepareScreen(screen, display, texts, tree);
+            LayoutFaults(tree, std::strlen(screen.prefix) + 1, &faults);
+        }
+        return faults;
+    }
+
+    // Texts covered by a later sibling or overflowing their box, and taps
+    // between two side-by-side buttons that hit one of them.
+    static void LayoutFaults(HUDTree& tree, size_t prefixSize, std::vector<std::string>* out) {
+        std::vector<std::string>& faults = *out;
+        std::vector<HUDElement*> components;
+        for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
+            components.push_back(tree.GetComponentAt(i));
+        }
+        const float inverse = tree.GetInverseAspectRatio();
+        const auto rect = [inverse](const HUDElement* c) {
+            const Vector2 low = c->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverse);
+            const Vector2 high = c->GetScreenPosition(Vector2{1.0f, 1.0f}, inverse);
+            return Rect{std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x),
+                        std::max(low.y, high.y)};
+        };
+        for (HUDElement* c : components) {
+            if (!HasText(c) || !Shown(c)) {
+                continue;
+            }
+            const std::string tag = Tag(tree, c);
+            // The wrapped lines within the box's height.
+            const u32 lines = c->GetTextLineCount();
+            const float needed = c->textHeight * (1.0f + static_cast<float>(lines > 0 ? lines - 1 : 0) *
+                                                             (1.0f + c->textLineSpacing));
+            if (needed > 1.02f) {
+                std::ostringstream line;
+                line << tag << ": " << lines << " lines need " << needed << " of the box's height ('"
+                     << c->GetText().GetText() << "')";
+                faults.push_back(line.str());
+            }
+            // Later siblings of the text and of each of its containers.
+            const Rect mine = rect(c);
+            for (const HUDElement* a = c; a != nullptr; a = a->GetParent()) {
+                const HUDElement* parent = a->GetParent();
+                if (parent == nullptr) {
+                    break;
+                }
+                bool after = false;
+                for (u32 i = 0; i < parent->GetChildCount(); ++i) {
+                    const HUDElement* s = parent->GetChildAt(i);
+                    if (s == a) {
+                        after = true;
+                        continue;
+                    }
+                    if (!after || s == nullptr || !Shown(s)) {
+                        continue;
+                    }
+                    std::vector<const HUDElement*> stack = {s};
+                    while (!stack.empty()) {
+                        const HUDElement* d = stack.back();
+                        stack.pop_back();
+                        if ((d->flags & HUDElement::kFlagVisible) == 0 || d->GetOpacity() == 0) {
+                            continue;
+                        }
+                        for (u32 k = 0; k < d->GetChildCount(); ++k) {
+                            stack.push_back(d->GetChildAt(k));
+                        }
+                        const Rect over = Intersect(mine, rect(d));
+                        if (!Draws(d) || over.right - over.left < 1e-3f || over.top - over.bottom < 1e-3f) {
+                            continue;
+                        }
+                        const std::string overTag = Tag(tree, d);
+                        if (IsDesigned(tag.substr(std::min(prefixSize, tag.size())), overTag)) {
+                            continue;
+                        }
+                        std::ostringstream line;
+                        line << tag << " ('" << c->GetText().GetText() << "') is covered by " << overTag << " ("
+                             << static_cast<int>(100.0f * over.Area() / std::max(mine.Area(), 1e-6f)) << "%)";
+                        faults.push_back(line.str());
+                    }
+                }
+            }
+        }
+        // A tap in the gap between two buttons side by side (rows that
+        // share some height) hits neither.
+        for (const HUDElement* a : components) {
+            for (const HUDElement* b : components) {
+                if (a->GetType() != HUDElement::kTypeButton || b->GetType() != HUDElement::kTypeButton ||
+                    a->GetParent() != b->GetParent() || !Shown(a) || !Shown(b)) {
+                    continue;
+                }
+                const Rect ra = rect(a);
+                const Rect rb = rect(b);
+                const float low = std::max(ra.bottom, rb.bottom);
+                const float high = std::min(ra.top, rb.top);
+                if (!(rb.left > ra.right + 2e-3f) || !(high > low)) {
+                    continue;
+                }
+                // Nothing else of the row in the gap.
+                bool between = false;
+                for (const HUDElement* c : components) {
+                    const Rect rc = rect(c);
+                    between |= c != a && c != b && c->GetType() == HUDElement::kTypeButton && Shown(c) &&
+                               rc.left < rb.left && rc.right > ra.right && rc.bottom < high && rc.top > low;
+                }
+                if (between) {
+                    continue;
+                }
+                const Vector2 gap{0.5f * (ra.right + rb.left), 0.5f * (low + high)};
+                const HUDElement* hit = tree.GetComponentAtPoint(gap);
+                if (hit == a || hit == b) {
+                    faults.push_back("a tap between " + Tag(tree, a) + " and " + Tag(tree, b) + " hits " +
+                                     Tag(tree, hit));
+                }
+            }
+        }
+    }
+
+    static std::string Tag(const HUDTree& tree, const HUDElement* c) {
+        const char* tag = tree.GetComponentTag(c);
+        return tag != nullptr ? tag : "?";
+    }
+
+    static bool IsDesigned(const std::string& text, const std::string& over) {
+        for (const Designed& d : kDesigned) {
+            if (text == d.text && over.size() >= std::strlen(d.over) &&
+                over.compare(over.size() - std::strlen(d.over), std::string::npos, d.over) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(SampleScreensLayout, NoTextIsCoveredOrOverflowsOnAnyDisplayInEitherLanguage) {
+    for (const char* language : {"TextData_eng.xml", "TextData_fre.xml"}) {
+        const std::map<std::string, std::string> texts = Texts(language);
+        ASSERT_GT(texts.size(), 100u) << language;
+        std::string all;
+        for (const Display& display : kDisplays) {
+            for (const Screen& screen : kScreens) {
+                // The shop's landscape and portrait screens each show on
+                // their own displays.
+                const std::string name = screen.name;
+                const bool portrait = display.height > display.width;
+                if (name.find(portrait ? "Landscape" : "Portrait") != std::string::npos ||
+                    (name == "NavigationBar") != portrait) {
+                    continue;
+                }
+                for (const std::string& fault : Faults(screen, display, texts)) {
+                    all += std::string(language) + " " + display.name + " " + screen.name + ": " + fault + "\n";
+                }
+            }
+        }
+        EXPECT_TRUE(all.empty()) << all;
+    }
+}
+
+// The checks on a small tree: a box added after a label and over it, a
+// text three times too long for its box, and a button over a label that
+// leaves the pointer to it (the design) with one too short for its text.
+TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAndAnOverflowingOne) {
+    GFXFont* font = GetFont("DejaVuSans");
+    ASSERT_NE(font, nullptr);
+    {
+        HUDTree tree;
+        tree.SetAspectRatio(1024.0f / 600.0f);
+        HUDElement* panel = tree.CreateComponent(HUDElement::kTypeContainer, "F.Container");
+        panel->SetSize(2.0f, 2.0f);
+        const auto add = [&](u8 kind, const char* tag, float x, float y, float w, float h, const char* text) {
+            HUDElement* c = tree.CreateComponent(kind, tag);
+            panel->AddChild(c);
+            c->position[0] = x;
+            c->position[1] = y;
+            c->SetSize(w, h);
+            c->backgroundColor = kind == HUDElement::kTypeLabel ? 0u : 0x303840FFu;
+            c->SetFont(font);
+            c->SetText(String(text));
+            return c;
+        };
+        add(HUDElement::kTypeLabel, "F.Title", -0.5f, 0.5f, 0.6f, 0.2f, "Title");
+        add(HUDElement::kTypeContainer, "F.Cover", -0.4f, 0.5f, 0.6f, 0.2f, "");
+        add(HUDElement::kTypeButton, "F.Play", 0.5f, 0.5f, 0.6f, 0.2f, "");
+        add(HUDElement::kTypeLabel, "F.PlayLabel", 0.5f, 0.5f, 0.6f, 0.2f, "Play")->flags |=
+            HUDElement::kFlagIgnoredByPointer;
+        add(HUDElement::kTypeLabel, "F.Tip", 0.0f, -0.5f, 0.3f, 0.1f,
+            "Each mission saves your progress when it ends.");
+        std::vector<std::string> faults;
+        LayoutFaults(tree, 2, &faults);
+        std::string all;
+        for (const std::string& fault : faults) {
+            all += fault + "\n";
+        }
+        ASSERT_EQ(faults.size(), 2u) << all;
+        EXPECT_EQ(faults[0].find("F.Title ('Title') is covered by F.Cover"), 0u) << all;
+        EXPECT_EQ(faults[1].find("F.Tip: "), 0u) << all;
+        EXPECT_NE(faults[1].find(" lines need "), std::string::npos) << all;
+    }
+    font->Release();
+}
+
+// Reference frames: the screens the sample run passes, drawn alone at
+// 1024 x 600 through the HUD overlay on Mesa's software rasteriser, each
+// against tests/ClientCore/Engine/references/screen-<template>.png within
+// kChannelTolerance a channel on all but kPixelsOff of the pixels (another
+// processor rasterises a little differently). KORVA_UPDATE_REFERENCES=1
+// rewrites the references instead of comparing.
+constexpr int kChannelTolerance = 24;
+constexpr double kPixelsOff = 0.01;
+
+class SampleScreensFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Kernel::GetInstance()->Init(0));
+        ASSERT_TRUE(InitHeadlessDevice(Dev(), 1024, 600));
+        InstallSpecialProgramTexts();
+        InstallOverlayProgramTexts();
+        renderer = MEM_NEW(kMemoryTagNone, Renderer);
+        renderer->device = Dev();
+        Kernel::GetInstance()->SetRootFolder((mDir.Path().string() + "/").c_str());
+        std::string error;
+        ASSERT_TRUE(sample_data::WriteFontAs({"Dalek_Stroke", "Basic_Comical_NC", "DejaVuSans"}, &error)) << error;
+    }
+    void TearDown() override {
+        MEM_DELETE(renderer);
+        Dev()->ReleaseShaderPrograms();
+        RemoveSpecialProgramTexts();
+        Kernel::GetInstance()->SetRootFolder("");
+        Kernel::GetInstance()->Shutdown();
+    }
+    static GFXDevice* Dev() { return Kernel::GetInstance()->GetGraphicsDevice(); }
+
+    bool Draw(HUDTree& tree, PNGImage* image) {
+        for (u32 frame = 0; frame < 3; ++frame) {
+            tree.Update(0.016f);
+            if (!Dev()->BeginFrame(true, true, true) ||
+                !Dev()->Clear(true, false, false, true, 0x000000FF, true, true, true, true)) {
+                return false;
+            }
+            renderer->hud->QueueTree(&tree);
+            const bool drawn = renderer->hud->Draw(true) && ReadWindow(Dev(), image);
+            Dev()->EndFrame();
+            Dev()->ResetRenderState();
+            if (!drawn) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    Renderer* renderer = nullptr;
+    TempDir mDir;
+};
+
+TEST_F(SampleScreensFrame, TheScreensOfTheSampleRunMatchTheirReferences) {
+    const std::map<std::string, std::string> texts = Texts("TextData_eng.xml");
+    for (const char* name : {"HUDMenuMainTablet", "HUDMenuMissionTablet1", "HUDMenuLoadingTablet1",
+                             "HUDMenuPauseTablet", "HUDMenuGOSingleTablet"}) {
+        const Screen* screen = nullptr;
+        for (const Screen& s : kScreens) {
+            screen = std::string(s.name) == name ? &s : screen;
+        }
+        ASSERT_NE(screen, nullptr) << name;
+        HUDTree tree;
+        ASSERT_TRUE(InstantiateScreen(*screen, mDir.Path(), tree)) << name;
+        PrepareScreen(*screen, kDisplays[0], texts, tree);
+        PNGImage image;
+        ASSERT_TRUE(Draw(tree, &image)) << name;
+        ASSERT_EQ(image.width, 1024u);
+        ASSERT_EQ(image.height, 600u);
+        const std::string reference = std::string("ClientCore/Engine/references/screen-") + name + ".png";
+        std::string why;
+        if (UpdatingReferences()) {
+            EXPECT_TRUE(MatchReference(reference, image, &why)) << why;
+        } else {
+            PNGImage expected;
+            ASSERT_TRUE(ReadPNGFile(ReferencePath(reference), &expected, &why)) << why;
+            EXPECT_TRUE(CompareImages(expected, image, kChannelTolerance, kPixelsOff, &why)) << name << ": " << why;
+        }
+        tree.Reset();
+    }
+}
+
+}  // namespace
