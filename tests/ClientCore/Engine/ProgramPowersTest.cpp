@@ -3,7 +3,8 @@
 // the menus choosing the pair on the arcane screen and casts the powers in
 // the first mission. Each power is checked in the log ("launching power")
 // and, where the sample draws it, in a captured frame: its colour in the
-// scene against the frame 60 before it.
+// scene against the frame 60 before it. The Water run also checks that the
+// in-game arcane panels mark the current arcane.
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,28 @@ TEST_F(ProgramPowersWaterRun, CastsTheWaterPowersAndTheMeteorShower) {
                                  Launch("Fireball", "Fire"), Launch("Firewall", "Fire"),
                                  "Increase fury for power MeteorShower: 50", "Increase fury for power MeteorShower: 50",
                                  Launch("MeteorShower", "Fire")});
+}
+
+// The change-arcane button (25.0 s) steps from Water to Fire: the gold rim
+// behind the current arcane's panel moves from the left panel to the right.
+TEST_F(ProgramPowersWaterRun, TheCurrentArcanesPanelHasTheRim) {
+    const auto gold = [](const u8* p) { return p[0] > 220 && p[1] > 220 && p[2] < 170; };
+    const struct {
+        int frame;
+        bool left;
+        bool right;
+    } cases[] = {{1440, true, false}, {1560, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const PNGImage frame = Frame(Shared(), c.frame);
+        ASSERT_EQ(frame.width, 1024u);
+        // The rims' outer edges, left of the left panel and right of the
+        // right one, and their tops.
+        EXPECT_EQ(gold(frame.Pixel(119, 515)), c.left);
+        EXPECT_EQ(gold(frame.Pixel(260, 445)), c.left);
+        EXPECT_EQ(gold(frame.Pixel(903, 515)), c.right);
+        EXPECT_EQ(gold(frame.Pixel(760, 445)), c.right);
+    }
 }
 
 TEST_F(ProgramPowersWaterRun, TheFramesShowTheFloodTheFireAndTheMeteors) {
