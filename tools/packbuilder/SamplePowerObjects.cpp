@@ -314,9 +314,12 @@ PackFiles PonctualPowerFiles(std::string* error) {
         if (!Carry(root, launcher.carried, error)) {
             return fail(launcher.model);
         }
-        if (launcher.carried == std::string("PowerCrushAI") &&
-            !AddSphereSensor(child(root, Object::kAttributeSensor, 1, {0.0f, 0.0f, 0.0f}), kCrushSensorRadius)) {
-            return fail("the crush's sensor");
+        if (launcher.carried == std::string("PowerCrushAI")) {
+            // The crush hands its impact to this child's sensor model.
+            Object* sensor = child(root, Object::kAttributeSensor, 1, {0.0f, 0.0f, 0.0f});
+            if (!AddSphereSensor(sensor, kCrushSensorRadius) || !Carry(sensor, kImpactSensorAI, error)) {
+                return fail("the crush's sensor");
+            }
         }
         const float side = kFloodSensorSide / 2.0f;
         if (launcher.carried == std::string("PowerFloodAI") &&
@@ -1266,7 +1269,7 @@ PackFiles RiftPowerFiles(std::string* error) {
                             ? static_cast<ObjectSensorAttributes*>(sensor->GetAttributes(Object::kAttributeSensor))
                             : nullptr;
         i32 index = -1;
-        if (sensors == nullptr || !sensors->AddSensor(index) || index < 0) {
+        if (sensors == nullptr || !sensors->AddSensor(index) || index < 0 || !Carry(sensor, kImpactSensorAI, error)) {
             return fail(std::string("the sensor of ") + kRiftUnitModel);
         }
         sensors->SetSensorShapeType(static_cast<u32>(index), SensorRecord::kShapeBox);
