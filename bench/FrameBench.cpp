@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -99,6 +100,7 @@ enum Op : u8 {
     kFramebufferRenderbuffer,
     kBindRenderbuffer,
     kSwapBuffers,
+    kLeftOut,  // a draw the mark diagnosis leaves out
 };
 
 struct Call {
@@ -722,6 +724,8 @@ void Replay(const std::vector<Call>& calls, const std::vector<u8>& pool, void (*
                 }
                 eglSwapBuffers(const_cast<void*>(c.pointer), reinterpret_cast<EGLSurface>(c.data));
                 break;
+            case kLeftOut:
+                break;
         }
     }
 }
@@ -805,6 +809,126 @@ void SetCounters(benchmark::State& state, const Counts& counts) {
         state.counters[name + "draws"] = counts.passes[p].draws;
         state.counters[name + "pixels"] = static_cast<double>(counts.passes[p].pixels);
     }
+}
+
+// ---- which draws leave a mark ----
+
+bool IsDraw(const Call& c) {
+    return c.op == kDrawArrays || c.op == kDrawElements || c.op == kDrawElementsKept;
+}
+
+std::vector<u8> sPixels;
+void ReadWindow();
+
+// The presented pixels after replaying the calls twice (a render map
+// sampled before it is drawn shows a left-out draw only the second time).
+std::vector<u8> ReplayedPixels(const std::vector<Call>& calls, const std::vector<u8>& pool) {
+    Replay(calls, pool);
+    Replay(calls, pool, &ReadWindow);
+    return sPixels;
+}
+
+// With KORVA_FRAME_MARKS set: each draw of the frame left out in turn, and
+// whether the presented picture changes; one line a draw on stderr, with
+// the state it was drawn in.
+void DiagnoseMarks(const char* name, const std::vector<Call>& calls, const std::vector<u8>& pool,
+                   const Counts& counts) {
+    if (std::getenv("KORVA_FRAME_MARKS") == nullptr) {
+        return;
+    }
+    const std::vector<u8> whole = ReplayedPixels(calls, pool);
+    std::vector<Call> trial = calls;
+    GLint program = 0;
+    bool blend = false;
+    bool depthTest = false;
+    GLint depthMask = 1;
+    GLint colorMask[4] = {1, 1, 1, 1};
+    GLenum blendFunc[2] = {GL_ONE, GL_ZERO};
+    u32 unmarked = 0;
+    u32 draws = 0;
+    size_t pass = 0;
+    // The colour texture of each framebuffer, and the texture on each unit.
+    std::map<GLuint, GLuint> colourOf;
+    GLuint framebuffer = 0;
+    GLenum unit = GL_TEXTURE0;
+    std::map<GLenum, GLuint> bound;
+    for (const Pass& p : counts.passes) {
+        if (p.framebuffer != 0 && colourOf.count(p.framebuffer) == 0) {
+            GLint name = 0;
+            glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+            colourOf[p.framebuffer] = GLuint(name);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (size_t k = 0; k < calls.size(); ++k) {
+        const Call& c = calls[k];
+        while (pass + 1 < counts.passes.size() && k >= counts.passes[pass].end) {
+            ++pass;
+        }
+        switch (c.op) {
+            case kUseProgram:
+                program = c.i[0];
+                break;
+            case kEnable:
+            case kDisable:
+                if (c.e[0] == GL_BLEND) {
+                    blend = c.op == kEnable;
+                } else if (c.e[0] == GL_DEPTH_TEST) {
+                    depthTest = c.op == kEnable;
+                }
+                break;
+            case kDepthMask:
+                depthMask = c.i[0];
+                break;
+            case kColorMask:
+                std::copy(c.i, c.i + 4, colorMask);
+                break;
+            case kBindFramebuffer:
+                framebuffer = GLuint(c.i[0]);
+                break;
+            case kFramebufferTexture2D:
+                if (c.e[1] == GL_COLOR_ATTACHMENT0) {
+                    colourOf[framebuffer] = GLuint(c.i[0]);
+                }
+                break;
+            case kActiveTexture:
+                unit = c.e[0];
+                break;
+            case kBindTexture:
+                bound[unit] = GLuint(c.i[0]);
+                break;
+            case kBlendFunc:
+                blendFunc[0] = c.e[0];
+                blendFunc[1] = c.e[1];
+                break;
+            default:
+                break;
+        }
+        if (!IsDraw(c)) {
+            continue;
+        }
+        std::string samples;
+        for (const auto& [fb, texture] : colourOf) {
+            for (const auto& [u, t] : bound) {
+                if (t == texture && texture != 0) {
+                    samples += " unit " + std::to_string(u - GL_TEXTURE0) + " has fb " + std::to_string(fb);
+                }
+            }
+        }
+        trial[k].op = kLeftOut;
+        const bool mark = ReplayedPixels(trial, pool) != whole;
+        trial[k] = c;
+        unmarked += mark ? 0 : 1;
+        std::fprintf(stderr,
+                     "%s draw %u pass %zu fb %u program %d vertices %d blend %d (%x %x) depth %d/%d colour %d%d%d%d%s: %s\n",
+                     name, draws, pass, counts.passes[pass].framebuffer, program, c.op == kDrawArrays ? c.i[1] : c.i[0],
+                     blend ? 1 : 0, blendFunc[0], blendFunc[1], depthTest ? 1 : 0, depthMask, colorMask[0],
+                     colorMask[1], colorMask[2], colorMask[3], samples.c_str(), mark ? "mark" : "NO MARK");
+        ++draws;
+    }
+    std::fprintf(stderr, "%s: %u of %u draws leave no mark\n", name, unmarked, draws);
 }
 
 // ---- the game, run as korvagame runs it ----
@@ -990,7 +1114,6 @@ GameRun& TheRun() {
 }
 
 // The window's pixels, RGBA, bottom row first.
-std::vector<u8> sPixels;
 void ReadWindow() {
     sPixels.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
     glFinish();
@@ -1041,6 +1164,10 @@ Recording Record(GameRun& run) {
     out.calls = std::move(recorder.calls);
     out.pool = std::move(recorder.pool);
     out.counts = CountFrame(out.calls);
+    if (out.ok) {
+        DiagnoseMarks(std::to_string(run.presented).c_str(), out.calls, out.pool, out.counts);
+        GLApi::ForgetState();
+    }
     return out;
 }
 
