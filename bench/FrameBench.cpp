@@ -821,22 +821,38 @@ std::vector<u8> sPixels;
 void ReadWindow();
 
 // The presented pixels after replaying the calls twice (a render map
-// sampled before it is drawn shows a left-out draw only the second time).
-std::vector<u8> ReplayedPixels(const std::vector<Call>& calls, const std::vector<u8>& pool) {
+// sampled before it is drawn shows a left-out draw only the second time);
+// seconds, when given, the least of three more replays.
+std::vector<u8> ReplayedPixels(const std::vector<Call>& calls, const std::vector<u8>& pool,
+                               double* seconds = nullptr) {
     Replay(calls, pool);
     Replay(calls, pool, &ReadWindow);
-    return sPixels;
+    const std::vector<u8> pixels = sPixels;
+    if (seconds != nullptr) {
+        *seconds = 1e9;
+        for (int r = 0; r < 3; ++r) {
+            glFinish();
+            const auto start = std::chrono::steady_clock::now();
+            Replay(calls, pool);
+            glFinish();
+            *seconds = std::min(*seconds,
+                                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    return pixels;
 }
 
 // With KORVA_FRAME_MARKS set: each draw of the frame left out in turn, and
-// whether the presented picture changes; one line a draw on stderr, with
-// the state it was drawn in.
+// whether the presented picture changes and what leaving it out saves
+// (milliseconds, a rough figure); one line a draw on stderr, with the
+// state it was drawn in.
 void DiagnoseMarks(const char* name, const std::vector<Call>& calls, const std::vector<u8>& pool,
                    const Counts& counts) {
     if (std::getenv("KORVA_FRAME_MARKS") == nullptr) {
         return;
     }
-    const std::vector<u8> whole = ReplayedPixels(calls, pool);
+    double wholeSeconds = 0.0;
+    const std::vector<u8> whole = ReplayedPixels(calls, pool, &wholeSeconds);
     std::vector<Call> trial = calls;
     GLint program = 0;
     bool blend = false;
@@ -918,17 +934,20 @@ void DiagnoseMarks(const char* name, const std::vector<Call>& calls, const std::
             }
         }
         trial[k].op = kLeftOut;
-        const bool mark = ReplayedPixels(trial, pool) != whole;
+        double seconds = 0.0;
+        const bool mark = ReplayedPixels(trial, pool, &seconds) != whole;
         trial[k] = c;
         unmarked += mark ? 0 : 1;
         std::fprintf(stderr,
-                     "%s draw %u pass %zu fb %u program %d vertices %d blend %d (%x %x) depth %d/%d colour %d%d%d%d%s: %s\n",
+                     "%s draw %u pass %zu fb %u program %d vertices %d blend %d (%x %x) depth %d/%d colour %d%d%d%d%s: %s, %.2f ms\n",
                      name, draws, pass, counts.passes[pass].framebuffer, program, c.op == kDrawArrays ? c.i[1] : c.i[0],
                      blend ? 1 : 0, blendFunc[0], blendFunc[1], depthTest ? 1 : 0, depthMask, colorMask[0],
-                     colorMask[1], colorMask[2], colorMask[3], samples.c_str(), mark ? "mark" : "NO MARK");
+                     colorMask[1], colorMask[2], colorMask[3], samples.c_str(), mark ? "mark" : "NO MARK",
+                     (wholeSeconds - seconds) * 1000.0);
         ++draws;
     }
-    std::fprintf(stderr, "%s: %u of %u draws leave no mark\n", name, unmarked, draws);
+    std::fprintf(stderr, "%s: %u of %u draws leave no mark; the frame replays in %.2f ms\n", name, unmarked, draws,
+                 wholeSeconds * 1000.0);
 }
 
 // ---- the game, run as korvagame runs it ----

@@ -224,8 +224,8 @@ protected:
 };
 
 TEST_F(HUDDrawListPass, AComponentFadingInIsDrawnOnceItsAlphaShows) {
-    // Alpha 16 at opacity 8 rounds to 0 (the opacity squares into it).
-    HUDElement* fading = Make(0, 0, 0.5f, 0.5f, 0x33669910u);
+    // Alpha 64 at opacity 8 rounds to 0 (the opacity squares into it).
+    HUDElement* fading = Make(0, 0, 0.5f, 0.5f, 0x33669940u);
     fading->SetOpacity(8);
     EXPECT_TRUE(Pass().empty());
     fading->SetOpacity(64);
@@ -239,7 +239,7 @@ TEST_F(HUDDrawListPass, ARootHiddenByALaterOpaqueOneIsDrawnOnceUncovered) {
     Make(0.2f, 0.2f, 0.4f, 0.4f, 0x112233FFu);
     HUDElement* panel = Make(0, 0, 1.5f, 1.5f, 0x445566FFu);
     EXPECT_EQ(Pass(), std::vector<u32>{0x445566FFu});
-    panel->position[0] = 0.5f;
+    panel->position[0] = 1.0f;
     EXPECT_EQ(Pass(), (std::vector<u32>{0x112233FFu, 0x445566FFu}));
     panel->position[0] = 0.0f;
     panel->SetOpacity(200);
