@@ -822,7 +822,7 @@ void ReadWindow();
 
 // The presented pixels after replaying the calls twice (a render map
 // sampled before it is drawn shows a left-out draw only the second time);
-// seconds, when given, the least of three more replays.
+// seconds, when given, the least of five more replays.
 std::vector<u8> ReplayedPixels(const std::vector<Call>& calls, const std::vector<u8>& pool,
                                double* seconds = nullptr) {
     Replay(calls, pool);
@@ -830,7 +830,7 @@ std::vector<u8> ReplayedPixels(const std::vector<Call>& calls, const std::vector
     const std::vector<u8> pixels = sPixels;
     if (seconds != nullptr) {
         *seconds = 1e9;
-        for (int r = 0; r < 3; ++r) {
+        for (int r = 0; r < 5; ++r) {
             glFinish();
             const auto start = std::chrono::steady_clock::now();
             Replay(calls, pool);
@@ -843,9 +843,9 @@ std::vector<u8> ReplayedPixels(const std::vector<Call>& calls, const std::vector
 }
 
 // With KORVA_FRAME_MARKS set: each draw of the frame left out in turn, and
-// whether the presented picture changes and what leaving it out saves
-// (milliseconds, a rough figure); one line a draw on stderr, with the
-// state it was drawn in.
+// whether the presented picture changes, one line a draw on stderr with
+// the state it was drawn in; then what leaving out the draws of each
+// program in each pass saves.
 void DiagnoseMarks(const char* name, const std::vector<Call>& calls, const std::vector<u8>& pool,
                    const Counts& counts) {
     if (std::getenv("KORVA_FRAME_MARKS") == nullptr) {
@@ -854,6 +854,11 @@ void DiagnoseMarks(const char* name, const std::vector<Call>& calls, const std::
     double wholeSeconds = 0.0;
     const std::vector<u8> whole = ReplayedPixels(calls, pool, &wholeSeconds);
     std::vector<Call> trial = calls;
+    struct Group {
+        std::vector<size_t> draws;
+        u64 vertices = 0;
+    };
+    std::map<std::pair<size_t, GLint>, Group> groups;
     GLint program = 0;
     bool blend = false;
     bool depthTest = false;
@@ -934,20 +939,52 @@ void DiagnoseMarks(const char* name, const std::vector<Call>& calls, const std::
             }
         }
         trial[k].op = kLeftOut;
-        double seconds = 0.0;
-        const bool mark = ReplayedPixels(trial, pool, &seconds) != whole;
+        const bool mark = ReplayedPixels(trial, pool) != whole;
+        auto& group = groups[{pass, program}];
+        group.draws.push_back(k);
+        group.vertices += static_cast<u64>(c.op == kDrawArrays ? c.i[1] : c.i[0]);
         trial[k] = c;
         unmarked += mark ? 0 : 1;
+        // Unmarked under the depth test: drawn without it, does it show?
+        const char* why = "";
+        if (!mark && depthTest) {
+            std::vector<Call> bare(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(k));
+            Call off = {};
+            off.op = kDisable;
+            off.e[0] = GL_DEPTH_TEST;
+            Call on = off;
+            on.op = kEnable;
+            bare.push_back(off);
+            bare.push_back(c);
+            bare.push_back(on);
+            bare.insert(bare.end(), calls.begin() + static_cast<std::ptrdiff_t>(k) + 1, calls.end());
+            why = ReplayedPixels(bare, pool) != whole ? " (behind what was drawn before)"
+                                                      : " (outside the view or under later draws)";
+        }
         std::fprintf(stderr,
-                     "%s draw %u pass %zu fb %u program %d vertices %d blend %d (%x %x) depth %d/%d colour %d%d%d%d%s: %s, %.2f ms\n",
+                     "%s draw %u pass %zu fb %u program %d vertices %d blend %d (%x %x) depth %d/%d colour %d%d%d%d%s: %s%s\n",
                      name, draws, pass, counts.passes[pass].framebuffer, program, c.op == kDrawArrays ? c.i[1] : c.i[0],
                      blend ? 1 : 0, blendFunc[0], blendFunc[1], depthTest ? 1 : 0, depthMask, colorMask[0],
-                     colorMask[1], colorMask[2], colorMask[3], samples.c_str(), mark ? "mark" : "NO MARK",
-                     (wholeSeconds - seconds) * 1000.0);
+                     colorMask[1], colorMask[2], colorMask[3], samples.c_str(), mark ? "mark" : "NO MARK", why);
         ++draws;
     }
     std::fprintf(stderr, "%s: %u of %u draws leave no mark; the frame replays in %.2f ms\n", name, unmarked, draws,
                  wholeSeconds * 1000.0);
+    // Where the time goes: the draws of one program in one pass left out
+    // together.
+    for (const auto& [key, group] : groups) {
+        for (size_t k : group.draws) {
+            trial[k].op = kLeftOut;
+        }
+        double seconds = 0.0;
+        (void)ReplayedPixels(trial, pool, &seconds);
+        for (size_t k : group.draws) {
+            trial[k] = calls[k];
+        }
+        std::fprintf(stderr, "%s pass %zu program %d: %zu draws, %llu vertices, leaving them out saves %.2f ms\n", name,
+                     key.first, key.second, group.draws.size(), static_cast<unsigned long long>(group.vertices),
+                     (wholeSeconds - seconds) * 1000.0);
+    }
 }
 
 // ---- the game, run as korvagame runs it ----
