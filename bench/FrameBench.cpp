@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -99,6 +100,7 @@ enum Op : u8 {
     kFramebufferRenderbuffer,
     kBindRenderbuffer,
     kSwapBuffers,
+    kLeftOut,  // a draw the mark diagnosis leaves out
 };
 
 struct Call {
@@ -722,6 +724,8 @@ void Replay(const std::vector<Call>& calls, const std::vector<u8>& pool, void (*
                 }
                 eglSwapBuffers(const_cast<void*>(c.pointer), reinterpret_cast<EGLSurface>(c.data));
                 break;
+            case kLeftOut:
+                break;
         }
     }
 }
@@ -804,6 +808,182 @@ void SetCounters(benchmark::State& state, const Counts& counts) {
         const std::string name = "p" + std::to_string(p) + (counts.passes[p].framebuffer != 0 ? "rt" : "") + "_";
         state.counters[name + "draws"] = counts.passes[p].draws;
         state.counters[name + "pixels"] = static_cast<double>(counts.passes[p].pixels);
+    }
+}
+
+// ---- which draws leave a mark ----
+
+bool IsDraw(const Call& c) {
+    return c.op == kDrawArrays || c.op == kDrawElements || c.op == kDrawElementsKept;
+}
+
+std::vector<u8> sPixels;
+void ReadWindow();
+
+// The presented pixels after replaying the calls twice (a render map
+// sampled before it is drawn shows a left-out draw only the second time);
+// seconds, when given, the least of five more replays.
+std::vector<u8> ReplayedPixels(const std::vector<Call>& calls, const std::vector<u8>& pool,
+                               double* seconds = nullptr) {
+    Replay(calls, pool);
+    Replay(calls, pool, &ReadWindow);
+    const std::vector<u8> pixels = sPixels;
+    if (seconds != nullptr) {
+        *seconds = 1e9;
+        for (int r = 0; r < 5; ++r) {
+            glFinish();
+            const auto start = std::chrono::steady_clock::now();
+            Replay(calls, pool);
+            glFinish();
+            *seconds = std::min(*seconds,
+                                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    return pixels;
+}
+
+// With KORVA_FRAME_MARKS set: each draw of the frame left out in turn, and
+// whether the presented picture changes, one line a draw on stderr with
+// the state it was drawn in; then what leaving out the draws of each
+// program in each pass saves.
+void DiagnoseMarks(const char* name, const std::vector<Call>& calls, const std::vector<u8>& pool,
+                   const Counts& counts) {
+    if (std::getenv("KORVA_FRAME_MARKS") == nullptr) {
+        return;
+    }
+    double wholeSeconds = 0.0;
+    const std::vector<u8> whole = ReplayedPixels(calls, pool, &wholeSeconds);
+    std::vector<Call> trial = calls;
+    struct Group {
+        std::vector<size_t> draws;
+        u64 vertices = 0;
+    };
+    std::map<std::pair<size_t, GLint>, Group> groups;
+    GLint program = 0;
+    bool blend = false;
+    bool depthTest = false;
+    GLint depthMask = 1;
+    GLint colorMask[4] = {1, 1, 1, 1};
+    GLenum blendFunc[2] = {GL_ONE, GL_ZERO};
+    u32 unmarked = 0;
+    u32 draws = 0;
+    size_t pass = 0;
+    // The colour texture of each framebuffer, and the texture on each unit.
+    std::map<GLuint, GLuint> colourOf;
+    GLuint framebuffer = 0;
+    GLenum unit = GL_TEXTURE0;
+    std::map<GLenum, GLuint> bound;
+    for (const Pass& p : counts.passes) {
+        if (p.framebuffer != 0 && colourOf.count(p.framebuffer) == 0) {
+            GLint name = 0;
+            glBindFramebuffer(GL_FRAMEBUFFER, p.framebuffer);
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+            colourOf[p.framebuffer] = GLuint(name);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (size_t k = 0; k < calls.size(); ++k) {
+        const Call& c = calls[k];
+        while (pass + 1 < counts.passes.size() && k >= counts.passes[pass].end) {
+            ++pass;
+        }
+        switch (c.op) {
+            case kUseProgram:
+                program = c.i[0];
+                break;
+            case kEnable:
+            case kDisable:
+                if (c.e[0] == GL_BLEND) {
+                    blend = c.op == kEnable;
+                } else if (c.e[0] == GL_DEPTH_TEST) {
+                    depthTest = c.op == kEnable;
+                }
+                break;
+            case kDepthMask:
+                depthMask = c.i[0];
+                break;
+            case kColorMask:
+                std::copy(c.i, c.i + 4, colorMask);
+                break;
+            case kBindFramebuffer:
+                framebuffer = GLuint(c.i[0]);
+                break;
+            case kFramebufferTexture2D:
+                if (c.e[1] == GL_COLOR_ATTACHMENT0) {
+                    colourOf[framebuffer] = GLuint(c.i[0]);
+                }
+                break;
+            case kActiveTexture:
+                unit = c.e[0];
+                break;
+            case kBindTexture:
+                bound[unit] = GLuint(c.i[0]);
+                break;
+            case kBlendFunc:
+                blendFunc[0] = c.e[0];
+                blendFunc[1] = c.e[1];
+                break;
+            default:
+                break;
+        }
+        if (!IsDraw(c)) {
+            continue;
+        }
+        std::string samples;
+        for (const auto& [fb, texture] : colourOf) {
+            for (const auto& [u, t] : bound) {
+                if (t == texture && texture != 0) {
+                    samples += " unit " + std::to_string(u - GL_TEXTURE0) + " has fb " + std::to_string(fb);
+                }
+            }
+        }
+        trial[k].op = kLeftOut;
+        const bool mark = ReplayedPixels(trial, pool) != whole;
+        auto& group = groups[{pass, program}];
+        group.draws.push_back(k);
+        group.vertices += static_cast<u64>(c.op == kDrawArrays ? c.i[1] : c.i[0]);
+        trial[k] = c;
+        unmarked += mark ? 0 : 1;
+        // Unmarked under the depth test: drawn without it, does it show?
+        const char* why = "";
+        if (!mark && depthTest) {
+            std::vector<Call> bare(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(k));
+            Call off = {};
+            off.op = kDisable;
+            off.e[0] = GL_DEPTH_TEST;
+            Call on = off;
+            on.op = kEnable;
+            bare.push_back(off);
+            bare.push_back(c);
+            bare.push_back(on);
+            bare.insert(bare.end(), calls.begin() + static_cast<std::ptrdiff_t>(k) + 1, calls.end());
+            why = ReplayedPixels(bare, pool) != whole ? " (behind what was drawn before)"
+                                                      : " (outside the view or under later draws)";
+        }
+        std::fprintf(stderr,
+                     "%s draw %u pass %zu fb %u program %d vertices %d blend %d (%x %x) depth %d/%d colour %d%d%d%d%s: %s%s\n",
+                     name, draws, pass, counts.passes[pass].framebuffer, program, c.op == kDrawArrays ? c.i[1] : c.i[0],
+                     blend ? 1 : 0, blendFunc[0], blendFunc[1], depthTest ? 1 : 0, depthMask, colorMask[0],
+                     colorMask[1], colorMask[2], colorMask[3], samples.c_str(), mark ? "mark" : "NO MARK", why);
+        ++draws;
+    }
+    std::fprintf(stderr, "%s: %u of %u draws leave no mark; the frame replays in %.2f ms\n", name, unmarked, draws,
+                 wholeSeconds * 1000.0);
+    // Where the time goes: the draws of one program in one pass left out
+    // together.
+    for (const auto& [key, group] : groups) {
+        for (size_t k : group.draws) {
+            trial[k].op = kLeftOut;
+        }
+        double seconds = 0.0;
+        (void)ReplayedPixels(trial, pool, &seconds);
+        for (size_t k : group.draws) {
+            trial[k] = calls[k];
+        }
+        std::fprintf(stderr, "%s pass %zu program %d: %zu draws, %llu vertices, leaving them out saves %.2f ms\n", name,
+                     key.first, key.second, group.draws.size(), static_cast<unsigned long long>(group.vertices),
+                     (wholeSeconds - seconds) * 1000.0);
     }
 }
 
@@ -990,7 +1170,6 @@ GameRun& TheRun() {
 }
 
 // The window's pixels, RGBA, bottom row first.
-std::vector<u8> sPixels;
 void ReadWindow() {
     sPixels.assign(static_cast<size_t>(kWidth) * kHeight * 4, 0);
     glFinish();
@@ -1041,6 +1220,10 @@ Recording Record(GameRun& run) {
     out.calls = std::move(recorder.calls);
     out.pool = std::move(recorder.pool);
     out.counts = CountFrame(out.calls);
+    if (out.ok) {
+        DiagnoseMarks(std::to_string(run.presented).c_str(), out.calls, out.pool, out.counts);
+        GLApi::ForgetState();
+    }
     return out;
 }
 

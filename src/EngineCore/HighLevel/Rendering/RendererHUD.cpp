@@ -69,6 +69,7 @@ RendererHUD::~RendererHUD() {
     Clear();
     texts.Free();
     trees.Free();
+    mDraws.Free();
 }
 
 GFXDevice* RendererHUD::Device() const {
@@ -217,12 +218,16 @@ void RendererHUD::DrawOffscreenOutput(HUDTree* tree, u32 index) {
             device->ClearColor = 0;
             device->Clear(true, false, false, true, 0, true, true, true, true);
             const RendererHUDFrame root;
+            BeginList();
             for (u32 i = 0; i < out->GetComponentCount(); ++i) {
                 HUDElement* c = out->GetComponentAt(i);
                 if (c != nullptr && (c->flags & HUDElement::kFlagVisible) != 0 && c->GetOpacity() != 0) {
                     DrawComponent(c, root);
                 }
             }
+            const GFXTexture* texture = map->GetTexture();
+            SubmitList(direct && texture != nullptr ? texture->GetWidth() : device->ViewportWidth,
+                       direct && texture != nullptr ? texture->GetHeight() : device->ViewportHeight);
             device->FlipProjection = 0;
             EndOverlay(device);
         }
@@ -254,6 +259,20 @@ void RendererHUD::EndOverlay(GFXDevice* device) {
 }
 
 void RendererHUD::Shape(u8 shape, const GFXDevice::OverlayQuad& quad, float radius, float startAngle, float endAngle) {
+    if (mListing) {
+        RendererHUDDraw draw;
+        draw.shape = shape;
+        draw.quad = quad;
+        draw.corners[0] = quad.min[0];
+        draw.corners[1] = quad.min[1];
+        draw.corners[2] = quad.max[0];
+        draw.corners[3] = quad.max[1];
+        draw.radius = radius;
+        draw.startAngle = startAngle;
+        draw.endAngle = endAngle;
+        mDraws.Add(draw);
+        return;
+    }
     if (output != nullptr) {
         output->DrawShape(shape, quad, radius, startAngle, endAngle);
         return;
@@ -270,6 +289,22 @@ void RendererHUD::Shape(u8 shape, const GFXDevice::OverlayQuad& quad, float radi
 
 void RendererHUD::Text(const float* min, const float* max, float rotation, const char* text,
                        const GFXDevice::OverlayTextStyle& style, const float* clip) {
+    if (mListing) {
+        RendererHUDDraw draw;
+        draw.text = true;
+        draw.corners[0] = min[0];
+        draw.corners[1] = min[1];
+        draw.corners[2] = max[0];
+        draw.corners[3] = max[1];
+        draw.rotation = rotation;
+        draw.string = String(text);
+        draw.style = style;
+        for (u32 i = 0; i < 4; ++i) {
+            draw.clip[i] = clip[i];
+        }
+        mDraws.Add(draw);
+        return;
+    }
     if (output != nullptr) {
         output->DrawText(min, max, rotation, text, style, clip);
         return;
@@ -320,6 +355,7 @@ bool RendererHUD::Draw(bool release) {
         device->SetDepthState(0, 0);
         device->DrawBones = nullptr;
         device->DrawBoneCount = 0;
+        BeginList();
         for (u32 i = 0; i < texts.GetCount(); ++i) {
             RendererHUDText& entry = texts[i];
             GFXDevice::OverlayTextStyle style = {};
@@ -338,10 +374,6 @@ bool RendererHUD::Draw(bool release) {
             Text(min, max, 0.0f, entry.text.GetText(), style, clip);
             style.color = 0xFFFFFFFFu;
             Text(entry.corner0, entry.corner1, 0.0f, entry.text.GetText(), style, clip);
-            if (release && entry.font != nullptr) {
-                entry.font->Release();
-                entry.font = nullptr;
-            }
         }
         for (u32 t = 0; t < trees.GetCount(); ++t) {
             HUDTree* tree = trees[t];
@@ -353,6 +385,8 @@ bool RendererHUD::Draw(bool release) {
                 }
             }
         }
+        // The queued texts' fonts are released by Clear, after this.
+        SubmitList(device->ViewportWidth, device->ViewportHeight);
         EndOverlay(device);
     }
     if (release) {

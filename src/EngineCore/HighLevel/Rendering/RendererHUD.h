@@ -11,7 +11,9 @@
 //
 // Drawing: RendererHUD.cpp (queues, whole-screen test, offscreen outputs,
 // screen pass, placement, clipping, background and border);
-// RendererHUDContents.cpp (what each kind draws inside its rectangle).
+// RendererHUDContents.cpp (what each kind draws inside its rectangle);
+// RendererHUDList.cpp (the draw list of a pass and the draws it leaves
+// out because they leave no mark).
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
@@ -43,6 +45,30 @@ struct RendererHUDFrame {
     const float* clipRect = nullptr;                 // left, bottom, right, top; null: none
     float clipInsets[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // left, right, top, bottom
 };
+
+// One overlay draw of a pass, kept until the pass's list is complete.
+struct RendererHUDDraw {
+    bool text = false;
+    u8 shape = 0;  // 0 quad, 1 rounded rectangle, 2 ellipse
+    GFXDevice::OverlayQuad quad = {};  // min and max point at corners once submitted
+    float corners[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // min x, min y, max x, max y
+    float radius = 0.0f;
+    float startAngle = 0.0f;
+    float endAngle = 0.0f;
+    float rotation = 0.0f;  // texts
+    String string;
+    GFXDevice::OverlayTextStyle style = {};
+    float clip[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool skipped = false;
+};
+
+// Marks the draws of a pass that leave no mark in its target: a shape of
+// no area (an ellipse of no sweep), a shape or a caretless text of alpha
+// 0 under a blend that then keeps the target (modes 0 and 2), and a shape
+// lying inside a later opaque, unrotated quad (blend mode 0, alpha 255,
+// no texture alpha). pixel: one pixel of the target in overlay units, x
+// and y, for the margin kept around edges.
+void CullHUDDraws(RendererHUDDraw* draws, u32 count, const float* pixel);
 
 // [SECTION] overlay output
 
@@ -121,6 +147,13 @@ private:
     void DrawOutline(const HUDElement* component, const Placed& p, bool clipped);
     void DrawOffscreenOutput(HUDTree* tree, u32 index);
 
+    // RendererHUDList.cpp: the overlay draws of a pass are listed between
+    // these two, then culled and submitted in order; width and height are
+    // the target's pixels.
+    void BeginList();
+    void SubmitList(u32 width, u32 height);
+    void Submit(RendererHUDDraw& draw);
+
     // RendererHUDContents.cpp
     void DrawContent(HUDElement* component, Placed& p);
     void DrawComponentText(const HUDElement* component, const Placed& p, const float* min, const float* max,
@@ -138,4 +171,6 @@ private:
     u32 mDepth = 0;
     bool mDepthWarned = false;
     bool mCycleWarned = false;
+    Array<RendererHUDDraw> mDraws;
+    bool mListing = false;
 };

@@ -303,14 +303,16 @@ protected:
 TEST_F(HUDListContents, ScrollBarIsDrawnWithoutRows) {
     const auto& calls = DrawTree();
     // Track, two arrows, slider: plain quads in the scroll bar's column.
-    ASSERT_EQ(calls.size(), 4u);
+    // With nothing to scroll the opaque slider fills the track between
+    // the arrows and hides it: the draw list leaves the track out.
+    ASSERT_EQ(calls.size(), 3u);
     for (const Call& c : calls) {
         EXPECT_NEAR(c.min[0], 0.45f, 1e-6f);
         EXPECT_NEAR(c.max[0], 0.5f, 1e-6f);
     }
-    EXPECT_EQ(calls[0].color, 0x000000FFu);
+    EXPECT_EQ(calls[0].color, 0x555555FFu);
     EXPECT_EQ(calls[1].color, 0x555555FFu);
-    EXPECT_EQ(calls[3].color, 0x666666FFu);
+    EXPECT_EQ(calls[2].color, 0x666666FFu);
 }
 
 TEST_F(HUDListContents, RowsTakeEvenOddAndSelectedColours) {

@@ -257,9 +257,10 @@ TEST_F(HUDDraw, DepthIsCappedAndCyclesAreSkippedWithOneWarningAFrame) {
     // by hand, as broken data could.
     std::vector<HUDElement*> chain;
     HUDElement* parent = nullptr;
+    // Not quite opaque: each level would hide the one before.
     for (u32 i = 0; i < 70; ++i) {
         HUDElement* c = Make(HUDElement::kTypeContainer, 0, 0, 2, 2, parent);
-        c->backgroundColor = 0xFFFFFFFF;
+        c->backgroundColor = 0xFFFFFFFE;
         chain.push_back(c);
         parent = c;
     }
