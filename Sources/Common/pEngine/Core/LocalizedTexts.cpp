@@ -240,6 +240,13 @@ void LocalizedTexts::LoadLangFile(const Value& aiModelName, const Value& xmlVari
     }
 
     if (state.loadedPrefixes.count(prefix) != 0) {
+        // The texts are read; a document still empty (another model's: its
+        // root has no child) gets its copy of the file.
+        const Value root = First(Slot::xml_getRootElement, {document});
+        if (root.type == Value::kTypeNil || First(Slot::xml_getElementFirstChild, {root}).type == Value::kTypeNil) {
+            LoadLocalizationFile(filePrefix, language.suffix, document);
+            return;
+        }
         Call(Slot::log_warning, {Text("[TEXTS] Trying to load an already loaded localization file ( "), filePrefix,
                                  Text(") for localization : "), language.suffix});
         return;
