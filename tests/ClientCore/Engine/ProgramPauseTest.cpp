@@ -99,6 +99,8 @@ TEST_F(ProgramPauseRun, TheBackKeyAndThePauseButtonsLeadWhereThePauseModelSays) 
     // "no" restarts nothing and leaves for no menu.
     EXPECT_EQ(CountOf(sRun->log, "onGameOverRestartClicked"), 0);
     EXPECT_EQ(CountOf(sRun->log, "hud.callAction : action 'HUDMenuPause."), 0) << sRun->log;
+    // The campaign's screens on the way each open on their first button.
+    EXPECT_EQ(CountOf(sRun->log, "HUD change without changing button"), 0);
 }
 
 int Distance(const u8* a, const u8* b) {

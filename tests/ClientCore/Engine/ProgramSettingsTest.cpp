@@ -123,6 +123,10 @@ TEST_F(ProgramSettingsRun, TheOptionsLeadToTheSettingsWhoseArrowsAndBackButtonAn
     EXPECT_EQ(CountOf(log, "HUDMenuSettings.CommonTablet_Button_LeftArrow_Idle_Music, false)"), 17);
     EXPECT_EQ(CountOf(log, "HUDMenuSettings.CommonTablet_Button_LeftArrow_Idle_Effects, false)"), 17);
     EXPECT_EQ(CountOf(log, "[HUD] : No treatment for button"), 0);
+    // Each screen change has its button (the navigation graph's markers),
+    // and the shop's copy of the texts is no repeated load.
+    EXPECT_EQ(CountOf(log, "HUD change without changing button"), 0);
+    EXPECT_EQ(CountOf(log, "already loaded localization file"), 0);
 
     // Frame 480: the settings screen, its tips button's flat fill left of
     // its label.

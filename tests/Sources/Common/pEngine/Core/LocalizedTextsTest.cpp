@@ -197,16 +197,15 @@ TEST_F(PEngineLocalizedTextsLoad, APrefixLoadedInTheSameLanguageIsNotReadAgain) 
     EXPECT_EQ(LocalizedTexts::GetLoadedPrefixes(), (std::set<std::string>{"Empty_", "TextData_"}));
 }
 
-TEST_F(PEngineLocalizedTextsLoad, AnotherDocumentAskingForALoadedPrefixGetsItsCopyWithoutAWarning) {
+TEST_F(PEngineLocalizedTextsLoad, AnotherDocumentAskingForALoadedPrefixGetsItsCopyQuietly) {
     SetSystem(12, 23);
     AddFile("TextData_fre", "<t><a txt=\"A\"/></t>");
     Load("TextData_");
     ClearLines();
     Engine().Record(ScriptAPI::Slot::xml_createFromResource);
     LoadInto(stand_in::kOtherDataVariable, "TextData_");
-    EXPECT_EQ(TextLines().back(),
-              "M5 [TEXTS] Successfully loaded language: TextData_fre with prefix: TextData_ and suffix: fre");
     EXPECT_EQ(CountOf(TextLines(), "W5 "), 0);
+    EXPECT_EQ(CountOf(TextLines(), "M5 [TEXTS] Successfully loaded"), 0) << "the texts are not read again";
     EXPECT_EQ(Engine().Calls().size(), 1u);
     // That document asking again is a repeat.
     ClearLines();
