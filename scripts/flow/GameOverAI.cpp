@@ -293,9 +293,14 @@ void GameOverAI::postHighScore() {
 
 // [SECTION] Handlers
 
+// Sent as the game-over state ends, often after the way back to the menu
+// cleared the HUD: a results panel already gone needs no hiding.
 int GameOverAI::onEndGameOver(int, const AIVariable*) {
     const std::string tag = componentTag("Container");
-    user.sendEvent(GetLinkedUser(), S("HUDManagerAI"), S("onChangeVisibleStateForHUD"), S(tag.c_str()), B(false));
+    const AIVariable u = GetLinkedUser();
+    if (Exists(hud.getComponent(u, S(tag.c_str())))) {
+        user.sendEvent(u, S("HUDManagerAI"), S("onChangeVisibleStateForHUD"), S(tag.c_str()), B(false));
+    }
     return 0;
 }
 

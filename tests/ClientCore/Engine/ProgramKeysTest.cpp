@@ -51,8 +51,8 @@ TEST(ProgramKeysTest, TheBackKeyPausesTheSampleMissionAndShowsThePauseScreen) {
     EXPECT_EQ(CountOf(log, "HUDManagerAI.onKeyboardKeyUp("), 1) << log;
 
     // Frame 180 is the mission before the key; at 240 the pause screen's
-    // resume button (left of the middle, on its top row) covers the sky
-    // and the hills with its flat fill.
+    // resume button (on its top row; left of its centred label) covers the
+    // sky and the hills with its flat fill.
     PNGImage before;
     PNGImage paused;
     std::string error;
@@ -61,9 +61,9 @@ TEST(ProgramKeysTest, TheBackKeyPausesTheSampleMissionAndShowsThePauseScreen) {
     ASSERT_EQ(before.width, 1024u);
     ASSERT_EQ(paused.width, 1024u);
     ASSERT_EQ(paused.height, 600u);
-    EXPECT_GT(FlatShare(paused, 500, 118, 640, 142), 0.98);
-    const u8* fill = paused.Pixel(570, 130);
-    const u8* scene = before.Pixel(570, 130);
+    EXPECT_GT(FlatShare(paused, 375, 100, 440, 140), 0.98);
+    const u8* fill = paused.Pixel(400, 120);
+    const u8* scene = before.Pixel(400, 120);
     EXPECT_GT(fill[2], fill[0] + 16) << "a blue-grey fill";
     EXPECT_GT(std::abs(fill[0] - scene[0]) + std::abs(fill[1] - scene[1]) + std::abs(fill[2] - scene[2]), 96)
         << "the fill covers the scene of frame 180";

@@ -22,7 +22,7 @@ const OVXX::HandlerDescriptor* HUDManagerHandlers() {
 
 const OVXX::VariableDescriptor* HUDManagerVariables() {
     static constexpr u32 kXml = 7;
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{kLocDataVariable, kXml}, {"", 0}};
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{kLocDataVariable, kXml}, {kOtherDataVariable, kXml}, {"", 0}};
     return kVariables;
 }
 
@@ -95,6 +95,10 @@ void LocalizedTextsFixture::ForceLanguage(const char* suffix) {
 
 void LocalizedTextsFixture::Load(const char* prefix) {
     pEngine::LocalizedTexts::LoadLangFile(S(stand_in::kHUDManager), S(stand_in::kLocDataVariable), S(prefix));
+}
+
+void LocalizedTextsFixture::LoadInto(const char* variable, const char* prefix) {
+    pEngine::LocalizedTexts::LoadLangFile(S(stand_in::kHUDManager), S(variable), S(prefix));
 }
 
 std::vector<std::string> LocalizedTextsFixture::TextLines() {

@@ -24,9 +24,11 @@
 namespace stand_in {
 
 // HUDManagerAI: the game's HUD manager as the texts meet it, with the XML
-// variable "xLocData" and no handlers.
+// variables "xLocData" and "xOtherData" (a second document, as another
+// model's) and no handlers.
 constexpr const char* kHUDManager = "HUDManagerAI";
 constexpr const char* kLocDataVariable = "xLocData";
+constexpr const char* kOtherDataVariable = "xOtherData";
 void RegisterHUDManagerAI();
 
 }  // namespace stand_in
@@ -44,6 +46,8 @@ protected:
     void AddFile(const std::string& name, const std::string& text) { Engine().Host().AddXMLResource(name, text); }
     // peltoTools.loadLangFile("HUDManagerAI", "xLocData", prefix).
     void Load(const char* prefix);
+    // peltoTools.loadLangFile("HUDManagerAI", variable, prefix).
+    void LoadInto(const char* variable, const char* prefix);
     // The engine lines holding "[TEXTS]", as EngineLines() gives them.
     std::vector<std::string> TextLines();
     OVXX::AIVariable S(const std::string& text) { return Engine().Host().S(text); }

@@ -295,6 +295,7 @@ TEST_F(GameOverAIFlow, ResultsOfPlayerOneOnly) {
 }
 
 TEST_F(GameOverAIFlow, EndGameOverAndPurchaseTellTheirModels) {
+    Instantiate("HUDMenuGOSingle", ResultsTemplate());
     flow.Send(kGameOver, "onEndGameOver");
     flow.Send(kGameOver, "onProductPurchased");
     flow.Send(kGameOver, "onEnterButton");
@@ -303,6 +304,13 @@ TEST_F(GameOverAIFlow, EndGameOverAndPurchaseTellTheirModels) {
     flow.Flush();
     EXPECT_EQ(Sends(), (Texts{"send u0 HUDManagerAI.onChangeVisibleStateForHUD(s:HUDMenuGOSingle.Container, b:0)",
                               "send u0 MainMenuAI.onRefreshPlayerFaith()"}));
+}
+
+// The way back to the menu clears the HUD before the game-over state ends.
+TEST_F(GameOverAIFlow, EndGameOverAfterTheHUDWasClearedAsksNothing) {
+    flow.Send(kGameOver, "onEndGameOver");
+    flow.Flush();
+    EXPECT_EQ(Sends(), Texts{});
 }
 
 TEST_F(GameOverAIFlow, ChangeButtonIndexDeselectsThePreviousButton) {

@@ -217,10 +217,11 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
           "btn_popup_unlockalllock"}) {
         ids.push_back(id);
     }
-    // The main menu's popups, help texts and launch labels.
-    for (const char* id : {"lbl_confirm_quit_game", "lbl_confirm_main_menu", "lbl_multikinect", "lbl_mission_help",
-                           "lbl_mission_help_title", "lbl_survival_help", "lbl_survival_help_title", "lbl_arcane_help",
-                           "lbl_arcane_help_title", "lbl_arcanes_not_chosen", "btn_launch"}) {
+    // The main menu's popups (and the pause screen's restart question), help
+    // texts and launch labels.
+    for (const char* id : {"lbl_confirm_quit_game", "lbl_confirm_main_menu", "lbl_confirm_restart", "lbl_multikinect",
+                           "lbl_mission_help", "lbl_mission_help_title", "lbl_survival_help", "lbl_survival_help_title",
+                           "lbl_arcane_help", "lbl_arcane_help_title", "lbl_arcanes_not_chosen", "btn_launch"}) {
         ids.push_back(id);
     }
     // The help and options menu: its buttons, the settings screen's

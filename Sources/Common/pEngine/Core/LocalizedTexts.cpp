@@ -240,6 +240,17 @@ void LocalizedTexts::LoadLangFile(const Value& aiModelName, const Value& xmlVari
     }
 
     if (state.loadedPrefixes.count(prefix) != 0) {
+        // The texts are read; a document still empty (another model's: its
+        // root has no child) only gets its copy of the file.
+        const Value root = First(Slot::xml_getRootElement, {document});
+        if (root.type == Value::kTypeNil || First(Slot::xml_getElementFirstChild, {root}).type == Value::kTypeNil) {
+            const std::string name = prefix + language.suffix.ToString();
+            if (!First(Slot::xml_createFromResource, {document, Text(name)}).IsTrue()) {
+                Call(Slot::log_error,
+                     {Text("[TEXTS] Could not load localization ( createFromResource() ) : "), Text(name)});
+            }
+            return;
+        }
         Call(Slot::log_warning, {Text("[TEXTS] Trying to load an already loaded localization file ( "), filePrefix,
                                  Text(") for localization : "), language.suffix});
         return;

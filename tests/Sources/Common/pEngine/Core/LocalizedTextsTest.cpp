@@ -24,6 +24,14 @@ std::string Describe(const Value& value) {
     return ai_probe::Describe(value);
 }
 
+int CountOf(const Lines& lines, const std::string& start) {
+    int count = 0;
+    for (const std::string& line : lines) {
+        count += line.rfind(start, 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
 }  // namespace
 
 class PEngineLocalizedTextsLanguage : public LocalizedTextsFixture {};
@@ -187,6 +195,25 @@ TEST_F(PEngineLocalizedTextsLoad, APrefixLoadedInTheSameLanguageIsNotReadAgain) 
     AddFile("Empty_fre", "<t/>");
     Load("Empty_");
     EXPECT_EQ(LocalizedTexts::GetLoadedPrefixes(), (std::set<std::string>{"Empty_", "TextData_"}));
+}
+
+TEST_F(PEngineLocalizedTextsLoad, AnotherDocumentAskingForALoadedPrefixGetsItsCopyQuietly) {
+    SetSystem(12, 23);
+    AddFile("TextData_fre", "<t><a txt=\"A\"/></t>");
+    Load("TextData_");
+    ClearLines();
+    Engine().Record(ScriptAPI::Slot::xml_createFromResource);
+    LoadInto(stand_in::kOtherDataVariable, "TextData_");
+    EXPECT_EQ(CountOf(TextLines(), "W5 "), 0);
+    EXPECT_EQ(CountOf(TextLines(), "M5 [TEXTS] Successfully loaded"), 0) << "the texts are not read again";
+    EXPECT_EQ(Engine().Calls().size(), 1u);
+    // That document asking again is a repeat.
+    ClearLines();
+    LoadInto(stand_in::kOtherDataVariable, "TextData_");
+    EXPECT_EQ(TextLines().back(),
+              "W5 [TEXTS] Trying to load an already loaded localization file ( TextData_) for localization : fre");
+    EXPECT_EQ(Engine().Calls().size(), 1u);
+    EXPECT_EQ(LocalizedTexts::GetLoadedPrefixes(), std::set<std::string>{"TextData_"});
 }
 
 TEST_F(PEngineLocalizedTextsLoad, ALanguageChangeReloadsEveryPrefixInByteOrderFirst) {
