@@ -110,7 +110,7 @@ SettingsRuns* ProgramSettingsRun::sRuns = nullptr;
 TEST_F(ProgramSettingsRun, TheOptionsLeadToTheSettingsWhoseArrowsAndBackButtonAnswer) {
     const std::string& log = sRuns->log;
     const std::vector<std::string> texts = {
-        "InputManager.onClickedButton ( HUDMenuMain.CommonTablet_Button_options_Idle, false)",
+        "InputManager.onClickedButton ( HUDMenuMain.CommonTablet_Button_Text_Idle_options, false)",
         "InputManager.onClickedButton ( HUDMenuHelpOptions.CommonTablet_Button_Settings_Idle, false)",
         "InputManager.onClickedButton ( HUDMenuSettings.CommonTablet_Button_LeftArrow_Idle_Music, false)",
         "InputManager.onClickedButton ( HUDMenuSettings.CommonTablet_Button_LeftArrow_Idle_Effects, false)",

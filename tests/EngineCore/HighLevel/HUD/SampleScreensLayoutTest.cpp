@@ -147,8 +147,6 @@ constexpr std::pair<const char*, const char*> kShownByModels[] = {
     {"HUDMenuMainTablet", "MenuMainTablet_Label_PackName"},
     {"HUDMenuMainTablet", "MenuMainTablet_Label_Price"},
     {"HUDMenuMainTablet", "CommonTablet_Container_Faith_Price"},
-    {"HUDMenuMainTablet", "Content"},
-    {"HUDMenuMainTablet", "Common_Button_RightArrow_Idle_DLC"},
     {"HUDInGameHud", "InGameHud_Container_Timer"},
     {"HUDInGameHud", "InGameHud_Container_Multiplier"},
     {"HUDInGameHud", "InGameHud_Button_Ship_Idle"},
