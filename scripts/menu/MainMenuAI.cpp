@@ -272,10 +272,8 @@ int MainMenuAI::onCloseInterface(int count, const AIVariable* arguments) {
 namespace {
 
 constexpr const char* kDailyObject = "HUDMenuMain.MenuMainTablet_ContainerPct_DailyObject";
-// The ways out of the screens the main screen's leaderboard and challenge
-// buttons open.
+// The way out of the screen the main screen's leaderboard button opens.
 constexpr const char* kLeaderboardBack = "HUDMenuHighScore.CommonTablet_Button_Back_Idle";
-constexpr const char* kChallengeClose = "HUDMenuChallenge.MenuChallengeTablet_ButtonPct_Close_Idle";
 constexpr const char* kDefaultPack = "Pack_Consumable_BonusScore1";
 constexpr const char* kPackDataWarning =
     "[PeltoShop] -> MainMenuAI : Fct initRecommandedPack, Error when try to get data of pack";
@@ -436,10 +434,11 @@ void MainMenuAI::initMainMenu(const AIVariable&) {
             show("HUDMenuMain.CommonTablet_Button_Achievement_Idle", false);
         }
 
-        // Challenge panels.
+        // Challenge panels (their information is what the mission's
+        // challenges start from, so they are shown whatever their screen).
         const bool bWindowsPhone = VersionFlag("bUseWindowsPhoneInterface");
         // Challenges show only with a challenge screen that can be closed.
-        const bool bShowChallenge = ChallengeEnabled() && !bWindowsPhone && Exists(component(kChallengeClose));
+        const bool bShowChallenge = ChallengeEnabled() && !bWindowsPhone;
         if (bShowChallenge) {
             user.sendEvent(hUser, S("ChallengeHUDManagerAI"), S("onWantToShowChallengeInfo"), S("HUDMenuMain"));
         }
@@ -889,7 +888,7 @@ int MainMenuAI::onAnimateMenuButton(int count, const AIVariable* arguments) {
     const std::string previous = Set(Arg(count, arguments, 0)) ? Text(Arg(count, arguments, 0)) : "";
     const std::string next = Text(Arg(count, arguments, 1));
     user.sendEvent(hUser, S("HUDAnimationFactory"), S("onStopHUDAnimationShopButtonOfMenu"), T(previous));
-    const bool challenges = ChallengeEnabled() && Exists(component(kChallengeClose));
+    const bool challenges = ChallengeEnabled();
     const auto panelsExist = [&] {
         return Exists(component(kChallengePanels[0])) && Exists(component(kChallengePanels[1])) &&
                Exists(component(kChallengePanels[2]));

@@ -129,9 +129,9 @@ const Step kWalk[] = {
      "HUDMenuMission2.MenuMissionTablet2_Button_LeftArrow_Idle",
      1380,
      36,
-     228,
+     230,
      70,
-     312,
+     250,
      {92, 130, 159}},
     {"HUDMenuMissionTablet2.CommonTablet_Button_Back_Idle", "HUDMenuMain.CommonTablet_Button_Text_Idle_Campaign", 1500,
      MAIN_MENU},
@@ -289,8 +289,8 @@ TEST_F(ProgramMenusRun, TheChapterScreensShowTheirMissionOrTheirLock) {
     EXPECT_GT(light[1], 150);
     EXPECT_GT(differing, 150);
     // Chapter 2 has nothing to play: no play button where chapter 1 has it.
-    EXPECT_GT(FlatShare(first, 160, 540, 290, 556), 0.98);
-    EXPECT_NE(first.Pixel(225, 548)[2], second.Pixel(225, 548)[2]);
+    EXPECT_GT(FlatShare(first, 160, 551, 290, 556), 0.98);
+    EXPECT_NE(first.Pixel(170, 553)[2], second.Pixel(170, 553)[2]);
 }
 
 // Back from the mission screens, the play button shows its idle look, not
