@@ -119,7 +119,18 @@ void VDBINRequest::ResetReceiveTimer() {
 }
 
 void VDBINRequest::AppendTo(Buffer* out, u32 length, const u8* bytes) {
-    if (out != nullptr && length > 0 && !out->Append(length, bytes)) {
+    if (out == nullptr || length == 0) {
+        return;
+    }
+    // A buffer grows to the size asked for: frames queued one by one would
+    // copy the whole queue each time. The room doubles instead (Append
+    // still tries the exact size when that fails).
+    const u64 needed = static_cast<u64>(out->GetSize()) + length;
+    if (needed > out->GetCapacity() && needed <= UINT32_MAX) {
+        const u64 doubled = static_cast<u64>(out->GetCapacity()) * 2;
+        out->Reserve(static_cast<u32>(doubled > needed && doubled <= UINT32_MAX ? doubled : needed));
+    }
+    if (!out->Append(length, bytes)) {
         Log::Warning(kNetworkWarnings, "VDBIN: not enough memory, a frame was dropped");
     }
 }
@@ -513,6 +524,8 @@ bool VDBINRequest::BuildSystemMessage(u32 code, u32 userId, u32 argument, Buffer
     u8 kind = server ? (mClientLevel == 2 ? 'Y' : 'S') : (mServerLevel == 2 ? 'T' : 'S');
 
     Buffer payload;
+    // Room for the common payloads: they are built a few bytes at a time.
+    payload.Reserve(64);
     bool withSessionList = false;
     switch (code) {
         case 1: {
