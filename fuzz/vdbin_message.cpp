@@ -1,5 +1,8 @@
-// Bytes as a batch of received remote messages: every reader at every
-// cursor, then the relay walk a receiver runs over the batch.
+// Bytes as a batch of received remote messages: the peek readers at every
+// cursor, the copying ones (the rest, the relayed message) at the first
+// and last 64 cursors and every 16th between, then the relay walk a
+// receiver runs over the batch, which visits each message's start. The
+// copying readers at every cursor would cost the square of the length.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const u32 values = VDBINMessage::ReadCallName(&message, &name, &count);
         if (values != 0 && values > size) {
             __builtin_trap();
+        }
+        if (cursor > 64 && cursor + 64 < size && cursor % 16 != 0) {
+            continue;
         }
         output.Reset(false);
         VDBINMessage::CopyRemainder(&message, &output);

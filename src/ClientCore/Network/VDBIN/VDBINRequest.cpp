@@ -119,7 +119,18 @@ void VDBINRequest::ResetReceiveTimer() {
 }
 
 void VDBINRequest::AppendTo(Buffer* out, u32 length, const u8* bytes) {
-    if (out != nullptr && length > 0 && !out->Append(length, bytes)) {
+    if (out == nullptr || length == 0) {
+        return;
+    }
+    // A buffer grows to the size asked for: frames queued one by one would
+    // copy the whole queue each time. The room doubles instead (Append
+    // still tries the exact size when that fails).
+    const u64 needed = static_cast<u64>(out->GetSize()) + length;
+    if (needed > out->GetCapacity() && needed <= UINT32_MAX) {
+        const u64 doubled = static_cast<u64>(out->GetCapacity()) * 2;
+        out->Reserve(static_cast<u32>(doubled > needed && doubled <= UINT32_MAX ? doubled : needed));
+    }
+    if (!out->Append(length, bytes)) {
         Log::Warning(kNetworkWarnings, "VDBIN: not enough memory, a frame was dropped");
     }
 }
@@ -132,18 +143,60 @@ void VDBINRequest::WakeWorker() {
 
 // [SECTION] framing
 
-i64 VDBINRequest::FindTag(const Buffer& buffer, u32 start) const {
+const char* VDBINRequest::OwnTag() const {
     const VDBINConnectionManager* manager = Manager();
-    const char* own = manager != nullptr ? manager->GetFrameTag() : "QRN7";
-    i32 at = buffer.Find(kTagSize, own, start);
-    if (at < 0) {
-        at = buffer.Find(kTagSize, "QRL7", start);
-    }
-    if (at < 0) {
-        at = buffer.Find(kTagSize, "QRN7", start);
-    }
-    return at;
+    return manager != nullptr ? manager->GetFrameTag() : "QRN7";
 }
+
+// Each tag's next place is kept between calls: a buffer of many small
+// frames would otherwise be searched to its end for an absent tag once a
+// frame, a cost of the square of its size. The cursor only moves on; the
+// buffer may grow between calls, and its bytes from the cursor on stay.
+class VDBINRequest::TagSearch {
+public:
+    TagSearch(const Buffer& buffer, const char* own) : mBuffer(buffer), mTags{{own}, {"QRL7"}, {"QRN7"}} {}
+
+    i64 Next(u32 start) {
+        for (Tag& tag : mTags) {
+            const i64 at = Find(&tag, start);
+            if (at >= 0) {
+                return at;
+            }
+        }
+        return -1;
+    }
+
+private:
+    struct Tag {
+        const char* text;
+        bool searched = false;
+        // The last search: from, and its answer; with none, the buffer's
+        // size then (no tag starts from `from` up to that less a tag).
+        u32 from = 0;
+        i64 at = -1;
+        u32 size = 0;
+    };
+
+    i64 Find(Tag* tag, u32 start) {
+        const u32 size = mBuffer.GetSize();
+        const bool kept = tag->searched && start >= tag->from && size >= tag->size;
+        if (kept && tag->at >= static_cast<i64>(start) && static_cast<u64>(tag->at) + kTagSize <= size) {
+            return tag->at;
+        }
+        u32 from = start;
+        if (kept && tag->at < 0 && tag->size >= kTagSize && tag->size - (kTagSize - 1) > from) {
+            from = tag->size - (kTagSize - 1);
+        }
+        tag->searched = true;
+        tag->from = start;
+        tag->at = mBuffer.Find(kTagSize, tag->text, from);
+        tag->size = size;
+        return tag->at;
+    }
+
+    const Buffer& mBuffer;
+    Tag mTags[3];
+};
 
 u32 VDBINRequest::ParseFrames(Buffer* received, Buffer* calls, Buffer* system, Buffer* streams) {
     if (received == nullptr) {
@@ -151,9 +204,10 @@ u32 VDBINRequest::ParseFrames(Buffer* received, Buffer* calls, Buffer* system, B
     }
     u32 position = 0;
     u32 consumed = 0;
+    TagSearch tags(*received, OwnTag());
     while (true) {
         const u32 size = received->GetSize();
-        const i64 found = FindTag(*received, position);
+        const i64 found = tags.Next(position);
         if (found < 0) {
             if (size - position > kMaxUntaggedBytes) {
                 Log::WarningF(kNetworkWarnings, "VDBIN: %u bytes without a frame tag, connection dropped",
@@ -470,6 +524,8 @@ bool VDBINRequest::BuildSystemMessage(u32 code, u32 userId, u32 argument, Buffer
     u8 kind = server ? (mClientLevel == 2 ? 'Y' : 'S') : (mServerLevel == 2 ? 'T' : 'S');
 
     Buffer payload;
+    // Room for the common payloads: they are built a few bytes at a time.
+    payload.Reserve(64);
     bool withSessionList = false;
     switch (code) {
         case 1: {
@@ -915,8 +971,9 @@ bool VDBINRequest::ProcessSystemMessages() {
     // call.
     const u32 limit = mReadySystem.GetSize();
     Buffer frame;
+    TagSearch tags(mReadySystem, OwnTag());
     while (limit - position > 4) {
-        const i64 found = FindTag(mReadySystem, position);
+        const i64 found = tags.Next(position);
         if (found < 0 || static_cast<u64>(found) + 16 >= limit) {
             break;
         }
@@ -1408,8 +1465,9 @@ bool VDBINRequest::ProcessStreams() {
     u32 lastSender = kAnyUser;
     bool seen = false;
     Buffer frame;
+    TagSearch tags(mReadyStreams, OwnTag());
     while (mReadyStreams.GetSize() - position > 4) {
-        const i64 found = FindTag(mReadyStreams, position);
+        const i64 found = tags.Next(position);
         if (found < 0 || static_cast<u64>(found) + 16 >= mReadyStreams.GetSize()) {
             break;
         }

@@ -223,8 +223,10 @@ private:
     GameManager* Games() const;
     Game* AttachedGame() const;
     bool IsHosting() const;
-    // Finds a tag from start: the own tag, else "QRL7", else "QRN7"; -1.
-    i64 FindTag(const Buffer& buffer, u32 start) const;
+    // The manager's frame tag ("QRN7" without one). A frame starts at the
+    // first own tag from the cursor, else the first "QRL7", else "QRN7".
+    const char* OwnTag() const;
+    class TagSearch;
     // A local user of the game (as the worker's view has it, on the worker).
     bool IsLocalUser(u32 userId) const;
     void DeliverToLocalUsers(Buffer* received, u32 at, u32 length, u32 sceneKey, bool sceneTest, Buffer* calls);

@@ -209,6 +209,51 @@ TEST_F(VDBINFrames, ParseFramesConsumesRoutesAndForwards) {
     side.vdbin.SetHosting(false);
 }
 
+// Thousands of small frames in one receive: each tag's place is kept from
+// frame to frame, and the answer is the one frame by frame would give (an
+// own tag found further on still wins over old tags before it).
+TEST_F(VDBINFrames, ManySmallFramesParseAsFrameByFrame) {
+    constexpr u32 kCount = 4000;
+    auto many = [](const char* tag, char kind, const Bytes_t& between) {
+        Bytes_t out;
+        for (u32 i = 0; i < kCount; ++i) {
+            const Bytes_t frame = Frame(tag, kind, i, i * 7, {static_cast<u8>(i), static_cast<u8>(i >> 8)});
+            out.insert(out.end(), frame.begin(), frame.end());
+            out.insert(out.end(), between.begin(), between.end());
+        }
+        return out;
+    };
+    const Bytes_t own = many("QRN7", 'S', {});
+    const Bytes_t old = many("QRL7", 'Y', {});
+    const Bytes_t noisy = many("QRN7", 'T', TextBytes("QR7Q"));
+    const Bytes_t last = Frame("QRN7", 'S', 5, 6, {1, 2, 3});
+    struct Case {
+        const char* name;
+        Bytes_t bytes;
+        Bytes_t system;
+    };
+    const Case cases[] = {
+        {"own tags", own, own},
+        {"old tags only", old, old},
+        {"old tags, then one own tag", Join({old, last}), last},
+        {"own tags with tag-like bytes between", noisy, many("QRN7", 'T', {})},
+        {"own tags, then old ones", Join({own, old}), Join({own, old})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Buffer in;
+        Buffer calls;
+        Buffer system;
+        Buffer streams;
+        ASSERT_TRUE(FillBuffer(&in, c.bytes));
+        EXPECT_EQ(received->ParseFrames(&in, &calls, &system, &streams),
+                  static_cast<u32>(c.bytes.size() - (c.bytes == noisy ? 4 : 0)));
+        EXPECT_TRUE(Bytes(system) == c.system);
+        EXPECT_EQ(calls.GetSize() + streams.GetSize(), 0u);
+        EXPECT_FALSE(received->IsClosing());
+    }
+}
+
 TEST_F(VDBINFrames, HostileLengthsDropTheConnection) {
     struct Case {
         const char* name;

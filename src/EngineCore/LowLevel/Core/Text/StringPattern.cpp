@@ -22,9 +22,10 @@ constexpr i32 kCapturePosition = -2;
 constexpr u32 kMaxDepth = 200;
 // Matcher steps per search; a search beyond it is too complex as well.
 // Backtracking patterns such as "a*a*a*a*a*b" reach it on a few dozen
-// bytes: about 4 million steps keep such a search well under a second even
-// in sanitizer builds.
-constexpr u64 kStepBudget = u64{1} << 22;
+// bytes. A step costs up to a few hundred nanoseconds in sanitizer builds:
+// about a million keep such a search well under a second there, and still
+// let a linear pattern walk a text of a few hundred kilobytes.
+constexpr u64 kStepBudget = u64{1} << 20;
 
 constexpr char kEscape = '%';
 
