@@ -240,16 +240,16 @@ TEST(MainMenuMainScreen, StartFadesTheMusicThenSetsUpTheScreen) {
     EXPECT_TRUE(Has(trace, "send u0 MenuManagerAI.onAllowInput(n:1)"));
 }
 
-TEST(MainMenuMainScreen, ChallengesNeedTheChallengeScreen) {
+// The challenge information is asked for even while the pack's stand-in
+// challenge screen has no close button: the mission's challenges start
+// from it.
+TEST(MainMenuMainScreen, TheChallengeInformationIsAskedForWhateverTheChallengeScreen) {
     MainMenuHost h;
     MainScreen screen(h);
     h.SetTablet(true);
     screen.SetRunningFlag("bChallengeEnable", true);
-    // The pack's stand-in challenge screen has no close button.
     screen.AddScreen("HUDMenuChallenge", "CommandBar");
     Init(h);
-    EXPECT_EQ(h.flow.TraceTexts("send u0 ChallengeHUDManagerAI"), Texts{});
-    EXPECT_EQ(h.Looks({"HUDMenuMain.InformationsChallenge0", "HUDMenuMain.MenuMainTablet_ButtonPct_Challenge_Idle",
-                       "HUDMenuMain.FistIcon"}),
-              "000");
+    EXPECT_EQ(h.flow.TraceTexts("send u0 ChallengeHUDManagerAI"),
+              Texts{"send u0 ChallengeHUDManagerAI.onWantToShowChallengeInfo(s:HUDMenuMain)"});
 }
