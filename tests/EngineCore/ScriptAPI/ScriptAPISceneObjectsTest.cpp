@@ -55,7 +55,7 @@ protected:
     Scene* scene = nullptr;
 };
 
-::Object* HandleObject(Host& host, const Value& value) {
+::Object* SceneObjectOfHandle(Host& host, const Value& value) {
     const HandleEntry* entry = host.GetManager()->ResolveHandle(value);
     return entry != nullptr ? static_cast<::Object*>(entry->object) : nullptr;
 }
@@ -115,7 +115,7 @@ TEST_F(ScriptAPISceneObjects, TagsOrderByLengthMoveAndKeepOneReference) {
     ::Object* owners[] = {a, b, c};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Text(host.Call(Slot::scene_getTaggedObjectTagAt, {s, Host::N(static_cast<float>(i))})), tags[i]);
-        EXPECT_EQ(HandleObject(host, host.Call(Slot::scene_getTaggedObjectAt, {s, Host::N(static_cast<float>(i))})
+        EXPECT_EQ(SceneObjectOfHandle(host, host.Call(Slot::scene_getTaggedObjectAt, {s, Host::N(static_cast<float>(i))})
                                          .results[0]),
                   owners[i]);
     }
@@ -123,7 +123,7 @@ TEST_F(ScriptAPISceneObjects, TagsOrderByLengthMoveAndKeepOneReference) {
     EXPECT_EQ(Text(host.Call(Slot::scene_getTaggedObjectTagAt, {s, Host::N(-1)})), "a");
     EXPECT_EQ(host.Call(Slot::scene_getTaggedObjectAt, {s, Host::N(3)}).results[0].type, Value::kTypeNil);
     EXPECT_EQ(Text(host.Call(Slot::scene_getTaggedObjectTagAt, {s, Host::N(3)})), "");
-    EXPECT_EQ(HandleObject(host, host.Call(Slot::scene_getTaggedObject, {s, host.S("ab")}).results[0]), b);
+    EXPECT_EQ(SceneObjectOfHandle(host, host.Call(Slot::scene_getTaggedObject, {s, host.S("ab")}).results[0]), b);
     EXPECT_EQ(host.Call(Slot::scene_getTaggedObject, {s, Host::Nil()}).results[0].type, Value::kTypeNil);
     EXPECT_EQ(host.Call(Slot::scene_getTaggedObject, {s, host.S("AB")}).results[0].type, Value::kTypeNil);
     EXPECT_EQ(Text(host.Call(Slot::scene_getObjectTag, {s, Handle(c)})), "bb");
@@ -176,8 +176,8 @@ TEST_F(ScriptAPISceneObjects, UsersAndObjectsByIndex) {
     EXPECT_EQ(userAt(2), nullptr);
     EXPECT_EQ(userAt(3), nullptr);
     EXPECT_EQ(Number(host.Call(Slot::scene_getObjectCount, {s})), 2.0f);
-    EXPECT_EQ(HandleObject(host, host.Call(Slot::scene_getObjectAt, {s, Host::N(-1)}).results[0]), first);
-    EXPECT_EQ(HandleObject(host, host.Call(Slot::scene_getObjectAt, {s, Host::N(1.9f)}).results[0]), second);
+    EXPECT_EQ(SceneObjectOfHandle(host, host.Call(Slot::scene_getObjectAt, {s, Host::N(-1)}).results[0]), first);
+    EXPECT_EQ(SceneObjectOfHandle(host, host.Call(Slot::scene_getObjectAt, {s, Host::N(1.9f)}).results[0]), second);
     EXPECT_EQ(host.Call(Slot::scene_getObjectAt, {s, Host::N(2)}).results[0].type, Value::kTypeNil);
     EXPECT_EQ(Text(host.Call(Slot::scene_getName, {Host::Nil()})), "");
 }
@@ -199,7 +199,7 @@ TEST_F(ScriptAPISceneObjects, RuntimeObjectsAreCreatedFromResolvedModelsAndDestr
         const Value s = SceneHandle();
         // Empty and missing names: an empty visible object in the scene.
         for (const Value& name : {host.S(""), Host::Nil()}) {
-            ::Object* made = HandleObject(host, host.Call(Slot::scene_createRuntimeObject, {s, name}).results[0]);
+            ::Object* made = SceneObjectOfHandle(host, host.Call(Slot::scene_createRuntimeObject, {s, name}).results[0]);
             ASSERT_NE(made, nullptr);
             EXPECT_NE(made->GetID() & Game::kRuntimeIdFlag, 0u);
             EXPECT_EQ(made->GetModel(), nullptr);
@@ -211,7 +211,7 @@ TEST_F(ScriptAPISceneObjects, RuntimeObjectsAreCreatedFromResolvedModelsAndDestr
             ObjectModel* model;
         };
         for (const ModelCase& c : {ModelCase{"Worker", worker}, ModelCase{"Other/Worker", other}}) {
-            ::Object* made = HandleObject(host, host.Call(Slot::scene_createRuntimeObject, {s, host.S(c.name)}).results[0]);
+            ::Object* made = SceneObjectOfHandle(host, host.Call(Slot::scene_createRuntimeObject, {s, host.S(c.name)}).results[0]);
             ASSERT_NE(made, nullptr) << c.name;
             EXPECT_EQ(made->GetModel(), c.model) << c.name;
         }
@@ -229,8 +229,8 @@ TEST_F(ScriptAPISceneObjects, RuntimeObjectsAreCreatedFromResolvedModelsAndDestr
     const Value parent = host.Call(Slot::scene_createRuntimeObject, {s, host.S("")}).results[0];
     const Value child = host.Call(Slot::scene_createRuntimeObject, {s, host.S("")}).results[0];
     host.Call(Slot::object_setParent, {child, parent, Host::B(false)});
-    ::Object* parentObject = HandleObject(host, parent);
-    ::Object* childObject = HandleObject(host, child);
+    ::Object* parentObject = SceneObjectOfHandle(host, parent);
+    ::Object* childObject = SceneObjectOfHandle(host, child);
     ASSERT_NE(parentObject->GetGroupAttributes(), nullptr);
     EXPECT_TRUE(IsTrue(host.Call(Slot::scene_setObjectTag, {s, child, host.S("kid")})));
     const u32 count = scene->GetObjectCount();

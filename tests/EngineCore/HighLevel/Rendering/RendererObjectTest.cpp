@@ -30,7 +30,7 @@ namespace {
 
 namespace kd = kernel_doubles;
 
-class RealDeviceMaker : public kd::Maker {
+class ObjectDeviceMaker : public kd::Maker {
 public:
     GFXDevice* MakeGraphicsDevice() override { return KernelServiceMaker::MakeGraphicsDevice(); }
     Renderer* MakeRenderer() override { return KernelServiceMaker::MakeRenderer(); }
@@ -62,7 +62,7 @@ protected:
     }
 
     GLRecorder mRecorder{GLRecorder::kFake};
-    RealDeviceMaker mMaker;
+    ObjectDeviceMaker mMaker;
     kd::ScopedServiceMaker mInstalled{&mMaker};
     Kernel* mKernel = nullptr;
     GFXDevice* mDevice = nullptr;

@@ -54,7 +54,7 @@ std::vector<Triangle> Quad(float half = 0.5f, float x = 0.0f) {
             {{x - half, -half, 0}, {x + half, half, 0}, {x - half, half, 0}}};
 }
 
-ObjectShapeAttributes* ShapeOf(Object* o) {
+ObjectShapeAttributes* VisibleShapeOf(Object* o) {
     return static_cast<ObjectShapeAttributes*>(o->GetAttributes(Object::kAttributeShape));
 }
 
@@ -69,7 +69,7 @@ void Fade(Object* o, float f) {
     o->UpdateDistanceFade(f == 0.0f ? 100.0f : 0.0f, f);
 }
 
-bool Contains(const Array<Object*>& list, const Object* object) {
+bool VisibleContains(const Array<Object*>& list, const Object* object) {
     for (u32 i = 0; i < list.GetCount(); ++i) {
         if (list[i] == object) {
             return true;
@@ -115,8 +115,8 @@ protected:
     }
     Object* Shape(const Vector3& at, GFXMesh* mesh = nullptr, GFXMaterial* m = nullptr) {
         Object* o = factory.CreateObject(Object::kAttributeShape, 0);
-        EXPECT_TRUE(ShapeOf(o)->SetMesh(mesh != nullptr ? mesh : quad));
-        GFXMeshInstance* instance = ShapeOf(o)->GetMeshInstance();
+        EXPECT_TRUE(VisibleShapeOf(o)->SetMesh(mesh != nullptr ? mesh : quad));
+        GFXMeshInstance* instance = VisibleShapeOf(o)->GetMeshInstance();
         for (u32 j = 0; j < instance->GetMesh()->GetSubsetCount(); ++j) {
             instance->SetSubsetMaterial(j, m != nullptr ? m : material);
         }
@@ -154,7 +154,7 @@ protected:
         camera->GetTransform().SetTranslation({0, 0, -5}, Transform::kSpaceGlobal);
         Settle(camera);
         Object* o = Shape({0, 0, 0}, clusters);
-        if (!ShapeOf(o)->GetMeshInstance()->CreateSubsetCullingIndexBuffer(0)) {
+        if (!VisibleShapeOf(o)->GetMeshInstance()->CreateSubsetCullingIndexBuffer(0)) {
             return nullptr;
         }
         renderer.visibleShapes.Add(o);
@@ -221,7 +221,7 @@ TEST_F(VisibleSet, AdmissionTable) {
         Attach(parent, child);
         c.setup(child, parent, renderer);
         Collect();
-        EXPECT_EQ(Contains(renderer.visibleShapes, child), c.collected);
+        EXPECT_EQ(VisibleContains(renderer.visibleShapes, child), c.collected);
         EXPECT_EQ(renderer.opaqueItems.GetCount() + renderer.transparentItems.GetCount(),
                   renderer.visibleShapes.GetCount());
         scene->RemoveObject(parent, true);
@@ -280,7 +280,7 @@ TEST_F(VisibleSet, SectorRule) {
         Object* o = Shape(c.object);
         o->SetStateFlag(kAlwaysVisible, c.alwaysVisible);
         Collect();
-        EXPECT_EQ(Contains(renderer.visibleShapes, o), c.collected);
+        EXPECT_EQ(VisibleContains(renderer.visibleShapes, o), c.collected);
         scene->RemoveObject(o, false);
     }
 }
@@ -294,8 +294,8 @@ TEST_F(VisibleSet, FadeChainAndLightRecords) {
     Attach(parent, lamp);
     Fade(parent, 0.0f);
     Collect();
-    EXPECT_FALSE(Contains(renderer.visibleShapes, child));
-    EXPECT_FALSE(Contains(renderer.visibleLights, lamp));
+    EXPECT_FALSE(VisibleContains(renderer.visibleShapes, child));
+    EXPECT_FALSE(VisibleContains(renderer.visibleLights, lamp));
 
     // At 0.5 both are collected, the shape's items carry the factor and the
     // light's colour bytes are halved (rounded down).
@@ -303,7 +303,7 @@ TEST_F(VisibleSet, FadeChainAndLightRecords) {
     LightOf(lamp)->SetColor(0xFF8040FFu);
     Object* black = Light(2, {0, 0, 0}, 0x000000FFu);
     Collect();
-    ASSERT_TRUE(Contains(renderer.visibleShapes, child));
+    ASSERT_TRUE(VisibleContains(renderer.visibleShapes, child));
     ASSERT_EQ(renderer.transparentItems.GetCount(), 1u);
     EXPECT_EQ(renderer.transparentItems[0].opacity, 0.5f);
     ASSERT_EQ(renderer.visibleLights.GetCount(), renderer.lightRecords.GetCount());
@@ -383,7 +383,7 @@ TEST_F(VisibleSet, OpaqueTransparentAndBatchablePredicates) {
         GFXMaterial* m = nullptr;
         ASSERT_TRUE(GFXMaterial::Create(&m));
         Object* o = Shape({0, 0, 0}, useBig ? big : quad, m);
-        c.setup(m, ShapeOf(o)->GetMeshInstance(), o);
+        c.setup(m, VisibleShapeOf(o)->GetMeshInstance(), o);
         renderer.visibleShapes.Clear(false);
         renderer.visibleShapes.Add(o);
         renderer.BuildMeshDrawItems(camera);
@@ -404,7 +404,7 @@ TEST_F(VisibleSet, OpaqueTransparentAndBatchablePredicates) {
 TEST_F(VisibleSet, MissingMaterialStandsInAndSubsetsOutOfViewAreSkipped) {
     GFXMesh* two = TriangleMesh::Make({Quad(0.5f, 0.0f), Quad(0.5f, 150.0f)});
     Object* o = Shape({0, 0, 0}, two);
-    ShapeOf(o)->GetMeshInstance()->SetSubsetMaterial(0, nullptr);
+    VisibleShapeOf(o)->GetMeshInstance()->SetSubsetMaterial(0, nullptr);
     renderer.visibleShapes.Add(o);
     GFXMaterial* own = renderer.missingMaterial;
     // Without the stand-in the subset is not drawn.
@@ -425,7 +425,7 @@ TEST_F(VisibleSet, TriangleCullingThatLeavesNothingGivesNoItem) {
     // The frustum sees only the middle, between the two clusters.
     Object* o = ClusterShape();
     ASSERT_NE(o, nullptr);
-    GFXMeshInstance* instance = ShapeOf(o)->GetMeshInstance();
+    GFXMeshInstance* instance = VisibleShapeOf(o)->GetMeshInstance();
 
     SetBoxFrustum(renderer, {{-10, -10, -10}, {10, 10, 10}});
     renderer.BuildMeshDrawItems(camera);
@@ -443,7 +443,7 @@ TEST_F(VisibleSet, MovedObjectIsCulledAtItsNewPlaceNextFrame) {
     // The frustum sees world x -50 to -30 only.
     Object* o = ClusterShape();
     ASSERT_NE(o, nullptr);
-    GFXIndexBuffer* culled = ShapeOf(o)->GetMeshInstance()->GetSubsetCullingIndexBuffer(0);
+    GFXIndexBuffer* culled = VisibleShapeOf(o)->GetMeshInstance()->GetSubsetCullingIndexBuffer(0);
     SetBoxFrustum(renderer, {{-50, -10, -10}, {-30, 10, 10}});
 
     struct Frame {
@@ -474,13 +474,13 @@ TEST_F(VisibleSet, MovedObjectIsCulledAtItsNewPlaceNextFrame) {
 
 TEST_F(VisibleSet, CurvesBecomeCurveItems) {
     Object* o = Shape({0, 0, 0});
-    ASSERT_NE(ShapeOf(o)->AddCurve(), nullptr);
-    ASSERT_NE(ShapeOf(o)->AddCurve(), nullptr);
+    ASSERT_NE(VisibleShapeOf(o)->AddCurve(), nullptr);
+    ASSERT_NE(VisibleShapeOf(o)->AddCurve(), nullptr);
     Fade(o, 0.5f);
     renderer.visibleShapes.Add(o);
     renderer.BuildMeshDrawItems(camera);
     ASSERT_EQ(renderer.curveItems.GetCount(), 2u);
-    EXPECT_EQ(renderer.curveItems[1].curve, ShapeOf(o)->GetCurveAt(1));
+    EXPECT_EQ(renderer.curveItems[1].curve, VisibleShapeOf(o)->GetCurveAt(1));
     EXPECT_EQ(renderer.curveItems[1].opacity, 0.5f);
     EXPECT_EQ(renderer.curveItems[1].object, o);
 }
@@ -585,7 +585,7 @@ TEST_F(VisibleSet, SortedListsFollowTheComparators) {
     EXPECT_EQ(order, (std::vector<Object*>{objects[1], objects[3], objects[2], objects[0]}));
 
     for (Object* o : objects) {
-        ShapeOf(o)->GetMeshInstance()->SetOpacity(100);
+        VisibleShapeOf(o)->GetMeshInstance()->SetOpacity(100);
     }
     renderer.BuildMeshDrawItems(camera);
     ASSERT_EQ(renderer.transparentItems.GetCount(), 4u);

@@ -26,7 +26,6 @@
 
 namespace {
 
-using scene_recorders::Journal;
 using scene_recorders::ScopedSceneRecorders;
 
 // Called by the recording controllers of an object before they note their
@@ -41,7 +40,7 @@ void NoteUpdate(Object* owner, const char* what, Object* camera) {
     if (camera != nullptr) {
         line += " camera";
     }
-    Journal().push_back(line);
+    scene_recorders::Journal().push_back(line);
 }
 
 struct RecAnim : AnimController {
@@ -66,7 +65,7 @@ public:
     bool GetBoundingBox(Box&) override { return false; }
 
 private:
-    void Say(const char* what) { Journal().push_back(std::to_string(GetOwner()->GetID()) + " " + mName + " " + what); }
+    void Say(const char* what) { scene_recorders::Journal().push_back(std::to_string(GetOwner()->GetID()) + " " + mName + " " + what); }
     const char* mName;
 };
 
@@ -86,9 +85,9 @@ ObjectAttributes* MakeCollider(u32) {
 class StepScene : public Scene {
 public:
     void UpdateSensorCollisions() override {
-        Journal().push_back("sensors, grading " + scene_recorders::Seconds(GetEnvironment().ColorGradingTransitionElapsed));
+        scene_recorders::Journal().push_back("sensors, grading " + scene_recorders::Seconds(GetEnvironment().ColorGradingTransitionElapsed));
     }
-    void UpdateOcean(float dt) override { Journal().push_back("ocean " + scene_recorders::Seconds(dt)); }
+    void UpdateOcean(float dt) override { scene_recorders::Journal().push_back("ocean " + scene_recorders::Seconds(dt)); }
 };
 
 class SceneUpdateFixture : public ::testing::Test {
@@ -139,10 +138,10 @@ protected:
     static bool IsActive(const Object* o) { return (o->GetUpdateFlags() & Object::kUpdateActive) != 0; }
     // Journal lines of the frame that start with one of the prefixes.
     std::vector<std::string> Frame(float dt, const std::vector<std::string>& prefixes) {
-        Journal().clear();
+        scene_recorders::Journal().clear();
         scene->Update(dt, -1);
         std::vector<std::string> kept;
-        for (const std::string& line : Journal()) {
+        for (const std::string& line : scene_recorders::Journal()) {
             for (const std::string& p : prefixes) {
                 if (line.rfind(p, 0) == 0) {
                     kept.push_back(line);
@@ -162,7 +161,7 @@ protected:
 };
 
 size_t Count(const std::string& line) {
-    return static_cast<size_t>(std::count(Journal().begin(), Journal().end(), line));
+    return static_cast<size_t>(std::count(scene_recorders::Journal().begin(), scene_recorders::Journal().end(), line));
 }
 
 TEST_F(SceneUpdateFixture, FrameNumberGuardsAndStoppingKernel) {
@@ -183,7 +182,7 @@ TEST_F(SceneUpdateFixture, FrameNumberGuardsAndStoppingKernel) {
         if (c.stopping) {
             Kernel::GetInstance()->RequestStop();
         }
-        Journal().clear();
+        scene_recorders::Journal().clear();
         for (i32 frame : c.frames) {
             fresh->Update(0.5f, frame);
         }
@@ -321,7 +320,7 @@ TEST_F(SceneUpdateFixture, WithCameraOnlyThinkingObjectsAreUpdatedAndTheCameraLa
     still->CreateDynamicsController();
 
     const auto id = [](const Object* o) { return std::to_string(o->GetID()); };
-    Journal().clear();
+    scene_recorders::Journal().clear();
     scene->Update(0.1f, -1);
     std::vector<std::string> expected = {
         id(effects) + " effects", id(walker) + " navigate", id(singer) + " sound",
@@ -329,7 +328,7 @@ TEST_F(SceneUpdateFixture, WithCameraOnlyThinkingObjectsAreUpdatedAndTheCameraLa
         "sector " + id(camera),
     };
     std::vector<std::string> got;
-    for (const std::string& line : Journal()) {
+    for (const std::string& line : scene_recorders::Journal()) {
         if (line.find(" effects") != std::string::npos || line.find("navigate") != std::string::npos ||
             line.find(" sound") != std::string::npos || line.find("animate") != std::string::npos ||
             line.find("moved") != std::string::npos || line.rfind("sector", 0) == 0) {
@@ -405,17 +404,17 @@ TEST_F(SceneUpdateFixture, TransformsNotifyMovedGroupsAndRebound) {
     const std::string c = std::to_string(child->GetID());
     const std::string s = std::to_string(stale->GetID());
 
-    Journal().clear();
+    scene_recorders::Journal().clear();
     group->GetTransform().SetTranslation({1.0f, 2.0f, 3.0f}, Transform::kSpaceGlobal);
     stale->SetUpdateFlag(Object::kUpdateBoundsDirty, true);
     scene->UpdateObjectTransforms();
-    EXPECT_EQ(Journal(), (std::vector<std::string>{c + " collider moved", "sector " + c, g + " collider moved",
+    EXPECT_EQ(scene_recorders::Journal(), (std::vector<std::string>{c + " collider moved", "sector " + c, g + " collider moved",
                                                    "sector " + g, "sector " + s}));
     EXPECT_FLOAT_EQ(child->GetBoundingSphere().center.y, 2.0f);
 
-    Journal().clear();
+    scene_recorders::Journal().clear();
     scene->UpdateObjectTransforms();
-    EXPECT_TRUE(Journal().empty()) << "nothing moved, nothing stale";
+    EXPECT_TRUE(scene_recorders::Journal().empty()) << "nothing moved, nothing stale";
 }
 
 // Suspension with the game's real message queue.

@@ -161,7 +161,7 @@ TEST_F(TerrainFileForm, CurrentRoundTripKeepsWhatIsStored) {
     terrain.ClearMaterialLayers();
     terrain.ClearCurveLayers();
     // A load builds the roots' meshes and loads their textures.
-    TerrainChunkTree& tree = terrain.GetChunkTree();
+    ::TerrainChunkTree& tree = terrain.GetChunkTree();
     for (u32 r = 0; r < tree.GetRootCount(); ++r) {
         tree.BuildNodeMesh(static_cast<u32>(tree.GetRoot(r)));
         tree.LoadNodeTextures(static_cast<u32>(tree.GetRoot(r)));

@@ -33,7 +33,7 @@ protected:
     }
     // The root's and a leaf's meshes of a built terrain.
     GFXMesh* Build(Terrain& terrain, u32 node) {
-        TerrainChunkTree& tree = terrain.GetChunkTree();
+        ::TerrainChunkTree& tree = terrain.GetChunkTree();
         EXPECT_TRUE(tree.BuildNodeMesh(node));
         EXPECT_EQ(tree.GetNode(node)->flags & TerrainChunkNode::kFlagBuildMesh, 0u);
         return MeshOf(*tree.GetNode(node));
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(TerrainNodeMesh, LeavesAndInnerNodesHaveTheGridAndSkirtCounts) {
     auto terrain = MakeTerrain(2, 2, 32.0f);
-    const TerrainChunkTree& tree = terrain->GetChunkTree();
+    const ::TerrainChunkTree& tree = terrain->GetChunkTree();
     ASSERT_EQ(tree.GetNodeCount(), 5u);
     GFXMesh* inner = Build(*terrain, 0);
     GFXMesh* leaf = Build(*terrain, 1);
@@ -152,7 +152,7 @@ TEST_F(TerrainNodeMesh, SkirtsHangTenUnitsDownOrToTheLowestPoint) {
 
 TEST_F(TerrainNodeMesh, TheRingGivesBackTheSameMeshAndEvictsItsOldest) {
     auto terrain = MakeTerrain(2, 2, 32.0f);
-    TerrainChunkTree& tree = terrain->GetChunkTree();
+    ::TerrainChunkTree& tree = terrain->GetChunkTree();
     GFXMesh* first = Build(*terrain, 0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(tree.FindRecentMesh(0), first);
@@ -165,12 +165,12 @@ TEST_F(TerrainNodeMesh, TheRingGivesBackTheSameMeshAndEvictsItsOldest) {
     EXPECT_EQ(tree.GetRecentMeshCount(), 1u);
 
     // 92 more pushes drop node 0's mesh, oldest first.
-    for (u32 i = 0; i < TerrainChunkTree::kRecentCapacity; ++i) {
+    for (u32 i = 0; i < ::TerrainChunkTree::kRecentCapacity; ++i) {
         Resource* made = resources.CreateTemporaryResource(GFXMesh::kResourceType);
         tree.PushRecentMesh(100 + i, static_cast<GFXMesh*>(made));
         made->Release();
     }
-    EXPECT_EQ(tree.GetRecentMeshCount(), TerrainChunkTree::kRecentCapacity);
+    EXPECT_EQ(tree.GetRecentMeshCount(), ::TerrainChunkTree::kRecentCapacity);
     EXPECT_EQ(tree.FindRecentMesh(0), nullptr);
     EXPECT_NE(tree.FindRecentMesh(100), nullptr);
     EXPECT_EQ(first->GetRefCount(), 1) << "the instance keeps it";
@@ -182,7 +182,7 @@ TEST_F(TerrainNodeMesh, TheRingGivesBackTheSameMeshAndEvictsItsOldest) {
 TEST_F(TerrainNodeMesh, ARefusedMeshClearsTheBuildBit) {
     auto terrain = MakeTerrain(2, 2, 32.0f);
     ResourceFactory::RegisterClass(GFXMesh::kResourceType, nullptr);
-    TerrainChunkTree& tree = terrain->GetChunkTree();
+    ::TerrainChunkTree& tree = terrain->GetChunkTree();
     EXPECT_TRUE(tree.BuildNodeMesh(0));
     ResourceFactory::RegisterClass(GFXMesh::kResourceType, &GFXMesh::New);
     EXPECT_EQ(tree.GetNode(0)->flags & TerrainChunkNode::kFlagBuildMesh, 0u);
