@@ -16,7 +16,7 @@
 namespace {
 
 // One saved record of a version.
-std::string SensorRecord(u8 savedFlags, u8 id, u8 kind, u8 shape, Vector3 a, Vector3 b, float radius, u32 version,
+std::string SensorBytes(u8 savedFlags, u8 id, u8 kind, u8 shape, Vector3 a, Vector3 b, float radius, u32 version,
                    u16 category = 0, u16 mask = 0) {
     std::string out;
     out.push_back(static_cast<char>(savedFlags));
@@ -257,8 +257,8 @@ TEST_F(ObjectSensor, LoadByVersion) {
     for (const auto& c : cases) {
         sensors->RemoveAllSensors();
         std::string body = Count(2);
-        body += SensorRecord(0x00, 1, 2, 1, {1, 2, 3}, {4, 5, 6}, 7.0f, c.version, 0x0300, 0x0400);
-        body += SensorRecord(0xFF, 9, 2, 2, {-1, -2, -3}, {1, 2, 3}, 1.0f, c.version, 0x0300, 0x0400);
+        body += SensorBytes(0x00, 1, 2, 1, {1, 2, 3}, {4, 5, 6}, 7.0f, c.version, 0x0300, 0x0400);
+        body += SensorBytes(0xFF, 9, 2, 2, {-1, -2, -3}, {1, 2, 3}, 1.0f, c.version, 0x0300, 0x0400);
         File file;
         ASSERT_TRUE(OpenMemoryFile(file, ChunkBytes(body) + "tail"));
         ASSERT_TRUE(sensors->Load(file, c.version)) << c.version;
@@ -277,10 +277,10 @@ TEST_F(ObjectSensor, LoadByVersion) {
 TEST_F(ObjectSensor, BadChunks) {
     LogRecorder log;
     // A count far beyond the bytes: capped, one record read.
-    EXPECT_TRUE(LoadBytes(ChunkBytes(Count(0x40000000) + SensorRecord(0, 3, 2, 1, {}, {}, 1.0f, 50)), 50));
+    EXPECT_TRUE(LoadBytes(ChunkBytes(Count(0x40000000) + SensorBytes(0, 3, 2, 1, {}, {}, 1.0f, 50)), 50));
     EXPECT_EQ(sensors->GetSensorCount(), 1u);
     // An old string longer than the chunk.
-    std::string bad = Count(1) + SensorRecord(0, 3, 2, 1, {}, {}, 1.0f, 16);
+    std::string bad = Count(1) + SensorBytes(0, 3, 2, 1, {}, {}, 1.0f, 16);
     AppendU32LE(bad, 1000);
     bad += "abcd";
     EXPECT_FALSE(LoadBytes(ChunkBytes(bad), 15));
