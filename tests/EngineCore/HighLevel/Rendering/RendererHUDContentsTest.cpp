@@ -20,6 +20,7 @@
 #include "support/HUDFakeFont.h"
 #include "support/HUDMediaFakes.h"
 #include "support/HUDOverlayRecorder.h"
+#include "support/HUDScreenPass.h"
 
 namespace {
 
@@ -32,20 +33,15 @@ void FakeClock(i64* seconds, i32* microseconds) {
     *microseconds = static_cast<i32>(sNow % 1000000);
 }
 
-class HUDContents : public ::testing::Test {
+class HUDContents : public HUDScreenPassTest {
 protected:
     void SetUp() override {
-        renderer.device = &device;
-        device.ViewportWidth = 1024;
-        device.ViewportHeight = 512;
-        hud = renderer.hud;
-        hud->output = &recorder;
-        hud->inverseAspect = 0.5f;
+        HUDScreenPassTest::SetUp();
         font = MakeFixedAdvanceFont(0.5f);
         ASSERT_NE(font, nullptr);
     }
     void TearDown() override {
-        hud->Clear();
+        HUDScreenPassTest::TearDown();
         Timer::SetClock(nullptr);
         font->Release();
     }
@@ -58,18 +54,6 @@ protected:
         c->borderColor = 0;
         return c;
     }
-    const std::vector<Call>& DrawTree() {
-        recorder.calls.clear();
-        hud->QueueTree(&tree);
-        hud->Draw(true);
-        return recorder.calls;
-    }
-
-    GFXDevice device;
-    Renderer renderer;
-    RendererHUD* hud = nullptr;
-    HUDOverlayRecorder recorder;
-    HUDTree tree;
     GFXFont* font = nullptr;
 };
 

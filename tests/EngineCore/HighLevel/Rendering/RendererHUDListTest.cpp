@@ -15,6 +15,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "support/HUDMediaFakes.h"
 #include "support/HUDOverlayRecorder.h"
+#include "support/HUDScreenPass.h"
 
 namespace {
 
@@ -183,18 +184,8 @@ TEST(HUDDrawList, ShapesInsideALaterOpaqueQuadAreLeftOut) {
 
 // Through the screen pass: what the list leaves out one pass is drawn the
 // next once its component shows.
-class HUDDrawListPass : public ::testing::Test {
+class HUDDrawListPass : public HUDScreenPassTest {
 protected:
-    void SetUp() override {
-        renderer.device = &device;
-        device.ViewportWidth = 1024;
-        device.ViewportHeight = 512;
-        hud = renderer.hud;
-        hud->output = &recorder;
-        hud->inverseAspect = 0.5f;
-    }
-    void TearDown() override { hud->Clear(); }
-
     HUDElement* Make(float x, float y, float w, float h, u32 color) {
         HUDElement* c = tree.CreateComponent(HUDElement::kTypeContainer, nullptr);
         c->SetSize(w, h);
@@ -206,21 +197,12 @@ protected:
     }
     // The colours of one screen pass's shapes, in order.
     std::vector<u32> Pass() {
-        recorder.calls.clear();
-        hud->QueueTree(&tree);
-        hud->Draw(true);
         std::vector<u32> colors;
-        for (const HUDOverlayRecorder::Call& call : recorder.calls) {
+        for (const HUDOverlayRecorder::Call& call : DrawTree()) {
             colors.push_back(call.color);
         }
         return colors;
     }
-
-    GFXDevice device;
-    Renderer renderer;
-    RendererHUD* hud = nullptr;
-    HUDOverlayRecorder recorder;
-    HUDTree tree;
 };
 
 TEST_F(HUDDrawListPass, AComponentFadingInIsDrawnOnceItsAlphaShows) {

@@ -17,22 +17,13 @@
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "support/HUDMediaFakes.h"
 #include "support/HUDOverlayRecorder.h"
+#include "support/HUDScreenPass.h"
 #include "support/LogRecorder.h"
 
 namespace {
 
-class HUDDraw : public ::testing::Test {
+class HUDDraw : public HUDScreenPassTest {
 protected:
-    void SetUp() override {
-        renderer.device = &device;
-        device.ViewportWidth = 1024;
-        device.ViewportHeight = 512;
-        hud = renderer.hud;
-        hud->output = &recorder;
-        hud->inverseAspect = 0.5f;
-    }
-    void TearDown() override { hud->Clear(); }
-
     HUDElement* Make(u8 kind, float x, float y, float w, float h, HUDElement* parent = nullptr) {
         HUDElement* c = tree.CreateComponent(kind, nullptr);
         c->SetSize(w, h);
@@ -44,19 +35,6 @@ protected:
         }
         return c;
     }
-    // The calls of one screen pass.
-    const std::vector<HUDOverlayRecorder::Call>& DrawTree() {
-        recorder.calls.clear();
-        hud->QueueTree(&tree);
-        hud->Draw(true);
-        return recorder.calls;
-    }
-
-    GFXDevice device;
-    Renderer renderer;
-    RendererHUD* hud = nullptr;
-    HUDOverlayRecorder recorder;
-    HUDTree tree;
 };
 
 TEST_F(HUDDraw, QueueKeepsOneReferencePerTreeUntilReleased) {

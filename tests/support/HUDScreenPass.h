@@ -1,0 +1,42 @@
+#pragma once
+
+// A renderer whose HUD draws its screen pass into a recorder instead of the
+// overlay: a 1024 x 512 view, the HUD at half the inverse aspect. Fixtures
+// of the HUD drawing tests derive from it and make their trees in `tree`.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/HighLevel/Rendering/Renderer.h"
+#include "EngineCore/HighLevel/Rendering/RendererHUD.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "support/HUDOverlayRecorder.h"
+
+class HUDScreenPassTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        renderer.device = &device;
+        device.ViewportWidth = 1024;
+        device.ViewportHeight = 512;
+        hud = renderer.hud;
+        hud->output = &recorder;
+        hud->inverseAspect = 0.5f;
+    }
+    void TearDown() override { hud->Clear(); }
+
+    // The calls of one screen pass of the tree.
+    const std::vector<HUDOverlayRecorder::Call>& DrawTree() {
+        recorder.calls.clear();
+        hud->QueueTree(&tree);
+        hud->Draw(true);
+        return recorder.calls;
+    }
+
+    GFXDevice device;
+    Renderer renderer;
+    RendererHUD* hud = nullptr;
+    HUDOverlayRecorder recorder;
+    HUDTree tree;
+};
