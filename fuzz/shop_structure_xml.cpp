@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../tools/packbuilder/SampleMenus.h"
@@ -20,6 +21,7 @@
 #include "SDK/OVXXSDK.h"
 #include "support/FlowModelHost.h"
 #include "support/FuzzKernel.h"
+#include "support/HudTemplateText.h"
 #include "support/PNGImage.h"
 #include "support/ShopFixtures.h"
 
@@ -32,6 +34,21 @@ std::string TemplateText(const std::string& name) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The shop templates' bytes, read and converted once a process: neither the
+// texts nor the converter change while it runs.
+const std::vector<std::pair<std::string, std::string>>& TemplateBytes() {
+    static const std::vector<std::pair<std::string, std::string>> kBytes = [] {
+        std::vector<std::pair<std::string, std::string>> bytes;
+        for (const char* name : sample_pack::kShopHUDs) {
+            std::string error;
+            bytes.emplace_back(name, HudTemplateFromText(TemplateText(name), &error));
+            FuzzCheck(!bytes.back().second.empty());
+        }
+        return bytes;
+    }();
+    return kBytes;
 }
 
 std::vector<std::string> Tags(FlowModelHost& flow) {
@@ -54,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* font : {"Basic_Comical_NC", "Dalek_Stroke"}) {
         FuzzCheck(flow.AddFixedFont(font, 0.1f));
     }
-    for (const char* name : sample_pack::kShopHUDs) {
-        FuzzCheck(flow.AddHUDTemplate(name, TemplateText(name)));
+    for (const auto& [name, bytes] : TemplateBytes()) {
+        flow.AddHUDTemplateBytes(name, bytes);
     }
     // Every pack exists but Pack_Ghost.
     flow.OverridePackage("PeltoShop", "isPackBuyable", [](i32 count, const OVXX::AIVariable* a, OVXX::AIVariable* r) {

@@ -766,13 +766,17 @@ bool FlowModelHost::AddHUDTemplate(const std::string& name, const std::string& t
         ADD_FAILURE() << name << ": " << error;
         return false;
     }
+    AddHUDTemplateBytes(name, bytes);
+    return true;
+}
+
+void FlowModelHost::AddHUDTemplateBytes(const std::string& name, const std::string& bytes) {
     const std::filesystem::path path =
         std::filesystem::path(Kernel::GetInstance()->GetRootFolder().GetText()) /
         ("Resources/" + std::string(ResourceFactory::GetTypeFolderOf(HUDTemplate::kType)) + name + "." +
          ResourceFactory::GetDefaultExtensionOf(HUDTemplate::kType));
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
-    return true;
 }
 
 FlowModelHost::TextureClass::~TextureClass() {

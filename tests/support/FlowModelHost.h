@@ -164,6 +164,8 @@ public:
     // where the resource factory finds it; false (and a failure) when the
     // text is refused.
     bool AddHUDTemplate(const std::string& name, const std::string& text);
+    // The same from the template's bytes, as HudTemplateFromText gives them.
+    void AddHUDTemplateBytes(const std::string& name, const std::string& bytes);
     // Writes a bitmap font resource of that name, without a texture, whose
     // glyphs all advance the same width (in line heights): labels naming it
     // wrap by glyph count.

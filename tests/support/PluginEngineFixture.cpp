@@ -21,9 +21,7 @@ PluginEngineFixture::PluginEngineFixture()
 
 PluginEngineFixture::~PluginEngineFixture() {
     if (mTable != nullptr) {
-        for (u32 slot = 1; slot <= ScriptAPI::kPluginSlotCount; ++slot) {
-            mTable->RegisterFunction(ScriptAPI::kPluginKeys[slot], mSaved[slot]);
-        }
+        mTable->SetSlots(mSaved);
     }
     sCurrent = nullptr;
 }

@@ -1,5 +1,7 @@
 #include "EngineCore/HighLevel/AI/PluginAPITable.h"
 
+#include "EngineCore/HighLevel/AI/ScriptAPIKeyIndex.h"
+
 PluginAPITable::PluginAPITable() {
     sPublished = this;
 }
@@ -11,7 +13,7 @@ PluginAPITable::~PluginAPITable() {
 }
 
 void PluginAPITable::RegisterFunction(u32 key, ScriptAPIFunction function) {
-    const u32 slot = ScriptAPI::FindPluginSlot(key);
+    const u32 slot = ScriptAPI::FindPluginSlotIndexed(key);
     if (slot != 0) {
         mSlots[slot] = function;
     }

@@ -36,6 +36,8 @@ public:
         return GetFunctionAt(ScriptAPI::PluginSlotOf(ScriptAPI::SlotIndex(slot)));
     }
     const Slots& GetSlots() const { return mSlots; }
+    // Puts every slot back at once, as an earlier GetSlots() held them.
+    void SetSlots(const Slots& slots) { mSlots = slots; }
 
     // The table plug-in code calls through; null while none exists.
     static PluginAPITable* GetPublished() { return sPublished; }

@@ -1,6 +1,7 @@
 #include "EngineCore/HighLevel/AI/ScriptAPITable.h"
 
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
+#include "EngineCore/HighLevel/AI/ScriptAPIKeyIndex.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIKeys.h"
 #include "EngineCore/LowLevel/Core/Base/Log.h"
 
@@ -14,7 +15,7 @@ bool gMissingReported[ScriptAPI::kTableSize] = {};
 }  // namespace
 
 void ScriptAPITable::RegisterFunction(u32 key, ScriptAPIFunction function) {
-    const u32 slot = ScriptAPI::FindSlot(key);
+    const u32 slot = ScriptAPI::FindSlotIndexed(key);
     if (slot != 0) {
         mSlots[slot] = function;
     }
