@@ -452,6 +452,8 @@ void MainMenuAI::initMainMenu(const AIVariable&) {
             for (const char* tag : challengeParts) {
                 show(tag, bShowChallenge);
             }
+            // The button's label goes with it.
+            show("HUDMenuMain.MenuMainTablet_Label_Challenge", bShowChallenge);
         }
         const AIVariable fist = component("HUDMenuChallenge.CommonTablet_Container_FistIcon");
         if (Exists(fist)) {
@@ -3555,7 +3557,8 @@ void MainMenuAI::showArcaneSelected() {
         if (!campaign) {
             const AIVariable label = component("HUDMenuSurvivalRecap.MenuSurvivalRecapTablet_Label_ArcaneName" + nn);
             if (Exists(label)) {
-                hud.setLabelText(label, Localized("btn_" + a));
+                // An empty place shows its empty slot, not a key.
+                hud.setLabelText(label, a.empty() ? S("") : Localized("btn_" + a));
             }
         }
         showArcaneSpecifications(T(a), N(static_cast<float>(i + 1)));
