@@ -43,11 +43,11 @@ const OVXX::StateDescriptor* ChallengeHUDManagerAI::GetStates() {
 
 const OVXX::HandlerDescriptor* ChallengeHUDManagerAI::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
+        {"onClickedButton", &OVXX::Thunk<ChallengeHUDManagerAI, &ChallengeHUDManagerAI::onClickedButton>},
         {"onWantToShowChallengeInfo",
          &OVXX::Thunk<ChallengeHUDManagerAI, &ChallengeHUDManagerAI::onWantToShowChallengeInfo>},
         {"onWantToShowChallengePopup",
          &OVXX::Thunk<ChallengeHUDManagerAI, &ChallengeHUDManagerAI::onWantToShowChallengePopup>},
-        {"onClickedButton", &OVXX::Thunk<ChallengeHUDManagerAI, &ChallengeHUDManagerAI::onClickedButton>},
         {"", nullptr}};
     return kHandlers;
 }

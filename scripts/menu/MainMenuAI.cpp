@@ -272,6 +272,8 @@ int MainMenuAI::onCloseInterface(int count, const AIVariable* arguments) {
 namespace {
 
 constexpr const char* kDailyObject = "HUDMenuMain.MenuMainTablet_ContainerPct_DailyObject";
+// The offer of the day's panel, shown and hidden with its picture.
+constexpr const char* kDailyObjectPanel = "HUDMenuMain.MenuMainTablet_Container_DailyObjectPanel";
 // The way out of the screen the main screen's leaderboard button opens.
 constexpr const char* kLeaderboardBack = "HUDMenuHighScore.CommonTablet_Button_Back_Idle";
 constexpr const char* kDefaultPack = "Pack_Consumable_BonusScore1";
@@ -605,6 +607,7 @@ void MainMenuAI::initRecommandedPack(const AIVariable&) {
     if (packSize < kPackDataMinimum || !std::isfinite(w0) || !std::isfinite(h0) || w0 == 0.0f || h0 == 0.0f) {
         OVXX::log.warning(S(kPackDataWarning));
         show(kDailyObject, false);
+        show(kDailyObjectPanel, false);
         return;
     }
 
@@ -615,6 +618,7 @@ void MainMenuAI::initRecommandedPack(const AIVariable&) {
     if (itemSize < kItemDataMinimum) {
         OVXX::log.warning(S(kItemDataWarning), item);
         show(kDailyObject, false);
+        show(kDailyObjectPanel, false);
         return;
     }
     const std::string key = Text(At(itemData, 5));
@@ -720,6 +724,7 @@ void MainMenuAI::initRecommandedPack(const AIVariable&) {
 
     SetVariable(S("sRecommandedPack"), T(pack));
     show(kDailyObject, true);
+    show(kDailyObjectPanel, true);
 }
 
 namespace {
