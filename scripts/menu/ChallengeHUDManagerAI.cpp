@@ -1,10 +1,40 @@
 #include "menu/ChallengeHUDManagerAI.h"
 
+#include <string>
+
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::S;
+
+namespace {
+
+constexpr const char* kChallengeContainer = "HUDMenuChallenge.Container";
+
+std::string Text(const AIVariable& value) {
+    const char* text = value.type == AIVariable::kTypeString ? value.ToString() : nullptr;
+    return text != nullptr ? text : "";
+}
+
+// A string value whose text lives in the string pool.
+AIVariable T(const std::string& text) {
+    const char* pooled = AIVariable::StringPoolCopy(text.c_str());
+    return S(pooled != nullptr ? pooled : "");
+}
+
+// The prefix of a menu, with its dot: "HUDMenuMain" and "HUDMenuMain."
+// both give "HUDMenuMain.".
+std::string MenuPrefix(const AIVariable& menu) {
+    std::string prefix = Text(menu);
+    const size_t dot = prefix.find('.');
+    if (dot != std::string::npos) {
+        prefix.resize(dot);
+    }
+    return prefix.empty() ? prefix : prefix + ".";
+}
+
+}  // namespace
 
 const OVXX::StateDescriptor* ChallengeHUDManagerAI::GetStates() {
     static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
@@ -13,6 +43,7 @@ const OVXX::StateDescriptor* ChallengeHUDManagerAI::GetStates() {
 
 const OVXX::HandlerDescriptor* ChallengeHUDManagerAI::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
+        {"onClickedButton", &OVXX::Thunk<ChallengeHUDManagerAI, &ChallengeHUDManagerAI::onClickedButton>},
         {"onWantToShowChallengeInfo",
          &OVXX::Thunk<ChallengeHUDManagerAI, &ChallengeHUDManagerAI::onWantToShowChallengeInfo>},
         {"onWantToShowChallengePopup",
@@ -22,7 +53,7 @@ const OVXX::HandlerDescriptor* ChallengeHUDManagerAI::GetHandlers() {
 }
 
 const OVXX::VariableDescriptor* ChallengeHUDManagerAI::GetVariables() {
-    static constexpr OVXX::VariableDescriptor kVariables[] = {{"", 0}};
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"sMenuToGoBack", 2}, {"", 0}};
     return kVariables;
 }
 
@@ -35,7 +66,27 @@ int ChallengeHUDManagerAI::onWantToShowChallengeInfo(int count, const AIVariable
 }
 
 int ChallengeHUDManagerAI::onWantToShowChallengePopup(int count, const AIVariable* arguments) {
-    OVXX::log.message(S("[CHALLENGE] ChallengeHUDManagerAI.onWantToShowChallengePopup "),
-                      model_helpers::Arg(count, arguments, 0));
+    const AIVariable menu = model_helpers::Arg(count, arguments, 0);
+    OVXX::log.message(S("[CHALLENGE] ChallengeHUDManagerAI.onWantToShowChallengePopup "), menu);
+    const std::string prefix = MenuPrefix(menu);
+    if (prefix.empty()) {
+        return 0;
+    }
+    SetVariable(S("sMenuToGoBack"), T(prefix));
+    const AIVariable u = GetLinkedUser();
+    OVXX::user.sendEvent(u, S("HUDManagerAI"), S("onAnimateHUDMenu"), T(prefix + "Container"),
+                         S(kChallengeContainer), OVXX::N(-1.0f), OVXX::N(0.0f));
+    return 0;
+}
+
+int ChallengeHUDManagerAI::onClickedButton(int count, const AIVariable* arguments) {
+    const std::string button = Text(model_helpers::Arg(count, arguments, 1));
+    const std::string back = Text(GetVariable(S("sMenuToGoBack")));
+    if (button.find("Close") == std::string::npos || back.empty()) {
+        return 0;
+    }
+    const AIVariable u = GetLinkedUser();
+    OVXX::user.sendEvent(u, S("HUDManagerAI"), S("onAnimateHUDMenu"), S(kChallengeContainer), T(back + "Container"),
+                         OVXX::N(1.0f), OVXX::N(0.0f));
     return 0;
 }

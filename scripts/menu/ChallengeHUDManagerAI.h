@@ -1,7 +1,10 @@
 #pragma once
 
-// ChallengeHUDManagerAI: the challenge and puzzle screens. For now it only
-// logs the screen it is asked to show the challenge information or popup on.
+// ChallengeHUDManagerAI: the challenge and puzzle screens. It logs the
+// screen it is asked to show the challenge information on, and opens the
+// challenge screen ("HUDMenuChallenge") from a menu and closes it back to
+// that menu (its close button, or the back key, which runs the button's
+// click).
 
 #include "SDK/OVXXSDK.h"
 
@@ -13,6 +16,8 @@ public:
 
     // (sHUD)
     int onWantToShowChallengeInfo(int argumentCount, const OVXX::AIVariable* arguments);
-    // (sHUD)
+    // (sMenuToGoBack: the menu's prefix, "HUDMenuMain." for one)
     int onWantToShowChallengePopup(int argumentCount, const OVXX::AIVariable* arguments);
+    // (nInput, sButton)
+    int onClickedButton(int argumentCount, const OVXX::AIVariable* arguments);
 };

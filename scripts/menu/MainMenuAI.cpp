@@ -272,6 +272,8 @@ int MainMenuAI::onCloseInterface(int count, const AIVariable* arguments) {
 namespace {
 
 constexpr const char* kDailyObject = "HUDMenuMain.MenuMainTablet_ContainerPct_DailyObject";
+// The offer of the day's panel, shown and hidden with its picture.
+constexpr const char* kDailyObjectPanel = "HUDMenuMain.MenuMainTablet_Container_DailyObjectPanel";
 // The way out of the screen the main screen's leaderboard button opens.
 constexpr const char* kLeaderboardBack = "HUDMenuHighScore.CommonTablet_Button_Back_Idle";
 constexpr const char* kDefaultPack = "Pack_Consumable_BonusScore1";
@@ -452,6 +454,8 @@ void MainMenuAI::initMainMenu(const AIVariable&) {
             for (const char* tag : challengeParts) {
                 show(tag, bShowChallenge);
             }
+            // The button's label goes with it.
+            show("HUDMenuMain.MenuMainTablet_Label_Challenge", bShowChallenge);
         }
         const AIVariable fist = component("HUDMenuChallenge.CommonTablet_Container_FistIcon");
         if (Exists(fist)) {
@@ -603,6 +607,7 @@ void MainMenuAI::initRecommandedPack(const AIVariable&) {
     if (packSize < kPackDataMinimum || !std::isfinite(w0) || !std::isfinite(h0) || w0 == 0.0f || h0 == 0.0f) {
         OVXX::log.warning(S(kPackDataWarning));
         show(kDailyObject, false);
+        show(kDailyObjectPanel, false);
         return;
     }
 
@@ -613,6 +618,7 @@ void MainMenuAI::initRecommandedPack(const AIVariable&) {
     if (itemSize < kItemDataMinimum) {
         OVXX::log.warning(S(kItemDataWarning), item);
         show(kDailyObject, false);
+        show(kDailyObjectPanel, false);
         return;
     }
     const std::string key = Text(At(itemData, 5));
@@ -718,6 +724,7 @@ void MainMenuAI::initRecommandedPack(const AIVariable&) {
 
     SetVariable(S("sRecommandedPack"), T(pack));
     show(kDailyObject, true);
+    show(kDailyObjectPanel, true);
 }
 
 namespace {
@@ -3555,7 +3562,8 @@ void MainMenuAI::showArcaneSelected() {
         if (!campaign) {
             const AIVariable label = component("HUDMenuSurvivalRecap.MenuSurvivalRecapTablet_Label_ArcaneName" + nn);
             if (Exists(label)) {
-                hud.setLabelText(label, Localized("btn_" + a));
+                // An empty place shows its empty slot, not a key.
+                hud.setLabelText(label, a.empty() ? S("") : Localized("btn_" + a));
             }
         }
         showArcaneSpecifications(T(a), N(static_cast<float>(i + 1)));

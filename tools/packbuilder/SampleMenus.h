@@ -55,6 +55,8 @@ inline constexpr const char* kMenuScreenHUDs[] = {
     "HUDMenuAchievementTablet",
     "HUDMenuScoreloopTablet",
     "HUDMenuHelpOptionsTablet",
+    // the main screen's challenge screen
+    "HUDMenuChallengeTablet",
     // the help and options menu's settings, statistics, controls,
     // how-to-play and credits screens
     "HUDMenuStatisticsTablet",
@@ -68,7 +70,7 @@ inline constexpr const char* kMenuScreenHUDs[] = {
 // least screen of data/HUDMenuLeastTablet.txt (a container and its command
 // bar).
 inline constexpr const char* kLeastTabletHUDs[] = {
-    "HUDMenuHighScoreTablet", "HUDMenuChallengeTablet", "HUDMenuPuzzleTablet01", "HUDMenuPuzzleTablet02",
+    "HUDMenuHighScoreTablet", "HUDMenuPuzzleTablet01", "HUDMenuPuzzleTablet02",
     "HUDMenuPuzzleTablet03",
 };
 // The last command the notification popup's Hide and InstantHide actions

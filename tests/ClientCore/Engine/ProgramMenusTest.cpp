@@ -3,11 +3,13 @@
 // screen it should (the HUD manager logs the button each tap clicks and
 // the button each slide starts the new screen on), each screen fills the
 // part of its frame only it fills, and the walk leaves no warning or
-// error line that comes from the sample data.
+// error line that comes from the sample data. The walk ends on the quit
+// confirmation's yes, which ends the program before its last frame.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -27,7 +29,8 @@ using program_run::CountOf;
 using program_run::FlatShare;
 using program_run::Places;
 
-constexpr int kFrames = 3180;
+// The walk's yes comes at 63.5 s: the program ends before this frame.
+constexpr int kFrames = 3900;
 
 class ProgramMenusRun : public ::testing::Test {
 protected:
@@ -96,6 +99,16 @@ struct Step {
     150, 100, 390, 230, { \
         38, 90, 102       \
     }
+// The challenge screen's: its fist icon.
+#define CHALLENGE       \
+    160, 60, 190, 90, { \
+        255, 224, 64    \
+    }
+// The quit confirmation's: its no button, right of its label.
+#define CONFIRM            \
+    450, 358, 480, 386, { \
+        38, 74, 118        \
+    }
 
 const Step kWalk[] = {
     {"HUDMenuMain.CommonTablet_Button_Text_Idle_Endless", "HUDMenuSurvivalRecap.CommonTablet_Button_EmptyBtn_Idle_Play",
@@ -136,14 +149,7 @@ const Step kWalk[] = {
     {"HUDMenuMissionTablet2.CommonTablet_Button_Back_Idle", "HUDMenuMain.CommonTablet_Button_Text_Idle_Campaign", 1500,
      MAIN_MENU},
     // Quit: the confirmation's no button.
-    {"HUDMenuMain.CommonTablet_Button_Text_Idle_Quit",
-     "HUDPopupMenu.Common_Button_Text_Idle_no",
-     1620,
-     450,
-     358,
-     480,
-     386,
-     {38, 74, 118}},
+    {"HUDMenuMain.CommonTablet_Button_Text_Idle_Quit", "HUDPopupMenu.Common_Button_Text_Idle_no", 1620, CONFIRM},
     {"HUDPopupMenuTablet.Common_Button_Text_Idle_no", "HUDMenuMain.CommonTablet_Button_Text_Idle_Campaign", 1740,
      MAIN_MENU},
     {"HUDMenuMain.CommonTablet_Button_Text_Idle_options", "HUDMenuHelpOptions.CommonTablet_Button_Settings_Idle", 1860,
@@ -206,11 +212,27 @@ const Step kWalk[] = {
      HELP_OPTIONS},
     {"HUDMenuHelpOptions.CommonTablet_Button_Back_Idle", "HUDMenuMain.CommonTablet_Button_Text_Idle_options", 3180,
      MAIN_MENU},
+    // The challenge screen, left with the back key, then with its button.
+    {"HUDMenuMain.MenuMainTablet_ButtonPct_Challenge_Idle", "HUDMenuChallenge.MenuChallengeTablet_ButtonPct_Close_Idle",
+     3300, CHALLENGE},
+    {"HUDMenuChallengeTablet.MenuChallengeTablet_ButtonPct_Close_Idle",
+     "HUDMenuMain.MenuMainTablet_ButtonPct_Challenge_Idle", 3420, MAIN_MENU},
+    {"HUDMenuMain.MenuMainTablet_ButtonPct_Challenge_Idle", "HUDMenuChallenge.MenuChallengeTablet_ButtonPct_Close_Idle",
+     3540, CHALLENGE},
+    {"HUDMenuChallengeTablet.MenuChallengeTablet_ButtonPct_Close_Idle",
+     "HUDMenuMain.MenuMainTablet_ButtonPct_Challenge_Idle", 3660, MAIN_MENU},
+    {"HUDMenuMain.CommonTablet_Button_Text_Idle_Quit", "HUDPopupMenu.Common_Button_Text_Idle_no", 3780, CONFIRM},
 };
+
+// The last tap: the confirmation's yes, after the walk's last frame.
+constexpr const char kMenusQuitYes[] = "[HUD] clicking button HUDPopupMenuTablet.Common_Button_Text_Idle_yes";
+constexpr int kMenusLastFrame = 3780;
 
 #undef MAIN_MENU
 #undef HELP_OPTIONS
 #undef SET_UP
+#undef CHALLENGE
+#undef CONFIRM
 
 std::string Clicking(const Step& step) {
     return std::string("[HUD] clicking button ") + step.clicked;
@@ -231,11 +253,13 @@ TEST_F(ProgramMenusRun, EachTapClicksItsButtonAndOpensItsScreenInTurn) {
     for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i];
     }
-    // One click a tap or back key, none on a button the walk did not aim
-    // at (a tap between two buttons, or on a dead one, clicks nothing).
-    EXPECT_EQ(CountOf(sLog, "[HUD] clicking button "), static_cast<int>(std::size(kWalk))) << sLog;
-    EXPECT_EQ(CountOf(sLog, "HUDManagerAI.onKeyboardKeyUp(34)"), 2);
-    EXPECT_EQ(CountOf(sLog, "[HUD] The user has pushed the return button"), 2);
+    EXPECT_NE(Places(sLog, {texts.back(), kMenusQuitYes})[1], std::string::npos) << "the yes after the walk";
+    // One click a tap or back key (the walk's, then the yes), none on a
+    // button the walk did not aim at (a tap between two buttons, or on a
+    // dead one, clicks nothing).
+    EXPECT_EQ(CountOf(sLog, "[HUD] clicking button "), static_cast<int>(std::size(kWalk)) + 1) << sLog;
+    EXPECT_EQ(CountOf(sLog, "HUDManagerAI.onKeyboardKeyUp(34)"), 3);
+    EXPECT_EQ(CountOf(sLog, "[HUD] The user has pushed the return button"), 3);
 }
 
 TEST_F(ProgramMenusRun, EachScreenFillsItsOwnPartOfTheFrame) {
@@ -303,6 +327,105 @@ TEST_F(ProgramMenusRun, ThePlayButtonComesBackIdle) {
     const u8* fill = back.Pixel(447, 300);
     EXPECT_LE(std::abs(fill[0] - 96) + std::abs(fill[1] - 112) + std::abs(fill[2] - 128), 24)
         << int(fill[0]) << " " << int(fill[1]) << " " << int(fill[2]);
+}
+
+// The confirmation's yes ends the program: it quits cleanly, after the
+// tap and before the frames it was asked for.
+TEST_F(ProgramMenusRun, TheConfirmationsYesEndsTheProgram) {
+    ASSERT_EQ(sStatus, 0) << sErrors;
+    const std::vector<size_t> places =
+        Places(sLog, {kMenusQuitYes, "Sent application message: onApplicationWillQuit", "----- Log ended"});
+    for (size_t place : places) {
+        EXPECT_NE(place, std::string::npos);
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "/frames/frame-%04d.png", kMenusLastFrame);
+    EXPECT_TRUE(std::filesystem::exists(sFolder + name));
+    std::snprintf(name, sizeof name, "/frames/frame-%04d.png", kMenusLastFrame + 60);
+    EXPECT_FALSE(std::filesystem::exists(sFolder + name)) << "the program ran on after the yes";
+}
+
+// How many pixels of a rectangle pass a colour test.
+template <typename Test>
+int MenusCountIn(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1, Test test) {
+    int count = 0;
+    for (u32 y = y0; y < y1; ++y) {
+        for (u32 x = x0; x < x1; ++x) {
+            count += test(image.Pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+bool MenusLight(const u8* p) {
+    return p[0] > 180 && p[1] > 180 && p[2] > 180;
+}
+
+bool MenusRed(const u8* p) {
+    return p[0] > 200 && p[1] < 90 && p[2] < 90;
+}
+
+bool MenusGold(const u8* p) {
+    return p[0] > 180 && p[1] > 140 && p[2] < 100;
+}
+
+// The main menu's parts each where they belong, with their label or icon:
+// the faith with its coin, the promotion badge on the shop button's corner
+// (none on the title), the offer of the day's names and prices with their
+// coins, the challenge button's label.
+TEST_F(ProgramMenusRun, TheMainMenuShowsEachPartLabelledInItsPlace) {
+    ASSERT_EQ(sStatus, 0) << sErrors;
+    PNGImage main;
+    ASSERT_TRUE(Frame(180, &main));
+    struct Part {
+        const char* what;
+        u32 x0, y0, x1, y1;
+        bool (*test)(const u8*);
+        int least;
+        int most;
+    };
+    const Part parts[] = {
+        {"the faith's coin", 68, 32, 88, 52, MenusGold, 120, 400},
+        {"the faith's amount", 120, 32, 170, 50, MenusLight, 20, 400},
+        {"no badge on the title", 120, 60, 420, 135, MenusRed, 0, 0},
+        {"the badge on the shop button's corner", 948, 177, 972, 201, MenusRed, 120, 600},
+        {"the offer's item name", 70, 436, 200, 452, MenusLight, 20, 1000},
+        {"the old price's coin", 340, 502, 356, 518, MenusGold, 60, 300},
+        {"the sale price's coin", 340, 538, 356, 554, MenusGold, 60, 300},
+        {"the challenge button's label", 720, 410, 835, 428, MenusLight, 20, 1000},
+    };
+    for (const Part& part : parts) {
+        const int count = MenusCountIn(main, part.x0, part.y0, part.x1, part.y1, part.test);
+        EXPECT_GE(count, part.least) << part.what;
+        EXPECT_LE(count, part.most) << part.what;
+    }
+}
+
+// The quit confirmation's buttons carry their labels, drawn over them.
+TEST_F(ProgramMenusRun, TheQuitConfirmationsButtonsAreLabelled) {
+    ASSERT_EQ(sStatus, 0) << sErrors;
+    PNGImage confirm;
+    ASSERT_TRUE(Frame(1620, &confirm));
+    EXPECT_GT(MenusCountIn(confirm, 252, 354, 483, 390, MenusLight), 30) << "no";
+    EXPECT_GT(MenusCountIn(confirm, 541, 354, 772, 390, MenusLight), 30) << "yes";
+    // Each label in the middle of its button, the button's fill around it.
+    EXPECT_GT(FlatShare(confirm, 260, 358, 330, 386), 0.98);
+    EXPECT_GT(FlatShare(confirm, 690, 358, 765, 386), 0.98);
+}
+
+// With no arcane chosen, the endless set-up screen shows its two empty
+// arcane places, with no text under them (no key shown raw).
+TEST_F(ProgramMenusRun, TheEndlessSetUpShowsItsEmptyArcanePlaces) {
+    ASSERT_EQ(sStatus, 0) << sErrors;
+    PNGImage setUp;
+    ASSERT_TRUE(Frame(300, &setUp));
+    for (const u32 x : {560u, 753u}) {
+        SCOPED_TRACE(x);
+        EXPECT_GT(FlatShare(setUp, x, 125, x + 95, 205), 0.98);
+        const u8* fill = setUp.Pixel(x + 45, 165);
+        EXPECT_LE(std::abs(fill[0] - 48) + std::abs(fill[1] - 80) + std::abs(fill[2] - 120), 24);
+        EXPECT_EQ(MenusCountIn(setUp, x - 20, 220, x + 120, 244, MenusLight), 0) << "a text under the place";
+    }
 }
 
 // No warning or error line once the walk has begun: every line the sample

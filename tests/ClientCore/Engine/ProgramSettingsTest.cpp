@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -137,6 +138,48 @@ TEST_F(ProgramSettingsRun, TheOptionsLeadToTheSettingsWhoseArrowsAndBackButtonAn
     EXPECT_GT(FlatShare(frame, 90, 288, 190, 312), 0.98);
     const u8* fill = frame.Pixel(120, 300);
     EXPECT_GT(fill[2], fill[0] + 16) << "a blue-grey fill";
+}
+
+// The share of a volume bar's row (the bar spans x 440 to 729 of the
+// 1024 x 600 frame) drawn in the bar's fill, orange; -1 when the frame
+// cannot be read.
+double SettingsBarFill(const std::string& folder, int frameNumber, u32 y) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frames/frame-%04d.png", frameNumber);
+    PNGImage frame;
+    std::string error;
+    if (!ReadPNGFile(folder + name, &frame, &error) || frame.width != 1024u || frame.height != 600u) {
+        ADD_FAILURE() << name << ": " << error;
+        return -1.0;
+    }
+    constexpr u32 kLeft = 440;
+    constexpr u32 kRight = 729;
+    int filled = 0;
+    for (u32 x = kLeft; x < kRight; ++x) {
+        const u8* p = frame.Pixel(x, y);
+        filled += p[0] > 200 && p[1] > 130 && p[1] < 190 && p[2] < 90 ? 1 : 0;
+    }
+    return static_cast<double>(filled) / static_cast<double>(kRight - kLeft);
+}
+
+// The bars show the volumes: full at first, each left arrow takes 15 of
+// 255 off its bar, from the right.
+TEST_F(ProgramSettingsRun, TheVolumeBarsShrinkWithEachLeftArrow) {
+    constexpr u32 kMusic = 120;
+    constexpr u32 kEffects = 174;
+    struct Case {
+        int frame;
+        int musicTaps;
+        int effectsTaps;
+    };
+    // Music taps every 0.2 s from 6.5 s, effects from 9.9 s (17 each).
+    const Case cases[] = {{360, 0, 0}, {480, 8, 0}, {600, 17, 1}, {720, 17, 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        EXPECT_NEAR(SettingsBarFill(sRuns->folder, c.frame, kMusic), (255.0 - 15.0 * c.musicTaps) / 255.0, 0.02);
+        EXPECT_NEAR(SettingsBarFill(sRuns->folder, c.frame, kEffects), (255.0 - 15.0 * c.effectsTaps) / 255.0,
+                    0.02);
+    }
 }
 
 TEST_F(ProgramSettingsRun, TheVolumesGoDownToSilenceAndStaySoInTheNextRun) {

@@ -150,3 +150,91 @@ TEST(HUDManagerAITabletPointer, ATouchOverThePlayButtonReachesTheMainMenu) {
         Platform::Shutdown();
     }
 }
+
+// The main menu's container on three displays, placed at the design ratio
+// (full height on the wider ones, full width on the portrait one), and a
+// touch at the middle of the campaign button as drawn there (left of the
+// middle, above it) clicks that button: the taps land where the menus are
+// drawn on every display.
+TEST(HUDManagerAITabletPointer, ATouchOnTheCampaignButtonClicksItOnEveryDisplay) {
+    const bool ownPlatform = !Platform::IsInitialized();
+    if (ownPlatform) {
+        ASSERT_TRUE(Platform::Init());
+    }
+    struct Display {
+        u32 width;
+        u32 height;
+        float containerWidth;   // percent of the display
+        float containerHeight;  // percent of the display
+    };
+    const Display displays[] = {{1024, 600, 94.21875f, 100.0f},
+                                {600, 1024, 100.0f, 600.0f / 1024.0f * 100.5f / 1.6f},
+                                {1280, 720, 1.6f * 100.5f / (1280.0f / 720.0f), 100.0f}};
+    for (const Display& d : displays) {
+        SCOPED_TRACE(std::to_string(d.width) + "x" + std::to_string(d.height));
+        INPDevice::ResetMotionRecord();
+        HUDHost host;
+        host.SetTablet(true);
+        const float touch = peltoInput::kInputTouch.GetNumber();
+        host.input = touch;
+        host.flow.OverridePackage("korvaGame", "getPlayerInput", [touch](i32, const Value*, Value* r) {
+            r[0] = OVXX::N(touch);
+            r[1] = OVXX::N(0.0f);
+            return 2;
+        });
+        host.flow.OverridePackage("korvaGame", "isInMenu", [](i32, const Value*, Value* r) {
+            r[0] = OVXX::B(true);
+            return 1;
+        });
+        ASSERT_TRUE(host.flow.AddHUDTemplate("HUDMenuMainTablet", SampleTemplate("HUDMenuMainTablet")));
+        ASSERT_TRUE(host.flow.SetViewport(d.width, d.height));
+        host.flow.SetOSType(23);
+        host.flow.Attach(kHUDManagerAI);
+        host.flow.Attach("MenuManagerAI");
+        host.flow.Attach("InputManager");
+        host.flow.Attach("MainMenuAI");
+        host.flow.Tick();
+        host.flow.Send("InputManager", "onEnable", {Arg::Boolean(true)});
+        host.flow.SetVar(kHUDManagerAI, "nViewportRatio",
+                         Arg::Number(static_cast<float>(d.width) / static_cast<float>(d.height)));
+        host.Send("onAddHUDInstance",
+                  {Arg::Text("HUDMenuMainTablet"), Arg::Text("MainMenuAI"), Arg::Nil(), Arg::Text("HUDMenuMain")});
+        const std::vector<float> size = host.Size("HUDMenuMain.Container");
+        ASSERT_EQ(size.size(), 2u);
+        EXPECT_NEAR(size[0], d.containerWidth, 1e-3f);
+        EXPECT_NEAR(size[1], d.containerHeight, 1e-3f);
+        host.SetVisible("HUDMenuMain.Container", true);
+        host.flow.SetVar(kHUDManagerAI, "nNbFramesSinceLastReceivedAction", Arg::Number(10.0f));
+
+        LentScreenInput input;
+        ASSERT_TRUE(input.Lend(d.width, d.height));
+        INPDevice* device = input.Device();
+        auto frame = [&] {
+            device->INPDevice::Update();
+            host.flow.MainUser()->hudTree->UpdateFromInput(false);
+            host.flow.Tick();
+        };
+        // The campaign button sits at (-0.6, 0.3) of the container, whose
+        // half-extents are half its size.
+        const float x = 0.5f * static_cast<float>(d.width) * (1.0f - 0.6f * d.containerWidth / 100.0f);
+        const float y = 0.5f * static_cast<float>(d.height) * (1.0f - 0.3f * d.containerHeight / 100.0f);
+        auto post = [&](i32 code) {
+            ASSERT_TRUE(input.Post(code, static_cast<i32>(x), static_cast<i32>(y)));
+        };
+        frame();
+        host.flow.ClearTrace();
+        post(Platform::kScreenTouchDown);
+        frame();
+        post(Platform::kScreenTouchUp);
+        for (int i = 0; i < 6; ++i) {
+            frame();
+        }
+        EXPECT_EQ(host.flow.TraceTexts("now u0 MainMenuAI.onClickedButton"),
+                  (Texts{"now u0 MainMenuAI.onClickedButton(n:5, s:HUDMenuMain.CommonTablet_Button_Text_Idle_Campaign)"}));
+        input.GiveBack();
+    }
+    INPDevice::ResetMotionRecord();
+    if (ownPlatform) {
+        Platform::Shutdown();
+    }
+}

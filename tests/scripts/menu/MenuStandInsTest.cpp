@@ -1,7 +1,8 @@
 // The data-only menu models: GiftManagerAI keeps whether the menus listen
 // for gains, SponsorAI logs its call and closes referral notifications,
-// LeaderBoardsAI keeps its back navigation, FacebookAI its icon, and the
-// challenge screens, watermark and debug overlay log or reset.
+// LeaderBoardsAI keeps its back navigation, FacebookAI its icon, the
+// challenge screen opens over a menu and closes back to it, and the
+// challenge information, watermark and debug overlay log or reset.
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ int LogCount(FlowModelHost& flow, const std::string& text) {
 TEST(MenuStandIns, TablesAreComplete) {
     ExpectModelTables<GiftManagerAI>({2, 4, 4});
     ExpectModelTables<SponsorAI>({0, 4, 0});
-    ExpectModelTables<ChallengeHUDManagerAI>({0, 2, 0});
+    ExpectModelTables<ChallengeHUDManagerAI>({0, 3, 1});
     ExpectModelTables<WatermarkDebugVersionAI>({0, 1, 1});
     ExpectModelTables<HUDObjectInfoDebug>({1, 2, 0});
     ExpectModelTables<LeaderBoardsAI>({0, 4, 2});
@@ -119,4 +120,39 @@ TEST(MenuStandIns, DebugModelsLogAndReset) {
     flow.Send("WatermarkDebugVersionAI", "onStart");
     flow.Flush();
     EXPECT_EQ(LogCount(flow, "[DEBUG] WatermarkDebugVersionAI.onStart: debug version watermark on"), 1);
+}
+
+// The challenge screen slides in over the menu that opened it and, from
+// its close button (which the back key clicks too), back to that menu;
+// other buttons, or a close before any opening, slide nothing.
+TEST(MenuStandIns, TheChallengeScreenClosesBackToTheMenuThatOpenedIt) {
+    using Arg = ScriptTestHost::Arg;
+    FlowModelHost flow;
+    ASSERT_NE(flow.Attach("ChallengeHUDManagerAI"), nullptr);
+    flow.Tick();
+    const std::string close = "HUDMenuChallengeTablet.MenuChallengeTablet_ButtonPct_Close_Idle";
+    flow.ClearTrace();
+    flow.Send("ChallengeHUDManagerAI", "onClickedButton", {Arg::Number(0), Arg::Text(close)});
+    flow.Flush();
+    EXPECT_EQ(flow.TraceTexts("send u0 HUDManagerAI"), std::vector<std::string>{}) << "nothing to go back to";
+    struct Case {
+        const char* menu;
+        const char* container;
+    };
+    for (const Case& c : {Case{"HUDMenuMain.", "HUDMenuMain.Container"}, Case{"HUDMenuPause", "HUDMenuPause.Container"}}) {
+        SCOPED_TRACE(c.menu);
+        flow.ClearTrace();
+        flow.Send("ChallengeHUDManagerAI", "onWantToShowChallengePopup", {Arg::Text(c.menu)});
+        flow.Send("ChallengeHUDManagerAI", "onClickedButton",
+                  {Arg::Number(0), Arg::Text("HUDMenuChallengeTablet.CommandBar")});
+        flow.Send("ChallengeHUDManagerAI", "onClickedButton", {Arg::Number(0), Arg::Text(close)});
+        flow.Flush();
+        const std::string container = c.container;
+        EXPECT_EQ(flow.TraceTexts("send u0 HUDManagerAI"),
+                  (std::vector<std::string>{
+                      "send u0 HUDManagerAI.onAnimateHUDMenu(s:" + container +
+                          ", s:HUDMenuChallenge.Container, n:-1, n:0)",
+                      "send u0 HUDManagerAI.onAnimateHUDMenu(s:HUDMenuChallenge.Container, s:" + container +
+                          ", n:1, n:0)"}));
+    }
 }

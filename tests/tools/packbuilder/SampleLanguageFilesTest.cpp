@@ -308,7 +308,8 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "lbl_peltoshop_current_stock", "lbl_peltoshop_current_level", "btn_peltoshop_ok",
                            "btn_peltoshop_back", "btn_peltoshop_exit", "lbl_app_store_purchase_in_progress",
                            "lbl_app_store_purchase_completed", "lbl_app_store_purchase_error", "lbl_free_korvas",
-                           "lbl_free_korvas_description"}) {
+                           "lbl_free_korvas_description", "btn_yes", "btn_no", "lbl_challenge",
+                           "lbl_challenge_none"}) {
         ids.push_back(id);
     }
     EXPECT_EQ(english.at("lbl_redirection_buy_description"), "You need $MissingKorvas$ more Korvas.");

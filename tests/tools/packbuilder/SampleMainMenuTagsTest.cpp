@@ -154,11 +154,12 @@ TEST_F(SampleMainMenuTags, TheTabletMissionScreensHoldEveryTagOfTheChapterFuncti
 
 // The main screen's set-up, recommended pack (with a pack on sale), faith
 // display and social screens on the pack's tablet main, achievements,
-// social service and help and options screens. The challenge icon of
-// another screen and the console player name are not tablet tags.
+// social service, challenge and help and options screens. The console
+// player name is not a tablet tag.
 TEST_F(SampleMainMenuTags, TheTabletMainScreensHoldEveryTagOfTheMainScreenFunctions) {
     MainScreen screen(host, "");
-    for (const char* name : {"HUDMenuMainTablet", "HUDMenuAchievementTablet", "HUDMenuScoreloopTablet"}) {
+    for (const char* name :
+         {"HUDMenuMainTablet", "HUDMenuAchievementTablet", "HUDMenuScoreloopTablet", "HUDMenuChallengeTablet"}) {
         std::string error;
         const std::string text = sample_pack::MenuHUDText(name, &error);
         ASSERT_FALSE(text.empty()) << error;
@@ -189,10 +190,8 @@ TEST_F(SampleMainMenuTags, TheTabletMainScreensHoldEveryTagOfTheMainScreenFuncti
     host.flow.Send(kMainMenuAI, "onUpdateFacebookButton", {Arg::Boolean(true)});
     host.flow.Flush();
     std::set<std::string> tags = LookedUp(host);
-    tags.erase("HUDMenuChallenge.CommonTablet_Container_FistIcon");
-    // The ways out the leaderboard and challenge screens would need: the
-    // pack's stand-ins have none, so their buttons stay hidden.
-    tags.erase("HUDMenuChallenge.MenuChallengeTablet_ButtonPct_Close_Idle");
+    // The way out the leaderboard screen would need: the pack's stand-in
+    // has none, so its button stays hidden.
     tags.erase("HUDMenuHighScore.CommonTablet_Button_Back_Idle");
     for (const char* tag :
          {"HUDMenuMain.MenuMainTablet_ContainerPct_SaleIcon_DailyObject", "HUDMenuMain.CommonTablet_Label_PlayerMoney",

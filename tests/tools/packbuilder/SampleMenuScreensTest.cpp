@@ -1,6 +1,7 @@
 // The sample pack's menu screens and notification popup: one file per
 // screen, every tablet screen the menus request has its container and
-// command bar, and the popup's ending actions move its queue on.
+// command bar, the popup's ending actions move its queue on, and a menu
+// popup's question comes in front of the notifications.
 
 #include <gtest/gtest.h>
 
@@ -39,4 +40,35 @@ TEST(SampleMenuScreens, TheNotificationPopupsEndingActionsSendTheDisappearance) 
         ASSERT_NE(last, std::string::npos);
         EXPECT_EQ(body.substr(last, body.find('\n', last) - last), sample_pack::kNotificationEndCommand) << action;
     }
+}
+
+namespace {
+
+// The z-order of a template's root container ("component Container"), the
+// template's default (127) when it sets none; -1 when there is none.
+int SampleMenuScreensRootZOrder(const std::string& text) {
+    const size_t at = text.find("\ncomponent Container container\n");
+    if (at == std::string::npos) {
+        return -1;
+    }
+    const size_t end = text.find("\n\n", at + 1);
+    const std::string block = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    const size_t z = block.find("\nzorder ");
+    return z == std::string::npos ? 127 : std::stoi(block.substr(z + 8));
+}
+
+}  // namespace
+
+// Both are root instances of the user's HUD, drawn by z-order: the popups
+// (a quit question over a sale notice) above the notifications.
+TEST(SampleMenuScreens, TheMenuPopupsComeInFrontOfTheNotifications) {
+    std::string error;
+    const std::string popups = sample_pack::MenuHUDText("HUDPopupMenuTablet", &error);
+    ASSERT_FALSE(popups.empty()) << error;
+    const std::string notifications = sample_pack::MenuHUDText("HUDNotificationTablet", &error);
+    ASSERT_FALSE(notifications.empty()) << error;
+    const int popup = SampleMenuScreensRootZOrder(popups);
+    const int notification = SampleMenuScreensRootZOrder(notifications);
+    ASSERT_GE(notification, 0);
+    EXPECT_GT(popup, notification);
 }

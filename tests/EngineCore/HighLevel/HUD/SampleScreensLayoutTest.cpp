@@ -86,6 +86,7 @@ constexpr Screen kScreens[] = {
     {"HUDMenuSurvivalRecapTablet", "HUDMenuSurvivalRecap", Place::kMenu},
     {"HUDMenuAchievementTablet", "HUDMenuAchievement", Place::kMenu},
     {"HUDMenuScoreloopTablet", "HUDMenuScoreloop", Place::kMenu},
+    {"HUDMenuChallengeTablet", "HUDMenuChallenge", Place::kMenu},
     {"HUDNotificationTablet", "HUDNotification", Place::kMenu},
     {"HUDPopupMenuTablet", "HUDPopupMenu", Place::kMenu},
     {"HUDPopupInGameTablet", "HUDPopupInGame", Place::kMenu},
@@ -147,6 +148,14 @@ constexpr std::pair<const char*, const char*> kShownByModels[] = {
     {"HUDMenuMainTablet", "MenuMainTablet_Label_PackName"},
     {"HUDMenuMainTablet", "MenuMainTablet_Label_Price"},
     {"HUDMenuMainTablet", "CommonTablet_Container_Faith_Price"},
+    {"HUDMenuMainTablet", "MenuMainTablet_Container_DailyObjectPanel"},
+    {"HUDMenuMainTablet", "MenuMainTablet_Label_Challenge"},
+    {"HUDMenuMainTablet", "MenuMainTablet_Label_SalePrice"},
+    {"HUDMenuMainTablet", "CommonTablet_Container_Faith_SalePrice"},
+    {"HUDMenuMainTablet", "MenuMainTablet_ContainerPct_SaleIcon_DailyObject"},
+    {"HUDMenuMainTablet", "MenuMainTablet_ContainerPct_OldPriceLine_DailyObject"},
+    {"HUDMenuMainTablet", "MenuMainTablet_ContainerPct_PromoIcon"},
+    {"HUDPopupMenuTablet", "Confirm"},
     {"HUDInGameHud", "InGameHud_Container_Timer"},
     {"HUDInGameHud", "InGameHud_Container_Multiplier"},
     {"HUDInGameHud", "InGameHud_Button_Ship_Idle"},
@@ -171,6 +180,7 @@ constexpr Designed kDesigned[] = {
     {"InGameHud_Label_TimeShadow", "InGameHud_Label_Time", "the clock's shadow, under it and a little lower"},
     {"InGameHud_Label_ScoreShadow", "InGameHud_Label_Score", "the score's shadow, under it"},
     {"InGameHud_Label_ObjectiveShadow", "InGameHud_Label_Objective", "the objective's shadow, under it"},
+    {"MenuMainTablet_Label_Price", "MenuMainTablet_ContainerPct_OldPriceLine_DailyObject", "the old price struck out"},
 };
 
 struct Rect {
@@ -337,6 +347,7 @@ protected:
         if (InstantiateScreen(screen, mDir.Path(), tree)) {
             faults = PrepareScreen(screen, display, texts, tree);
             LayoutFaults(tree, std::strlen(screen.prefix) + 1, &faults);
+            TapFaults(tree, &faults);
         }
         return faults;
     }
@@ -449,6 +460,34 @@ protected:
         }
     }
 
+    // A tap on the middle of each shown button that takes the pointer
+    // clicks that button, not another one nor nothing: what is drawn is
+    // where the taps land, on every display. (A part drawn over a button
+    // to keep its taps, a lock, is the design.)
+    static void TapFaults(HUDTree& tree, std::vector<std::string>* faults) {
+        const float inverse = tree.GetInverseAspectRatio();
+        const auto takesThePointer = [](const HUDElement* c) {
+            for (; c != nullptr; c = c->GetParent()) {
+                if ((c->flags & HUDElement::kFlagIgnoredByPointer) != 0) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
+            const HUDElement* c = tree.GetComponentAt(i);
+            if (c->GetType() != HUDElement::kTypeButton || !Shown(c) || !takesThePointer(c)) {
+                continue;
+            }
+            const Vector2 middle = c->GetScreenPosition(Vector2{0.0f, 0.0f}, inverse);
+            const HUDElement* hit = tree.GetComponentAtPoint(middle);
+            if (hit == nullptr || (hit != c && hit->GetType() == HUDElement::kTypeButton)) {
+                faults->push_back("a tap on the middle of " + Tag(tree, c) + " hits " +
+                                  (hit != nullptr ? Tag(tree, hit) : std::string("nothing")));
+            }
+        }
+    }
+
     static std::string Tag(const HUDTree& tree, const HUDElement* c) {
         const char* tag = tree.GetComponentTag(c);
         return tag != nullptr ? tag : "?";
@@ -492,7 +531,7 @@ TEST_F(SampleScreensLayout, NoTextIsCoveredOrOverflowsOnAnyDisplayInEitherLangua
 // The checks on a small tree: a box added after a label and over it, a
 // text three times too long for its box, and a button over a label that
 // leaves the pointer to it (the design) with one too short for its text.
-TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAndAnOverflowingOne) {
+TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAnOverflowingOneAndAMissedTap) {
     GFXFont* font = GetFont("DejaVuSans");
     ASSERT_NE(font, nullptr);
     {
@@ -528,6 +567,26 @@ TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAndAnOverflowingOne) {
         EXPECT_EQ(faults[0].find("F.Title ('Title') is covered by F.Cover"), 0u) << all;
         EXPECT_EQ(faults[1].find("F.Tip: "), 0u) << all;
         EXPECT_NE(faults[1].find(" lines need "), std::string::npos) << all;
+
+        // Taps: Play's middle clicks Play (its label leaves the pointer to
+        // it); a later button over a button's middle, or a button that the
+        // pointer does not reach where it is drawn, is reported.
+        faults.clear();
+        TapFaults(tree, &faults);
+        EXPECT_EQ(faults, std::vector<std::string>{});
+        add(HUDElement::kTypeButton, "F.Over", 0.5f, 0.5f, 0.2f, 0.1f, "");
+        HUDElement* shop = add(HUDElement::kTypeButton, "F.Shop", 0.5f, -0.5f, 0.3f, 0.2f, "");
+        faults.clear();
+        tree.SetAspectRatio(600.0f / 1024.0f);
+        shop->position[0] = 4.0f;
+        TapFaults(tree, &faults);
+        all.clear();
+        for (const std::string& fault : faults) {
+            all += fault + "\n";
+        }
+        ASSERT_EQ(faults.size(), 2u) << all;
+        EXPECT_EQ(faults[0], "a tap on the middle of F.Play hits F.Over") << all;
+        EXPECT_EQ(faults[1], "a tap on the middle of F.Shop hits nothing") << all;
     }
     font->Release();
 }
