@@ -13,6 +13,7 @@
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Containers/HashTable.h"
 #include "EngineCore/LowLevel/Core/Containers/Queue.h"
+#include "EngineCore/HighLevel/Terrain/TerrainTextureTable.h"
 #include "EngineCore/LowLevel/Core/Math/BoundingVolume.h"
 #include "EngineCore/LowLevel/Core/Math/Frustum.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"
@@ -82,12 +83,6 @@ struct TerrainDrawEntry {
 
     // Visible first, then nearer first.
     static int Compare(const TerrainDrawEntry& a, const TerrainDrawEntry& b);
-};
-
-// A texture shared by nodes under its pack key.
-struct TerrainTextureRef {
-    GFXTexture* texture = nullptr;
-    u32 users = 0;
 };
 
 // A recently built node mesh, one reference held.
@@ -245,7 +240,7 @@ private:
     Array<i32, kMemoryTagTerrain> mRoots;
     Array<TerrainChunkNode*, kMemoryTagTerrain> mNodes;
     Array<TerrainDrawEntry, kMemoryTagTerrain> mDrawList;
-    SortedHashTable<u32, TerrainTextureRef, kMemoryTagTerrain> mTextureTable;
+    TerrainTextureTable mTextureTable;
     Queue<GFXTexture*, kMemoryTagTerrain> mRecentTextures;
     // Ring of kRecentCapacity entries, oldest at mRecentMeshHead.
     TerrainRecentMesh* mRecentMeshes = nullptr;
