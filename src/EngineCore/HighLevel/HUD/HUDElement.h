@@ -198,7 +198,7 @@ public:
     // its own space; unknown origins act as the centre.
     Vector2 GetOriginOffset() const {
         static constexpr float kOffsets[9][2] = {
-            {0.0f, 0.0f},  {1.0f, 0.0f},  {-1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.0f},
+            {0.0f, 0.0f},  {1.0f, 0.0f},   {-1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.0f},
             {1.0f, -1.0f}, {-1.0f, -1.0f}, {1.0f, 1.0f},  {-1.0f, 1.0f},
         };
         const u8 o = origin < 9 ? origin : 0;

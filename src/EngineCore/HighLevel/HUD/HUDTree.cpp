@@ -366,8 +366,8 @@ void HUDTree::AddRootComponent(HUDElement* component) {
 
 void HUDTree::NoteRootAppend(const HUDElement* component) {
     const u32 count = mRoots.GetCount();
-    if (count != 0 && (!mComponents.Contains(mRoots[count - 1]) ||
-                       mRoots[count - 1]->GetZOrder() > component->GetZOrder())) {
+    if (count != 0 &&
+        (!mComponents.Contains(mRoots[count - 1]) || mRoots[count - 1]->GetZOrder() > component->GetZOrder())) {
         mRootsInOrder = false;
     }
 }

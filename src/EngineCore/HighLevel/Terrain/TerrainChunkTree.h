@@ -9,11 +9,11 @@
 // flags; inner nodes (chunk -1) then 3 x f32 box minimum, 3 x f32 maximum,
 // three names (the third from version 18) and 4 x i32 children.
 
+#include "EngineCore/HighLevel/Terrain/TerrainTextureTable.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Containers/HashTable.h"
 #include "EngineCore/LowLevel/Core/Containers/Queue.h"
-#include "EngineCore/HighLevel/Terrain/TerrainTextureTable.h"
 #include "EngineCore/LowLevel/Core/Math/BoundingVolume.h"
 #include "EngineCore/LowLevel/Core/Math/Frustum.h"
 #include "EngineCore/LowLevel/Core/Text/String.h"

@@ -36,9 +36,7 @@ private:
     };
     static constexpr u32 kFirstCapacity = 16;
 
-    u32 Home(u32 key) const {
-        return static_cast<u32>((static_cast<u64>(key) * 0x9E3779B97F4A7C15ull) >> 32) & mMask;
-    }
+    u32 Home(u32 key) const { return static_cast<u32>((static_cast<u64>(key) * 0x9E3779B97F4A7C15ull) >> 32) & mMask; }
     // The slot holding the key, or the empty one ending its run.
     u32 Probe(u32 key) const;
     bool Rehash(u32 capacity);

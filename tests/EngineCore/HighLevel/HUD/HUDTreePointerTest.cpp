@@ -117,7 +117,7 @@ TEST_F(HUDTreePointerTest, PickFindsTheTopRootWhateverTheListOrder) {
     HUDElement* a = Make(HUDElement::kTypeButton, 0.0f, 0.0f, 0.5f, 0.5f);
     HUDElement* b = Make(HUDElement::kTypeButton, 0.0f, 0.0f, 0.5f, 0.5f);
     EXPECT_EQ(mTree->GetComponentAtPoint(p), b);  // equal: the later one
-    a->SetZOrder(200);  // sorted behind b
+    a->SetZOrder(200);                            // sorted behind b
     EXPECT_EQ(mTree->GetRootComponentAt(1), a);
     EXPECT_EQ(mTree->GetComponentAtPoint(p), a);
 
