@@ -44,13 +44,13 @@ public:
             v.text = valueText;
             return v;
         }
-        // Built whole in registers: piecewise stores make the returned
-        // value stall on store forwarding.
-        struct Raw {
-            u64 head;
-            const char* text;
-        };
-        return std::bit_cast<AIVariable>(Raw{valueType | (static_cast<u64>(valueWord) << 32), valueText});
+        // Built whole in one vector register: piecewise stores, and a
+        // two-word struct that GCC stores word by word, make the 16-byte
+        // copy of the value into an argument array stall on store
+        // forwarding.
+        using Words = u64 __attribute__((vector_size(16)));
+        const Words words = {valueType | (static_cast<u64>(valueWord) << 32), reinterpret_cast<uintptr_t>(valueText)};
+        return std::bit_cast<AIVariable>(words);
     }
     static constexpr AIVariable MakeNil() { return AIVariable{}; }
     static constexpr AIVariable MakeNumber(float value) {

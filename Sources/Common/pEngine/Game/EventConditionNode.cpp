@@ -59,8 +59,17 @@ constexpr u8 kNumber = Value::kTypeNumber;
 constexpr u8 kString = Value::kTypeString;
 constexpr u8 kBoolean = Value::kTypeBoolean;
 
+// The paths of an operator meet on two plain words: merged as a Value,
+// GCC split the head into its fields on the stack and read it back whole,
+// a store forwarding stall on every node. The results stay in general
+// registers, where the callers read their fields.
+struct RawValue {
+    u64 head;
+    const char* text;
+};
+
 inline Value Result(u8 type, u32 word) {
-    return Value::Make(type, word, nullptr);
+    return std::bit_cast<Value>(RawValue{type | (static_cast<u64>(word) << 32), nullptr});
 }
 
 // A number result when ok, else nil.
@@ -224,22 +233,28 @@ template <Value (*Rule)(const Value&, const Value&)>
 inline Value BinaryValue(const EventConditionOperator& op) {
     const EventConditionNode* leftNode = op.GetLeft();
     const EventConditionNode* rightNode = op.GetRight();
+    RawValue raw;
     if (leftNode == nullptr || rightNode == nullptr) [[unlikely]] {
-        return op.EventConditionOperator::GetValue();
+        raw = std::bit_cast<RawValue>(op.EventConditionOperator::GetValue());
+    } else {
+        const Value left = leftNode->GetValue();
+        const Value right = rightNode->GetValue();
+        raw = std::bit_cast<RawValue>(Rule(left, right));
     }
-    const Value left = leftNode->GetValue();
-    const Value right = rightNode->GetValue();
-    return Rule(left, right);
+    return std::bit_cast<Value>(raw);
 }
 
 template <Value (*Rule)(const Value&)>
 inline Value UnaryValue(const EventConditionOperator& op) {
     const EventConditionNode* leftNode = op.GetLeft();
+    RawValue raw;
     if (leftNode == nullptr) [[unlikely]] {
-        return op.EventConditionOperator::GetValue();
+        raw = std::bit_cast<RawValue>(op.EventConditionOperator::GetValue());
+    } else {
+        const Value left = leftNode->GetValue();
+        raw = std::bit_cast<RawValue>(Rule(left));
     }
-    const Value left = leftNode->GetValue();
-    return Rule(left);
+    return std::bit_cast<Value>(raw);
 }
 
 }  // namespace

@@ -196,7 +196,14 @@ public:
     // [SECTION] geometry
     // The point of a component that its position places, as an offset in
     // its own space; unknown origins act as the centre.
-    Vector2 GetOriginOffset() const;
+    Vector2 GetOriginOffset() const {
+        static constexpr float kOffsets[9][2] = {
+            {0.0f, 0.0f},  {1.0f, 0.0f},   {-1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.0f},
+            {1.0f, -1.0f}, {-1.0f, -1.0f}, {1.0f, 1.0f},  {-1.0f, 1.0f},
+        };
+        const u8 o = origin < 9 ? origin : 0;
+        return Vector2{kOffsets[o][0], kOffsets[o][1]};
+    }
     // Local space (-1..1 across the component) to HUD space, through every
     // ancestor and through the list cell holding a component. ratio: the
     // tree's height-to-width ratio.
@@ -334,6 +341,16 @@ public:
     bool IsTextDrawCacheStale() const { return mTextDrawCacheStale; }
     void SetTextDrawCacheStale(bool stale) { mTextDrawCacheStale = stale; }
 
+private:
+    // First, beside the plain geometry fields: a hit test over many
+    // components reads kind, z-order, opacity, size, flags, position,
+    // origin and shape, and finds them in one cache line.
+    u8 mKind = 0;
+    u8 mZOrder = 127;
+    u8 mOpacity = 255;
+    float mSize[2] = {0.0f, 0.0f};
+
+public:
     // [SECTION] plain fields: written directly by scripts and actions
     u32 sortStamp = 0;
     u32 flags = kFlagVisible;
@@ -431,10 +448,6 @@ private:
     GFXFont* GetOwnFont() const;
     u32 GetTextByteLength() const { return text.GetTextLength(); }
 
-    u8 mKind = 0;
-    u8 mZOrder = 127;
-    u8 mOpacity = 255;
-    float mSize[2] = {0.0f, 0.0f};
     HUDElement* mParent = nullptr;
     HUDTree* mTree = nullptr;
     Array<HUDElement*, kMemoryTagHUD> mChildren;

@@ -4,20 +4,6 @@
 #include "EngineCore/HighLevel/HUD/HUDElement.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 
-namespace {
-
-constexpr float kOriginOffsets[9][2] = {
-    {0.0f, 0.0f},  {1.0f, 0.0f},  {-1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.0f},
-    {1.0f, -1.0f}, {-1.0f, -1.0f}, {1.0f, 1.0f},  {-1.0f, 1.0f},
-};
-
-}  // namespace
-
-Vector2 HUDElement::GetOriginOffset() const {
-    const u8 o = origin < 9 ? origin : 0;
-    return Vector2{kOriginOffsets[o][0], kOriginOffsets[o][1]};
-}
-
 float HUDElement::GetEffectiveWidth(float ratio, float chainFactor) const {
     return (flags & kFlagAspectRatioCorrected) != 0 ? mSize[0] * ratio * chainFactor : mSize[0];
 }

@@ -311,6 +311,7 @@ HUDElement* HUDTree::CreateComponent(u32 kind, const char* tag) {
     }
     component->SetType(static_cast<u8>(kind));
     component->SetTree(this);
+    NoteRootAppend(component);
     if (!mComponents.Add(component) || mRoots.Add(component) < 0) {
         mComponents.Remove(component);
         component->SetTree(nullptr);
@@ -359,7 +360,16 @@ void HUDTree::AddRootComponent(HUDElement* component) {
             return;
         }
     }
+    NoteRootAppend(component);
     mRoots.Add(component);
+}
+
+void HUDTree::NoteRootAppend(const HUDElement* component) {
+    const u32 count = mRoots.GetCount();
+    if (count != 0 &&
+        (!mComponents.Contains(mRoots[count - 1]) || mRoots[count - 1]->GetZOrder() > component->GetZOrder())) {
+        mRootsInOrder = false;
+    }
 }
 
 void HUDTree::RemoveRootComponent(const HUDElement* component) {
@@ -496,6 +506,7 @@ void HUDTree::Reset() {
     mComponents.Clear();
     mComponentTags.Clear(true);
     mRoots.Clear(true);
+    mRootsInOrder = true;
     mModalStack.Clear(true);
 
     for (u32 i = 0; i < mRunning.GetCount(); ++i) {
@@ -639,6 +650,7 @@ void HUDTree::SortRootComponents(bool recursive) {
         return;
     }
     SortSiblings(mRoots);
+    mRootsInOrder = true;
     if (recursive) {
         for (u32 i = 0; i < mRoots.GetCount(); ++i) {
             if (mComponents.Contains(mRoots[i])) {
@@ -668,10 +680,16 @@ void HUDTree::SortChildComponents(HUDElement* component, bool recursive) {
 }
 
 void HUDTree::SortByZOrder(HUDElement* component) {
+    // The component's z-order has changed: the roots stay in order only
+    // when it is put back in its place below.
+    HUDElement* parent = component->GetParent();
+    const bool rootsInOrder = mRootsInOrder;
+    if (parent == nullptr) {
+        mRootsInOrder = false;
+    }
     if ((mFlags & kFlagSortingSuspended) != 0 || !mComponents.Contains(component)) {
         return;
     }
-    HUDElement* parent = component->GetParent();
     Array<HUDElement*, kMemoryTagHUD>& list = parent != nullptr ? parent->GetChildren() : mRoots;
     const u32 count = list.GetCount();
     u32 at = count;
@@ -705,9 +723,6 @@ void HUDTree::SortByZOrder(HUDElement* component) {
         }
         --target;  // places counted without the component itself
     }
-    if (target == at) {
-        return;
-    }
     if (target < at) {
         for (u32 i = at; i > target; --i) {
             list[i] = list[i - 1];
@@ -718,6 +733,9 @@ void HUDTree::SortByZOrder(HUDElement* component) {
         }
     }
     list[target] = component;
+    if (parent == nullptr) {
+        mRootsInOrder = rootsInOrder;
+    }
 }
 
 // [SECTION] viewport, cursor and settings

@@ -493,6 +493,9 @@ private:
     // The entry when the list holds it, else -1.
     i32 GetSoundChannel(u32 index) const;
 
+    // Keeps mRootsInOrder for a component about to be appended to mRoots.
+    void NoteRootAppend(const HUDElement* component);
+
     u32 mFlags = 0;
     TagTable mComponentTags;
     TagTable mActionTags;
@@ -503,6 +506,9 @@ private:
     HUDObjectSet<HUDTimer> mTimers;
     Array<HUDElement*, kMemoryTagHUD> mModalStack;
     Array<HUDElement*, kMemoryTagHUD> mRoots;
+    // True while mRoots is in ascending z-order: picking then stops at the
+    // first hit from the end.
+    bool mRootsInOrder = true;
     Array<HUDAction*, kMemoryTagHUD> mRunning;
     Array<HUDAction*, kMemoryTagHUD> mDeferredStops;
     Array<HUDAction*, kMemoryTagHUD> mScratchActions;

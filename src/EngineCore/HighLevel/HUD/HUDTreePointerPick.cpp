@@ -105,12 +105,15 @@ HUDElement* HUDTree::PickInside(HUDElement* container, Vector2 p, float k, i32* 
 HUDElement* HUDTree::PickComponent(Vector2 point, i32* part, i32* row) {
     // The last candidate of the highest z-order wins. Walked from the end,
     // the first candidate found is replaced only by a higher z-order, so
-    // the others need no hit test.
+    // the others need no hit test; roots in z-order hold none higher.
     HUDElement* result = nullptr;
     for (u32 i = mRoots.GetCount(); i-- > 0;) {
         HUDElement* root = mRoots[i];
         if ((result == nullptr || root->GetZOrder() > result->GetZOrder()) && IsPickCandidate(root, point, 1.0f, true)) {
             result = root;
+            if (mRootsInOrder) {
+                break;
+            }
         }
     }
     if (result == nullptr) {

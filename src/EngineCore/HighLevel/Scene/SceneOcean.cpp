@@ -733,7 +733,12 @@ bool Scene::SampleOcean(float x, float z, bool normal, Vector3& out) {
     const float gx = s.CellSize != 0.0f ? (x - s.Center.x + e) / s.CellSize : 0.0f;
     const float gz = s.CellSize != 0.0f ? (z - s.Center.z + e) / s.CellSize : 0.0f;
     // gx reaches N - 1 and beyond on an even grid: keep the corners inside.
-    const auto index = [n](float v) { return static_cast<u32>(std::fmin(std::fmax(v, 0.0f), static_cast<float>(n - 1))); };
+    // Compared rather than std::fmin and std::fmax, which are library calls
+    // here; NaN gives 0 either way.
+    const auto index = [n](float v) {
+        const float last = static_cast<float>(n - 1);
+        return static_cast<u32>(v > 0.0f ? (v < last ? v : last) : 0.0f);
+    };
     const u32 a0 = index(std::floor(gx)), a1 = index(std::ceil(gx));
     const u32 b0 = index(std::floor(gz)), b1 = index(std::ceil(gz));
     const float fx = gx - std::floor(gx);

@@ -207,7 +207,7 @@ void TerrainChunkTree::Clear() {
     FlushRecent();
     CancelPendingPreload();
     FreeNodes();
-    mTextureTable.Clear(true);
+    mTextureTable.Clear();
     mDrawList.Clear(false);
 }
 

@@ -9,6 +9,7 @@
 // flags; inner nodes (chunk -1) then 3 x f32 box minimum, 3 x f32 maximum,
 // three names (the third from version 18) and 4 x i32 children.
 
+#include "EngineCore/HighLevel/Terrain/TerrainTextureTable.h"
 #include "EngineCore/LowLevel/Core/Base/Types.h"
 #include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Containers/HashTable.h"
@@ -82,12 +83,6 @@ struct TerrainDrawEntry {
 
     // Visible first, then nearer first.
     static int Compare(const TerrainDrawEntry& a, const TerrainDrawEntry& b);
-};
-
-// A texture shared by nodes under its pack key.
-struct TerrainTextureRef {
-    GFXTexture* texture = nullptr;
-    u32 users = 0;
 };
 
 // A recently built node mesh, one reference held.
@@ -245,7 +240,7 @@ private:
     Array<i32, kMemoryTagTerrain> mRoots;
     Array<TerrainChunkNode*, kMemoryTagTerrain> mNodes;
     Array<TerrainDrawEntry, kMemoryTagTerrain> mDrawList;
-    SortedHashTable<u32, TerrainTextureRef, kMemoryTagTerrain> mTextureTable;
+    TerrainTextureTable mTextureTable;
     Queue<GFXTexture*, kMemoryTagTerrain> mRecentTextures;
     // Ring of kRecentCapacity entries, oldest at mRecentMeshHead.
     TerrainRecentMesh* mRecentMeshes = nullptr;

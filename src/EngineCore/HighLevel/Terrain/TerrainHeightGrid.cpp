@@ -401,3 +401,13 @@ Vector3 SampleTerrainNormal(const TerrainGridLayout& layout, float x, float z, b
     const TerrainHeightSample* sample = SampleBelow(*grid, lz, lx);
     return sample != nullptr ? NormalOf(*sample) : Vector3{0.0f, 0.0f, 0.0f};
 }
+
+void SampleTerrainBelow(const TerrainGridLayout& layout, float x, float z, float* height, Vector3* normal) {
+    const TerrainHeightGrid* grid = nullptr;
+    float lz = 0.0f;
+    float lx = 0.0f;
+    const TerrainHeightSample* sample =
+        FindChunkGrid(layout, x, z, grid, lz, lx) ? SampleBelow(*grid, lz, lx) : nullptr;
+    *height = sample != nullptr ? sample->height : 0.0f;
+    *normal = sample != nullptr ? NormalOf(*sample) : Vector3{0.0f, 0.0f, 0.0f};
+}

@@ -120,3 +120,6 @@ struct TerrainGridLayout {
 // thread calls them.
 float SampleTerrainHeight(const TerrainGridLayout& layout, float x, float z, bool interpolate);
 Vector3 SampleTerrainNormal(const TerrainGridLayout& layout, float x, float z, bool interpolate);
+// Both of the sample below, the chunk found once: what the two calls above
+// give without interpolate.
+void SampleTerrainBelow(const TerrainGridLayout& layout, float x, float z, float* height, Vector3* normal);

@@ -147,8 +147,9 @@ void TerrainChunkTree::FillNodeMesh(const TerrainChunkNode& node, u32 q, u8* ver
             const float z = d + static_cast<float>(i) * s;
             const float wx = origin.x + x;
             const float wz = origin.z + z;
-            const float h = SampleTerrainHeight(layout, wx, wz, false);
-            const Vector3 normal = SampleTerrainNormal(layout, wx, wz, false);
+            float h = 0.0f;
+            Vector3 normal;
+            SampleTerrainBelow(layout, wx, wz, &h, &normal);
             PutVertex(vertices + static_cast<size_t>(i + j * n) * sizeof(NodeVertex), {x, h, z}, normal,
                       static_cast<float>(i) * inverseQ, static_cast<float>(j) * inverseQ);
         }
@@ -181,9 +182,10 @@ void TerrainChunkTree::FillNodeMesh(const TerrainChunkNode& node, u32 q, u8* ver
             const float v = edge < 2 ? t : (edge == 2 ? 0.0f : 1.0f);
             const float wx = origin.x + x;
             const float wz = origin.z + z;
-            const float h = SampleTerrainHeight(layout, wx, wz, false);
+            float h = 0.0f;
+            Vector3 normal;
+            SampleTerrainBelow(layout, wx, wz, &h, &normal);
             const float y = h - kSkirtDrop > lowest ? h - kSkirtDrop : lowest;
-            const Vector3 normal = SampleTerrainNormal(layout, wx, wz, false);
             PutVertex(vertices + static_cast<size_t>(n * n + edge * n + k) * sizeof(NodeVertex), {x, y, z}, normal, u,
                       v);
         }

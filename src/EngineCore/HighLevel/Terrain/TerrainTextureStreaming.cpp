@@ -72,41 +72,33 @@ u32 RequestBit(u32 slot) {
 // [SECTION] Table and ring
 
 GFXTexture* TerrainChunkTree::FindTextureByKey(u32 key) const {
-    u32 at = 0;
-    if (key == 0 || !mTextureTable.Find(key, &at)) {
-        return nullptr;
-    }
-    return mTextureTable.GetValueAt(at).texture;
+    const TerrainTextureRef* ref = mTextureTable.Find(key);
+    return ref != nullptr ? ref->texture : nullptr;
 }
 
 u32 TerrainChunkTree::GetTextureKeyUsers(u32 key) const {
-    u32 at = 0;
-    return key != 0 && mTextureTable.Find(key, &at) ? mTextureTable.GetValueAt(at).users : 0u;
+    const TerrainTextureRef* ref = mTextureTable.Find(key);
+    return ref != nullptr ? ref->users : 0u;
 }
 
 void TerrainChunkTree::RetainTextureKey(u32 key, GFXTexture* texture) {
-    if (key == 0) {
-        return;
-    }
-    u32 at = 0;
-    if (mTextureTable.Find(key, &at)) {
-        ++mTextureTable.GetValueAt(at).users;
+    if (TerrainTextureRef* ref = mTextureTable.Find(key)) {
+        ++ref->users;
         return;
     }
     mTextureTable.Add(key, {texture, 1});
 }
 
 void TerrainChunkTree::ReleaseTextureKey(u32 key) {
-    u32 at = 0;
-    if (key == 0 || !mTextureTable.Find(key, &at)) {
+    TerrainTextureRef* ref = mTextureTable.Find(key);
+    if (ref == nullptr) {
         return;
     }
-    TerrainTextureRef& ref = mTextureTable.GetValueAt(at);
-    if (ref.users > 0) {
-        --ref.users;
+    if (ref->users > 0) {
+        --ref->users;
     }
-    if (ref.users == 0) {
-        mTextureTable.RemoveAt(at);
+    if (ref->users == 0) {
+        mTextureTable.Remove(key);
     }
 }
 

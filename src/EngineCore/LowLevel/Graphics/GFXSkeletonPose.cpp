@@ -10,6 +10,16 @@
 namespace {
 
 constexpr u32 kLogGraphics = 0;
+
+// std::fmin and std::fmax without the library call: a NaN operand gives
+// the other one.
+float LesserOf(float a, float b) {
+    return (b < a || a != a) ? b : a;
+}
+
+float GreaterOf(float a, float b) {
+    return (b > a || a != a) ? b : a;
+}
 // Private to the evaluation: the joint waits for its parent.
 constexpr u32 kJointInProgress = 0x80000000u;
 constexpr float kEpsilon = 1e-6f;
@@ -159,10 +169,10 @@ void GFXSkeletonPose::Update() {
             mBoundingBox = {mStates[0].position, mStates[0].position};
             for (u32 i = 1; i < count; ++i) {
                 const Vector3& p = mStates[i].position;
-                mBoundingBox.min = {std::fmin(mBoundingBox.min.x, p.x), std::fmin(mBoundingBox.min.y, p.y),
-                                    std::fmin(mBoundingBox.min.z, p.z)};
-                mBoundingBox.max = {std::fmax(mBoundingBox.max.x, p.x), std::fmax(mBoundingBox.max.y, p.y),
-                                    std::fmax(mBoundingBox.max.z, p.z)};
+                mBoundingBox.min = {LesserOf(mBoundingBox.min.x, p.x), LesserOf(mBoundingBox.min.y, p.y),
+                                    LesserOf(mBoundingBox.min.z, p.z)};
+                mBoundingBox.max = {GreaterOf(mBoundingBox.max.x, p.x), GreaterOf(mBoundingBox.max.y, p.y),
+                                    GreaterOf(mBoundingBox.max.z, p.z)};
             }
         }
         UpdateLinkedPoses();

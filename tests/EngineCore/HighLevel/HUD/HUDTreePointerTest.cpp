@@ -110,6 +110,44 @@ TEST_F(HUDTreePointerTest, PickFindsTheTopCandidate) {
     EXPECT_EQ(mTree->GetComponentAtPoint(Vector2{0.0f, 0.26f}), nullptr);
 }
 
+// Roots kept in z-order let the pick stop at its first hit; each way the
+// root list leaves that order must still find the highest z-order.
+TEST_F(HUDTreePointerTest, PickFindsTheTopRootWhateverTheListOrder) {
+    const Vector2 p{0.0f, 0.0f};
+    HUDElement* a = Make(HUDElement::kTypeButton, 0.0f, 0.0f, 0.5f, 0.5f);
+    HUDElement* b = Make(HUDElement::kTypeButton, 0.0f, 0.0f, 0.5f, 0.5f);
+    EXPECT_EQ(mTree->GetComponentAtPoint(p), b);  // equal: the later one
+    a->SetZOrder(200);                            // sorted behind b
+    EXPECT_EQ(mTree->GetRootComponentAt(1), a);
+    EXPECT_EQ(mTree->GetComponentAtPoint(p), a);
+
+    mTree->SetSortingSuspended(true);
+    b->SetZOrder(220);  // b stays first in the list
+    EXPECT_EQ(mTree->GetRootComponentAt(0), b);
+    EXPECT_EQ(mTree->GetComponentAtPoint(p), b);
+    HUDElement* c = Make(HUDElement::kTypeButton, 0.0f, 0.0f, 0.5f, 0.5f);  // 127, appended last
+    EXPECT_EQ(mTree->GetComponentAtPoint(p), b);
+    mTree->SetSortingSuspended(false);
+    mTree->SortRootComponents(false);
+    EXPECT_EQ(mTree->GetRootComponentAt(2), b);
+    EXPECT_EQ(mTree->GetComponentAtPoint(p), b);
+    b->SetZOrder(0);  // to the front; a is now on top
+    EXPECT_EQ(mTree->GetRootComponentAt(0), b);
+    EXPECT_EQ(mTree->GetComponentAtPoint(p), a);
+
+    // A root put back by hand after a higher one.
+    HUDElement* box = Make(HUDElement::kTypeContainer, 0.0f, 0.0f, 1.0f, 1.0f);
+    box->SetZOrder(100);
+    box->AddChild(c);
+    mTree->RemoveRootComponent(a);
+    mTree->AddRootComponent(a);
+    mTree->AddRootComponent(box);  // ahead of it: already a root
+    mTree->RemoveRootComponent(box);
+    mTree->AddRootComponent(box);  // 100 after 200
+    EXPECT_EQ(mTree->GetRootComponentAt(mTree->GetRootComponentCount() - 1), box);
+    EXPECT_EQ(mTree->GetComponentAtPoint(p), a);
+}
+
 TEST_F(HUDTreePointerTest, PickSearchesContainersInTheirOwnSpace) {
     HUDElement* box = Make(HUDElement::kTypeContainer, 0.5f, 0.0f, 1.0f, 1.0f);
     HUDElement* button = Make(HUDElement::kTypeButton, 0.5f, 0.5f, 0.5f, 0.5f);

@@ -423,4 +423,31 @@ TEST(TerrainHeightGrid, LayoutQueries) {
     EXPECT_EQ(SampleTerrainNormal(none, 1.0f, 1.0f, true).LengthSquared(), 0.0f);
 }
 
+// The node meshes read both of the sample below in one call: it must
+// answer what the two calls do, inside, on the edges, outside, over an
+// empty chunk and without chunks.
+TEST(TerrainHeightGrid, SampleBelowMatchesTheTwoQueries) {
+    TwoChunks t;
+    const auto expectSame = [](const TerrainGridLayout& layout, float x, float z) {
+        float h = -1.0f;
+        Vector3 n = {-1.0f, -1.0f, -1.0f};
+        SampleTerrainBelow(layout, x, z, &h, &n);
+        EXPECT_EQ(h, SampleTerrainHeight(layout, x, z, false)) << x << " " << z;
+        const Vector3 want = SampleTerrainNormal(layout, x, z, false);
+        EXPECT_EQ(n.x, want.x) << x << " " << z;
+        EXPECT_EQ(n.y, want.y) << x << " " << z;
+        EXPECT_EQ(n.z, want.z) << x << " " << z;
+    };
+    const float points[][2] = {{40.9f, 10.0f},   {0.0f, 0.0f},    {64.0f, 32.0f}, {31.99f, 5.0f}, {32.0f, 5.0f},
+                               {-10.0f, 100.0f}, {500.0f, 10.0f}, {NAN, 1.0f},    {1e30f, -1e30f}};
+    for (const auto& p : points) {
+        expectSame(t.layout, p[0], p[1]);
+    }
+    t.grids[1].Clear();
+    t.grids[1].Resize(0);
+    expectSame(t.layout, 40.0f, 10.0f);
+    expectSame(t.layout, 10.0f, 10.0f);
+    expectSame(TerrainGridLayout{}, 1.0f, 1.0f);
+}
+
 }  // namespace

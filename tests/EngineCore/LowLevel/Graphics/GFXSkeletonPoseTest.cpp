@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "EngineCore/LowLevel/Core/Base/Memory.h"
@@ -204,6 +205,38 @@ TEST(SkeletonPose, ParentCycleCountsAsRoot) {
     }
     pose->Release();
     s->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// The box spans the joints' positions; a joint at NaN leaves it as the
+// others make it.
+TEST(SkeletonPose, BoundingBoxSpansTheJointsAndSkipsNaN) {
+    Chain c({{0, 0, 0}, {1, 2, -1}, {-3, 1, 4}});
+    const auto expectSpan = [&c](u32 count) {
+        Vector3 low = c.State(0).position;
+        Vector3 high = low;
+        for (u32 i = 1; i < count; ++i) {
+            const Vector3& p = c.State(i).position;
+            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+        }
+        EXPECT_TRUE(Vector3Near(c.pose->GetBoundingBox().min, low, 1e-6f));
+        EXPECT_TRUE(Vector3Near(c.pose->GetBoundingBox().max, high, 1e-6f));
+    };
+    c.Recompute();
+    expectSpan(3);
+    EXPECT_LT(c.pose->GetBoundingBox().min.x, c.pose->GetBoundingBox().max.x);
+
+    c.pose->SetSource(2);
+    c.pose->SetJoint(2, {{NAN, 0, 0}, Quaternion::Identity(), {1, 1, 1}});
+    c.pose->Update();
+    ASSERT_TRUE(std::isnan(c.State(2).position.x));
+    const Box& box = c.pose->GetBoundingBox();
+    EXPECT_EQ(box.min.x, std::min(c.State(0).position.x, c.State(1).position.x));
+    EXPECT_EQ(box.max.x, std::max(c.State(0).position.x, c.State(1).position.x));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
@@ -25,9 +26,7 @@ namespace {
 constexpr u32 kEnvironmentDefaults[12] = {15, 4, 7, 7, 7, 7, 15, 4, 7, 7, 7, 7};
 
 // Slots that no reset touches.
-bool KeptAtReset(u32 slot) {
-    return slot == 30 || slot == 39 || slot == 40;
-}
+constexpr u32 kKeptAtReset[] = {30, 39, 40};
 
 // Reset values of the slots (those of 30, 39 and 40 are never used).
 constexpr u32 kResetValues[GFXDeviceGLES2::kSlotCount] = {
@@ -176,10 +175,15 @@ void GFXDeviceGLES2::ResetState() {
     }
     TextureUnitsToBind = units;
 
-    for (u32 slot = 0; slot < kSlotCount; ++slot) {
-        if (!KeptAtReset(slot)) {
-            PendingState[slot] = kResetValues[slot];
-        }
+    // Copied whole, the kept slots put back: a per-slot test cost more than
+    // the copy.
+    u32 kept[std::size(kKeptAtReset)];
+    for (u32 i = 0; i < std::size(kKeptAtReset); ++i) {
+        kept[i] = PendingState[kKeptAtReset[i]];
+    }
+    std::memcpy(PendingState, kResetValues, sizeof(kResetValues));
+    for (u32 i = 0; i < std::size(kKeptAtReset); ++i) {
+        PendingState[kKeptAtReset[i]] = kept[i];
     }
     ChangeMask0 = 0xFFFFFFFFu;
     ChangeMask1 = 0xFFFFFFFFu;
