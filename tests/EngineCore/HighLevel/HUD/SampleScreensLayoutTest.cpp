@@ -123,7 +123,6 @@ constexpr ModelText kShownTexts[] = {
     {"HUDMenuMissionTablet3", "MenuMissionTablet3_Label_ObjectiveMission", "mission01_objective"},
     {"HUDMenuLoadingTablet1", "MenuLoadingTablet1_Label_Text", "23_tip_01"},
     {"HUDTipsTuto", "TipsLabel", "tip_ingame_welcome"},
-    {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_Time", "lbl_time"},
     {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_WorkerKilled", "lbl_workers_killed"},
     {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_PriestKilled", "lbl_priests_killed"},
     {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_TowerKilled", "lbl_siegetowers_killed"},
