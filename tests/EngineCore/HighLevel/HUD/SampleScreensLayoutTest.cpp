@@ -146,6 +146,8 @@ constexpr std::pair<const char*, const char*> kShownByModels[] = {
     {"HUDMenuMainTablet", "MenuMainTablet_Label_PackName"},
     {"HUDMenuMainTablet", "MenuMainTablet_Label_Price"},
     {"HUDMenuMainTablet", "CommonTablet_Container_Faith_Price"},
+    {"HUDMenuGOSingleTablet", "VictoryFaith"},
+    {"HUDMenuGOSingleTablet", "CommonTablet_Button_GetFreeKorvas_Idle"},
     {"HUDInGameHud", "InGameHud_Container_Timer"},
     {"HUDInGameHud", "InGameHud_Container_Multiplier"},
     {"HUDInGameHud", "InGameHud_Button_Ship_Idle"},
