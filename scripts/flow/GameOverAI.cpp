@@ -294,12 +294,13 @@ void GameOverAI::postHighScore() {
 // [SECTION] Handlers
 
 // Sent as the game-over state ends, often after the way back to the menu
-// cleared the HUD: a results panel already gone needs no hiding.
+// cleared the HUD: a results panel already gone needs no hiding. The hide
+// runs at once: queued, it would arrive after the menus were rebuilt.
 int GameOverAI::onEndGameOver(int, const AIVariable*) {
     const std::string tag = componentTag("Container");
     const AIVariable u = GetLinkedUser();
     if (Exists(hud.getComponent(u, S(tag.c_str())))) {
-        user.sendEvent(u, S("HUDManagerAI"), S("onChangeVisibleStateForHUD"), S(tag.c_str()), B(false));
+        user.sendEventImmediate(u, S("HUDManagerAI"), S("onChangeVisibleStateForHUD"), S(tag.c_str()), B(false));
     }
     return 0;
 }

@@ -302,8 +302,32 @@ TEST_F(GameOverAIFlow, EndGameOverAndPurchaseTellTheirModels) {
     flow.Send(kGameOver, "onLeaveButton");
     flow.Send(kGameOver, "onMouseOnButton");
     flow.Flush();
-    EXPECT_EQ(Sends(), (Texts{"send u0 HUDManagerAI.onChangeVisibleStateForHUD(s:HUDMenuGOSingle.Container, b:0)",
-                              "send u0 MainMenuAI.onRefreshPlayerFaith()"}));
+    EXPECT_EQ(Sends(), (Texts{"send u0 MainMenuAI.onRefreshPlayerFaith()"}));
+    EXPECT_EQ(flow.TraceTexts("now "),
+              (Texts{"now u0 HUDManagerAI.onChangeVisibleStateForHUD(s:HUDMenuGOSingle.Container, b:0)"}));
+}
+
+// The way back to the menu rebuilds the menus right after the game over
+// ends: the panel is hidden while its handler runs, so that no hide is
+// left waiting for a panel already gone.
+TEST_F(GameOverAIFlow, EndGameOverHidesThePanelBeforeTheMenusAreRebuilt) {
+    flow.Attach("HUDManagerAI");
+    Instantiate("HUDMenuGOSingle", ResultsTemplate());
+    flow.Flush();
+    ASSERT_EQ(Looks({"HUDMenuGOSingle.Container"}), "1");
+    bool hiddenAtOnce = false;
+    flow.Send(kGameOver, "onEndGameOver");
+    flow.Flush();
+    hiddenAtOnce = Looks({"HUDMenuGOSingle.Container"}) == "0";
+    {
+        ScriptTestHost::Scope scope(flow.Host());
+        flow.Host().Call(Slot::hud_destroyTemplateInstance, {UserHandle(), S("HUDMenuGOSingle")}, true);
+    }
+    flow.Tick();
+    flow.Flush();
+    EXPECT_TRUE(hiddenAtOnce);
+    EXPECT_FALSE(Logged("Error when try to change visible state"));
+    EXPECT_EQ(flow.TraceTexts("send u0 HUDManagerAI.onChangeVisibleStateForHUD"), Texts{});
 }
 
 // The way back to the menu clears the HUD before the game-over state ends.

@@ -169,6 +169,8 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "lbl_priests_killed",
                            "lbl_siegetowers_killed",
                            "lbl_boats_killed",
+                           "lbl_faith_victory",
+                           "lbl_faith_total",
                            "mission01_victory",
                            "MINIGAME_BOAT_OFFER",
                            "MINIGAME_BOAT_RESULT_A",
