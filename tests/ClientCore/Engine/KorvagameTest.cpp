@@ -1300,9 +1300,8 @@ TEST_F(KorvagameSampleRun, TheSampleMissionsClockCountsAndTheScoreRisesWithTheKi
 // the clock runs on, and the powers bring down enough workers that the
 // mission's countdown runs out before the tower is finished: its end is
 // the victory, with cut-scene mode, then the title, and no defeat. The
-// button's rectangle is green in frame 300 and no longer in 360; the
-// title's rectangle in the last frame differs from frame 300's and shows
-// the title's strokes (frames of the mission's part of the run).
+// button's rectangle is green in frame 300 and no longer in 360; the last
+// frame is the results screen with a victory's green result label.
 TEST_F(KorvagameSampleRun, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     ASSERT_TRUE(RunSampleTouches(std::to_string(kResultsFrame), {"--capture", "frames"}));
     const std::string log = Log();
@@ -1336,20 +1335,18 @@ TEST_F(KorvagameSampleRun, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     EXPECT_GT(share(popUp, button, green), 0.6) << "no validate button in the mission's frame 300";
     EXPECT_LT(share(afterTap, button, green), 0.1) << "the validate button stays after the tap";
 
-    // The victory title's label in the tablet HUD's centre panel, right of
-    // the results screen's texts: its strokes show through the results
-    // panel, which is one flat colour there.
-    const Rect title{320, 230, 460, 262};
-    const auto changed = [&](const u8* p, u32 x, u32 y) {
-        const u8* q = popUp.Pixel(x, y);
-        return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30;
+    // The last frame is the results screen (its opaque panel over the
+    // game), its result label a victory's: green, never red.
+    const Rect resultRect{148, 177, 200, 194};
+    const auto panel = [](const u8* p, u32, u32) {
+        return std::abs(p[0] - 30) < 6 && std::abs(p[1] - 54) < 6 && std::abs(p[2] - 86) < 6;
     };
-    EXPECT_GT(share(last, title, changed), 0.3) << "the title's place is unchanged in the last frame";
-    const u8* corner = last.Pixel(title.x0, title.y0);
-    const auto stroke = [&](const u8* p, u32, u32) {
-        return std::abs(p[0] - corner[0]) + std::abs(p[1] - corner[1]) + std::abs(p[2] - corner[2]) > 20;
-    };
-    EXPECT_GT(share(last, title, stroke), 0.1) << "no title in the last frame";
+    const auto red = [](const u8* p, u32, u32) { return p[0] > 200 && p[1] < 130 && p[2] < 120; };
+    const auto victory = [](const u8* p, u32, u32) { return p[1] > 150 && p[1] > p[0] + 50 && p[1] > p[2] + 50; };
+    EXPECT_LT(share(afterTap, resultRect, panel), 0.3) << "the results screen before the end";
+    EXPECT_GT(share(last, resultRect, panel), 0.5) << "no results screen in the last frame";
+    EXPECT_GT(share(last, resultRect, victory), 0.03) << "the result label is not a victory's";
+    EXPECT_EQ(share(last, resultRect, red), 0.0) << "the result label is a defeat's";
 }
 
 // The tests that read the idle run of the sample mission (RunIdleTouches).
