@@ -1506,7 +1506,12 @@ int FreemiumGameplayManagerAI::onStart(int, const AIVariable*) {
         }
     }
     const AIVariable inApp = peltoSave::getStoredDictionary(S("InApp"));
-    const AIVariable hScene = user.getScene(first);
+    // Player 1's objects live in the scene of player 1's user (position 1);
+    // the first user holds only the menus' scene, unless it plays itself.
+    AIVariable hScene = user.getScene(application.getUserAt(N(1.0f)));
+    if (hScene.type == AIVariable::kTypeNil) {
+        hScene = user.getScene(first);
+    }
     const AIVariable hPlayer = OVXX::scene.getTaggedObject(hScene, S("Player1"));
     const AIVariable hSceneManager = OVXX::scene.getTaggedObject(hScene, S("SceneManager"));
     OVXX::object.sendEvent(hPlayer, S("PowerManagerAI"), S("onSetPowersLevelMaxFromSave"), inApp, S("Power"),

@@ -287,57 +287,6 @@ bool SpecialGlyphPixel(u16 x, u16 y) {
 
 }  // namespace
 
-// The tablet in-game HUD's GUI sheets.
-namespace {
-
-// 3 x 5 digits, a row a byte (bit 2 the left column), top row first.
-constexpr u8 kSheetDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
-                                    {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
-                                    {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
-
-// Cell k of a grid sheet of columns x rows cells of side pixels: a light
-// tint of the cell's arcane (k / perArcane), a darker two-pixel frame and
-// the number k in dark digits of side / 10 pixels a dot, centred.
-std::vector<u8> NumberedSheet(u16 columns, u16 rows, u16 side, u32 perArcane) {
-    static constexpr std::array<u8, 3> kTints[] = {{110, 160, 250}, {250, 180, 120}, {120, 160, 200}, {245, 235, 215}};
-    return TgaBytes(static_cast<u16>(columns * side), static_cast<u16>(rows * side), [=](u16 x, u16 y) {
-        const u32 k = static_cast<u32>(y / side) * columns + x / side;
-        const u32 cx = x % side;
-        const u32 cy = y % side;
-        const std::array<u8, 3>& tint = kTints[(k / perArcane) % 4];
-        const std::array<u8, 4> light = {tint[0], tint[1], tint[2], 255};
-        const std::array<u8, 4> dark = {static_cast<u8>(tint[0] / 4), static_cast<u8>(tint[1] / 4),
-                                        static_cast<u8>(tint[2] / 4), 255};
-        if (cx < 2 || cy < 2 || cx + 2 >= side || cy + 2 >= side) {
-            return dark;
-        }
-        const u32 dot = side / 10;
-        const std::string number = std::to_string(k);
-        const u32 width = static_cast<u32>(number.size()) * 4 * dot - dot;
-        const u32 left = (side - width) / 2;
-        const u32 top = (side - 5 * dot) / 2;
-        if (cx < left || cx >= left + width || cy < top || cy >= top + 5 * dot) {
-            return light;
-        }
-        const u32 column = (cx - left) / dot;
-        const u32 digit = column / 4;
-        const u32 within = column % 4;
-        if (within == 3) {
-            return light;
-        }
-        const u8 row = kSheetDigits[number[digit] - '0'][(cy - top) / dot];
-        return ((row >> (2 - within)) & 1u) != 0 ? dark : light;
-    });
-}
-
-}  // namespace
-
-PackFiles InGameHUDSheetFiles() {
-    const std::string folder = "Resources/Textures/";
-    return {{folder + kInGameArcaneSheet + ".tga", NumberedSheet(8, 8, 64, 11)},
-            {folder + kInGameTabletCenterSheet + ".tga", NumberedSheet(2, 2, 128, 1)}};
-}
-
 PackFiles ArcaneMenuTextureFiles() {
     // Fire, Water, Earth, Air (blue, green, red).
     static constexpr std::array<u8, 3> kTints[] = {{60, 120, 240}, {230, 150, 60}, {60, 150, 110}, {235, 225, 200}};

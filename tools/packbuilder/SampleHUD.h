@@ -3,6 +3,7 @@
 // The HUD templates (data/<name>.txt), their tag checks, the HUD's
 // animation objects and the textures and fonts the HUDs draw.
 
+#include <array>
 #include <iterator>
 
 #include "SamplePackFiles.h"
@@ -130,15 +131,24 @@ static_assert(std::size(kShopIcons) <= kShopIconColumns * kShopIconRows);
 PackFiles ShopIconsAtlasFiles();
 
 // The tablet in-game HUD's GUI sheets, the textures the atlases
-// InGameArcane1, InGameArcane2 and InGameTabletCenter cut: generated grids,
-// cell k numbered k (columns from the left, rows from the top), tinted by
-// the arcane of its sprites (Fire, Water, Earth, Air). "HUDInGameArcane1GUI"
-// is 512 x 512, 8 x 8 cells of 64 (the two arcane slots' 11 sprites per
-// arcane in cells 0-43); "HUDInGameTabletCenterGUI" 256 x 256, 2 x 2 cells
-// of 128 (one ultimate-ready sprite per arcane).
+// InGameArcane1, InGameArcane2 and InGameTabletCenter cut, and the
+// change-arcane button's icon (SampleHUDIcons.cpp). "HUDInGameArcane1GUI"
+// is 512 x 512, 8 x 8 cells of 64: eleven cells per arcane (Fire, Water,
+// Earth, Air) from cell 0, column k mod 8 and row k div 8 from the top: the
+// mana ring (a thin rim, clear inside), each of the two powers' pictures
+// disabled (grey), usable (in the arcane's colours) and cursed (purple), the
+// ultimate's picture as its bar's waiting fill, its bar, its ready look and
+// cursed. "HUDInGameTabletCenterGUI" is 256 x 256, 2 x 2 cells of 128: each
+// arcane's ultimate in a gold ring. "HUDInGameChangeArcaneGUI" is 64 x 64:
+// two white arrows round a circle, clear elsewhere.
 constexpr const char* kInGameArcaneSheet = "HUDInGameArcane1GUI";
 constexpr const char* kInGameTabletCenterSheet = "HUDInGameTabletCenterGUI";
+constexpr const char* kInGameChangeArcaneIcon = "HUDInGameChangeArcaneGUI";
 PackFiles InGameHUDSheetFiles();
+// The RGBA pixel, at (u, v) of its cell (u right, v up, -1 to 1), of the
+// usable look of power `power` (0 ponctual, 1 trail, 2 ultimate) of arcane
+// `arcane` (0 Fire, 1 Water, 2 Earth, 3 Air); clear out of range.
+std::array<u8, 4> PowerIconPixel(u32 arcane, u32 power, float u, float v);
 
 // The arcane screen's pictures "Resources/Textures/Arcane<name>.tga", one
 // per arcane (Fire, Water, Earth, Air), two cells wide and four high

@@ -11,6 +11,7 @@
 
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Scene/Scene.h"
 #include "FreemiumHost.h"
 #include "PurchaseHost.h"
 
@@ -224,6 +225,24 @@ TEST(FreemiumEconomyStart, SelectedItemsUsedShownSavedAndFedBack) {
         // The stock is lowered before the save is asked for.
         EXPECT_EQ(host.Stored("InApp", consumable), row.stockAfter);
     }
+}
+
+// In a mission the first user holds only the menus' scene: player 1's
+// objects are in the scene of player 1's user, where the power manager and
+// the item feedback find them.
+TEST(FreemiumEconomyStart, PlayerOnesObjectsComeFromPlayerOnesScene) {
+    MissionStartHost host;
+    host.Start();
+    Scene* level = host.flow.MainUser()->GetScene();
+    ASSERT_NE(level, nullptr);
+    GamePlayer* player = host.flow.AddUser(2);
+    ASSERT_NE(player, nullptr);
+    player->SetScene(level);
+    host.flow.MainUser()->SetScene(nullptr);
+    host.RunStart();
+    EXPECT_EQ(host.StartTrace(),
+              (Texts{"send o81 PowerManagerAI.onSetPowersLevelMaxFromSave(" + host.InAppIndex() + ", s:Power, s:Level)",
+                     "send u0 ItemFeedbackAI.onStart(o81, o82, s:, s:)"}));
 }
 
 // The save asked for after the items were used is the one that writes the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <map>
@@ -23,6 +24,7 @@
 #include "Platform/PlatformEvents.h"
 #include "Platform/PlatformScreen.h"
 #include "SDK/OVXXSDK.h"
+#include "SampleHUD.h"
 #include "SamplePack.h"
 #include "SamplePackFiles.h"
 #include "support/FlowModelHost.h"
@@ -310,6 +312,61 @@ TEST(SampleInGameAtlases, EveryArcaneHasACellForEveryDressedPart) {
         }
     }
     EXPECT_EQ(slotCells[0], slotCells[1]) << "the two slots cut different cells of their shared sheet";
+}
+
+// The twelve power pictures: each shows ink on a good part of its disc,
+// no two look alike, and the arcane sheet's usable-look cells (P1On, P2On
+// and the ultimate's "On", cells 2, 5 and 9 of the arcane's eleven) hold
+// the same pictures.
+TEST(SampleInGameAtlases, EveryPowerHasItsOwnPictureInTheSheet) {
+    std::vector<u8> sheet;
+    for (const auto& [path, bytes] : sample_pack::InGameHUDSheetFiles()) {
+        if (path == std::string("Resources/Textures/") + sample_pack::kInGameArcaneSheet + ".tga") {
+            sheet = bytes;
+        }
+    }
+    ASSERT_EQ(sheet.size(), 18u + 512u * 512u * 4u);
+    constexpr int kSamples = 24;
+    std::vector<std::vector<std::array<u8, 4>>> pictures;
+    for (u32 arcane = 0; arcane < 4; ++arcane) {
+        const std::array<u8, 4> ground = sample_pack::PowerIconPixel(arcane, 0, 0.99f, 0.99f);
+        for (u32 power = 0; power < 3; ++power) {
+            SCOPED_TRACE(testing::Message() << "arcane " << arcane << " power " << power);
+            const u32 cell = arcane * 11 + (power == 0 ? 2 : power == 1 ? 5 : 9);
+            std::vector<std::array<u8, 4>> picture;
+            u32 ink = 0;
+            u32 unlikeSheet = 0;
+            for (int j = 0; j < kSamples; ++j) {
+                for (int i = 0; i < kSamples; ++i) {
+                    // Texel centres of the cell's 64 x 64, rows from the top.
+                    const int tx = i * 64 / kSamples + 1;
+                    const int ty = j * 64 / kSamples + 1;
+                    const float u = (tx + 0.5f) / 32.0f - 1.0f;
+                    const float v = 1.0f - (ty + 0.5f) / 32.0f;
+                    const std::array<u8, 4> rgba = sample_pack::PowerIconPixel(arcane, power, u, v);
+                    picture.push_back(rgba);
+                    ink += rgba != ground ? 1 : 0;
+                    const size_t at =
+                        18 + ((static_cast<size_t>(cell / 8) * 64 + ty) * 512 + (cell % 8) * 64 + tx) * 4;
+                    const bool same = sheet[at] == rgba[2] && sheet[at + 1] == rgba[1] && sheet[at + 2] == rgba[0] &&
+                                      sheet[at + 3] == rgba[3];
+                    unlikeSheet += same ? 0 : 1;
+                }
+            }
+            EXPECT_GT(ink * 8, picture.size()) << "too little ink";
+            EXPECT_EQ(unlikeSheet, 0u) << "cell " << cell;
+            pictures.push_back(picture);
+        }
+    }
+    for (size_t a = 0; a < pictures.size(); ++a) {
+        for (size_t b = a + 1; b < pictures.size(); ++b) {
+            u32 unlike = 0;
+            for (size_t k = 0; k < pictures[a].size(); ++k) {
+                unlike += pictures[a][k] != pictures[b][k] ? 1 : 0;
+            }
+            EXPECT_GT(unlike * 10, pictures[a].size()) << "pictures " << a << " and " << b << " look alike";
+        }
+    }
 }
 
 }  // namespace
