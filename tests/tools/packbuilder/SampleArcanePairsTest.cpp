@@ -18,7 +18,7 @@ using namespace main_menu_test;
 
 namespace {
 
-const char* const kArcaneNames[] = {"Fire", "Water", "Earth", "Air"};
+const char* const kArcanePairsNames[] = {"Fire", "Water", "Earth", "Air"};
 
 // The row's centres on the screen (-1..1, as the touch files tap).
 float ArcanePairsRowX(const std::string& arcane) {
@@ -47,7 +47,7 @@ public:
         h.SetText("sChosenMission", "Mission01");
         h.SetSlots({"", "", "", "", "", ""});
         h.SetLocks({{"Fire", "Available"}, {"Water", "Available"}, {"Earth", "Available"}, {"Air", "Available"}});
-        for (const char* arcane : kArcaneNames) {
+        for (const char* arcane : kArcanePairsNames) {
             Own(arcane, true);
         }
         // The HUD manager shows the screen's root.
@@ -106,24 +106,24 @@ public:
     std::string lastTapped;  // the component under the last tap
 };
 
-const std::string kNext = "HUDMenuArcanes.CommonTablet_Button_EmptyBtn_Idle";
+const std::string kArcanePairsNext = "HUDMenuArcanes.CommonTablet_Button_EmptyBtn_Idle";
 
 }  // namespace
 
 TEST(SampleArcanePairs, EveryPairIsChosenByTapsAndStartsTheGame) {
     for (int a = 0; a < 4; ++a) {
         for (int b = a + 1; b < 4; ++b) {
-            const std::string first = kArcaneNames[a];
-            const std::string second = kArcaneNames[b];
+            const std::string first = kArcanePairsNames[a];
+            const std::string second = kArcanePairsNames[b];
             SCOPED_TRACE(first + " & " + second);
             ArcanePairsScreen s;
             EXPECT_EQ(s.Tap(ArcanePairsRowX(first), -0.25f), "CommonTablet_Button_" + first + "_Idle");
-            EXPECT_EQ(s.h.Visible(kNext), "0") << "one arcane chosen";
+            EXPECT_EQ(s.h.Visible(kArcanePairsNext), "0") << "one arcane chosen";
             // The second tap lands on the second arcane's plain look, not
             // on a chosen look or a hidden button over it.
             EXPECT_EQ(s.Tap(ArcanePairsRowX(second), -0.25f), "CommonTablet_Button_" + second + "_Idle");
             EXPECT_EQ(s.h.Slots(), (Texts{first, second, "", "", "", ""}));
-            for (const char* arcane : kArcaneNames) {
+            for (const char* arcane : kArcanePairsNames) {
                 const bool chosen = arcane == first || arcane == second;
                 const std::string look = std::string("HUDMenuArcanes.CommonTablet_Button_") + arcane;
                 EXPECT_EQ(s.h.Visible(look + "_Validated"), chosen ? "1" : "0") << arcane;
@@ -131,11 +131,11 @@ TEST(SampleArcanePairs, EveryPairIsChosenByTapsAndStartsTheGame) {
                 // the others leave the row.
                 EXPECT_EQ(s.h.Visible(look + "_Idle"), chosen ? "1" : "0") << arcane;
             }
-            EXPECT_EQ(s.h.Visible(kNext), "1");
+            EXPECT_EQ(s.h.Visible(kArcanePairsNext), "1");
             EXPECT_EQ(s.h.Visible("HUDMenuArcanes.CommonTablet_Label_EmptyBtn_Idle"), "1");
             // The next button's tap slides to the passive screen, whose
             // next button starts the game with the pair.
-            const auto [x, y] = s.Centre(kNext);
+            const auto [x, y] = s.Centre(kArcanePairsNext);
             ASSERT_EQ(s.Tap(x, y), "CommonTablet_Button_EmptyBtn_Idle");
             EXPECT_TRUE(s.Traced("HUDManagerAI.onAnimateHUDMenu(s:HUDMenuArcanes.Container, s:HUDMenuPassif.Container"));
             const auto [px, py] = s.Centre("HUDMenuPassif.CommonTablet_Button_EmptyBtn_Idle_Next");
@@ -170,7 +170,7 @@ TEST(SampleArcanePairs, AnArcaneNotOwnedIsBoughtFromItsPlace) {
         EXPECT_EQ(s.h.Visible(locked), "1");
         EXPECT_EQ(s.h.Visible(buy), "1");
         EXPECT_EQ(s.h.Visible("HUDMenuArcanes.LockedArc" + std::to_string(3 - place)), "0");
-        EXPECT_EQ(s.h.Visible(kNext), "0");
+        EXPECT_EQ(s.h.Visible(kArcanePairsNext), "0");
         EXPECT_EQ(s.h.LabelText("HUDMenuArcanes.MenuArcanesTablet_Label_DescriptionArc" + p),
                   "T:lbl_shop_earth_desc");
         EXPECT_EQ(s.h.LabelText("HUDMenuArcanes.MenuArcanesTablet_Label_PriceArc" + p), "400");
@@ -192,7 +192,7 @@ TEST(SampleArcanePairs, AnArcaneNotOwnedIsBoughtFromItsPlace) {
         EXPECT_EQ(s.h.Visible(locked), "0");
         EXPECT_EQ(s.h.Visible(buy), "0");
         EXPECT_EQ(s.h.Visible("HUDMenuArcanes.Arc" + p), "1");
-        EXPECT_EQ(s.h.Visible(kNext), "1");
+        EXPECT_EQ(s.h.Visible(kArcanePairsNext), "1");
         // The row under the block still takes its taps: a fresh choice.
         EXPECT_EQ(s.Tap(ArcanePairsRowX("Earth"), -0.25f), "CommonTablet_Button_Earth_Validated");
     }
