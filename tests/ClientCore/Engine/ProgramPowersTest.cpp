@@ -287,8 +287,10 @@ TEST_F(ProgramPowersWaterRun, TheCurrentArcanesPanelHasTheRim) {
     }
 }
 
-TEST_F(ProgramPowersWaterRun, TheFramesShowTheFloodTheFireAndTheMeteors) {
+TEST_F(ProgramPowersWaterRun, TheFramesShowTheRainTheFloodTheFireAndTheMeteors) {
     const DrawnPower cases[] = {
+        // The rain's drops under its cloud, left of the tower.
+        {"Rain", 1020, 0x8CB4FF, 14, 600},
         // The flood's water over the field and the hills.
         {"Flood", 1500, 0x2E6EA0, 14, 40000},
         // The fireball's scorch over the flooded field.
