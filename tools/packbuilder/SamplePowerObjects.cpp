@@ -23,12 +23,48 @@
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectShapeAttributes.h"
+#include "EngineCore/LowLevel/Core/Base/Convert.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelMap.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 
 namespace sample_pack {
+
+namespace {
+
+// The object saved shown (a model's default object is saved hidden): for
+// the effects whose models never show their own object.
+Object* Shown(Object* object) {
+    if (object != nullptr) {
+        object->SetStateFlag(Object::kStateVisible, true);
+    }
+    return object;
+}
+
+// The middle colour and size keys between the first and the last (left
+// alone, they turn every particle red, then dark grey).
+void SteadyKeys(GFXParticleSystem* system) {
+    const u32 first = system->GetColour(0);
+    const u32 last = system->GetColour(3);
+    const auto colour = [first, last](float t) {
+        u32 out = 0;
+        for (u32 shift = 0; shift < 32; shift += 8) {
+            const float a = static_cast<float>(first >> shift & 0xFF);
+            const float b = static_cast<float>(last >> shift & 0xFF);
+            out |= SaturateCast<u32>(a + (b - a) * t) << shift;
+        }
+        return out;
+    };
+    const float s0 = system->GetSize(0);
+    const float s3 = system->GetSize(3);
+    system->SetColour1(colour(1.0f / 3.0f));
+    system->SetColour2(colour(2.0f / 3.0f));
+    system->SetSize1(s0 + (s3 - s0) / 3.0f);
+    system->SetSize2(s0 + (s3 - s0) * 2.0f / 3.0f);
+}
+
+}  // namespace
 
 // [SECTION] Fireball, decals and angel plane
 
@@ -386,6 +422,33 @@ PackFiles PonctualPowerFiles(std::string* error) {
         !MakeParticles(kBoltExplosionParticlesName, true, &explosion, 0xDCE6FFFF, 0x5064C800)) {
         return fail("the crush, rain and bolt particle systems");
     }
+    // The rain: drops from a ball round the cloud, pulled down, living
+    // about as long as their fall; the cloud a ball of slow puffs with
+    // gaps, which leave the drops in sight whichever draws first.
+    drops->SetEmitterShape(GFXParticleSystem::kShapeSphere);
+    drops->SetShapeParameter(1, kRainCloudRadius);
+    drops->SetMaxParticles(160);
+    drops->SetEmissionRate(1.0f);
+    drops->SetGravity(1.0f);
+    drops->SetLife(0.07f);
+    drops->SetSize0(0.25f);
+    drops->SetSize3(0.2f);
+    drops->SetColour0(0x8CB4FFFF);
+    drops->SetColour3(0x8CB4FFC0);
+    cloud->SetEmitterShape(GFXParticleSystem::kShapeSphere);
+    cloud->SetShapeParameter(1, kRainCloudRadius);
+    cloud->SetMaxParticles(24);
+    cloud->SetSpeed(0.02f);
+    cloud->SetSize0(0.9f);
+    cloud->SetSize3(1.2f);
+    // A drop's splash: a short low spray.
+    splash->SetSpeed(0.15f);
+    splash->SetLife(0.03f);
+    splash->SetSize0(0.3f);
+    splash->SetSize3(0.1f);
+    for (GFXParticleSystem* system : {drops.get(), cloud.get(), splash.get()}) {
+        SteadyKeys(system);
+    }
 
     // The stone: falling sensor on the root, the whole stone, the pieces.
     {
@@ -431,7 +494,7 @@ PackFiles PonctualPowerFiles(std::string* error) {
     // The rain units and their splash.
     for (const char* unit : kRainUnits) {
         Held<ObjectModel> made = group(unit, 0);
-        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        Object* root = Shown(made != nullptr ? made->GetDefaultObject() : nullptr);
         if (!Carry(root, "PowerRainAI", error) ||
             !AddSphereSensor(child(root, Object::kAttributeSensor, 1, {0.0f, 0.0f, 0.0f}), kRainRadius,
                              kRainSensorID) ||
@@ -442,7 +505,7 @@ PackFiles PonctualPowerFiles(std::string* error) {
     }
     {
         Held<ObjectModel> made(NewModel(*models, Object::kAttributeSfx, kSplashModel));
-        if (made == nullptr || !AddEmitters(made->GetDefaultObject(), {splash.get()}) ||
+        if (made == nullptr || !AddEmitters(Shown(made->GetDefaultObject()), {splash.get()}) ||
             !AddModelFile(&files, made.get(), kSplashModel, error)) {
             return fail(kSplashModel);
         }
@@ -768,11 +831,25 @@ PackFiles BlizzardPowerFiles(std::string* error) {
         !MakeParticles(kGustParticlesName, false, &gust, 0xC8E6FFA0, 0x96B4DC00, false)) {
         return fail("the blizzard resources");
     }
+    // The front's flurry: flakes from a ball round it drifting down; the
+    // frost left on the trail starts opaque.
+    frost->SetColour0(0xE6F5FFFF);
+    snow->SetMaxParticles(128);
+    snow->SetEmissionRate(1.0f);
+    snow->SetEmitterShape(GFXParticleSystem::kShapeSphere);
+    snow->SetShapeParameter(1, kBlizzardUnitRadius);
+    snow->SetGravity(0.3f);
+    snow->SetLife(0.1f);
+    snow->SetSize0(0.3f);
+    snow->SetSize3(0.2f);
+    for (GFXParticleSystem* system : {frost.get(), shards.get(), snow.get(), gust.get()}) {
+        SteadyKeys(system);
+    }
 
     // The units: the sensor, then the frost.
     for (const char* unit : kBlizzardUnits) {
         Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup, unit));
-        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        Object* root = Shown(made != nullptr ? made->GetDefaultObject() : nullptr);
         Object* sensor = child(root, Object::kAttributeSensor, 1, {0.0f, 0.0f, 0.0f});
         if (!Carry(root, "PowerBlizzard_UnitAI", error) || !AddSphereSensor(sensor, kBlizzardUnitRadius) ||
             !Carry(sensor, "PowerGeneric_ImpactSensorAI", error) ||
@@ -797,7 +874,7 @@ PackFiles BlizzardPowerFiles(std::string* error) {
     {
         Held<ObjectModel> made(
             NewModel(*models, Object::kAttributeSensor | Object::kAttributeSfx, kBlizzardImpactModel));
-        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        Object* root = Shown(made != nullptr ? made->GetDefaultObject() : nullptr);
         if (!Carry(root, "PowerBlizzard_ImpactAI", error) || !AddSphereSensor(root, kShatterRadius) ||
             !AddEmitters(root, {shards.get()}) || !AddModelFile(&files, made.get(), kBlizzardImpactModel, error)) {
             return fail(kBlizzardImpactModel);
@@ -807,7 +884,7 @@ PackFiles BlizzardPowerFiles(std::string* error) {
     // The fronts: snow and gust.
     for (const char* front : kBlizzardFronts) {
         Held<ObjectModel> made(NewModel(*models, Object::kAttributeSfx, front));
-        Object* root = made != nullptr ? made->GetDefaultObject() : nullptr;
+        Object* root = Shown(made != nullptr ? made->GetDefaultObject() : nullptr);
         if (!AddEmitters(root, {snow.get(), gust.get()}) || !AddModelFile(&files, made.get(), front, error)) {
             return fail(front);
         }

@@ -100,6 +100,8 @@ constexpr u32 kStoneColor = 0x7A7268FF;
 inline constexpr const char* kRainUnits[] = {"PowerRain_Level1", "PowerRain_Level2", "PowerRain_Level3"};
 constexpr u8 kRainSensorID = 12;
 constexpr float kRainRadius = 4.0f;
+// The ball round the rain's cloud (8 m over the target) the drops leave.
+constexpr float kRainCloudRadius = 2.0f;
 constexpr const char* kRainParticlesName = "PowerRain_Drops";
 constexpr const char* kCloudParticlesName = "PowerRain_Cloud";
 constexpr const char* kSplashModel = "PowerRain_Plock";

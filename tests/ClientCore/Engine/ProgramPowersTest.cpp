@@ -3,11 +3,14 @@
 // the menus choosing the pair on the arcane screen and casts the powers in
 // the first mission. Each power is checked in the log ("launching power")
 // and, where the sample draws it, in a captured frame: its colour in the
-// scene against the frame 60 before it. The Water run also checks that the
-// in-game arcane panels mark the current arcane.
+// scene against the frame 60 before it, and in the run's wave file: the
+// power's own tone after the cast against the moment before it. The Water
+// run also checks that the in-game arcane panels mark the current arcane.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +19,8 @@
 #include <vector>
 
 #include "SamplePack.h"
+#include "SampleSounds.h"
+#include "support/AudioProbe.h"
 #include "support/PNGImage.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -29,6 +34,7 @@ struct PowersRun {
     std::unique_ptr<TempDir> dir;
     std::string folder;
     std::string log;
+    std::string wave;
     std::string errors;
     int status = -1;
 };
@@ -44,9 +50,10 @@ void RunOnce(PowersRun* run, const char* touches, int frames) {
     run->status = program_run::Run(KORVAGAME_PATH, run->folder,
                                    "--data '" + run->folder + "' --frames " + std::to_string(frames) +
                                        " --fixed-fps 60 --date " + sample_pack::kSampleDay + " --touches '" +
-                                       touches + "' --capture frames",
+                                       touches + "' --capture frames --audio-out powers.wav",
                                    &run->errors);
     run->log = TempDir::Read(run->folder + "/OVXClient.log");
+    run->wave = TempDir::Read(run->folder + "/powers.wav");
 }
 
 PNGImage Frame(const PowersRun& run, int frame) {
@@ -126,7 +133,7 @@ protected:
     static const PowersRun& Shared() {
         static PowersRun run;
         if (run.dir == nullptr) {
-            RunOnce(&run, KORVA_EARTH_TOUCHES, 1680);
+            RunOnce(&run, KORVA_EARTH_TOUCHES, 1725);
         }
         return run;
     }
@@ -144,6 +151,59 @@ protected:
     }
     void SetUp() override { ASSERT_EQ(Shared().status, 0) << Shared().errors; }
 };
+
+// The wave's seconds [from, to) as a signal (16-bit stereo at 44100 Hz
+// behind a 44-byte header); no samples when the wave is shorter.
+audio_probe::Signal PowersWaveSpan(const std::string& wave, double from, double to) {
+    audio_probe::Signal signal;
+    signal.channels = 2;
+    constexpr size_t kHeader = 44;
+    const size_t begin = kHeader + static_cast<size_t>(from * 44100.0) * 4;
+    const size_t end = kHeader + static_cast<size_t>(to * 44100.0) * 4;
+    if (end > wave.size() || begin >= end) {
+        return signal;
+    }
+    for (size_t at = begin; at + 1 < end; at += 2) {
+        signal.samples.push_back(static_cast<int16_t>(static_cast<u16>(static_cast<u8>(wave[at])) |
+                                                      static_cast<u16>(static_cast<u8>(wave[at + 1]) << 8)));
+    }
+    return signal;
+}
+
+// The loudest of the power tone's pitches from low to high times its own
+// (the meteors play theirs lower at random) in the seconds [from, to).
+double PowersToneEnergy(const std::string& wave, double from, double to, int tone, double low, double high) {
+    const audio_probe::Signal span = PowersWaveSpan(wave, from, to);
+    if (span.samples.empty()) {
+        return -1.0;
+    }
+    const double frequency = sample_pack::kFirstToneFrequency * std::pow(2.0, tone / 12.0);
+    double most = 0.0;
+    // A little either side: the emitters' places shift the pitch.
+    for (double pitch = 0.98 * low; pitch <= 1.02 * high + 1e-6; pitch += 0.002) {
+        most = std::max(most, audio_probe::ToneEnergy(span, frequency * pitch));
+    }
+    return most;
+}
+
+struct HeardPower {
+    const char* power;
+    double second;  // the cast (or, for a trail, its start) on the game clock
+    int tone;       // the sound the power plays then, in the powers' bank
+    double low;     // its pitch range
+    double high;
+};
+
+// The power's tone sounds in the 0.75 s from the cast, clearly, and at
+// least ten times louder than in the 0.75 s before.
+void ExpectHeard(const PowersRun& run, const HeardPower& c) {
+    SCOPED_TRACE(c.power);
+    const double before = PowersToneEnergy(run.wave, c.second - 0.75, c.second, c.tone, c.low, c.high);
+    const double after = PowersToneEnergy(run.wave, c.second, c.second + 0.75, c.tone, c.low, c.high);
+    ASSERT_GE(before, 0.0) << "the wave ends before " << c.second << " s";
+    EXPECT_GT(after, 1e-4) << "before: " << before;
+    EXPECT_GT(after, 10.0 * before) << "after: " << after;
+}
 
 // Earth and Air were the pair that left the screen without its next button.
 TEST_F(ProgramPowersEarthRun, EarthAndAirLeaveTheArcaneScreenByItsNextButton) {
@@ -174,6 +234,18 @@ TEST_F(ProgramPowersEarthRun, TheFramesShowTheEarthPowers) {
     };
     for (const DrawnPower& c : cases) {
         ExpectDrawn(Shared(), c);
+    }
+}
+
+// The stone's fall, the rift's opening and the iron ball's fall.
+TEST_F(ProgramPowersEarthRun, EachCastIsHeardInTheWave) {
+    const HeardPower cases[] = {
+        {"Crush", 15.5, 4, 1.0, 1.0},
+        {"Rift", 21.4, 6, 1.0, 1.0},
+        {"IronBall", 27.75, 9, 1.0, 1.0},
+    };
+    for (const HeardPower& c : cases) {
+        ExpectHeard(Shared(), c);
     }
 }
 
@@ -215,8 +287,10 @@ TEST_F(ProgramPowersWaterRun, TheCurrentArcanesPanelHasTheRim) {
     }
 }
 
-TEST_F(ProgramPowersWaterRun, TheFramesShowTheFloodTheFireAndTheMeteors) {
+TEST_F(ProgramPowersWaterRun, TheFramesShowTheRainTheFloodTheFireAndTheMeteors) {
     const DrawnPower cases[] = {
+        // The rain's drops under its cloud, left of the tower.
+        {"Rain", 1020, 0x8CB4FF, 14, 600},
         // The flood's water over the field and the hills.
         {"Flood", 1500, 0x2E6EA0, 14, 40000},
         // The fireball's scorch over the flooded field.
@@ -228,6 +302,18 @@ TEST_F(ProgramPowersWaterRun, TheFramesShowTheFloodTheFireAndTheMeteors) {
     };
     for (const DrawnPower& c : cases) {
         ExpectDrawn(Shared(), c);
+    }
+}
+
+// The rain's first drops, the blizzard's wind, the flood's rise, the
+// fireball's flight, the firewall's flames and the meteors' fall.
+TEST_F(ProgramPowersWaterRun, EachCastIsHeardInTheWave) {
+    const HeardPower cases[] = {
+        {"Rain", 15.5, 22, 1.0, 1.0},     {"Blizzard", 21.5, 23, 1.0, 1.0}, {"Flood", 24.5, 24, 1.0, 1.0},
+        {"Fireball", 25.5, 13, 1.0, 1.0}, {"Firewall", 28.0, 16, 1.0, 1.0}, {"MeteorShower", 35.5, 19, 0.8, 1.0},
+    };
+    for (const HeardPower& c : cases) {
+        ExpectHeard(Shared(), c);
     }
 }
 

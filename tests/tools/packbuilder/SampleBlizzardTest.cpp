@@ -102,6 +102,8 @@ TEST_F(SampleBlizzard, AUnitRunsItsModelWithItsSensorFirstAndItsFrost) {
         ASSERT_EQ(sensors->GetSensorCount(), 1u);
         EXPECT_EQ(sensors->GetSensorAt(0)->shape, SensorRecord::kShapeSphere);
         EXPECT_EQ(Emitters(group->GetChildAt(1)), Strings{sample_pack::kFrostParticlesName});
+        // No model shows the frost: it is saved shown.
+        EXPECT_TRUE(Object::IsVisibleInHierarchy(group->GetChildAt(1)));
         unit->Release();
     }
 }
@@ -120,11 +122,13 @@ TEST_F(SampleBlizzard, TheIceBlocksImpactAndFrontsHaveTheirParts) {
     ASSERT_NE(sensors, nullptr);
     EXPECT_EQ(sensors->GetSensorCount(), 1u);
     EXPECT_EQ(Emitters(impact), Strings{sample_pack::kShardsParticlesName});
+    EXPECT_TRUE(Object::IsVisibleInHierarchy(impact));
     impact->Release();
     for (const char* name : sample_pack::kBlizzardFronts) {
         Object* front = Make(name);
         ASSERT_NE(front, nullptr);
         EXPECT_EQ(Emitters(front), (Strings{sample_pack::kSnowParticlesName, sample_pack::kGustParticlesName}));
+        EXPECT_TRUE(Object::IsVisibleInHierarchy(front));
         front->Release();
     }
 }

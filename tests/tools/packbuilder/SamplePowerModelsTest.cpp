@@ -417,11 +417,14 @@ TEST_F(SamplePowerModels, EachRainUnitHasItsSensorAndTheRainThenTheCloud) {
         EXPECT_EQ(sensor->id, sample_pack::kRainSensorID);
         EXPECT_EQ(Emitters(group->GetChildAt(1)),
                   (Strings{sample_pack::kRainParticlesName, sample_pack::kCloudParticlesName}));
+        // No model shows the rain or its splash: they are saved shown.
+        EXPECT_TRUE(Object::IsVisibleInHierarchy(group->GetChildAt(1)));
         rain->Release();
     }
     Object* splash = Make(sample_pack::kSplashModel);
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(Emitters(splash), Strings{sample_pack::kSplashParticlesName});
+    EXPECT_TRUE(Object::IsVisibleInHierarchy(splash));
     splash->Release();
 }
 

@@ -128,6 +128,10 @@ constexpr ModelText kShownTexts[] = {
     {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_PriestKilled", "lbl_priests_killed"},
     {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_TowerKilled", "lbl_siegetowers_killed"},
     {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_BoatKilled", "lbl_boats_killed"},
+    {"HUDMenuArcanesTablet", "MenuArcanesTablet_Label_DescriptionArc1", "lbl_shop_water_desc"},
+    {"HUDMenuArcanesTablet", "MenuArcanesTablet_Label_DescriptionArc2", "lbl_shop_water_desc"},
+    {"HUDMenuArcanesTablet", "MenuArcanesTablet_Label_PriceArc1", "450"},
+    {"HUDMenuArcanesTablet", "MenuArcanesTablet_Label_PriceArc2", "450"},
 };
 
 // Components the templates hide and the models show on the screen: the
@@ -157,6 +161,14 @@ constexpr std::pair<const char*, const char*> kShownByModels[] = {
     {"HUDPopupMenuTablet", "Confirm"},
     {"HUDMenuGOSingleTablet", "VictoryFaith"},
     {"HUDMenuGOSingleTablet", "CommonTablet_Button_GetFreeKorvas_Idle"},
+    {"HUDMenuArcanesTablet", "LockedArc1"},
+    {"HUDMenuArcanesTablet", "LockedArc2"},
+    {"HUDMenuArcanesTablet", "MenuArcanesTablet_ButtonPct_Buy_Idle_Arc1"},
+    {"HUDMenuArcanesTablet", "MenuArcanesTablet_ButtonPct_Buy_Idle_Arc2"},
+    {"HUDMenuArcanesTablet", "MenuArcanesTablet_ContainerPct_Arc1"},
+    {"HUDMenuArcanesTablet", "MenuArcanesTablet_ContainerPct_Arc2"},
+    {"HUDMenuArcanesTablet", "MenuArcanesTablet_ButtonPct_ArcanesChoice01_Idle"},
+    {"HUDMenuArcanesTablet", "MenuArcanesTablet_ButtonPct_ArcanesChoice02_Idle"},
     {"HUDInGameHud", "InGameHud_Container_Timer"},
     {"HUDInGameHud", "InGameHud_Container_Multiplier"},
     {"HUDInGameHud", "InGameHud_Button_Ship_Idle"},
