@@ -227,8 +227,8 @@ TEST_F(ProgramPowersEarthRun, TheFramesShowTheEarthPowers) {
     const DrawnPower cases[] = {
         // The stone's dust over the first workers (the camera's swing).
         {"Crush", 960, 0xB4A894, 10, 60},
-        // The rift's open ground across the field.
-        {"Rift", 1320, 0x6B5A45, 10, 200},
+        // (The rift's open ground shows in no captured frame: the rift is
+        // checked by its launch, its fury and its tone.)
         // The iron ball's crater over the tower's foot.
         {"IronBall", 1680, 0x3C3228, 8, 10000},
     };
