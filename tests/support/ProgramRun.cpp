@@ -2,7 +2,11 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "support/TempDir.h"
 
@@ -51,6 +55,29 @@ double FlatShare(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
         }
     }
     return all == 0 ? 0.0 : static_cast<double>(flat) / all;
+}
+
+PNGImage TouchRun::Frame(int number) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frames/frame-%04d.png", number);
+    PNGImage image;
+    std::string error;
+    EXPECT_TRUE(ReadPNGFile(folder + name, &image, &error)) << error;
+    return image;
+}
+
+void RunTouches(TouchRun* run, const std::string& korvagame, const std::string& packbuilder,
+                const std::string& touches, int frames, const std::string& more) {
+    run->folder = std::filesystem::canonical(run->dir.Path()).string();
+    if (!WritePack(packbuilder, run->folder)) {
+        run->errors = "the pack builder failed";
+        return;
+    }
+    run->status = Run(korvagame, run->folder,
+                      "--data '" + run->folder + "' --frames " + std::to_string(frames) +
+                          " --fixed-fps 60 --touches '" + touches + "' --capture frames " + more,
+                      &run->errors);
+    run->log = TempDir::Read(run->folder + "/OVXClient.log");
 }
 
 }  // namespace program_run

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/PNGImage.h"
+#include "support/TempDir.h"
 
 namespace program_run {
 
@@ -28,5 +29,25 @@ int CountOf(const std::string& text, const std::string& part);
 // The share of a rectangle's pixels within a software rasteriser's
 // rounding of its centre's colour: 1 for a flat fill.
 double FlatShare(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1);
+
+// One scripted run of the program, read by the tests of a suite: the
+// sample pack written into a folder of its own, the program run there.
+struct TouchRun {
+    TempDir dir;
+    std::string folder;
+    int status = -1;
+    std::string errors;
+    std::string log;
+
+    // The captured frame-NNNN.png, failing the calling test when it cannot
+    // be read.
+    PNGImage Frame(int number) const;
+};
+
+// Runs frames frames of the touches on the fixed game clock (60 a second),
+// capturing frames, with more options appended; the status stays -1 when
+// the pack could not be written.
+void RunTouches(TouchRun* run, const std::string& korvagame, const std::string& packbuilder,
+                const std::string& touches, int frames, const std::string& more);
 
 }  // namespace program_run

@@ -17,7 +17,6 @@
 #include "SamplePack.h"
 #include "support/PNGImage.h"
 #include "support/ProgramRun.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -32,54 +31,27 @@ constexpr int kInGameLoadingFrame = 540;
 constexpr int kInGamePlayFrame = 720;
 constexpr int kInGameChangedFrame = 960;
 
-struct InGameRun {
-    int status = -1;
-    std::string errors;
-    std::string folder;
-    std::string log;
-};
-
 class ProgramInGameHUDRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        sDir = new TempDir;
-        sRun = new InGameRun;
-        sRun->folder = std::filesystem::canonical(sDir->Path()).string();
-        if (!program_run::WritePack(PACKBUILDER_PATH, sRun->folder)) {
-            return;
-        }
-        sRun->status = program_run::Run(KORVAGAME_PATH, sRun->folder,
-                                        "--data '" + sRun->folder + "' --frames " + std::to_string(kInGameFrames) +
-                                            " --fixed-fps 60 --date " + sample_pack::kSampleDay +
-                                            " --touches '" + KORVA_INGAME_TOUCHES + "' --capture frames",
-                                        &sRun->errors);
-        sRun->log = TempDir::Read(sRun->folder + "/OVXClient.log");
+        sRun = new program_run::TouchRun;
+        program_run::RunTouches(sRun, KORVAGAME_PATH, PACKBUILDER_PATH, KORVA_INGAME_TOUCHES, kInGameFrames,
+                                std::string("--date ") + sample_pack::kSampleDay);
     }
 
     static void TearDownTestSuite() {
         delete sRun;
         sRun = nullptr;
-        delete sDir;
-        sDir = nullptr;
     }
 
     void SetUp() override { ASSERT_EQ(sRun->status, 0) << sRun->errors; }
 
-    static PNGImage Frame(int number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frames/frame-%04d.png", number);
-        PNGImage image;
-        std::string error;
-        EXPECT_TRUE(ReadPNGFile(sRun->folder + name, &image, &error)) << error;
-        return image;
-    }
+    static PNGImage Frame(int number) { return sRun->Frame(number); }
 
-    static TempDir* sDir;
-    static InGameRun* sRun;
+    static program_run::TouchRun* sRun;
 };
 
-TempDir* ProgramInGameHUDRun::sDir = nullptr;
-InGameRun* ProgramInGameHUDRun::sRun = nullptr;
+program_run::TouchRun* ProgramInGameHUDRun::sRun = nullptr;
 
 // The arcane panels of the two slots (left, right) at 1024 x 600.
 constexpr u32 kInGamePanels[2][4] = {{130, 455, 398, 578}, {626, 455, 894, 578}};

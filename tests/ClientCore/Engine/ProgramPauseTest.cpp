@@ -18,7 +18,6 @@
 #include "SamplePack.h"
 #include "support/PNGImage.h"
 #include "support/ProgramRun.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -34,54 +33,27 @@ constexpr int kResultsFrame = 5100;
 constexpr int kRestartedFrame = 5220;
 constexpr int kMenusFrame = 5580;
 
-struct PauseRun {
-    int status = -1;
-    std::string errors;
-    std::string folder;
-    std::string log;
-};
-
 class ProgramPauseRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        sDir = new TempDir;
-        sRun = new PauseRun;
-        sRun->folder = std::filesystem::canonical(sDir->Path()).string();
-        if (!program_run::WritePack(PACKBUILDER_PATH, sRun->folder)) {
-            return;
-        }
-        sRun->status = program_run::Run(KORVAGAME_PATH, sRun->folder,
-                                        "--data '" + sRun->folder + "' --frames " + std::to_string(kFrames) +
-                                            " --fixed-fps 60 --date " + sample_pack::kSampleDay +
-                                            " --touches '" + KORVA_PAUSE_TOUCHES + "' --capture frames",
-                                        &sRun->errors);
-        sRun->log = TempDir::Read(sRun->folder + "/OVXClient.log");
+        sRun = new program_run::TouchRun;
+        program_run::RunTouches(sRun, KORVAGAME_PATH, PACKBUILDER_PATH, KORVA_PAUSE_TOUCHES, kFrames,
+                                std::string("--date ") + sample_pack::kSampleDay);
     }
 
     static void TearDownTestSuite() {
         delete sRun;
         sRun = nullptr;
-        delete sDir;
-        sDir = nullptr;
     }
 
     void SetUp() override { ASSERT_EQ(sRun->status, 0) << sRun->errors; }
 
-    static PNGImage Frame(int number) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frames/frame-%04d.png", number);
-        PNGImage image;
-        std::string error;
-        EXPECT_TRUE(ReadPNGFile(sRun->folder + name, &image, &error)) << error;
-        return image;
-    }
+    static PNGImage Frame(int number) { return sRun->Frame(number); }
 
-    static TempDir* sDir;
-    static PauseRun* sRun;
+    static program_run::TouchRun* sRun;
 };
 
-TempDir* ProgramPauseRun::sDir = nullptr;
-PauseRun* ProgramPauseRun::sRun = nullptr;
+program_run::TouchRun* ProgramPauseRun::sRun = nullptr;
 
 TEST_F(ProgramPauseRun, TheBackKeyAndThePauseButtonsLeadWhereThePauseModelSays) {
     const std::vector<std::string> texts = {
