@@ -682,12 +682,15 @@ void HUDTree::SortChildComponents(HUDElement* component, bool recursive) {
 void HUDTree::SortByZOrder(HUDElement* component) {
     // The component's z-order has changed: the roots stay in order only
     // when it is put back in its place below.
+    if (!mComponents.Contains(component)) {
+        return;  // a stale component is never read
+    }
     HUDElement* parent = component->GetParent();
     const bool rootsInOrder = mRootsInOrder;
     if (parent == nullptr) {
         mRootsInOrder = false;
     }
-    if ((mFlags & kFlagSortingSuspended) != 0 || !mComponents.Contains(component)) {
+    if ((mFlags & kFlagSortingSuspended) != 0) {
         return;
     }
     Array<HUDElement*, kMemoryTagHUD>& list = parent != nullptr ? parent->GetChildren() : mRoots;
