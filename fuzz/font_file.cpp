@@ -43,7 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     font->SetName("fuzz");
     bool loaded = false;
     {
-        const std::string bytes(reinterpret_cast<const char*>(data), size);
+        // Kept between inputs: a font of a megabyte would otherwise map and
+        // fault in a fresh buffer each time.
+        static std::string bytes;
+        bytes.assign(reinterpret_cast<const char*>(data), size);
         MemoryOpenScope scope(bytes);
         loaded = font->Load();
     }
