@@ -1279,6 +1279,9 @@ PackFiles RiftPowerFiles(std::string* error) {
         !MakeParticles(kRiftDustParticlesName, true, &dust, 0xB4A894C0, 0x6E645000, false)) {
         return fail("the rift resources");
     }
+    for (GFXParticleSystem* system : {wall.get(), rocks.get(), dust.get()}) {
+        SteadyKeys(system);
+    }
 
     // The ground clips: the meshes rise from below the ground, then sink.
     Held<AnimBank> bank(static_cast<AnimBank*>(AnimBank::Create()));

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,11 +28,13 @@
 #include "EngineCore/LowLevel/Core/Text/TextScrambler.h"
 #include "EngineCore/Startup/KernelServiceMaker.h"
 #include "SamplePack.h"
+#include "SampleSounds.h"
 #include "support/AudioProbe.h"
 #include "support/GameFixtures.h"
 #include "support/PNGImage.h"
 #include "support/TempDir.h"
 #include "support/TheoraClipWriter.h"
+#include "support/WaveTones.h"
 
 namespace {
 
@@ -640,6 +643,30 @@ TEST_F(KorvagameTest, AudioOutWritesTheRunsSoundAsAWaveFile) {
     for (const auto& entry : std::filesystem::directory_iterator(Dir())) {
         EXPECT_EQ(entry.path().filename().string().rfind("audio.wav.", 0), std::string::npos)
             << "temporary file left: " << entry.path();
+    }
+}
+
+// The demo's wave: each Air cast of the sample touches is followed by the
+// power's own tone from the powers' bank: the tornado's wind from its
+// trail's start, the bolt's strike from the frame of its tap (26.05 s) and
+// the tempest's launch when its three fingers lift.
+TEST_F(KorvagameSampleRun, AudioOutCarriesTheAirPowersTones) {
+    ASSERT_TRUE(RunSampleTouches(std::to_string(kSharedFrames)));
+    const std::string log = Log();
+    for (const char* power : {"Tornado", "Bolt", "Tempest"}) {
+        EXPECT_NE(log.find(std::string("launching power  ") + power + " level 3, current arcane : Air"),
+                  std::string::npos)
+            << power;
+    }
+    const std::string wave = TempDir::Read(Dir() + "/audio.wav");
+    const auto tone = [](int index) { return sample_pack::kFirstToneFrequency * std::pow(2.0, index / 12.0); };
+    const wave_tones::Heard cases[] = {
+        {"Tornado", 25.4, tone(1), 1.0, 1.0},
+        {"Bolt", 26.0, tone(0), 1.0, 1.0},
+        {"Tempest", 31.75, tone(2), 1.0, 1.0},
+    };
+    for (const wave_tones::Heard& c : cases) {
+        wave_tones::ExpectHeard(wave, c);
     }
 }
 

@@ -20,10 +20,10 @@
 
 #include "SamplePack.h"
 #include "SampleSounds.h"
-#include "support/AudioProbe.h"
 #include "support/PNGImage.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
+#include "support/WaveTones.h"
 
 namespace {
 
@@ -152,57 +152,17 @@ protected:
     void SetUp() override { ASSERT_EQ(Shared().status, 0) << Shared().errors; }
 };
 
-// The wave's seconds [from, to) as a signal (16-bit stereo at 44100 Hz
-// behind a 44-byte header); no samples when the wave is shorter.
-audio_probe::Signal PowersWaveSpan(const std::string& wave, double from, double to) {
-    audio_probe::Signal signal;
-    signal.channels = 2;
-    constexpr size_t kHeader = 44;
-    const size_t begin = kHeader + static_cast<size_t>(from * 44100.0) * 4;
-    const size_t end = kHeader + static_cast<size_t>(to * 44100.0) * 4;
-    if (end > wave.size() || begin >= end) {
-        return signal;
-    }
-    for (size_t at = begin; at + 1 < end; at += 2) {
-        signal.samples.push_back(static_cast<int16_t>(static_cast<u16>(static_cast<u8>(wave[at])) |
-                                                      static_cast<u16>(static_cast<u8>(wave[at + 1]) << 8)));
-    }
-    return signal;
-}
-
-// The loudest of the power tone's pitches from low to high times its own
-// (the meteors play theirs lower at random) in the seconds [from, to).
-double PowersToneEnergy(const std::string& wave, double from, double to, int tone, double low, double high) {
-    const audio_probe::Signal span = PowersWaveSpan(wave, from, to);
-    if (span.samples.empty()) {
-        return -1.0;
-    }
-    const double frequency = sample_pack::kFirstToneFrequency * std::pow(2.0, tone / 12.0);
-    double most = 0.0;
-    // A little either side: the emitters' places shift the pitch.
-    for (double pitch = 0.98 * low; pitch <= 1.02 * high + 1e-6; pitch += 0.002) {
-        most = std::max(most, audio_probe::ToneEnergy(span, frequency * pitch));
-    }
-    return most;
-}
-
 struct HeardPower {
     const char* power;
     double second;  // the cast (or, for a trail, its start) on the game clock
     int tone;       // the sound the power plays then, in the powers' bank
-    double low;     // its pitch range
+    double low;     // its pitch range (the meteors play theirs lower at random)
     double high;
 };
 
-// The power's tone sounds in the 0.75 s from the cast, clearly, and at
-// least ten times louder than in the 0.75 s before.
 void ExpectHeard(const PowersRun& run, const HeardPower& c) {
-    SCOPED_TRACE(c.power);
-    const double before = PowersToneEnergy(run.wave, c.second - 0.75, c.second, c.tone, c.low, c.high);
-    const double after = PowersToneEnergy(run.wave, c.second, c.second + 0.75, c.tone, c.low, c.high);
-    ASSERT_GE(before, 0.0) << "the wave ends before " << c.second << " s";
-    EXPECT_GT(after, 1e-4) << "before: " << before;
-    EXPECT_GT(after, 10.0 * before) << "after: " << after;
+    const double frequency = sample_pack::kFirstToneFrequency * std::pow(2.0, c.tone / 12.0);
+    wave_tones::ExpectHeard(run.wave, {c.power, c.second, frequency, c.low, c.high});
 }
 
 // Earth and Air were the pair that left the screen without its next button.
@@ -227,8 +187,8 @@ TEST_F(ProgramPowersEarthRun, TheFramesShowTheEarthPowers) {
     const DrawnPower cases[] = {
         // The stone's dust over the first workers (the camera's swing).
         {"Crush", 960, 0xB4A894, 10, 60},
-        // (The rift's open ground shows in no captured frame: the rift is
-        // checked by its launch, its fury and its tone.)
+        // The rift's risen ground, its lit tops in front of the tower.
+        {"Rift", 1320, 0xE4C092, 6, 150},
         // The iron ball's crater over the tower's foot.
         {"IronBall", 1680, 0x3C3228, 8, 10000},
     };
@@ -287,10 +247,13 @@ TEST_F(ProgramPowersWaterRun, TheCurrentArcanesPanelHasTheRim) {
     }
 }
 
-TEST_F(ProgramPowersWaterRun, TheFramesShowTheRainTheFloodTheFireAndTheMeteors) {
+TEST_F(ProgramPowersWaterRun, TheFramesShowTheWaterPowersTheFireAndTheMeteors) {
     const DrawnPower cases[] = {
         // The rain's drops under its cloud, left of the tower.
         {"Rain", 1020, 0x8CB4FF, 14, 600},
+        // The blizzard's frost on the field below the tower's foot, where
+        // its trail ends.
+        {"Blizzard", 1320, 0xB9E0E5, 6, 60},
         // The flood's water over the field and the hills.
         {"Flood", 1500, 0x2E6EA0, 14, 40000},
         // The fireball's scorch over the flooded field.

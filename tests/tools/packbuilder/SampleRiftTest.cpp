@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -125,6 +126,37 @@ TEST_F(SampleRift, TheUnitHasRocksDustABoxSensorOnItsPointAndAnAnimatedGround) {
     ASSERT_EQ(rock->GetGroupAttributes()->GetChildCount(), 1u);
     EXPECT_EQ(MeshName(rock->GetGroupAttributes()->GetChildAt(0)), sample_pack::kRiftRockMeshName);
     rock->Release();
+}
+
+// Each of the rift's particle systems fades from its first colour to its
+// last: the middle keys lie between them on every channel (left alone they
+// turn the dust red, then dark grey).
+TEST_F(SampleRift, TheParticlesMiddleColoursLieBetweenTheFirstAndTheLast) {
+    Object* launcher = Make(sample_pack::kRiftLauncherModel);
+    Object* unit = Make(sample_pack::kRiftUnitModel);
+    ASSERT_NE(launcher, nullptr);
+    ASSERT_NE(unit, nullptr);
+    const Object* effects[] = {launcher->GetGroupAttributes()->GetChildAt(0), unit->GetGroupAttributes()->GetChildAt(0),
+                               unit->GetGroupAttributes()->GetChildAt(1)};
+    for (const Object* effect : effects) {
+        const auto* sfx = static_cast<ObjectSfxAttributes*>(effect->GetAttributes(Object::kAttributeSfx));
+        ASSERT_NE(sfx, nullptr);
+        ASSERT_EQ(sfx->GetParticleSystemCount(), 1u);
+        const GFXParticleSystem* system = sfx->GetParticleSystemAt(0)->GetParticleSystem();
+        ASSERT_NE(system, nullptr);
+        SCOPED_TRACE(system->GetName().GetText());
+        for (u32 key = 1; key < 3; ++key) {
+            for (u32 shift = 0; shift < 32; shift += 8) {
+                const u32 first = system->GetColour(0) >> shift & 0xFF;
+                const u32 last = system->GetColour(3) >> shift & 0xFF;
+                const u32 middle = system->GetColour(key) >> shift & 0xFF;
+                EXPECT_GE(middle, std::min(first, last)) << "key " << key << ", bits " << shift;
+                EXPECT_LE(middle, std::max(first, last)) << "key " << key << ", bits " << shift;
+            }
+        }
+    }
+    unit->Release();
+    launcher->Release();
 }
 
 }  // namespace
