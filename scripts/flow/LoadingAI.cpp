@@ -189,7 +189,11 @@ int LoadingAI::LoadingDemo_onLeave() {
 
 int LoadingAI::LoadingGame_onLoop() {
     const float t = elapsed();
-    turnLight(menuTag("_Container_LoadingLight", true), t, "[LOADING] could not find component ", nullptr);
+    // Without its screen (a game started before the menus made it) the
+    // light is not looked for: onEnter has named the missing screen once.
+    if (Exists(hud.getComponent(GetLinkedUser(), S(menuTag(".Container", false).c_str())))) {
+        turnLight(menuTag("_Container_LoadingLight", true), t, "[LOADING] could not find component ", nullptr);
+    }
     if (t < NumberOf(GetVariable(S("nDuration")))) {
         return 0;
     }

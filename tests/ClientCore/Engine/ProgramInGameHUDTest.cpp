@@ -88,6 +88,16 @@ TEST_F(ProgramInGameHUDRun, TheLoadingScreenHidesTheHUDOfPlayUntilTheMissionStar
         }
     }
     EXPECT_GT(lit, 500u);
+    // The tip is drawn whole: its last word ("ends.") lies right of where
+    // a tip cut to the label's first line stopped (x 825).
+    u32 end = 0;
+    for (u32 y = 395; y < 470; ++y) {
+        for (u32 x = 835; x < 930; ++x) {
+            const u8* p = loading.Pixel(x, y);
+            end += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(end, 40u);
 }
 
 // Each slot's two power buttons (Fire: fireball, firewall; Water: rain,

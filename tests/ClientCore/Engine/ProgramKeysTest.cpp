@@ -49,6 +49,9 @@ TEST(ProgramKeysTest, TheBackKeyPausesTheSampleMissionAndShowsThePauseScreen) {
         EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i] << "\n" << log;
     }
     EXPECT_EQ(CountOf(log, "HUDManagerAI.onKeyboardKeyUp("), 1) << log;
+    // The mission starts before the menus have made the loading screen: the
+    // loading does not look for its light at every frame.
+    EXPECT_EQ(CountOf(log, "[LOADING] could not find component"), 0) << log;
 
     // Frame 180 is the mission before the key; at 240 the pause screen's
     // resume button (on its top row; left of its centred label) covers the

@@ -163,6 +163,8 @@ TEST_F(LoadingAIFlow, TagsHoldTheMenuNumberTwiceWithTabletBetween) {
 }
 
 TEST_F(LoadingAIFlow, MissingLightIsWarnedAtEveryTickAndTipsStillChange) {
+    // The screen is there without its light.
+    Instantiate("HUDMenuLoading1", "component Container container\nsize 1 1\n");
     Preset("nDuration", Arg::Number(0.05f));
     Preset("nMaxTip", Arg::Number(5));
     Preset("sCurrentOS", Arg::Text("23"));
@@ -171,6 +173,20 @@ TEST_F(LoadingAIFlow, MissingLightIsWarnedAtEveryTickAndTipsStillChange) {
         flow.Tick(0.1f);
     }
     EXPECT_EQ(Logged(std::string("[LOADING] could not find component ") + kLight1), 4);
+    EXPECT_EQ(Tips().size(), 4u);
+}
+
+TEST_F(LoadingAIFlow, WithoutItsScreenOnlyTheEnterNamesItAndTipsStillChange) {
+    Preset("nDuration", Arg::Number(0.05f));
+    Preset("nMaxTip", Arg::Number(5));
+    Preset("sCurrentOS", Arg::Text("23"));
+    flow.Host().GetLog().Clear();
+    Enter("LoadingGame");
+    for (int i = 0; i < 4; ++i) {
+        flow.Tick(0.1f);
+    }
+    EXPECT_EQ(Logged("[LoadingAI] Could not find component HUDMenuLoading1.Container"), 1);
+    EXPECT_EQ(Logged("[LOADING] could not find component"), 0);
     EXPECT_EQ(Tips().size(), 4u);
 }
 

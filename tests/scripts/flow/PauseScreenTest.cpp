@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Scene/Scene.h"
@@ -15,6 +16,7 @@
 #include "scripts/ModelNames.h"
 #include "support/AIProbeModel.h"
 #include "support/FlowModelHost.h"
+#include "support/SampleData.h"
 
 using Value = OVXX::AIVariable;
 using Arg = ScriptTestHost::Arg;
@@ -328,3 +330,60 @@ TEST_F(PauseScreen, HostileArgumentsNeitherCrashNorHang) {
 }
 
 }  // namespace
+
+// The sample's tablet pause menu opened over the in-game text popup while
+// its OK button is offered (the popup's full-screen root then takes the
+// pointer): a tap on each pause button lands on that button, whichever of
+// the two screens was instantiated first.
+TEST(PauseScreenOverPopup, TapsReachThePauseButtonsWithThePopupUp) {
+    const Texts buttons = {"HUDMenuPause.Common_Button_Launch_Idle", "HUDMenuPause.Common_Button_Text_Idle_restart"};
+    for (const bool pauseFirst : {true, false}) {
+        SCOPED_TRACE(pauseFirst ? "pause instantiated first" : "popup instantiated first");
+        FlowModelHost flow;
+        ASSERT_NE(flow.Attach("HUDKinectValidateButtonAI"), nullptr);
+        ASSERT_NE(flow.Attach(kPauseAI), nullptr);
+        flow.RunAs(kPauseAI, [] {
+            peltoSave::setSessionBool(peltoSave::getSessionDictionary(S("RunningVariables")), S("bTabletMode"),
+                                      OVXX::B(true));
+        });
+        const std::vector<std::pair<std::string, std::string>> screens =
+            pauseFirst ? std::vector<std::pair<std::string, std::string>>{{"HUDMenuPauseTablet", "HUDMenuPause"},
+                                                                          {"HUDPopupInGameTablet", "HUDPopupInGame"}}
+                       : std::vector<std::pair<std::string, std::string>>{{"HUDPopupInGameTablet", "HUDPopupInGame"},
+                                                                          {"HUDMenuPauseTablet", "HUDMenuPause"}};
+        for (const auto& [name, prefix] : screens) {
+            ASSERT_TRUE(flow.AddHUDTemplate(name, SampleTemplate(name))) << name;
+            ScriptTestHost::Scope scope(flow.Host());
+            const Value me = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
+            const Value created =
+                flow.Host().Call(Slot::hud_newTemplateInstance, {me, S(name.c_str()), S(prefix.c_str())}).results[0];
+            ASSERT_TRUE(created.IsTrue()) << name;
+        }
+        flow.Send("HUDKinectValidateButtonAI", "onInitialize");
+        flow.Tick();
+        ASSERT_EQ(flow.Var("HUDKinectValidateButtonAI", "bInitialized"), "b:1");
+        flow.Send("HUDKinectValidateButtonAI", "onDisplayButton");
+        flow.RunFor(0.5f);
+        flow.RunAs(kPauseAI, [] {
+            PauseAI m;
+            const Value a[] = {OVXX::B(true)};
+            m.onStart(1, a);
+        });
+        flow.Tick();
+        ScriptTestHost::Scope scope(flow.Host());
+        const Value me = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
+        const Value popupRoot =
+            flow.Host().Call(Slot::hud_getComponent, {me, S("HUDPopupInGame.Container")}).results[0];
+        // The popup's root does take the pointer: only the pause's order lets the tap through.
+        ASSERT_FALSE(flow.Host().Call(Slot::hud_isComponentIgnoredByPointer, {popupRoot}).results[0].IsTrue());
+        for (const std::string& button : buttons) {
+            const Value c = flow.Host().Call(Slot::hud_getComponent, {me, S(button.c_str())}).results[0];
+            ASSERT_NE(c.type, Value::kTypeNil) << button;
+            const auto centre = flow.Host().Call(Slot::hud_getComponentScreenSpaceCenter, {c}).results;
+            const Value hit = flow.Host().Call(Slot::hud_getComponentAtPoint, {me, centre[0], centre[1]}).results[0];
+            ASSERT_NE(hit.type, Value::kTypeNil) << button;
+            const Value tag = flow.Host().Call(Slot::hud_getComponentTag, {hit}).results[0];
+            EXPECT_EQ(std::string(tag.ToString()), button);
+        }
+    }
+}

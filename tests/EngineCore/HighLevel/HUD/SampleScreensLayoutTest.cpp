@@ -123,6 +123,7 @@ constexpr ModelText kShownTexts[] = {
     {"HUDMenuMissionTablet2", "MenuMissionTablet2_Label_ObjectiveMission", "mission01_objective"},
     {"HUDMenuMissionTablet3", "MenuMissionTablet3_Label_ObjectiveMission", "mission01_objective"},
     {"HUDMenuLoadingTablet1", "MenuLoadingTablet1_Label_Text", "23_tip_01"},
+    {"HUDMenuLoadingTablet2", "MenuLoadingTablet2_Label_Text", "touch_tip_06"},
     {"HUDTipsTuto", "TipsLabel", "tip_ingame_welcome"},
     {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_WorkerKilled", "lbl_workers_killed"},
     {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_PriestKilled", "lbl_priests_killed"},
