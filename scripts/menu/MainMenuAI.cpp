@@ -353,6 +353,10 @@ void MainMenuAI::initMainMenu(const AIVariable&) {
     const bool bLeaderboards = SocialFeature(peltoSocial::kSocialFeatureLeaderboards);
 
     if (bTablet) {
+        // A touch screen has no pointer: the pointer's hints stay hidden.
+        show("HUDMenuMain.Common_Label_Hint_PC", false);
+        show("HUDMenuMain.Common_Label_Hint_PC_KinectOnly", false);
+
         // Change log of a new version.
         const AIVariable configuration = peltoSave::getStoredDictionary(S("Configuration"));
         const AIVariable stored = peltoSave::getStoredString(configuration, S("sVersionNumber"));

@@ -372,7 +372,8 @@ bool MenusGold(const u8* p) {
 // The main menu's parts each where they belong, with their label or icon:
 // the faith with its coin, the promotion badge on the shop button's corner
 // (none on the title), the offer of the day's names and prices with their
-// coins, the challenge button's label.
+// coins, the challenge button's label and its panel's text; no pointer
+// hint on the touch screen.
 TEST_F(ProgramMenusRun, TheMainMenuShowsEachPartLabelledInItsPlace) {
     ASSERT_EQ(sStatus, 0) << sErrors;
     PNGImage main;
@@ -393,6 +394,8 @@ TEST_F(ProgramMenusRun, TheMainMenuShowsEachPartLabelledInItsPlace) {
         {"the old price's coin", 340, 502, 356, 518, MenusGold, 60, 300},
         {"the sale price's coin", 340, 538, 356, 554, MenusGold, 60, 300},
         {"the challenge button's label", 720, 410, 835, 428, MenusLight, 20, 1000},
+        {"the challenge panel's text beside its icon", 748, 438, 846, 490, MenusLight, 150, 3000},
+        {"no pointer hint under the play button", 300, 365, 470, 395, MenusLight, 0, 0},
     };
     for (const Part& part : parts) {
         const int count = MenusCountIn(main, part.x0, part.y0, part.x1, part.y1, part.test);

@@ -179,6 +179,12 @@ TEST_F(SampleMainMenuTags, TheTabletMainScreensHoldEveryTagOfTheMainScreenFuncti
         screen.iconData[icon] = MainScreen::Icon("Atlas");
     }
     host.flow.Attach("FacebookAI");
+    // Shown as the HUD manager shows a pointer platform's parts.
+    const Texts hints = {"HUDMenuMain.Buttons_PC", "HUDMenuMain.Common_Label_Hint_PC",
+                         "HUDMenuMain.Common_Label_Hint_PC_KinectOnly", "HUDMenuMain.Common_Label_Idle_Play_PC"};
+    for (const std::string& tag : hints) {
+        host.SetVisible(tag, true);
+    }
     host.flow.ClearTrace();
     host.Run([](MainMenuAI& m) {
         m.initMainMenu(OVXX::kNil);
@@ -199,4 +205,6 @@ TEST_F(SampleMainMenuTags, TheTabletMainScreensHoldEveryTagOfTheMainScreenFuncti
         EXPECT_EQ(tags.count(tag), 1u) << tag;
     }
     ExpectAllExist(host, tags, "main screen");
+    // The touch screen keeps its play button but not the pointer's hints.
+    EXPECT_EQ(host.Looks(hints), "1001");
 }
