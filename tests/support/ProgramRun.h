@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support/PNGImage.h"
 #include "support/TempDir.h"
 
@@ -49,5 +51,27 @@ struct TouchRun {
 // the pack could not be written.
 void RunTouches(TouchRun* run, const std::string& korvagame, const std::string& packbuilder,
                 const std::string& touches, int frames, const std::string& more);
+
+// The fixture of a suite whose tests read one scripted run: the run is made
+// once for the suite by Suite::Start(run).
+template <typename Suite>
+class TouchRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sRun = new TouchRun;
+        Suite::Start(sRun);
+    }
+
+    static void TearDownTestSuite() {
+        delete sRun;
+        sRun = nullptr;
+    }
+
+    void SetUp() override { ASSERT_EQ(sRun->status, 0) << sRun->errors; }
+
+    static PNGImage Frame(int number) { return sRun->Frame(number); }
+
+    static inline TouchRun* sRun = nullptr;
+};
 
 }  // namespace program_run

@@ -31,27 +31,13 @@ constexpr int kInGameLoadingFrame = 540;
 constexpr int kInGamePlayFrame = 720;
 constexpr int kInGameChangedFrame = 960;
 
-class ProgramInGameHUDRun : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        sRun = new program_run::TouchRun;
-        program_run::RunTouches(sRun, KORVAGAME_PATH, PACKBUILDER_PATH, KORVA_INGAME_TOUCHES, kInGameFrames,
+class ProgramInGameHUDRun : public program_run::TouchRunTest<ProgramInGameHUDRun> {
+public:
+    static void Start(program_run::TouchRun* run) {
+        program_run::RunTouches(run, KORVAGAME_PATH, PACKBUILDER_PATH, KORVA_INGAME_TOUCHES, kInGameFrames,
                                 std::string("--date ") + sample_pack::kSampleDay);
     }
-
-    static void TearDownTestSuite() {
-        delete sRun;
-        sRun = nullptr;
-    }
-
-    void SetUp() override { ASSERT_EQ(sRun->status, 0) << sRun->errors; }
-
-    static PNGImage Frame(int number) { return sRun->Frame(number); }
-
-    static program_run::TouchRun* sRun;
 };
-
-program_run::TouchRun* ProgramInGameHUDRun::sRun = nullptr;
 
 // The arcane panels of the two slots (left, right) at 1024 x 600.
 constexpr u32 kInGamePanels[2][4] = {{130, 455, 398, 578}, {626, 455, 894, 578}};

@@ -33,27 +33,13 @@ constexpr int kResultsFrame = 5100;
 constexpr int kRestartedFrame = 5220;
 constexpr int kMenusFrame = 5580;
 
-class ProgramPauseRun : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        sRun = new program_run::TouchRun;
-        program_run::RunTouches(sRun, KORVAGAME_PATH, PACKBUILDER_PATH, KORVA_PAUSE_TOUCHES, kFrames,
+class ProgramPauseRun : public program_run::TouchRunTest<ProgramPauseRun> {
+public:
+    static void Start(program_run::TouchRun* run) {
+        program_run::RunTouches(run, KORVAGAME_PATH, PACKBUILDER_PATH, KORVA_PAUSE_TOUCHES, kFrames,
                                 std::string("--date ") + sample_pack::kSampleDay);
     }
-
-    static void TearDownTestSuite() {
-        delete sRun;
-        sRun = nullptr;
-    }
-
-    void SetUp() override { ASSERT_EQ(sRun->status, 0) << sRun->errors; }
-
-    static PNGImage Frame(int number) { return sRun->Frame(number); }
-
-    static program_run::TouchRun* sRun;
 };
-
-program_run::TouchRun* ProgramPauseRun::sRun = nullptr;
 
 TEST_F(ProgramPauseRun, TheBackKeyAndThePauseButtonsLeadWhereThePauseModelSays) {
     const std::vector<std::string> texts = {
