@@ -9,7 +9,7 @@ packages=(
   # include layer check (tools/check-layers)
   python3
   # graphics (EGL + GLES2 through Mesa), windowed mode
-  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libx11-dev xvfb xauth
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libx11-dev libxi-dev xvfb xauth
   # sound
   libopenal-dev libalut-dev
   # physics

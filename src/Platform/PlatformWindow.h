@@ -1,8 +1,10 @@
 #pragma once
 
 // The windowed host: one X11 window whose input becomes platform events.
-// The mouse buttons become touches (100/101/102) through PointerTouches:
-// the left button one finger (id 0), the right two, the middle three; the
+// Where the display has a direct-touch device (XInput 2.2 or later), its
+// touches become touch events (100/101/102) through XITouches; the mouse
+// buttons, where no touch is live, through PointerTouches: the left
+// button one finger (id 0), the right two, the middle three; the
 // keys the game reads become keyboard events (PlatformKeys.h: Escape is
 // the platform's back key); map and unmap become the navigator's
 // full-screen and invisible window states; the close button becomes the
@@ -22,5 +24,9 @@ WindowHandle GetX11Window();
 // Native handles for the graphics device (Display* and Window).
 void* GetX11NativeDisplay();
 uint64_t GetX11NativeWindow();
+
+// The input the window reads, for the log: "XInput 2 touch device NAME"
+// or "mouse stand-in for fingers"; empty when none is open.
+const char* GetX11Input();
 
 }  // namespace Platform

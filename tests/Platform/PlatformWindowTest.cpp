@@ -56,6 +56,8 @@ TEST(PlatformWindow, X11InputBecomesTouchesKeysAndNavigatorEvents) {
     int32_t width = 0, height = 0;
     ASSERT_TRUE(Platform::GetDisplaySize(Platform::GetX11Window(), &width, &height));
     EXPECT_EQ(width, 320);
+    // Xvfb has no touch device: the mouse stands in for fingers.
+    EXPECT_STREQ(Platform::GetX11Input(), "mouse stand-in for fingers");
 
     Platform::Event event;
     ASSERT_TRUE(NextOf(Platform::kDomainNavigator, &event));  // mapped
@@ -153,6 +155,7 @@ TEST(PlatformWindow, X11InputBecomesTouchesKeysAndNavigatorEvents) {
     XCloseDisplay(other);
     Platform::CloseX11Window();
     EXPECT_EQ(Platform::GetX11Window(), 0u);
+    EXPECT_STREQ(Platform::GetX11Input(), "");
     Platform::Shutdown();
 }
 

@@ -1212,6 +1212,9 @@ int RunProgram(int argc, char** argv) {
         if (soundFellBack) {
             Log::Message(7, "No sound device found : sound plays into the null output");
         }
+        if (settings.windowed) {
+            Log::MessageF(0, "Window input : %s", Platform::GetX11Input());
+        }
         // Open before the client's start, whose own Init then finds it open.
         if (audioOut.IsOpen() &&
             !ProgramAudioOut::OpenDevice(dynamic_cast<SNDDeviceOpenAL*>(Kernel::GetInstance()->GetSoundDevice()))) {

@@ -822,6 +822,10 @@ TEST_F(KorvagameTest, TheFirstFramesAreCapturedInAnXWindow) {
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     ExpectCapturedFrames(frames);
     EXPECT_NE(Log().find("Window created : 1024x600"), std::string::npos) << Log();
+    // Xvfb has no touch device: the mouse stands in for fingers, said once.
+    const std::string input = "Window input : mouse stand-in for fingers";
+    EXPECT_NE(Log().find(input), std::string::npos) << Log();
+    EXPECT_EQ(Log().find(input), Log().rfind(input));
 }
 
 TEST_F(KorvagameTest, ACaptureFolderThatCannotBeMadeFailsTheStart) {
