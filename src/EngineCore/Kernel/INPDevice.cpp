@@ -15,6 +15,10 @@
 #include "EngineCore/LowLevel/Core/System/SystemInfo.h"
 #include "Platform/PlatformEvents.h"
 #include "Platform/PlatformScreen.h"
+#include "Platform/PlatformXITouches.h"
+
+// The window host hands out as many finger ids as the device keeps touches.
+static_assert(Platform::XITouches::kFingers == INPDevice::kTouchCount);
 
 // [SECTION] Motion record
 
