@@ -94,7 +94,8 @@ constexpr SettingHelp kSettingHelp[] = {
      "put the default user into the scene NAME (Scenes/NAME.scn) once the game has started (exit 1 without it)"},
     {"--mission NAME", "KORVA_MISSION",
      "once MainAI has ended its splash (state Menu) and the menus take input (a second later), send it "
-     "onLoadMissionXML(NAME) then onStartGame(1), as the main menu starts a mission (exit 2 for a name that is empty, absolute, or holds \"..\" or a backslash)"},
+     "onLoadMissionXML(NAME) then onStartGame(1), as the main menu starts a mission (exit 2 for a name that is empty, "
+     "absolute, or holds \"..\" or a backslash)"},
     {"--touches FILE", "KORVA_TOUCHES",
      "play the touches and keys of FILE (lines \"TIME FINGER PHASE X Y\": seconds from the first frame of the game, "
      "finger 0-4, down, move or up, screen units -1 to 1; lines \"TIME key down|up NAME\": back, the platform's "

@@ -61,13 +61,11 @@ TEST(ProgramKeysTest, TheBackKeyPausesTheSampleMissionAndShowsThePauseScreen) {
                      &errors);
     ASSERT_EQ(status, 0) << errors;
     const std::string log = TempDir::Read(folder + "/OVXClient.log");
-    const std::vector<std::string> texts = {"[INPUTS] InputManager.onEnable(true)",
-                                            "Mission 'Mission01' started",
-                                            "[LOADING] Displaying loading HUD",
-                                            "Korva.SetGamePhase : Game Running",
-                                            "HUDManagerAI.onKeyboardKeyUp(34)",
-                                            "[HUD] The user has pushed the return button, pausing the game",
-                                            "Korva.SetGamePhase : Paused"};
+    const std::vector<std::string> texts = {
+        "[INPUTS] InputManager.onEnable(true)", "Mission 'Mission01' started",
+        "[LOADING] Displaying loading HUD",     "Korva.SetGamePhase : Game Running",
+        "HUDManagerAI.onKeyboardKeyUp(34)",     "[HUD] The user has pushed the return button, pausing the game",
+        "Korva.SetGamePhase : Paused"};
     const std::vector<size_t> places = Places(log, texts);
     for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i] << "\n" << log;

@@ -120,7 +120,7 @@ const OVXX::VariableDescriptor* NoVariables() {
 
 // The input model's switch: onEnable(b) sets bEnable, as the game's own
 // does; the menus send onEnable(true) a second after entering the menu.
-class InputModelDouble : public OVXX::AIModel {
+class MissionInputModelDouble : public OVXX::AIModel {
 public:
     int onEnable(int count, const Value* arguments) {
         SetVariable(Value::MakeString("bEnable"), count > 0 ? arguments[0] : Value::MakeBoolean(false));
@@ -128,16 +128,16 @@ public:
     }
 };
 
-const OVXX::HandlerDescriptor* InputHandlers() {
+const OVXX::HandlerDescriptor* MissionInputHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
-        {"onEnable", &OVXX::Thunk<InputModelDouble, &InputModelDouble::onEnable>}, {"", nullptr}};
+        {"onEnable", &OVXX::Thunk<MissionInputModelDouble, &MissionInputModelDouble::onEnable>}, {"", nullptr}};
     return kHandlers;
 }
-const OVXX::VariableDescriptor* InputVariables() {
+const OVXX::VariableDescriptor* MissionInputVariables() {
     static constexpr OVXX::VariableDescriptor kVariables[] = {{"bEnable", 3}, {"", 0}};
     return kVariables;
 }
-const OVXX::StateDescriptor* NoStates() {
+const OVXX::StateDescriptor* MissionNoStates() {
     static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
     return kStates;
 }
@@ -148,8 +148,8 @@ class HostMissionStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ScriptTestHost::RegisterCompiledModel<MainModelDouble>("MainAI", &MainStates, &MainHandlers, &NoVariables);
-        ScriptTestHost::RegisterCompiledModel<InputModelDouble>("InputManager", &NoStates, &InputHandlers,
-                                                                &InputVariables);
+        ScriptTestHost::RegisterCompiledModel<MissionInputModelDouble>("InputManager", &MissionNoStates,
+                                                                       &MissionInputHandlers, &MissionInputVariables);
         MainModelDouble::Calls().clear();
         AIModel* model = mHost.GetModel("MainAI");
         ASSERT_NE(model, nullptr);

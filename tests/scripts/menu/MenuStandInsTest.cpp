@@ -170,8 +170,7 @@ bool MenuStandInsAddScreen(FlowModelHost& flow, const std::string& prefix) {
     ScriptTestHost::Scope scope(flow.Host());
     const OVXX::AIVariable handle = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
     return flow.Host()
-        .Call(ScriptAPI::Slot::hud_newTemplateInstance,
-              {handle, OVXX::S(name.c_str()), OVXX::S(prefix.c_str())})
+        .Call(ScriptAPI::Slot::hud_newTemplateInstance, {handle, OVXX::S(name.c_str()), OVXX::S(prefix.c_str())})
         .results[0]
         .IsTrue();
 }
@@ -213,12 +212,11 @@ TEST(MenuStandIns, TheHighScoreScreenClosesBackToTheMenuThatOpenedIt) {
         flow.Send("LeaderBoardsAI", "onClickedButton", {Arg::Number(0), Arg::Text(back)});
         flow.Flush();
         const std::string container = std::string(menu) + ".Container";
-        EXPECT_EQ(flow.TraceTexts("send u0 HUDManagerAI"),
-                  (std::vector<std::string>{
-                      "send u0 HUDManagerAI.onAnimateHUDMenu(s:" + container +
-                          ", s:HUDMenuHighScore.Container, n:-1, n:0)",
-                      "send u0 HUDManagerAI.onAnimateHUDMenu(s:HUDMenuHighScore.Container, s:" + container +
-                          ", n:1, n:0)"}));
+        EXPECT_EQ(
+            flow.TraceTexts("send u0 HUDManagerAI"),
+            (std::vector<std::string>{
+                "send u0 HUDManagerAI.onAnimateHUDMenu(s:" + container + ", s:HUDMenuHighScore.Container, n:-1, n:0)",
+                "send u0 HUDManagerAI.onAnimateHUDMenu(s:HUDMenuHighScore.Container, s:" + container + ", n:1, n:0)"}));
         EXPECT_EQ(flow.Var("LeaderBoardsAI", "sHUDToGoBack"), "s:" + std::string(menu));
     }
 }
