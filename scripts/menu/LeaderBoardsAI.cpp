@@ -1,10 +1,40 @@
 #include "menu/LeaderBoardsAI.h"
 
+#include <string>
+
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
 
 using OVXX::AIVariable;
 using OVXX::S;
+
+namespace {
+
+constexpr const char* kHighScoreContainer = "HUDMenuHighScore.Container";
+
+std::string Text(const AIVariable& value) {
+    const char* text = value.type == AIVariable::kTypeString ? value.ToString() : nullptr;
+    return text != nullptr ? text : "";
+}
+
+// A string value whose text lives in the string pool.
+AIVariable T(const std::string& text) {
+    const char* pooled = AIVariable::StringPoolCopy(text.c_str());
+    return S(pooled != nullptr ? pooled : "");
+}
+
+// The instance prefix of a menu: "HUDMenuMain", "HUDMenuMain." and
+// "HUDMenuMain.Button" all give "HUDMenuMain".
+std::string MenuPrefix(const AIVariable& menu) {
+    std::string prefix = Text(menu);
+    const size_t dot = prefix.find('.');
+    if (dot != std::string::npos) {
+        prefix.resize(dot);
+    }
+    return prefix;
+}
+
+}  // namespace
 
 const OVXX::StateDescriptor* LeaderBoardsAI::GetStates() {
     static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
@@ -13,6 +43,7 @@ const OVXX::StateDescriptor* LeaderBoardsAI::GetStates() {
 
 const OVXX::HandlerDescriptor* LeaderBoardsAI::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {
+        {"onClickedButton", &OVXX::Thunk<LeaderBoardsAI, &LeaderBoardsAI::onClickedButton>},
         {"onDeleteSession", &OVXX::Thunk<LeaderBoardsAI, &LeaderBoardsAI::onDeleteSession>},
         {"onReturnToStartMenu", &OVXX::Thunk<LeaderBoardsAI, &LeaderBoardsAI::onReturnToStartMenu>},
         {"onSetBackNavigation", &OVXX::Thunk<LeaderBoardsAI, &LeaderBoardsAI::onSetBackNavigation>},
@@ -46,8 +77,35 @@ int LeaderBoardsAI::onSetBackNavigation(int count, const AIVariable* arguments) 
     return 0;
 }
 
+// No online service answers here: the high-score screen opens over the
+// menu that asked (when that menu's and the screen's containers exist) and
+// says so; its back button returns there.
 int LeaderBoardsAI::onWantToShowLeaderboards(int count, const AIVariable* arguments) {
-    OVXX::log.message(S("[LEADERBOARDS] LeaderBoardsAI.onWantToShowLeaderboards "),
-                      model_helpers::Arg(count, arguments, 0));
+    const AIVariable menu = model_helpers::Arg(count, arguments, 0);
+    OVXX::log.message(S("[LEADERBOARDS] LeaderBoardsAI.onWantToShowLeaderboards "), menu);
+    const std::string prefix = MenuPrefix(menu);
+    const AIVariable u = GetLinkedUser();
+    const std::string from = prefix + ".Container";
+    if (prefix.empty() || OVXX::hud.getComponent(u, T(from)).type == AIVariable::kTypeNil ||
+        OVXX::hud.getComponent(u, S(kHighScoreContainer)).type == AIVariable::kTypeNil) {
+        OVXX::log.warning(S("[LEADERBOARDS] no high-score screen to open from "), menu);
+        return 0;
+    }
+    SetVariable(S("sHUDToGoBack"), T(prefix));
+    OVXX::user.sendEvent(u, S("HUDManagerAI"), S("onAnimateHUDMenu"), T(from), S(kHighScoreContainer), OVXX::N(-1.0f),
+                         OVXX::N(0.0f));
+    return 0;
+}
+
+// (nInput, sTag): the back button slides back to the menu that opened the
+// screen.
+int LeaderBoardsAI::onClickedButton(int count, const AIVariable* arguments) {
+    const std::string button = Text(model_helpers::Arg(count, arguments, 1));
+    const std::string back = Text(GetVariable(S("sHUDToGoBack")));
+    if (button.find("HighScore") == std::string::npos || button.find("Back") == std::string::npos || back.empty()) {
+        return 0;
+    }
+    OVXX::user.sendEvent(GetLinkedUser(), S("HUDManagerAI"), S("onAnimateHUDMenu"), S(kHighScoreContainer),
+                         T(back + ".Container"), OVXX::N(1.0f), OVXX::N(0.0f));
     return 0;
 }

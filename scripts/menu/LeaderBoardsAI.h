@@ -1,9 +1,10 @@
 #pragma once
 
-// LeaderBoardsAI: the leaderboards. For now it only logs that the game
-// returns to the start menu, that its session is to be deleted (it never
-// creates one) and that a screen asks for the scores, and keeps the screen and button its back action
-// returns to.
+// LeaderBoardsAI: the leaderboards. It logs that the game returns to the
+// start menu and that its session is to be deleted (it never creates one),
+// keeps the screen and button its back action returns to, and opens the
+// high-score screen over the menu that asks for the scores and closes it
+// back there.
 
 #include "SDK/OVXXSDK.h"
 
@@ -13,10 +14,12 @@ public:
     static const OVXX::HandlerDescriptor* GetHandlers();
     static const OVXX::VariableDescriptor* GetVariables();
 
+    // (nInput, sTag): the high-score screen's back button.
+    int onClickedButton(int argumentCount, const OVXX::AIVariable* arguments);
     int onDeleteSession(int argumentCount, const OVXX::AIVariable* arguments);
     int onReturnToStartMenu(int argumentCount, const OVXX::AIVariable* arguments);
     // (sHUD, sButton) into sHUDToGoBack and sButtonToGoBack.
     int onSetBackNavigation(int argumentCount, const OVXX::AIVariable* arguments);
-    // (sHUD) logged only.
+    // (sHUD): opens the high-score screen over that menu.
     int onWantToShowLeaderboards(int argumentCount, const OVXX::AIVariable* arguments);
 };

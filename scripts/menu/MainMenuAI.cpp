@@ -435,6 +435,7 @@ void MainMenuAI::initMainMenu(const AIVariable&) {
         // back button would be a dead end.
         const bool bLeaderboardScreen = bLeaderboards && Exists(component(kLeaderboardBack));
         show("HUDMenuMain.CommonTablet_Button_leaderboards_Idle", bLeaderboardScreen);
+        show("HUDMenuMain.CommonTablet_Label_leaderboards_Idle", bLeaderboardScreen);
         selectable("HUDMenuMain.CommonTablet_Button_Text_Idle_leaderboards", bLeaderboardScreen);
         if (!SocialFeature(peltoSocial::kSocialFeatureAchievements)) {
             show("HUDMenuMain.CommonTablet_Button_Achievement_Idle", false);

@@ -55,8 +55,9 @@ inline constexpr const char* kMenuScreenHUDs[] = {
     "HUDMenuAchievementTablet",
     "HUDMenuScoreloopTablet",
     "HUDMenuHelpOptionsTablet",
-    // the main screen's challenge screen
+    // the main screen's challenge and high-score screens
     "HUDMenuChallengeTablet",
+    "HUDMenuHighScoreTablet",
     // the help and options menu's settings, statistics, controls,
     // how-to-play and credits screens
     "HUDMenuStatisticsTablet",
@@ -70,7 +71,8 @@ inline constexpr const char* kMenuScreenHUDs[] = {
 // least screen of data/HUDMenuLeastTablet.txt (a container and its command
 // bar).
 inline constexpr const char* kLeastTabletHUDs[] = {
-    "HUDMenuHighScoreTablet", "HUDMenuPuzzleTablet01", "HUDMenuPuzzleTablet02",
+    "HUDMenuPuzzleTablet01",
+    "HUDMenuPuzzleTablet02",
     "HUDMenuPuzzleTablet03",
 };
 // The last command the notification popup's Hide and InstantHide actions

@@ -93,8 +93,9 @@ constexpr SettingHelp kSettingHelp[] = {
     {"--scene NAME", "KORVA_SCENE",
      "put the default user into the scene NAME (Scenes/NAME.scn) once the game has started (exit 1 without it)"},
     {"--mission NAME", "KORVA_MISSION",
-     "once MainAI has ended its splash (state Menu), send it onLoadMissionXML(NAME) then onStartGame(1), as the "
-     "main menu starts a mission (exit 2 for a name that is empty, absolute, or holds \"..\" or a backslash)"},
+     "once MainAI has ended its splash (state Menu) and the menus take input (a second later), send it "
+     "onLoadMissionXML(NAME) then onStartGame(1), as the main menu starts a mission (exit 2 for a name that is empty, "
+     "absolute, or holds \"..\" or a backslash)"},
     {"--touches FILE", "KORVA_TOUCHES",
      "play the touches and keys of FILE (lines \"TIME FINGER PHASE X Y\": seconds from the first frame of the game, "
      "finger 0-4, down, move or up, screen units -1 to 1; lines \"TIME key down|up NAME\": back, the platform's "
@@ -1033,6 +1034,37 @@ bool ResolveCaptureFolder(const ProgramSettings& settings, char* out, u32 capaci
 
 HostMissionStart::HostMissionStart(const char* mission) : mMission(mission != nullptr ? mission : "") {}
 
+namespace {
+
+// The controller's first instance of the model with that short name, or null.
+const AIModelInstance* FindModelInstance(const AIController* controller, const char* name) {
+    for (u32 i = 0; i < controller->GetInstanceCount(); ++i) {
+        const AIModelInstance* instance = controller->GetInstanceAt(i);
+        const AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
+        if (model != nullptr && std::strcmp(model->GetShortName().GetText(), name) == 0) {
+            return instance;
+        }
+    }
+    return nullptr;
+}
+
+// True when the instance has a boolean variable of that name set to true.
+bool IsVariableTrue(const AIModelInstance* instance, const char* name) {
+    const AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
+    if (model == nullptr) {
+        return false;
+    }
+    const i32 index = model->FindVariable(WrappedString(name).Get());
+    const AIVariableArray& variables = instance->GetVariables();
+    if (index < 0 || static_cast<u32>(index) >= variables.GetCount()) {
+        return false;
+    }
+    const AIVariable& variable = variables[static_cast<u32>(index)];
+    return variable.type == AIVariable::kTypeBoolean && variable.GetBoolean();
+}
+
+}  // namespace
+
 void HostMissionStart::Update(GamePlayer* user) {
     if (mSent || mMission[0] == '\0' || user == nullptr) {
         return;
@@ -1043,16 +1075,15 @@ void HostMissionStart::Update(GamePlayer* user) {
     if (controller == nullptr || queue == nullptr) {
         return;
     }
-    const AIModelInstance* mainModel = nullptr;
-    for (u32 i = 0; i < controller->GetInstanceCount() && mainModel == nullptr; ++i) {
-        const AIModelInstance* instance = controller->GetInstanceAt(i);
-        const AIModel* model = instance != nullptr ? instance->GetModel() : nullptr;
-        if (model != nullptr && std::strcmp(model->GetShortName().GetText(), kModelName) == 0) {
-            mainModel = instance;
-        }
-    }
+    const AIModelInstance* mainModel = FindModelInstance(controller, kModelName);
     const char* state = mainModel != nullptr ? mainModel->GetStateName() : nullptr;
     if (state == nullptr || std::strcmp(state, kMenuState) != 0) {
+        return;
+    }
+    // The menus are made, their loading screen with them, when they take
+    // input; until then their own posted events (the end of their loading
+    // screen among them) are still to come.
+    if (!IsVariableTrue(FindModelInstance(controller, kInputModelName), kInputEnabledVariable)) {
         return;
     }
     queue->PushStringArgument("onLoadMissionXML");

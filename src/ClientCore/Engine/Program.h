@@ -25,8 +25,9 @@
 //   --scene NAME KORVA_SCENE     the default user put into the scene NAME
 //                                once the game has started
 //   --mission NAME KORVA_MISSION once MainAI has ended its splash (it is in
-//                                its state Menu), the main menu's events
-//                                to start the mission NAME in normal play
+//                                its state Menu) and the menus take input,
+//                                the main menu's events to start the
+//                                mission NAME in normal play
 //   --touches FILE KORVA_TOUCHES the scripted touches of FILE (see
 //                                ProgramTouches.h) posted frame by frame from
 //                                the first frame of the game; a bad file
@@ -125,13 +126,17 @@ bool ProgramOpenURL(const char* url, bool windowed);
 
 // The host's start of a mission (--mission): once the main model on the
 // default user is in its state "Menu", which it enters when its splash has
-// ended, queues for it the events the main menu sends to start the mission
-// in normal play, once: MainAI.onLoadMissionXML(NAME), then
-// MainAI.onStartGame(1) (a single-player game).
+// ended, and the menus take input (InputManager.bEnable true, a second
+// later), as a player's tap on a mission would, queues for it the events
+// the main menu sends to start the mission in normal play, once:
+// MainAI.onLoadMissionXML(NAME), then MainAI.onStartGame(1) (a
+// single-player game).
 class HostMissionStart {
 public:
     static constexpr const char* kModelName = "MainAI";
     static constexpr const char* kMenuState = "Menu";
+    static constexpr const char* kInputModelName = "InputManager";
+    static constexpr const char* kInputEnabledVariable = "bEnable";
     static constexpr float kGameTypeSingle = 1.0f;
 
     // An empty mission: nothing is ever sent.

@@ -1,5 +1,5 @@
 // The host's --mission setting: parsing, and the start of the mission sent
-// to the main model once its splash has ended.
+// to the main model once its splash has ended and the menus take input.
 
 #include <gtest/gtest.h>
 
@@ -118,12 +118,38 @@ const OVXX::VariableDescriptor* NoVariables() {
     return kVariables;
 }
 
-// This program links no game model, so the double takes the main model's
-// name.
+// The input model's switch: onEnable(b) sets bEnable, as the game's own
+// does; the menus send onEnable(true) a second after entering the menu.
+class MissionInputModelDouble : public OVXX::AIModel {
+public:
+    int onEnable(int count, const Value* arguments) {
+        SetVariable(Value::MakeString("bEnable"), count > 0 ? arguments[0] : Value::MakeBoolean(false));
+        return 0;
+    }
+};
+
+const OVXX::HandlerDescriptor* MissionInputHandlers() {
+    static constexpr OVXX::HandlerDescriptor kHandlers[] = {
+        {"onEnable", &OVXX::Thunk<MissionInputModelDouble, &MissionInputModelDouble::onEnable>}, {"", nullptr}};
+    return kHandlers;
+}
+const OVXX::VariableDescriptor* MissionInputVariables() {
+    static constexpr OVXX::VariableDescriptor kVariables[] = {{"bEnable", 3}, {"", 0}};
+    return kVariables;
+}
+const OVXX::StateDescriptor* MissionNoStates() {
+    static constexpr OVXX::StateDescriptor kStates[] = {{"", nullptr, nullptr, nullptr}};
+    return kStates;
+}
+
+// This program links no game model, so the doubles take the main and input
+// models' names.
 class HostMissionStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ScriptTestHost::RegisterCompiledModel<MainModelDouble>("MainAI", &MainStates, &MainHandlers, &NoVariables);
+        ScriptTestHost::RegisterCompiledModel<MissionInputModelDouble>("InputManager", &MissionNoStates,
+                                                                       &MissionInputHandlers, &MissionInputVariables);
         MainModelDouble::Calls().clear();
         AIModel* model = mHost.GetModel("MainAI");
         ASSERT_NE(model, nullptr);
@@ -131,6 +157,7 @@ protected:
         mUser = mHost.AddUser(0);
         mMain = mHost.Attach(mUser, "MainAI");
         ASSERT_NE(mMain, nullptr);
+        ASSERT_NE(mHost.Attach(mUser, "InputManager"), nullptr);
         mHost.RunFrames(1);
         ASSERT_STREQ(mMain->GetStateName(), "SplashScreen");
     }
@@ -140,6 +167,10 @@ protected:
         ASSERT_TRUE(mHost.PostEvent(mUser, "MainAI", "onEndOfSplashScreen"));
         mHost.RunFrames(1);
         ASSERT_STREQ(mMain->GetStateName(), "Menu");
+    }
+    void EnableInput(bool enable) {
+        ASSERT_TRUE(mHost.PostEvent(mUser, "InputManager", "onEnable", {ScriptTestHost::Arg::Boolean(enable)}));
+        mHost.RunFrames(1);
     }
     bool QueueIsEmpty() const { return mHost.GetQueue()->GetMainQueue().GetSize() == 0; }
 
@@ -160,7 +191,23 @@ TEST_F(HostMissionStartTest, TheMissionIsStartedOnceTheSplashHasEndedAndOnlyOnce
     EXPECT_FALSE(start.IsSent());
     EXPECT_EQ(MainModelDouble::Calls(), Lines{});
 
+    // In the menu, before the menus take input (their loading screen is
+    // made and their own loading ended by then), and with input switched
+    // off again: still nothing.
     EndSplash();
+    for (const bool toggled : {false, true}) {
+        if (toggled) {
+            EnableInput(true);
+            EnableInput(false);
+        }
+        start.Update(mUser);
+        EXPECT_FALSE(start.IsSent()) << toggled;
+        EXPECT_TRUE(QueueIsEmpty()) << toggled;
+        mHost.RunFrames(1);
+    }
+    EXPECT_EQ(MainModelDouble::Calls(), Lines{});
+
+    EnableInput(true);
     start.Update(mUser);
     EXPECT_TRUE(start.IsSent());
     EXPECT_EQ(mHost.GetLog().CountPrefix(
@@ -177,6 +224,7 @@ TEST_F(HostMissionStartTest, TheMissionIsStartedOnceTheSplashHasEndedAndOnlyOnce
 
 TEST_F(HostMissionStartTest, WithoutTheSettingOrTheMainModelNothingIsSent) {
     EndSplash();
+    EnableInput(true);
     HostMissionStart none("");
     HostMissionStart null(nullptr);
     for (int frame = 0; frame < 3; ++frame) {

@@ -32,7 +32,7 @@ bool Logged(ScriptTestHost& host, const std::string& text) {
 TEST(FlowStandIn, DeclarationsPassTheTableCheck) {
     ExpectModelTables<FakePlatformAI>({0, 2, 3});
     ExpectModelTables<DebugConsoleAI>({0, 5, 2});
-    ExpectModelTables<LeaderBoardsAI>({0, 4, 2});
+    ExpectModelTables<LeaderBoardsAI>({0, 5, 2});
     ExpectModelTables<FacebookAI>({0, 5, 2});
 }
 

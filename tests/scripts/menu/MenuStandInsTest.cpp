@@ -1,14 +1,16 @@
 // The data-only menu models: GiftManagerAI keeps whether the menus listen
 // for gains, SponsorAI logs its call and closes referral notifications,
 // LeaderBoardsAI keeps its back navigation, FacebookAI its icon, the
-// challenge screen opens over a menu and closes back to it, and the
-// challenge information, watermark and debug overlay log or reset.
+// challenge and high-score screens open over a menu and close back to it,
+// and the challenge information, watermark and debug overlay log or reset.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "flow/HUDObjectInfoDebug.h"
 #include "flow/WatermarkDebugVersionAI.h"
 #include "menu/ChallengeHUDManagerAI.h"
@@ -35,7 +37,7 @@ TEST(MenuStandIns, TablesAreComplete) {
     ExpectModelTables<ChallengeHUDManagerAI>({0, 3, 1});
     ExpectModelTables<WatermarkDebugVersionAI>({0, 1, 1});
     ExpectModelTables<HUDObjectInfoDebug>({1, 2, 0});
-    ExpectModelTables<LeaderBoardsAI>({0, 4, 2});
+    ExpectModelTables<LeaderBoardsAI>({0, 5, 2});
     ExpectModelTables<FacebookAI>({0, 5, 2});
 }
 
@@ -154,5 +156,67 @@ TEST(MenuStandIns, TheChallengeScreenClosesBackToTheMenuThatOpenedIt) {
                           ", s:HUDMenuChallenge.Container, n:-1, n:0)",
                       "send u0 HUDManagerAI.onAnimateHUDMenu(s:HUDMenuChallenge.Container, s:" + container +
                           ", n:1, n:0)"}));
+    }
+}
+
+namespace {
+
+// A screen of one container, instantiated under its prefix for user 0.
+bool MenuStandInsAddScreen(FlowModelHost& flow, const std::string& prefix) {
+    const std::string name = "StandIn" + prefix;
+    if (!flow.AddHUDTemplate(name, "component Container container\nposition 0 0\nsize 2 2\n")) {
+        return false;
+    }
+    ScriptTestHost::Scope scope(flow.Host());
+    const OVXX::AIVariable handle = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
+    return flow.Host()
+        .Call(ScriptAPI::Slot::hud_newTemplateInstance, {handle, OVXX::S(name.c_str()), OVXX::S(prefix.c_str())})
+        .results[0]
+        .IsTrue();
+}
+
+}  // namespace
+
+// The high-score screen slides in over the menu whose leaderboards button
+// asked for it and, from its back button (which the back key clicks too),
+// back to that menu; without the screen, or the asking menu, nothing opens
+// (and so no back is needed); other buttons, or a back before any
+// opening, slide nothing.
+TEST(MenuStandIns, TheHighScoreScreenClosesBackToTheMenuThatOpenedIt) {
+    using Arg = ScriptTestHost::Arg;
+    FlowModelHost flow;
+    ASSERT_NE(flow.Attach("LeaderBoardsAI"), nullptr);
+    flow.Tick();
+    const std::string back = "HUDMenuHighScore.CommonTablet_Button_Back_Idle";
+    ASSERT_TRUE(MenuStandInsAddScreen(flow, "HUDMenuMain"));
+    flow.ClearTrace();
+    flow.Send("LeaderBoardsAI", "onClickedButton", {Arg::Number(0), Arg::Text(back)});
+    flow.Send("LeaderBoardsAI", "onWantToShowLeaderboards", {Arg::Text("HUDMenuMain")});
+    flow.Flush();
+    EXPECT_EQ(flow.TraceTexts("send u0 HUDManagerAI"), std::vector<std::string>{}) << "no high-score screen";
+    EXPECT_EQ(LogCount(flow, "[LEADERBOARDS] no high-score screen to open from HUDMenuMain"), 1);
+
+    ASSERT_TRUE(MenuStandInsAddScreen(flow, "HUDMenuHighScore"));
+    ASSERT_TRUE(MenuStandInsAddScreen(flow, "HUDMenuPause"));
+    flow.ClearTrace();
+    flow.Send("LeaderBoardsAI", "onWantToShowLeaderboards", {Arg::Text("HUDMenuOptions")});
+    flow.Flush();
+    EXPECT_EQ(flow.TraceTexts("send u0 HUDManagerAI"), std::vector<std::string>{}) << "no such menu";
+    for (const char* menu : {"HUDMenuMain", "HUDMenuPause"}) {
+        SCOPED_TRACE(menu);
+        flow.ClearTrace();
+        flow.Send("LeaderBoardsAI", "onWantToShowLeaderboards", {Arg::Text(menu)});
+        flow.Send("LeaderBoardsAI", "onClickedButton", {Arg::Number(0), Arg::Text("HUDMenuHighScore.CommandBar")});
+        flow.Send("LeaderBoardsAI", "onClickedButton",
+                  {Arg::Number(0), Arg::Text("HUDMenuMain.CommonTablet_Button_Back_Idle")});
+        flow.Send("LeaderBoardsAI", "onClickedButton", {Arg::Number(0), Arg::Text(back)});
+        flow.Flush();
+        const std::string container = std::string(menu) + ".Container";
+        EXPECT_EQ(
+            flow.TraceTexts("send u0 HUDManagerAI"),
+            (std::vector<std::string>{
+                "send u0 HUDManagerAI.onAnimateHUDMenu(s:" + container + ", s:HUDMenuHighScore.Container, n:-1, n:0)",
+                "send u0 HUDManagerAI.onAnimateHUDMenu(s:HUDMenuHighScore.Container, s:" + container + ", n:1, n:0)"}));
+        EXPECT_EQ(flow.Var("LeaderBoardsAI", "sHUDToGoBack"), "s:" + std::string(menu));
     }
 }

@@ -314,6 +314,10 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "lbl_challenge_none"}) {
         ids.push_back(id);
     }
+    // The high-score screen and the main menu's button to it.
+    for (const char* id : {"lbl_high_scores", "lbl_high_scores_offline", "lbl_leaderboards"}) {
+        ids.push_back(id);
+    }
     EXPECT_EQ(english.at("lbl_redirection_buy_description"), "You need $MissingKorvas$ more Korvas.");
     EXPECT_EQ(english.at("lbl_peltoshop_missing_money_desc"), "You need $Money_Needed$ more Korvas.");
     EXPECT_EQ(french.at("btn_peltoshop_back"), "Retour");
