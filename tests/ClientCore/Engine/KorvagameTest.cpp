@@ -122,7 +122,7 @@ private:
 };
 
 // The sample touches first walk the main menu to the first mission, which
-// starts 9 s later than when the run starts it itself (--mission); the
+// starts 8 s later than when the run starts it itself (--mission); the
 // mission's gestures come 11 s later. A frame of the mission's part of the
 // run is its frame in a run of the mission alone, plus kMenuWalkFrames.
 constexpr int kMenuWalkFrames = 840;
