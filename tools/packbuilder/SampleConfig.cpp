@@ -64,7 +64,7 @@ PackFiles AliasConfigFiles() {
     for (int mission = kCampaignMissionCount; mission >= 1; --mission) {
         char alias[32];
         std::snprintf(alias, sizeof alias, "Mission%02d", mission);
-        text += entry(alias, kCampaignMissionName);
+        text += entry(alias, mission == kSecondMissionNumber ? kSecondMissionName : kCampaignMissionName);
     }
     for (const PowerMarker& marker : kPowerMarkers) {
         text += entry(marker.alias, marker.model);

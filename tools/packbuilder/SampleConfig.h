@@ -13,9 +13,12 @@ constexpr const char* kAliasConfigName = "DefaultConfig";
 constexpr const char* kAliasConfigPath = "Resources/XML/DefaultConfig.xml";
 constexpr const char* kCameraAlias = "MainCamera";
 // The campaign's mission aliases "Mission01" to "Mission15": each names the
-// sample mission, whose own alias reads back as "Mission01".
+// sample mission, whose own alias reads back as "Mission01", but the second
+// one, which names the second mission.
 constexpr int kCampaignMissionCount = 15;
 constexpr const char* kCampaignMissionName = "Mission01";
+constexpr int kSecondMissionNumber = 2;
+constexpr const char* kSecondMissionName = "Mission02";
 
 // The compiled models of the level's objects whose files the pack holds.
 inline constexpr const char* kObjectAIModels[] = {

@@ -36,7 +36,8 @@ inline constexpr const char* kContentNavigationGraphs[] = {
 // configurations, each with its integrated twin, the continue settings), the
 // resource-name configurations, the default configuration's integrated
 // twin, the tablet menus' navigation graph, the preload settings, the
-// sample mission with its level (scene L01) and the level's light settings.
+// sample mission with its level (scene L01) and the level's light settings,
+// the second mission (the same level) and both missions' waves.
 inline constexpr const char* kFlowDocuments[] = {
     "DefaultSessionUserSettingsKVRX_Low",
     "VersionUserSettingsDovovoviruPremium",
@@ -59,6 +60,9 @@ inline constexpr const char* kFlowDocuments[] = {
     "LightSettings_L01",
     // the wave spawner's settings of the sample mission
     "WavesIntro1",
+    // the second campaign mission, on the same level, and its waves
+    "Mission02",
+    "WavesIntro2",
     // the boat mini-game's settings of the sample mission
     "BoatMiniGameSettings",
     // the in-game HUD's tablet arcane GUI atlas

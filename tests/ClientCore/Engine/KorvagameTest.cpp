@@ -2341,6 +2341,34 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
     EXPECT_EQ(StoredNumber(again, "Korvas"), balance - 300.0) << again;
 }
 
+// Back from the first mission's victory, the campaign screen chooses the
+// second mission, now open: below the day's sale announcement its panel
+// describes it with its own text, the first mission's button carries its
+// finished mark and the second its chosen overlay (frame 3900, before the
+// back button).
+TEST_F(KorvagameSampleRun, TheCampaignScreenAfterTheVictoryChoosesTheSecondMission) {
+    ASSERT_TRUE(RunSampleTouches("3900", {"--capture", "frames"}));
+    std::string missing;
+    EXPECT_TRUE(InOrder(Log(),
+                        {"Korva.SetGamePhase : Game Over", "[MissionSelection] unvalidating mission 01",
+                         "[MissionSelection] validating mission 2"},
+                        &missing))
+        << missing;
+    PNGImage frame;
+    ASSERT_TRUE(ReadFrame(3900, &frame));
+    ASSERT_EQ(frame.width, 1024u);
+    ASSERT_EQ(frame.height, 600u);
+    // Columns 60-910, rows 228-520: the description and the mission buttons.
+    PNGImage panel;
+    panel.width = 850;
+    panel.height = 292;
+    for (u32 y = 228; y < 520; ++y) {
+        panel.rgba.insert(panel.rgba.end(), frame.Pixel(60, y), frame.Pixel(60, y) + size_t{panel.width} * 4);
+    }
+    std::string why;
+    EXPECT_TRUE(MatchReference("ClientCore/Engine/references/campaign-second-mission.png", panel, &why)) << why;
+}
+
 // The demo's road through the shop: from the results screen back to the
 // main menu, its Shop button, a consumable pack bought in korvas at the
 // day's promotional price and the 1200 korvas pack from the stand-in

@@ -54,6 +54,11 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kIronBallLauncherAlias), sample_pack::kIronBallLauncherModel);
     EXPECT_STREQ(manager->FindResourceName("Mission01"), sample_pack::kCampaignMissionName);
     EXPECT_STREQ(manager->FindResourceName("Mission15"), sample_pack::kCampaignMissionName);
+    // The second alias names the second mission, whose own alias it is; its
+    // neighbours still name the sample mission.
+    EXPECT_STREQ(manager->FindResourceName("Mission02"), sample_pack::kSecondMissionName);
+    EXPECT_STREQ(manager->FindResourceAlias(sample_pack::kSecondMissionName), "Mission02");
+    EXPECT_STREQ(manager->FindResourceName("Mission03"), sample_pack::kCampaignMissionName);
     EXPECT_EQ(manager->FindResourceName("Mission16"), nullptr);
     EXPECT_STREQ(manager->FindResourceAlias(sample_pack::kCampaignMissionName), "Mission01");
     EXPECT_STREQ(manager->FindResourceName(sample_pack::kAngelPlaneAlias), sample_pack::kAngelPlaneModel);

@@ -144,7 +144,8 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     for (const char* id :
          {"lbl_arcane_select", "lbl_second_player_xbox", "lbl_second_player_ps3", "lbl_second_player_login_prompt",
           "popup_input_2playerneeded", "popup_input_2playerneeded_xbox", "popup_input_2playerneeded_ps3",
-          "mission01_name", "mission01_objective", "mission01_description"}) {
+          "mission01_name", "mission01_objective", "mission01_description", "mission02_name", "mission02_objective",
+          "mission02_description"}) {
         ids.push_back(id);
     }
     // The results screen.
@@ -172,6 +173,7 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "lbl_faith_victory",
                            "lbl_faith_total",
                            "mission01_victory",
+                           "mission02_victory",
                            "MINIGAME_BOAT_OFFER",
                            "MINIGAME_BOAT_RESULT_A",
                            "MINIGAME_BOAT_RESULT_B",
