@@ -20,10 +20,10 @@ using program_run::Places;
 
 // The run's frames end on the results screen, its title rows shown (its
 // faith rows still counting up, its buttons not yet faded in).
-constexpr int kMission2Frames = 2280;
+constexpr int kMission2Frames = 2340;
 // The text pop-up, which pauses the game until its OK is tapped.
-constexpr int kMission2PopUpFrame = 360;
-constexpr int kMission2ResultsFrame = 2280;
+constexpr int kMission2PopUpFrame = 420;
+constexpr int kMission2ResultsFrame = 2340;
 
 class ProgramMission2Run : public program_run::TouchRunTest<ProgramMission2Run> {
 public:
