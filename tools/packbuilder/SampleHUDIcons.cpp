@@ -422,7 +422,6 @@ std::vector<u8> ChangeArcaneIcon() {
     });
 }
 
-
 // [SECTION] item pictures
 //
 // An item's picture sits on a disc of its own ground colour with a pale
