@@ -481,12 +481,20 @@ Rgba BonusScoreInk(float u, float v) {
     if ((std::fabs(u) < 0.06f && std::fabs(v) < 0.22f) || (std::fabs(v) < 0.06f && std::fabs(u) < 0.22f)) {
         return {255, 255, 255, 255};
     }
-    // Five points: the radius swings between the inner and the outer one.
+    // Five points: the angle folded onto the half point from a tip (0) to
+    // the notch beside it (36 degrees), inside when on the centre's side of
+    // the edge from the tip to the notch.
     constexpr float kPi = 3.14159265f;
-    const float a = std::atan2(u, v);  // 0 straight up
-    const float t = std::fabs(std::fmod(a + 2.0f * kPi + kPi / 5.0f, 2.0f * kPi / 5.0f) - kPi / 5.0f) / (kPi / 5.0f);
-    const float edge = 0.3f + 0.42f * (1.0f - t);
-    return Length(u, v) < edge ? Rgba{255, 200, 40, 255} : kClear;
+    constexpr float kHalfPoint = kPi / 5.0f;
+    constexpr float kTip = 0.78f;
+    constexpr float kNotch = 0.32f;
+    const float a = std::fabs(std::fmod(std::atan2(u, v) + 2.0f * kPi + kHalfPoint, 2.0f * kHalfPoint) - kHalfPoint);
+    const float r = Length(u, v);
+    const float px = r * std::cos(a) - kTip;
+    const float py = r * std::sin(a);
+    const float ex = kNotch * std::cos(kHalfPoint) - kTip;
+    const float ey = kNotch * std::sin(kHalfPoint);
+    return ex * py - ey * px > 0.0f ? Rgba{255, 200, 40, 255} : kClear;
 }
 
 // Continue: a parchment scroll, rolled at both ends, with a red seal.
