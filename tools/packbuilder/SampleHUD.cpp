@@ -200,6 +200,10 @@ PackFiles ShopIconsAtlasFiles() {
                  const float half = static_cast<float>(kShopIconCell) / 2.0f;
                  const float dx = static_cast<float>(x % kShopIconCell) + 0.5f - half;
                  const float dy = static_cast<float>(y % kShopIconCell) + 0.5f - half;
+                 std::array<u8, 4> item{};
+                 if (ItemIconPixel(kShopIcons[cell].name, dx / half, -dy / half, &item)) {
+                     return std::array<u8, 4>{item[2], item[1], item[0], item[3]};
+                 }
                  const float ax = std::fabs(dx);
                  const float ay = std::fabs(dy);
                  const float r = std::sqrt(dx * dx + dy * dy);

@@ -68,7 +68,9 @@ PackFiles HUDSpritesAtlasFiles();
 // kShopIconColumns x kShopIconRows cells of kShopIconCell pixels: cell k,
 // column k mod kShopIconColumns from the left and row k div
 // kShopIconColumns from the top, holds kShopIcons[k], a soft-edged shape
-// of its kind on a transparent ground; the rest are empty. The icon
+// of its kind on a transparent ground (the passive and consumable items
+// and their packs: their drawn pictures, ItemIconPixel); the rest are
+// empty. The icon
 // document data/PeltoShopIcon.xml cuts the same cells (texture v runs from
 // the bottom), one region "<name>_Ctr" each: the icons of the shop's items
 // and packs (data/Business/HUDConfig.xml), the money, the promotion badge,
@@ -149,6 +151,12 @@ PackFiles InGameHUDSheetFiles();
 // usable look of power `power` (0 ponctual, 1 trail, 2 ultimate) of arcane
 // `arcane` (0 Fire, 1 Water, 2 Earth, 3 Air); clear out of range.
 std::array<u8, 4> PowerIconPixel(u32 arcane, u32 power, float u, float v);
+// The drawn picture of a passive or consumable item, or of one of their
+// packs, in the shop's icon sheet (the cell of kShopIcons named `icon`):
+// its RGBA pixel at (u, v) of the cell (u right, v up, -1 to 1), a disc of
+// the item's ground with its drawing, clear outside; false, *rgba
+// untouched, for an icon with no picture of its own (SampleHUDIcons.cpp).
+bool ItemIconPixel(const char* icon, float u, float v, std::array<u8, 4>* rgba);
 
 // The arcane screen's pictures "Resources/Textures/Arcane<name>.tga", one
 // per arcane (Fire, Water, Earth, Air), two cells wide and four high

@@ -1,10 +1,13 @@
 // The tablet in-game HUD's GUI sheets: a picture per power (twelve, three
 // an arcane) in each look the slots' parts take, the rings and bars around
-// them, and the change-arcane button's icon (SampleHUD.h).
+// them, and the change-arcane button's icon; the pictures of the passive
+// and consumable items and their packs in the shop's icon sheet
+// (SampleHUD.h).
 //
 // [SECTION] power pictures
 // [SECTION] cell looks
 // [SECTION] sheets
+// [SECTION] item pictures
 
 #include "SampleHUD.h"
 
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace sample_pack {
 
@@ -418,6 +422,149 @@ std::vector<u8> ChangeArcaneIcon() {
     });
 }
 
+// [SECTION] item pictures
+//
+// An item's picture sits on a disc of its own ground colour with a pale
+// rim, clear outside. A pack's picture is its item's with marks along the
+// bottom: one gold pip a level for the passive's levels, one white dot an
+// item for the consumables sold one, three or five at a time.
+
+enum class Item { kFireRegen, kBonusScore, kContinue };
+
+struct ItemIcon {
+    const char* name;  // the region's name in the icon sheet, without "_Ctr"
+    Item item;
+    int marks;  // 0: the item itself; else its pack's level or count
+    bool pips;  // gold level pips rather than white count dots
+};
+
+constexpr ItemIcon kItemIcons[] = {
+    {"Icon_FireRegen", Item::kFireRegen, 0, false},
+    {"Icon_Pack_Passive_FireRegen_Level1", Item::kFireRegen, 1, true},
+    {"Icon_Pack_Passive_FireRegen_Level2", Item::kFireRegen, 2, true},
+    {"Icon_Pack_Passive_FireRegen_Level3", Item::kFireRegen, 3, true},
+    {"Icon_BonusScore", Item::kBonusScore, 0, false},
+    {"Icon_Pack_Consumable_BonusScore1", Item::kBonusScore, 1, false},
+    {"Icon_Pack_Consumable_BonusScore3", Item::kBonusScore, 3, false},
+    {"Icon_Pack_Consumable_BonusScore5", Item::kBonusScore, 5, false},
+    {"Icon_ConsumableContinue", Item::kContinue, 0, false},
+    {"Icon_Pack_Consumable_Continue1", Item::kContinue, 1, false},
+    {"Icon_Pack_Consumable_Continue3", Item::kContinue, 3, false},
+    {"Icon_Pack_Consumable_Continue5", Item::kContinue, 5, false},
+};
+
+// Fire regeneration: a flame inside a green ring of two arrows.
+Rgba FireRegenInk(float u, float v) {
+    const float r = Length(u, v);
+    const float a = std::atan2(v, u);
+    constexpr float kPi = 3.14159265f;
+    const bool gap = std::fabs(a - 0.5f * kPi) < 0.3f || std::fabs(a + 0.5f * kPi) < 0.3f;
+    if (r > 0.6f && r < 0.74f && !gap) {
+        return {90, 220, 90, 255};
+    }
+    // The arrow heads, at the gaps, pointing round the ring.
+    if ((v > 0.45f && u > -0.3f && u < 0.02f && std::fabs(v - 0.67f) < 0.22f * (u + 0.3f) / 0.32f) ||
+        (v < -0.45f && u < 0.3f && u > -0.02f && std::fabs(v + 0.67f) < 0.22f * (0.3f - u) / 0.32f)) {
+        return {90, 220, 90, 255};
+    }
+    if (InFlame(u, v, 0.0f, -0.42f, 0.16f, 0.55f)) {
+        return {255, 225, 80, 255};
+    }
+    if (InFlame(u, v, 0.0f, -0.42f, 0.32f, 0.9f)) {
+        return {240, 100, 25, 255};
+    }
+    return kClear;
+}
+
+// Bonus score: a gold star with a white plus on it.
+Rgba BonusScoreInk(float u, float v) {
+    if ((std::fabs(u) < 0.06f && std::fabs(v) < 0.22f) || (std::fabs(v) < 0.06f && std::fabs(u) < 0.22f)) {
+        return {255, 255, 255, 255};
+    }
+    // Five points: the angle folded onto the half point from a tip (0) to
+    // the notch beside it (36 degrees), inside when on the centre's side of
+    // the edge from the tip to the notch.
+    constexpr float kPi = 3.14159265f;
+    constexpr float kHalfPoint = kPi / 5.0f;
+    constexpr float kTip = 0.78f;
+    constexpr float kNotch = 0.32f;
+    const float a = std::fabs(std::fmod(std::atan2(u, v) + 2.0f * kPi + kHalfPoint, 2.0f * kHalfPoint) - kHalfPoint);
+    const float r = Length(u, v);
+    const float px = r * std::cos(a) - kTip;
+    const float py = r * std::sin(a);
+    const float ex = kNotch * std::cos(kHalfPoint) - kTip;
+    const float ey = kNotch * std::sin(kHalfPoint);
+    return ex * py - ey * px > 0.0f ? Rgba{255, 200, 40, 255} : kClear;
+}
+
+// Continue: a parchment scroll, rolled at both ends, with a red seal.
+Rgba ContinueInk(float u, float v) {
+    if (InDisc(u, v, 0.0f, -0.12f, 0.17f)) {
+        return {200, 40, 40, 255};
+    }
+    if (std::fabs(u) < 0.42f && std::fabs(v) < 0.4f) {
+        // Three lines of writing above the seal.
+        for (const float line : {0.24f, 0.1f}) {
+            if (std::fabs(v - line) < 0.035f && std::fabs(u) < 0.3f) {
+                return {120, 90, 50, 255};
+            }
+        }
+        return {240, 220, 170, 255};
+    }
+    if (std::fabs(std::fabs(u) - 0.48f) < 0.09f && std::fabs(v) < 0.5f) {
+        return {200, 170, 110, 255};
+    }
+    return kClear;
+}
+
+constexpr Rgba kItemGrounds[3] = {{70, 25, 15, 255}, {55, 25, 85, 255}, {25, 55, 45, 255}};
+
+Rgba ItemPicturePixel(const ItemIcon& icon, float u, float v) {
+    const float r = Length(u, v);
+    if (r >= 0.96f) {
+        return kClear;
+    }
+    if (r > 0.86f) {
+        return {235, 235, 220, 255};
+    }
+    if (icon.marks > 0 && v < -0.62f && v > -0.82f) {
+        const float step = icon.pips ? 0.3f : 0.2f;
+        const float first = -0.5f * step * static_cast<float>(icon.marks - 1);
+        for (int i = 0; i < icon.marks; ++i) {
+            if (InDisc(u, v, first + step * static_cast<float>(i), -0.72f, icon.pips ? 0.1f : 0.07f)) {
+                return icon.pips ? Rgba{255, 205, 60, 255} : Rgba{255, 255, 255, 255};
+            }
+        }
+    }
+    // The item drawn a little smaller and higher on a pack, over its marks.
+    const float scale = icon.marks > 0 ? 1.25f : 1.0f;
+    const float lift = icon.marks > 0 ? 0.12f : 0.0f;
+    const float pu = u * scale;
+    const float pv = (v - lift) * scale;
+    Rgba ink = kClear;
+    switch (icon.item) {
+        case Item::kFireRegen:
+            ink = FireRegenInk(pu, pv);
+            break;
+        case Item::kBonusScore:
+            ink = BonusScoreInk(pu, pv);
+            break;
+        case Item::kContinue:
+            ink = ContinueInk(pu, pv);
+            break;
+    }
+    return ink[3] != 0 ? ink : kItemGrounds[static_cast<int>(icon.item)];
+}
+
+const ItemIcon* FindItemIcon(const char* name) {
+    for (const ItemIcon& icon : kItemIcons) {
+        if (std::strcmp(icon.name, name) == 0) {
+            return &icon;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 PackFiles InGameHUDSheetFiles() {
@@ -432,6 +579,15 @@ std::array<u8, 4> PowerIconPixel(u32 arcane, u32 power, float u, float v) {
         return kClear;
     }
     return PowerPixel(arcane, power, Look::kOn, u, v);
+}
+
+bool ItemIconPixel(const char* icon, float u, float v, std::array<u8, 4>* rgba) {
+    const ItemIcon* found = icon == nullptr ? nullptr : FindItemIcon(icon);
+    if (found == nullptr) {
+        return false;
+    }
+    *rgba = ItemPicturePixel(*found, u, v);
+    return true;
 }
 
 }  // namespace sample_pack

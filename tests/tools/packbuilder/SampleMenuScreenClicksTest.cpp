@@ -259,3 +259,62 @@ TEST(SampleConfirmPopupClicks, TheQuitConfirmationShowsShippedPartsAndItsAnswers
         EXPECT_EQ(Has(trace, "application.quit"), std::string(answer) == "yes");
     }
 }
+
+// The item screens: each button carries a click whose tag names it on its
+// own screen, each screen's buttons are its arrow, back, next and shop
+// buttons (and the consumable's choice), the back buttons alone slide, to
+// the screen the item screen was opened from, and every tag a click looks
+// up is shipped.
+TEST(SampleItemScreenClicks, EveryButtonNamesItselfAndTheBackButtonsLeadBack) {
+    MainMenuHost h;
+    h.SetTablet(true);
+    for (const char* screen : {"HUDMenuConso", "HUDMenuPassif", "HUDMenuSurvivalRecap", "HUDMenuArcanes"}) {
+        ASSERT_TRUE(h.AddScreen(screen, std::string(screen) + "Tablet", PackText(std::string(screen) + "Tablet")));
+    }
+    h.SetText("sContainerToGetBackFromConsoMenu", "HUDMenuSurvivalRecap");
+    h.SetText("sContainerToGetBackFromPassiveMenu", "HUDMenuSurvivalRecap");
+    h.flow.TraceSlots({Slot::hud_getComponent});
+    struct Row {
+        const char* screen;
+        const char* word;  // in the button's name
+        const char* to;    // the screen slid to, "" for none
+    };
+    const Row table[] = {
+        {"HUDMenuConso", "Back", "HUDMenuSurvivalRecap.Container"},
+        {"HUDMenuConso", "RightArrow", ""},
+        {"HUDMenuConso", "Buy", ""},
+        {"HUDMenuConso", "ConsoChoice", ""},
+        {"HUDMenuConso", "Next", ""},
+        {"HUDMenuPassif", "Back", "HUDMenuSurvivalRecap.Container"},
+        {"HUDMenuPassif", "RightArrow", ""},
+        {"HUDMenuPassif", "Upgrade", ""},
+        {"HUDMenuPassif", "Next", ""},
+    };
+    std::map<std::string, int> reached;
+    for (const char* screen : {"HUDMenuConso", "HUDMenuPassif"}) {
+        for (const WiredClick& click : WiredClicks(PackText(std::string(screen) + "Tablet"))) {
+            SCOPED_TRACE(click.button);
+            EXPECT_EQ(click.tag, std::string(screen) + "." + click.button);
+            const Row* intended = nullptr;
+            for (const Row& row : table) {
+                const bool fits = std::string(row.screen) == screen && click.button.find(row.word) != std::string::npos;
+                intended = intended == nullptr && fits ? &row : intended;
+            }
+            ASSERT_NE(intended, nullptr);
+            const Texts trace = Click(h, click.tag);
+            const auto slides = Slides(trace);
+            ASSERT_EQ(slides.size(), intended->to[0] == '\0' ? 0u : 1u);
+            if (!slides.empty()) {
+                EXPECT_EQ(slides[0], std::make_pair(std::string(screen) + ".Container", std::string(intended->to)));
+                EXPECT_NE(h.Visible(slides[0].second), "-");
+            }
+            for (const std::string& tag : LookedUp(trace, std::string(screen) + ".")) {
+                EXPECT_NE(h.Visible(tag), "-") << tag;
+            }
+            ++reached[std::string(screen) + intended->word];
+        }
+    }
+    for (const Row& row : table) {
+        EXPECT_EQ(reached[std::string(row.screen) + row.word], 1) << row.screen << " " << row.word;
+    }
+}
