@@ -49,6 +49,13 @@ TEST(ProgramKeysTest, TheBackKeyPausesTheSampleMissionAndShowsThePauseScreen) {
         EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i] << "\n" << log;
     }
     EXPECT_EQ(CountOf(log, "HUDManagerAI.onKeyboardKeyUp("), 1) << log;
+    // The mission started at once, with no menu shown first, still warns of
+    // the menus it skipped.
+    EXPECT_EQ(program_run::UnexpectedLogLines(log, {"[LoadingAI] Could not find component HUDMenuLoading2.Container",
+                                                    "nRandom is inferior to 1, it shouldn't",
+                                                    "[HUD] : hud animation from  to HUDMenuArcanes.Container",
+                                                    "[HUD] : HUD change without changing button"}),
+              "");
     // The mission starts before the menus have made the loading screen: the
     // loading does not look for its light at every frame.
     EXPECT_EQ(CountOf(log, "[LOADING] could not find component"), 0) << log;
