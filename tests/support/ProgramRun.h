@@ -36,7 +36,8 @@ double FlatShare(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1);
 // the platform's missing input driver, file manipulator and social service,
 // the first run's missing save, the notices of the start (demo mode and
 // notifications off, the arcanes brought up to date, the version file, the
-// saves) and the second load of the English texts.
+// saves), the second load of the English texts and the graphics driver's
+// list of extensions.
 extern const std::vector<std::string> kEveryRunLogLines;
 
 // The lines of log that carry a warning or error mark ("!!!", the error
