@@ -78,8 +78,9 @@ bool BuyWriteSave(const std::string& folder) {
     std::string file(1, '\x02');
     BuyAppendU32(&file, static_cast<u32>(record.size()));
     std::filesystem::create_directories(folder + "/Saves");
-    std::ofstream(folder + "/Saves/KorvaData.sts", std::ios::binary) << file << compressed;
-    return true;
+    std::ofstream out(folder + "/Saves/KorvaData.sts", std::ios::binary);
+    out << file << compressed;
+    return static_cast<bool>(out);
 }
 
 // The stored settings of the save the run left, "" when they cannot be
