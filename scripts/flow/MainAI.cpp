@@ -2561,8 +2561,11 @@ int MainAI::Paused_onLeave() {
     }
     user.sendEvent(hUser, S("HUDTipsTutoManager"), S("onSetPause"), B(false));
     const int scenes = SceneCount(Var("nNbScenes"));
+    // Leaving for the menus, the players' users are already gone: asking
+    // for them would be refused with a warning.
+    const int users = SaturateCast<int>(application.getUserCount().ToNumber());
     for (int i = 1; i <= scenes; ++i) {
-        const AIVariable u = PlayerUser(i);
+        const AIVariable u = i < users ? PlayerUser(i) : OVXX::kNil;
         if (u.type != AIVariable::kTypeNil) {
             if (levelRunning && !artificial) {
                 object.sendEvent(SceneManagerOf(u), S("CharacterFactoryAI"), S("onGameResume"));

@@ -430,7 +430,10 @@ int PauseAI::onClickedButton(int argumentCount, const AIVariable* arguments) {
 
 int PauseAI::Transition_onLoop() {
     const AIVariable u1 = OVXX::application.getUserAt(N(1));
-    const AIVariable u2 = OVXX::application.getUserAt(N(2));
+    // A one-player game has no third user: asking for it would be refused
+    // with a warning at every frame of the fade.
+    const bool secondPlayer = OVXX::application.getUserCount().ToNumber() > 2.0f;
+    const AIVariable u2 = secondPlayer ? OVXX::application.getUserAt(N(2)) : OVXX::kNil;
     const AIVariable s1 = user.getScene(u1);
     if (!Exists(s1)) {
         return 0;

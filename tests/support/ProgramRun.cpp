@@ -2,9 +2,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,44 @@ double FlatShare(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
         }
     }
     return all == 0 ? 0.0 : static_cast<double>(flat) / all;
+}
+
+const std::vector<std::string> kEveryRunLogLines = {
+    "No input driver has been defined on this platform",
+    "FileManipulator is not implemented on this platform",
+    "Brennix souldn't be called on this platform",
+    "Failed to load local player environment",
+    "Loading error at user.loadEnvironment(), forcing user.kResultErrorNotFound",
+    "[LOADING SAVED GAME] : Loading result = kResultErrorNotFound",
+    "[START] Demo mode has been disabled.",
+    "Notifications have been disabled",
+    "Updating the available arcanes",
+    "[GAME] loading Version configuration file : ",
+    "[SAVING SAVED GAME] : Saving!!!",
+    "[TEXTS] Trying to load an already loaded localization file ( TextData_) for localization : eng",
+    "GL_KHR_no_error",
+};
+
+std::string UnexpectedLogLines(const std::string& log, const std::vector<std::string>& allowed) {
+    static const char* const kMarks[] = {
+        "!!!",   "] XXX ", "Could not", "could not", "invalid argument", "not found", "not been registered",
+        "Error", "error"};
+    std::string unexpected;
+    size_t begin = 0;
+    while (begin < log.size()) {
+        size_t end = log.find('\n', begin);
+        end = end == std::string::npos ? log.size() : end;
+        const std::string_view line(log.data() + begin, end - begin);
+        begin = end + 1;
+        const auto holds = [&line](const std::string_view part) { return line.find(part) != line.npos; };
+        if (std::none_of(std::begin(kMarks), std::end(kMarks), holds) ||
+            std::any_of(kEveryRunLogLines.begin(), kEveryRunLogLines.end(), holds) ||
+            std::any_of(allowed.begin(), allowed.end(), holds)) {
+            continue;
+        }
+        unexpected.append(line).push_back('\n');
+    }
+    return unexpected;
 }
 
 PNGImage TouchRun::Frame(int number) const {

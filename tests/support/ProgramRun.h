@@ -32,6 +32,20 @@ int CountOf(const std::string& text, const std::string& part);
 // rounding of its centre's colour: 1 for a flat fill.
 double FlatShare(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1);
 
+// The lines every run of the sample pack logs with a warning or error mark:
+// the platform's missing input driver, file manipulator and social service,
+// the first run's missing save, the notices of the start (demo mode and
+// notifications off, the arcanes brought up to date, the version file, the
+// saves), the second load of the English texts and the graphics driver's
+// list of extensions.
+extern const std::vector<std::string> kEveryRunLogLines;
+
+// The lines of log that carry a warning or error mark ("!!!", the error
+// level, "Could not", "could not", "invalid argument", "not found", "not
+// been registered", "Error", "error") and none of kEveryRunLogLines or of
+// allowed, the intended lines of the run; "" when there is none.
+std::string UnexpectedLogLines(const std::string& log, const std::vector<std::string>& allowed);
+
 // One scripted run of the program, read by the tests of a suite: the
 // sample pack written into a folder of its own, the program run there.
 struct TouchRun {

@@ -39,6 +39,10 @@ public:
     }
 };
 
+TEST_F(ProgramInGameHUDRun, TheLogHasNoWarningOrErrorOfItsOwn) {
+    EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, {}), "");
+}
+
 // The arcane panels of the two slots (left, right) at 1024 x 600.
 constexpr u32 kInGamePanels[2][4] = {{130, 455, 398, 578}, {626, 455, 894, 578}};
 

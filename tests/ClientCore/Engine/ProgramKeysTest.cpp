@@ -74,6 +74,11 @@ TEST(ProgramKeysTest, TheBackKeyPausesTheSampleMissionAndShowsThePauseScreen) {
     // The loading screen exists when the mission starts: the loading finds
     // its container and its light, and no component is missing.
     EXPECT_EQ(CountOf(log, "Could not find"), 0) << log;
+    // Warnings of the menus the mission start skips, and no other.
+    EXPECT_EQ(program_run::UnexpectedLogLines(log, {"nRandom is inferior to 1, it shouldn't",
+                                                    "[HUD] : hud animation from  to HUDMenuArcanes.Container",
+                                                    "[HUD] : HUD change without changing button"}),
+              "");
     EXPECT_EQ(CountOf(log, "[LOADING] could not find component"), 0) << log;
     // One loading screen, not hidden by the menus' own end of loading
     // before the mission's.

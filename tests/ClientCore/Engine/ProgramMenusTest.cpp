@@ -447,4 +447,10 @@ TEST_F(ProgramMenusRun, TheWalkLogsNoWarningOrError) {
     }
 }
 
+// Nor before it, from the start on.
+TEST_F(ProgramMenusRun, TheWholeRunLogsNoWarningOrErrorOfItsOwn) {
+    ASSERT_EQ(sStatus, 0) << sErrors;
+    EXPECT_EQ(program_run::UnexpectedLogLines(sLog, {}), "");
+}
+
 }  // namespace

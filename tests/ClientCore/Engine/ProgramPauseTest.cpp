@@ -41,6 +41,14 @@ public:
     }
 };
 
+// The restart resets the tempest, never cast, which stops its two loops;
+// the defeat's priest on the tower loses its protection.
+TEST_F(ProgramPauseRun, TheLogHasNoWarningOrErrorButTheRestartsAndTheDefeats) {
+    EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, {"No object found when try to stop sound with nSoundIndex= ",
+                                                          "Disable priest protection"}),
+              "");
+}
+
 TEST_F(ProgramPauseRun, TheBackKeyAndThePauseButtonsLeadWhereThePauseModelSays) {
     const std::vector<std::string> texts = {
         "Korva.SetGamePhase : Game Running",

@@ -152,6 +152,18 @@ protected:
     void SetUp() override { ASSERT_EQ(Shared().status, 0) << Shared().errors; }
 };
 
+TEST_F(ProgramPowersEarthRun, TheLogHasNoWarningOrErrorOfItsOwn) {
+    EXPECT_EQ(program_run::UnexpectedLogLines(Shared().log, {}), "");
+}
+
+// The ultimates thrown at once, without their lock, end a pre-throw shake
+// that never began.
+TEST_F(ProgramPowersWaterRun, TheLogHasNoWarningOrErrorButTheUnlockedThrows) {
+    EXPECT_EQ(program_run::UnexpectedLogLines(
+                  Shared().log, {"[CameraController] trying to amortize an unexisting or already finished shake."}),
+              "");
+}
+
 struct HeardPower {
     const char* power;
     double second;  // the cast (or, for a trail, its start) on the game clock

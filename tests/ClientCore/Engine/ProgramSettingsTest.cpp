@@ -108,6 +108,10 @@ protected:
 TempDir* ProgramSettingsRun::sDir = nullptr;
 SettingsRuns* ProgramSettingsRun::sRuns = nullptr;
 
+TEST_F(ProgramSettingsRun, NeitherRunLogsAWarningOrErrorOfItsOwn) {
+    EXPECT_EQ(program_run::UnexpectedLogLines(sRuns->log + sRuns->keptLog, {}), "");
+}
+
 TEST_F(ProgramSettingsRun, TheOptionsLeadToTheSettingsWhoseArrowsAndBackButtonAnswer) {
     const std::string& log = sRuns->log;
     const std::vector<std::string> texts = {

@@ -157,6 +157,17 @@ TEST_F(MainAIPause, PausedEntryAndLeaveOverOneAndTwoScenes) {
                "now u0 MissionManagerAI.onPause(b:0)"}));
 }
 
+// The pause left for the menus after the level was cleared: its scene
+// count still says one, but no player's user is left to ask for.
+TEST_F(MainAIPause, LeavingAfterTheLevelWasClearedAsksForNoUser) {
+    host.flow.SetVar("MainAI", "nNbScenes", Arg::Number(1));
+    host.flow.SetVar("MainAI", "bLevelRunning", Arg::Boolean(false));
+    host.Clear();
+    host.AsMain([](MainAI& m) { m.Paused_onLeave(); });
+    EXPECT_EQ(host.Count("invalid argument"), 0);
+    EXPECT_EQ(host.Lines({"send u1"}), Texts{});
+}
+
 TEST_F(MainAIPause, RestartButtonAndArtificialPauseOnEntry) {
     host.Players({1}, 1, single);
     struct Case {

@@ -315,6 +315,8 @@ TEST_F(PauseScreen, TransitionFadesTheTintOverOneAndTwoScenes) {
         for (Scene* s : list) {
             EXPECT_EQ(s->GetEnvironment().PostEffect4Intensity, 0.0f);
         }
+        // The fade asks for no user the game does not have.
+        EXPECT_EQ(Logged("invalid argument"), 0);
     }
 }
 

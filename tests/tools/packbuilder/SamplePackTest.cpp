@@ -583,9 +583,10 @@ TEST_F(SamplePack, TheCameraRigCarriesTheIntroClip) {
     }
 }
 
-// The level's camera animations (the intro's and the victory's) name
-// clips of the level camera rig's bank by their index ("0x" hexadecimal or
-// decimal, as the cut-scene manager reads it).
+// The level's camera animations (the intro's, and the victory's and the
+// defeat's under the names the cut-scene manager looks for) name clips of
+// the level camera rig's bank by their index ("0x" hexadecimal or decimal,
+// as the cut-scene manager reads it).
 TEST_F(SamplePack, TheLevelsCameraAnimationsNameClipsOfTheRigsBank) {
     std::string error;
     std::string level;
@@ -605,7 +606,11 @@ TEST_F(SamplePack, TheLevelsCameraAnimationsNameClipsOfTheRigsBank) {
         };
         anims.emplace_back(attribute("Name"), std::strtol(attribute("ClipIndex").c_str(), nullptr, 0));
     }
-    ASSERT_EQ(anims.size(), 2u) << level;
+    std::vector<std::string> names;
+    for (const auto& anim : anims) {
+        names.push_back(anim.first);
+    }
+    ASSERT_EQ(names, (std::vector<std::string>{"Cam01_Intro", "Victory", "Defeat"})) << level;
     ResourceFactory::RegisterClass(AnimClip::kType, &AnimClip::Create);
     ResourceFactory::RegisterClass(AnimBank::kType, &AnimBank::Create);
     ObjectModel* model = mModels.GetModel(String(sample_pack::kLevelCameraModel));

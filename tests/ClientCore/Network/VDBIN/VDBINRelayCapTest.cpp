@@ -16,7 +16,7 @@ namespace {
 
 using vdbin_test::WaitUntil;
 
-constexpr u32 kSession = 0x1234;
+constexpr u32 kRelayCapSession = 0x1234;
 
 // The id a server's answer to a 4096 hands out ('U', old id, new id).
 u32 AssignedId(const VdbinTestPeer::Frame& answer) {
@@ -40,7 +40,7 @@ TEST(VDBINRelayCap, APeerThatStopsReadingIsDroppedAtTheCap) {
     VdbinTestPeer* clients[2] = {&reader, &sender};
     for (u32 i = 0; i < 2; ++i) {
         ASSERT_TRUE(clients[i]->Connect(port));
-        ASSERT_TRUE(clients[i]->SendRaw(clients[i]->ClientIntroduction(1, kSession)));
+        ASSERT_TRUE(clients[i]->SendRaw(clients[i]->ClientIntroduction(1, kRelayCapSession)));
         VdbinTestPeer::Frame answer;
         ASSERT_TRUE(WaitUntil([&] {
             server.vdbin.Update();
