@@ -74,8 +74,10 @@ TEST(ProgramKeysTest, TheBackKeyPausesTheSampleMissionAndShowsThePauseScreen) {
     // The loading screen exists when the mission starts: the loading finds
     // its container and its light, and no component is missing.
     EXPECT_EQ(CountOf(log, "Could not find"), 0) << log;
-    // Warnings of the menus the mission start skips, and no other.
-    EXPECT_EQ(program_run::UnexpectedLogLines(log, {"nRandom is inferior to 1, it shouldn't",
+    // Warnings of the menus the mission start skips, and no other: the
+    // main menu's glows still loop when the start (not the menu's own exit,
+    // which stops them) removes the menus.
+    EXPECT_EQ(program_run::UnexpectedLogLines(log, {"SinusoidalFade_onLoop: could not find current component",
                                                     "[HUD] : hud animation from  to HUDMenuArcanes.Container",
                                                     "[HUD] : HUD change without changing button"}),
               "");
