@@ -291,4 +291,40 @@ TEST(HUDPeltoShopRowsLayout, NoPopupTextCoversTheIconAnotherTextOrAButton) {
     }
 }
 
+// The popup that sells a passive's next level from the passive screen
+// (the menu popups' PurchaseConfirmed panel), with the sample's texts of
+// the fire passive's first level: the pack's name, the item's name, the
+// description, the price and the stock clear of each other and of the
+// icon and the buttons.
+TEST(HUDPeltoShopRowsLayout, NoTextOfTheMenuPurchasePopupCoversAnother) {
+    for (const RowsLayoutDisplay& display : kRowsLayoutDisplays) {
+        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
+        RowsLayoutShop shop;
+        ASSERT_TRUE(shop.flow.SetViewport(display.width, display.height));
+        ASSERT_TRUE(shop.flow.AddHUDTemplate("HUDPopupMenuTablet", SampleTemplateText("HUDPopupMenuTablet")));
+        const std::string h = "HUDPopupMenu.";
+        shop.Run([&](HUDPeltoShopAI&) {
+            OVXX::hud.newTemplateInstance(shop.User(), shop.T("HUDPopupMenuTablet"), shop.T("HUDPopupMenu"));
+            for (const char* shown : {"Container", "PurchaseConfirmed", "PopupMenuTablet_Label_Stock_PurchaseConfirmed"}) {
+                OVXX::hud.setComponentVisible(shop.C(h + shown), OVXX::B(true));
+            }
+            const std::pair<const char*, const char*> texts[] = {
+                {"CommonTablet_Label_Name_PurchaseConfirmed", "Level 1"},
+                {"CommonTablet_Label_ItemName_PurchaseConfirmed", "Fire regeneration"},
+                {"CommonTablet_Label_Description_PurchaseConfirmed", "Fire regeneration, level 1."},
+                {"PopupMenuTablet_Label_Price_PurchaseConfirmed", "150"},
+                {"PopupMenuTablet_Label_Stock_PurchaseConfirmed", "x1"},
+            };
+            for (const auto& [tag, text] : texts) {
+                OVXX::hud.setLabelText(shop.C(h + tag), shop.T(text));
+            }
+        });
+        const HUDElement* panel = shop.flow.Component(h + "PurchaseConfirmed");
+        ASSERT_NE(panel, nullptr);
+        for (const std::string& fault : shop.CoverFaults(panel, {"ItemIcon", "Container_Faith", "_Button_"})) {
+            ADD_FAILURE() << fault;
+        }
+    }
+}
+
 }  // namespace hud_pelto_shop_rows_layout_test
