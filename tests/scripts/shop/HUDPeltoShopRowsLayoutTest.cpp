@@ -254,7 +254,8 @@ TEST(HUDPeltoShopRowsLayout, NoRowTextCoversItsIconOrAnotherTextAndTheButtonFill
 }
 
 // The purchase popup of a pack bought with korvas and of one whose money
-// is missing (the acknowledge button instead of the buy button).
+// is missing (the acknowledge button instead of the buy button); its exit
+// button carries a caption.
 TEST(HUDPeltoShopRowsLayout, NoPopupTextCoversTheIconAnotherTextOrAButton) {
     for (const RowsLayoutDisplay& display : kRowsLayoutDisplays) {
         for (const float answer : {0.0f, 2.0f}) {
@@ -284,6 +285,16 @@ TEST(HUDPeltoShopRowsLayout, NoPopupTextCoversTheIconAnotherTextOrAButton) {
                 texts += RowsLayoutShop::ShownIn(c, panel) && RowsLayoutShop::IsText(c) ? 1 : 0;
             }
             EXPECT_EQ(texts, 3u);
+            // The exit button carries its caption.
+            const HUDElement* exit = shop.flow.Component("ValidationPopup.ExitShop_Btn_Idle_PopUpExit");
+            const HUDElement* cross = shop.flow.Component("ValidationPopup.ExitShop_Lbl_PopUpExit");
+            ASSERT_NE(exit, nullptr);
+            ASSERT_NE(cross, nullptr);
+            EXPECT_TRUE(RowsLayoutShop::ShownIn(cross, panel) && RowsLayoutShop::IsText(cross));
+            const RowsLayoutRect button = shop.RectOf(exit);
+            const RowsLayoutRect caption = shop.RectOf(cross);
+            EXPECT_TRUE(caption.left >= button.left - 1e-3f && caption.right <= button.right + 1e-3f &&
+                        caption.bottom >= button.bottom - 1e-3f && caption.top <= button.top + 1e-3f);
             for (const std::string& fault : shop.CoverFaults(panel, {"ItemIcon_CtrPct", "_Btn_"})) {
                 ADD_FAILURE() << fault;
             }
