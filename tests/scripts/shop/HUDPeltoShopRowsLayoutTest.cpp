@@ -1,9 +1,9 @@
 // The sample shop built from the pack's templates with its English texts,
 // on the three displays the game is laid out for: every row of the pack
 // and item lists (icon, name, description, stock, prices, the row's
-// button) and the purchase popup, read from the HUD tree's final
-// rectangles. No text of a row or of the popup covers an icon or another
-// text, and a row's button fills its row.
+// button), the shop's purchase popup and the menus' purchase popup, read
+// from the HUD tree's final rectangles. No text of a row or of a popup
+// covers an icon or another text, and a row's button fills its row.
 
 #include <gtest/gtest.h>
 
