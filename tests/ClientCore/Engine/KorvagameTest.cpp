@@ -2428,11 +2428,10 @@ TEST_F(KorvagameSampleRun, TheShopPurchaseIsSavedAndReadBackInASecondRun) {
     const auto coin = [](const u8* p) { return p[0] > 200 && p[1] > 160 && p[2] < 80; };
     const auto brown = [](const u8* p) { return p[0] > 90 && p[0] > p[2] + 50 && p[1] > p[2] + 20; };
     const auto slate = [](const u8* p) { return p[0] > 70 && p[0] < 130 && p[2] > p[0] + 15 && p[2] < 170; };
-    const auto red = [](const u8* p) { return p[0] > 110 && p[1] < 60 && p[2] < 70; };
     const Rect balanceCoin{600, 32, 626, 58};
     const Rect dailyIcon{220, 135, 260, 165};
     const Rect validate{400, 398, 470, 418};
-    const Rect packList{420, 400, 600, 416};
+    const Rect packList{620, 405, 690, 420};
     PNGImage home;
     PNGImage popup;
     PNGImage bought;
@@ -2444,7 +2443,7 @@ TEST_F(KorvagameSampleRun, TheShopPurchaseIsSavedAndReadBackInASecondRun) {
     EXPECT_GT(Share(home, balanceCoin, coin), 0.5) << "no balance in the shop's navigation bar";
     EXPECT_GT(Share(home, dailyIcon, brown), 0.8) << "no daily object's icon on the home screen";
     EXPECT_GT(Share(popup, validate, slate), 0.8) << "no buy button on the purchase popup";
-    EXPECT_GT(Share(bought, packList, red), 0.8) << "the pack list is not shown again after the purchase";
+    EXPECT_GT(Share(bought, packList, slate), 0.8) << "the pack list is not shown again after the purchase";
     EXPECT_LT(Share(menu, balanceCoin, coin), 0.05) << "the shop is still shown after its exit";
 
     CopySharedSampleData();
