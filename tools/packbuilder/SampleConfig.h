@@ -16,6 +16,13 @@ constexpr const char* kCameraAlias = "MainCamera";
 // sample mission, whose own alias reads back as "Mission01".
 constexpr int kCampaignMissionCount = 15;
 constexpr const char* kCampaignMissionName = "Mission01";
+// The endless missions the tablet's tower list can start: the first
+// tower, easy and hard, on the sample mission's level. Each is a document
+// of its own, aliased under its own name.
+inline constexpr const char* kEndlessMissionNames[] = {
+    "MissionEndless_L00_Easy",
+    "MissionEndless_L00_Hard",
+};
 
 // The compiled models of the level's objects whose files the pack holds.
 inline constexpr const char* kObjectAIModels[] = {

@@ -280,6 +280,8 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "lbl_chapter_locked"}) {
         ids.push_back(id);
     }
+    // The base tower list's note under its locked towers.
+    ids.push_back("lbl_endless_other_towers");
     // The day's offer notifications and the shop's item and list names.
     for (const char* id : {"lbl_promo_title", "lbl_promo_description", "lbl_promo_button", "lbl_sale_title",
                            "lbl_sale_description", "item_bonus_score", "pack_bonus_score_1", "shop_consumables",
