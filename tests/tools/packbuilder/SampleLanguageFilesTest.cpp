@@ -215,8 +215,8 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
          {"lbl_continue_title", "lbl_continue_subtitle", "lbl_continue_description", "lbl_redirection_premium_title",
           "lbl_redirection_premium_subtitle", "lbl_redirection_premium_description", "lbl_redirection_buy_title",
           "lbl_redirection_buy_description", "lbl_dailygift_lastday", "lbl_dailygift_chance", "btn_popup_use",
-          "btn_popup_endlessdefeatshop", "btn_popup_restart", "btn_popup_unlockallupgrade", "btn_popup_unlockallnumber",
-          "btn_popup_unlockalllock"}) {
+          "btn_popup_leave", "btn_popup_endlessdefeatshop", "btn_popup_restart", "btn_popup_unlockallupgrade",
+          "btn_popup_unlockallnumber", "btn_popup_unlockalllock"}) {
         ids.push_back(id);
     }
     // The main menu's popups (and the pause screen's restart question), help

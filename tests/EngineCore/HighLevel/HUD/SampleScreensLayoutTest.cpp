@@ -133,6 +133,8 @@ constexpr ModelText kShownTexts[] = {
     {"HUDMenuArcanesTablet", "MenuArcanesTablet_Label_DescriptionArc2", "lbl_shop_water_desc"},
     {"HUDMenuArcanesTablet", "MenuArcanesTablet_Label_PriceArc1", "450"},
     {"HUDMenuArcanesTablet", "MenuArcanesTablet_Label_PriceArc2", "450"},
+    {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_TowerName", "lbl_endless_mission1_description"},
+    {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_TowerDifficulty", "btn_launch_easy"},
 };
 
 // Components the templates hide and the models show on the screen: the
