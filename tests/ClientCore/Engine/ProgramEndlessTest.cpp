@@ -26,23 +26,23 @@ using program_run::FlatShare;
 using program_run::Places;
 
 // The run ends on the main menu, after the results' menu button.
-constexpr int kFrames = 4080;
+constexpr int kEndlessFrames = 4080;
 // The set-up screen with no tower, the base tower list, the set-up screen
 // with the tower chosen.
-constexpr int kEmptySetUpFrame = 300;
-constexpr int kTowerListFrame = 540;
-constexpr int kChosenSetUpFrame = 660;
+constexpr int kEndlessEmptySetUpFrame = 300;
+constexpr int kEndlessTowerListFrame = 540;
+constexpr int kEndlessChosenSetUpFrame = 660;
 // The game after both casts, the tower's title, the continue offer, the
 // results with their buttons in.
-constexpr int kGameFrame = 2400;
-constexpr int kTitleFrame = 3240;
-constexpr int kOfferFrame = 3480;
-constexpr int kResultsFrame = 3780;
+constexpr int kEndlessGameFrame = 2400;
+constexpr int kEndlessTitleFrame = 3240;
+constexpr int kEndlessOfferFrame = 3480;
+constexpr int kEndlessResultsFrame = 3780;
 
 class ProgramEndlessRun : public program_run::TouchRunTest<ProgramEndlessRun> {
 public:
     static void Start(program_run::TouchRun* run) {
-        program_run::RunTouches(run, KORVAGAME_PATH, PACKBUILDER_PATH, KORVA_ENDLESS_TOUCHES, kFrames,
+        program_run::RunTouches(run, KORVAGAME_PATH, PACKBUILDER_PATH, KORVA_ENDLESS_TOUCHES, kEndlessFrames,
                                 std::string("--date ") + sample_pack::kSampleDay);
     }
 };
@@ -134,9 +134,9 @@ TEST_F(ProgramEndlessRun, TheWalkLogsNoMissingPart) {
 // shows the chosen tower's name and difficulty over its tower button,
 // which was empty before.
 TEST_F(ProgramEndlessRun, TheTowerListOffersTheFirstTowerAndTheSetUpScreenShowsIt) {
-    const PNGImage empty = Frame(kEmptySetUpFrame);
-    const PNGImage list = Frame(kTowerListFrame);
-    const PNGImage chosen = Frame(kChosenSetUpFrame);
+    const PNGImage empty = Frame(kEndlessEmptySetUpFrame);
+    const PNGImage list = Frame(kEndlessTowerListFrame);
+    const PNGImage chosen = Frame(kEndlessChosenSetUpFrame);
     ASSERT_EQ(list.width, 1024u);
     ASSERT_EQ(list.height, 600u);
     // The easy and hard buttons' blue fills, each left of its label.
@@ -166,7 +166,7 @@ TEST_F(ProgramEndlessRun, TheTowerListOffersTheFirstTowerAndTheSetUpScreenShowsI
 // A frame of the game: the Fire arcane's panel chosen (its yellow frame),
 // the scene behind it; then the defeat's title "The tower is built" in red.
 TEST_F(ProgramEndlessRun, TheGameIsPlayedAndEndsOnTheTowersTitle) {
-    const PNGImage game = Frame(kGameFrame);
+    const PNGImage game = Frame(kEndlessGameFrame);
     int yellow = 0;
     for (u32 y = 440; y < 590; ++y) {
         for (u32 x = 115; x < 415; ++x) {
@@ -177,7 +177,7 @@ TEST_F(ProgramEndlessRun, TheGameIsPlayedAndEndsOnTheTowersTitle) {
     EXPECT_GT(yellow, 500) << "the chosen arcane's frame";
     EXPECT_LT(FlatShare(game, 300, 250, 700, 350), 0.5) << "no scene behind the HUD";
     EXPECT_EQ(EndlessRedIn(game, 272, 222, 722, 262), 0) << "a title while the game runs";
-    const PNGImage title = Frame(kTitleFrame);
+    const PNGImage title = Frame(kEndlessTitleFrame);
     EXPECT_GT(EndlessRedIn(title, 272, 222, 722, 262), 500) << "no title once the tower is built";
 }
 
@@ -185,14 +185,14 @@ TEST_F(ProgramEndlessRun, TheGameIsPlayedAndEndsOnTheTowersTitle) {
 // with the endless game's defeat label (red) and summary, the offer gone
 // from over it; at the end the main menu.
 TEST_F(ProgramEndlessRun, TheOfferLeadsToTheResultsAndTheResultsToTheMenu) {
-    const PNGImage offer = Frame(kOfferFrame);
+    const PNGImage offer = Frame(kEndlessOfferFrame);
     EXPECT_GT(EndlessLightIn(offer, 600, 358, 720, 384), 60) << "the leave button's label";
-    const PNGImage results = Frame(kResultsFrame);
+    const PNGImage results = Frame(kEndlessResultsFrame);
     EXPECT_GT(EndlessRedIn(results, 148, 177, 300, 194), 60) << "the defeat label";
     EXPECT_GT(EndlessLightIn(results, 148, 232, 340, 248), 100) << "the summary";
     EXPECT_EQ(EndlessLightIn(results, 250, 190, 345, 212), 0) << "the offer over the results";
     // The main menu: its endless button's label, no defeat label left.
-    const PNGImage menu = Frame(kFrames);
+    const PNGImage menu = Frame(kEndlessFrames);
     EXPECT_GT(EndlessLightIn(menu, 140, 262, 260, 287), 100) << "the main menu's endless button";
     EXPECT_EQ(EndlessRedIn(menu, 148, 177, 300, 194), 0) << "the results at the end";
 }
