@@ -1220,6 +1220,10 @@ bool IsText(const AIVariable& value, const char* text) {
 
 // The child's attribute is "true".
 bool IsHidden(const AIVariable& parent, const char* child) {
+    // The element is optional: a mission without it hides nothing.
+    if (parent.type == AIVariable::kTypeNil) {
+        return false;
+    }
     const AIVariable element = xml.getElementFirstChildWithName(parent, S(child));
     return element.type != AIVariable::kTypeNil && IsText(AttributeOrNil(element, "Hidden"), "true");
 }

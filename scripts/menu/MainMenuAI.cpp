@@ -2071,6 +2071,17 @@ void MainMenuAI::refreshSurvivalRecapTower() {
         show(last, false);
     }
     const std::string mission = Text(GetVariable(S("sChosenMission")));
+    const AIVariable name = component("HUDMenuSurvivalRecap.MenuSurvivalRecap" + sTablet + "_Label_TowerName");
+    const AIVariable difficulty =
+        component("HUDMenuSurvivalRecap.MenuSurvivalRecap" + sTablet + "_Label_TowerDifficulty");
+    // No tower chosen yet (a new save): the empty tower button, no texts.
+    if (mission.empty()) {
+        if (Exists(name) && Exists(difficulty)) {
+            hud.setLabelText(name, S(""));
+            hud.setLabelText(difficulty, S(""));
+        }
+        return;
+    }
     const bool dlc = Has(mission, "DLC01");
     std::string common = "Common" + sTablet;
     const std::string d = mission.size() > 4 ? mission.substr(mission.size() - 4) : mission;
@@ -2089,9 +2100,6 @@ void MainMenuAI::refreshSurvivalRecapTower() {
         hud.setComponentVisible(picture, B(true));
         SetVariable(S("sLastTowerChosen"), T(tag));
     }
-    const AIVariable name = component("HUDMenuSurvivalRecap.MenuSurvivalRecap" + sTablet + "_Label_TowerName");
-    const AIVariable difficulty =
-        component("HUDMenuSurvivalRecap.MenuSurvivalRecap" + sTablet + "_Label_TowerDifficulty");
     if (Exists(name) && Exists(difficulty)) {
         hud.setLabelText(name, Localized((dlc ? "lbl_dlc1_mission" : "lbl_endless_mission") + number + "_description"));
         hud.setLabelText(difficulty, Localized("btn_launch_" + Text(OVXX::string.lower(T(d)))));

@@ -66,6 +66,9 @@ PackFiles AliasConfigFiles() {
         std::snprintf(alias, sizeof alias, "Mission%02d", mission);
         text += entry(alias, mission == kSecondMissionNumber ? kSecondMissionName : kCampaignMissionName);
     }
+    for (const char* endless : kEndlessMissionNames) {
+        text += entry(endless, endless);
+    }
     for (const PowerMarker& marker : kPowerMarkers) {
         text += entry(marker.alias, marker.model);
     }

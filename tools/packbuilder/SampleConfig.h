@@ -20,6 +20,14 @@ constexpr const char* kCampaignMissionName = "Mission01";
 constexpr int kSecondMissionNumber = 2;
 constexpr const char* kSecondMissionName = "Mission02";
 
+// The endless missions the tablet's tower list can start: the first
+// tower, easy and hard, on the sample mission's level. Each is a document
+// of its own, aliased under its own name.
+inline constexpr const char* kEndlessMissionNames[] = {
+    "MissionEndless_L00_Easy",
+    "MissionEndless_L00_Hard",
+};
+
 // The compiled models of the level's objects whose files the pack holds.
 inline constexpr const char* kObjectAIModels[] = {
     "SceneManagerAI",

@@ -87,6 +87,9 @@ inline constexpr const char* kFlowDocuments[] = {
     "StoreProducts",
     // the shop's icon regions in its sheet HUDPeltoShopIconGUI (HUDPeltoShopAI)
     "PeltoShopIcon",
+    // the endless games on the first tower, each under its own name
+    "MissionEndless_L00_Easy",
+    "MissionEndless_L00_Hard",
 };
 // "Resources/XML/<name>.xml" for each of kFlowDocuments; empty, with
 // *error set, when one cannot be read.

@@ -201,6 +201,14 @@ TEST_F(MainAIMissionStart, HiddenMenusAndRewardOnlyInTabletMode) {
     preset();
     LoadMission("Mission06");
     EXPECT_EQ(read(), "b:0 b:1 s:");
+    // Without the element nothing is hidden, and the optional element's
+    // absence is no script error.
+    flow.AddXMLResource("MissionEndless_L00_Easy", MissionXml("L01"));
+    preset();
+    flow.Host().GetLog().Clear();
+    LoadMission("MissionEndless_L00_Easy");
+    EXPECT_EQ(read(), "b:0 b:0 s:");
+    EXPECT_EQ(host.Count("invalid argument"), 0);
 }
 
 TEST_F(MainAIMissionStart, StartGameInOrderThenLoading) {

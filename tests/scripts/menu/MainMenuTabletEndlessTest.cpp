@@ -309,6 +309,22 @@ TEST_F(MainMenuTabletEndless, TouchingAnOwnedEntryChoosesItAndGoesBackToTheSumma
     EXPECT_EQ(host->Var("sLastTowerChosen"), "s:HUDMenuSurvivalRecap.CommonTablet02_Button_Tower4_Idle_Easy");
 }
 
+// A new save has no tower: the summary hides the last picture and leaves
+// the tower's name and difficulty empty, never a key missing its end.
+TEST_F(MainMenuTabletEndless, NoTowerChosenLeavesTheSummarysTowerTextsEmpty) {
+    const std::string name = "HUDMenuSurvivalRecap.MenuSurvivalRecapTablet_Label_TowerName";
+    const std::string difficulty = "HUDMenuSurvivalRecap.MenuSurvivalRecapTablet_Label_TowerDifficulty";
+    host->SetStored("InApp", "Item_Endless_Tower00_Easy", B(true));
+    Click("HUDMenuEndless.CommonTablet_Button_Tower1_Idle_Easy");
+    ASSERT_EQ(host->LabelText(difficulty), "T:btn_launch_easy");
+    ASSERT_EQ(Pictures().size(), 1u);
+    host->SetText("sChosenMission", "");
+    Run([](MainMenuAI& m) { m.refreshSurvivalRecapTower(); });
+    EXPECT_TRUE(Pictures().empty());
+    EXPECT_EQ(host->LabelText(name), "");
+    EXPECT_EQ(host->LabelText(difficulty), "");
+}
+
 TEST_F(MainMenuTabletEndless, ArrowsAndBackMoveBetweenTheScreens) {
     struct Case {
         const char* tag;

@@ -43,7 +43,14 @@ TEST(SamplePackAliasConfig, MapsTheCameraAndPowerAliasesToModelsOfThePack) {
               6u + std::size(sample_pack::kPowerMarkers) + std::size(sample_pack::kPowerLaunchers) +
                   std::size(sample_pack::kAirLaunchers) + sample_pack::kCampaignMissionCount +
                   std::size(sample_pack::kUnPopFxModels) + 1u + std::size(sample_pack::kTileObjectModels) +
-                  std::size(sample_pack::kCutScenePaths) + std::size(sample_pack::kIronBallPaths));
+                  std::size(sample_pack::kCutScenePaths) + std::size(sample_pack::kIronBallPaths) +
+                  std::size(sample_pack::kEndlessMissionNames));
+    // Each endless mission under its own name, which the menus' tower list
+    // gives and the main model reads back.
+    for (const char* endless : sample_pack::kEndlessMissionNames) {
+        EXPECT_STREQ(manager->FindResourceName(endless), endless);
+        EXPECT_STREQ(manager->FindResourceAlias(endless), endless);
+    }
     for (const sample_pack::SamplePathModel& path : sample_pack::kCutScenePaths) {
         EXPECT_STREQ(manager->FindResourceName(path.model), path.model);
     }

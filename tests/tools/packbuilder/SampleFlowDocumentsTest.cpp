@@ -309,6 +309,47 @@ TEST_F(SampleFlowDocuments, TheSampleMissionNamesItsLevelWhichNamesSceneL01) {
     EXPECT_EQ(Attribute(scene, "Name"), sample_pack::kLevelSceneName);
 }
 
+// The endless missions: names the main model reads as endless, the sample
+// mission's level and tower, one default waves set that loops, and no way
+// to end but the finished tower's defeat (no countdown, no victory). The
+// hard one builds faster than the easy one.
+TEST_F(SampleFlowDocuments, TheEndlessMissionsLoopTheirWavesAndEndOnlyWhenTheTowerIsBuilt) {
+    const Value campaign = Load("Mission01");
+    std::vector<float> pace;
+    for (const char* name : sample_pack::kEndlessMissionNames) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(HasDocument(name));
+        EXPECT_NE(std::string(name).find("Endless"), std::string::npos);
+        const Value mission = Load(name);
+        ASSERT_NE(mission.type, Value::kTypeNil);
+        EXPECT_EQ(Attribute(Child(mission, "Level"), "Path"), Attribute(Child(campaign, "Level"), "Path"));
+        const Value tower = Child(mission, "Tower");
+        EXPECT_EQ(Attribute(tower, "ModelName"), sample_pack::kTowerModel);
+        pace.push_back(std::stof(Attribute(tower, "AnimationSpeed")) /
+                       std::stof(Attribute(tower, "NumberOfWorkerPerState")));
+        EXPECT_TRUE(HasDocument(Attribute(Child(mission, "WavesSettings"), "Path")));
+        const std::vector<Value> sets = Children(Child(mission, "Waves"), "WavesSet");
+        ASSERT_EQ(sets.size(), 1u);
+        EXPECT_EQ(Attribute(sets[0], "Default"), "true");
+        EXPECT_EQ(Attribute(sets[0], "Loop"), "true");
+        EXPECT_FALSE(Children(sets[0], "Wave").empty());
+        std::vector<std::string> endings;
+        for (const Value& event : Children(Child(mission, "Mission"), "Event")) {
+            for (const Value& action : Children(event, "Action")) {
+                const std::string what = Attribute(action, "Name");
+                EXPECT_NE(what, "Victory");
+                EXPECT_NE(what, "StartCountDown");
+                if (what == "Defeat") {
+                    endings.push_back(Attribute(Child(event, "Condition"), "Name"));
+                }
+            }
+        }
+        EXPECT_EQ(endings, std::vector<std::string>{"TowerBuilt"});
+    }
+    ASSERT_EQ(pace.size(), 2u);
+    EXPECT_LT(pace[0], pace[1]);
+}
+
 // What the scene and player initialisation reads: the mission's tower, the
 // level's light settings name and its day flag.
 TEST_F(SampleFlowDocuments, TheMissionNamesItsTowerAndTheLevelItsLightByDay) {

@@ -217,7 +217,8 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
          {"lbl_continue_title", "lbl_continue_subtitle", "lbl_continue_description", "lbl_redirection_premium_title",
           "lbl_redirection_premium_subtitle", "lbl_redirection_premium_description", "lbl_redirection_buy_title",
           "lbl_redirection_buy_description", "lbl_dailygift_lastday", "lbl_dailygift_chance", "btn_popup_use",
-          "btn_popup_endlessdefeatshop", "btn_popup_restart", "btn_popup_unlockallupgrade", "btn_upgrade",
+          "btn_popup_leave", "btn_popup_endlessdefeatshop", "btn_popup_restart", "btn_popup_unlockallupgrade",
+          "btn_upgrade",
           "btn_popup_unlockallnumber", "btn_popup_unlockalllock"}) {
         ids.push_back(id);
     }
@@ -282,6 +283,8 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "lbl_chapter_locked"}) {
         ids.push_back(id);
     }
+    // The base tower list's note under its locked towers.
+    ids.push_back("lbl_endless_other_towers");
     // The day's offer notifications and the shop's item and list names.
     for (const char* id : {"lbl_promo_title", "lbl_promo_description", "lbl_promo_button", "lbl_sale_title",
                            "lbl_sale_description", "item_bonus_score", "pack_bonus_score_1", "shop_consumables",

@@ -178,6 +178,8 @@ TEST(SampleSurvivalRecapClicks, EveryButtonLandsOnItsRowWithShippedTags) {
         {"Help", "", "lbl_survival_help"},
         {"Play", "", "HUDAnimationFactory.onStopAllHUDAnimationShopButton"},
         {"Arcanes", "HUDMenuArcanes.Container", "MainAI.onLoadMissionXML(s:Endless01)"},
+        // an empty arcane place opens the arcane screen as its icon does
+        {"EmptyArcane", "HUDMenuArcanes.Container", "MainAI.onLoadMissionXML(s:Endless01)"},
         {"Passive", "HUDMenuPassif.Container", "HUDMenuPassif.Container"},
         {"Conso", "HUDMenuConso.Container", "HUDMenuConso.Container"},
     };
@@ -213,6 +215,7 @@ TEST(SampleSurvivalRecapClicks, EveryButtonLandsOnItsRowWithShippedTags) {
         EXPECT_GE(reached[row.word], 1) << row.word;
     }
     EXPECT_EQ(reached["Arcanes"], 2);
+    EXPECT_EQ(reached["EmptyArcane"], 2);
 }
 
 TEST(SampleConfirmPopupClicks, TheQuitConfirmationShowsShippedPartsAndItsAnswersReachTheMenu) {

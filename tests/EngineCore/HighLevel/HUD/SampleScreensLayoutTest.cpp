@@ -144,6 +144,8 @@ constexpr ModelText kShownTexts[] = {
     {"HUDMenuConsoTablet", "MenuConsoTablet_Label_Stock02", "x99+"},
     {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_PassiveName", "lbl_passive_help_title"},
     {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_ScrollName", "lbl_consumable_help_title"},
+    {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_TowerName", "lbl_endless_mission1_description"},
+    {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_TowerDifficulty", "btn_launch_easy"},
 };
 
 // Components the templates hide and the models show on the screen: the

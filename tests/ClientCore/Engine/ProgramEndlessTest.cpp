@@ -1,0 +1,200 @@
+// The endless mode in the korvagame program, from one run of the endless
+// touches (tools/packbuilder/data/EndlessTouches.txt) on the fixed game
+// clock: the main menu's endless button opens the set-up screen, its tower
+// button the DLC tower list, whose left arrow the base list; its first
+// tower on easy is chosen, then Fire and Water on the arcane screen, whose
+// launch button starts the endless game. Two Fire powers are cast; the
+// workers finish the tower, the game offers its continue, whose leave
+// button ends it on the results screen, and the results' menu button leads
+// back to the main menu.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "SamplePack.h"
+#include "support/PNGImage.h"
+#include "support/ProgramRun.h"
+
+namespace {
+
+using program_run::CountOf;
+using program_run::FlatShare;
+using program_run::Places;
+
+// The run ends on the main menu, after the results' menu button.
+constexpr int kEndlessFrames = 4080;
+// The set-up screen with no tower, the base tower list, the set-up screen
+// with the tower chosen.
+constexpr int kEndlessEmptySetUpFrame = 300;
+constexpr int kEndlessTowerListFrame = 540;
+constexpr int kEndlessChosenSetUpFrame = 660;
+// The game after both casts, the tower's title, the continue offer, the
+// results with their buttons in.
+constexpr int kEndlessGameFrame = 2400;
+constexpr int kEndlessTitleFrame = 3240;
+constexpr int kEndlessOfferFrame = 3480;
+constexpr int kEndlessResultsFrame = 3780;
+
+class ProgramEndlessRun : public program_run::TouchRunTest<ProgramEndlessRun> {
+public:
+    static void Start(program_run::TouchRun* run) {
+        program_run::RunTouches(run, KORVAGAME_PATH, PACKBUILDER_PATH, KORVA_ENDLESS_TOUCHES, kEndlessFrames,
+                                std::string("--date ") + sample_pack::kSampleDay);
+    }
+};
+
+int EndlessDistance(const u8* a, const u8* b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// The light (text) pixels of a rectangle.
+int EndlessLightIn(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
+    int count = 0;
+    for (u32 y = y0; y < y1; ++y) {
+        for (u32 x = x0; x < x1; ++x) {
+            const u8* p = image.Pixel(x, y);
+            count += p[0] > 190 && p[1] > 190 && p[2] > 190 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The red pixels of a rectangle (the defeat's texts).
+int EndlessRedIn(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
+    int count = 0;
+    for (u32 y = y0; y < y1; ++y) {
+        for (u32 x = x0; x < x1; ++x) {
+            const u8* p = image.Pixel(x, y);
+            count += p[0] > 200 && p[1] < 130 && p[2] < 130 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The walk in the log: each screen's click in order, the endless mission
+// loaded and the game started on it, the two casts, the tower's end, the
+// continue offered for an endless game, refused, the results, the menus.
+TEST_F(ProgramEndlessRun, TheWalkStartsTheEndlessGameAndItEndsWhenTheTowerIsBuilt) {
+    const std::vector<std::string> texts = {
+        "InputManager.onClickedButton ( HUDMenuMain.CommonTablet_Button_Text_Idle_Endless, false)",
+        "InputManager.onClickedButton ( HUDMenuSurvivalRecapTablet.MenuSurvivalRecapTablet_Button_Tower_Idle, false)",
+        "InputManager.onClickedButton ( HUDMenuEndlessDLC.CommonTablet_Button_LeftArrow_Idle, false)",
+        "InputManager.onClickedButton ( HUDMenuEndless.CommonTablet_Button_Tower1_Idle_Easy, false)",
+        "[LOADING] xml mission file MissionEndless_L00_Easy loaded.",
+        "InputManager.onClickedButton ( HUDMenuSurvivalRecapTablet.MenuSurvivalRecapTablet_Container_EmptyArcane01",
+        "[Mission Selection] launching Arcannes menu with mission MissionEndless_L00_Easy",
+        "[ArcaneMenu] Select an arcane : Fire",
+        "[ArcaneMenu] Select an arcane : Water",
+        "InputManager.onClickedButton ( HUDMenuArcanes.CommonTablet_Button_EmptyBtn_Idle, false)",
+        "MainMenuAI.playGame()",
+        "MainAI.onStartGame(1, nil)",
+        "Korva.SetGamePhase : Game Running",
+        "launching power  Fireball",
+        "launching power  Firewall",
+        "[TOWER] TowerBuilt",
+        "[EVENT] Event: event EndTowerBuilt: condition reached",
+        "[GAME] Can use destruction scroll? Is freemium? true. Is Endless? true.",
+        "[POPUP] : EndlessDefeat popup creation",
+        "InputManager.onClickedButton ( HUDPopupMenu.CommonTablet_Button_Leave_Idle_skipEndlessDefeat_TXLeave, false)",
+        "[CONSUMABLE] not using destruction scroll",
+        "ChallengeAI.onUpdateChallenge endless 1",
+        "Korva.SetGamePhase : Game Over",
+        "InputManager.onClickedButton ( HUDMenuGOSingle.CommonTablet_Button_EmptyBtn_Idle_mainmenu, false)",
+        "Korva.SetGamePhase : Menu"};
+    const std::vector<size_t> places = Places(sRun->log, texts);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i];
+    }
+    // One game, one end: no countdown, no victory, the continue offered once.
+    EXPECT_EQ(CountOf(sRun->log, "MainAI.onStartGame("), 1);
+    EXPECT_EQ(CountOf(sRun->log, "[CONSUMABLE] displaying destruction scroll popup."), 1);
+    EXPECT_EQ(CountOf(sRun->log, "EndCountDown"), 0);
+    EXPECT_EQ(CountOf(sRun->log, "title_won"), 0);
+    EXPECT_EQ(CountOf(sRun->log, "No treatment for button"), 0);
+    EXPECT_EQ(CountOf(sRun->log, "HUD change without changing button"), 0);
+}
+
+// No line of the walk the sample data could cause warns of a missing
+// component, text, action, argument or gesture.
+TEST_F(ProgramEndlessRun, TheWalkLogsNoMissingPart) {
+    const size_t first = sRun->log.find("[HUD] clicking button ");
+    ASSERT_NE(first, std::string::npos);
+    for (const char* part : {"Could not", "invalid argument", "not been registered", "component not found",
+                             "action '", "no background mission found"}) {
+        EXPECT_EQ(sRun->log.find(part, first), std::string::npos) << part;
+    }
+}
+
+// The tower list: the first tower's row with its name and two launch
+// buttons, the two other towers' rows below it; then the set-up screen
+// shows the chosen tower's name and difficulty over its tower button,
+// which was empty before.
+TEST_F(ProgramEndlessRun, TheTowerListOffersTheFirstTowerAndTheSetUpScreenShowsIt) {
+    const PNGImage empty = Frame(kEndlessEmptySetUpFrame);
+    const PNGImage list = Frame(kEndlessTowerListFrame);
+    const PNGImage chosen = Frame(kEndlessChosenSetUpFrame);
+    ASSERT_EQ(list.width, 1024u);
+    ASSERT_EQ(list.height, 600u);
+    // The easy and hard buttons' blue fills, each left of its label.
+    const u8 button[3] = {110, 150, 181};
+    for (const u32 x : {572u, 736u}) {
+        EXPECT_GT(FlatShare(list, x, 180, x + 12, 210), 0.98) << x;
+        EXPECT_LE(EndlessDistance(list.Pixel(x + 6, 195), button), 12) << x;
+    }
+    EXPECT_GT(EndlessLightIn(list, 600, 180, 680, 210), 100) << "easy";
+    EXPECT_GT(EndlessLightIn(list, 765, 180, 840, 210), 100) << "hard";
+    EXPECT_GT(EndlessLightIn(list, 120, 165, 500, 225), 300) << "the first tower's name";
+    // The second tower's name, dimmed on its locked row.
+    int grey = 0;
+    for (u32 y = 270; y < 320; ++y) {
+        for (u32 x = 120; x < 500; ++x) {
+            const u8* p = list.Pixel(x, y);
+            grey += p[0] > 100 && p[0] < 200 && std::abs(p[0] - p[1]) < 10 && std::abs(p[1] - p[2]) < 10 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(grey, 100) << "the second tower's name";
+    // The set-up screen's tower button: empty, then the name and "easy".
+    EXPECT_GT(FlatShare(empty, 140, 100, 400, 230), 0.98);
+    EXPECT_GT(EndlessLightIn(chosen, 140, 100, 400, 180), 300) << "the tower's name";
+    EXPECT_GT(EndlessLightIn(chosen, 230, 195, 310, 225), 50) << "its difficulty";
+}
+
+// A frame of the game: the Fire arcane's panel chosen (its yellow frame),
+// the scene behind it; then the defeat's title "The tower is built" in red.
+TEST_F(ProgramEndlessRun, TheGameIsPlayedAndEndsOnTheTowersTitle) {
+    const PNGImage game = Frame(kEndlessGameFrame);
+    int yellow = 0;
+    for (u32 y = 440; y < 590; ++y) {
+        for (u32 x = 115; x < 415; ++x) {
+            const u8* p = game.Pixel(x, y);
+            yellow += p[0] > 220 && p[1] > 220 && p[2] < 150 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(yellow, 500) << "the chosen arcane's frame";
+    EXPECT_LT(FlatShare(game, 300, 250, 700, 350), 0.5) << "no scene behind the HUD";
+    EXPECT_EQ(EndlessRedIn(game, 272, 222, 722, 262), 0) << "a title while the game runs";
+    const PNGImage title = Frame(kEndlessTitleFrame);
+    EXPECT_GT(EndlessRedIn(title, 272, 222, 722, 262), 500) << "no title once the tower is built";
+}
+
+// The continue offer: its leave button labelled; then the results screen
+// with the endless game's defeat label (red) and summary, the offer gone
+// from over it; at the end the main menu.
+TEST_F(ProgramEndlessRun, TheOfferLeadsToTheResultsAndTheResultsToTheMenu) {
+    const PNGImage offer = Frame(kEndlessOfferFrame);
+    EXPECT_GT(EndlessLightIn(offer, 600, 358, 720, 384), 60) << "the leave button's label";
+    const PNGImage results = Frame(kEndlessResultsFrame);
+    EXPECT_GT(EndlessRedIn(results, 148, 177, 300, 194), 60) << "the defeat label";
+    EXPECT_GT(EndlessLightIn(results, 148, 232, 340, 248), 100) << "the summary";
+    EXPECT_EQ(EndlessLightIn(results, 250, 190, 345, 212), 0) << "the offer over the results";
+    // The main menu: its endless button's label, no defeat label left.
+    const PNGImage menu = Frame(kEndlessFrames);
+    EXPECT_GT(EndlessLightIn(menu, 140, 262, 260, 287), 100) << "the main menu's endless button";
+    EXPECT_EQ(EndlessRedIn(menu, 148, 177, 300, 194), 0) << "the results at the end";
+}
+
+}  // namespace
