@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -37,6 +38,21 @@ inline std::string SampleTemplateText(const std::string& name) {
     text << in.rdbuf();
     EXPECT_FALSE(text.str().empty()) << name;
     return text.str();
+}
+
+// The sample's English texts by id (<id txt="text"/>).
+inline Map SampleEnglishTexts() {
+    std::ifstream in(ReferencePath("../tools/packbuilder/data/TextData_eng.xml"), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string file = text.str();
+    EXPECT_FALSE(file.empty());
+    Map texts;
+    const std::regex entry("<([A-Za-z0-9_]+) txt=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(file.begin(), file.end(), entry); it != std::sregex_iterator(); ++it) {
+        texts.emplace((*it)[1], (*it)[2]);
+    }
+    return texts;
 }
 
 class ShopBuildHost : public shop_hud_test::ShopHUDHost {

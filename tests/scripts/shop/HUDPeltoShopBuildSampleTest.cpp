@@ -28,17 +28,6 @@ std::string DataFile(const std::string& relative) {
     return text.str();
 }
 
-// The English texts by id: <id txt="text"/>.
-std::map<std::string, std::string> EnglishTexts() {
-    std::map<std::string, std::string> texts;
-    const std::string file = DataFile("TextData_eng.xml");
-    const std::regex entry("<([A-Za-z0-9_]+) txt=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(file.begin(), file.end(), entry); it != std::sregex_iterator(); ++it) {
-        texts.emplace((*it)[1], (*it)[2]);
-    }
-    return texts;
-}
-
 class SampleShop : public ShopBuildHost {
 public:
     SampleShop() : ShopBuildHost(DataFile("Business/HUDConfig.xml"), {}, DataFile("PeltoShopIcon.xml")) {
@@ -60,7 +49,7 @@ public:
     }
 
 private:
-    std::map<std::string, std::string> mTexts = EnglishTexts();
+    std::map<std::string, std::string> mTexts = SampleEnglishTexts();
 };
 
 TEST(HUDPeltoShopBuildSample, ComponentsAndTheHomePageMatchTheList) {

@@ -33,20 +33,6 @@ bool RowsLayoutOverlap(const RowsLayoutRect& a, const RowsLayoutRect& b) {
            std::min(a.top, b.top) - std::max(a.bottom, b.bottom) > kSliver;
 }
 
-std::map<std::string, std::string> RowsLayoutEnglish() {
-    std::ifstream in(ReferencePath("../tools/packbuilder/data/TextData_eng.xml"), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string file = text.str();
-    EXPECT_FALSE(file.empty());
-    std::map<std::string, std::string> texts;
-    const std::regex entry("<([A-Za-z0-9_]+) txt=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(file.begin(), file.end(), entry); it != std::sregex_iterator(); ++it) {
-        texts.emplace((*it)[1], (*it)[2]);
-    }
-    return texts;
-}
-
 class RowsLayoutShop : public ShopBuildHost {
 public:
     RowsLayoutShop() : ShopBuildHost(SampleConfiguration(), {}, IconDocument()) {
@@ -163,7 +149,7 @@ private:
     static std::string SampleConfiguration() { return DataText("Business/HUDConfig.xml"); }
     static std::string IconDocument() { return DataText("PeltoShopIcon.xml"); }
 
-    std::map<std::string, std::string> mTexts = RowsLayoutEnglish();
+    std::map<std::string, std::string> mTexts = SampleEnglishTexts();
 };
 
 struct RowsLayoutDisplay {
