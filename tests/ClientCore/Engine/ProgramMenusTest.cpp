@@ -30,7 +30,7 @@ using program_run::FlatShare;
 using program_run::Places;
 
 // The walk's yes comes at 63.5 s: the program ends before this frame.
-constexpr int kFrames = 3900;
+constexpr int kFrames = 4380;
 
 class ProgramMenusRun : public ::testing::Test {
 protected:
@@ -103,6 +103,12 @@ struct Step {
 #define CHALLENGE       \
     160, 60, 190, 90, { \
         255, 224, 64    \
+    }
+// The high-score screen's: its panel where the main menu has its play
+// button.
+#define HIGH_SCORES       \
+    430, 300, 600, 318, { \
+        29, 56, 93        \
     }
 // The quit confirmation's: its no button, right of its label.
 #define CONFIRM            \
@@ -221,17 +227,27 @@ const Step kWalk[] = {
      3540, CHALLENGE},
     {"HUDMenuChallengeTablet.MenuChallengeTablet_ButtonPct_Close_Idle",
      "HUDMenuMain.MenuMainTablet_ButtonPct_Challenge_Idle", 3660, MAIN_MENU},
-    {"HUDMenuMain.CommonTablet_Button_Text_Idle_Quit", "HUDPopupMenu.Common_Button_Text_Idle_no", 3780, CONFIRM},
+    // The high-score screen, left with the back key, then with its button.
+    {"HUDMenuMain.CommonTablet_Button_leaderboards_Idle", "HUDMenuHighScore.CommonTablet_Button_Back_Idle", 3780,
+     HIGH_SCORES},
+    {"HUDMenuHighScore.CommonTablet_Button_Back_Idle", "HUDMenuMain.CommonTablet_Button_leaderboards_Idle", 3900,
+     MAIN_MENU},
+    {"HUDMenuMain.CommonTablet_Button_leaderboards_Idle", "HUDMenuHighScore.CommonTablet_Button_Back_Idle", 4020,
+     HIGH_SCORES},
+    {"HUDMenuHighScore.CommonTablet_Button_Back_Idle", "HUDMenuMain.CommonTablet_Button_leaderboards_Idle", 4140,
+     MAIN_MENU},
+    {"HUDMenuMain.CommonTablet_Button_Text_Idle_Quit", "HUDPopupMenu.Common_Button_Text_Idle_no", 4260, CONFIRM},
 };
 
 // The last tap: the confirmation's yes, after the walk's last frame.
 constexpr const char kMenusQuitYes[] = "[HUD] clicking button HUDPopupMenuTablet.Common_Button_Text_Idle_yes";
-constexpr int kMenusLastFrame = 3780;
+constexpr int kMenusLastFrame = 4260;
 
 #undef MAIN_MENU
 #undef HELP_OPTIONS
 #undef SET_UP
 #undef CHALLENGE
+#undef HIGH_SCORES
 #undef CONFIRM
 
 std::string Clicking(const Step& step) {
@@ -258,8 +274,8 @@ TEST_F(ProgramMenusRun, EachTapClicksItsButtonAndOpensItsScreenInTurn) {
     // button the walk did not aim at (a tap between two buttons, or on a
     // dead one, clicks nothing).
     EXPECT_EQ(CountOf(sLog, "[HUD] clicking button "), static_cast<int>(std::size(kWalk)) + 1) << sLog;
-    EXPECT_EQ(CountOf(sLog, "HUDManagerAI.onKeyboardKeyUp(34)"), 3);
-    EXPECT_EQ(CountOf(sLog, "[HUD] The user has pushed the return button"), 3);
+    EXPECT_EQ(CountOf(sLog, "HUDManagerAI.onKeyboardKeyUp(34)"), 4);
+    EXPECT_EQ(CountOf(sLog, "[HUD] The user has pushed the return button"), 4);
 }
 
 TEST_F(ProgramMenusRun, EachScreenFillsItsOwnPartOfTheFrame) {
