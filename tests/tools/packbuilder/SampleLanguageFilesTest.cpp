@@ -288,7 +288,7 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     // The day's offer notifications and the shop's item and list names.
     for (const char* id : {"lbl_promo_title", "lbl_promo_description", "lbl_promo_button", "lbl_sale_title",
                            "lbl_sale_description", "item_bonus_score", "pack_bonus_score_1", "shop_consumables",
-                           "shop_scrolls", "shop_boosts", "btn_popup_buy", "btn_popup_shop"}) {
+                           "shop_scrolls", "shop_boosts", "shop_passives", "btn_popup_buy", "btn_popup_shop"}) {
         ids.push_back(id);
     }
     // The shop's items and packs, its list names, popups, notifications and
