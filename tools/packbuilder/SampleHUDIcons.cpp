@@ -429,7 +429,7 @@ std::vector<u8> ChangeArcaneIcon() {
 // bottom: one gold pip a level for the passive's levels, one white dot an
 // item for the consumables sold one, three or five at a time.
 
-enum class Item { kFireRegen, kBonusScore, kContinue };
+enum class Item { kFireRegen, kBonusScore, kContinue, kScrollOfFire };
 
 struct ItemIcon {
     const char* name;  // the region's name in the icon sheet, without "_Ctr"
@@ -451,6 +451,10 @@ constexpr ItemIcon kItemIcons[] = {
     {"Icon_Pack_Consumable_Continue1", Item::kContinue, 1, false},
     {"Icon_Pack_Consumable_Continue3", Item::kContinue, 3, false},
     {"Icon_Pack_Consumable_Continue5", Item::kContinue, 5, false},
+    {"Icon_Continue", Item::kContinue, 0, false},
+    {"Icon_ContinuePack", Item::kContinue, 1, false},
+    {"Icon_ScrollFire", Item::kScrollOfFire, 0, false},
+    {"Icon_ScrollOfFire", Item::kScrollOfFire, 1, false},
 };
 
 // Fire regeneration: a flame inside a green ring of two arrows.
@@ -517,7 +521,18 @@ Rgba ContinueInk(float u, float v) {
     return kClear;
 }
 
-constexpr Rgba kItemGrounds[3] = {{70, 25, 15, 255}, {55, 25, 85, 255}, {25, 55, 45, 255}};
+// Scroll of fire: the same parchment with a flame in place of the seal.
+Rgba ScrollOfFireInk(float u, float v) {
+    if (InFlame(u, v, 0.0f, -0.3f, 0.1f, 0.32f)) {
+        return {255, 225, 80, 255};
+    }
+    if (InFlame(u, v, 0.0f, -0.3f, 0.18f, 0.5f)) {
+        return {240, 100, 25, 255};
+    }
+    return InDisc(u, v, 0.0f, -0.12f, 0.17f) ? Rgba{240, 220, 170, 255} : ContinueInk(u, v);
+}
+
+constexpr Rgba kItemGrounds[4] = {{70, 25, 15, 255}, {55, 25, 85, 255}, {25, 55, 45, 255}, {80, 35, 20, 255}};
 
 Rgba ItemPicturePixel(const ItemIcon& icon, float u, float v) {
     const float r = Length(u, v);
@@ -551,6 +566,9 @@ Rgba ItemPicturePixel(const ItemIcon& icon, float u, float v) {
             break;
         case Item::kContinue:
             ink = ContinueInk(pu, pv);
+            break;
+        case Item::kScrollOfFire:
+            ink = ScrollOfFireInk(pu, pv);
             break;
     }
     return ink[3] != 0 ? ink : kItemGrounds[static_cast<int>(icon.item)];

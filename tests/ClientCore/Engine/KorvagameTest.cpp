@@ -2426,7 +2426,9 @@ TEST_F(KorvagameSampleRun, TheShopPurchaseIsSavedAndReadBackInASecondRun) {
     EXPECT_GT(faith, 0.0) << log;
 
     const auto coin = [](const u8* p) { return p[0] > 200 && p[1] > 160 && p[2] < 80; };
-    const auto brown = [](const u8* p) { return p[0] > 90 && p[0] > p[2] + 50 && p[1] > p[2] + 20; };
+    // The continue pack's picture: its parchment and its dark green ground.
+    const auto parchment = [](const u8* p) { return p[0] > 200 && p[1] > 180 && p[2] > 120 && p[2] + 30 < p[0]; };
+    const auto ground = [](const u8* p) { return p[0] < 60 && p[1] > p[0] + 15 && p[2] > p[0] + 5 && p[1] < 90; };
     const auto slate = [](const u8* p) { return p[0] > 70 && p[0] < 130 && p[2] > p[0] + 15 && p[2] < 170; };
     const Rect balanceCoin{600, 32, 626, 58};
     const Rect dailyIcon{220, 135, 260, 165};
@@ -2441,7 +2443,8 @@ TEST_F(KorvagameSampleRun, TheShopPurchaseIsSavedAndReadBackInASecondRun) {
     ASSERT_TRUE(ReadFrame(4740, &bought));
     ASSERT_TRUE(ReadFrame(5160, &menu));
     EXPECT_GT(Share(home, balanceCoin, coin), 0.5) << "no balance in the shop's navigation bar";
-    EXPECT_GT(Share(home, dailyIcon, brown), 0.8) << "no daily object's icon on the home screen";
+    EXPECT_GT(Share(home, dailyIcon, parchment), 0.25) << "no daily object's picture on the home screen";
+    EXPECT_GT(Share(home, dailyIcon, ground), 0.25) << "no daily object's picture on the home screen";
     EXPECT_GT(Share(popup, validate, slate), 0.8) << "no buy button on the purchase popup";
     EXPECT_GT(Share(bought, packList, slate), 0.8) << "the pack list is not shown again after the purchase";
     EXPECT_LT(Share(menu, balanceCoin, coin), 0.05) << "the shop is still shown after its exit";
