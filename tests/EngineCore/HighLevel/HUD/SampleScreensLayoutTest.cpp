@@ -178,6 +178,7 @@ constexpr std::pair<const char*, const char*> kShownByModels[] = {
     {"HUDPopupMenuTablet", "Confirm"},
     {"HUDMenuGOSingleTablet", "VictoryFaith"},
     {"HUDMenuGOSingleTablet", "CommonTablet_Button_GetFreeKorvas_Idle"},
+    {"HUDMenuArcanesTablet", "Container"},
     {"HUDMenuArcanesTablet", "MenuArcanesTablet_Label_NameArcane1"},
     {"HUDMenuArcanesTablet", "MenuArcanesTablet_Label_NameArcane2"},
     {"HUDMenuArcanesTablet", "LockedArc1"},
