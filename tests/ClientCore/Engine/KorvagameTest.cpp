@@ -919,6 +919,17 @@ TEST_F(KorvagameSampleRun, TheSampleTouchesRunToTheEndWithoutAnError) {
     EXPECT_EQ(log.find("touches file"), std::string::npos) << log;
     EXPECT_EQ(log.find("non-finite value dropped"), std::string::npos) << log;
     EXPECT_EQ(log.find("Cannot link a player to input"), std::string::npos) << log;
+    // The menus' shop shakes (the offer of the day, the arcane screen's
+    // prices and titles, on both places) find the parts they move: no
+    // animation misses its component outside the mission.
+    const size_t play = log.find("Korva.SetGamePhase : Game Running");
+    const size_t over = log.find("Korva.SetGamePhase : Game Over", play);
+    ASSERT_NE(over, std::string::npos) << log;
+    const std::string menus = log.substr(0, play) + log.substr(over);
+    for (const char* shaken : {"HUDMenuMain.DailyObject", "HUDMenuArcanes.Arc1Pow1", "HUDMenuArcanes.Arc2Pow3Water"}) {
+        EXPECT_NE(menus.find(std::string("Animate button ") + shaken + " "), std::string::npos) << shaken;
+    }
+    EXPECT_EQ(menus.find("Try to do an animation with a nil component"), std::string::npos) << menus;
 }
 
 // The economy in the sample run: the catalogue's offers of the sample day
