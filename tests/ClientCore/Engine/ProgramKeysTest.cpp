@@ -75,9 +75,10 @@ TEST(ProgramKeysTest, TheBackKeyPausesTheSampleMissionAndShowsThePauseScreen) {
     // its container and its light, and no component is missing.
     EXPECT_EQ(CountOf(log, "Could not find"), 0) << log;
     // Warnings of the menus the mission start skips, and no other: the
-    // main menu's glows still loop when the start (not the menu's own exit,
-    // which stops them) removes the menus.
+    // main menu's glows and its offer's shop shake still loop when the start
+    // (not the menu's own exit, which stops them) removes the menus.
     EXPECT_EQ(program_run::UnexpectedLogLines(log, {"SinusoidalFade_onLoop: could not find current component",
+                                                    "hud.setComponentPosition : invalid argument 1 (nil)",
                                                     "[HUD] : hud animation from  to HUDMenuArcanes.Container",
                                                     "[HUD] : HUD change without changing button"}),
               "");
