@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace sample_pack {
 
@@ -429,7 +430,7 @@ std::vector<u8> ChangeArcaneIcon() {
 // bottom: one gold pip a level for the passive's levels, one white dot an
 // item for the consumables sold one, three or five at a time.
 
-enum class Item { kFireRegen, kBonusScore, kContinue, kScrollOfFire };
+enum class Item { kFireRegen, kBonusScore, kContinue, kScrollOfFire, kKorvas };
 
 struct ItemIcon {
     const char* name;  // the region's name in the icon sheet, without "_Ctr"
@@ -455,6 +456,10 @@ constexpr ItemIcon kItemIcons[] = {
     {"Icon_ContinuePack", Item::kContinue, 1, false},
     {"Icon_ScrollFire", Item::kScrollOfFire, 0, false},
     {"Icon_ScrollOfFire", Item::kScrollOfFire, 1, false},
+    {"Icon_Korvas", Item::kKorvas, 0, false},
+    {"Icon_Korvas1000", Item::kKorvas, 1, false},
+    {"Icon_Korvas1200", Item::kKorvas, 2, false},
+    {"Icon_Korvas6000", Item::kKorvas, 3, false},
 };
 
 // Fire regeneration: a flame inside a green ring of two arrows.
@@ -532,7 +537,19 @@ Rgba ScrollOfFireInk(float u, float v) {
     return InDisc(u, v, 0.0f, -0.12f, 0.17f) ? Rgba{240, 220, 170, 255} : ContinueInk(u, v);
 }
 
-constexpr Rgba kItemGrounds[4] = {{70, 25, 15, 255}, {55, 25, 85, 255}, {25, 55, 45, 255}, {80, 35, 20, 255}};
+// Korvas: a stack of three gold coins, each with a darker rim.
+Rgba KorvasInk(float u, float v) {
+    for (const auto& [cu, cv] : {std::pair<float, float>{-0.22f, -0.18f}, {0.22f, -0.18f}, {0.0f, 0.2f}}) {
+        const float r = Length(u - cu, v - cv);
+        if (r < 0.3f) {
+            return r > 0.24f ? Rgba{200, 140, 20, 255} : Rgba{255, 205, 50, 255};
+        }
+    }
+    return kClear;
+}
+
+constexpr Rgba kItemGrounds[5] = {
+    {70, 25, 15, 255}, {55, 25, 85, 255}, {25, 55, 45, 255}, {80, 35, 20, 255}, {30, 40, 70, 255}};
 
 Rgba ItemPicturePixel(const ItemIcon& icon, float u, float v) {
     const float r = Length(u, v);
@@ -569,6 +586,9 @@ Rgba ItemPicturePixel(const ItemIcon& icon, float u, float v) {
             break;
         case Item::kScrollOfFire:
             ink = ScrollOfFireInk(pu, pv);
+            break;
+        case Item::kKorvas:
+            ink = KorvasInk(pu, pv);
             break;
     }
     return ink[3] != 0 ? ink : kItemGrounds[static_cast<int>(icon.item)];
