@@ -2,6 +2,8 @@
 
 // Small helpers the compiled models share.
 
+#include <string>
+
 #include "SDK/OVXXSDK.h"
 
 namespace model_helpers {
@@ -31,5 +33,28 @@ bool SplitText(const OVXX::AIVariable& sText, const OVXX::AIVariable& tList, con
 // nothing.
 void SetButtonSelected(const OVXX::AIVariable& hUser, const OVXX::AIVariable& sButton,
                        const OVXX::AIVariable& bSelected);
+
+// The text of a string value; empty for any other value.
+inline std::string StringText(const OVXX::AIVariable& value) {
+    const char* text = value.type == OVXX::AIVariable::kTypeString ? value.ToString() : nullptr;
+    return text != nullptr ? text : "";
+}
+
+// A string value whose text lives in the string pool.
+inline OVXX::AIVariable PoolString(const std::string& text) {
+    const char* pooled = OVXX::AIVariable::StringPoolCopy(text.c_str());
+    return OVXX::S(pooled != nullptr ? pooled : "");
+}
+
+// The HUD instance a tag names: "HUDMenuMain", "HUDMenuMain." and
+// "HUDMenuMain.Button" all give "HUDMenuMain".
+inline std::string HUDInstancePrefix(const OVXX::AIVariable& tag) {
+    std::string prefix = StringText(tag);
+    const size_t dot = prefix.find('.');
+    if (dot != std::string::npos) {
+        prefix.resize(dot);
+    }
+    return prefix;
+}
 
 }  // namespace model_helpers

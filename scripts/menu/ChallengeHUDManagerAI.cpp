@@ -12,25 +12,10 @@ namespace {
 
 constexpr const char* kChallengeContainer = "HUDMenuChallenge.Container";
 
-std::string Text(const AIVariable& value) {
-    const char* text = value.type == AIVariable::kTypeString ? value.ToString() : nullptr;
-    return text != nullptr ? text : "";
-}
-
-// A string value whose text lives in the string pool.
-AIVariable T(const std::string& text) {
-    const char* pooled = AIVariable::StringPoolCopy(text.c_str());
-    return S(pooled != nullptr ? pooled : "");
-}
-
 // The prefix of a menu, with its dot: "HUDMenuMain" and "HUDMenuMain."
 // both give "HUDMenuMain.".
 std::string MenuPrefix(const AIVariable& menu) {
-    std::string prefix = Text(menu);
-    const size_t dot = prefix.find('.');
-    if (dot != std::string::npos) {
-        prefix.resize(dot);
-    }
+    const std::string prefix = model_helpers::HUDInstancePrefix(menu);
     return prefix.empty() ? prefix : prefix + ".";
 }
 
@@ -72,21 +57,21 @@ int ChallengeHUDManagerAI::onWantToShowChallengePopup(int count, const AIVariabl
     if (prefix.empty()) {
         return 0;
     }
-    SetVariable(S("sMenuToGoBack"), T(prefix));
+    SetVariable(S("sMenuToGoBack"), model_helpers::PoolString(prefix));
     const AIVariable u = GetLinkedUser();
-    OVXX::user.sendEvent(u, S("HUDManagerAI"), S("onAnimateHUDMenu"), T(prefix + "Container"),
+    OVXX::user.sendEvent(u, S("HUDManagerAI"), S("onAnimateHUDMenu"), model_helpers::PoolString(prefix + "Container"),
                          S(kChallengeContainer), OVXX::N(-1.0f), OVXX::N(0.0f));
     return 0;
 }
 
 int ChallengeHUDManagerAI::onClickedButton(int count, const AIVariable* arguments) {
-    const std::string button = Text(model_helpers::Arg(count, arguments, 1));
-    const std::string back = Text(GetVariable(S("sMenuToGoBack")));
+    const std::string button = model_helpers::StringText(model_helpers::Arg(count, arguments, 1));
+    const std::string back = model_helpers::StringText(GetVariable(S("sMenuToGoBack")));
     if (button.find("Close") == std::string::npos || back.empty()) {
         return 0;
     }
     const AIVariable u = GetLinkedUser();
-    OVXX::user.sendEvent(u, S("HUDManagerAI"), S("onAnimateHUDMenu"), S(kChallengeContainer), T(back + "Container"),
-                         OVXX::N(1.0f), OVXX::N(0.0f));
+    OVXX::user.sendEvent(u, S("HUDManagerAI"), S("onAnimateHUDMenu"), S(kChallengeContainer),
+                         model_helpers::PoolString(back + "Container"), OVXX::N(1.0f), OVXX::N(0.0f));
     return 0;
 }

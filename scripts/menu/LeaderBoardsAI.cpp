@@ -12,28 +12,6 @@ namespace {
 
 constexpr const char* kHighScoreContainer = "HUDMenuHighScore.Container";
 
-std::string Text(const AIVariable& value) {
-    const char* text = value.type == AIVariable::kTypeString ? value.ToString() : nullptr;
-    return text != nullptr ? text : "";
-}
-
-// A string value whose text lives in the string pool.
-AIVariable T(const std::string& text) {
-    const char* pooled = AIVariable::StringPoolCopy(text.c_str());
-    return S(pooled != nullptr ? pooled : "");
-}
-
-// The instance prefix of a menu: "HUDMenuMain", "HUDMenuMain." and
-// "HUDMenuMain.Button" all give "HUDMenuMain".
-std::string MenuPrefix(const AIVariable& menu) {
-    std::string prefix = Text(menu);
-    const size_t dot = prefix.find('.');
-    if (dot != std::string::npos) {
-        prefix.resize(dot);
-    }
-    return prefix;
-}
-
 }  // namespace
 
 const OVXX::StateDescriptor* LeaderBoardsAI::GetStates() {
@@ -83,29 +61,29 @@ int LeaderBoardsAI::onSetBackNavigation(int count, const AIVariable* arguments) 
 int LeaderBoardsAI::onWantToShowLeaderboards(int count, const AIVariable* arguments) {
     const AIVariable menu = model_helpers::Arg(count, arguments, 0);
     OVXX::log.message(S("[LEADERBOARDS] LeaderBoardsAI.onWantToShowLeaderboards "), menu);
-    const std::string prefix = MenuPrefix(menu);
+    const std::string prefix = model_helpers::HUDInstancePrefix(menu);
     const AIVariable u = GetLinkedUser();
     const std::string from = prefix + ".Container";
-    if (prefix.empty() || OVXX::hud.getComponent(u, T(from)).type == AIVariable::kTypeNil ||
+    if (prefix.empty() || OVXX::hud.getComponent(u, model_helpers::PoolString(from)).type == AIVariable::kTypeNil ||
         OVXX::hud.getComponent(u, S(kHighScoreContainer)).type == AIVariable::kTypeNil) {
         OVXX::log.warning(S("[LEADERBOARDS] no high-score screen to open from "), menu);
         return 0;
     }
-    SetVariable(S("sHUDToGoBack"), T(prefix));
-    OVXX::user.sendEvent(u, S("HUDManagerAI"), S("onAnimateHUDMenu"), T(from), S(kHighScoreContainer), OVXX::N(-1.0f),
-                         OVXX::N(0.0f));
+    SetVariable(S("sHUDToGoBack"), model_helpers::PoolString(prefix));
+    OVXX::user.sendEvent(u, S("HUDManagerAI"), S("onAnimateHUDMenu"), model_helpers::PoolString(from),
+                         S(kHighScoreContainer), OVXX::N(-1.0f), OVXX::N(0.0f));
     return 0;
 }
 
 // (nInput, sTag): the back button slides back to the menu that opened the
 // screen.
 int LeaderBoardsAI::onClickedButton(int count, const AIVariable* arguments) {
-    const std::string button = Text(model_helpers::Arg(count, arguments, 1));
-    const std::string back = Text(GetVariable(S("sHUDToGoBack")));
+    const std::string button = model_helpers::StringText(model_helpers::Arg(count, arguments, 1));
+    const std::string back = model_helpers::StringText(GetVariable(S("sHUDToGoBack")));
     if (button.find("HighScore") == std::string::npos || button.find("Back") == std::string::npos || back.empty()) {
         return 0;
     }
     OVXX::user.sendEvent(GetLinkedUser(), S("HUDManagerAI"), S("onAnimateHUDMenu"), S(kHighScoreContainer),
-                         T(back + ".Container"), OVXX::N(1.0f), OVXX::N(0.0f));
+                         model_helpers::PoolString(back + ".Container"), OVXX::N(1.0f), OVXX::N(0.0f));
     return 0;
 }
