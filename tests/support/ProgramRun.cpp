@@ -60,6 +60,17 @@ double FlatShare(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
     return all == 0 ? 0.0 : static_cast<double>(flat) / all;
 }
 
+u32 LitPoints(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1, int floor) {
+    u32 lit = 0;
+    for (u32 y = y0; y < y1; ++y) {
+        for (u32 x = x0; x < x1; ++x) {
+            const u8* p = image.Pixel(x, y);
+            lit += p[0] > floor && p[1] > floor && p[2] > floor ? 1 : 0;
+        }
+    }
+    return lit;
+}
+
 const std::vector<std::string> kEveryRunLogLines = {
     "No input driver has been defined on this platform",
     "FileManipulator is not implemented on this platform",
@@ -107,8 +118,8 @@ PNGImage TouchRun::Frame(int number) const {
     return image;
 }
 
-void RunTouches(TouchRun* run, const std::string& korvagame, const std::string& packbuilder,
-                const std::string& touches, int frames, const std::string& more) {
+void RunTouches(TouchRun* run, const std::string& korvagame, const std::string& packbuilder, const std::string& touches,
+                int frames, const std::string& more) {
     run->folder = std::filesystem::canonical(run->dir.Path()).string();
     if (!WritePack(packbuilder, run->folder)) {
         run->errors = "the pack builder failed";

@@ -32,6 +32,10 @@ int CountOf(const std::string& text, const std::string& part);
 // rounding of its centre's colour: 1 for a flat fill.
 double FlatShare(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1);
 
+// The points of the rectangle [x0, x1) x [y0, y1) whose red, green and blue
+// all lie above floor: light text and pictures on a darker ground.
+u32 LitPoints(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1, int floor = 200);
+
 // The lines every run of the sample pack logs with a warning or error mark:
 // the platform's missing input driver, file manipulator and social service,
 // the first run's missing save, the notices of the start (demo mode and
@@ -63,8 +67,8 @@ struct TouchRun {
 // Runs frames frames of the touches on the fixed game clock (60 a second),
 // capturing frames, with more options appended; the status stays -1 when
 // the pack could not be written.
-void RunTouches(TouchRun* run, const std::string& korvagame, const std::string& packbuilder,
-                const std::string& touches, int frames, const std::string& more);
+void RunTouches(TouchRun* run, const std::string& korvagame, const std::string& packbuilder, const std::string& touches,
+                int frames, const std::string& more);
 
 // The fixture of a suite whose tests read one scripted run: the run is made
 // once for the suite by Suite::Start(run).

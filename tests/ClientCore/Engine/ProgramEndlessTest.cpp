@@ -53,14 +53,7 @@ int EndlessDistance(const u8* a, const u8* b) {
 
 // The light (text) pixels of a rectangle.
 int EndlessLightIn(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
-    int count = 0;
-    for (u32 y = y0; y < y1; ++y) {
-        for (u32 x = x0; x < x1; ++x) {
-            const u8* p = image.Pixel(x, y);
-            count += p[0] > 190 && p[1] > 190 && p[2] > 190 ? 1 : 0;
-        }
-    }
-    return count;
+    return static_cast<int>(program_run::LitPoints(image, x0, y0, x1, y1, 190));
 }
 
 // The red pixels of a rectangle (the defeat's texts).
@@ -123,8 +116,8 @@ TEST_F(ProgramEndlessRun, TheWalkStartsTheEndlessGameAndItEndsWhenTheTowerIsBuil
 TEST_F(ProgramEndlessRun, TheWalkLogsNoMissingPart) {
     const size_t first = sRun->log.find("[HUD] clicking button ");
     ASSERT_NE(first, std::string::npos);
-    for (const char* part : {"Could not", "invalid argument", "not been registered", "component not found",
-                             "action '", "no background mission found"}) {
+    for (const char* part : {"Could not", "invalid argument", "not been registered", "component not found", "action '",
+                             "no background mission found"}) {
         EXPECT_EQ(sRun->log.find(part, first), std::string::npos) << part;
     }
 }

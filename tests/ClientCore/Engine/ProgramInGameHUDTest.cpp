@@ -54,9 +54,9 @@ bool InGameDark(const u8* p) {
 // screen: the loading frame shows the tip on black where the arcane panels
 // are drawn once the mission has started.
 TEST_F(ProgramInGameHUDRun, TheLoadingScreenHidesTheHUDOfPlayUntilTheMissionStarts) {
-    const std::vector<size_t> order = Places(sRun->log, {"[LOADING] Displaying loading HUD",
-                                                         "Has correctly loaded hud HUDInGameArcane1 with prefix Arcane1",
-                                                         "[LOADING] Hiding loading HUD"});
+    const std::vector<size_t> order = Places(
+        sRun->log, {"[LOADING] Displaying loading HUD", "Has correctly loaded hud HUDInGameArcane1 with prefix Arcane1",
+                    "[LOADING] Hiding loading HUD"});
     EXPECT_NE(order.back(), std::string::npos) << sRun->log;
     const PNGImage loading = Frame(kInGameLoadingFrame);
     const PNGImage play = Frame(kInGamePlayFrame);
@@ -70,24 +70,10 @@ TEST_F(ProgramInGameHUDRun, TheLoadingScreenHidesTheHUDOfPlayUntilTheMissionStar
         EXPECT_LT(FlatShare(play, panel[0], panel[1], panel[2], panel[3]), 0.5) << panel[0];
     }
     // The loading screen itself is up: its tip's light letters on the black.
-    u32 lit = 0;
-    for (u32 y = 425; y < 460; ++y) {
-        for (u32 x = 100; x < 900; ++x) {
-            const u8* p = loading.Pixel(x, y);
-            lit += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
-        }
-    }
-    EXPECT_GT(lit, 500u);
+    EXPECT_GT(program_run::LitPoints(loading, 100, 425, 900, 460), 500u);
     // The tip is drawn whole: its last word ("ends.") lies right of where
     // a tip cut to the label's first line stopped (x 825).
-    u32 end = 0;
-    for (u32 y = 395; y < 470; ++y) {
-        for (u32 x = 835; x < 930; ++x) {
-            const u8* p = loading.Pixel(x, y);
-            end += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
-        }
-    }
-    EXPECT_GT(end, 40u);
+    EXPECT_GT(program_run::LitPoints(loading, 835, 395, 930, 470), 40u);
 }
 
 // Each slot's two power buttons (Fire: fireball, firewall; Water: rain,
@@ -119,8 +105,8 @@ TEST_F(ProgramInGameHUDRun, TheArcaneSlotsShowEachPowersPicture) {
                     continue;
                 }
                 const std::array<u8, 4> want = sample_pack::PowerIconPixel(b.arcane, b.power_index, u, v);
-                const u8* got = frame.Pixel(static_cast<u32>(b.cx + u * kHalfWidth),
-                                            static_cast<u32>(b.cy - v * kHalfHeight));
+                const u8* got =
+                    frame.Pixel(static_cast<u32>(b.cx + u * kHalfWidth), static_cast<u32>(b.cy - v * kHalfHeight));
                 ++points;
                 alike += std::abs(got[0] - want[0]) < 40 && std::abs(got[1] - want[1]) < 40 &&
                                  std::abs(got[2] - want[2]) < 40
@@ -191,7 +177,8 @@ TEST_F(ProgramInGameHUDRun, TheChangeArcaneButtonShowsItsIconAndSwapsTheArcane) 
             }
             const float u = (tx + 0.5f) / side * 2.0f - 1.0f;
             const float v = 1.0f - (ty + 0.5f) / side * 2.0f;
-            const u8* p = frame.Pixel(static_cast<u32>(512.0f + u * kIconHalf), static_cast<u32>(540.0f - v * kIconHalf));
+            const u8* p =
+                frame.Pixel(static_cast<u32>(512.0f + u * kIconHalf), static_cast<u32>(540.0f - v * kIconHalf));
             const bool white = p[0] > 220 && p[1] > 220 && p[2] > 220;
             (a == 255 ? opaque : clear) += 1;
             wrong += white != (a == 255) ? 1 : 0;

@@ -96,14 +96,7 @@ void ItemsPictureMatch(const PNGImage& frame, const ItemsBox& box, const char* i
 
 // Bright text pixels in the box.
 u32 ItemsTextPixels(const PNGImage& frame, const ItemsBox& box) {
-    u32 n = 0;
-    for (u32 y = box.y0; y < box.y1; ++y) {
-        for (u32 x = box.x0; x < box.x1; ++x) {
-            const u8* p = frame.Pixel(x, y);
-            n += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
-        }
-    }
-    return n;
+    return program_run::LitPoints(frame, box.x0, box.y0, box.x1, box.y1);
 }
 
 TEST_F(ProgramItemsRun, TheSlotsOpenTheItemScreensAndTheirBackButtonsLeadBack) {

@@ -32,14 +32,7 @@ constexpr u32 kKeysArcanePanels[2][4] = {{130, 455, 398, 578}, {626, 455, 894, 5
 
 // Lit (near-white) points of the rectangle [x0, x1) x [y0, y1).
 u32 KeysLitPoints(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
-    u32 lit = 0;
-    for (u32 y = y0; y < y1; ++y) {
-        for (u32 x = x0; x < x1; ++x) {
-            const u8* p = image.Pixel(x, y);
-            lit += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
-        }
-    }
-    return lit;
+    return program_run::LitPoints(image, x0, y0, x1, y1);
 }
 
 // The run starts the mission itself (--mission) once the menus take input,
