@@ -61,8 +61,8 @@ bench: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target run_benchmarks
 
-# Every libFuzzer target for FUZZ_SECONDS each, FUZZ_JOBS at a time, over a
-# copy of its corpus, then one table (also in build/fuzz/fuzz-summary.md).
+# Every libFuzzer target (or those FUZZ_TARGETS names, the only ones built)
+# for FUZZ_SECONDS each, FUZZ_JOBS at a time, over a copy of its corpus, then one table (also in build/fuzz/fuzz-summary.md).
 # A soak cut short resumes: targets already run that long are skipped
 # (FUZZ_RESET=1 starts over). New findings land as seeds under
 # fuzz/corpus/<name>/.
@@ -71,7 +71,7 @@ FUZZ_JOBS ?= $(shell nproc)
 
 fuzz: deps
 	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
+	cmake --build --preset fuzz -j $(JOBS) --target $(if $(strip $(FUZZ_TARGETS)),$(addprefix fuzzer_,$(FUZZ_TARGETS)),fuzzers)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) fuzz/run-fuzzers.sh build/fuzz
 
 format:

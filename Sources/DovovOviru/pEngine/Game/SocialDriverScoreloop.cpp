@@ -51,7 +51,10 @@ constexpr int kGeneral = pEngine::kLogGeneral;
 
 // Typed text and e-mail addresses are logged by their length only.
 std::string Masked(const std::string& text) {
-    return "<" + std::to_string(text.size()) + " characters>";
+    std::string masked = "<";
+    masked += std::to_string(text.size());
+    masked += " characters>";
+    return masked;
 }
 
 void ResetState(ScoreloopSharedState& state) {

@@ -205,7 +205,8 @@ bool EncodeJPG(const Picture& picture, Buffer* out) {
     }
     OutputArea area(static_cast<u64>(width) * height * 3 + kJPGSlack);
     u32 size = area.GetSize();
-    if (area.GetBytes() == nullptr || !ImageUtils::WriteJPG(width, height, 3, rgb, area.GetBytes(), &size, kJPGQuality)) {
+    if (area.GetBytes() == nullptr ||
+        !ImageUtils::WriteJPG(width, height, 3, rgb, area.GetBytes(), &size, kJPGQuality)) {
         return false;
     }
     return out->Append(size, area.GetBytes());
@@ -261,8 +262,7 @@ void ScreenshotSource::Install(ScreenshotSource* source) {
     sInstalledSource = source;
 }
 
-bool Screenshot::WriteBMP(u32 width, u32 height, u32 bytesPerPixel, const u8* pixels, bool swapRedBlue,
-                          Buffer* out) {
+bool Screenshot::WriteBMP(u32 width, u32 height, u32 bytesPerPixel, const u8* pixels, bool swapRedBlue, Buffer* out) {
     if ((bytesPerPixel != 3 && bytesPerPixel != 4) || pixels == nullptr || out == nullptr) {
         return false;
     }
@@ -276,6 +276,9 @@ bool Screenshot::WriteBMP(u32 width, u32 height, u32 bytesPerPixel, const u8* pi
         return false;
     }
     u8* header = out->ExtendWithinCapacity(kBMPHeaderSize);
+    if (header == nullptr) {
+        return false;
+    }
     std::memset(header, 0, kBMPHeaderSize);
     header[0] = 'B';
     header[1] = 'M';
