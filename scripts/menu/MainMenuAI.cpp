@@ -3305,9 +3305,11 @@ void MainMenuAI::clickOnSurvivalRecapTablet(const AIVariable& sButton, const AIV
         Slide(hUser, kRecapContainer, kMainContainer, 1, 0);
     } else if (has("Help")) {
         ShowHelpPopup(hUser, "survival");
-    } else if (has("Play")) {
+    } else if (has("Play") && savedEndlessArcanes()) {
         playGame();
-    } else if (has("Arcane")) {
+    } else if (has("Arcane") || has("Play")) {
+        // Play without a saved pair opens the arcane screen: the game
+        // needs its two arcanes.
         launchArcaneMenuWithMission(S("HUDMenuSurvivalRecap"));
         Slide(hUser, kRecapContainer, "HUDMenuArcanes.Container", -1, 0);
     } else if (has("Passive")) {
@@ -3317,6 +3319,18 @@ void MainMenuAI::clickOnSurvivalRecapTablet(const AIVariable& sButton, const AIV
         openConsumableMenu(S("HUDMenuSurvivalRecap"));
         Slide(hUser, kRecapContainer, "HUDMenuConso.Container", -1, 1);
     }
+}
+
+bool MainMenuAI::savedEndlessArcanes() {
+    const AIVariable preferences = peltoSave::getStoredDictionary(S("EndlessPreferences"));
+    const AIVariable arcanes = GetVariable(S("tArcanes"));
+    for (const char* key : {"Arcane01", "Arcane02"}) {
+        const AIVariable stored = peltoSave::getStoredString(preferences, S(key));
+        if (stored.type != AIVariable::kTypeString || !InTable(arcanes, Text(stored))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void MainMenuAI::launchArcaneMenuWithMission(const AIVariable& sFrom) {

@@ -142,6 +142,8 @@ public:
     void clickOnMainMenu(const OVXX::AIVariable& sButton, const OVXX::AIVariable& nInputType);
     void clickOnMissionMenuTablet(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
     void clickOnSurvivalRecapTablet(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
+    // True when the saved endless set-up holds two arcanes.
+    bool savedEndlessArcanes();
     void clickOnArcanesMenuTablet(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
     void clickOnArcanesMenu(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
     void clickOnPassifMenuTablet(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);

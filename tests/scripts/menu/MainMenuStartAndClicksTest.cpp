@@ -619,13 +619,25 @@ TEST(MainMenuSurvival, SetUpScreenButtons) {
         }
         EXPECT_TRUE(InOrder(Click(h, c.tag), c.lines));
     }
-    // Play starts the game of the chosen tower; with none chosen it opens
-    // the tower list.
+    // Play starts the game of the chosen tower with the saved arcanes;
+    // without a saved pair it opens the arcane screen, with no tower the
+    // tower list.
     MainMenuHost h;
     h.SetTablet(true);
     h.SetText("sChosenMission", "Endless01");
-    Click(h, "HUDMenuSurvivalRecap.CommonTablet_Button_Play_Idle");
+    const std::string play = "HUDMenuSurvivalRecap.CommonTablet_Button_Play_Idle";
+    const Texts arcanes = {"now u0 MainAI.onLoadMissionXML(s:Endless01)",
+                           Slide(recap, "HUDMenuArcanes.Container", "-1", "0")};
+    EXPECT_TRUE(InOrder(Click(h, play), arcanes));
+    h.SetStoredString("EndlessPreferences", "Arcane01", S("Fire"));
+    h.SetStoredString("EndlessPreferences", "Arcane02", S("Tower"));
+    EXPECT_TRUE(InOrder(Click(h, play), arcanes));
+    EXPECT_EQ(h.Logged("MainMenuAI.playGame()"), 0);
+    h.SetStoredString("EndlessPreferences", "Arcane02", S("Water"));
+    Click(h, play);
     EXPECT_EQ(h.Logged("MainMenuAI.playGame()"), 1);
+    EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane1"), "Fire");
+    EXPECT_EQ(h.SessionString("Player1", "nSelectedArcane2"), "Water");
     h.SetText("sChosenMission", "");
     EXPECT_TRUE(InOrder(Click(h, "HUDMenuSurvivalRecap.CommonTablet_Button_Play_Idle"),
                         {Slide(recap, "HUDMenuEndless.Container", "-1", "0")}));

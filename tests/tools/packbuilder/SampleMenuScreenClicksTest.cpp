@@ -200,9 +200,7 @@ TEST(SampleSurvivalRecapClicks, EveryButtonLandsOnItsRowWithShippedTags) {
             EXPECT_EQ(slides[0],
                       std::make_pair(std::string("HUDMenuSurvivalRecap.Container"), std::string(intended->to)));
         }
-        // The pack has no passive item screen yet: only its container is
-        // left unchecked.
-        if (!slides.empty() && slides[0].second != "HUDMenuPassif.Container") {
+        if (!slides.empty()) {
             EXPECT_NE(h.Visible(slides[0].second), "-");
         }
         for (const std::string& tag : LookedUp(trace, "HUDMenuSurvivalRecap.")) {
