@@ -38,11 +38,11 @@
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXFontFixture.h"
 #include "support/GLHeadless.h"
+#include "support/HudTemplateText.h"
 #include "support/OverlayProgramTexts.h"
 #include "support/PNGImage.h"
-#include "support/SpecialProgramTexts.h"
-#include "support/HudTemplateText.h"
 #include "support/SampleData.h"
+#include "support/SpecialProgramTexts.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -148,6 +148,7 @@ constexpr ModelText kShownTexts[] = {
     {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_ScrollName", "lbl_consumable_help_title"},
     {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_TowerName", "lbl_endless_mission1_description"},
     {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_TowerDifficulty", "btn_launch_easy"},
+    {"HUDPopupMenuTablet", "CommonTablet_Label_Text_Confirm", "lbl_confirm_quit_game"},
 };
 
 // Components the templates hide and the models show on the screen: the
@@ -231,8 +232,7 @@ struct Rect {
 };
 
 Rect Intersect(const Rect& a, const Rect& b) {
-    return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
-            std::min(a.top, b.top)};
+    return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right), std::min(a.top, b.top)};
 }
 
 std::map<std::string, std::string> Texts(const std::string& file) {
@@ -375,9 +375,9 @@ protected:
     void SetUp() override {
         font_test::FontFixture::SetUp();
         std::string error;
-        ASSERT_TRUE(sample_data::WriteFontAs({"Dalek_Stroke", "Basic_Comical_NC", "Basic_Comical_Stroke_NC",
-                                              "DejaVuSans", "Diogenes", "TF2", "Dalek"},
-                                             &error))
+        ASSERT_TRUE(sample_data::WriteFontAs(
+            {"Dalek_Stroke", "Basic_Comical_NC", "Basic_Comical_Stroke_NC", "DejaVuSans", "Diogenes", "TF2", "Dalek"},
+            &error))
             << error;
     }
 
@@ -416,8 +416,8 @@ protected:
             const std::string tag = Tag(tree, c);
             // The wrapped lines within the box's height.
             const u32 lines = c->GetTextLineCount();
-            const float needed = c->textHeight * (1.0f + static_cast<float>(lines > 0 ? lines - 1 : 0) *
-                                                             (1.0f + c->textLineSpacing));
+            const float needed =
+                c->textHeight * (1.0f + static_cast<float>(lines > 0 ? lines - 1 : 0) * (1.0f + c->textLineSpacing));
             if (needed > 1.02f) {
                 std::ostringstream line;
                 line << tag << ": " << lines << " lines need " << needed << " of the box's height ('"
@@ -597,8 +597,7 @@ TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAnOverflowingOneAndAMisse
         add(HUDElement::kTypeButton, "F.Play", 0.5f, 0.5f, 0.6f, 0.2f, "");
         add(HUDElement::kTypeLabel, "F.PlayLabel", 0.5f, 0.5f, 0.6f, 0.2f, "Play")->flags |=
             HUDElement::kFlagIgnoredByPointer;
-        add(HUDElement::kTypeLabel, "F.Tip", 0.0f, -0.5f, 0.3f, 0.1f,
-            "Each mission saves your progress when it ends.");
+        add(HUDElement::kTypeLabel, "F.Tip", 0.0f, -0.5f, 0.3f, 0.1f, "Each mission saves your progress when it ends.");
         std::vector<std::string> faults;
         LayoutFaults(tree, 2, &faults);
         std::string all;
