@@ -52,8 +52,10 @@ bool ItemsNear(const u8* p, int r, int g, int b, int tolerance) {
 
 // How many points of the item picture, read inside its disc where the
 // frame shows it within the box, match the drawing; the disc is found by
-// its pale rim. Points counts the points read (0: no rim in the box).
-void ItemsPictureMatch(const PNGImage& frame, const ItemsBox& box, const char* icon, u32* points, u32* alike) {
+// its pale rim. Points counts the points read (0: no rim in the box);
+// width and height, when given, receive the rim's extent in pixels.
+void ItemsPictureMatch(const PNGImage& frame, const ItemsBox& box, const char* icon, u32* points, u32* alike,
+                       u32* width = nullptr, u32* height = nullptr) {
     *points = 0;
     *alike = 0;
     u32 left = box.x1;
@@ -72,6 +74,10 @@ void ItemsPictureMatch(const PNGImage& frame, const ItemsBox& box, const char* i
     }
     if (right <= left + 20 || bottom <= top + 20) {
         return;
+    }
+    if (width != nullptr && height != nullptr) {
+        *width = right + 1 - left;
+        *height = bottom + 1 - top;
     }
     // The rim's outer edge is at 0.96 of the cell's half side.
     const float cx = 0.5f * static_cast<float>(left + right + 1);
@@ -158,8 +164,13 @@ TEST_F(ProgramItemsRun, TheItemScreensShowEachItemsPicture) {
         ASSERT_EQ(frame.height, 600u);
         u32 points = 0;
         u32 alike = 0;
-        ItemsPictureMatch(frame, c.box, c.icon, &points, &alike);
+        u32 width = 0;
+        u32 height = 0;
+        ItemsPictureMatch(frame, c.box, c.icon, &points, &alike, &width, &height);
         ASSERT_GT(points, 300u) << c.icon << " in frame " << c.frame << ": no picture's rim";
+        // Square on the screen, whatever the slot's shape: a disc, not an oval.
+        EXPECT_LE(std::abs(static_cast<int>(width) - static_cast<int>(height)), 3)
+            << c.icon << " in frame " << c.frame << ": " << width << " x " << height;
         EXPECT_GT(alike * 10, points * 8)
             << c.icon << " in frame " << c.frame << ": " << alike << " of " << points << " points alike";
     }

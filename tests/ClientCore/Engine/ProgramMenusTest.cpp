@@ -111,23 +111,23 @@ struct Step {
         29, 56, 93        \
     }
 // The quit confirmation's: its no button, right of its label.
-#define CONFIRM            \
+#define CONFIRM           \
     450, 358, 480, 386, { \
-        38, 74, 118        \
+        38, 74, 118       \
     }
 
 const Step kWalk[] = {
     {"HUDMenuMain.CommonTablet_Button_Text_Idle_Endless", "HUDMenuSurvivalRecap.CommonTablet_Button_EmptyBtn_Idle_Play",
      300, SET_UP},
     // No tower chosen: play opens the tower list, which says the sample has
-    // none, on its panel.
+    // none, on its panel (here the panel below the note's two lines).
     {"HUDMenuSurvivalRecapTablet.CommonTablet_Button_EmptyBtn_Idle_Play",
      "HUDMenuEndlessDLC.CommonTablet_Button_Tower1_Idle_Easy",
      420,
      190,
-     265,
+     330,
      830,
-     335,
+     342,
      {128, 96, 84}},
     // The back key.
     {"HUDMenuEndlessDLC.CommonTablet_Button_Back_Idle",
@@ -430,6 +430,58 @@ TEST_F(ProgramMenusRun, TheQuitConfirmationsButtonsAreLabelled) {
     // Each label in the middle of its button, the button's fill around it.
     EXPECT_GT(FlatShare(confirm, 260, 358, 330, 386), 0.98);
     EXPECT_GT(FlatShare(confirm, 690, 358, 765, 386), 0.98);
+}
+
+// The quit confirmation's question is written at the size of its buttons'
+// labels, in the middle of the panel above them.
+TEST_F(ProgramMenusRun, TheQuitConfirmationsQuestionReadsLikeItsButtons) {
+    ASSERT_EQ(sStatus, 0) << sErrors;
+    PNGImage confirm;
+    ASSERT_TRUE(Frame(1620, &confirm));
+    u32 top = 600;
+    u32 bottom = 0;
+    u32 left = 1024;
+    u32 right = 0;
+    for (u32 y = 190; y < 345; ++y) {
+        for (u32 x = 240; x < 790; ++x) {
+            if (MenusLight(confirm.Pixel(x, y))) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_LT(top, bottom) << "no question";
+    EXPECT_GE(bottom - top, 17u) << "the question's letters are small";
+    EXPECT_LT(std::abs(static_cast<int>(left + right) - 1024), 24) << "the question is not centred";
+}
+
+// The tower list shows its title and the note that the sample has none of
+// its towers; its back button (on a command bar), like the high-score
+// screen's, is as tall as the help and options screen's.
+TEST_F(ProgramMenusRun, TheTowerListShowsItsTitleAndNoteAndAFullBackButton) {
+    ASSERT_EQ(sStatus, 0) << sErrors;
+    PNGImage list;
+    ASSERT_TRUE(Frame(420, &list));
+    EXPECT_GT(MenusCountIn(list, 100, 50, 300, 100, MenusLight), 300) << "the title";
+    EXPECT_GT(MenusCountIn(list, 180, 262, 845, 330, MenusLight), 1500) << "the note";
+    const auto backRows = [](const PNGImage& image) {
+        int rows = 0;
+        for (u32 y = 530; y < 600; ++y) {
+            const u8* p = image.Pixel(60, y);
+            rows += std::abs(p[0] - 96) + std::abs(p[1] - 112) + std::abs(p[2] - 128) <= 24 ? 1 : 0;
+        }
+        return rows;
+    };
+    PNGImage options;
+    ASSERT_TRUE(Frame(1860, &options));
+    const int tall = backRows(options);
+    EXPECT_GE(tall, 26);
+    EXPECT_EQ(backRows(list), tall) << "the tower list's back button";
+    PNGImage scores;
+    ASSERT_TRUE(Frame(3780, &scores));
+    EXPECT_EQ(backRows(scores), tall) << "the high-score screen's back button";
 }
 
 // With no arcane chosen, the endless set-up screen shows its two empty

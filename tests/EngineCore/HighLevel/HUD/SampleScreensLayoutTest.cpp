@@ -38,11 +38,11 @@
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXFontFixture.h"
 #include "support/GLHeadless.h"
+#include "support/HudTemplateText.h"
 #include "support/OverlayProgramTexts.h"
 #include "support/PNGImage.h"
-#include "support/SpecialProgramTexts.h"
-#include "support/HudTemplateText.h"
 #include "support/SampleData.h"
+#include "support/SpecialProgramTexts.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -148,6 +148,7 @@ constexpr ModelText kShownTexts[] = {
     {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_ScrollName", "lbl_consumable_help_title"},
     {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_TowerName", "lbl_endless_mission1_description"},
     {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_TowerDifficulty", "btn_launch_easy"},
+    {"HUDPopupMenuTablet", "CommonTablet_Label_Text_Confirm", "lbl_confirm_quit_game"},
 };
 
 // Components the templates hide and the models show on the screen: the
@@ -231,8 +232,7 @@ struct Rect {
 };
 
 Rect Intersect(const Rect& a, const Rect& b) {
-    return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
-            std::min(a.top, b.top)};
+    return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right), std::min(a.top, b.top)};
 }
 
 std::map<std::string, std::string> Texts(const std::string& file) {
@@ -375,9 +375,9 @@ protected:
     void SetUp() override {
         font_test::FontFixture::SetUp();
         std::string error;
-        ASSERT_TRUE(sample_data::WriteFontAs({"Dalek_Stroke", "Basic_Comical_NC", "Basic_Comical_Stroke_NC",
-                                              "DejaVuSans", "Diogenes", "TF2", "Dalek"},
-                                             &error))
+        ASSERT_TRUE(sample_data::WriteFontAs(
+            {"Dalek_Stroke", "Basic_Comical_NC", "Basic_Comical_Stroke_NC", "DejaVuSans", "Diogenes", "TF2", "Dalek"},
+            &error))
             << error;
     }
 
@@ -416,8 +416,8 @@ protected:
             const std::string tag = Tag(tree, c);
             // The wrapped lines within the box's height.
             const u32 lines = c->GetTextLineCount();
-            const float needed = c->textHeight * (1.0f + static_cast<float>(lines > 0 ? lines - 1 : 0) *
-                                                             (1.0f + c->textLineSpacing));
+            const float needed =
+                c->textHeight * (1.0f + static_cast<float>(lines > 0 ? lines - 1 : 0) * (1.0f + c->textLineSpacing));
             if (needed > 1.02f) {
                 std::ostringstream line;
                 line << tag << ": " << lines << " lines need " << needed << " of the box's height ('"
@@ -597,8 +597,7 @@ TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAnOverflowingOneAndAMisse
         add(HUDElement::kTypeButton, "F.Play", 0.5f, 0.5f, 0.6f, 0.2f, "");
         add(HUDElement::kTypeLabel, "F.PlayLabel", 0.5f, 0.5f, 0.6f, 0.2f, "Play")->flags |=
             HUDElement::kFlagIgnoredByPointer;
-        add(HUDElement::kTypeLabel, "F.Tip", 0.0f, -0.5f, 0.3f, 0.1f,
-            "Each mission saves your progress when it ends.");
+        add(HUDElement::kTypeLabel, "F.Tip", 0.0f, -0.5f, 0.3f, 0.1f, "Each mission saves your progress when it ends.");
         std::vector<std::string> faults;
         LayoutFaults(tree, 2, &faults);
         std::string all;
@@ -631,6 +630,64 @@ TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAnOverflowingOneAndAMisse
         EXPECT_EQ(faults[1], "a tap on the middle of F.Shop hits nothing") << all;
     }
     font->Release();
+}
+
+// The ratio bands as the HUD manager makes them (HUDManagerAI's ratio
+// bands: on a display narrower than the menus' 1.6 the horizontal
+// template, its container the full width and ratio x 1.25 / 1.6 of the
+// height; on a wider one the vertical template, 32/15 / ratio of the width
+// and the full height): their strips start under the menu's rim and reach
+// the screen's edges, along the whole other side, on every display.
+TEST_F(SampleScreensLayout, TheRatioBandsCoverTheScreenBeyondTheMenus) {
+    const Display displays[] = {{"600x1024", 600, 1024}, {"768x1024", 768, 1024}, {"1024x768", 1024, 768},
+                                {"1024x600", 1024, 600}, {"1280x720", 1280, 720}, {"2340x1080", 2340, 1080}};
+    for (const Display& display : displays) {
+        const float ratio = display.width / display.height;
+        const bool narrow = ratio < 1.6f;
+        // The menu's half extent across the bands, in screen halves.
+        const float menu = narrow ? ratio * 1.005f / 1.6f : 1.6f * 1.005f / ratio;
+        for (const char* name :
+             narrow ? std::vector<const char*>{"HUDBandsHorizontalTablet", "HUDBandsHorizontalTabletBlack"}
+                    : std::vector<const char*>{"HUDBandsVerticalTablet", "HUDBandsVerticalTabletBlack"}) {
+            SCOPED_TRACE(std::string(display.name) + " " + name);
+            HUDTree tree;
+            ASSERT_TRUE(InstantiateScreen(Screen{name, "HUDBands1", Place::kTemplate}, mDir.Path(), tree));
+            tree.SetAspectRatio(ratio);
+            HUDElement* container = tree.GetComponentByTag("HUDBands1.Container");
+            ASSERT_NE(container, nullptr);
+            if (narrow) {
+                container->SetSize(2.0f, 2.0f * ratio * 1.25f / 1.6f);
+            } else {
+                container->SetSize(2.0f * (32.0f / 15.0f) / ratio, 2.0f);
+            }
+            const float inverse = tree.GetInverseAspectRatio();
+            bool low = false;
+            bool high = false;
+            for (const char* strip : {"HUDBands1.Strip1", "HUDBands1.Strip2"}) {
+                const HUDElement* c = tree.GetComponentByTag(strip);
+                ASSERT_NE(c, nullptr) << strip;
+                const Vector2 a = c->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverse);
+                const Vector2 b = c->GetScreenPosition(Vector2{1.0f, 1.0f}, inverse);
+                // Along the bands' axis and across it.
+                const float from = narrow ? std::min(a.y, b.y) : std::min(a.x, b.x);
+                const float to = narrow ? std::max(a.y, b.y) : std::max(a.x, b.x);
+                const float acrossFrom = narrow ? std::min(a.x, b.x) : std::min(a.y, b.y);
+                const float acrossTo = narrow ? std::max(a.x, b.x) : std::max(a.y, b.y);
+                EXPECT_LE(acrossFrom, -0.999f) << strip;
+                EXPECT_GE(acrossTo, 0.999f) << strip;
+                if (to > 0.0f) {
+                    high = true;
+                    EXPECT_LE(from, menu) << strip << ": a gap between the menu and the band";
+                    EXPECT_GE(to, 1.0f) << strip << ": short of the screen's edge";
+                } else {
+                    low = true;
+                    EXPECT_GE(to, -menu) << strip << ": a gap between the menu and the band";
+                    EXPECT_LE(from, -1.0f) << strip << ": short of the screen's edge";
+                }
+            }
+            EXPECT_TRUE(low && high);
+        }
+    }
 }
 
 // Reference frames: the screens the sample run passes, drawn alone at
