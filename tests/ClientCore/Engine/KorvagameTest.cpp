@@ -1011,8 +1011,8 @@ TEST_F(KorvagameSampleRun, TheFirstTipShowsOverTheTabletHUD) {
     // level's two camera paths.
     EXPECT_EQ(CountOf(log, "[CUTSCENE] CutsceneManager: 2 path loaded for cutscene"), 1) << log;
     EXPECT_EQ(log.find("Could not find path"), std::string::npos) << log;
-    // The mean colour of the background's strip (rows 350-430, columns
-    // 320-840).
+    // The mean colour of the tip's band above the arcane panels (rows
+    // 404-436, columns 320-840).
     auto strip = [&](const std::string& frame, std::array<double, 3>* mean) {
         PNGImage image;
         std::string error;
@@ -1021,7 +1021,7 @@ TEST_F(KorvagameSampleRun, TheFirstTipShowsOverTheTabletHUD) {
         ASSERT_EQ(image.height, 600u);
         *mean = {0, 0, 0};
         int count = 0;
-        for (u32 y = 350; y < 430; y += 2) {
+        for (u32 y = 404; y < 436; y += 2) {
             for (u32 x = 320; x < 840; x += 4) {
                 const u8* p = image.Pixel(x, y);
                 for (int k = 0; k < 3; ++k) {

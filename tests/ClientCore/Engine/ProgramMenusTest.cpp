@@ -458,8 +458,9 @@ TEST_F(ProgramMenusRun, TheQuitConfirmationsQuestionReadsLikeItsButtons) {
 }
 
 // The tower list shows its title and the note that the sample has none of
-// its towers; its back button (on a command bar), like the high-score
-// screen's, is as tall as the help and options screen's.
+// its towers; its back button (on a command bar), like those of the
+// high-score screen and the option screens, is as tall as the help and
+// options screen's.
 TEST_F(ProgramMenusRun, TheTowerListShowsItsTitleAndNoteAndAFullBackButton) {
     ASSERT_EQ(sStatus, 0) << sErrors;
     PNGImage list;
@@ -479,9 +480,16 @@ TEST_F(ProgramMenusRun, TheTowerListShowsItsTitleAndNoteAndAFullBackButton) {
     const int tall = backRows(options);
     EXPECT_GE(tall, 26);
     EXPECT_EQ(backRows(list), tall) << "the tower list's back button";
-    PNGImage scores;
-    ASSERT_TRUE(Frame(3780, &scores));
-    EXPECT_EQ(backRows(scores), tall) << "the high-score screen's back button";
+    const struct {
+        int frame;
+        const char* screen;
+    } kCommandBars[] = {{1980, "statistics"}, {2220, "credits"},  {2460, "how to play"},
+                        {2700, "controls"},   {2940, "settings"}, {3780, "high scores"}};
+    for (const auto& bar : kCommandBars) {
+        PNGImage screen;
+        ASSERT_TRUE(Frame(bar.frame, &screen)) << bar.screen;
+        EXPECT_EQ(backRows(screen), tall) << "the " << bar.screen << " screen's back button";
+    }
 }
 
 // With no arcane chosen, the endless set-up screen shows its two empty
