@@ -355,7 +355,7 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
         return {};
     }
     if (ok) {
-        // The sample plays three arcanes.
+        // The sample plays the two arcanes the menus choose.
         AIVariableHashTable& values = playerModels->GetInstanceAt(0)->GetInitialValues();
         u32 index = 0;
         if (!values.Add(String("nNbPlayingArcanes"), AIVariable()) ||

@@ -157,9 +157,9 @@ inline constexpr const char* kCameraModels[] = {
     "CameraKinectController",
 };
 constexpr const char* kCameraTargetModel = "RT_CameraLookAtTarget";
-// The arcanes the sample's player plays: Fire, Water and Air, the Player1
-// instance's nNbPlayingArcanes.
-constexpr float kPlayingArcanes = 3.0f;
+// The number of arcanes the sample's player plays (the two the menus
+// choose), the Player1 instance's nNbPlayingArcanes.
+constexpr float kPlayingArcanes = 2.0f;
 // The powers the power manager creates by alias for the arcanes the sample
 // plays, and the empty marker models they stand for until the powers' own
 // objects come.

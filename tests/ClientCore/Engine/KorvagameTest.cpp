@@ -646,24 +646,20 @@ TEST_F(KorvagameTest, AudioOutWritesTheRunsSoundAsAWaveFile) {
     }
 }
 
-// The demo's wave: each Air cast of the sample touches is followed by the
-// power's own tone from the powers' bank: the tornado's wind from its
-// trail's start, the bolt's strike from the frame of its tap (26.05 s) and
-// the tempest's launch when its three fingers lift.
-TEST_F(KorvagameSampleRun, AudioOutCarriesTheAirPowersTones) {
+// The demo's wave: each first cast of the sample touches is followed by
+// the power's own tone from the powers' bank: the fireball's flight from
+// its tap, the firewall's and the tornado's from their trails' start, the
+// bolt's strike from the frame of its tap (26.05 s), the tempest's and the
+// meteors' launch when their three fingers lift (the meteors play theirs
+// lower at random).
+TEST_F(KorvagameSampleRun, AudioOutCarriesEveryPowersTone) {
     ASSERT_TRUE(RunSampleTouches(std::to_string(kSharedFrames)));
-    const std::string log = Log();
-    for (const char* power : {"Tornado", "Bolt", "Tempest"}) {
-        EXPECT_NE(log.find(std::string("launching power  ") + power + " level 3, current arcane : Air"),
-                  std::string::npos)
-            << power;
-    }
     const std::string wave = TempDir::Read(Dir() + "/audio.wav");
     const auto tone = [](int index) { return sample_pack::kFirstToneFrequency * std::pow(2.0, index / 12.0); };
     const wave_tones::Heard cases[] = {
-        {"Tornado", 25.4, tone(1), 1.0, 1.0},
-        {"Bolt", 26.0, tone(0), 1.0, 1.0},
-        {"Tempest", 31.75, tone(2), 1.0, 1.0},
+        {"Fireball", 19.5, tone(13), 1.0, 1.0}, {"Firewall", 22.2, tone(16), 1.0, 1.0},
+        {"Tornado", 25.4, tone(1), 1.0, 1.0},   {"Bolt", 26.0, tone(0), 1.0, 1.0},
+        {"Tempest", 31.75, tone(2), 1.0, 1.0},  {"MeteorShower", 40.35, tone(19), 0.8, 1.0},
     };
     for (const wave_tones::Heard& c : cases) {
         wave_tones::ExpectHeard(wave, c);
@@ -920,16 +916,14 @@ TEST_F(KorvagameSampleRun, TheSampleTouchesRunToTheEndWithoutAnError) {
     EXPECT_EQ(log.find("non-finite value dropped"), std::string::npos) << log;
     EXPECT_EQ(log.find("Cannot link a player to input"), std::string::npos) << log;
     // The menus' shop shakes (the offer of the day, the arcane screen's
-    // prices and titles, on both places) find the parts they move: no
-    // animation misses its component outside the mission.
-    const size_t play = log.find("Korva.SetGamePhase : Game Running");
-    const size_t over = log.find("Korva.SetGamePhase : Game Over", play);
-    ASSERT_NE(over, std::string::npos) << log;
-    const std::string menus = log.substr(0, play) + log.substr(over);
-    for (const char* shaken : {"HUDMenuMain.DailyObject", "HUDMenuArcanes.Arc1Pow1", "HUDMenuArcanes.Arc2Pow3Water"}) {
-        EXPECT_NE(menus.find(std::string("Animate button ") + shaken + " "), std::string::npos) << shaken;
+    // prices and titles, on both places) find the parts they move, and so
+    // do the in-game HUD's animations of both arcanes' panels: no
+    // animation misses its component in the whole run.
+    ASSERT_NE(log.find("Korva.SetGamePhase : Game Over"), std::string::npos) << log;
+    for (const char* shaken : {"HUDMenuMain.DailyObject", "HUDMenuArcanes.Arc1Pow1", "HUDMenuArcanes.Arc2Pow3Air"}) {
+        EXPECT_NE(log.find(std::string("Animate button ") + shaken + " "), std::string::npos) << shaken;
     }
-    EXPECT_EQ(menus.find("Try to do an animation with a nil component"), std::string::npos) << menus;
+    EXPECT_EQ(log.find("Try to do an animation with a nil component"), std::string::npos) << log;
 }
 
 // The economy in the sample run: the catalogue's offers of the sample day
@@ -1448,7 +1442,7 @@ TEST_F(KorvagameIdleRun, TheSampleMissionsIdleRunEndsInDefeat) {
 
 // The sample touches' walk through the menus: the main menu's campaign
 // button opens the mission screen with mission 01 chosen, a touch on it
-// opens the arcane screen, Fire and Water fill its two places and show the
+// opens the arcane screen, Fire and Air fill its two places and show the
 // next button, which opens the passive item screen (the mission hides the
 // consumable one), whose right arrow turns nothing (no item yet) and whose
 // next button starts the mission. Frames 240, 420 and 540 show the three
@@ -1464,8 +1458,8 @@ TEST_F(KorvagameSampleRun, TheSampleTouchesWalkTheMenusToTheFirstMission) {
                 {"[INPUTS] InputManager.onClickedButton ( HUDMenuMain.CommonTablet_Button_Text_Idle_Campaign",
                  "[MissionSelection] validating mission 1", "[LOADING] xml mission file Mission01 loaded.",
                  "[Mission Selection] launching Arcannes menu with mission Mission01",
-                 "[ArcaneMenu] Select an arcane : Fire", "[ArcaneMenu] Select an arcane : Water",
-                 "[ArcaneMenu] Show Arcane Selected, Show all selected arcane [Fire] & [Water]",
+                 "[ArcaneMenu] Select an arcane : Fire", "[ArcaneMenu] Select an arcane : Air",
+                 "[ArcaneMenu] Show Arcane Selected, Show all selected arcane [Fire] & [Air]",
                  "[ArcaneMenu] Click On Arcane MenuHUDMenuArcanes.CommonTablet_Button_EmptyBtn_Idle",
                  "[INPUTS] InputManager.onClickedButton ( HUDMenuPassif.MenuPassifTablet_Button_RightArrow_Idle",
                  "MainMenuAI.playGame()", "MainAI.onStartGame(1, nil)", "-- START"},
@@ -1813,12 +1807,10 @@ TEST_F(KorvagameSampleRun, TheSampleMissionOpensWithTheCameraIntroThenRestsOnThe
         ASSERT_EQ(image.width, 1024u);
         ASSERT_EQ(image.height, 600u);
         // The arcane panels (a ring in its plain colour, or the second
-        // slot's blue ring sprite), and the pop-up's OK button.
-        const auto blueRing = [&](u32 x) {
-            const u8* p = image.Pixel(x, 510);
-            return p[2] > p[0] + 60 && p[2] > p[1] + 30;
-        };
-        const bool panel = near(image.Pixel(175, 510), 0x40, 0x80, 0xC0) || blueRing(672) || blueRing(760);
+        // slot's Air sprite, its bolt's yellow), and the pop-up's OK button.
+        const u8* bolt = image.Pixel(672, 510);
+        const bool panel =
+            near(image.Pixel(175, 510), 0x40, 0x80, 0xC0) || (bolt[0] > 200 && bolt[1] > 200 && bolt[2] < 140);
         int green = 0;
         for (u32 y = 214; y < 254; y += 2) {
             for (u32 x = 424; x < 600; x += 2) {
@@ -1921,7 +1913,8 @@ TEST_F(KorvagameSampleRun, TheSampleTowerGrowsUnderItsWorkers) {
         for (u32 y = 310; y < 336; ++y) {
             for (u32 x = 488; x < 522; ++x) {
                 const u8* p = image.Pixel(x, y);
-                count += p[0] > p[1] + 40 && p[0] > p[2] + 40 ? 1 : 0;
+                // The cap's lit colour, not the flames' orange.
+                count += std::abs(p[0] - 235) < 16 && std::abs(p[1] - 128) < 16 && std::abs(p[2] - 85) < 16 ? 1 : 0;
             }
         }
         return count;
@@ -1993,8 +1986,8 @@ TEST_F(KorvagameSampleRun, AFireballOnTheRisingTopBlockKnocksItDownAState) {
     EXPECT_LE(again, knocked - 8) << "the block does not rise again\n" << seen;
 }
 
-// The Air rows of the sample run: two taps on the in-game change-arcane
-// button step the player from Fire through Water to Air, then a two-finger
+// The Air rows of the sample run: a tap on the in-game change-arcane
+// button steps the player from Fire to Air, then a two-finger
 // trail casts the tornado and a three-finger hold the tempest; a second
 // tornado follows the tempest. The button's HUD is loaded with the tablet
 // set, and a tap on it is never taken for a point launch. Each cast is
@@ -2032,13 +2025,66 @@ TEST_F(KorvagameSampleRun, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) 
     }
 }
 
+// The demo plays the two arcanes it chooses, Fire and Air: each of their
+// six powers is launched with its own arcane current, in the touches'
+// order, the meteor shower last on the fury the fire powers' hits filled.
+// The change-arcane button moves the gold rim to the current arcane's
+// panel (Fire on the left, Air on the right) at each tap, and the meteors'
+// salmon bursts cover the tower in the mission's frame 1800, after the
+// tempest's and the curse's last red squares have gone in 1740.
+TEST_F(KorvagameSampleRun, TheDemoCastsEveryPowerOfFireAndAirFromItsPanel) {
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(1800), {"--capture", "frames"}));
+    const std::string log = Log();
+    const auto launch = [](const char* power, const char* arcane) {
+        return std::string("launching power  ") + power + " level 3, current arcane : " + arcane;
+    };
+    std::string missing;
+    EXPECT_TRUE(InOrder(log,
+                        {"loading the arcane number 1 : Fire", "loading the arcane number 2 : Air",
+                         launch("Fireball", "Fire"), launch("Firewall", "Fire"), launch("Tornado", "Air"),
+                         launch("Bolt", "Air"), launch("Tempest", "Air"), "Increase fury for power MeteorShower: 50",
+                         launch("MeteorShower", "Fire"), "PowerManagerAI.onEndPower  MeteorShower\n"},
+                        &missing))
+        << missing << "\n"
+        << log;
+    EXPECT_EQ(log.find("loading the arcane number 3"), std::string::npos) << log;
+
+    const auto gold = [](const u8* p) { return p[0] > 220 && p[1] > 220 && p[2] < 170; };
+    const struct {
+        int frame;
+        bool fire;
+    } rims[] = {{1440, true}, {1560, false}, {1680, true}, {1800, false}, {2340, true}};
+    for (const auto& c : rims) {
+        PNGImage frame;
+        ASSERT_TRUE(ReadFrame(c.frame, &frame));
+        // The rims' outer edges, left of the left panel and right of the
+        // right one, and their tops.
+        EXPECT_EQ(gold(frame.Pixel(119, 515)), c.fire) << c.frame;
+        EXPECT_EQ(gold(frame.Pixel(260, 445)), c.fire) << c.frame;
+        EXPECT_EQ(gold(frame.Pixel(903, 515)), !c.fire) << c.frame;
+        EXPECT_EQ(gold(frame.Pixel(760, 445)), !c.fire) << c.frame;
+    }
+
+    const auto salmon = [](const u8* p) {
+        return p[0] >= 235 && p[1] >= 115 && p[1] < 150 && p[2] >= 90 && p[2] < 125;
+    };
+    const auto bursts = [&](int missionFrame) {
+        PNGImage image;
+        return ReadFrame(kMenuWalkFrames + missionFrame, &image) ? Share(image, {0, 100, 1024, 450}, salmon) : -1.0;
+    };
+    const double before = bursts(1740);
+    const double after = bursts(1800);
+    EXPECT_GT(after, 0.01) << "no meteors' bursts in the mission's frame 1800";
+    EXPECT_GT(after, 4 * before) << "the mission's frame 1740: " << before;
+}
+
 // The tablet in-game HUD with its GUI atlases applied: once the player's
 // power manager reports, the arcane panels' parts take their sprites from
 // the sheet HUDInGameArcane1GUI (numbered cells). The first captured frame
 // whose second-slot rings show a sprite (the plain rings before are one
-// flat blue) matches the reference inside those rings, which are opaque
-// and untouched by the sample run (Water is not cast), so the scene behind
-// does not change them.
+// flat blue) matches the reference inside those rings (Air's gold rings
+// round the bolt and the tornado), which are opaque, so the scene behind
+// does not change them; that frame comes before the first Air cast.
 TEST_F(KorvagameSampleRun, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(600), {"--capture", "frames"}));
     const std::string log = Log();
@@ -2079,13 +2125,13 @@ TEST_F(KorvagameSampleRun, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
         }
         return unlike * 20 < image.rgba.size() / 4;
     };
-    // The rings are blue (the splash screen or a frame before the HUD is not).
-    const auto blue = [](const PNGImage& image) {
+    // The rings are gold (the splash screen or a frame before the HUD is not).
+    const auto gold = [](const PNGImage& image) {
         size_t count = 0;
         for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
-            count += image.rgba[i + 2] > image.rgba[i] + 60 && image.rgba[i + 2] > image.rgba[i + 1] + 40 ? 1 : 0;
+            count += image.rgba[i] > 200 && image.rgba[i + 1] > 180 && image.rgba[i + 2] < 140 ? 1 : 0;
         }
-        return count * 3 > image.rgba.size() / 4;
+        return count * 10 > image.rgba.size() / 4;
     };
     bool found = false;
     for (int frame = kMenuWalkFrames + 60; frame <= kMenuWalkFrames + 600 && !found; frame += 60) {
@@ -2097,7 +2143,7 @@ TEST_F(KorvagameSampleRun, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
         ASSERT_EQ(image.width, 1024u);
         ASSERT_EQ(image.height, 600u);
         const PNGImage inside = rings(image);
-        if (!blue(inside) || flat(inside)) {
+        if (!gold(inside) || flat(inside)) {
             continue;
         }
         found = true;
@@ -2165,11 +2211,11 @@ TEST_F(KorvagameSampleRun, TheVictoryCameraSwingsRoundTheTowerBeforeTheResults) 
 // before the tempest, and the powers bring units down up to the tempest's
 // end. The loop's boat element comes next: the boat mini-game's HUD
 // models load and its offer's pop-up (a pale green timer disc over its
-// text, right of the tower) shows from just after the mission's frame 1620
+// text, right of the tower) shows from just after the mission's frame 1800
 // and empties as the offer runs; the demo lets it run out, so the boats are
 // ignored and a malus wave follows.
 TEST_F(KorvagameSampleRun, TheSampleWavesBringEveryKindAndThePowersBringThemDown) {
-    ASSERT_TRUE(RunSampleTouches(WalkFrames(2160), {"--capture", "frames"}));
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(2340), {"--capture", "frames"}));
     const std::string log = Log();
     const size_t tempest = log.find("launching power  Tempest");
     ASSERT_NE(tempest, std::string::npos) << log;
@@ -2205,8 +2251,9 @@ TEST_F(KorvagameSampleRun, TheSampleWavesBringEveryKindAndThePowersBringThemDown
         << missing << "\n"
         << log;
     EXPECT_EQ(CountOf(log, "onDisplayPopUp"), 1) << log;
-    // The disc's fill in the mission's frames 1620 (before the offer), 1680
-    // (full), 1920 (emptying) and 2160 (gone).
+    // The disc's fill in the mission's frames 1800 (before the offer, held
+    // back by the meteor shower), 1860 (full), 2100 (emptying) and 2340
+    // (gone).
     const auto pale = [](const u8* p) {
         return std::abs(p[0] - 0xB4) < 20 && std::abs(p[1] - 0xDC) < 20 && std::abs(p[2] - 0xB4) < 20;
     };
@@ -2214,13 +2261,13 @@ TEST_F(KorvagameSampleRun, TheSampleWavesBringEveryKindAndThePowersBringThemDown
         PNGImage image;
         return ReadFrame(kMenuWalkFrames + missionFrame, &image) ? Share(image, {760, 240, 830, 300}, pale, 2) : -1.0;
     };
-    EXPECT_LT(disc(1620), 0.05) << "the boats' offer before its wave";
-    const double full = disc(1680);
-    const double emptying = disc(1920);
+    EXPECT_LT(disc(1800), 0.05) << "the boats' offer before its wave";
+    const double full = disc(1860);
+    const double emptying = disc(2100);
     EXPECT_GT(full, 0.8) << "no boats' offer";
     EXPECT_GT(emptying, 0.2) << "the boats' offer is gone too soon";
     EXPECT_LT(emptying, full - 0.2) << "the boats' offer does not run";
-    EXPECT_LT(disc(2160), 0.05) << "the boats' offer stays after it ran out";
+    EXPECT_LT(disc(2340), 0.05) << "the boats' offer stays after it ran out";
 }
 
 // The stored number of a Float entry of the settings text; -1 when it is
@@ -2494,7 +2541,7 @@ TEST_F(KorvagameSampleRun, TheShopPurchaseIsSavedAndReadBackInASecondRun) {
 // the fireball's fire burns where the urn lay in frame 1620, with none of
 // the urn's purple left.
 TEST_F(KorvagameSampleRun, EveryUnitKindDiesInTheDemoInTheLogAndTheFrames) {
-    ASSERT_TRUE(RunSampleTouches(WalkFrames(1860), {"--capture", "frames"}));
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(2040), {"--capture", "frames"}));
     const std::string log = Log();
     const std::pair<const char*, const char*> kinds[] = {
         {"Worker", "CharacterWorkerAI"},           {"SuperWorker", "CharacterSuperWorkerAI"},
@@ -2531,14 +2578,15 @@ TEST_F(KorvagameSampleRun, EveryUnitKindDiesInTheDemoInTheLogAndTheFrames) {
     const auto priest = [](const u8* p) {
         return std::abs(p[0] - 0xE6) < 40 && std::abs(p[1] - 0xE6) < 40 && std::abs(p[2] - 0xDC) < 40 && p[0] >= p[2];
     };
-    EXPECT_GT(share(1200, stand, priest), 0.04) << "no priest at its stand before the second tornado";
-    for (const int frame : {1800, 1860}) {
+    EXPECT_GT(share(1260, stand, priest), 0.04) << "no priest at its stand before the second tornado";
+    // (After the meteors' bursts, which are as pale.)
+    for (const int frame : {1980, 2040}) {
         EXPECT_LT(share(frame, stand, priest), 0.01) << "a priest still at its stand in the mission's frame " << frame;
     }
     // The urn (6E5AA0, lit) and the fireball's fire.
     const Rect urn{568, 462, 594, 490};
     const auto purple = [](const u8* p) { return p[2] > p[0] + 15 && p[0] > p[1] + 8 && p[2] > 70; };
     const auto fire = [](const u8* p) { return p[0] > 200 && p[1] > 80 && p[1] < 200 && p[2] < 110; };
-    EXPECT_GT(share(1620, urn, fire), 0.3) << "no fire where the urn lay";
-    EXPECT_LT(share(1620, urn, purple), 0.02) << "the urn is still there";
+    EXPECT_GT(share(1500, urn, fire), 0.3) << "no fire where the urn lay";
+    EXPECT_LT(share(1500, urn, purple), 0.02) << "the urn is still there";
 }

@@ -263,9 +263,8 @@ TEST_F(ProgramPowersWaterRun, TheFramesShowTheWaterPowersTheFireAndTheMeteors) {
     const DrawnPower cases[] = {
         // The rain's drops under its cloud, left of the tower.
         {"Rain", 1020, 0x8CB4FF, 14, 600},
-        // The blizzard's frost on the field below the tower's foot, where
-        // its trail ends.
-        {"Blizzard", 1320, 0xB9E0E5, 6, 60},
+        // The blizzard's frost, its pale blue-grey squares round the tower.
+        {"Blizzard", 1320, 0xB0C4D4, 6, 40},
         // The flood's water over the field and the hills.
         {"Flood", 1500, 0x2E6EA0, 14, 40000},
         // The fireball's scorch over the flooded field.

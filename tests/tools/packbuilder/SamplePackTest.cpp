@@ -464,11 +464,11 @@ TEST_F(SamplePack, TheLevelSceneHasItsTaggedObjectsAndAnOcean) {
     ASSERT_NE(powers, nullptr);
     EXPECT_STREQ(powers->GetName().GetText(), "PowerManagerAI");
     EXPECT_NE(powers->GetCompiledFactory(), nullptr);
-    // It plays three arcanes, whatever the model's default.
+    // It plays the menus' two arcanes.
     const AIVariableHashTable& values = controller->GetInstanceAt(0)->GetInitialValues();
     u32 index = 0;
     ASSERT_TRUE(values.Find(String("nNbPlayingArcanes"), &index));
-    EXPECT_EQ(values.GetValueAt(index).GetNumber(), sample_pack::kPlayingArcanes);
+    EXPECT_EQ(values.GetValueAt(index).GetNumber(), 2.0f);
     EXPECT_EQ(values.GetCount(), 1u);
 
     struct Shape {

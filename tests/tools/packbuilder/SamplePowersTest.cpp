@@ -67,7 +67,8 @@ TEST_F(SamplePowerSettingsLoad, PowerManagerLoadsTheSample) {
 }
 
 // The sample mission names the settings by their alias, and every power
-// the three played arcanes create has an object under its alias.
+// of the Fire, Water and Air arcanes has an object under its alias (three
+// slots here, so that one load creates them all).
 TEST_F(SamplePowerSettingsLoad, TheSampleMissionNamesTheSettingsAndMarksEveryPower) {
     std::string error;
     const sample_pack::PackFiles files = sample_powers::Files(&error);
@@ -78,9 +79,8 @@ TEST_F(SamplePowerSettingsLoad, TheSampleMissionNamesTheSettingsAndMarksEveryPow
     ASSERT_NE(mission, flowFiles.end()) << error;
     flow.AddXMLResource(sample_powers::kSettingsAlias, std::string(files[0].second.begin(), files[0].second.end()));
     SetMissionConfig(std::string(mission->second.begin(), mission->second.end()));
-    // The sample's player plays Fire, Water and Air.
     arcanes[1] = {"Fire", "Water", "Air"};
-    ASSERT_TRUE(SetVar("nNbPlayingArcanes", OVXX::N(sample_pack::kPlayingArcanes)));
+    ASSERT_TRUE(SetVar("nNbPlayingArcanes", OVXX::N(3)));
     Init();
     EXPECT_EQ(LogCount("[POWERS] PowerManagerAI: loading the arcane number 1 : Fire"), 1);
     EXPECT_EQ(LogCount("[POWERS] PowerManagerAI: loading the arcane number 2 : Water"), 1);
