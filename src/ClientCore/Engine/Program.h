@@ -57,6 +57,7 @@
 //                                in the data folder); a path that cannot
 //                                be written fails the start
 
+#include <atomic>
 #include <cstdio>
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
@@ -155,7 +156,8 @@ private:
 // every game timer, it stands still within a frame and advances by 1/N s
 // at each Step, which the program takes before each frame. Frame k ends at
 // k / N seconds, at microsecond floor(k x 1000000 / N), and its sound at
-// sample floor(k x rate / N).
+// sample floor(k x rate / N). Worker threads read it while the program
+// steps it.
 class FixedGameClock {
 public:
     explicit FixedGameClock(i32 fps);
@@ -166,16 +168,16 @@ public:
     void Install();
     void Uninstall();
     void Step();
-    u64 GetFrame() const { return mFrame; }
+    u64 GetFrame() const { return mFrame.load(std::memory_order_relaxed); }
     i64 GetMicroseconds() const;
     u64 GetSampleEnd(u64 frame, u32 rate) const;
 
 private:
     static void Now(i64* seconds, i32* microseconds);
-    static FixedGameClock* sInstalled;
+    static std::atomic<FixedGameClock*> sInstalled;
 
     i32 mFPS;
-    u64 mFrame = 0;
+    std::atomic<u64> mFrame{0};
 };
 
 // The whole program; 0 when it ran as asked.
