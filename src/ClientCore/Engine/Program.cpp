@@ -1140,7 +1140,12 @@ bool BuildPackURL(const char* folder, char* out, u32 capacity) {
     return written >= 0 && static_cast<u32>(written) < capacity;
 }
 
+void KeepSoftwareRasterOnCallingThread() {
+    setenv("LP_NUM_THREADS", "0", 0);
+}
+
 int RunProgram(int argc, char** argv) {
+    KeepSoftwareRasterOnCallingThread();
     ProgramSettings settings;
     if (!ParseProgramSettings(argc, argv, &settings)) {
         std::fprintf(stderr, "%s\n", kUsage);

@@ -116,6 +116,17 @@ bool ResolveCaptureFolder(const ProgramSettings& settings, char* out, u32 capaci
 // working directory without one). False when it does not fit.
 bool ResolveAudioOutPath(const ProgramSettings& settings, char* out, u32 capacity);
 
+// Has Mesa's software rasteriser (llvmpipe) draw on the calling thread
+// (LP_NUM_THREADS=0) unless the environment chose a thread count. Its
+// worker threads signal a finished scene under the scene fence's mutex,
+// and the calling thread, which tests the fence without that mutex, may
+// free the fence while the last worker is still unlocking it: a write into
+// freed memory that now and then corrupts the heap under load (glibc then
+// aborts, "smallbin double linked list corrupted"). The frames are the
+// same; the caller spends the drawing time. Before any thread starts: the
+// environment is not changed beside other threads.
+void KeepSoftwareRasterOnCallingThread();
+
 // Builds "file://" + folder + "/app/native/KVRX_Low.vdk"; false when it
 // does not fit in capacity bytes.
 bool BuildPackURL(const char* folder, char* out, u32 capacity);
