@@ -40,7 +40,7 @@ public:
 
 // Ends as soon as a pass is asked for, without taking it, while told to;
 // otherwise counts its passes as CountingWorker does.
-class EndingWorker : public Thread {
+class FramePassGateEndingWorker : public Thread {
 public:
     i32 Run() override {
         while (endWhenAsked.load()) {
@@ -127,7 +127,7 @@ TEST(FramePassGate, APassIsNeverWaitedForInVain) {
 // movie player's does once its last movie goes), leaves no ask behind:
 // started again, it makes exactly the passes asked for from then on.
 TEST(FramePassGate, AnAskTheWorkerEndedBeforeTakingIsWithdrawn) {
-    EndingWorker worker;
+    FramePassGateEndingWorker worker;
     worker.gate.SetLocked(true);
     ASSERT_TRUE(worker.Start());
     worker.gate.RunPass(worker);
