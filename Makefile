@@ -24,7 +24,7 @@ ci-tests:
 # The stress tests (label "tsan") under ThreadSanitizer.
 ci-tsan:
 	cmake --preset tsan
-	cmake --build --preset tsan -j $(JOBS) --target file_manager_stress particle_updater_stress ocean_updater_stress collider_ray_stress sfx_script_stress plugin_log_stress http_worker_stress social_driver_stress sound_device_stress sound_converter_stress terrain_query_stress movie_player_stress vdbin_worker_stress facebook_events_stress
+	cmake --build --preset tsan -j $(JOBS) --target file_manager_stress particle_updater_stress ocean_updater_stress collider_ray_stress sfx_script_stress plugin_log_stress http_worker_stress social_driver_stress sound_device_stress sound_converter_stress terrain_query_stress movie_player_stress vdbin_worker_stress facebook_events_stress fixed_clock_stress
 	ctest --preset tsan -L tsan
 
 # Builds the game, writes a sample pack into a run folder, runs the game

@@ -11,7 +11,10 @@
 # tests' properties reach set_tests_properties word by word, which would
 # split an ENVIRONMENT list.
 
-# Settings every test process runs with: headless graphics, silent sound.
+# Settings every test process runs with: headless graphics drawn on the
+# calling thread (LP_NUM_THREADS=0: llvmpipe's worker threads may write into
+# a scene fence the caller has freed, KeepSoftwareRasterOnCallingThread in
+# src/ClientCore/Engine/Program.h), silent sound.
 # intercept_tls_get_addr=0: GCC 12's AddressSanitizer guesses the bounds of
 # a dynamic TLS block by glibc 2.19's layout and, for a block that starts
 # 16 bytes into a page, reads AddressSanitizer's own chunk header as them;
@@ -19,6 +22,7 @@
 # its tracer crashes (tests/support/README.md, "LeakSanitizer").
 set(KORVA_TEST_ENVIRONMENT
     "EGL_PLATFORM=surfaceless"
+    "LP_NUM_THREADS=0"
     "ALSOFT_DRIVERS=null"
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
     "KORVA_FPS=0"

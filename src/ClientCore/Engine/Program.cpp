@@ -1096,7 +1096,7 @@ void HostMissionStart::Update(GamePlayer* user) {
     Log::MessageF(3, "Mission '%s' started : MainAI.onLoadMissionXML and MainAI.onStartGame(1) sent", mMission);
 }
 
-FixedGameClock* FixedGameClock::sInstalled = nullptr;
+std::atomic<FixedGameClock*> FixedGameClock::sInstalled{nullptr};
 
 FixedGameClock::FixedGameClock(i32 fps) : mFPS(fps > 0 ? fps : 1) {}
 
@@ -1105,23 +1105,23 @@ FixedGameClock::~FixedGameClock() {
 }
 
 void FixedGameClock::Install() {
-    sInstalled = this;
+    sInstalled.store(this, std::memory_order_release);
     Timer::SetClock(&Now);
 }
 
 void FixedGameClock::Uninstall() {
-    if (sInstalled == this) {
+    if (sInstalled.load(std::memory_order_acquire) == this) {
         Timer::SetClock(nullptr);
-        sInstalled = nullptr;
+        sInstalled.store(nullptr, std::memory_order_release);
     }
 }
 
 void FixedGameClock::Step() {
-    ++mFrame;
+    mFrame.fetch_add(1, std::memory_order_relaxed);
 }
 
 i64 FixedGameClock::GetMicroseconds() const {
-    return static_cast<i64>(mFrame * 1000000ull / static_cast<u64>(mFPS));
+    return static_cast<i64>(mFrame.load(std::memory_order_relaxed) * 1000000ull / static_cast<u64>(mFPS));
 }
 
 u64 FixedGameClock::GetSampleEnd(u64 frame, u32 rate) const {
@@ -1129,7 +1129,8 @@ u64 FixedGameClock::GetSampleEnd(u64 frame, u32 rate) const {
 }
 
 void FixedGameClock::Now(i64* seconds, i32* microseconds) {
-    const i64 now = sInstalled != nullptr ? sInstalled->GetMicroseconds() : 0;
+    const FixedGameClock* installed = sInstalled.load(std::memory_order_acquire);
+    const i64 now = installed != nullptr ? installed->GetMicroseconds() : 0;
     *seconds = now / 1000000;
     *microseconds = static_cast<i32>(now % 1000000);
 }
@@ -1139,7 +1140,12 @@ bool BuildPackURL(const char* folder, char* out, u32 capacity) {
     return written >= 0 && static_cast<u32>(written) < capacity;
 }
 
+void KeepSoftwareRasterOnCallingThread() {
+    setenv("LP_NUM_THREADS", "0", 0);
+}
+
 int RunProgram(int argc, char** argv) {
+    KeepSoftwareRasterOnCallingThread();
     ProgramSettings settings;
     if (!ParseProgramSettings(argc, argv, &settings)) {
         std::fprintf(stderr, "%s\n", kUsage);

@@ -57,6 +57,7 @@
 //                                in the data folder); a path that cannot
 //                                be written fails the start
 
+#include <atomic>
 #include <cstdio>
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
@@ -115,6 +116,17 @@ bool ResolveCaptureFolder(const ProgramSettings& settings, char* out, u32 capaci
 // working directory without one). False when it does not fit.
 bool ResolveAudioOutPath(const ProgramSettings& settings, char* out, u32 capacity);
 
+// Has Mesa's software rasteriser (llvmpipe) draw on the calling thread
+// (LP_NUM_THREADS=0) unless the environment chose a thread count. Its
+// worker threads signal a finished scene under the scene fence's mutex,
+// and the calling thread, which tests the fence without that mutex, may
+// free the fence while the last worker is still unlocking it: a write into
+// freed memory that now and then corrupts the heap under load (glibc then
+// aborts, "smallbin double linked list corrupted"). The frames are the
+// same; the caller spends the drawing time. Before any thread starts: the
+// environment is not changed beside other threads.
+void KeepSoftwareRasterOnCallingThread();
+
 // Builds "file://" + folder + "/app/native/KVRX_Low.vdk"; false when it
 // does not fit in capacity bytes.
 bool BuildPackURL(const char* folder, char* out, u32 capacity);
@@ -155,7 +167,8 @@ private:
 // every game timer, it stands still within a frame and advances by 1/N s
 // at each Step, which the program takes before each frame. Frame k ends at
 // k / N seconds, at microsecond floor(k x 1000000 / N), and its sound at
-// sample floor(k x rate / N).
+// sample floor(k x rate / N). Worker threads read it while the program
+// steps it.
 class FixedGameClock {
 public:
     explicit FixedGameClock(i32 fps);
@@ -166,16 +179,16 @@ public:
     void Install();
     void Uninstall();
     void Step();
-    u64 GetFrame() const { return mFrame; }
+    u64 GetFrame() const { return mFrame.load(std::memory_order_relaxed); }
     i64 GetMicroseconds() const;
     u64 GetSampleEnd(u64 frame, u32 rate) const;
 
 private:
     static void Now(i64* seconds, i32* microseconds);
-    static FixedGameClock* sInstalled;
+    static std::atomic<FixedGameClock*> sInstalled;
 
     i32 mFPS;
-    u64 mFrame = 0;
+    std::atomic<u64> mFrame{0};
 };
 
 // The whole program; 0 when it ran as asked.

@@ -133,6 +133,25 @@ TEST(ProgramTest, AFixedClockIsACountThatExcludesThePace) {
     setenv("KORVA_FPS", "0", 1);
 }
 
+// The software rasteriser draws on the program's thread unless the
+// environment chose a thread count.
+TEST(ProgramTest, SoftwareRasterStaysOnTheCallingThreadUnlessChosen) {
+    const char* before = std::getenv("LP_NUM_THREADS");
+    const std::string saved = before != nullptr ? before : "";
+    unsetenv("LP_NUM_THREADS");
+    KeepSoftwareRasterOnCallingThread();
+    const char* set = std::getenv("LP_NUM_THREADS");
+    EXPECT_STREQ(set != nullptr ? set : "(unset)", "0");
+    setenv("LP_NUM_THREADS", "3", 1);
+    KeepSoftwareRasterOnCallingThread();
+    EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "3") << "the environment's own count was replaced";
+    if (before != nullptr) {
+        setenv("LP_NUM_THREADS", saved.c_str(), 1);
+    } else {
+        unsetenv("LP_NUM_THREADS");
+    }
+}
+
 // Frame k of a fixed clock ends at k / N seconds (whole microseconds,
 // rounded down) for every game timer, whatever the wall time; its sound at
 // sample k x rate / N. Uninstalled, timers read the system clock again.

@@ -22,6 +22,10 @@ void FramePassGate::EndPass() {
     mDone.store(mTaken.load(std::memory_order_acquire), std::memory_order_release);
 }
 
+bool FramePassGate::IsPassAsked() const {
+    return mAsked.load(std::memory_order_acquire) != mTaken.load(std::memory_order_acquire);
+}
+
 void FramePassGate::RunPass(const Thread& worker) {
     if (!IsLocked() || !worker.IsRunning()) {
         return;
@@ -31,7 +35,14 @@ void FramePassGate::RunPass(const Thread& worker) {
     mAsked.store(asked, std::memory_order_release);
     Timer waited(Timer::kWallClock);
     u32 polls = 0;
-    while (mDone.load(std::memory_order_acquire) != asked && worker.IsRunning()) {
+    while (mDone.load(std::memory_order_acquire) != asked) {
+        if (!worker.IsRunning()) {
+            // Ended without taking it (a body that takes a pass ends it):
+            // the ask goes, or a restarted worker would take it unasked,
+            // beside the frame.
+            mAsked.store(mTaken.load(std::memory_order_acquire), std::memory_order_release);
+            return;
+        }
         usleep(20);
         if ((++polls & 1023) == 0) {
             waited.Update();

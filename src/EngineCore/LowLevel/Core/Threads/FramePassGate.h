@@ -28,8 +28,12 @@ public:
     void EndPass();
 
     // Main thread: asks for one pass of worker and waits until it has run;
-    // nothing when unlocked or when the worker does not run.
+    // nothing when unlocked or when the worker does not run. A worker that
+    // ends before taking the pass leaves no ask behind: started again, it
+    // waits to be asked like a new one.
     void RunPass(const Thread& worker);
+    // A pass is asked for and not taken yet.
+    bool IsPassAsked() const;
 
 private:
     std::atomic<u8> mLocked{0};

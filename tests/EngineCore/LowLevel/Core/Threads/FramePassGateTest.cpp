@@ -38,6 +38,39 @@ public:
     std::atomic<u32> passes{0};
 };
 
+// Ends as soon as a pass is asked for, without taking it, while told to;
+// otherwise counts its passes as CountingWorker does.
+class FramePassGateEndingWorker : public Thread {
+public:
+    i32 Run() override {
+        while (endWhenAsked.load()) {
+            if (gate.IsPassAsked()) {
+                return 0;
+            }
+            usleep(50);
+        }
+        while (stop.load() == 0) {
+            if (!gate.TakeTurn()) {
+                usleep(50);
+                continue;
+            }
+            passes.fetch_add(1);
+            gate.EndPass();
+        }
+        return 0;
+    }
+    void WaitEnded() const {
+        while (IsRunning()) {
+            usleep(100);
+        }
+    }
+
+    FramePassGate gate;
+    std::atomic<bool> endWhenAsked{true};
+    std::atomic<u8> stop{0};
+    std::atomic<u32> passes{0};
+};
+
 bool WaitFor(const std::atomic<u32>& value, u32 least) {
     Timer waited(Timer::kWallClock);
     while (value.load() < least) {
@@ -88,6 +121,28 @@ TEST(FramePassGate, APassIsNeverWaitedForInVain) {
         usleep(100);
     }
     EXPECT_EQ(stopped.passes.load(), 0u);
+}
+
+// A worker that ends while asked for a pass, before taking it (as the
+// movie player's does once its last movie goes), leaves no ask behind:
+// started again, it makes exactly the passes asked for from then on.
+TEST(FramePassGate, AnAskTheWorkerEndedBeforeTakingIsWithdrawn) {
+    FramePassGateEndingWorker worker;
+    worker.gate.SetLocked(true);
+    ASSERT_TRUE(worker.Start());
+    worker.gate.RunPass(worker);
+    worker.WaitEnded();
+    EXPECT_FALSE(worker.gate.IsPassAsked()) << "the ended worker's ask is still pending";
+    EXPECT_EQ(worker.passes.load(), 0u);
+
+    worker.endWhenAsked.store(false);
+    ASSERT_TRUE(worker.Start());
+    for (u32 frame = 1; frame <= 3; ++frame) {
+        worker.gate.RunPass(worker);
+        EXPECT_EQ(worker.passes.load(), frame) << "a pass nobody asked for";
+    }
+    worker.stop.store(1);
+    worker.WaitEnded();
 }
 
 }  // namespace
