@@ -162,10 +162,13 @@ TEST(SampleSurvivalRecapClicks, EveryButtonLandsOnItsRowWithShippedTags) {
     const std::string text = PackText("HUDMenuSurvivalRecapTablet");
     ASSERT_TRUE(h.AddScreen("HUDMenuSurvivalRecap", "HUDMenuSurvivalRecapTablet", text));
     for (const char* screen :
-         {"HUDMenuMain", "HUDMenuEndless", "HUDMenuEndlessDLC", "HUDMenuArcanes", "HUDMenuConso"}) {
+         {"HUDMenuMain", "HUDMenuEndless", "HUDMenuEndlessDLC", "HUDMenuArcanes", "HUDMenuConso", "HUDMenuPassif"}) {
         ASSERT_TRUE(h.AddScreen(screen, std::string(screen) + "Tablet", PackText(std::string(screen) + "Tablet")));
     }
     h.SetText("sChosenMission", "Endless01");
+    // A saved pair of arcanes: play starts the game.
+    h.SetStoredString("EndlessPreferences", "Arcane01", S("Fire"));
+    h.SetStoredString("EndlessPreferences", "Arcane02", S("Water"));
     h.flow.TraceSlots({Slot::hud_getComponent});
     struct Row {
         const char* word;  // in the button's name
@@ -199,8 +202,6 @@ TEST(SampleSurvivalRecapClicks, EveryButtonLandsOnItsRowWithShippedTags) {
         if (!slides.empty()) {
             EXPECT_EQ(slides[0],
                       std::make_pair(std::string("HUDMenuSurvivalRecap.Container"), std::string(intended->to)));
-        }
-        if (!slides.empty()) {
             EXPECT_NE(h.Visible(slides[0].second), "-");
         }
         for (const std::string& tag : LookedUp(trace, "HUDMenuSurvivalRecap.")) {
