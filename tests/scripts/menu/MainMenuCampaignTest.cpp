@@ -233,7 +233,7 @@ TEST_F(MainMenuCampaign, TheOfferAndTheOwnedChapterOnThePackScreen) {
                                            {m2 + "CommonTablet_Container_MissionLocked_09", "0"},
                                            {m2 + "CommonTablet_Container_MissionLocked_10", "0"},
                                            {m2 + "MenuMissionTablet2_Label_CampaignPrice", "1300"},
-                                           {m2 + "CommonTablet02_Button_Mission06_Idle", "0"},
+                                           {m2 + "CommonTablet02_Button_Mission06_Idle", "06"},
                                            {m2 + "CommonTablet_Button_EmptyBtn_Idle_Play", "0"},
                                            {m2 + "CommonTablet_Label_EmptyBtn_Idle_Play", "0ilbl_play"},
                                            {m2 + "MenuMissionTablet2_Label_TextMission", "0"},
@@ -252,9 +252,9 @@ TEST_F(MainMenuCampaign, TheOfferAndTheOwnedChapterOnThePackScreen) {
     EXPECT_EQ(watch->Changes(initial),
               (Changes{
                   {m2 + "MenuMissionTablet2_Label_CampaignPrice", "1300"},
-                  {m2 + "CommonTablet02_Button_Mission08_Idle", "0"},
-                  {m2 + "CommonTablet02_Button_Mission09_Idle", "0"},
-                  {m2 + "CommonTablet02_Button_Mission10_Idle", "0"},
+                  {m2 + "CommonTablet02_Button_Mission08_Idle", "08"},
+                  {m2 + "CommonTablet02_Button_Mission09_Idle", "09"},
+                  {m2 + "CommonTablet02_Button_Mission10_Idle", "010"},
                   {m2 + "CommonTablet02_Button_Mission07_Validated", "1i"},
                   {m2 + "CommonTablet_Container_BGTextMission07", "1"},
                   {m2 + "MenuMissionTablet2_Label_TextMission", "1T:mission_chapter2_07_description"},
@@ -263,11 +263,11 @@ TEST_F(MainMenuCampaign, TheOfferAndTheOwnedChapterOnThePackScreen) {
                   {m2 + "MenuMissionTablet2_Label_Chapter", "1T:lbl_ChapterTag02"},
                   {m2 + "MenuMissionTablet2_Label_ChapterName", "1T:lbl_TitleCampaign02"},
                   // Every mission is walked, whatever the chapter.
-                  {"HUDMenuMission3.CommonTablet02_Button_Mission11_Idle", "0"},
-                  {"HUDMenuMission3.CommonTablet02_Button_Mission12_Idle", "0"},
-                  {"HUDMenuMission3.CommonTablet02_Button_Mission13_Idle", "0"},
-                  {"HUDMenuMission3.CommonTablet02_Button_Mission14_Idle", "0"},
-                  {"HUDMenuMission3.CommonTablet02_Button_Mission15_Idle", "0"},
+                  {"HUDMenuMission3.CommonTablet02_Button_Mission11_Idle", "011"},
+                  {"HUDMenuMission3.CommonTablet02_Button_Mission12_Idle", "012"},
+                  {"HUDMenuMission3.CommonTablet02_Button_Mission13_Idle", "013"},
+                  {"HUDMenuMission3.CommonTablet02_Button_Mission14_Idle", "014"},
+                  {"HUDMenuMission3.CommonTablet02_Button_Mission15_Idle", "015"},
               }));
     // The last mission's buy look is hidden with the offer panel.
     host->SetVisible(m2 + "UnlockMission", true);

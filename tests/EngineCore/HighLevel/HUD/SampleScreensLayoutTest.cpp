@@ -199,6 +199,7 @@ constexpr std::pair<const char*, const char*> kShownByModels[] = {
     {"HUDMenuConsoTablet", "MenuConsoTablet_Label_Price"},
     {"HUDMenuConsoTablet", "MenuConsoTablet_ButtonPct_ConsoChoice_Idle"},
     {"HUDMenuSurvivalRecapTablet", "CommonTablet02_Button_ConsoBtn_Idle_ConsoChoice"},
+    {"HUDMenuSettingsTablet", "MenuSettings_Container_Languages_Flag_eng"},
     {"HUDInGameHud", "InGameHud_Container_Timer"},
     {"HUDInGameHud", "InGameHud_Container_Multiplier"},
     {"HUDInGameHud", "InGameHud_Button_Ship_Idle"},
@@ -224,6 +225,33 @@ constexpr Designed kDesigned[] = {
     {"InGameHud_Label_ScoreShadow", "InGameHud_Label_Score", "the score's shadow, under it"},
     {"InGameHud_Label_ObjectiveShadow", "InGameHud_Label_Objective", "the objective's shadow, under it"},
     {"MenuMainTablet_Label_Price", "MenuMainTablet_ContainerPct_OldPriceLine_DailyObject", "the old price struck out"},
+    {"CommonTablet02_Button_Mission02_Idle", "_Container_MissionLocked_02", "a locked mission's number under its lock"},
+    {"CommonTablet02_Button_Mission03_Idle", "_Container_MissionLocked_03", "a locked mission's number under its lock"},
+    {"CommonTablet02_Button_Mission04_Idle", "_Container_MissionLocked_04", "a locked mission's number under its lock"},
+    {"CommonTablet02_Button_Mission05_Idle", "_Container_MissionLocked_05", "a locked mission's number under its lock"},
+    {"CommonTablet02_Button_Mission07_Idle", "_Container_MissionLocked_07", "a locked mission's number under its lock"},
+    {"CommonTablet02_Button_Mission08_Idle", "_Container_MissionLocked_08", "a locked mission's number under its lock"},
+    {"CommonTablet02_Button_Mission09_Idle", "_Container_MissionLocked_09", "a locked mission's number under its lock"},
+    {"CommonTablet02_Button_Mission10_Idle", "_Container_MissionLocked_10", "a locked mission's number under its lock"},
+    {"CommonTablet02_Button_Mission12_Idle", "_Container_MissionLocked_12", "a locked mission's number under its lock"},
+    {"CommonTablet02_Button_Mission13_Idle", "_Container_MissionLocked_13", "a locked mission's number under its lock"},
+    {"CommonTablet02_Button_Mission14_Idle", "_Container_MissionLocked_14", "a locked mission's number under its lock"},
+    {"CommonTablet02_Button_Mission15_Idle", "_Container_MissionLocked_15", "a locked mission's number under its lock"},
+};
+
+// Buttons whose picture a model sets when it shows them (the tag ends
+// with this part).
+struct Pictured {
+    const char* button;
+    const char* picture;
+};
+constexpr Pictured kPicturedByModels[] = {
+    {"MenuArcanesTablet_ButtonPct_ArcanesChoice01_Idle", "the first chosen arcane's"},
+    {"MenuArcanesTablet_ButtonPct_ArcanesChoice02_Idle", "the second chosen arcane's"},
+    {"_Button_Ship_Idle", "the boat's"},
+    {"InGameChangeArcane_Button_Ok_Selected", "the arcane swap's"},
+    {"P1Off", "the power's, dimmed"},
+    {"P2Off", "the power's, dimmed"},
 };
 
 struct Rect {
@@ -300,6 +328,21 @@ bool InstantiateScreen(const Screen& screen, const std::filesystem::path& root, 
     return made;
 }
 
+// Screens whose hidden root is left hidden here, for the faults they still
+// show: pictures their models set that this test does not, unlabelled
+// choices, a price under a description, keys without texts.
+constexpr const char* kRootLeftHidden[] = {"HUDMenuPassifTablet", "HUDMenuConsoTablet", "HUDMenuSurvivalRecapTablet",
+                                           "HUDMenuAchievementTablet", "HUDMenuScoreloopTablet"};
+
+bool ShowsItsRoot(const char* screen) {
+    for (const char* hidden : kRootLeftHidden) {
+        if (std::strcmp(hidden, screen) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The screen on the display as the game shows it: placed, with the parts
 // and texts the models show, localised; answers the keys left unresolved.
 std::vector<std::string> PrepareScreen(const Screen& screen, const Display& display,
@@ -334,6 +377,10 @@ std::vector<std::string> PrepareScreen(const Screen& screen, const Display& disp
             }
             container->SetSize(width * 0.02f, height * 0.02f);
         }
+    }
+    // The menus show a screen's hidden root when they slide to it.
+    if (container != nullptr && ShowsItsRoot(screen.name)) {
+        container->flags |= HUDElement::kFlagVisible;
     }
     for (const auto& [name, component] : kShownByModels) {
         if (std::string(name) == screen.name) {
@@ -390,6 +437,7 @@ protected:
             faults = PrepareScreen(screen, display, texts, tree);
             LayoutFaults(tree, std::strlen(screen.prefix) + 1, &faults);
             TapFaults(tree, &faults);
+            LabelFaults(tree, &faults);
         }
         return faults;
     }
@@ -526,6 +574,55 @@ protected:
             if (hit == nullptr || (hit != c && hit->GetType() == HUDElement::kTypeButton)) {
                 faults->push_back("a tap on the middle of " + Tag(tree, c) + " hits " +
                                   (hit != nullptr ? Tag(tree, hit) : std::string("nothing")));
+            }
+        }
+    }
+
+    // Every shown button a player sees (it draws a box) shows what it does:
+    // its own text or picture, or a text or picture of another component
+    // whose middle lies on it.
+    static void LabelFaults(HUDTree& tree, std::vector<std::string>* faults) {
+        const float inverse = tree.GetInverseAspectRatio();
+        const auto rect = [inverse](const HUDElement* c) {
+            const Vector2 low = c->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverse);
+            const Vector2 high = c->GetScreenPosition(Vector2{1.0f, 1.0f}, inverse);
+            return Rect{std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x),
+                        std::max(low.y, high.y)};
+        };
+        const auto shows = [](const HUDElement* c) {
+            return HasText(c) || c->GetBackgroundImage() != nullptr || c->GetForegroundImage() != nullptr;
+        };
+        for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
+            const HUDElement* b = tree.GetComponentAt(i);
+            if (b->GetType() != HUDElement::kTypeButton || !Shown(b) || (b->backgroundColor & 0xFFu) == 0 || shows(b)) {
+                continue;
+            }
+            const std::string tag = Tag(tree, b);
+            bool pictured = false;
+            for (const Pictured& p : kPicturedByModels) {
+                const size_t n = std::strlen(p.button);
+                pictured |= tag.size() >= n && tag.compare(tag.size() - n, n, p.button) == 0;
+            }
+            if (pictured) {
+                continue;
+            }
+            const Rect box = rect(b);
+            if (box.Area() < 1e-6f) {
+                continue;
+            }
+            bool labelled = false;
+            for (u32 k = 0; k < tree.GetComponentCount() && !labelled; ++k) {
+                const HUDElement* c = tree.GetComponentAt(k);
+                if (c == b || !Shown(c) || !shows(c)) {
+                    continue;
+                }
+                const Rect r = rect(c);
+                const float x = 0.5f * (r.left + r.right);
+                const float y = 0.5f * (r.bottom + r.top);
+                labelled = x > box.left && x < box.right && y > box.bottom && y < box.top;
+            }
+            if (!labelled) {
+                faults->push_back(tag + ": a button with no text or picture");
             }
         }
     }
