@@ -53,6 +53,7 @@ enum class Place {
     kMenu,      // sized by the HUD manager as a menu's
     kTemplate,  // as the template has it
     kInGame,    // the in-game manager's placement frame: the whole screen
+    kUnplaced,  // an in-game HUD with no placement frame: the whole screen
     kChange,    // the change-arcane button's frame, low in the middle
     kShopBar,   // the shop's landscape navigation bar frame, along the top
     kShopBarPortrait,
@@ -97,9 +98,9 @@ constexpr Screen kScreens[] = {
     {"HUDInGameChangeArcane", "ChangeArcane", Place::kChange},
     {"HUDInGameHud", "HUDInGame", Place::kInGame},
     {"HUDInGamePassifConso", "PassifConso", Place::kInGame},
-    {"HUDInGameSingleTablet", "InGameSingle", Place::kInGame},
+    {"HUDInGameSingleTablet", "InGameSingle", Place::kUnplaced},
     {"HUDInGameTabletCenter", "TabletCenter", Place::kInGame},
-    {"HUDTipsTuto", "TipsTuto", Place::kInGame},
+    {"HUDTipsTuto", "TipsTuto", Place::kUnplaced},
     // the shop's screens and pop-ups
     {"PeltoShopLandscape", "PeltoShop", Place::kTemplate},
     {"PeltoShopPortrait", "PeltoShopPortrait", Place::kTemplate},
@@ -212,6 +213,12 @@ struct Display {
     float height;
 };
 constexpr Display kDisplays[] = {{"1024x600", 1024, 600}, {"600x1024", 600, 1024}, {"1280x720", 1280, 720}};
+// The ratio the in-game HUDs are placed for on a tablet.
+constexpr float kInGameBaseRatio = 1.3333334f;
+// Displays as wide as that ratio or wider. On a narrower one (600 x 1024)
+// the placed HUDs grow wider than the screen: their sizes follow its
+// height, and the arcane panels alone need 1.7 times its width there.
+constexpr Display kInGameDisplays[] = {{"1024x600", 1024, 600}, {"1280x720", 1280, 720}, {"1024x768", 1024, 768}};
 
 // Overlaps that are the design: the text component (tag without prefix)
 // and the later component over it (its tag holds this part).
@@ -357,10 +364,15 @@ std::vector<std::string> PrepareScreen(const Screen& screen, const Display& disp
         container->position[1] = y;
         container->SetSize(w, h);
     };
+    // The in-game manager keeps a placed HUD's proportions for the 4:3
+    // frame it is laid out on: its width scaled by 4/3 over the display's.
+    const float inGameWidth = kInGameBaseRatio * display.height / display.width;
     if (container != nullptr && screen.place == Place::kInGame) {
+        frame(0.0f, 0.0f, 2.0f * inGameWidth, 2.0f);
+    } else if (container != nullptr && screen.place == Place::kUnplaced) {
         frame(0.0f, 0.0f, 2.0f, 2.0f);
     } else if (container != nullptr && screen.place == Place::kChange) {
-        frame(0.0f, -0.8f, 0.24f, 0.14f);
+        frame(0.0f, -0.8f, 0.24f * inGameWidth, 0.14f);
     } else if (container != nullptr && screen.place == Place::kShopBar) {
         frame(0.0f, 0.85f, 2.0f, 0.3f);
     } else if (container != nullptr && screen.place == Place::kShopBarPortrait) {
@@ -660,6 +672,70 @@ TEST_F(SampleScreensLayout, NoTextIsCoveredOrOverflowsOnAnyDisplayInEitherLangua
                 }
                 for (const std::string& fault : Faults(screen, display, texts)) {
                     all += std::string(language) + " " + display.name + " " + screen.name + ": " + fault + "\n";
+                }
+            }
+        }
+        EXPECT_TRUE(all.empty()) << all;
+    }
+}
+
+// The in-game HUDs as the in-game manager places them: every part they
+// draw lies on the screen, and the tip's wrapped lines stay within the
+// tip's background.
+TEST_F(SampleScreensLayout, TheInGameHUDStaysOnTheScreenInEitherLanguage) {
+    for (const char* language : {"TextData_eng.xml", "TextData_fre.xml"}) {
+        const std::map<std::string, std::string> texts = Texts(language);
+        std::string all;
+        for (const Display& display : kInGameDisplays) {
+            for (const Screen& screen : kScreens) {
+                if (screen.place != Place::kInGame && screen.place != Place::kUnplaced &&
+                    screen.place != Place::kChange) {
+                    continue;
+                }
+                const std::string where = std::string(language) + " " + display.name + " " + screen.name + ": ";
+                HUDTree tree;
+                if (!InstantiateScreen(screen, mDir.Path(), tree)) {
+                    continue;
+                }
+                PrepareScreen(screen, display, texts, tree);
+                const float inverse = tree.GetInverseAspectRatio();
+                const auto rect = [inverse](const HUDElement* c) {
+                    const Vector2 low = c->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverse);
+                    const Vector2 high = c->GetScreenPosition(Vector2{1.0f, 1.0f}, inverse);
+                    return Rect{std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x),
+                                std::max(low.y, high.y)};
+                };
+                for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
+                    const HUDElement* c = tree.GetComponentAt(i);
+                    if (!Shown(c) || !Draws(c)) {
+                        continue;
+                    }
+                    const Rect r = rect(c);
+                    if (r.left < -1.005f || r.right > 1.005f || r.bottom < -1.005f || r.top > 1.005f) {
+                        std::ostringstream line;
+                        line << where << Tag(tree, c) << " reaches " << r.left << " " << r.bottom << " " << r.right
+                             << " " << r.top << "\n";
+                        all += line.str();
+                    }
+                }
+                const HUDElement* label = tree.GetComponentByTag((std::string(screen.prefix) + ".TipsLabel").c_str());
+                const HUDElement* back =
+                    tree.GetComponentByTag((std::string(screen.prefix) + ".TipsBackground").c_str());
+                if (label != nullptr && back != nullptr) {
+                    const Rect box = rect(label);
+                    const Rect under = rect(back);
+                    const u32 lines = label->GetTextLineCount();
+                    const float height =
+                        (box.top - box.bottom) * label->textHeight *
+                        (1.0f + static_cast<float>(lines > 0 ? lines - 1 : 0) * (1.0f + label->textLineSpacing));
+                    // Centred on the label or from its top.
+                    const float top = label->textAlignmentV == 0 ? 0.5f * (box.top + box.bottom + height) : box.top;
+                    if (top > under.top + 1e-3f || top - height < under.bottom - 1e-3f) {
+                        std::ostringstream line;
+                        line << where << "the tip's " << lines << " lines run from " << top << " to " << top - height
+                             << ", its background from " << under.top << " to " << under.bottom << "\n";
+                        all += line.str();
+                    }
                 }
             }
         }
