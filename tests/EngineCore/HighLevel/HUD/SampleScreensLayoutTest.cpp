@@ -266,6 +266,13 @@ struct Rect {
     float Area() const { return std::max(0.0f, right - left) * std::max(0.0f, top - bottom); }
 };
 
+// The component's rectangle on screen.
+Rect ScreenRect(const HUDElement* c, float inverseAspectRatio) {
+    const Vector2 low = c->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverseAspectRatio);
+    const Vector2 high = c->GetScreenPosition(Vector2{1.0f, 1.0f}, inverseAspectRatio);
+    return Rect{std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x), std::max(low.y, high.y)};
+}
+
 Rect Intersect(const Rect& a, const Rect& b) {
     return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right), std::min(a.top, b.top)};
 }
@@ -463,12 +470,7 @@ protected:
             components.push_back(tree.GetComponentAt(i));
         }
         const float inverse = tree.GetInverseAspectRatio();
-        const auto rect = [inverse](const HUDElement* c) {
-            const Vector2 low = c->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverse);
-            const Vector2 high = c->GetScreenPosition(Vector2{1.0f, 1.0f}, inverse);
-            return Rect{std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x),
-                        std::max(low.y, high.y)};
-        };
+        const auto rect = [inverse](const HUDElement* c) { return ScreenRect(c, inverse); };
         for (HUDElement* c : components) {
             if (!HasText(c) || !Shown(c)) {
                 continue;
@@ -595,12 +597,7 @@ protected:
     // whose middle lies on it.
     static void LabelFaults(HUDTree& tree, std::vector<std::string>* faults) {
         const float inverse = tree.GetInverseAspectRatio();
-        const auto rect = [inverse](const HUDElement* c) {
-            const Vector2 low = c->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverse);
-            const Vector2 high = c->GetScreenPosition(Vector2{1.0f, 1.0f}, inverse);
-            return Rect{std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x),
-                        std::max(low.y, high.y)};
-        };
+        const auto rect = [inverse](const HUDElement* c) { return ScreenRect(c, inverse); };
         const auto shows = [](const HUDElement* c) {
             return HasText(c) || c->GetBackgroundImage() != nullptr || c->GetForegroundImage() != nullptr;
         };
@@ -699,12 +696,7 @@ TEST_F(SampleScreensLayout, TheInGameHUDStaysOnTheScreenInEitherLanguage) {
                 }
                 PrepareScreen(screen, display, texts, tree);
                 const float inverse = tree.GetInverseAspectRatio();
-                const auto rect = [inverse](const HUDElement* c) {
-                    const Vector2 low = c->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverse);
-                    const Vector2 high = c->GetScreenPosition(Vector2{1.0f, 1.0f}, inverse);
-                    return Rect{std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x),
-                                std::max(low.y, high.y)};
-                };
+                const auto rect = [inverse](const HUDElement* c) { return ScreenRect(c, inverse); };
                 for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
                     const HUDElement* c = tree.GetComponentAt(i);
                     if (!Shown(c) || !Draws(c)) {
