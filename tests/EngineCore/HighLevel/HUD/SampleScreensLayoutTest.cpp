@@ -119,6 +119,7 @@ struct ModelText {
     const char* key;
 };
 constexpr ModelText kShownTexts[] = {
+    {"HUDMenuPassifTablet", "CommonTablet_Label_EmptyBtn_Idle_Next", "btn_launch"},
     {"HUDMenuMissionTablet1", "MenuMissionTablet1_Label_TitleMission", "mission01_name"},
     {"HUDMenuMissionTablet1", "MenuMissionTablet1_Label_ObjectiveMission", "mission01_objective"},
     {"HUDMenuMissionTablet1", "MenuMissionTablet1_Label_TextMission", "mission01_description"},
@@ -345,7 +346,7 @@ bool InstantiateScreen(const Screen& screen, const std::filesystem::path& root, 
 // Screens whose hidden root is left hidden here, for the faults they still
 // show: pictures their models set that this test does not, unlabelled
 // choices, a price under a description, keys without texts.
-constexpr const char* kRootLeftHidden[] = {"HUDMenuPassifTablet", "HUDMenuConsoTablet", "HUDMenuSurvivalRecapTablet",
+constexpr const char* kRootLeftHidden[] = {"HUDMenuConsoTablet", "HUDMenuSurvivalRecapTablet",
                                            "HUDMenuAchievementTablet", "HUDMenuScoreloopTablet"};
 
 bool ShowsItsRoot(const char* screen) {
