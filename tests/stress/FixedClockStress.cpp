@@ -31,7 +31,7 @@ TEST(FixedClockStress, WorkerTimersReadTheClockWhileTheProgramStepsIt) {
     std::atomic<u32> stepped{0};
     std::atomic<bool> done{false};
     bool monotonic = true;
-    u32 reads = 0;
+    std::atomic<u32> reads{0};
     i64 last = 0;
     std::thread worker([&] {
         while (stepped.load(std::memory_order_relaxed) == 0) {
@@ -41,7 +41,7 @@ TEST(FixedClockStress, WorkerTimersReadTheClockWhileTheProgramStepsIt) {
             const i64 now = FixedClockStressNow();
             monotonic = monotonic && now >= last;
             last = now;
-            ++reads;
+            reads.fetch_add(1, std::memory_order_relaxed);
             Timer timer;
             timer.Update();
             monotonic = monotonic && timer.GetElapsedSeconds() >= 0.0;
@@ -49,6 +49,11 @@ TEST(FixedClockStress, WorkerTimersReadTheClockWhileTheProgramStepsIt) {
         last = FixedClockStressNow();
     });
     for (u32 i = 0; i < kFixedClockSteps; ++i) {
+        // Halfway, the worker has read at least once, however the
+        // threads are scheduled: the second half steps while it reads.
+        while (i == kFixedClockSteps / 2 && reads.load(std::memory_order_relaxed) == 0) {
+            std::this_thread::yield();
+        }
         clock.Step();
         stepped.store(i + 1, std::memory_order_relaxed);
         if ((i & 63) == 0) {
@@ -60,7 +65,7 @@ TEST(FixedClockStress, WorkerTimersReadTheClockWhileTheProgramStepsIt) {
     clock.Uninstall();
 
     EXPECT_TRUE(monotonic) << "a worker saw the fixed clock go back";
-    EXPECT_GT(reads, 0u);
+    EXPECT_GT(reads.load(), 0u);
     EXPECT_EQ(clock.GetFrame(), kFixedClockSteps);
     EXPECT_EQ(last, static_cast<i64>(kFixedClockSteps) * 1000000 / 60) << "the last read missed steps";
     EXPECT_FALSE(Timer::IsClockReplaced());
