@@ -267,6 +267,11 @@ struct Rect {
     float Area() const { return std::max(0.0f, right - left) * std::max(0.0f, top - bottom); }
 };
 
+bool LayoutTagEndsWith(const std::string& text, const char* end) {
+    const size_t n = std::strlen(end);
+    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
+
 // The component's rectangle on screen.
 Rect ScreenRect(const HUDElement* c, float inverseAspectRatio) {
     const Vector2 low = c->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverseAspectRatio);
@@ -610,8 +615,7 @@ protected:
             const std::string tag = Tag(tree, b);
             bool pictured = false;
             for (const Pictured& p : kPicturedByModels) {
-                const size_t n = std::strlen(p.button);
-                pictured |= tag.size() >= n && tag.compare(tag.size() - n, n, p.button) == 0;
+                pictured |= LayoutTagEndsWith(tag, p.button);
             }
             if (pictured) {
                 continue;
@@ -644,8 +648,7 @@ protected:
 
     static bool IsDesigned(const std::string& text, const std::string& over) {
         for (const Designed& d : kDesigned) {
-            if (text == d.text && over.size() >= std::strlen(d.over) &&
-                over.compare(over.size() - std::strlen(d.over), std::string::npos, d.over) == 0) {
+            if (text == d.text && LayoutTagEndsWith(over, d.over)) {
                 return true;
             }
         }
