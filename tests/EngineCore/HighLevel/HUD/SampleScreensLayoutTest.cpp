@@ -351,8 +351,12 @@ bool InstantiateScreen(const Screen& screen, const std::filesystem::path& root, 
 // Screens whose hidden root is left hidden here, for the faults they still
 // show: pictures their models set that this test does not, unlabelled
 // choices, a price under a description, keys without texts.
-constexpr const char* kRootLeftHidden[] = {"HUDMenuConsoTablet", "HUDMenuSurvivalRecapTablet",
-                                           "HUDMenuAchievementTablet", "HUDMenuScoreloopTablet"};
+constexpr const char* kRootLeftHidden[] = {
+    "HUDMenuConsoTablet",
+    "HUDMenuSurvivalRecapTablet",
+    "HUDMenuAchievementTablet",
+    "HUDMenuScoreloopTablet",
+};
 
 bool ShowsItsRoot(const char* screen) {
     for (const char* hidden : kRootLeftHidden) {
