@@ -49,18 +49,56 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     }
 }
 
-// The width factor base / current, or 1 (and a warning) when the current
-// ratio cannot divide.
-float WidthFactor(float numerator, float current, bool& warned) {
-    if (current != 0.0f && std::isfinite(current) && std::isfinite(numerator)) {
-        return numerator / current;
+// How a placed HUD's box follows the screen's ratio. On a screen as wide as
+// the base ratio or wider the widths are scaled by base / current and the
+// heights kept. On a narrower one (a portrait display) that would carry the
+// HUD off the screen's sides, so the layout is kept whole in a band of the
+// base ratio across the screen's width, centred: the widths are kept and
+// the heights and the vertical offsets from the centre scaled by
+// current / base.
+struct RatioScale {
+    float width = 1.0f;
+    float height = 1.0f;
+};
+
+bool Usable(float ratio) {
+    return ratio > 0.0f && std::isfinite(ratio);
+}
+
+RatioScale ScaleFor(float base, float current) {
+    if (Usable(base) && current < base) {
+        return RatioScale{1.0f, current / base};
     }
-    if (!warned) {
-        OVXX::log.warning(S("[HUD] HUDManagerInGameAI: screen ratio "), N(current),
-                          S(" cannot scale the HUD widths, widths kept."));
-        warned = true;
+    return RatioScale{base / current, 1.0f};
+}
+
+// The scale from the box placed for one ratio to the box for another, or
+// none (and a warning) when the new ratio cannot divide. Between two ratios
+// at least as wide as the base only the width changes, by old / current.
+RatioScale Rescale(float base, float old, float current, bool& warned) {
+    if (!Usable(current) || !std::isfinite(old) || !std::isfinite(base)) {
+        if (!warned) {
+            OVXX::log.warning(S("[HUD] HUDManagerInGameAI: screen ratio "), N(current),
+                              S(" cannot scale the HUD widths, widths kept."));
+            warned = true;
+        }
+        return RatioScale{};
     }
-    return 1.0f;
+    const bool narrow = Usable(base) && (old < base || current < base);
+    if (!narrow) {
+        return RatioScale{old / current, 1.0f};
+    }
+    const RatioScale from = ScaleFor(base, Usable(old) ? old : base);
+    const RatioScale to = ScaleFor(base, current);
+    return RatioScale{to.width / from.width, to.height / from.height};
+}
+
+// Places a root's box (percent of the screen, centre 50) for the scale.
+void ScaleBox(const AIVariable& root, float x, float y, float w, float h, const RatioScale& scale) {
+    if (scale.height != 1.0f) {
+        hud.setComponentPosition(root, N(x), N(50.0f + (y - 50.0f) * scale.height));
+    }
+    hud.setComponentSize(root, N(w * scale.width), N(h * scale.height));
 }
 
 // The non-saved debug setting that hides the in-game HUD; a missing
@@ -174,9 +212,9 @@ struct Loader {
         const OVXX::AIResults<2> size = hud.getComponentSize(place);
         const AIVariable origin = hud.getComponentOrigin(place);
         hud.setComponentPosition(root, position[0], position[1]);
-        const float factor = WidthFactor(m.GetVariable(S("nBaseRatio")).ToNumber(),
-                                         m.GetVariable(S("nCurrentRatio")).ToNumber(), ratioWarned);
-        hud.setComponentSize(root, N(size[0].ToNumber() * factor), size[1]);
+        const float base = m.GetVariable(S("nBaseRatio")).ToNumber();
+        const RatioScale scale = Rescale(base, base, m.GetVariable(S("nCurrentRatio")).ToNumber(), ratioWarned);
+        ScaleBox(root, position[0].ToNumber(), position[1].ToNumber(), size[0].ToNumber(), size[1].ToNumber(), scale);
         hud.setComponentOrigin(root, origin);
         if (DebugHidesHUD()) {
             hud.setComponentVisible(root, B(false));
@@ -630,8 +668,8 @@ int HUDManagerInGameAI::onChangeScreenRatio(int argumentCount, const AIVariable*
     SetVariable(S("nOldRatio"), GetVariable(S("nCurrentRatio")));
     SetVariable(S("nCurrentRatio"), Arg(argumentCount, arguments, 0));
     bool warned = false;
-    const float factor =
-        WidthFactor(GetVariable(S("nOldRatio")).ToNumber(), GetVariable(S("nCurrentRatio")).ToNumber(), warned);
+    const RatioScale scale = Rescale(GetVariable(S("nBaseRatio")).ToNumber(), GetVariable(S("nOldRatio")).ToNumber(),
+                                     GetVariable(S("nCurrentRatio")).ToNumber(), warned);
     const AIVariable hUser = GetLinkedUser();
     const AIVariable prefixes = GetVariable(S("htHUDComponentPrefixByHUDPrefix"));
     const int count = SaturateCast<int>(hashtable.getSize(prefixes).ToNumber());
@@ -641,8 +679,9 @@ int HUDManagerInGameAI::onChangeScreenRatio(int argumentCount, const AIVariable*
         if (!Exists(root)) {
             continue;
         }
+        const OVXX::AIResults<2> position = hud.getComponentPosition(root);
         const OVXX::AIResults<2> size = hud.getComponentSize(root);
-        hud.setComponentSize(root, N(size[0].ToNumber() * factor), size[1]);
+        ScaleBox(root, position[0].ToNumber(), position[1].ToNumber(), size[0].ToNumber(), size[1].ToNumber(), scale);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -410,16 +411,35 @@ TEST_F(HUDManagerInGameLoad, RatioChangesKeepWidthsOnThePlacement) {
     EXPECT_FLOAT_EQ(flow.Number(kHUDManagerInGameAI, "nOldRatio"), 16.0f / 9.0f);
     EXPECT_NEAR(Width("Powers.Container"), Size(40), 1e-3f);
     EXPECT_NEAR(Width("Hud.Container"), Size(20), 1e-3f);
-    for (float ratio : {1.6f, 16.0f / 9.0f, 1.25f, 4.0f / 3.0f}) {
+    // Narrower than the base ratio the layout keeps its widths and shrinks
+    // into a centred band of the base ratio; back to wider, it is whole again.
+    for (float ratio : {1.6f, 16.0f / 9.0f, 1.25f, 0.6f, 9.0f / 16.0f, 2.0f, 4.0f / 3.0f}) {
         flow.Send(kHUDManagerInGameAI, "onChangeScreenRatio", {Arg::Number(ratio)});
         flow.Flush();
-        EXPECT_NEAR(Width("Powers.Container"), Size(40) * (4.0f / 3.0f) / ratio, 1e-2f) << ratio;
+        const float band = std::min(1.0f, ratio / (4.0f / 3.0f));
+        EXPECT_NEAR(Width("Powers.Container"), Size(40) * std::min(1.0f, (4.0f / 3.0f) / ratio), 1e-2f) << ratio;
+        EXPECT_NEAR(Get(Slot::hud_getComponentSize, "Powers.Container")[1], Size(30) * band, 1e-2f) << ratio;
+        const std::vector<float> at = Get(Slot::hud_getComponentPosition, "Powers.Container");
+        EXPECT_NEAR(at[0], Pos(10), 1e-2f) << ratio;
+        EXPECT_NEAR(at[1], 50.0f + (Pos(20) - 50.0f) * band, 1e-2f) << ratio;
     }
     // A ratio of 0 (no viewport yet) keeps the widths.
     flow.Send(kHUDManagerInGameAI, "onChangeScreenRatio", {Arg::Number(0.0f)});
     flow.Flush();
     EXPECT_NEAR(Width("Powers.Container"), Size(40), 1e-2f);
     EXPECT_EQ(log.CountPrefix("[HUD] HUDManagerInGameAI: screen ratio 0"), 1);
+}
+
+TEST_F(HUDManagerInGameLoad, APortraitScreenPlacesTheLayoutInABandAcrossItsWidth) {
+    SetRatios(4.0f / 3.0f, 0.6f);
+    LoadTemplate("InGameSingle", "HUDInGameSingleTablet");
+    // The placement's widths, its heights and offsets from the centre times 0.45.
+    EXPECT_EQ(Get(Slot::hud_getComponentSize, "Powers.Container"), (std::vector<float>{Size(40), Size(30) * 0.45f}));
+    const std::vector<float> at = Get(Slot::hud_getComponentPosition, "Powers.Container");
+    EXPECT_NEAR(at[0], Pos(10), 1e-3f);
+    EXPECT_NEAR(at[1], 50.0f + (Pos(20) - 50.0f) * 0.45f, 1e-3f);
+    EXPECT_NEAR(Get(Slot::hud_getComponentSize, "Hud.Container")[0], Size(20), 1e-3f);
+    EXPECT_EQ(log.CountPrefix("[HUD] HUDManagerInGameAI: screen ratio"), 0);
 }
 
 TEST_F(HUDManagerInGameLoad, DebugSettingHidesEveryRoot) {

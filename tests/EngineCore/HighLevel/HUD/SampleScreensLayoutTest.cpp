@@ -100,7 +100,7 @@ constexpr Screen kScreens[] = {
     {"HUDInGamePassifConso", "PassifConso", Place::kInGame},
     {"HUDInGameSingleTablet", "InGameSingle", Place::kUnplaced},
     {"HUDInGameTabletCenter", "TabletCenter", Place::kInGame},
-    {"HUDTipsTuto", "TipsTuto", Place::kUnplaced},
+    {"HUDTipsTuto", "TipsTuto", Place::kInGame},
     // the shop's screens and pop-ups
     {"PeltoShopLandscape", "PeltoShop", Place::kTemplate},
     {"PeltoShopPortrait", "PeltoShopPortrait", Place::kTemplate},
@@ -216,10 +216,9 @@ struct Display {
 constexpr Display kDisplays[] = {{"1024x600", 1024, 600}, {"600x1024", 600, 1024}, {"1280x720", 1280, 720}};
 // The ratio the in-game HUDs are placed for on a tablet.
 constexpr float kInGameBaseRatio = 1.3333334f;
-// Displays as wide as that ratio or wider. On a narrower one (600 x 1024)
-// the placed HUDs grow wider than the screen: their sizes follow its
-// height, and the arcane panels alone need 1.7 times its width there.
-constexpr Display kInGameDisplays[] = {{"1024x600", 1024, 600}, {"1280x720", 1280, 720}, {"1024x768", 1024, 768}};
+// Displays wider than that ratio, as wide, and narrower (portrait).
+constexpr Display kInGameDisplays[] = {
+    {"1024x600", 1024, 600}, {"1280x720", 1280, 720}, {"1024x768", 1024, 768}, {"600x1024", 600, 1024}};
 
 // Overlaps that are the design: the text component (tag without prefix)
 // and the later component over it (its tag holds this part).
@@ -382,14 +381,19 @@ std::vector<std::string> PrepareScreen(const Screen& screen, const Display& disp
         container->SetSize(w, h);
     };
     // The in-game manager keeps a placed HUD's proportions for the 4:3
-    // frame it is laid out on: its width scaled by 4/3 over the display's.
-    const float inGameWidth = kInGameBaseRatio * display.height / display.width;
+    // frame it is laid out on: on a wider display its width scaled by 4/3
+    // over the display's ratio; on a narrower one its height and offset
+    // from the centre by the display's ratio over 4/3.
+    const float ratio = display.width / display.height;
+    const bool narrow = ratio < kInGameBaseRatio;
+    const float inGameWidth = narrow ? 1.0f : kInGameBaseRatio / ratio;
+    const float inGameHeight = narrow ? ratio / kInGameBaseRatio : 1.0f;
     if (container != nullptr && screen.place == Place::kInGame) {
-        frame(0.0f, 0.0f, 2.0f * inGameWidth, 2.0f);
+        frame(0.0f, 0.0f, 2.0f * inGameWidth, 2.0f * inGameHeight);
     } else if (container != nullptr && screen.place == Place::kUnplaced) {
         frame(0.0f, 0.0f, 2.0f, 2.0f);
     } else if (container != nullptr && screen.place == Place::kChange) {
-        frame(0.0f, -0.8f, 0.24f * inGameWidth, 0.14f);
+        frame(0.0f, -0.8f * inGameHeight, 0.24f * inGameWidth, 0.14f * inGameHeight);
     } else if (container != nullptr && screen.place == Place::kShopBar) {
         frame(0.0f, 0.85f, 2.0f, 0.3f);
     } else if (container != nullptr && screen.place == Place::kShopBarPortrait) {
