@@ -6,8 +6,9 @@
 //
 // Handlers: the start-up ratios (onInit, onSetBaseRatio), template and
 // player-configuration loading with placement (onLoadTemplate,
-// onLoadPlayerConfig), the width correction on a ratio change
-// (onChangeScreenRatio), the unload (onUnloadInGameHUDs), visibility
+// onLoadPlayerConfig), the box correction on a ratio change
+// (onChangeScreenRatio: the widths, and on a display narrower than the base
+// ratio the heights and vertical offsets too), the unload (onUnloadInGameHUDs), visibility
 // (onSetHUDVisible, onSetTemplateVisible), the fades (onFadeHUD,
 // onFadeTemplate) and their loop, the fade of one HUD (setHUDOpacity) and
 // the reset of every table (clearHUDData).
