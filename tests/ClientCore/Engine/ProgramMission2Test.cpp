@@ -70,7 +70,7 @@ TEST_F(ProgramMission2Run, TheSecondAliasLoadsItsOwnMissionAndShowsItsObjective)
     ASSERT_EQ(popUp.height, 600u);
     std::string why;
     EXPECT_TRUE(MatchReference("ClientCore/Engine/references/mission2-objective.png",
-                               Mission2Crop(popUp, 140, 50, 880, 125), &why))
+                               Mission2Crop(popUp, 140, 70, 880, 170), &why))
         << why;
 }
 
