@@ -65,6 +65,11 @@ TEST(TipsDisplayDraw, AShownTipWithItsLightAtFullMatchesItsReference) {
                         .Call(Slot::hud_newTemplateInstance, {user, OVXX::S("HUDTipsTuto"), OVXX::S("TipsTuto")})
                         .results[0]
                         .IsTrue());
+        // Placed as the in-game manager places it on this screen: its width
+        // scaled by 4/3 over the screen's ratio.
+        const Value root = flow.Host().Call(Slot::hud_getComponent, {user, OVXX::S("TipsTuto.Container")}).results[0];
+        flow.Host().Call(Slot::hud_setComponentSize,
+                         {root, OVXX::N(100.0f * 1.3333334f * 600.0f / 1024.0f), OVXX::N(100.0f)});
     }
     flow.SetVar(kHUDTipsTutoManager, "sHUDName", Arg::Text("TipsTuto"));
     flow.SetVar(kHUDTipsTutoManager, "sTipsBackGroundName", Arg::Text("TipsBackground"));
