@@ -493,15 +493,19 @@ TEST_F(ProgramMenusRun, TheTowerListShowsItsTitleAndNoteAndAFullBackButton) {
 }
 
 // With no arcane chosen, the endless set-up screen shows its two empty
-// arcane places, with no text under them (no key shown raw).
+// arcane places, each a flat fill with a plus sign in its middle, with no
+// text under them (no key shown raw).
 TEST_F(ProgramMenusRun, TheEndlessSetUpShowsItsEmptyArcanePlaces) {
     ASSERT_EQ(sStatus, 0) << sErrors;
     PNGImage setUp;
     ASSERT_TRUE(Frame(300, &setUp));
     for (const u32 x : {560u, 753u}) {
         SCOPED_TRACE(x);
-        EXPECT_GT(FlatShare(setUp, x, 125, x + 95, 205), 0.98);
-        const u8* fill = setUp.Pixel(x + 45, 165);
+        EXPECT_GT(FlatShare(setUp, x, 125, x + 95, 140), 0.98);
+        EXPECT_GT(FlatShare(setUp, x, 185, x + 95, 205), 0.98);
+        EXPECT_GT(MenusCountIn(setUp, x + 30, 145, x + 65, 180, MenusLight), 40) << "the plus sign";
+        EXPECT_EQ(MenusCountIn(setUp, x, 145, x + 25, 180, MenusLight), 0) << "a mark beside the plus sign";
+        const u8* fill = setUp.Pixel(x + 10, 165);
         EXPECT_LE(std::abs(fill[0] - 48) + std::abs(fill[1] - 80) + std::abs(fill[2] - 120), 24);
         EXPECT_EQ(MenusCountIn(setUp, x - 20, 220, x + 120, 244, MenusLight), 0) << "a text under the place";
     }

@@ -309,3 +309,27 @@ TEST(MainMenuArcaneChoice, TabletScreenShowsTheChoice) {
     EXPECT_EQ(h.Looks({air, earth, next}), "110");
     EXPECT_EQ(h.Slots(), (Texts{"Fire", "", "", "", "", ""}));
 }
+
+// The endless set-up screen, as the pack lays it out: a chosen arcane's
+// icon (its chosen look's picture) and name are shown over its empty
+// place; an empty place stays alone with no name.
+TEST(MainMenuArcaneChoice, TheEndlessSetUpShowsTheChosenArcaneOverItsEmptyPlace) {
+    MainMenuHost h;
+    h.SetTablet(true);
+    MenuImageNames images(h);
+    ASSERT_TRUE(h.AddScreen("HUDMenuArcanes", "HUDMenuArcanesTablet", PackTemplate("HUDMenuArcanesTablet")));
+    ASSERT_TRUE(
+        h.AddScreen("HUDMenuSurvivalRecap", "HUDMenuSurvivalRecapTablet", PackTemplate("HUDMenuSurvivalRecapTablet")));
+    images.names["HUDMenuArcanes.CommonTablet_Button_Fire_Validated"] = "ArcaneFire";
+    const std::string recap = "HUDMenuSurvivalRecap.MenuSurvivalRecapTablet_";
+    const Texts places = {recap + "ButtonPct_ArcanesChoice01_Idle", recap + "ButtonPct_ArcanesChoice02_Idle",
+                          recap + "Container_EmptyArcane01", recap + "Container_EmptyArcane02"};
+    EXPECT_EQ(h.Looks(places), "0011");
+    h.SetSlots({"Fire", "", "", "", "", ""});
+    h.SetLocks({{"Fire", "Available"}, {"Water", "Available"}, {"Earth", "Available"}, {"Air", "Available"}});
+    h.As([](MainMenuAI& m) { m.showArcaneSelected(); });
+    EXPECT_EQ(h.Looks(places), "1011");
+    EXPECT_EQ(images.Of(places[0]), "ArcaneFire");
+    EXPECT_EQ(h.LabelText(recap + "Label_ArcaneName01"), "T:btn_Fire");
+    EXPECT_EQ(h.LabelText(recap + "Label_ArcaneName02"), "");
+}

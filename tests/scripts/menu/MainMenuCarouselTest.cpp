@@ -261,6 +261,7 @@ TEST_F(MainMenuCarousel, ChoosingAnItemSelectsItForTheGameAndTheEndlessSetUp) {
     EXPECT_EQ(host.Var("sChosenConsumable"), "s:Consumable_Heal");
     EXPECT_EQ(Selected(), "Consumable_Heal");
     EXPECT_EQ(ChoiceButtons(), "111");
+    EXPECT_EQ(images.Of(kChoice), "Tex_Consumable_Heal");
     EXPECT_EQ(images.Of(kPassifChoice), "Tex_Consumable_Heal");
     EXPECT_EQ(images.Of(kRecapChoice), "Tex_Consumable_Heal");
     EXPECT_EQ(Preference(), "Consumable_Heal");

@@ -259,6 +259,7 @@ constexpr Pictured kPicturedByModels[] = {
     {"InGameChangeArcane_Button_Ok_Selected", "the arcane swap's"},
     {"P1Off", "the power's, dimmed"},
     {"P2Off", "the power's, dimmed"},
+    {"MenuConsoTablet_ButtonPct_ConsoChoice_Idle", "the chosen consumable's"},
 };
 
 struct Rect {
@@ -351,8 +352,6 @@ bool InstantiateScreen(const Screen& screen, const std::filesystem::path& root, 
 // show: pictures their models set that this test does not, unlabelled
 // choices, a price under a description, keys without texts.
 constexpr const char* kRootLeftHidden[] = {
-    "HUDMenuConsoTablet",
-    "HUDMenuSurvivalRecapTablet",
     "HUDMenuAchievementTablet",
     "HUDMenuScoreloopTablet",
 };
