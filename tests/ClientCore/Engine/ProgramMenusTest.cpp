@@ -492,6 +492,25 @@ TEST_F(ProgramMenusRun, TheTowerListShowsItsTitleAndNoteAndAFullBackButton) {
     }
 }
 
+// The credits scroll up from below their panel and show only inside it:
+// 1.5 s into the scroll the first title is still under the panel's bottom
+// edge, where the screen's background shows and no label.
+TEST_F(ProgramMenusRun, TheCreditsShowOnlyInsideTheirPanel) {
+    ASSERT_EQ(sStatus, 0) << sErrors;
+    PNGImage credits;
+    ASSERT_TRUE(Frame(2220, &credits));
+    const u8* ground = credits.Pixel(100, 300);
+    const auto offGround = [&](const u8* p) {
+        return std::abs(p[0] - ground[0]) + std::abs(p[1] - ground[1]) + std::abs(p[2] - ground[2]) > 24;
+    };
+    // Between the panel and the screen's bottom edge, right of Back.
+    EXPECT_EQ(MenusCountIn(credits, 180, 542, 980, 600, offGround), 0) << "a label below the panel";
+    // Between the title and the panel's top edge.
+    EXPECT_EQ(MenusCountIn(credits, 180, 70, 980, 88, offGround), 0) << "a label above the panel";
+    // The panel itself, as the run shows it.
+    EXPECT_GT(FlatShare(credits, 200, 120, 820, 520), 0.98);
+}
+
 // With no arcane chosen, the endless set-up screen shows its two empty
 // arcane places, each a flat fill with a plus sign in its middle, with no
 // text under them (no key shown raw).

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "SamplePack.h"
 #include "SamplePackFiles.h"
@@ -116,5 +117,90 @@ TEST(SampleHelpOptionTags, TheTabletScreensHoldEveryTagTheScreensLookUp) {
     EXPECT_GT(tags.size(), 60u);
     for (const std::string& tag : tags) {
         EXPECT_NE(h.host.Visible(tag), "-") << tag;
+    }
+}
+
+namespace {
+
+struct SampleHelpOptionTagsBox {
+    std::string tag;
+    float x0, y0, x1, y1;
+};
+
+// The components of the screen's root container that carry a text, under
+// their instance tags (their positions share the root's units).
+std::vector<std::string> SampleHelpOptionTagsTexts(const std::string& text, const std::string& instance) {
+    std::vector<std::string> tags;
+    std::istringstream lines(text + "\n\n");
+    std::string line;
+    std::string name;
+    bool inRoot = false;
+    bool hasText = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("component ", 0) == 0) {
+            name = line.substr(10, line.find(' ', 10) - 10);
+        } else if (line == "parent Container") {
+            inRoot = true;
+        } else if (line.rfind("text ", 0) == 0) {
+            hasText = true;
+        } else if (line.empty()) {
+            if (!name.empty() && inRoot && hasText) {
+                tags.push_back(instance + "." + name);
+            }
+            name.clear();
+            inRoot = hasText = false;
+        }
+    }
+    return tags;
+}
+
+}  // namespace
+
+// With the graphics options switched off, the quality row hides as a whole:
+// no text of the settings screen is left shown over a hidden arrow or bar.
+TEST(SampleHelpOptionTags, TheHiddenQualityRowLeavesNoTextShownOverIt) {
+    HelpHost h;
+    std::string error;
+    const std::string settings = sample_pack::MenuHUDText("HUDMenuSettingsTablet", &error);
+    ASSERT_FALSE(settings.empty()) << error;
+    const std::string menu = sample_pack::MenuHUDText("HUDMenuHelpOptionsTablet", &error);
+    ASSERT_FALSE(menu.empty()) << error;
+    ASSERT_TRUE(h.host.AddScreen("HUDMenuSettings", "HUDMenuSettingsTablet", settings));
+    ASSERT_TRUE(h.host.AddScreen("HUDMenuHelpOptions", "HUDMenuHelpOptionsTablet", menu));
+    h.host.SetTablet(true);
+    h.host.flow.RunAs(kHelp, [] {
+        peltoSave::setSessionBool(peltoSave::getSessionDictionary(S("Version")), S("bShowGraphicOptions"), B(false));
+    });
+    h.Send("onSetBackNavigation", {Arg::Text("HUDMenuMain"), Arg::Text("Common_Button_Text_Idle_PCoptions_options")});
+    h.Click("HUDMenuHelpOptions.CommonTablet_Button_Settings_Idle");
+
+    const auto box = [&](const std::string& tag) {
+        ScriptTestHost::Scope scope(h.host.flow.Host());
+        const Value c = h.host.Component(tag);
+        const auto p = h.host.flow.Host().Call(Slot::hud_getComponentPosition, {c});
+        const auto s = h.host.flow.Host().Call(Slot::hud_getComponentSize, {c});
+        const float x = p.results[0].ToNumber(), y = p.results[1].ToNumber();
+        const float w = s.results[0].ToNumber() / 2, hh = s.results[1].ToNumber() / 2;
+        return SampleHelpOptionTagsBox{tag, x - w, y - hh, x + w, y + hh};
+    };
+    std::vector<SampleHelpOptionTagsBox> hidden;
+    for (const char* part :
+         {"CommonTablet_Button_LeftArrow_Idle_Quality", "CommonTablet_Button_RightArrow_Idle_Quality",
+          "CommonTablet02_Container_BarEmpty_Quality"}) {
+        const std::string tag = std::string("HUDMenuSettings.") + part;
+        ASSERT_EQ(h.host.Visible(tag), "0") << tag;
+        hidden.push_back(box(tag));
+    }
+    const std::vector<std::string> texts = SampleHelpOptionTagsTexts(settings, "HUDMenuSettings");
+    ASSERT_FALSE(texts.empty());
+    for (const std::string& tag : texts) {
+        if (h.host.Visible(tag) != "1") {
+            continue;
+        }
+        const SampleHelpOptionTagsBox b = box(tag);
+        for (const SampleHelpOptionTagsBox& part : hidden) {
+            const bool overlaps = b.x0 < part.x1 && part.x0 < b.x1 && b.y0 < part.y1 && part.y0 < b.y1;
+            EXPECT_FALSE(overlaps) << tag << " is shown over the hidden " << part.tag;
+        }
     }
 }

@@ -202,6 +202,7 @@ constexpr std::pair<const char*, const char*> kShownByModels[] = {
     {"HUDMenuConsoTablet", "MenuConsoTablet_ButtonPct_ConsoChoice_Idle"},
     {"HUDMenuSurvivalRecapTablet", "CommonTablet02_Button_ConsoBtn_Idle_ConsoChoice"},
     {"HUDMenuSettingsTablet", "MenuSettings_Container_Languages_Flag_eng"},
+    {"HUDMenuMissionTablet1", "CommonTablet_Container_BGTextMission01"},
     {"HUDInGameHud", "InGameHud_Container_Timer"},
     {"HUDInGameHud", "InGameHud_Container_Multiplier"},
     {"HUDInGameHud", "InGameHud_Button_Ship_Idle"},
