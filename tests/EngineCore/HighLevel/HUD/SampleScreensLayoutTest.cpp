@@ -354,8 +354,6 @@ bool InstantiateScreen(const Screen& screen, const std::filesystem::path& root, 
 constexpr const char* kRootLeftHidden[] = {
     "HUDMenuConsoTablet",
     "HUDMenuSurvivalRecapTablet",
-    "HUDMenuAchievementTablet",
-    "HUDMenuScoreloopTablet",
 };
 
 bool ShowsItsRoot(const char* screen) {
