@@ -323,6 +323,12 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     for (const char* id : {"lbl_high_scores", "lbl_high_scores_offline", "lbl_leaderboards"}) {
         ids.push_back(id);
     }
+    // The achievements screen and the social service's user screen.
+    for (const char* id : {"lbl_username", "lbl_email", "btn_edit", "lbl_achievement_iron_ball",
+                           "lbl_achievement_meteors", "lbl_achievement_tsunami"}) {
+        ids.push_back(id);
+    }
+    EXPECT_EQ(french.at("lbl_username"), "Nom d'utilisateur");
     EXPECT_EQ(english.at("lbl_redirection_buy_description"), "You need $MissingKorvas$ more Korvas.");
     EXPECT_EQ(english.at("lbl_peltoshop_missing_money_desc"), "You need $Money_Needed$ more Korvas.");
     EXPECT_EQ(french.at("btn_peltoshop_back"), "Retour");

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -349,23 +348,6 @@ bool InstantiateScreen(const Screen& screen, const std::filesystem::path& root, 
     return made;
 }
 
-// Screens whose hidden root is left hidden here, for the faults they still
-// show: pictures their models set that this test does not, unlabelled
-// choices, a price under a description, keys without texts.
-constexpr const char* kRootLeftHidden[] = {
-    "HUDMenuAchievementTablet",
-    "HUDMenuScoreloopTablet",
-};
-
-bool ShowsItsRoot(const char* screen) {
-    for (const char* hidden : kRootLeftHidden) {
-        if (std::strcmp(hidden, screen) == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The screen on the display as the game shows it: placed, with the parts
 // and texts the models show, localised; answers the keys left unresolved.
 std::vector<std::string> PrepareScreen(const Screen& screen, const Display& display,
@@ -412,7 +394,7 @@ std::vector<std::string> PrepareScreen(const Screen& screen, const Display& disp
         }
     }
     // The menus show a screen's hidden root when they slide to it.
-    if (container != nullptr && ShowsItsRoot(screen.name)) {
+    if (container != nullptr) {
         container->flags |= HUDElement::kFlagVisible;
     }
     for (const auto& [name, component] : kShownByModels) {
