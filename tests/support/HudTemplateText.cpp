@@ -61,10 +61,9 @@ bool ParseUnsigned(const std::string& text, u32 maximum, u32* out) {
 }
 
 bool ParseKind(const std::string& text, u8* kind) {
-    static const char* const kNames[] = {"",      "container", "button",   "list",  "label",
-                                         "plain", "edit",      "movie",    "progress", "plain9",
-                                         "video", "slider",    "rendermap", "plain13", "pixelmap",
-                                         "check"};
+    static const char* const kNames[] = {"",          "container", "button",   "list",   "label", "plain",
+                                         "edit",      "movie",     "progress", "plain9", "video", "slider",
+                                         "rendermap", "plain13",   "pixelmap", "check"};
     for (u8 i = 1; i < sizeof(kNames) / sizeof(kNames[0]); ++i) {
         if (text == kNames[i]) {
             *kind = i;
@@ -189,10 +188,9 @@ bool Reader::ComponentKey(const Line& l) {
         return Float(l, 1, &d.cornerRadius);
     }
     if (key == "background" || key == "foreground" || key == "border") {
-        u32* colour = key == "background" ? &d.backgroundColor
-                                          : (key == "foreground" ? &d.foregroundColor : &d.borderColor);
-        return l.words.size() == 2 && l.words[1].size() == 8 &&
-               ParseUnsigned("0x" + l.words[1], 0xFFFFFFFFu, colour);
+        u32* colour =
+            key == "background" ? &d.backgroundColor : (key == "foreground" ? &d.foregroundColor : &d.borderColor);
+        return l.words.size() == 2 && l.words[1].size() == 8 && ParseUnsigned("0x" + l.words[1], 0xFFFFFFFFu, colour);
     }
     if (key == "image") {
         return Resource1(l, 1, &d.backgroundImage);
@@ -207,8 +205,8 @@ bool Reader::ComponentKey(const Line& l) {
         return l.words.size() == 3 && Int(l, 1, 255, &d.imageAddressingU) && Int(l, 2, 255, &d.imageAddressingV);
     }
     if (key == "onfocus" || key == "onblur" || key == "onenter" || key == "onleave") {
-        String* tag = key == "onfocus"  ? &d.focusGainedAction
-                      : key == "onblur" ? &d.focusLostAction
+        String* tag = key == "onfocus"   ? &d.focusGainedAction
+                      : key == "onblur"  ? &d.focusLostAction
                       : key == "onenter" ? &d.pointerEnterAction
                                          : &d.pointerLeaveAction;
         return Word(l, tag);
@@ -348,7 +346,10 @@ bool Reader::Apply(const Line& l, std::string* why) {
                     t->height = 0.5f;
                     t->letterSpacing = 0.05f;
                     t->lineSpacing = 0.05f;
+                    // UTF-8, as the language files are.
+                    t->encoding = 1;
                 }
+                mComponent->listEncoding = 1;
             }
         } else if (key == "action" && l.words.size() == 2) {
             mAction = mTemplate->AddActionDescription(tag);

@@ -24,6 +24,7 @@
 //   movie|rendermap|pixelmap NAME.
 // Action keys: command REST-OF-LINE, extra REST-OF-LINE. Timer keys:
 //   tick MILLISECONDS, action ACTION.
+// Texts are UTF-8 (encoding 1) unless "encoding N" says otherwise.
 // Resource names are written as given; nothing is loaded.
 
 #include <string>

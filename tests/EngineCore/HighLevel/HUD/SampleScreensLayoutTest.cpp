@@ -427,6 +427,13 @@ std::vector<std::string> PrepareScreen(const Screen& screen, const Display& disp
             } else if (std::regex_match(text, key) && Shown(c)) {
                 faults.push_back(TagOf(tree, c) + ": shows the key '" + text + "'");
             }
+            // The language files are UTF-8: one byte a character would show
+            // an accented letter as two signs.
+            const std::string shown = c->GetText().GetText();
+            const bool wide = std::any_of(shown.begin(), shown.end(), [](char ch) { return (ch & 0x80) != 0; });
+            if (wide && c->textEncoding != 1) {
+                faults.push_back(TagOf(tree, c) + ": draws the UTF-8 text '" + shown + "' a byte a character");
+            }
         }
     }
     return faults;
