@@ -124,8 +124,8 @@ TEST_F(ProgramEndlessRun, TheWalkLogsNoMissingPart) {
 
 // The tower list: the first tower's row with its name and two launch
 // buttons, the two other towers' rows below it; then the set-up screen
-// shows the chosen tower's name and difficulty over its tower button,
-// which was empty before.
+// shows the chosen tower's picture, name and difficulty over its tower
+// button, which showed a plus sign before.
 TEST_F(ProgramEndlessRun, TheTowerListOffersTheFirstTowerAndTheSetUpScreenShowsIt) {
     const PNGImage empty = Frame(kEndlessEmptySetUpFrame);
     const PNGImage list = Frame(kEndlessTowerListFrame);
@@ -150,10 +150,15 @@ TEST_F(ProgramEndlessRun, TheTowerListOffersTheFirstTowerAndTheSetUpScreenShowsI
         }
     }
     EXPECT_GT(grey, 100) << "the second tower's name";
-    // The set-up screen's tower button: empty, then the name and "easy".
-    EXPECT_GT(FlatShare(empty, 140, 100, 400, 230), 0.98);
+    // The set-up screen's tower button: its plus sign alone, then the
+    // chosen tower's picture over it with the name and "easy".
+    EXPECT_GT(FlatShare(empty, 140, 100, 240, 230), 0.98);
+    EXPECT_GT(FlatShare(empty, 300, 100, 400, 230), 0.98);
+    EXPECT_GT(EndlessLightIn(empty, 250, 140, 295, 185), 20) << "the plus sign";
     EXPECT_GT(EndlessLightIn(chosen, 140, 100, 400, 180), 300) << "the tower's name";
     EXPECT_GT(EndlessLightIn(chosen, 230, 195, 310, 225), 50) << "its difficulty";
+    EXPECT_GT(FlatShare(chosen, 135, 215, 200, 232), 0.98);
+    EXPECT_GT(EndlessDistance(chosen.Pixel(150, 225), empty.Pixel(150, 225)), 30) << "the tower's picture";
 }
 
 // A frame of the game: the Fire arcane's panel chosen (its yellow frame),

@@ -94,9 +94,9 @@ struct Step {
     135, 135, 205, 165, { \
         96, 112, 128      \
     }
-// The endless set-up screen's: its tower picture.
+// The endless set-up screen's: its empty tower button, left of its plus.
 #define SET_UP            \
-    150, 100, 390, 230, { \
+    150, 100, 240, 230, { \
         38, 90, 102       \
     }
 // The challenge screen's: its fist icon.
