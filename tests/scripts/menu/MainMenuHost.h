@@ -18,6 +18,7 @@
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "menu/MainMenuAI.h"
+#include "scripts/GameEnums.h"
 #include "scripts/ModelNames.h"
 #include "support/FlowModelHost.h"
 #include "support/PNGImage.h"
@@ -171,6 +172,14 @@ public:
     void Run(const std::function<void(MainMenuAI&)>& body) {
         As(body);
         flow.Flush();
+    }
+    // A touch click on the tag, delivered with what it queued; its trace.
+    Texts TouchClick(const std::string& tag) {
+        flow.ClearTrace();
+        flow.Send(kMainMenuAI, "onClickedButton", {Arg::Number(kTouch), Arg::Text(tag)});
+        flow.Flush();
+        flow.Flush();
+        return flow.TraceTexts();
     }
     void SetSlots(const Texts& names) {
         As([&](MainMenuAI& m) {

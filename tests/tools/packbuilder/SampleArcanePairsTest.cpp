@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "SamplePack.h"
-#include "scripts/GameEnums.h"
 #include "scripts/menu/MainMenuHost.h"
 #include "scripts/menu/MenuClickTags.h"
 
@@ -63,10 +62,10 @@ public:
         std::string tag;
         {
             ScriptTestHost::Scope scope(h.flow.Host());
-            const Value hit = h.flow.Host()
-                                  .Call(Slot::hud_getComponentAtPoint,
-                                        {h.UserHandle(), N(50.0f + 50.0f * x), N(50.0f + 50.0f * y)})
-                                  .results[0];
+            const Value hit =
+                h.flow.Host()
+                    .Call(Slot::hud_getComponentAtPoint, {h.UserHandle(), N(50.0f + 50.0f * x), N(50.0f + 50.0f * y)})
+                    .results[0];
             if (hit.type != Value::kTypeNil) {
                 tag = Text(h.flow.Host().Call(Slot::hud_getComponentTag, {hit}).results[0]);
             }
@@ -74,10 +73,7 @@ public:
         lastTapped = tag;
         for (const WiredClick& click : clicks) {
             if (tag == click.button) {
-                h.flow.ClearTrace();
-                h.flow.Send(kMainMenuAI, "onClickedButton", {Arg::Number(kTouch), Arg::Text(click.tag)});
-                h.flow.Flush();
-                h.flow.Flush();
+                h.TouchClick(click.tag);
                 return click.button.substr(click.button.find('.') + 1);
             }
         }
@@ -137,7 +133,8 @@ TEST(SampleArcanePairs, EveryPairIsChosenByTapsAndStartsTheGame) {
             // next button starts the game with the pair.
             const auto [x, y] = s.Centre(kArcanePairsNext);
             ASSERT_EQ(s.Tap(x, y), "CommonTablet_Button_EmptyBtn_Idle");
-            EXPECT_TRUE(s.Traced("HUDManagerAI.onAnimateHUDMenu(s:HUDMenuArcanes.Container, s:HUDMenuPassif.Container"));
+            EXPECT_TRUE(
+                s.Traced("HUDManagerAI.onAnimateHUDMenu(s:HUDMenuArcanes.Container, s:HUDMenuPassif.Container"));
             const auto [px, py] = s.Centre("HUDMenuPassif.CommonTablet_Button_EmptyBtn_Idle_Next");
             s.h.SetVisible("HUDMenuArcanes.Container", false);
             s.h.SetVisible("HUDMenuPassif.Container", true);
@@ -171,8 +168,7 @@ TEST(SampleArcanePairs, AnArcaneNotOwnedIsBoughtFromItsPlace) {
         EXPECT_EQ(s.h.Visible(buy), "1");
         EXPECT_EQ(s.h.Visible("HUDMenuArcanes.LockedArc" + std::to_string(3 - place)), "0");
         EXPECT_EQ(s.h.Visible(kArcanePairsNext), "0");
-        EXPECT_EQ(s.h.LabelText("HUDMenuArcanes.MenuArcanesTablet_Label_DescriptionArc" + p),
-                  "T:lbl_shop_earth_desc");
+        EXPECT_EQ(s.h.LabelText("HUDMenuArcanes.MenuArcanesTablet_Label_DescriptionArc" + p), "T:lbl_shop_earth_desc");
         EXPECT_EQ(s.h.LabelText("HUDMenuArcanes.MenuArcanesTablet_Label_PriceArc" + p), "400");
         // The block lies in its place's half, above the row.
         for (const std::string& tag : {locked, buy}) {

@@ -30,15 +30,6 @@ std::string PackText(const std::string& name) {
     return text;
 }
 
-// The click delivered to the model with what it queued.
-Texts Click(MainMenuHost& h, const std::string& tag) {
-    h.flow.ClearTrace();
-    h.flow.Send(kMainMenuAI, "onClickedButton", {Arg::Number(kTouch), Arg::Text(tag)});
-    h.flow.Flush();
-    h.flow.Flush();
-    return h.flow.TraceTexts();
-}
-
 // The tags looked up under the prefix, and the two containers of each slide.
 std::set<std::string> LookedUp(const Texts& trace, const std::string& prefix) {
     std::set<std::string> tags;
@@ -107,7 +98,7 @@ TEST(SampleMissionScreenClicks, EveryTowerButtonLandsOnItsRowFromItsOwnScreen) {
             EXPECT_EQ(click.tag, "HUDMenuMissionTablet" + n + "." + click.button);
             h.SetText("sChosenMission", first);
             h.SetText("sContainerToGetBackFromArcaneMenu", "");
-            const Texts trace = Click(h, click.tag);
+            const Texts trace = h.TouchClick(click.tag);
             for (const std::string& tag : LookedUp(trace, "HUDMenuMission")) {
                 // The choice's generic look-up of the previous mission's
                 // overlay, which the tablet screens do not have.
@@ -195,7 +186,7 @@ TEST(SampleSurvivalRecapClicks, EveryButtonLandsOnItsRowWithShippedTags) {
             intended = intended == nullptr && click.button.find(row.word) != std::string::npos ? &row : intended;
         }
         ASSERT_NE(intended, nullptr);
-        const Texts trace = Click(h, click.tag);
+        const Texts trace = h.TouchClick(click.tag);
         EXPECT_TRUE(Has(trace, intended->mark));
         const auto slides = Slides(trace);
         ASSERT_EQ(slides.size(), intended->to[0] == '\0' ? 0u : 1u);
@@ -228,7 +219,7 @@ TEST(SampleConfirmPopupClicks, TheQuitConfirmationShowsShippedPartsAndItsAnswers
     h.flow.Tick();
     h.flow.TraceSlots({Slot::hud_getComponent, Slot::hud_callAction, Slot::application_quit});
 
-    const Texts opened = Click(h, "HUDMenuMain.CommonTablet_Button_Text_Idle_Quit");
+    const Texts opened = h.TouchClick("HUDMenuMain.CommonTablet_Button_Text_Idle_Quit");
     ASSERT_TRUE(Has(opened, "GenericPopupAI.onCreatePopup(n:0, s:T:lbl_confirm_quit_game"));
     const std::set<std::string> parts = LookedUp(opened, "HUDPopupMenu.");
     EXPECT_TRUE(parts.count("HUDPopupMenu.Confirm"));
@@ -303,7 +294,7 @@ TEST(SampleItemScreenClicks, EveryButtonNamesItselfAndTheBackButtonsLeadBack) {
                 intended = intended == nullptr && fits ? &row : intended;
             }
             ASSERT_NE(intended, nullptr);
-            const Texts trace = Click(h, click.tag);
+            const Texts trace = h.TouchClick(click.tag);
             const auto slides = Slides(trace);
             ASSERT_EQ(slides.size(), intended->to[0] == '\0' ? 0u : 1u);
             if (!slides.empty()) {

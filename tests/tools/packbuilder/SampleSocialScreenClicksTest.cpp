@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "SamplePack.h"
-#include "scripts/GameEnums.h"
 #include "scripts/menu/MainMenuHost.h"
 #include "scripts/menu/MenuClickTags.h"
 
@@ -21,14 +20,6 @@ std::string SocialClicksPackText(const std::string& name) {
     const std::string text = sample_pack::MenuHUDText(name, &error);
     EXPECT_FALSE(text.empty()) << name << ": " << error;
     return text;
-}
-
-Texts SocialClicksDeliver(MainMenuHost& h, const std::string& tag) {
-    h.flow.ClearTrace();
-    h.flow.Send(kMainMenuAI, "onClickedButton", {Arg::Number(kTouch), Arg::Text(tag)});
-    h.flow.Flush();
-    h.flow.Flush();
-    return h.flow.TraceTexts();
 }
 
 bool SocialClicksHas(const Texts& trace, const std::string& part) {
@@ -103,7 +94,7 @@ TEST(SampleSocialScreenClicks, EveryButtonReachesItsRowAndTheBackKeyIsBack) {
             ASSERT_NE(click, nullptr);
             EXPECT_EQ(click->tag, std::string(screen.name) + "." + row.button);
             edits.clear();
-            Texts trace = SocialClicksDeliver(h, click->tag);
+            Texts trace = h.TouchClick(click->tag);
             trace.insert(trace.end(), edits.begin(), edits.end());
             EXPECT_TRUE(SocialClicksHas(trace, row.mark)) << ::testing::PrintToString(trace);
             // One thing per click: an edit slides nowhere, Back edits nothing.

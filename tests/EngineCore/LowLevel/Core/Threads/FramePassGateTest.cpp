@@ -28,6 +28,9 @@ public:
     }
     void StopAndWait() {
         stop.store(1);
+        WaitEnded();
+    }
+    void WaitEnded() const {
         while (IsRunning()) {
             usleep(100);
         }
@@ -40,7 +43,7 @@ public:
 
 // Ends as soon as a pass is asked for, without taking it, while told to;
 // otherwise counts its passes as CountingWorker does.
-class FramePassGateEndingWorker : public Thread {
+class FramePassGateEndingWorker : public CountingWorker {
 public:
     i32 Run() override {
         while (endWhenAsked.load()) {
@@ -49,26 +52,10 @@ public:
             }
             usleep(50);
         }
-        while (stop.load() == 0) {
-            if (!gate.TakeTurn()) {
-                usleep(50);
-                continue;
-            }
-            passes.fetch_add(1);
-            gate.EndPass();
-        }
-        return 0;
-    }
-    void WaitEnded() const {
-        while (IsRunning()) {
-            usleep(100);
-        }
+        return CountingWorker::Run();
     }
 
-    FramePassGate gate;
     std::atomic<bool> endWhenAsked{true};
-    std::atomic<u8> stop{0};
-    std::atomic<u32> passes{0};
 };
 
 bool WaitFor(const std::atomic<u32>& value, u32 least) {
