@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
 #include "EngineCore/LowLevel/Core/Math/Curve.h"
 #include "SamplePack.h"
+#include "SamplePackFiles.h"
 #include "scripts/tower/TowerFixture.h"
 #include "support/LogRecorder.h"
 #include "support/MemoryFile.h"
@@ -445,7 +447,6 @@ namespace {
 class SampleTowerOnFlow : public TowerFixture {
 protected:
     void SetUp() override {
-        Spec spec;
         spec.stairs.assign(std::begin(sample_pack::kTowerStairBlocks), std::end(sample_pack::kTowerStairBlocks));
         spec.stateGroups = sample_pack::kTowerStateGroups;
         for (const sample_pack::TowerStep& step : sample_pack::kTowerSteps) {
@@ -490,6 +491,8 @@ protected:
         flow.Flush();
         flow.Flush();
     }
+
+    Spec spec;
 };
 
 }  // namespace
@@ -599,4 +602,55 @@ TEST_F(SampleTowerOnFlow, TheConstructionMeshesRiseFromTheDocumentsFloors) {
         EXPECT_EQ(Var(block, "TowerBlockAI", "bHasRadialTransformation"), top ? "b:1" : "b:0");
     }
     EXPECT_EQ(Logged(LogRecorder::kWarning), Texts{});
+}
+
+// Every reconstruction tag of the sample's continue settings, given to a
+// new tower of the sample's layout as the continue gives it: it parses
+// without a warning and raises at least one block, none to its last state
+// (the workers finish them).
+TEST_F(SampleTowerOnFlow, SampleReconstructionTagsParseIntoBlocks) {
+    const std::string items = Document("FreemiumGameplayItems");
+    std::vector<std::string> tags;
+    const std::regex attribute("ReconstructionTag=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(items.begin(), items.end(), attribute); it != std::sregex_iterator(); ++it) {
+        tags.push_back((*it)[1].str());
+    }
+    ASSERT_FALSE(tags.empty());
+    // The tower's state count is the pack's default for the model.
+    model_defaults::Defaults defaults;
+    std::string error;
+    ASSERT_TRUE(model_defaults::Load(&defaults, &error)) << error;
+    float states = 0.0f;
+    const model_defaults::Model* model = model_defaults::Find(defaults, "TowerAI");
+    ASSERT_NE(model, nullptr);
+    for (const model_defaults::Variable& v : model->variables) {
+        if (v.name == "nStateCount" && v.items.size() == 1) {
+            states = v.items[0].number;
+        }
+    }
+    ASSERT_GT(states, 1.0f);
+    for (size_t t = 0; t < tags.size(); ++t) {
+        SCOPED_TRACE(tags[t]);
+        // A new tower per tag, as after each continue; the blocks it makes
+        // follow the earlier towers' ones.
+        if (t > 0) {
+            Make(spec);
+        }
+        const size_t own = Blocks().size();
+        SetVar(tree.tower, "TowerAI", "nStateCount", Value::MakeNumber(states));
+        ClearLog();
+        Initialize(tags[t].c_str());
+        flow.Host().PostEvent(tree.tower, "TowerAI", "onStart", {});
+        flow.Flush();
+        flow.RunFor(1.0f);
+        ASSERT_EQ(Blocks().size(), own + 6);
+        int raised = 0;
+        for (size_t i = own; i < own + 6; ++i) {
+            const float state = Number(Blocks()[i], "TowerBlockAI", "nCurrentState");
+            raised += state > 0.0f ? 1 : 0;
+            EXPECT_LT(state, states) << "block " << i - own;
+        }
+        EXPECT_GT(raised, 0);
+        EXPECT_EQ(Logged(LogRecorder::kWarning), Texts{});
+    }
 }
