@@ -121,3 +121,37 @@ TEST_F(HUDInGameObjectivesSample, ScoreMentionAndItemsFindTheirComponents) {
     EXPECT_TRUE(Visible("Hud.InGameHud_ContainerPct_Consumable"));
     EXPECT_EQ(Text("Hud.InGameHud_Label_Consumable"), "loc:lbl_scroll_activated\nloc:");
 }
+
+// The boat offer on the sample's tablet HUD: both looks of the ship button
+// carry the click action, and that action answers the pop-up showing the
+// offer, which then fades out (a tap accepts the offer).
+TEST_F(HUDInGameObjectivesSample, TheShipButtonsClickAcceptsTheBoatOffer) {
+    std::string error;
+    const std::string hud = sample_pack::MenuHUDText("HUDInGameHud", &error);
+    for (const char* look : {"Idle", "Selected"}) {
+        const std::string component = std::string("component InGameHud_Button_Ship_") + look + " button";
+        const size_t at = hud.find(component);
+        ASSERT_NE(at, std::string::npos) << look;
+        const size_t end = hud.find("\n\n", at);
+        EXPECT_NE(hud.substr(at, end - at).find("\nonclicked click_ship"), std::string::npos) << look;
+    }
+    constexpr const char* kPopUp = "HUDInGameMiniGameBoat_PopUp";
+    flow.Attach(kPopUp);
+    flow.Tick();
+    flow.SetVar(kPopUp, "nFadeInDuration", Arg::Number(0.5f));
+    flow.Send(kPopUp, "onInitialize");
+    flow.Flush();
+    ASSERT_EQ(flow.Var(kPopUp, "bInitialized"), "b:1");
+    flow.Send(kPopUp, "onDisplayPopUp",
+              {Arg::Text("MINIGAME_BOAT_OFFER"), Arg::Number(10.0f), Arg::Nil(), Arg::Nil(), Arg::Nil()});
+    flow.RunFor(0.1f);
+    ASSERT_EQ(flow.Var(kPopUp, "bFadeIn"), "b:1");
+    {
+        ScriptTestHost::Scope scope(flow.Host());
+        EXPECT_TRUE(
+            flow.Host().Call(Slot::hud_callAction, {User(), flow.Host().S("Hud.click_ship")}).results[0].IsTrue());
+    }
+    flow.RunFor(0.05f);
+    EXPECT_EQ(flow.Var(kPopUp, "bFadeIn"), "b:0");
+    EXPECT_EQ(flow.State(kPopUp), "fade");
+}
