@@ -32,6 +32,7 @@
 #include "support/AudioProbe.h"
 #include "support/GameFixtures.h"
 #include "support/PNGImage.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/TheoraClipWriter.h"
 #include "support/WaveTones.h"
@@ -209,8 +210,8 @@ protected:
             ADD_FAILURE() << "the sample pack could not be written";
             return false;
         }
-        std::vector<std::string> args = {"--data",      Dir(), "--frames",  frames, "--fixed-fps", "60",
-                                         "--date",      sample_pack::kSampleDay, "--touches", KORVA_SAMPLE_TOUCHES};
+        std::vector<std::string> args = {"--data",  Dir(),  "--frames",  frames, "--fixed-fps", "60",   "--date",
+                                         sample_pack::kSampleDay, "--touches", KORVA_SAMPLE_TOUCHES, "--size", program_run::kRunSize};
         args.insert(args.end(), extra.begin(), extra.end());
         Child child(Dir(), args);
         const Outcome done = child.Wait();
@@ -282,7 +283,7 @@ protected:
             }
             Child child(folder, {"--data", folder, "--frames", std::to_string(runFrames), "--fixed-fps", "60",
                                  "--date", sample_pack::kSampleDay, "--touches", touches, "--capture", "frames",
-                                 "--audio-out", "audio.wav"});
+                                 "--audio-out", "audio.wav", "--size", program_run::kRunSize});
             shared.outcome = child.Wait(900.0);
         }
         if (outcome != nullptr) {
@@ -311,7 +312,7 @@ protected:
         char name[32];
         std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
         std::string error;
-        const bool ok = ReadPNGFile(Dir() + name, image, &error);
+        const bool ok = program_run::ReadRunFrame(Dir() + name, image, &error);
         EXPECT_TRUE(ok) << name << ": " << error;
         return ok && image->width == 1024u && image->height == 600u;
     }
@@ -748,7 +749,7 @@ void ExpectCapturedFrames(const std::string& folder) {
         std::snprintf(name, sizeof(name), "/frame-%04d.png", frame);
         PNGImage image;
         std::string error;
-        ASSERT_TRUE(ReadPNGFile(folder + name, &image, &error)) << error;
+        ASSERT_TRUE(program_run::ReadRunFrame(folder + name, &image, &error)) << error;
         EXPECT_EQ(image.width, 1024u);
         EXPECT_EQ(image.height, 600u);
         PNGImage black;
@@ -800,7 +801,7 @@ TEST_F(KorvagameTest, AfterTheFirstThreeFramesEverySixtiethIsCaptured) {
                                                "frame-0120.png"}));
     PNGImage image;
     std::string error;
-    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0120.png", &image, &error)) << error;
+    ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/frame-0120.png", &image, &error)) << error;
     EXPECT_EQ(image.width, 1024u);
     EXPECT_EQ(image.height, 600u);
 }
@@ -879,7 +880,7 @@ TEST_F(KorvagameTest, TheSampleSceneIsEnteredAndDrawnInTheCapturedFrames) {
     // another colour.
     PNGImage image;
     std::string error;
-    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0001.png", &image, &error)) << error;
+    ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/frame-0001.png", &image, &error)) << error;
     ASSERT_EQ(image.width, 1024u);
     ASSERT_EQ(image.height, 600u);
     EXPECT_GT(PixelsUnlikeTheCorner(image), image.width * image.height / 50) << "a uniform frame";
@@ -899,7 +900,7 @@ TEST_F(KorvagameTest, TheSampleHUDIsDrawnInTheCapturedFrames) {
     EXPECT_EQ(Log().find("Could not instantiate HUD template"), std::string::npos) << Log();
     PNGImage image;
     std::string error;
-    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0001.png", &image, &error)) << error;
+    ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/frame-0001.png", &image, &error)) << error;
     EXPECT_GT(PixelsUnlikeTheCorner(image), image.width * image.height / 50) << "one flat colour";
     // The translucent panel is saved as the screen shows it.
     EXPECT_EQ(TranslucentPixels(image), 0u);
@@ -1010,7 +1011,7 @@ TEST_F(KorvagameSampleRun, TheFirstTipShowsOverTheTabletHUD) {
     auto strip = [&](const std::string& frame, std::array<double, 3>* mean) {
         PNGImage image;
         std::string error;
-        ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/" + frame, &image, &error)) << error;
+        ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/" + frame, &image, &error)) << error;
         ASSERT_EQ(image.width, 1024u);
         ASSERT_EQ(image.height, 600u);
         *mean = {0, 0, 0};
@@ -1551,7 +1552,7 @@ TEST_F(KorvagameTest, TheSplashScreenPlaysTheSampleMovie) {
     for (const char* frame : {"frame-0001.png", "frame-0002.png", "frame-0003.png", "frame-0060.png"}) {
         PNGImage image;
         std::string error;
-        ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/" + frame, &image, &error)) << error;
+        ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/" + frame, &image, &error)) << error;
         const u8* p = image.Pixel(768, 555);
         seen += std::string(frame) + " " + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," +
                 std::to_string(p[2]) + "\n";
@@ -1705,7 +1706,7 @@ TEST_F(KorvagameTest, TheTabletBandsCoverTheOuterColumnsAfterTheSplash) {
     EXPECT_EQ(CountOf(Log(), "[HUD] size bands = 125"), 1) << Log();
     PNGImage image;
     std::string error;
-    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0180.png", &image, &error)) << error;
+    ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/frame-0180.png", &image, &error)) << error;
     ASSERT_EQ(image.width, 1024u);
     ASSERT_EQ(image.height, 600u);
     int off = 0;
@@ -1742,7 +1743,7 @@ TEST_F(KorvagameTest, TheTabletMainMenuFollowsTheSplash) {
     }
     PNGImage image;
     std::string error;
-    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0180.png", &image, &error)) << error;
+    ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/frame-0180.png", &image, &error)) << error;
     ASSERT_EQ(image.width, 1024u);
     ASSERT_EQ(image.height, 600u);
     struct Expected {
@@ -1803,7 +1804,7 @@ TEST_F(KorvagameSampleRun, TheSampleMissionOpensWithTheCameraIntroThenRestsOnThe
         std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
         PNGImage image;
         std::string error;
-        ASSERT_TRUE(ReadPNGFile(Dir() + name, &image, &error)) << error;
+        ASSERT_TRUE(program_run::ReadRunFrame(Dir() + name, &image, &error)) << error;
         ASSERT_EQ(image.width, 1024u);
         ASSERT_EQ(image.height, 600u);
         // The arcane panels (a ring in its plain colour, or the second
@@ -2139,7 +2140,7 @@ TEST_F(KorvagameSampleRun, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
         std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
         PNGImage image;
         std::string error;
-        ASSERT_TRUE(ReadPNGFile(Dir() + name, &image, &error)) << name << ": " << error;
+        ASSERT_TRUE(program_run::ReadRunFrame(Dir() + name, &image, &error)) << name << ": " << error;
         ASSERT_EQ(image.width, 1024u);
         ASSERT_EQ(image.height, 600u);
         const PNGImage inside = rings(image);
