@@ -1,0 +1,136 @@
+// A bought continue and the boat offer in the korvagame program, from one
+// run of the continue and boat touches
+// (tools/packbuilder/data/ContinueBoatTouches.txt) on the fixed game clock:
+// the endless game on the first tower ends when the workers finish it; its
+// continue offer, with none in stock, sends the player to the in-game shop,
+// where one continue is bought, then used. The tower comes back built from
+// its first stair, the boat wave's offer is accepted by a tap on its ship
+// button and the boats sail; the workers build the tower up again, which
+// ends the game once more, and the second offer's leave button ends it on
+// the results.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "SamplePack.h"
+#include "support/PNGImage.h"
+#include "support/ProgramRun.h"
+
+namespace {
+
+using program_run::CountOf;
+using program_run::Places;
+
+// The run ends on the results, after the second offer's leave button.
+constexpr int kContinueFrames = 7320;
+// Before the ship button's tap (the continued game's own view), and the
+// first boat sailing in the harbour's view.
+constexpr int kContinueOfferFrame = 3240;
+constexpr int kContinueBoatFrame = 3660;
+
+class ProgramContinueBoatRun : public program_run::TouchRunTest<ProgramContinueBoatRun> {
+public:
+    static void Start(program_run::TouchRun* run) {
+        program_run::RunTouches(run, KORVAGAME_PATH, PACKBUILDER_PATH, KORVA_CONTINUE_BOAT_TOUCHES, kContinueFrames,
+                                std::string("--date ") + sample_pack::kSampleDay + " --mission MissionEndless_L00_Easy");
+    }
+};
+
+// The boat's hull colour (the sample's boat material as lit at sea).
+int ContinueHullPointsIn(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
+    int count = 0;
+    for (u32 y = y0; y < y1; ++y) {
+        for (u32 x = x0; x < x1; ++x) {
+            const u8* p = image.Pixel(x, y);
+            count += std::abs(p[0] - 192) + std::abs(p[1] - 150) + std::abs(p[2] - 107) < 30 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The continue in the log: the offer sends to the shop, the pack is bought,
+// the offer comes back with its use button and the continue is used; the
+// new tower takes the first use's reconstruction (a tag that parses), the
+// workers add blocks to it again and finish it, which ends the game again
+// by the mission's rule; the second offer is left and the game is over.
+TEST_F(ProgramContinueBoatRun, TheBoughtContinueRebuildsTheTowerAndTheGameEndsAgain) {
+    const std::vector<std::string> texts = {"[TOWER] TowerBuilt",
+                                            "[EVENT] Event: event EndTowerBuilt: condition reached",
+                                            "[CONSUMABLE] displaying destruction scroll popup.",
+                                            "[HUD]Popup result : Buy scroll.",
+                                            "[PeltoShop] Pack Pack_Consumable_Continue1 is now accessible!",
+                                            "[PELTOSHOP] EXIT BUTTON PRESSED",
+                                            "\"HUDPopupMenu.CommonTablet_Button_Text_Idle_use\"",
+                                            "[HUD]Popup result : Use scroll.",
+                                            "[CONSUMABLE] using destruction scroll",
+                                            "[Tower] onResetTowerBlocks ( )",
+                                            "[TOWER] Default1 (0;0),(0;1),(0;2)",
+                                            "ChallengeAI.onUpdateChallenge independanceDay 1",
+                                            "[TOWER] OnBlockDone",
+                                            "[TOWER] TowerBuilt",
+                                            "[EVENT] Event: event EndTowerBuilt: condition reached",
+                                            "[CONSUMABLE] displaying destruction scroll popup.",
+                                            "[CONSUMABLE] not using destruction scroll",
+                                            "Korva.SetGamePhase : Game Over"};
+    const std::vector<size_t> places = Places(sRun->log, texts);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i];
+    }
+    EXPECT_EQ(CountOf(sRun->log, "tag not valid"), 0);
+    EXPECT_EQ(CountOf(sRun->log, "[CONSUMABLE] using destruction scroll"), 1);
+    EXPECT_EQ(CountOf(sRun->log, "[TOWER] TowerBuilt"), 2);
+    // Every block but the given stair's is raised again after the use.
+    const size_t used = sRun->log.find("[TOWER] Default1 ");
+    ASSERT_NE(used, std::string::npos);
+    const std::string after = sRun->log.substr(used);
+    for (const char* block : {"OnBlockDone 3", "OnBlockDone 4", "OnBlockDone 5"}) {
+        EXPECT_NE(after.find(block), std::string::npos) << block;
+    }
+}
+
+// The boat offer right after the continue: a tap on its ship button accepts
+// it (the countdown is not left to run out), the camera flies to the
+// harbour, and the boats sail in its view.
+TEST_F(ProgramContinueBoatRun, TheShipButtonsTapStartsTheBoatsGame) {
+    const std::vector<std::string> texts = {"[CONSUMABLE] using destruction scroll",
+                                            "Start marel boatminigame, with objective 1",
+                                            "[Gesture] getUnderCursorComponent : Hud.InGameHud_Button_Ship_Idle : 2",
+                                            "[CAMERA] onMoveToTarget!",
+                                            "[WAVES]CharacterFactoryAI.LaunchUnit: new Boat 1",
+                                            "[WAVES]CharacterFactoryAI.LaunchUnit: new Boat 2",
+                                            "finish marel boatminigame, destroyed : "};
+    const std::vector<size_t> places = Places(sRun->log, texts);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i];
+    }
+    // The offer did not run out.
+    EXPECT_EQ(CountOf(sRun->log, "onUpdateChallenge ignoreBoats"), 0);
+    // The first boat's hull in the harbour's view, where the continued
+    // game's view had none.
+    const PNGImage before = Frame(kContinueOfferFrame);
+    const PNGImage boat = Frame(kContinueBoatFrame);
+    ASSERT_EQ(boat.width, 1024u);
+    ASSERT_EQ(boat.height, 600u);
+    EXPECT_GT(ContinueHullPointsIn(boat, 600, 440, 820, 570), 400);
+    EXPECT_LT(ContinueHullPointsIn(before, 600, 440, 820, 570), 40);
+}
+
+// No line of the run warns but those of the menus the mission start skips
+// (as in the keys run) and two of the boats' game: the in-game HUD's
+// pop-up fade calls an action the sample's HUD lacks, and the sample boat
+// has no stones part whose opacity its model sets.
+TEST_F(ProgramContinueBoatRun, TheRunLogsNoUnexpectedWarning) {
+    EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, {"SinusoidalFade_onLoop: could not find current component",
+                                                          "hud.setComponentPosition : invalid argument 1 (nil)",
+                                                          "[HUD] : hud animation from  to HUDMenuArcanes.Container",
+                                                          "[HUD] : HUD change without changing button",
+                                                          "Disable priest protection",
+                                                          "action 'Hud.ConsumableHelpAnimation' not found",
+                                                          "shape.setMeshOpacity : invalid argument 1 (nil)"}),
+              "");
+}
+
+}  // namespace
