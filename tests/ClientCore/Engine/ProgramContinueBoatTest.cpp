@@ -121,7 +121,8 @@ TEST_F(ProgramContinueBoatRun, TheShipButtonsTapStartsTheBoatsGame) {
 // No line of the run warns but those of the menus the mission start skips
 // (as in the keys run) and two of the boats' game: the in-game HUD's
 // pop-up fade calls an action the sample's HUD lacks, and the sample boat
-// has no stones part whose opacity its model sets.
+// has no stones part whose opacity its model sets; and the second offer's
+// popup, which finds the HUD still on the first offer's use button.
 TEST_F(ProgramContinueBoatRun, TheRunLogsNoUnexpectedWarning) {
     EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, {"SinusoidalFade_onLoop: could not find current component",
                                                           "hud.setComponentPosition : invalid argument 1 (nil)",
@@ -129,7 +130,8 @@ TEST_F(ProgramContinueBoatRun, TheRunLogsNoUnexpectedWarning) {
                                                           "[HUD] : HUD change without changing button",
                                                           "Disable priest protection",
                                                           "action 'Hud.ConsumableHelpAnimation' not found",
-                                                          "shape.setMeshOpacity : invalid argument 1 (nil)"}),
+                                                          "shape.setMeshOpacity : invalid argument 1 (nil)",
+                                                          "It probably means a popup superposition!"}),
               "");
 }
 
