@@ -210,8 +210,8 @@ protected:
             ADD_FAILURE() << "the sample pack could not be written";
             return false;
         }
-        std::vector<std::string> args = {"--data",  Dir(),  "--frames",  frames, "--fixed-fps", "60",   "--date",
-                                         sample_pack::kSampleDay, "--touches", KORVA_SAMPLE_TOUCHES, "--size", program_run::kRunSize};
+        std::vector<std::string> args = {"--data",      Dir(), "--frames",  frames, "--fixed-fps", "60",
+                                         "--date",      sample_pack::kSampleDay, "--touches", KORVA_SAMPLE_TOUCHES};
         args.insert(args.end(), extra.begin(), extra.end());
         Child child(Dir(), args);
         const Outcome done = child.Wait();
@@ -231,7 +231,7 @@ protected:
     // The victory's results screen, before its main-menu button is tapped.
     static constexpr int kResultsFrame = 3780;
     bool UseSharedSampleRun(const std::string& frames, Outcome* outcome) const {
-        return UseSharedRun(SharedSample(), KORVA_SAMPLE_TOUCHES, kSharedFrames, frames, outcome);
+        return UseSharedRun(SharedSample(), KORVA_SAMPLE_TOUCHES, kSharedFrames, "1024x600", frames, outcome);
     }
     // The shared run's own folder: its pack, save, log and frames.
     static std::string SharedSampleFolder() {
@@ -261,7 +261,7 @@ protected:
     static constexpr int kIdleFrames = 3480;
     bool RunIdleTouches(const std::string& frames, Outcome* outcome = nullptr) const {
         static SharedRun shared;
-        return UseSharedRun(shared, KORVA_IDLE_TOUCHES, kIdleFrames, frames, outcome);
+        return UseSharedRun(shared, KORVA_IDLE_TOUCHES, kIdleFrames, program_run::kRunSize, frames, outcome);
     }
     struct SharedRun {
         TempDir dir;
@@ -272,8 +272,11 @@ protected:
         static SharedRun shared;
         return shared;
     }
-    bool UseSharedRun(SharedRun& shared, const char* touches, int runFrames, const std::string& frames,
-                      Outcome* outcome) const {
+    // The demo's run plays on the tablet's display, whose fine glyphs and
+    // strokes its checks read; the idle run on the scripted runs' half-size
+    // one (its frames read doubled, program_run::ReadRunFrame).
+    bool UseSharedRun(SharedRun& shared, const char* touches, int runFrames, const char* size,
+                      const std::string& frames, Outcome* outcome) const {
         const std::string folder = std::filesystem::canonical(shared.dir.Path()).string();
         if (!shared.started) {
             shared.started = true;
@@ -283,7 +286,7 @@ protected:
             }
             Child child(folder, {"--data", folder, "--frames", std::to_string(runFrames), "--fixed-fps", "60",
                                  "--date", sample_pack::kSampleDay, "--touches", touches, "--capture", "frames",
-                                 "--audio-out", "audio.wav", "--size", program_run::kRunSize});
+                                 "--audio-out", "audio.wav", "--size", size});
             shared.outcome = child.Wait(900.0);
         }
         if (outcome != nullptr) {
