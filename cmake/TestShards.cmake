@@ -52,10 +52,36 @@ function(korva_register_gtest target prefix)
     set(arg_TIMEOUT 120)
   endif()
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "env;${KORVA_TEST_ENVIRONMENT}")
+  # The one-per-test entries of a suite whose tests share one long run
+  # (KORVA_APART_SUITE_<prefix>, below) each make that whole run again, so
+  # they get the limit of the suite's own entry; the other tests keep theirs.
+  set(unit_filter "")
+  set(apart_filter "")
+  if(DEFINED KORVA_APART_SUITE_${prefix})
+    foreach(suite ${KORVA_APART_SUITE_${prefix}})
+      if(apart_filter)
+        string(APPEND apart_filter ":")
+      endif()
+      string(APPEND apart_filter "${suite}.*")
+    endforeach()
+    set(unit_filter TEST_FILTER "-${apart_filter}")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    ${unit_filter}
     PROPERTIES TIMEOUT ${arg_TIMEOUT} LABELS unit)
+  set(apart_timeout ${KORVA_SHARD_TIMEOUT})
+  if(DEFINED KORVA_APART_TIMEOUT_${prefix})
+    set(apart_timeout ${KORVA_APART_TIMEOUT_${prefix}})
+  endif()
+  if(apart_filter)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${apart_filter}"
+      PROPERTIES TIMEOUT ${apart_timeout} LABELS unit)
+  endif()
 
   set(shards ${KORVA_TEST_SHARDS})
   if(shards LESS 2)
@@ -68,17 +94,8 @@ function(korva_register_gtest target prefix)
   # KORVA_APART_SUITE_<prefix>) runs as one entry of its own,
   # <prefix>.<suite>, and no shard holds it.
   set(shard_filter "")
-  if(DEFINED KORVA_APART_SUITE_${prefix})
-    set(apart_timeout ${KORVA_SHARD_TIMEOUT})
-    if(DEFINED KORVA_APART_TIMEOUT_${prefix})
-      set(apart_timeout ${KORVA_APART_TIMEOUT_${prefix}})
-    endif()
-    set(excluded "")
+  if(apart_filter)
     foreach(suite ${KORVA_APART_SUITE_${prefix}})
-      if(excluded)
-        string(APPEND excluded ":")
-      endif()
-      string(APPEND excluded "${suite}.*")
       add_test(NAME ${prefix}.${suite} COMMAND ${target})
       set_tests_properties(${prefix}.${suite} PROPERTIES
         LABELS shard
@@ -87,7 +104,7 @@ function(korva_register_gtest target prefix)
         COST 10000
         ENVIRONMENT "GTEST_FILTER=${suite}.*")
     endforeach()
-    set(shard_filter ";GTEST_FILTER=-${excluded}")
+    set(shard_filter ";GTEST_FILTER=-${apart_filter}")
   endif()
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})

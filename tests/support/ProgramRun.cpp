@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string_view>
@@ -109,12 +110,35 @@ std::string UnexpectedLogLines(const std::string& log, const std::vector<std::st
     return unexpected;
 }
 
+const char kRunSize[] = "512x300";
+const char kRunSizeOption[] = "--size 512x300";
+
+bool ReadRunFrame(const std::string& path, PNGImage* image, std::string* error) {
+    PNGImage read;
+    if (!ReadPNGFile(path, &read, error)) {
+        return false;
+    }
+    if (read.width != 512u || read.height != 300u) {
+        *image = std::move(read);
+        return true;
+    }
+    image->width = read.width * 2;
+    image->height = read.height * 2;
+    image->rgba.resize(static_cast<size_t>(image->width) * image->height * 4);
+    for (u32 y = 0; y < image->height; ++y) {
+        for (u32 x = 0; x < image->width; ++x) {
+            std::memcpy(&image->rgba[(static_cast<size_t>(y) * image->width + x) * 4], read.Pixel(x / 2, y / 2), 4);
+        }
+    }
+    return true;
+}
+
 PNGImage TouchRun::Frame(int number) const {
     char name[32];
     std::snprintf(name, sizeof name, "/frames/frame-%04d.png", number);
     PNGImage image;
     std::string error;
-    EXPECT_TRUE(ReadPNGFile(folder + name, &image, &error)) << error;
+    EXPECT_TRUE(ReadRunFrame(folder + name, &image, &error)) << error;
     return image;
 }
 
@@ -127,7 +151,7 @@ void RunTouches(TouchRun* run, const std::string& korvagame, const std::string& 
     }
     run->status = Run(korvagame, run->folder,
                       "--data '" + run->folder + "' --frames " + std::to_string(frames) +
-                          " --fixed-fps 60 --touches '" + touches + "' --capture frames " + more,
+                          " --fixed-fps 60 --touches '" + touches + "' --capture frames " + kRunSizeOption + " " + more,
                       &run->errors);
     run->log = TempDir::Read(run->folder + "/OVXClient.log");
 }

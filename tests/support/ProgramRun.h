@@ -50,6 +50,19 @@ extern const std::vector<std::string> kEveryRunLogLines;
 // allowed, the intended lines of the run; "" when there is none.
 std::string UnexpectedLogLines(const std::string& log, const std::vector<std::string>& allowed);
 
+// The display the scripted runs play at ("512x300"), and the option that
+// sets it: half the tablet's 1024 x 600 in each direction. The software
+// rasteriser's work, most of a run's time, falls to a quarter, and the
+// screens are laid out in screen units, so they look the same, only
+// coarser.
+extern const char kRunSize[];
+extern const char kRunSizeOption[];
+
+// Reads a frame of a scripted run; a frame of the half-size display comes
+// back doubled in each direction (each pixel a 2 x 2 block), so checks keep
+// the tablet's 1024 x 600 coordinates. False with the reason.
+bool ReadRunFrame(const std::string& path, PNGImage* image, std::string* error);
+
 // One scripted run of the program, read by the tests of a suite: the
 // sample pack written into a folder of its own, the program run there.
 struct TouchRun {
@@ -64,8 +77,8 @@ struct TouchRun {
     PNGImage Frame(int number) const;
 };
 
-// Runs frames frames of the touches on the fixed game clock (60 a second),
-// capturing frames, with more options appended; the status stays -1 when
+// Runs frames frames of the touches on the fixed game clock (60 a second)
+// on the half-size display, capturing frames, with more options appended; the status stays -1 when
 // the pack could not be written.
 void RunTouches(TouchRun* run, const std::string& korvagame, const std::string& packbuilder, const std::string& touches,
                 int frames, const std::string& more);

@@ -32,6 +32,7 @@
 #include "support/AudioProbe.h"
 #include "support/GameFixtures.h"
 #include "support/PNGImage.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/TheoraClipWriter.h"
 #include "support/WaveTones.h"
@@ -230,7 +231,7 @@ protected:
     // The victory's results screen, before its main-menu button is tapped.
     static constexpr int kResultsFrame = 3780;
     bool UseSharedSampleRun(const std::string& frames, Outcome* outcome) const {
-        return UseSharedRun(SharedSample(), KORVA_SAMPLE_TOUCHES, kSharedFrames, frames, outcome);
+        return UseSharedRun(SharedSample(), KORVA_SAMPLE_TOUCHES, kSharedFrames, "1024x600", frames, outcome);
     }
     // The shared run's own folder: its pack, save, log and frames.
     static std::string SharedSampleFolder() {
@@ -260,7 +261,7 @@ protected:
     static constexpr int kIdleFrames = 3480;
     bool RunIdleTouches(const std::string& frames, Outcome* outcome = nullptr) const {
         static SharedRun shared;
-        return UseSharedRun(shared, KORVA_IDLE_TOUCHES, kIdleFrames, frames, outcome);
+        return UseSharedRun(shared, KORVA_IDLE_TOUCHES, kIdleFrames, program_run::kRunSize, frames, outcome);
     }
     struct SharedRun {
         TempDir dir;
@@ -271,8 +272,11 @@ protected:
         static SharedRun shared;
         return shared;
     }
-    bool UseSharedRun(SharedRun& shared, const char* touches, int runFrames, const std::string& frames,
-                      Outcome* outcome) const {
+    // The demo's run plays on the tablet's display, whose fine glyphs and
+    // strokes its checks read; the idle run on the scripted runs' half-size
+    // one (its frames read doubled, program_run::ReadRunFrame).
+    bool UseSharedRun(SharedRun& shared, const char* touches, int runFrames, const char* size,
+                      const std::string& frames, Outcome* outcome) const {
         const std::string folder = std::filesystem::canonical(shared.dir.Path()).string();
         if (!shared.started) {
             shared.started = true;
@@ -282,7 +286,7 @@ protected:
             }
             Child child(folder, {"--data", folder, "--frames", std::to_string(runFrames), "--fixed-fps", "60",
                                  "--date", sample_pack::kSampleDay, "--touches", touches, "--capture", "frames",
-                                 "--audio-out", "audio.wav"});
+                                 "--audio-out", "audio.wav", "--size", size});
             shared.outcome = child.Wait(900.0);
         }
         if (outcome != nullptr) {
@@ -311,7 +315,7 @@ protected:
         char name[32];
         std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
         std::string error;
-        const bool ok = ReadPNGFile(Dir() + name, image, &error);
+        const bool ok = program_run::ReadRunFrame(Dir() + name, image, &error);
         EXPECT_TRUE(ok) << name << ": " << error;
         return ok && image->width == 1024u && image->height == 600u;
     }
@@ -748,7 +752,7 @@ void ExpectCapturedFrames(const std::string& folder) {
         std::snprintf(name, sizeof(name), "/frame-%04d.png", frame);
         PNGImage image;
         std::string error;
-        ASSERT_TRUE(ReadPNGFile(folder + name, &image, &error)) << error;
+        ASSERT_TRUE(program_run::ReadRunFrame(folder + name, &image, &error)) << error;
         EXPECT_EQ(image.width, 1024u);
         EXPECT_EQ(image.height, 600u);
         PNGImage black;
@@ -800,7 +804,7 @@ TEST_F(KorvagameTest, AfterTheFirstThreeFramesEverySixtiethIsCaptured) {
                                                "frame-0120.png"}));
     PNGImage image;
     std::string error;
-    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0120.png", &image, &error)) << error;
+    ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/frame-0120.png", &image, &error)) << error;
     EXPECT_EQ(image.width, 1024u);
     EXPECT_EQ(image.height, 600u);
 }
@@ -879,7 +883,7 @@ TEST_F(KorvagameTest, TheSampleSceneIsEnteredAndDrawnInTheCapturedFrames) {
     // another colour.
     PNGImage image;
     std::string error;
-    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0001.png", &image, &error)) << error;
+    ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/frame-0001.png", &image, &error)) << error;
     ASSERT_EQ(image.width, 1024u);
     ASSERT_EQ(image.height, 600u);
     EXPECT_GT(PixelsUnlikeTheCorner(image), image.width * image.height / 50) << "a uniform frame";
@@ -899,7 +903,7 @@ TEST_F(KorvagameTest, TheSampleHUDIsDrawnInTheCapturedFrames) {
     EXPECT_EQ(Log().find("Could not instantiate HUD template"), std::string::npos) << Log();
     PNGImage image;
     std::string error;
-    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0001.png", &image, &error)) << error;
+    ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/frame-0001.png", &image, &error)) << error;
     EXPECT_GT(PixelsUnlikeTheCorner(image), image.width * image.height / 50) << "one flat colour";
     // The translucent panel is saved as the screen shows it.
     EXPECT_EQ(TranslucentPixels(image), 0u);
@@ -1010,7 +1014,7 @@ TEST_F(KorvagameSampleRun, TheFirstTipShowsOverTheTabletHUD) {
     auto strip = [&](const std::string& frame, std::array<double, 3>* mean) {
         PNGImage image;
         std::string error;
-        ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/" + frame, &image, &error)) << error;
+        ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/" + frame, &image, &error)) << error;
         ASSERT_EQ(image.width, 1024u);
         ASSERT_EQ(image.height, 600u);
         *mean = {0, 0, 0};
@@ -1551,7 +1555,7 @@ TEST_F(KorvagameTest, TheSplashScreenPlaysTheSampleMovie) {
     for (const char* frame : {"frame-0001.png", "frame-0002.png", "frame-0003.png", "frame-0060.png"}) {
         PNGImage image;
         std::string error;
-        ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/" + frame, &image, &error)) << error;
+        ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/" + frame, &image, &error)) << error;
         const u8* p = image.Pixel(768, 555);
         seen += std::string(frame) + " " + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," +
                 std::to_string(p[2]) + "\n";
@@ -1705,7 +1709,7 @@ TEST_F(KorvagameTest, TheTabletBandsCoverTheOuterColumnsAfterTheSplash) {
     EXPECT_EQ(CountOf(Log(), "[HUD] size bands = 125"), 1) << Log();
     PNGImage image;
     std::string error;
-    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0180.png", &image, &error)) << error;
+    ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/frame-0180.png", &image, &error)) << error;
     ASSERT_EQ(image.width, 1024u);
     ASSERT_EQ(image.height, 600u);
     int off = 0;
@@ -1742,7 +1746,7 @@ TEST_F(KorvagameTest, TheTabletMainMenuFollowsTheSplash) {
     }
     PNGImage image;
     std::string error;
-    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0180.png", &image, &error)) << error;
+    ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/frame-0180.png", &image, &error)) << error;
     ASSERT_EQ(image.width, 1024u);
     ASSERT_EQ(image.height, 600u);
     struct Expected {
@@ -1803,7 +1807,7 @@ TEST_F(KorvagameSampleRun, TheSampleMissionOpensWithTheCameraIntroThenRestsOnThe
         std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
         PNGImage image;
         std::string error;
-        ASSERT_TRUE(ReadPNGFile(Dir() + name, &image, &error)) << error;
+        ASSERT_TRUE(program_run::ReadRunFrame(Dir() + name, &image, &error)) << error;
         ASSERT_EQ(image.width, 1024u);
         ASSERT_EQ(image.height, 600u);
         // The arcane panels (a ring in its plain colour, or the second
@@ -2139,7 +2143,7 @@ TEST_F(KorvagameSampleRun, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
         std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
         PNGImage image;
         std::string error;
-        ASSERT_TRUE(ReadPNGFile(Dir() + name, &image, &error)) << name << ": " << error;
+        ASSERT_TRUE(program_run::ReadRunFrame(Dir() + name, &image, &error)) << name << ": " << error;
         ASSERT_EQ(image.width, 1024u);
         ASSERT_EQ(image.height, 600u);
         const PNGImage inside = rings(image);

@@ -44,7 +44,7 @@ protected:
         sStatus = program_run::Run(KORVAGAME_PATH, sFolder,
                                    "--data '" + sFolder + "' --frames " + std::to_string(kFrames) +
                                        " --fixed-fps 60 --date " + sample_pack::kSampleDay + " --touches '" +
-                                       KORVA_MENU_TOUCHES + "' --capture frames",
+                                       KORVA_MENU_TOUCHES + "' --capture frames " + program_run::kRunSizeOption,
                                    &sErrors);
         sLog = TempDir::Read(sFolder + "/OVXClient.log");
     }
@@ -54,7 +54,7 @@ protected:
         char name[32];
         std::snprintf(name, sizeof name, "/frames/frame-%04d.png", number);
         std::string error;
-        const bool read = ReadPNGFile(sFolder + name, image, &error);
+        const bool read = program_run::ReadRunFrame(sFolder + name, image, &error);
         EXPECT_TRUE(read) << error;
         return read && image->width == 1024u && image->height == 600u;
     }

@@ -50,7 +50,7 @@ void RunOnce(PowersRun* run, const char* touches, int frames) {
     run->status = program_run::Run(KORVAGAME_PATH, run->folder,
                                    "--data '" + run->folder + "' --frames " + std::to_string(frames) +
                                        " --fixed-fps 60 --date " + sample_pack::kSampleDay + " --touches '" +
-                                       touches + "' --capture frames --audio-out powers.wav",
+                                       touches + "' --capture frames --audio-out powers.wav " + program_run::kRunSizeOption,
                                    &run->errors);
     run->log = TempDir::Read(run->folder + "/OVXClient.log");
     run->wave = TempDir::Read(run->folder + "/powers.wav");
@@ -61,7 +61,7 @@ PNGImage Frame(const PowersRun& run, int frame) {
     std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
     PNGImage image;
     std::string error;
-    EXPECT_TRUE(ReadPNGFile(run.folder + name, &image, &error)) << error;
+    EXPECT_TRUE(program_run::ReadRunFrame(run.folder + name, &image, &error)) << error;
     return image;
 }
 
