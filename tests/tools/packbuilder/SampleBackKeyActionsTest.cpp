@@ -2,17 +2,22 @@
 // an action of the focused screen, named by the screen and by the first
 // row of its back-key rules the focus matches. Every written tablet
 // screen a focus can land on (one with a button) holds the action its row
-// names, read back from the pack's own .hud files.
+// names, read back from the pack's own .hud files; and the slides the back
+// keys, back buttons and next buttons of the arcane and item screens make
+// land the focus on a button of the screen entered.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "EngineCore/HighLevel/HUD/HUDElement.h"
 #include "EngineCore/HighLevel/HUD/HUDTemplate.h"
+#include "EngineCore/HighLevel/XML/XMLNode.h"
+#include "EngineCore/HighLevel/XML/XMLObject.h"
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
 #include "SamplePack.h"
@@ -140,4 +145,91 @@ TEST_F(SampleBackKeyActions, TheArcaneScreensBackKeyAndBackButtonSendTheSameTag)
     EXPECT_NE(std::string(helpClick->commands[0].GetText()).find("HUDMenuArcanes.CommonTablet_Button_Help_Idle"),
               std::string::npos);
     loaded->Release();
+}
+
+namespace {
+
+// The template of a screen instance: "HUDMenuMission2" is made of
+// "HUDMenuMissionTablet2", the others of their name and "Tablet".
+std::string TemplateOf(const std::string& screen) {
+    const size_t digits = screen.find_last_not_of("0123456789") + 1;
+    return screen.substr(0, digits) + "Tablet" + screen.substr(digits);
+}
+
+}  // namespace
+
+// A slide between menu screens moves the focus to the button the
+// navigation graph names for it, one of the screen entered; without one
+// the HUD manager warns that the pad and mouse lost the focus. These are
+// the slides into, out of and between the arcane and item screens, by
+// their back buttons and back keys and by their next and choice buttons.
+TEST_F(SampleBackKeyActions, EverySlideOfTheArcaneAndItemScreensLandsOnAButtonOfTheScreenEntered) {
+    std::string error;
+    const sample_pack::PackFiles documents = sample_pack::FlowDocumentFiles(&error);
+    ASSERT_FALSE(documents.empty()) << error;
+    std::string graphText;
+    for (const auto& [path, bytes] : documents) {
+        if (path == "Resources/XML/Graph_MenusTablet.xml") {
+            graphText.assign(bytes.begin(), bytes.end());
+        }
+    }
+    XMLObject graph;
+    ASSERT_TRUE(graph.Parse(graphText.c_str()));
+    const XMLNode* root = graph.GetDocumentElement();
+    ASSERT_NE(root, nullptr);
+    // (from, to) to the button named.
+    std::map<std::pair<std::string, std::string>, std::string> landings;
+    for (const XMLNode* hud = root->GetFirstChild("HUD"); hud != nullptr; hud = hud->GetNextSibling("HUD")) {
+        for (const XMLNode* to = hud->GetFirstChild("ToHUD"); to != nullptr; to = to->GetNextSibling("ToHUD")) {
+            const char* button = to->GetAttributeValue("defaultButton");
+            landings[{hud->GetAttributeValue("name"), to->GetAttributeValue("name")}] = button ? button : "";
+        }
+    }
+
+    const std::pair<const char*, const char*> slides[] = {
+        // a mission of each chapter opens the arcane screen, whose back leads there again
+        {"HUDMenuMission1", "HUDMenuArcanes"},
+        {"HUDMenuMission2", "HUDMenuArcanes"},
+        {"HUDMenuMission3", "HUDMenuArcanes"},
+        {"HUDMenuArcanes", "HUDMenuMission1"},
+        {"HUDMenuArcanes", "HUDMenuMission2"},
+        {"HUDMenuArcanes", "HUDMenuMission3"},
+        // the endless set-up's choices, and the way back to it
+        {"HUDMenuSurvivalRecap", "HUDMenuArcanes"},
+        {"HUDMenuSurvivalRecap", "HUDMenuPassif"},
+        {"HUDMenuSurvivalRecap", "HUDMenuConso"},
+        {"HUDMenuArcanes", "HUDMenuSurvivalRecap"},
+        {"HUDMenuPassif", "HUDMenuSurvivalRecap"},
+        {"HUDMenuConso", "HUDMenuSurvivalRecap"},
+        // on from one item screen to the next, and back
+        {"HUDMenuArcanes", "HUDMenuPassif"},
+        {"HUDMenuArcanes", "HUDMenuConso"},
+        {"HUDMenuPassif", "HUDMenuConso"},
+        {"HUDMenuPassif", "HUDMenuArcanes"},
+        {"HUDMenuConso", "HUDMenuPassif"},
+        {"HUDMenuConso", "HUDMenuArcanes"},
+    };
+    for (const auto& [from, to] : slides) {
+        SCOPED_TRACE(std::string(from) + " to " + to);
+        const auto landing = landings.find({from, to});
+        if (landing == landings.end()) {
+            ADD_FAILURE() << "the graph has no landing";
+            continue;
+        }
+        const std::string prefix = std::string(to) + ".";
+        if (landing->second.rfind(prefix, 0) != 0) {
+            ADD_FAILURE() << landing->second << " is not on the screen entered";
+            continue;
+        }
+        const std::string component = landing->second.substr(prefix.size());
+        Resource* loaded = mResources.GetResource(HUDTemplate::kType, String(TemplateOf(to).c_str()));
+        const auto* hud = dynamic_cast<HUDTemplate*>(loaded);
+        ASSERT_NE(hud, nullptr) << TemplateOf(to);
+        const HUDComponentDescription* button = hud->FindComponentDescription(String(component.c_str()));
+        EXPECT_NE(button, nullptr) << landing->second;
+        if (button != nullptr) {
+            EXPECT_EQ(button->kind, HUDElement::kTypeButton) << landing->second;
+        }
+        loaded->Release();
+    }
 }
