@@ -20,18 +20,18 @@ namespace {
 using program_run::CountOf;
 using program_run::Places;
 
-constexpr int kWalkFrames = 3720;
-constexpr int kWalkShopHomeFrame = 1800;
-constexpr int kWalkShopItemFrame = 1920;
-constexpr int kWalkShopAgainFrame = 2160;
-constexpr int kWalkShopListFrame = 2280;
-constexpr int kWalkChapterFrame = 2520;
-constexpr int kWalkArcanesFrame = 2640;
-constexpr int kWalkArcanesLeftByButtonFrame = 2760;
-constexpr int kWalkArcanesLeftByKeyFrame = 3000;
-constexpr int kWalkPassiveFrame = 3300;
-constexpr int kWalkPassiveLeftByKeyFrame = 3420;
-constexpr int kWalkMissionFrame = 3660;
+constexpr int kWalkFrames = 2160;
+constexpr int kWalkShopHomeFrame = 1140;
+constexpr int kWalkShopItemFrame = 1200;
+constexpr int kWalkShopAgainFrame = 1320;
+constexpr int kWalkShopListFrame = 1380;
+constexpr int kWalkChapterFrame = 1500;
+constexpr int kWalkArcanesFrame = 1560;
+constexpr int kWalkArcanesLeftByButtonFrame = 1620;
+constexpr int kWalkArcanesLeftByKeyFrame = 1740;
+constexpr int kWalkPassiveFrame = 1920;
+constexpr int kWalkPassiveLeftByKeyFrame = 1980;
+constexpr int kWalkMissionFrame = 2160;
 
 class ProgramPlayerWalkRun : public program_run::TouchRunTest<ProgramPlayerWalkRun> {
 public:
