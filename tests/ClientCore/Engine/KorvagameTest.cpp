@@ -934,7 +934,9 @@ TEST_F(KorvagameSampleRun, TheSampleTouchesRunToTheEndWithoutAnError) {
 // load at start-up (a promo on one score bonus, a 20 % sale on the scrolls'
 // list), the main menu announces the promo over its top (frame 120) until
 // the demo closes it with its leave button (gone by frame 180), and the
-// passive screen's upgrade buys the passive's first level in korvas: paid,
+// passive screen's upgrade buys the first level of the passive its arrow
+// turned to (the air one, beside the fire one with Fire and Air chosen)
+// in korvas: paid,
 // saved, then reported to the product listeners in their order (the
 // recommendation first). No economy or shop model warns or fails on the
 // way.
@@ -949,11 +951,11 @@ TEST_F(KorvagameSampleRun, TheDaysOfferIsAnnouncedAndThePassiveIsBoughtInKorvas)
                          "CategoryList:Consumables/ItemList:Scrolls at percentage 20",
                          "[PeltoShop] solde on pack with id : Pack_ScrollOfFire",
                          "[PeltoShop] solde on pack with id : ContinuePack",
-                         "[FreemiumGameplayManagerAI] -> Result OK, Pack_Passive_FireRegen_Level1 is buyable",
-                         "[HUD]Popup result :  Buy pack immediatly Pack_Passive_FireRegen_Level1",
+                         "[FreemiumGameplayManagerAI] -> Result OK, Pack_Passive_AirRegen_Level1 is buyable",
+                         "[HUD]Popup result :  Buy pack immediatly Pack_Passive_AirRegen_Level1",
                          "[SAVING SAVED GAME] : Saved data successfully saved.",
-                         "[PeltoShop] Pack Pack_Passive_FireRegen_Level1 is now accessible!",
-                         "Recompute Recommanded Pack Set after bought pack Pack_Passive_FireRegen_Level1: true",
+                         "[PeltoShop] Pack Pack_Passive_AirRegen_Level1 is now accessible!",
+                         "Recompute Recommanded Pack Set after bought pack Pack_Passive_AirRegen_Level1: true",
                          "[CHALLENGE] ChallengeAI.onUpdateChallenge serialSpender 150",
                          // The passive chosen on its screen is used as play starts, and saved.
                          "Korva.SetGamePhase : Game Running", "[SAVING SAVED GAME] : Saved data successfully saved.",
@@ -2328,7 +2330,7 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
     const std::vector<std::string> kept = {
         "<Entry Name=\"bMission01Finished\" Type=\"Bool\">true</Entry>",
         "<Entry Name=\"bMission02Availabled\" Type=\"Bool\">true</Entry>",
-        "<Entry Name=\"Pack_Passive_FireRegen_Level1\" Type=\"Bool\">true</Entry>",
+        "<Entry Name=\"Pack_Passive_AirRegen_Level1\" Type=\"Bool\">true</Entry>",
     };
     const std::string saved = StoredSettingsText(save);
     ASSERT_FALSE(saved.empty());
@@ -2337,8 +2339,8 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
     }
     // The first level was paid from the sample's 500 korvas and the victory
     // credited its faith.
-    EXPECT_EQ(StoredNumber(saved, "Passive_FireRegen"), 1.0) << saved;
-    EXPECT_EQ(StoredNumber(saved, "nPassive_FireRegen_Used"), 1.0) << "the passive is not used in the mission\n" << saved;
+    EXPECT_EQ(StoredNumber(saved, "Passive_AirRegen"), 1.0) << saved;
+    EXPECT_EQ(StoredNumber(saved, "nPassive_AirRegen_Used"), 1.0) << "the passive is not used in the mission\n" << saved;
     const double balance = StoredNumber(saved, "Korvas");
     EXPECT_GT(balance, 500.0 - 150.0) << saved;
 
@@ -2387,19 +2389,19 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
                         {"Loaded local player environment " + save + ".",
                          "[LOADING SAVED GAME] Saved data successfully loaded.",
                          "[SAVING SAVED GAME] : Saved data successfully saved.",
-                         "[FreemiumGameplayManagerAI] -> Result OK, Pack_Passive_FireRegen_Level2 is buyable",
-                         "[PeltoShop] Pack Pack_Passive_FireRegen_Level2 is now accessible!"},
+                         "[FreemiumGameplayManagerAI] -> Result OK, Pack_Passive_AirRegen_Level2 is buyable",
+                         "[PeltoShop] Pack Pack_Passive_AirRegen_Level2 is now accessible!"},
                         &missing))
         << missing << "\n"
         << log;
-    EXPECT_EQ(CountOf(log, "Pack_Passive_FireRegen_Level1"), 0) << "the first level offered again\n" << log;
+    EXPECT_EQ(CountOf(log, "Pack_Passive_AirRegen_Level1"), 0) << "the first level offered again\n" << log;
     EXPECT_EQ(CountOf(log, "[FIRST SAVE CREATION]"), 0) << log;
     EXPECT_EQ(CountOf(log, "Create first save!"), 0) << log;
     const std::string again = StoredSettingsText(save);
     for (const std::string& entry : kept) {
         EXPECT_NE(again.find(entry), std::string::npos) << entry << "\n" << again;
     }
-    EXPECT_EQ(StoredNumber(again, "Passive_FireRegen"), 2.0) << again;
+    EXPECT_EQ(StoredNumber(again, "Passive_AirRegen"), 2.0) << again;
     EXPECT_EQ(StoredNumber(again, "Korvas"), balance - 300.0) << again;
 }
 
