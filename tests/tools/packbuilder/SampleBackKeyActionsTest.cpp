@@ -161,9 +161,10 @@ std::string TemplateOf(const std::string& screen) {
 // A slide between menu screens moves the focus to the button the
 // navigation graph names for it, one of the screen entered; without one
 // the HUD manager warns that the pad and mouse lost the focus. These are
-// the slides into, out of and between the arcane and item screens, by
-// their back buttons and back keys and by their next and choice buttons.
-TEST_F(SampleBackKeyActions, EverySlideOfTheArcaneAndItemScreensLandsOnAButtonOfTheScreenEntered) {
+// the slides of the campaign's chapters and those into, out of and
+// between the arcane and item screens, by their back buttons and back
+// keys and by their arrows, next and choice buttons.
+TEST_F(SampleBackKeyActions, EverySlideOfTheChapterArcaneAndItemScreensLandsOnAButtonOfTheScreenEntered) {
     std::string error;
     const sample_pack::PackFiles documents = sample_pack::FlowDocumentFiles(&error);
     ASSERT_FALSE(documents.empty()) << error;
@@ -187,6 +188,15 @@ TEST_F(SampleBackKeyActions, EverySlideOfTheArcaneAndItemScreensLandsOnAButtonOf
     }
 
     const std::pair<const char*, const char*> slides[] = {
+        // the chapters, their arrows and their way back to the main menu
+        {"HUDMenuMain", "HUDMenuMission1"},
+        {"HUDMenuMission1", "HUDMenuMission2"},
+        {"HUDMenuMission2", "HUDMenuMission3"},
+        {"HUDMenuMission3", "HUDMenuMission2"},
+        {"HUDMenuMission2", "HUDMenuMission1"},
+        {"HUDMenuMission1", "HUDMenuMain"},
+        {"HUDMenuMission2", "HUDMenuMain"},
+        {"HUDMenuMission3", "HUDMenuMain"},
         // a mission of each chapter opens the arcane screen, whose back leads there again
         {"HUDMenuMission1", "HUDMenuArcanes"},
         {"HUDMenuMission2", "HUDMenuArcanes"},
