@@ -180,10 +180,13 @@ TEST_F(SampleBackKeyActions, EverySlideOfTheChapterArcaneAndItemScreensLandsOnAB
     ASSERT_NE(root, nullptr);
     // (from, to) to the button named.
     std::map<std::pair<std::string, std::string>, std::string> landings;
+    const auto attribute = [](const XMLNode* node, const char* name) {
+        const char* value = node->GetAttributeValue(name);
+        return std::string(value != nullptr ? value : "");
+    };
     for (const XMLNode* hud = root->GetFirstChild("HUD"); hud != nullptr; hud = hud->GetNextSibling("HUD")) {
         for (const XMLNode* to = hud->GetFirstChild("ToHUD"); to != nullptr; to = to->GetNextSibling("ToHUD")) {
-            const char* button = to->GetAttributeValue("defaultButton");
-            landings[{hud->GetAttributeValue("name"), to->GetAttributeValue("name")}] = button ? button : "";
+            landings[{attribute(hud, "name"), attribute(to, "name")}] = attribute(to, "defaultButton");
         }
     }
 
