@@ -1556,6 +1556,12 @@ bool InAppManagerAI::isIdle(const AIVariable& hUser) {
     return user.getAIState(hUser, S(kModelName)) == "idle";
 }
 
+bool InAppManagerAI::isFreeToBuy() {
+    // A purchase started in this frame still reads idle until its change to
+    // buying is delivered; its waiting flag is already set.
+    return isIdle(GetLinkedUser()) && !Var("bWaitingForTransationEnd").IsTrue();
+}
+
 int InAppManagerAI::onBuyPack(int argumentCount, const AIVariable* arguments) {
     const AIVariable pack = model_helpers::Arg(argumentCount, arguments, 0);
     if (user.getAIVariable(GetLinkedUser(), S("SaveAI"), S("bNoSave")).IsTrue()) {
@@ -1563,7 +1569,7 @@ int InAppManagerAI::onBuyPack(int argumentCount, const AIVariable* arguments) {
         warnProductBoughtListener(pack, B(false), OVXX::kNil);
         return 0;
     }
-    if (isIdle(GetLinkedUser())) {
+    if (isFreeToBuy()) {
         tryToBuyPack(pack);
         return 0;
     }
@@ -1582,7 +1588,7 @@ int InAppManagerAI::onBuyBasket(int, const AIVariable*) {
     if (table.isEmpty(basket).IsTrue()) {
         return 0;
     }
-    if (!isIdle(GetLinkedUser())) {
+    if (!isFreeToBuy()) {
         // Refused whole: each pack told false, the last with the basket's end.
         OVXX::log.warning(
             S("[PeltoShop] There is already a transaction still in progress. New transaction aborted."));

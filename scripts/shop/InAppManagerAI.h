@@ -200,6 +200,8 @@ public:
 private:
     // The model's state on that user is "idle".
     bool isIdle(const OVXX::AIVariable& hUser);
+    // The own user's model is idle and no purchase has started since.
+    bool isFreeToBuy();
     // The first category the pack's content (sub-packs included) or, when
     // bPaid, its payment needs and that has no saved dictionary; nil when
     // every one resolves.

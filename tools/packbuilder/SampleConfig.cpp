@@ -17,7 +17,7 @@ namespace sample_pack {
 
 PackFiles LanguageFiles(std::string* error) {
     PackFiles files;
-    for (const char* language : {"eng", "fre", "rus"}) {
+    for (const char* language : kLanguageSuffixes) {
         const std::string name = std::string(kLanguageFilePrefix) + language;
         const PackFiles one = DataDocumentFiles(name, "Resources/XML/" + name + ".xml", error);
         if (one.empty()) {

@@ -107,11 +107,13 @@ inline constexpr const char* kObjectAIModels[] = {
     "SpriteAI",
 };
 
-// The language files (pack path, bytes), data/TextData_<eng|fre|rus>.xml
-// as they stand: one element per text, the id its name and the text its
-// attribute "txt" (the Russian file has the menu screen's texts only);
-// empty, with *error set when error is given, when one cannot be read.
+// The language files (pack path, bytes), data/TextData_<suffix>.xml as
+// they stand, one for each language the settings offer: one element per
+// text, the id its name and the text its attribute "txt"; every file holds
+// the ids of the English one. Empty, with *error set when error is given,
+// when one cannot be read.
 constexpr const char* kLanguageFilePrefix = "TextData_";
+inline constexpr const char* kLanguageSuffixes[] = {"eng", "fre", "bre", "ita", "spa", "rus", "ger"};
 PackFiles LanguageFiles(std::string* error = nullptr);
 
 // The alias configuration file (pack path, bytes).

@@ -128,6 +128,19 @@ inline constexpr ShopIcon kShopIcons[] = {
     {"Sales40", ShopIconShape::kBadge},
     {"Sales45", ShopIconShape::kBadge},
     {"Sales50", ShopIconShape::kBadge},
+    // the other arcanes' passive items and their level packs
+    {"Icon_WaterRegen", ShopIconShape::kStar},
+    {"Icon_Pack_Passive_WaterRegen_Level1", ShopIconShape::kChest},
+    {"Icon_Pack_Passive_WaterRegen_Level2", ShopIconShape::kChest},
+    {"Icon_Pack_Passive_WaterRegen_Level3", ShopIconShape::kChest},
+    {"Icon_EarthRegen", ShopIconShape::kStar},
+    {"Icon_Pack_Passive_EarthRegen_Level1", ShopIconShape::kChest},
+    {"Icon_Pack_Passive_EarthRegen_Level2", ShopIconShape::kChest},
+    {"Icon_Pack_Passive_EarthRegen_Level3", ShopIconShape::kChest},
+    {"Icon_AirRegen", ShopIconShape::kStar},
+    {"Icon_Pack_Passive_AirRegen_Level1", ShopIconShape::kChest},
+    {"Icon_Pack_Passive_AirRegen_Level2", ShopIconShape::kChest},
+    {"Icon_Pack_Passive_AirRegen_Level3", ShopIconShape::kChest},
 };
 static_assert(std::size(kShopIcons) <= kShopIconColumns * kShopIconRows);
 PackFiles ShopIconsAtlasFiles();

@@ -430,7 +430,7 @@ std::vector<u8> ChangeArcaneIcon() {
 // bottom: one gold pip a level for the passive's levels, one white dot an
 // item for the consumables sold one, three or five at a time.
 
-enum class Item { kFireRegen, kBonusScore, kContinue, kScrollOfFire, kKorvas };
+enum class Item { kFireRegen, kBonusScore, kContinue, kScrollOfFire, kKorvas, kWaterRegen, kEarthRegen, kAirRegen };
 
 struct ItemIcon {
     const char* name;  // the region's name in the icon sheet, without "_Ctr"
@@ -460,27 +460,95 @@ constexpr ItemIcon kItemIcons[] = {
     {"Icon_Korvas1000", Item::kKorvas, 1, false},
     {"Icon_Korvas1200", Item::kKorvas, 2, false},
     {"Icon_Korvas6000", Item::kKorvas, 3, false},
+    {"Icon_WaterRegen", Item::kWaterRegen, 0, false},
+    {"Icon_Pack_Passive_WaterRegen_Level1", Item::kWaterRegen, 1, true},
+    {"Icon_Pack_Passive_WaterRegen_Level2", Item::kWaterRegen, 2, true},
+    {"Icon_Pack_Passive_WaterRegen_Level3", Item::kWaterRegen, 3, true},
+    {"Icon_EarthRegen", Item::kEarthRegen, 0, false},
+    {"Icon_Pack_Passive_EarthRegen_Level1", Item::kEarthRegen, 1, true},
+    {"Icon_Pack_Passive_EarthRegen_Level2", Item::kEarthRegen, 2, true},
+    {"Icon_Pack_Passive_EarthRegen_Level3", Item::kEarthRegen, 3, true},
+    {"Icon_AirRegen", Item::kAirRegen, 0, false},
+    {"Icon_Pack_Passive_AirRegen_Level1", Item::kAirRegen, 1, true},
+    {"Icon_Pack_Passive_AirRegen_Level2", Item::kAirRegen, 2, true},
+    {"Icon_Pack_Passive_AirRegen_Level3", Item::kAirRegen, 3, true},
 };
 
-// Fire regeneration: a flame inside a green ring of two arrows.
-Rgba FireRegenInk(float u, float v) {
+// The regenerations' green ring of two arrows, the arrow heads at the
+// gaps pointing round the ring.
+bool InRegenRing(float u, float v) {
     const float r = Length(u, v);
     const float a = std::atan2(v, u);
     constexpr float kPi = 3.14159265f;
     const bool gap = std::fabs(a - 0.5f * kPi) < 0.3f || std::fabs(a + 0.5f * kPi) < 0.3f;
     if (r > 0.6f && r < 0.74f && !gap) {
-        return {90, 220, 90, 255};
+        return true;
     }
-    // The arrow heads, at the gaps, pointing round the ring.
-    if ((v > 0.45f && u > -0.3f && u < 0.02f && std::fabs(v - 0.67f) < 0.22f * (u + 0.3f) / 0.32f) ||
-        (v < -0.45f && u < 0.3f && u > -0.02f && std::fabs(v + 0.67f) < 0.22f * (0.3f - u) / 0.32f)) {
-        return {90, 220, 90, 255};
+    return (v > 0.45f && u > -0.3f && u < 0.02f && std::fabs(v - 0.67f) < 0.22f * (u + 0.3f) / 0.32f) ||
+           (v < -0.45f && u < 0.3f && u > -0.02f && std::fabs(v + 0.67f) < 0.22f * (0.3f - u) / 0.32f);
+}
+
+constexpr Rgba kRegenGreen = {90, 220, 90, 255};
+
+// Fire regeneration: a flame inside the ring.
+Rgba FireRegenInk(float u, float v) {
+    if (InRegenRing(u, v)) {
+        return kRegenGreen;
     }
     if (InFlame(u, v, 0.0f, -0.42f, 0.16f, 0.55f)) {
         return {255, 225, 80, 255};
     }
     if (InFlame(u, v, 0.0f, -0.42f, 0.32f, 0.9f)) {
         return {240, 100, 25, 255};
+    }
+    return kClear;
+}
+
+// Water regeneration: a blue drop, pointed at the top, with a pale gleam.
+Rgba WaterRegenInk(float u, float v) {
+    if (InRegenRing(u, v)) {
+        return kRegenGreen;
+    }
+    if (InDisc(u, v, -0.1f, -0.1f, 0.08f)) {
+        return {200, 235, 255, 255};
+    }
+    // The round bottom, then the point narrowing up to v = 0.45.
+    const bool bottom = InDisc(u, v, 0.0f, -0.18f, 0.3f);
+    const bool point = v >= -0.18f && v < 0.45f && std::fabs(u) < 0.3f * (0.45f - v) / 0.63f;
+    return bottom || point ? Rgba{50, 130, 235, 255} : kClear;
+}
+
+// Earth regeneration: three brown stones heaped, a darker rim each.
+Rgba EarthRegenInk(float u, float v) {
+    if (InRegenRing(u, v)) {
+        return kRegenGreen;
+    }
+    constexpr float kStones[3][3] = {{-0.2f, -0.2f, 0.22f}, {0.2f, -0.2f, 0.22f}, {0.0f, 0.14f, 0.22f}};
+    for (const auto& stone : kStones) {
+        const float r = Length(u - stone[0], v - stone[1]);
+        if (r < stone[2]) {
+            return r > stone[2] - 0.05f ? Rgba{95, 60, 30, 255} : Rgba{165, 115, 60, 255};
+        }
+    }
+    return kClear;
+}
+
+// Air regeneration: three white gusts, each a line ending in a curl.
+Rgba AirRegenInk(float u, float v) {
+    if (InRegenRing(u, v)) {
+        return kRegenGreen;
+    }
+    constexpr float kGusts[3][2] = {{0.22f, 0.1f}, {0.0f, -0.15f}, {-0.22f, 0.05f}};  // height, start
+    for (const auto& gust : kGusts) {
+        const float h = gust[0];
+        if (std::fabs(v - h) < 0.04f && u > -0.4f + gust[1] && u < 0.25f) {
+            return {235, 245, 255, 255};
+        }
+        // The curl: a ring's upper half at the line's right end.
+        const float r = Length(u - 0.25f, v - h - 0.1f);
+        if (std::fabs(r - 0.1f) < 0.04f && v > h + 0.02f) {
+            return {235, 245, 255, 255};
+        }
     }
     return kClear;
 }
@@ -548,8 +616,8 @@ Rgba KorvasInk(float u, float v) {
     return kClear;
 }
 
-constexpr Rgba kItemGrounds[5] = {
-    {70, 25, 15, 255}, {55, 25, 85, 255}, {25, 55, 45, 255}, {80, 35, 20, 255}, {30, 40, 70, 255}};
+constexpr Rgba kItemGrounds[8] = {{70, 25, 15, 255}, {55, 25, 85, 255}, {25, 55, 45, 255}, {80, 35, 20, 255},
+                                  {30, 40, 70, 255}, {15, 35, 80, 255}, {50, 40, 25, 255}, {45, 60, 80, 255}};
 
 Rgba ItemPicturePixel(const ItemIcon& icon, float u, float v) {
     const float r = Length(u, v);
@@ -589,6 +657,15 @@ Rgba ItemPicturePixel(const ItemIcon& icon, float u, float v) {
             break;
         case Item::kKorvas:
             ink = KorvasInk(pu, pv);
+            break;
+        case Item::kWaterRegen:
+            ink = WaterRegenInk(pu, pv);
+            break;
+        case Item::kEarthRegen:
+            ink = EarthRegenInk(pu, pv);
+            break;
+        case Item::kAirRegen:
+            ink = AirRegenInk(pu, pv);
             break;
     }
     return ink[3] != 0 ? ink : kItemGrounds[static_cast<int>(icon.item)];

@@ -72,9 +72,8 @@
 // and the level's light settings (a flow document, below).
 // and the plug-in's language files, read with the prefix "TextData_",
 // from data/ as they stand:
-//   Resources/XML/TextData_eng.xml    English texts by id
-//   Resources/XML/TextData_fre.xml    French texts by id
-//   Resources/XML/TextData_rus.xml    Russian texts of the menu screen
+//   Resources/XML/TextData_<suffix>.xml  the texts by id, one file for
+//                                     each of kLanguageSuffixes
 // and the menus' fonts, the sample font under three names:
 //   Resources/Fonts/<name>.fnt        for the names of kMenuFontNames
 // and the alias configuration MainAI loads into "xDefaultConfig":

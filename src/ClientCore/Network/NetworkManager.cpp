@@ -433,11 +433,21 @@ void NetworkManager::SetVDBINConnectionManager(VDBINConnectionManager* manager) 
 }
 
 void NetworkManager::SetHTTPConnectionManager(HTTPConnectionManager* manager) {
-    if (mOwnsHTTP && mHTTP != nullptr && mHTTP != manager) {
-        MEM_DELETE(mHTTP);
+    // As for the VDBIN manager: none is handed out while the old one goes.
+    // A lent one that is replaced stays its lender's, linked to no network
+    // manager: this one may be gone before it.
+    HTTPConnectionManager* old = mHTTP;
+    const bool owned = mOwnsHTTP;
+    mHTTP = nullptr;
+    mOwnsHTTP = false;
+    if (old != nullptr && old != manager) {
+        if (owned) {
+            MEM_DELETE(old);
+        } else if (old->GetNetworkManager() == this) {
+            old->SetNetworkManager(nullptr);
+        }
     }
     mHTTP = manager;
-    mOwnsHTTP = false;
     if (mHTTP != nullptr) {
         mHTTP->SetNetworkManager(this);
     }

@@ -210,8 +210,8 @@ protected:
             ADD_FAILURE() << "the sample pack could not be written";
             return false;
         }
-        std::vector<std::string> args = {"--data",  Dir(),  "--frames",  frames, "--fixed-fps", "60",   "--date",
-                                         sample_pack::kSampleDay, "--touches", KORVA_SAMPLE_TOUCHES, "--size", program_run::kRunSize};
+        std::vector<std::string> args = {"--data",      Dir(), "--frames",  frames, "--fixed-fps", "60",
+                                         "--date",      sample_pack::kSampleDay, "--touches", KORVA_SAMPLE_TOUCHES};
         args.insert(args.end(), extra.begin(), extra.end());
         Child child(Dir(), args);
         const Outcome done = child.Wait();
@@ -231,7 +231,7 @@ protected:
     // The victory's results screen, before its main-menu button is tapped.
     static constexpr int kResultsFrame = 3780;
     bool UseSharedSampleRun(const std::string& frames, Outcome* outcome) const {
-        return UseSharedRun(SharedSample(), KORVA_SAMPLE_TOUCHES, kSharedFrames, frames, outcome);
+        return UseSharedRun(SharedSample(), KORVA_SAMPLE_TOUCHES, kSharedFrames, "1024x600", frames, outcome);
     }
     // The shared run's own folder: its pack, save, log and frames.
     static std::string SharedSampleFolder() {
@@ -261,7 +261,7 @@ protected:
     static constexpr int kIdleFrames = 3480;
     bool RunIdleTouches(const std::string& frames, Outcome* outcome = nullptr) const {
         static SharedRun shared;
-        return UseSharedRun(shared, KORVA_IDLE_TOUCHES, kIdleFrames, frames, outcome);
+        return UseSharedRun(shared, KORVA_IDLE_TOUCHES, kIdleFrames, program_run::kRunSize, frames, outcome);
     }
     struct SharedRun {
         TempDir dir;
@@ -272,8 +272,11 @@ protected:
         static SharedRun shared;
         return shared;
     }
-    bool UseSharedRun(SharedRun& shared, const char* touches, int runFrames, const std::string& frames,
-                      Outcome* outcome) const {
+    // The demo's run plays on the tablet's display, whose fine glyphs and
+    // strokes its checks read; the idle run on the scripted runs' half-size
+    // one (its frames read doubled, program_run::ReadRunFrame).
+    bool UseSharedRun(SharedRun& shared, const char* touches, int runFrames, const char* size,
+                      const std::string& frames, Outcome* outcome) const {
         const std::string folder = std::filesystem::canonical(shared.dir.Path()).string();
         if (!shared.started) {
             shared.started = true;
@@ -283,7 +286,7 @@ protected:
             }
             Child child(folder, {"--data", folder, "--frames", std::to_string(runFrames), "--fixed-fps", "60",
                                  "--date", sample_pack::kSampleDay, "--touches", touches, "--capture", "frames",
-                                 "--audio-out", "audio.wav", "--size", program_run::kRunSize});
+                                 "--audio-out", "audio.wav", "--size", size});
             shared.outcome = child.Wait(900.0);
         }
         if (outcome != nullptr) {
@@ -931,7 +934,9 @@ TEST_F(KorvagameSampleRun, TheSampleTouchesRunToTheEndWithoutAnError) {
 // load at start-up (a promo on one score bonus, a 20 % sale on the scrolls'
 // list), the main menu announces the promo over its top (frame 120) until
 // the demo closes it with its leave button (gone by frame 180), and the
-// passive screen's upgrade buys the passive's first level in korvas: paid,
+// passive screen's upgrade buys the first level of the passive its arrow
+// turned to (the air one, beside the fire one with Fire and Air chosen)
+// in korvas: paid,
 // saved, then reported to the product listeners in their order (the
 // recommendation first). No economy or shop model warns or fails on the
 // way.
@@ -946,11 +951,11 @@ TEST_F(KorvagameSampleRun, TheDaysOfferIsAnnouncedAndThePassiveIsBoughtInKorvas)
                          "CategoryList:Consumables/ItemList:Scrolls at percentage 20",
                          "[PeltoShop] solde on pack with id : Pack_ScrollOfFire",
                          "[PeltoShop] solde on pack with id : ContinuePack",
-                         "[FreemiumGameplayManagerAI] -> Result OK, Pack_Passive_FireRegen_Level1 is buyable",
-                         "[HUD]Popup result :  Buy pack immediatly Pack_Passive_FireRegen_Level1",
+                         "[FreemiumGameplayManagerAI] -> Result OK, Pack_Passive_AirRegen_Level1 is buyable",
+                         "[HUD]Popup result :  Buy pack immediatly Pack_Passive_AirRegen_Level1",
                          "[SAVING SAVED GAME] : Saved data successfully saved.",
-                         "[PeltoShop] Pack Pack_Passive_FireRegen_Level1 is now accessible!",
-                         "Recompute Recommanded Pack Set after bought pack Pack_Passive_FireRegen_Level1: true",
+                         "[PeltoShop] Pack Pack_Passive_AirRegen_Level1 is now accessible!",
+                         "Recompute Recommanded Pack Set after bought pack Pack_Passive_AirRegen_Level1: true",
                          "[CHALLENGE] ChallengeAI.onUpdateChallenge serialSpender 150",
                          // The passive chosen on its screen is used as play starts, and saved.
                          "Korva.SetGamePhase : Game Running", "[SAVING SAVED GAME] : Saved data successfully saved.",
@@ -2325,7 +2330,7 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
     const std::vector<std::string> kept = {
         "<Entry Name=\"bMission01Finished\" Type=\"Bool\">true</Entry>",
         "<Entry Name=\"bMission02Availabled\" Type=\"Bool\">true</Entry>",
-        "<Entry Name=\"Pack_Passive_FireRegen_Level1\" Type=\"Bool\">true</Entry>",
+        "<Entry Name=\"Pack_Passive_AirRegen_Level1\" Type=\"Bool\">true</Entry>",
     };
     const std::string saved = StoredSettingsText(save);
     ASSERT_FALSE(saved.empty());
@@ -2334,8 +2339,8 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
     }
     // The first level was paid from the sample's 500 korvas and the victory
     // credited its faith.
-    EXPECT_EQ(StoredNumber(saved, "Passive_FireRegen"), 1.0) << saved;
-    EXPECT_EQ(StoredNumber(saved, "nPassive_FireRegen_Used"), 1.0) << "the passive is not used in the mission\n" << saved;
+    EXPECT_EQ(StoredNumber(saved, "Passive_AirRegen"), 1.0) << saved;
+    EXPECT_EQ(StoredNumber(saved, "nPassive_AirRegen_Used"), 1.0) << "the passive is not used in the mission\n" << saved;
     const double balance = StoredNumber(saved, "Korvas");
     EXPECT_GT(balance, 500.0 - 150.0) << saved;
 
@@ -2384,19 +2389,19 @@ TEST_F(KorvagameSampleRun, TheSavedMoneyAndProgressAreWhereASecondRunStarts) {
                         {"Loaded local player environment " + save + ".",
                          "[LOADING SAVED GAME] Saved data successfully loaded.",
                          "[SAVING SAVED GAME] : Saved data successfully saved.",
-                         "[FreemiumGameplayManagerAI] -> Result OK, Pack_Passive_FireRegen_Level2 is buyable",
-                         "[PeltoShop] Pack Pack_Passive_FireRegen_Level2 is now accessible!"},
+                         "[FreemiumGameplayManagerAI] -> Result OK, Pack_Passive_AirRegen_Level2 is buyable",
+                         "[PeltoShop] Pack Pack_Passive_AirRegen_Level2 is now accessible!"},
                         &missing))
         << missing << "\n"
         << log;
-    EXPECT_EQ(CountOf(log, "Pack_Passive_FireRegen_Level1"), 0) << "the first level offered again\n" << log;
+    EXPECT_EQ(CountOf(log, "Pack_Passive_AirRegen_Level1"), 0) << "the first level offered again\n" << log;
     EXPECT_EQ(CountOf(log, "[FIRST SAVE CREATION]"), 0) << log;
     EXPECT_EQ(CountOf(log, "Create first save!"), 0) << log;
     const std::string again = StoredSettingsText(save);
     for (const std::string& entry : kept) {
         EXPECT_NE(again.find(entry), std::string::npos) << entry << "\n" << again;
     }
-    EXPECT_EQ(StoredNumber(again, "Passive_FireRegen"), 2.0) << again;
+    EXPECT_EQ(StoredNumber(again, "Passive_AirRegen"), 2.0) << again;
     EXPECT_EQ(StoredNumber(again, "Korvas"), balance - 300.0) << again;
 }
 

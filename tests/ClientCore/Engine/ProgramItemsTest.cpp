@@ -142,8 +142,9 @@ TEST_F(ProgramItemsRun, TheSlotsOpenTheItemScreensAndTheirBackButtonsLeadBack) {
 
 // The middle carousel element and the selection panel's icon show the
 // drawing of the item in the middle (the score bonus, then after the arrow
-// the second chance); the passive screen's middle element the fire
-// regeneration's.
+// the second chance); the passive screen's middle element the water
+// regeneration's (no arcane is chosen yet, so the fire one is not
+// offered, and the air one stays only as the list's last item).
 TEST_F(ProgramItemsRun, TheItemScreensShowEachItemsPicture) {
     const ItemsBox consoMiddle{420, 70, 605, 200};
     const ItemsBox consoSelected{130, 340, 310, 470};
@@ -157,7 +158,7 @@ TEST_F(ProgramItemsRun, TheItemScreensShowEachItemsPicture) {
                           {kItemsConsoFrame, consoSelected, "Icon_BonusScore"},
                           {kItemsTurnedFrame, consoMiddle, "Icon_ConsumableContinue"},
                           {kItemsTurnedFrame, consoSelected, "Icon_ConsumableContinue"},
-                          {kItemsPassiveFrame, passiveMiddle, "Icon_FireRegen"}};
+                          {kItemsPassiveFrame, passiveMiddle, "Icon_WaterRegen"}};
     for (const Case& c : cases) {
         const PNGImage frame = Frame(c.frame);
         ASSERT_EQ(frame.width, 1024u);

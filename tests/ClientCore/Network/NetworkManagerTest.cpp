@@ -198,6 +198,37 @@ TEST(NetworkManager, UpdateAndStopReachALentHTTPManager) {
     network.SetHTTPConnectionManager(nullptr);
 }
 
+// A lent HTTP manager that is replaced, by another, by none or with the
+// network manager's end, is linked to no network manager any more; the
+// one taken in its place is.
+TEST(NetworkManager, SetHTTPConnectionManagerUnlinksTheReplacedLentManager) {
+    enum class Then { kAnother, kNone, kDestroyed };
+    for (const Then then : {Then::kAnother, Then::kNone, Then::kDestroyed}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        IdleHTTP lent;
+        IdleHTTP next;
+        {
+            NetworkManager network;
+            ASSERT_TRUE(network.Init(Kernel::GetInstance(), nullptr));
+            network.SetHTTPConnectionManager(&lent);  // the one Init made is freed
+            network.SetHTTPConnectionManager(&lent);  // the same again keeps it linked
+            ASSERT_EQ(lent.GetNetworkManager(), &network);
+            if (then == Then::kAnother) {
+                network.SetHTTPConnectionManager(&next);
+                EXPECT_EQ(network.GetHTTPConnectionManager(), &next);
+                EXPECT_EQ(next.GetNetworkManager(), &network);
+                EXPECT_EQ(lent.GetNetworkManager(), nullptr);
+            } else if (then == Then::kNone) {
+                network.SetHTTPConnectionManager(nullptr);
+                EXPECT_EQ(network.GetHTTPConnectionManager(), nullptr);
+                EXPECT_EQ(lent.GetNetworkManager(), nullptr);
+            }
+        }
+        EXPECT_EQ(lent.GetNetworkManager(), nullptr);
+        EXPECT_EQ(next.GetNetworkManager(), nullptr);
+    }
+}
+
 TEST(HTTPConnectionManager, OpenURL) {
     IdleHTTP http;
     static std::vector<std::string> opened;

@@ -62,7 +62,8 @@ TEST(HUDPeltoShopBuildSample, ComponentsAndTheHomePageMatchTheList) {
     // Every menu of the sample is built, and nothing is warned of.
     const Map types = shop.Table("htHUDType");
     for (const char* menu :
-         {"Shop", "Passives", "Arcanes", "ArcaneEarth", "ArcaneAir", "Passive_FireRegen", "Consumables", "Scrolls",
+         {"Shop", "Passives", "Arcanes", "ArcaneEarth", "ArcaneAir", "Passive_FireRegen", "Passive_WaterRegen",
+          "Passive_EarthRegen", "Passive_AirRegen", "Consumables", "Scrolls",
           "ScrollOfFire", "Continue", "Boosts", "Consumable_BonusScore", "Consumable_Continue", "Korvas"}) {
         EXPECT_EQ(types.count(menu), 1u) << menu;
     }

@@ -411,6 +411,49 @@ TEST(HUDPeltoShopNavigationHideAll, LoadStateDecidesTheUnload) {
     }
 }
 
+// Exit from an item page opened directly, played through the main
+// screen's own close action on the game clock: the action's end reaches
+// onHideAll, so every page is hidden (or the shop unloaded), and the next
+// opening shows the home page alone, then a category alone.
+TEST(HUDPeltoShopNavigationExit, TheCloseActionHidesThePageLeft) {
+    const struct {
+        bool portrait;
+        const char* state;  // "" leaves it unset: the shop is unloaded
+    } rows[] = {{false, ""}, {false, "Always"}, {true, ""}, {true, "Always"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.portrait ? "portrait " : "landscape ") + row.state);
+        ShopNavigationHost host;
+        host.SetPortrait(row.portrait);
+        if (std::string(row.state) != "") {
+            host.Run([&](HUDPeltoShopAI&) {
+                peltoSave::setSessionString(peltoSave::getSessionDictionary(OVXX::S("RunningVariables")),
+                                            OVXX::S("sPeltoShopLoadState"), host.T(row.state));
+            });
+        }
+        host.GoTo("Shield");
+        ASSERT_TRUE(host.Visible("ShieldListPackContainer"));
+        host.Click("NavigationBar.ExitShop_Btn_Idle");
+        host.flow.RunFor(0.5f);
+        const bool kept = std::string(row.state) == "Always";
+        EXPECT_EQ(host.flow.Var(kBuildShop, "bIsShopLoaded"), kept ? "b:1" : "b:0");
+        EXPECT_TRUE(host.VisibleTags().empty());
+        if (kept) {
+            EXPECT_FALSE(host.Visible("ShieldListPackContainer"));
+            EXPECT_EQ(host.Table("htHUDVisibility").at("ShieldListPackContainer"), "b:0");
+        }
+
+        host.GoTo("");
+        const Texts shown = host.VisibleTags();
+        EXPECT_TRUE(Contains(shown, "HomeCategoryListContainer"));
+        EXPECT_FALSE(Contains(shown, "ShieldListPackContainer"));
+        host.Click("HomeCategoryList_Btn_Passives");
+        const Texts pages = host.VisibleTags();
+        EXPECT_TRUE(Contains(pages, "PassivesCategoryListContainer"));
+        EXPECT_FALSE(Contains(pages, "HomeCategoryListContainer"));
+        EXPECT_FALSE(Contains(pages, "ShieldListPackContainer"));
+    }
+}
+
 TEST(HUDPeltoShopNavigationList, RowTapClicksItsActiveButton) {
     const struct {
         const char* what;

@@ -260,6 +260,72 @@ TEST_F(InAppManagerPurchase, BasketWhileBusyIsRefusedWhole) {
     EXPECT_EQ(host.Number("Stock"), "nil");
 }
 
+// Requests delivered in one frame all come before the state change the
+// first one asks for: the model still reads idle for each of them.
+TEST(InAppManagerPurchaseOverwrittenRequest, ASecondRequestInTheSameFrameIsRefused) {
+    const char* const busy = "[PeltoShop] There is already a transaction still in progress. New transaction aborted.";
+    const struct {
+        const char* name;
+        const char* second;  // the second pack bought; null: a basket of Pack_Add5
+        Texts refusal;
+    } rows[] = {
+        {"another pack", "Pack_Add5",
+         {Told("L1.onBought", "s:Pack_Add5, b:0"), Told("L2.onBought", "s:Pack_Add5, b:0")}},
+        {"the same pack", "Pack_Unlock",
+         {Told("L1.onBought", "s:Pack_Unlock, b:0"), Told("L2.onBought", "s:Pack_Unlock, b:0")}},
+        {"a basket", nullptr, {Told("B.onBasket", "s:Pack_Add5, b:0, b:1")}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PurchaseHost host;
+        host.StartPurchases();
+        if (row.second == nullptr) {
+            host.flow.Send(kModel, "onAddPackInBasket", {Arg::Text("Pack_Add5")});
+            host.flow.Flush();
+            host.Clear();
+        }
+        host.Run([&](InAppManagerAI& model) {
+            const OVXX::AIVariable first = S("Pack_Unlock");
+            model.onBuyPack(1, &first);
+            if (row.second != nullptr) {
+                const OVXX::AIVariable second = S(row.second);
+                model.onBuyPack(1, &second);
+            } else {
+                model.onBuyBasket(0, nullptr);
+            }
+        });
+        // The first request's transaction, beside the state that has not
+        // changed yet; the second is refused at once.
+        EXPECT_EQ(host.State(), "idle");
+        EXPECT_EQ(host.Var("sCurrentPackToBuy"), "s:Pack_Unlock");
+        EXPECT_EQ(host.Var("nCurrentProductPeltoShopId"), "n:10");
+        EXPECT_EQ(host.Var("bWaitingForTransationEnd"), "b:1");
+        EXPECT_EQ(host.Var("bLastTransactionSucess"), "b:0");
+        EXPECT_EQ(host.Var("bIsPurchasedBasket"), "b:0");
+        EXPECT_EQ(host.Warnings(), Texts{busy});
+        EXPECT_EQ(host.Calls(), row.refusal);
+
+        // The first is paid and granted once, and its caller answered.
+        host.flow.Flush();
+        EXPECT_EQ(host.State(), "buying");
+        ASSERT_TRUE(host.StepUntil("saveBuying"));
+        host.AnswerSave(1);
+        EXPECT_EQ(host.State(), "idle");
+        host.Step();
+        host.Step();
+        Texts calls = row.refusal;
+        calls.insert(calls.end(), {kSaveRequest, Told("L1.onBought", "s:Pack_Unlock, b:1"),
+                                   Told("L2.onBought", "s:Pack_Unlock, b:1")});
+        EXPECT_EQ(host.Calls(), calls);
+        EXPECT_EQ(host.Logged("[PeltoShop] Pack Pack_Unlock is now accessible!"), 1);
+        EXPECT_EQ(host.Balance(), "n:400");
+        EXPECT_EQ(host.Flag("Item_A"), "b:1");
+        EXPECT_EQ(host.Number("Stock"), "nil");
+        EXPECT_EQ(host.Items("tBasketOfPack"), Texts{});
+        EXPECT_EQ(host.Warnings(), Texts{busy});
+    }
+}
+
 TEST_F(InAppManagerPurchase, FailedPaymentKeepsTheBasketAndTheCurrentPack) {
     shop_fixtures::StoreAnswer refused;
     refused.success = false;

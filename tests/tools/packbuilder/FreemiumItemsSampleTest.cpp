@@ -79,7 +79,8 @@ protected:
 TEST_F(FreemiumItemsSample, EveryItemOfTheShopHasItsStrength) {
     EXPECT_EQ(flow.Var(kItems, "bIntialized"), "b:1");
     // The carousels' lists.
-    EXPECT_EQ(Names("tLevelableItemIndexPerName"), (Texts{"Passive_FireRegen"}));
+    EXPECT_EQ(Names("tLevelableItemIndexPerName"),
+              (Texts{"Passive_FireRegen", "Passive_WaterRegen", "Passive_EarthRegen", "Passive_AirRegen"}));
     EXPECT_EQ(Names("tUsableItemIndexPerName"), (Texts{"Consumable_BonusScore", "Consumable_Continue"}));
     EXPECT_EQ(Complaints(), Texts{});
 

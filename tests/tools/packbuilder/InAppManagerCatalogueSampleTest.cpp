@@ -39,18 +39,21 @@ TEST(InAppManagerCatalogueSample, EveryPackIsPricedAndDescribedWithoutAWarning) 
     EXPECT_EQ(flow.Var(shop_fixtures::kModel, "bInitialized"), "b:1");
     EXPECT_EQ(flow.Var(shop_fixtures::kModel, "bUseRealMoney"), "b:1");
     EXPECT_EQ(flow.Var(shop_fixtures::kModel, "bHistoryEnable"), "b:1");
-    // Three packs per consumable item, three levels of one passive item.
+    // Three packs per consumable item, three levels of each arcane's
+    // passive item.
     EXPECT_EQ(flow.Var(shop_fixtures::kModel, "nNumberOfConsumables"), "n:2");
-    EXPECT_EQ(flow.Var(shop_fixtures::kModel, "nNumberOfPassives"), "n:1");
+    EXPECT_EQ(flow.Var(shop_fixtures::kModel, "nNumberOfPassives"), "n:4");
 
     // Every pack the economic model sells has its price pair and its
     // content entry.
     const Texts priced = flow.Keys(shop_fixtures::kModel, "htPackPriceIndexByPackId");
     const Texts described = flow.Keys(shop_fixtures::kModel, "htPackContentIndexByPackId");
-    EXPECT_EQ(priced.size(), 16u);
+    EXPECT_EQ(priced.size(), 25u);
     EXPECT_EQ(described, priced);
     for (const char* pack : {"Korvas1000", "Korvas1200", "Korvas6000", "Pack_ArcaneAir",
-                             "Pack_Passive_FireRegen_Level1", "Pack_Consumable_Continue5"}) {
+                             "Pack_Passive_FireRegen_Level1", "Pack_Passive_WaterRegen_Level2",
+                             "Pack_Passive_EarthRegen_Level3", "Pack_Passive_AirRegen_Level1",
+                             "Pack_Consumable_Continue5"}) {
         EXPECT_NE(std::find(priced.begin(), priced.end(), pack), priced.end()) << pack;
     }
     EXPECT_EQ(flow.Keys(shop_fixtures::kModel, "htVirtualMoneyByName"), (Texts{"Korvas"}));

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,55 @@ TextsByKey Menu(const TextsByKey& texts) {
     return menu;
 }
 
+// The placeholders and markup of a text: its $...$ tokens, sorted.
+std::vector<std::string> Tokens(const std::string& text) {
+    static const std::regex token(R"(\$[A-Za-z0-9_]*\$)");
+    std::vector<std::string> tokens;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), token); it != std::sregex_iterator(); ++it) {
+        tokens.push_back(it->str());
+    }
+    std::sort(tokens.begin(), tokens.end());
+    return tokens;
+}
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing above U+10FFFF).
+bool IsUTF8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t length = 0;
+        unsigned int code = 0;
+        unsigned int lowest = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            length = 2, code = c & 0x1F, lowest = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3, code = c & 0x0F, lowest = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4, code = c & 0x07, lowest = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) {
+            return false;
+        }
+        for (size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 class SampleLanguageFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,10 +95,9 @@ protected:
 
 TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     const sample_pack::PackFiles files = sample_pack::LanguageFiles();
-    ASSERT_EQ(files.size(), 3u);
+    ASSERT_EQ(files.size(), std::size(sample_pack::kLanguageSuffixes));
     EXPECT_EQ(files[0].first, "Resources/XML/TextData_eng.xml");
     EXPECT_EQ(files[1].first, "Resources/XML/TextData_fre.xml");
-    EXPECT_EQ(files[2].first, "Resources/XML/TextData_rus.xml");
     ScriptTestHost& host = mEngine.Host();
     for (const auto& [path, bytes] : files) {
         const std::string name = path.substr(std::string("Resources/XML/").size());
@@ -62,7 +113,7 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                                          {"menu_options", "Options"},
                                          {"menu_play", "Play"},
                                          {"menu_quit", "Quit"}}));
-    EXPECT_EQ(english.at("23_tip_01"), "Draw a line with your finger to guide the lightning.");
+    EXPECT_EQ(english.at("23_tip_01"), "Slide two fingers across the screen to cast an arcane's second power.");
     EXPECT_EQ(english.at("touch_tip_07"), "Priests heal the workers around them: strike them first.");
 
     ASSERT_TRUE(pEngine::LocalizedTexts::LoadLocalizationFile(prefix, host.S("fre"), document));
@@ -71,7 +122,7 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                                         {"menu_options", "Options"},
                                         {"menu_play", "Jouer"},
                                         {"menu_quit", "Quitter"}}));
-    EXPECT_EQ(french.at("23_tip_01"), "Tracez une ligne du doigt pour guider la foudre.");
+    EXPECT_EQ(french.at("23_tip_01"), "Glissez deux doigts sur l'écran pour lancer le deuxième pouvoir d'un arcane.");
 
     // The loading tips, the save description, the save popups and the start
     // menu's texts, in both languages and nothing else.
@@ -130,7 +181,7 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     for (const char* id : {"btn_ok", "title_won", "title_lost"}) {
         ids.push_back(id);
     }
-    // The menu screen's texts, in Russian too.
+    // The menu screen's texts.
     const std::vector<std::string> menu = {"lbl_campaign",        "lbl_hint_hover",       "lbl_hint_validate",
                                            "lbl_hint_validate_ps3", "lbl_hint_validate_xbox", "lbl_left_hand",
                                            "lbl_menu_main_title",   "lbl_play",             "lbl_right_hand",
@@ -303,6 +354,12 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "pack_consumable_continue_5", "pack_consumable_continue_5_desc", "item_fire_regen",
                            "item_fire_regen_desc", "pack_fire_regen_1", "pack_fire_regen_1_desc", "pack_fire_regen_2",
                            "pack_fire_regen_2_desc", "pack_fire_regen_3", "pack_fire_regen_3_desc",
+                           "item_water_regen", "item_water_regen_desc", "pack_water_regen_1", "pack_water_regen_1_desc",
+                           "pack_water_regen_2", "pack_water_regen_2_desc", "pack_water_regen_3", "pack_water_regen_3_desc",
+                           "item_earth_regen", "item_earth_regen_desc", "pack_earth_regen_1", "pack_earth_regen_1_desc",
+                           "pack_earth_regen_2", "pack_earth_regen_2_desc", "pack_earth_regen_3", "pack_earth_regen_3_desc",
+                           "item_air_regen", "item_air_regen_desc", "pack_air_regen_1", "pack_air_regen_1_desc",
+                           "pack_air_regen_2", "pack_air_regen_2_desc", "pack_air_regen_3", "pack_air_regen_3_desc",
                            "item_arcane_earth", "item_arcane_earth_desc", "pack_arcane_earth",
                            "pack_arcane_earth_desc", "item_arcane_air", "item_arcane_air_desc", "pack_arcane_air",
                            "pack_arcane_air_desc", "item_korvas", "item_korvas_desc", "pack_korvas_1000",
@@ -341,16 +398,6 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     EXPECT_EQ(english.at("lbl_hint_validate_ps3"), "Press $Cross$ to choose$Next$Press it again to go on");
     EXPECT_EQ(english.at("lbl_hint_validate_xbox"), "Press $A$ to choose");
 
-    pEngine::LocalizedTexts::ResetForTests();
-    ASSERT_TRUE(pEngine::LocalizedTexts::LoadLocalizationFile(prefix, host.S("rus"), document));
-    EXPECT_EQ(pEngine::LocalizedTexts::GetTexts().at("lbl_play"), "Играть");
-    std::vector<std::string> russian;
-    for (const auto& [id, text] : pEngine::LocalizedTexts::GetTexts()) {
-        russian.push_back(id);
-        EXPECT_FALSE(text.empty()) << id;
-    }
-    EXPECT_EQ(russian, menu);
-
     for (const TextsByKey* texts : {&english, &french}) {
         std::vector<std::string> loaded;
         for (const auto& [id, text] : *texts) {
@@ -360,6 +407,93 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
         std::sort(ids.begin(), ids.end());
         EXPECT_EQ(loaded, ids);
     }
+}
+
+// Texts that are names or numbers, alike in every language: the game's
+// title, "3D", the currency with its amounts, and "OK".
+const std::set<std::string> kNamesAndNumbers = {
+    "lbl_menu_main_title", "lbl_3DOnOff",     "shop_money", "item_korvas",      "pack_korvas_1000",
+    "pack_korvas_1200",    "pack_korvas_6000", "btn_ok",     "lbl_confirm_ok", "btn_peltoshop_ok",
+};
+// Words a language spells as English does.
+const std::map<std::string, std::set<std::string>> kSpelledAsInEnglish = {
+    {"fre",
+     {"menu_options", "lbl_options", "pack_bonus_score_1", "lbl_Water_pwr2", "lbl_score", "btn_Air",
+      "lbl_mission_help_title", "lbl_arcane_help_title", "lbl_vibration", "lbl_vibrations",
+      "lbl_notifications_button", "lbl_controls_tab_02", "lbl_leaderboards", "lbl_faith_total"}},
+    {"bre", {"lbl_faith_total", "lbl_achievement_tsunami"}},
+    {"ita", {"pack_bonus_score_1", "lbl_Air_pwr2", "btn_no"}},
+    {"spa", {"btn_no", "lbl_faith_total", "lbl_achievement_tsunami"}},
+    {"ger", {"lbl_vibration"}},
+};
+
+// Every language the settings offer has its file in the pack, loaded as the
+// plug-in loads it; each holds the English file's ids, in its own words,
+// with the English text's placeholders.
+TEST_F(SampleLanguageFiles, EveryLanguageHasEveryKey) {
+    ScriptTestHost& host = mEngine.Host();
+    std::set<std::string> written;
+    for (const auto& [path, bytes] : sample_pack::LanguageFiles()) {
+        // The plug-in reads the resource by name from the XML folder.
+        ASSERT_EQ(path.rfind("Resources/XML/", 0), 0u) << path;
+        ASSERT_TRUE(path.size() > 4 && path.compare(path.size() - 4, 4, ".xml") == 0) << path;
+        const std::string name = path.substr(std::string("Resources/XML/").size());
+        written.insert(name.substr(0, name.size() - 4));
+        host.AddXMLResource(name.substr(0, name.size() - 4), std::string(bytes.begin(), bytes.end()));
+    }
+    ScriptTestHost::Scope scope(host);
+    const OVXX::AIVariable document = host.AnyOfKind(AIModelManager::kHandleXMLDocument);
+    const OVXX::AIVariable prefix = host.S(sample_pack::kLanguageFilePrefix);
+    const auto load = [&](const char* suffix) {
+        pEngine::LocalizedTexts::ResetForTests();
+        EXPECT_TRUE(pEngine::LocalizedTexts::LoadLocalizationFile(prefix, host.S(suffix), document)) << suffix;
+        return pEngine::LocalizedTexts::GetTexts();
+    };
+    const TextsByKey english = load("eng");
+    ASSERT_FALSE(english.empty());
+
+    std::set<std::string> offered;
+    for (const pEngine::LanguageEntry& language : pEngine::kLanguageTable) {
+        const std::string suffix = language.suffix;
+        offered.insert(std::string(sample_pack::kLanguageFilePrefix) + suffix);
+        ASSERT_TRUE(written.count(std::string(sample_pack::kLanguageFilePrefix) + suffix)) << suffix;
+        const TextsByKey texts = load(suffix.c_str());
+        std::vector<std::string> missing, extra, englishLeft, tokensChanged, emptyOrNotUTF8;
+        for (const auto& [id, text] : english) {
+            const auto found = texts.find(id);
+            if (found == texts.end()) {
+                missing.push_back(id);
+                continue;
+            }
+            const std::string& own = found->second;
+            if (own.empty() || !IsUTF8(own)) {
+                emptyOrNotUTF8.push_back(id);
+            }
+            if (Tokens(own) != Tokens(text)) {
+                tokensChanged.push_back(id + ": " + own);
+            }
+            const auto spelled = kSpelledAsInEnglish.find(suffix);
+            const bool allowed = kNamesAndNumbers.count(id) != 0 ||
+                                 (spelled != kSpelledAsInEnglish.end() && spelled->second.count(id) != 0);
+            if (suffix != "eng" && own == text && !allowed) {
+                englishLeft.push_back(id + ": " + own);
+            }
+        }
+        for (const auto& [id, text] : texts) {
+            if (english.count(id) == 0) {
+                extra.push_back(id);
+            }
+        }
+        EXPECT_TRUE(missing.empty()) << suffix << " lacks " << ::testing::PrintToString(missing);
+        EXPECT_TRUE(extra.empty()) << suffix << " has ids English lacks " << ::testing::PrintToString(extra);
+        EXPECT_TRUE(emptyOrNotUTF8.empty())
+            << suffix << " has empty or malformed texts " << ::testing::PrintToString(emptyOrNotUTF8);
+        EXPECT_TRUE(tokensChanged.empty())
+            << suffix << " changes the placeholders of " << ::testing::PrintToString(tokensChanged);
+        EXPECT_TRUE(englishLeft.empty()) << suffix << " still in English: " << ::testing::PrintToString(englishLeft);
+    }
+    // The pack holds no language the settings do not offer.
+    EXPECT_EQ(written, offered);
 }
 
 }  // namespace

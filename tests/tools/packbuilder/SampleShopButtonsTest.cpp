@@ -62,7 +62,7 @@ TEST(SampleShopButtons, TheShopScreensCloseEndsWithTheHandlerItIsGiven) {
         const std::string slide = "command <10><4,9>Container<8,1>7<1,2>50<1,1>1<8,1>8\n";
         EXPECT_NE(text.find("action Open\ncommand <4><4,9>Container<3,1>1\n" + slide), std::string::npos) << name;
         const std::string close = "action Close\n" + slide + "command <4><4,9>Container<3,1>0\n" +
-                                  "command <23><8,2>13<8,1>9<8,1>10\n";
+                                  "command <23><8,2>13<8,1>9<8,2>10\n";
         const size_t at = text.find(close);
         ASSERT_NE(at, std::string::npos) << name;
         // Nothing follows the event in the action.

@@ -624,17 +624,33 @@ void VDBINConnectionManager::Host(u16 port) {
         ClearStates();
         return;
     }
+    // A running worker that finds the listener closed or not yet listening
+    // ends the session: it is stopped while the listener changes.
+    const bool wasRunning = IsRunning();
+    if (wasRunning) {
+        StopAndWait();
+    }
+    if (mListenerHook != nullptr) {
+        mListenerHook(this, mListenerHookUser);
+    }
     if (listener != nullptr) {
         listener->Close();
         listener->CloseSocket();
     } else {
         listener = MEM_NEW(kMemoryTagNetwork, VDBINRequest, this, 1u);
         if (listener == nullptr) {
+            if (wasRunning) {
+                StartWorker();
+            }
             return;
         }
         mListener = listener;
     }
     if (!listener->Listen(port)) {
+        // The worker goes on and, the listener being down, ends the session.
+        if (wasRunning) {
+            StartWorker();
+        }
         return;
     }
     if (mOwner != nullptr) {

@@ -85,7 +85,8 @@ public:
     // what each connection received; nothing while stopped.
     virtual void Update();
     // 65535 ends hosting; another port listens (0 first stops the worker)
-    // and enters this server and its "Default" session.
+    // and enters this server and its "Default" session. A running worker
+    // is stopped while the listener closes and reopens, then restarted.
     virtual void Host(u16 port);
     // Rebuilds the connections for that server; an empty host or port
     // 65535 disconnects and leaves the worker stopped.
@@ -112,6 +113,13 @@ public:
     // Long waits of the worker end when it is set.
     const std::atomic<u8>* GetStopFlag() const { return &mStop; }
     bool IsStopped() const { return mStop.load() != 0 || !IsRunning(); }
+    // Called on the main thread by Host just before it closes or creates
+    // the listener for a new port; null for none.
+    using ListenerHook = void (*)(VDBINConnectionManager* manager, void* user);
+    void SetListenerHook(ListenerHook hook, void* user) {
+        mListenerHook = hook;
+        mListenerHookUser = user;
+    }
     // The worker's poll wakes at once (queued data, stop).
     void WakeWorker();
 
@@ -252,12 +260,14 @@ private:
     VDBINSearch::Probe* mProbe = &mDefaultProbe;
     std::atomic<i32> mSearchPort{-1};
     std::atomic<u32> mScanIndex{0};
-    // Written by the main thread (Host may create it while the worker runs),
-    // read by the worker; destroyed only while the worker is stopped.
+    // Written by the main thread, read by the worker; created, reopened and
+    // destroyed only while the worker is stopped.
     std::atomic<VDBINRequest*> mListener{nullptr};
     VDBINRequest* mSessionMessage = nullptr;
     VDBINRequest* mSessionStream = nullptr;
     Array<i32, kMemoryTagNetwork> mPendingSockets;
     Mutex mPendingLock;
     int mWake[2] = {-1, -1};
+    ListenerHook mListenerHook = nullptr;
+    void* mListenerHookUser = nullptr;
 };

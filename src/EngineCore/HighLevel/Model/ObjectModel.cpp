@@ -66,12 +66,18 @@ bool ObjectModel::CreateDefaultObject(u32 attributeKinds) {
 }
 
 void ObjectModel::ReleaseDefaultObject() {
-    // Still the default object while it goes, so it drops no reference on
-    // this model.
-    if (mDefaultObject != nullptr) {
-        mDefaultObject->Release();
-        mDefaultObject = nullptr;
+    Object* object = mDefaultObject;
+    if (object == nullptr) {
+        return;
     }
+    // Another holder may keep the object past this release (and past this
+    // model): it is unlinked first, while still the default object, so it
+    // drops no reference on this model it never held.
+    if (object->GetModel() == this) {
+        object->SetModel(nullptr);
+    }
+    mDefaultObject = nullptr;
+    object->Release();
 }
 
 bool ObjectModel::SetFromObject(const Object* source) {

@@ -91,7 +91,14 @@ Object::Object() {
 }
 
 Object::~Object() {
+    // A default object going before its model leaves the model without
+    // one rather than pointing at a freed object. (Any other object's
+    // model may go with the release below.)
+    ObjectModel* defaultOf = mModel != nullptr && mModel->GetDefaultObject() == this ? mModel : nullptr;
     SetModel(nullptr);
+    if (defaultOf != nullptr) {
+        defaultOf->SetDefaultObject(nullptr);
+    }
     DestroyAttributes(kAttributeAll, false);
     ReleaseReferencedResources();
     DestroyAIController();

@@ -287,6 +287,9 @@ void SNDDeviceOpenAL::Shutdown() {
         }
         mSuspended = false;
     }
+    // Buffers freed while suspended go with this device: their names mean
+    // nothing to the next one.
+    DeleteQueuedBuffers();
     if (mCapture != nullptr) {
         if (!wasSuspended) {
             mCapture->EnableCapture(false);
@@ -369,6 +372,7 @@ void SNDDeviceOpenAL::SetSuspended(bool on) {
         alcMakeContextCurrent(AsContext(mContext));
         alcProcessContext(AsContext(mContext));
         mSuspended = false;
+        DeleteQueuedBuffers();
         Log::Message(kLogSound, "Audio device resumed");
     }
 }
@@ -544,9 +548,29 @@ bool SNDDeviceOpenAL::CreateSoundBuffer(u32* handle, const u8* bytes, u32 size, 
 }
 
 void SNDDeviceOpenAL::DeleteSoundBuffer(u32 handle) {
-    if (!Live() || handle == 0) {
+    if (handle == 0) {
         return;
     }
+    if (mInitialized && mSuspended && mType == kTypeOpenAL) {
+        // The context is not current: deleted on resume, else it would
+        // stay until the device closes (as it does when the queue cannot
+        // grow).
+        mQueuedDeletes.Add(handle);
+        return;
+    }
+    if (Live()) {
+        DeleteBufferNow(handle);
+    }
+}
+
+void SNDDeviceOpenAL::DeleteQueuedBuffers() {
+    for (u32 i = 0; i < mQueuedDeletes.GetCount(); ++i) {
+        DeleteBufferNow(mQueuedDeletes[i]);
+    }
+    mQueuedDeletes.Clear(true);
+}
+
+void SNDDeviceOpenAL::DeleteBufferNow(u32 handle) {
     for (u32 i = 0; i < mSourceCount; ++i) {
         ALint buffer = 0;
         alGetSourcei(mSources[i], AL_BUFFER, &buffer);

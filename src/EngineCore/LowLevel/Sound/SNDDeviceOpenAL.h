@@ -19,6 +19,7 @@
 //
 // Sections: [STATE] [BUFFERS] [STREAMS] [CHANNELS] [LOOPBACK]
 
+#include "EngineCore/LowLevel/Core/Containers/Array.h"
 #include "EngineCore/LowLevel/Core/Threads/Mutex.h"
 #include "EngineCore/LowLevel/Sound/SNDDevice.h"
 
@@ -71,6 +72,8 @@ public:
 
     // [BUFFERS]
     bool CreateSoundBuffer(u32* handle, const u8* bytes, u32 size, bool raw, u32 channels, u32 rate) override;
+    // While suspended the delete waits for the resume (or the shutdown,
+    // whichever comes first).
     void DeleteSoundBuffer(u32 handle) override;
     float GetSoundBufferDuration(u32 handle) const override;
     // The warning logged for a failed buffer: "SND Driver Error : " and
@@ -136,6 +139,10 @@ private:
     bool IsFree(u32 source) const;
     // OpenAL is open and the device not suspended.
     bool Live() const { return mInitialized && !mSuspended && mType == kTypeOpenAL; }
+    // Stops the channels playing the buffer and deletes it. Live only.
+    void DeleteBufferNow(u32 handle);
+    // Runs the deletes queued while suspended, then forgets them.
+    void DeleteQueuedBuffers();
     // Opens a type with no back-end.
     bool InitWithoutBackend();
     // The first empty slot index, or -1.
@@ -167,6 +174,9 @@ private:
     bool mAlut = false;
     SNDCapture* mCapture = nullptr;
     SNDCapabilities mCaps;
+    // Buffers freed while suspended, deleted on resume; they belong to
+    // this open device only.
+    Array<u32, kMemoryTagSounds> mQueuedDeletes;
     SNDStreamSlot* mSlots[kSlotCount] = {};
     SNDStreamSlot* mChannelSlot[kMaxChannels] = {};
     float mLastMusicParameter = 0.0f;

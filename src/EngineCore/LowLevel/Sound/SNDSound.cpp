@@ -42,12 +42,22 @@ Resource* SNDSound::Create() {
     return created;
 }
 
+u32 SNDSound::GetBufferHandle() const {
+    const SNDDevice* device = Device();
+    return device != nullptr && device->GetShutdownCount() == mHandleShutdowns ? mHandle : 0;
+}
+
 void SNDSound::DeleteBuffer() {
-    SNDDevice* device = Device();
-    if (mHandle != 0 && device != nullptr) {
-        device->DeleteSoundBuffer(mHandle);
+    // A buffer of a device shut down since went with it; its name may be
+    // another sound's on the device opened after.
+    if (GetBufferHandle() != 0) {
+        Device()->DeleteSoundBuffer(mHandle);
     }
     mHandle = 0;
+}
+
+void SNDSound::NoteHandleDevice(const SNDDevice* device) {
+    mHandleShutdowns = device->GetShutdownCount();
 }
 
 void SNDSound::WaitForDecoder() {
@@ -88,6 +98,7 @@ bool SNDSound::Load() {
     bool result = false;
     if (decodesOgg || !ogg) {
         result = device->CreateSoundBuffer(&mHandle, bytes, size, false, 0, 0);
+        NoteHandleDevice(device);
         mDuration = result ? device->GetSoundBufferDuration(mHandle) : 0.0f;
         if (decodesOgg && mDuration == 0.0f && ogg) {
             mDuration = seconds;
@@ -152,6 +163,7 @@ bool SNDSound::FinishDecode() {
     if (device != nullptr && decoder->output.GetSize() > 0) {
         device->CreateSoundBuffer(&mHandle, decoder->output.GetData(), decoder->output.GetSize(), true,
                                   decoder->channelCount, decoder->sampleRate);
+        NoteHandleDevice(device);
     }
     MEM_DELETE(decoder);
     return true;
@@ -173,6 +185,7 @@ bool SNDSound::SetPCM(const i16* samples, u32 frames, u32 channels, u32 rate) {
     DeleteBuffer();
     const bool created = device->CreateSoundBuffer(&mHandle, reinterpret_cast<const u8*>(samples),
                                                    static_cast<u32>(bytes), true, channels, rate);
+    NoteHandleDevice(device);
     mDuration = created ? device->GetSoundBufferDuration(mHandle) : 0.0f;
     return created;
 }

@@ -9,6 +9,7 @@
 #include "EngineCore/Kernel/Resource.h"
 
 class OGGDecompressorThread;
+class SNDDevice;
 
 class SNDSound : public Resource {
 public:
@@ -39,8 +40,9 @@ public:
     // without a working device.
     bool SetPCM(const i16* samples, u32 frames, u32 channels, u32 rate);
 
-    // The device's buffer handle, 0 for none.
-    u32 GetBufferHandle() const { return mHandle; }
+    // The device's buffer handle, 0 for none (or one made before the
+    // device's last shutdown).
+    u32 GetBufferHandle() const;
     float GetDuration() const { return mDuration; }
 
 protected:
@@ -49,6 +51,8 @@ protected:
 
 private:
     void DeleteBuffer();
+    // The handle was made by this device since its last shutdown.
+    void NoteHandleDevice(const SNDDevice* device);
     // The pending load's end for this class alone (subclasses may wait
     // on other things).
     bool FinishDecode();
@@ -57,6 +61,8 @@ private:
     bool LoadOgg(const u8* bytes, u32 size, u32 channels, u32 rate, u32 decodedBytes);
 
     u32 mHandle = 0;
+    // The device's shutdown count when the handle was made.
+    u32 mHandleShutdowns = 0;
     float mDuration = 0.0f;
     OGGDecompressorThread* mDecoder = nullptr;
 };

@@ -189,6 +189,64 @@ TEST_F(VDBINManager, AcceptedSocketsAreAdoptedByTheNextUpdate) {
     EXPECT_FALSE(side.vdbin.HasMessageRoute(7));
 }
 
+TEST_F(VDBINManager, HostAgainOnAnotherPortStopsTheWorkerFirst) {
+    // What the worker was doing each time Host went to (re)open the
+    // listener, in order.
+    struct Seen {
+        std::vector<std::string> events;
+    } seen;
+    side.vdbin.SetListenerHook(
+        [](VDBINConnectionManager* manager, void* user) {
+            VDBINRequest* listener = manager->GetListener();
+            static_cast<Seen*>(user)->events.push_back(
+                std::string(manager->IsRunning() ? "worker running" : "worker stopped") +
+                (listener != nullptr && listener->IsOpen() ? ", listener open" : ", no open listener"));
+        },
+        &seen);
+    const u16 first = vdbin_test::FreePort();
+    side.vdbin.Host(first);
+    ASSERT_TRUE(side.vdbin.IsHosting());
+    ASSERT_TRUE(side.vdbin.IsRunning());
+    side.vdbin.Update();
+    side.vdbin.Update();
+    ASSERT_EQ(side.game->GetCurrentUserId(), 6u);
+
+    const u16 second = vdbin_test::FreePort();
+    ASSERT_NE(second, first);
+    side.vdbin.Host(second);
+    side.vdbin.SetListenerHook(nullptr, nullptr);
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"worker stopped, no open listener",
+                                                      "worker stopped, listener open"}));
+    ASSERT_NE(side.vdbin.GetListener(), nullptr);
+    EXPECT_TRUE(side.vdbin.GetListener()->IsOpen());
+    EXPECT_TRUE(side.vdbin.IsHosting());
+    EXPECT_TRUE(side.vdbin.IsRunning());
+
+    // The session goes on under the new port: a peer is accepted there and
+    // introduced, and the server's states name that port.
+    VdbinTestPeer client(VdbinTestPeer::Role::kClient, 2);
+    ASSERT_TRUE(client.Connect(second));
+    ASSERT_TRUE(WaitUntil([&] {
+        side.vdbin.Update();
+        return side.vdbin.GetConnectionCount() == 3;
+    }));
+    EXPECT_FALSE(side.vdbin.GetConnectionAt(2)->IsCreatedHere());
+    ASSERT_TRUE(client.SendRaw(client.ClientIntroduction(1, 0x1234)));
+    ASSERT_TRUE(WaitUntil([&] {
+        side.vdbin.Update();
+        return side.vdbin.HasMessageRoute(7);
+    }));
+    VdbinTestPeer::Frame answer;
+    ASSERT_TRUE(client.WaitForCode(4096, &answer));
+    EXPECT_EQ(answer.payload, std::vector<u8>({2, 'U', 1, 0, 0, 0, 7, 0, 0, 0}));
+    EXPECT_TRUE(side.vdbin.IsRunning());
+    const std::string name = "127.0.0.1:" + std::to_string(second);
+    const HostTable* hosts = side.network.GetHostTable();
+    EXPECT_EQ(hosts->serverState, 2);
+    EXPECT_EQ(hosts->currentServerKey, CRC32::ComputeText(name.c_str(), 0));
+    EXPECT_EQ(side.info.currentServer, CRC32::ComputeText(name.c_str(), 0));
+}
+
 }  // namespace
 
 namespace {

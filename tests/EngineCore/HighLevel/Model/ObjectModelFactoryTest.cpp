@@ -465,6 +465,56 @@ TEST_F(ObjectModels, SaveWritesBelowModelsWithTheDependencies) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "escape.mdo"));
 }
 
+// A model and its default object point at each other. When the default
+// object goes first (another holder kept it past its model's release of
+// it, or it was destroyed on its own), the model is left without one and
+// keeps its reference count: the default object never held a reference.
+TEST_F(ObjectModels, DefaultObjectFreedFirstLeavesTheModelWithoutIt) {
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held past the model's release of it" : "destroyed while still the default object");
+        ObjectModel* model = models.CreateModel(Object::kAttributeLight);
+        ASSERT_NE(model, nullptr);
+        model->AddRef();  // a second holder, so a wrong release shows in the count
+        Object* defaults = model->GetDefaultObject();
+        ASSERT_NE(defaults, nullptr);
+        ASSERT_EQ(defaults->GetModel(), model);
+        if (held) {
+            defaults->AddRef();
+            model->ReleaseDefaultObject();
+            EXPECT_EQ(model->GetDefaultObject(), nullptr);
+            EXPECT_EQ(defaults->GetModel(), nullptr) << "no link to a model that no longer has it";
+            defaults->Release();
+        } else {
+            objects.DestroyObject(defaults);
+            EXPECT_EQ(model->GetDefaultObject(), nullptr) << "no link to a destroyed object";
+        }
+        EXPECT_EQ(model->GetReferenceCount(), 2);
+        EXPECT_EQ(objects.GetPooledCount(), 0u);
+        model->Release();
+        model->Release();
+        EXPECT_EQ(models.GetModelCount(), 0u);
+        EXPECT_EQ(objects.GetPooledCount(), 0u);
+    }
+}
+
+// The model goes while another holder keeps its default object: the object
+// lives on without a model and, released last, touches nothing freed.
+TEST_F(ObjectModels, ModelFreedFirstLeavesItsHeldDefaultObjectWithoutIt) {
+    ObjectModel* model = models.CreateModel(Object::kAttributeLight);
+    ASSERT_NE(model, nullptr);
+    Object* defaults = model->GetDefaultObject();
+    ASSERT_NE(defaults, nullptr);
+    defaults->AddRef();
+    model->Release();
+    EXPECT_EQ(models.GetModelCount(), 0u);
+    EXPECT_EQ(defaults->GetModel(), nullptr);
+    EXPECT_EQ(defaults->GetReferenceCount(), 1);
+    EXPECT_NE(defaults->GetAttributes(Object::kAttributeLight), nullptr) << "kept whole";
+    EXPECT_EQ(objects.GetPooledCount(), 1u);
+    defaults->Release();
+    EXPECT_EQ(objects.GetPooledCount(), 0u);
+}
+
 TEST_F(ObjectModels, SavingWithoutDefaultObjectFailsAndClosesTheChunk) {
     ObjectModel* model = models.CreateModel(0);
     model->SetName("hollow");

@@ -41,7 +41,9 @@ protected:
         ASSERT_NE(mTone, nullptr);
     }
     void TearDown() override {
-        mTone->Release();
+        if (mTone != nullptr) {
+            mTone->Release();
+        }
         Kernel::GetInstance()->Shutdown();
     }
     // The peak of the next frames of the output.
@@ -142,6 +144,53 @@ TEST_F(SNDDeviceOpenALTest, VolumesMuteAndSuspend) {
     mDevice->SetSuspended(false);
     EXPECT_EQ(log.Count("Audio device resumed"), 1);
     EXPECT_TRUE(mDevice->IsChannelPlaying(16));
+}
+
+// A sound freed while the device is suspended gives its buffer back when
+// the device resumes, stopping the channel still holding it.
+TEST_F(SNDDeviceOpenALTest, SoundDeletedWhileSuspendedGoesOnResume) {
+    mDevice->SetMasterVolume(1.0f);
+    SNDSound* other = sound_fixtures::MakeToneSound(kRate);
+    ASSERT_NE(other, nullptr);
+    const u32 handle = other->GetBufferHandle();
+    ASSERT_NE(handle, 0u);
+    const i32 channel = mDevice->PlaySound(other, 1.0f, true, 0.0f, 0.0f, 1, nullptr, 0.0f, 1.0f);
+    ASSERT_EQ(channel, 16);
+
+    mDevice->SetSuspended(true);
+    other->Release();
+    mDevice->SetSuspended(false);
+    EXPECT_EQ(mDevice->GetSoundBufferDuration(handle), 0.0f) << "the buffer was deleted";
+    EXPECT_FALSE(mDevice->IsChannelPlaying(channel));
+    Peak(kSettle);
+    EXPECT_LE(Peak(2048), kSilence);
+    EXPECT_NEAR(mDevice->GetSoundBufferDuration(mTone->GetBufferHandle()), 0.5f, 1e-4f) << "other buffers stay";
+}
+
+// Buffers belong to the device that made them: after a shutdown neither a
+// delete queued while suspended nor a sound still holding an old handle
+// touches the buffers of the device opened next, which reuses the names.
+TEST_F(SNDDeviceOpenALTest, SoundDeletedWhileSuspendedBeforeShutdownSparesTheNextDevice) {
+    SNDSound* queued = sound_fixtures::MakeToneSound(kRate);
+    ASSERT_NE(queued, nullptr);
+    mDevice->SetSuspended(true);
+    queued->Release();
+    mDevice->Shutdown();
+    EXPECT_EQ(mTone->GetBufferHandle(), 0u) << "its buffer went with the device";
+
+    ASSERT_TRUE(mDevice->InitLoopback(kRate));
+    SNDSound* fresh[2] = {sound_fixtures::MakeToneSound(kRate), sound_fixtures::MakeToneSound(kRate)};
+    ASSERT_NE(fresh[0], nullptr);
+    ASSERT_NE(fresh[1], nullptr);
+    mDevice->SetSuspended(true);
+    mDevice->SetSuspended(false);
+    mTone->Release();
+    mTone = nullptr;
+    for (SNDSound* sound : fresh) {
+        ASSERT_NE(sound->GetBufferHandle(), 0u);
+        EXPECT_NEAR(mDevice->GetSoundBufferDuration(sound->GetBufferHandle()), 0.5f, 1e-4f);
+        sound->Release();
+    }
 }
 
 TEST(SNDDeviceOpenAL, UninitialisedDeviceIsSilent) {
