@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "SamplePowerObjects.h"
 #include "SamplePowers.h"
+#include "SampleUnits.h"
 #include "scripts/powers/PowerManagerFixture.h"
+#include "support/ModelDefaults.h"
 
 namespace {
 
@@ -105,6 +110,56 @@ TEST_F(SamplePowerSettingsLoad, TheSampleMissionNamesTheSettingsAndMarksEveryPow
     std::sort(aliases.begin(), aliases.end());
     std::sort(objects.begin(), objects.end());
     EXPECT_EQ(aliases, objects);
+}
+
+// The boat mini-game's throw runs its path fraction at the sample's ball
+// speed per second and explodes on the first frame past its aim: at 60
+// frames a second, the ball aimed at any point of the boats' course must
+// burst within the impact sensor's reach of that point, not far beyond it.
+TEST(SamplePowerSettings, TheMiniGameThrowBurstsAtItsAim) {
+    std::string error;
+    const sample_pack::PackFiles files = sample_powers::Files(&error);
+    ASSERT_EQ(files.size(), 1u) << error;
+    const std::string text(files[0].second.begin(), files[0].second.end());
+    const auto attribute = [&text](const std::string& name) {
+        const std::string key = name + "=\"";
+        const size_t at = text.find(key);
+        return at == std::string::npos ? NAN : std::strtof(text.c_str() + at + key.size(), nullptr);
+    };
+    const float speed = attribute("MiniGameBallSpeed");
+    const float lift = attribute("ParabolStrength");
+    ASSERT_GT(speed, 0.0f);
+    ASSERT_TRUE(std::isfinite(lift));
+
+    model_defaults::Defaults defaults;
+    ASSERT_TRUE(model_defaults::Load(&defaults, &error)) << error;
+    const model_defaults::Model* fireball = model_defaults::Find(defaults, "PowerFireballAI");
+    ASSERT_NE(fireball, nullptr);
+    const auto start = std::find_if(fireball->variables.begin(), fireball->variables.end(),
+                                    [](const model_defaults::Variable& v) { return v.name == "vStartPosition"; });
+    ASSERT_NE(start, fireball->variables.end());
+    ASSERT_EQ(start->items.size(), 3u);
+    const float s0[3] = {start->items[0].number, start->items[1].number, start->items[2].number};
+
+    const auto course = std::find_if(std::begin(sample_pack::kSamplePaths), std::end(sample_pack::kSamplePaths),
+                                     [](const sample_pack::SamplePathModel& p) { return std::string(p.name) == "B1"; });
+    ASSERT_NE(course, std::end(sample_pack::kSamplePaths));
+    const float frame = 1.0f / 60.0f;
+    for (u32 i = 0; i < course->pointCount; ++i) {
+        const float aim[3] = {course->points[i].x, course->points[i].y, course->points[i].z};
+        float time = 0.0f;
+        float t = 0.0f;
+        while (t <= 1.0f) {
+            time += frame;
+            t = speed * time;
+        }
+        float distance = 0.0f;
+        for (int c = 0; c < 3; ++c) {
+            const float burst = t * aim[c] + (1.0f - t) * s0[c] + (c == 1 ? (t - t * t) * lift : 0.0f);
+            distance += (burst - aim[c]) * (burst - aim[c]);
+        }
+        EXPECT_LT(std::sqrt(distance), sample_pack::kImpactSensorRadius) << "course point " << i;
+    }
 }
 
 }  // namespace
