@@ -258,7 +258,7 @@ protected:
     // The idle run the KorvagameIdleRun tests read, the same way: the idle
     // touches (the menus, then the pop-up's OK) for kIdleFrames frames, which
     // reach the results screen after the workers finish the tower.
-    static constexpr int kIdleFrames = 3480;
+    static constexpr int kIdleFrames = 2760;
     bool RunIdleTouches(const std::string& frames, Outcome* outcome = nullptr) const {
         static SharedRun shared;
         return UseSharedRun(shared, KORVA_IDLE_TOUCHES, kIdleFrames, program_run::kRunSize, frames, outcome);
@@ -1429,11 +1429,17 @@ TEST_F(KorvagameIdleRun, TheSampleMissionsIdleRunEndsInDefeat) {
     const auto panel = [](const u8* p) {
         return std::abs(p[0] - 30) < 6 && std::abs(p[1] - 54) < 6 && std::abs(p[2] - 86) < 6;
     };
+    // The countdown starts with the mission, about frame 900 (its clock
+    // reads 00:15 in frame 2400); the tower is finished at about 26 of its
+    // 40 s, so the defeat's title shows in frame 2460 and its results from
+    // frame 2700, three quarters into the countdown.
     PNGImage before;
     PNGImage title;
+    PNGImage threeQuarters;
     PNGImage results;
-    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 2280, &before));
-    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 2340, &title));
+    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 1560, &before));
+    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 1620, &title));
+    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 1860, &threeQuarters));
     ASSERT_TRUE(ReadFrame(kIdleFrames, &results));
     // The in-game title, then the results' result label.
     const Rect titleRect{272, 222, 478, 262};
@@ -1441,6 +1447,7 @@ TEST_F(KorvagameIdleRun, TheSampleMissionsIdleRunEndsInDefeat) {
     EXPECT_LT(share(before, titleRect, red), 0.02) << "a title before the tower is finished";
     EXPECT_GT(share(title, titleRect, red), 0.05) << "no defeat title once the tower is finished";
     EXPECT_LT(share(before, resultRect, panel), 0.3) << "the results screen before the end";
+    EXPECT_GT(share(threeQuarters, resultRect, panel), 0.5) << "not lost by three quarters of the countdown";
     EXPECT_GT(share(results, resultRect, panel), 0.5) << "no results screen in the last frame";
     EXPECT_GT(share(results, resultRect, red), 0.03) << "the result label is not a defeat's";
     EXPECT_EQ(share(results, resultRect, green), 0.0) << "the result label is a victory's";
@@ -1868,7 +1875,7 @@ TEST_F(KorvagameSampleRun, TheSampleMissionOpensWithTheCameraIntroThenRestsOnThe
 TEST_F(KorvagameSampleRun, TheSampleUnitsLoadTheirSkeletonsWithoutARagdollError) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(660)));
     const std::string log = Log();
-    for (const char* pool : {"12 Worker", "2 SuperWorker", "1 Supervisor", "2 Priest", "1 SuperPriest", "2 Urn",
+    for (const char* pool : {"12 Worker", "3 SuperWorker", "2 Supervisor", "3 Priest", "3 SuperPriest", "3 Urn",
                              "1 SiegeTower", "2 Boat"}) {
         EXPECT_EQ(CountOf(log, std::string("LoadEnemy: Pool of ") + pool + " created"), 1) << pool;
     }
@@ -1909,7 +1916,10 @@ TEST_F(KorvagameSampleRun, TheSampleTowerGrowsUnderItsWorkers) {
     // The resting view looks down the blocks' row: just over the near
     // column (the first stair's start block under the top stair's first
     // block) it shows the hills, then the top block's warm cap once that
-    // block has risen, at its first state's height and its second's.
+    // block has risen, at its first state's height or its second's (a
+    // worker raises it a state: it passes the first between two captured
+    // frames and shows the second in 540 and 600, the third, above the
+    // window, from 660).
     const auto warm = [this](int frame) {
         PNGImage image;
         if (!ReadFrame(frame, &image)) {
@@ -1928,22 +1938,27 @@ TEST_F(KorvagameSampleRun, TheSampleTowerGrowsUnderItsWorkers) {
     // The cap's lit face fills about a quarter of the window.
     constexpr int kWindow = 26 * 34;
     EXPECT_LT(warm(kMenuWalkFrames + 480), kWindow / 8) << "a block over the near column before it is built";
-    for (int frame = kMenuWalkFrames + 540; frame <= kMenuWalkFrames + 660; frame += 60) {
+    for (int frame = kMenuWalkFrames + 540; frame <= kMenuWalkFrames + 600; frame += 60) {
         EXPECT_GT(warm(frame), kWindow / 5) << "no block risen over the near column at frame " << frame;
     }
 }
 
-// A floor knocked down in the sample run: back on Fire, a tap on the near
-// column's top casts a fireball that lands on the top stair's first block
-// (block 3) while its workers raise it, between two states. The block
+// A floor knocked down in the sample run: with Fire still current (before
+// the step to Air), a tap on the near column's top casts a fireball that
+// lands on the top stair's first block (block 3) while its workers raise
+// it, between two states. The block
 // reports the hit it loses a state to (the "destroyBlocks" challenge of a
 // fireball, the hit's trophy value naming the power and the block), and its
 // workers raise it again and finish it afterwards. In the frames, the
-// block's warm cap over the near column rises from the mission's frame 840
-// (its second state) to 900 (on its way to the third), is back down at the
-// second state's height in 960, after the hit, and rises again by 1020.
+// block's warm cap over the near column rises from the mission's frame 600
+// (its second state) to 660 (its third), is back down at the second
+// state's height in 720, after the hit, and is back at the third's by 780.
+// In 780 the fireball's burning ball, which hangs over the block after the
+// hit above a tan disc, hides the cap behind that disc, so that frame
+// reads the block's height by the top of its front face, just under the
+// cap, against the face's top in 600 and 660.
 TEST_F(KorvagameSampleRun, AFireballOnTheRisingTopBlockKnocksItDownAState) {
-    ASSERT_TRUE(RunSampleTouches(WalkFrames(1020), {"--capture", "frames"}));
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(780), {"--capture", "frames"}));
     const std::string log = Log();
     const std::string launch = "launching power  Fireball";
     const size_t second = log.find(launch, log.find(launch) + 1);
@@ -1975,21 +1990,48 @@ TEST_F(KorvagameSampleRun, AFireballOnTheRisingTopBlockKnocksItDownAState) {
         }
         return -1;
     };
-    const int secondState = capTop(840);
-    const int rising = capTop(900);
-    const int knocked = capTop(960);
-    const int again = capTop(1020);
+    // The top row of the block's front face under the cap: the first row
+    // of which most pixels are its unlit warm brown (381E14, 502C26 under
+    // the flames' light; not the fireball's redder ball), -1 for none.
+    const auto faceTop = [this](int missionFrame) {
+        PNGImage image;
+        if (!ReadFrame(kMenuWalkFrames + missionFrame, &image)) {
+            return -1;
+        }
+        for (u32 y = 270; y < 345; ++y) {
+            int face = 0;
+            for (u32 x = 492; x < 518; ++x) {
+                const u8* p = image.Pixel(x, y);
+                face += p[0] > p[1] + 20 && p[1] > p[2] && p[1] - p[2] < 24 && p[0] < 0x70;
+            }
+            if (face * 2 > 518 - 492) {
+                return static_cast<int>(y);
+            }
+        }
+        return -1;
+    };
+    const int secondState = capTop(600);
+    const int rising = capTop(660);
+    const int knocked = capTop(720);
+    const int secondFace = faceTop(600);
+    const int risingFace = faceTop(660);
+    const int againFace = faceTop(780);
     const std::string seen = "cap rows " + std::to_string(secondState) + ", " + std::to_string(rising) + ", " +
-                             std::to_string(knocked) + ", " + std::to_string(again);
+                             std::to_string(knocked) + "; face rows " + std::to_string(secondFace) + ", " +
+                             std::to_string(risingFace) + ", (780) " + std::to_string(againFace);
     ASSERT_GT(secondState, 0) << seen;
     ASSERT_GT(rising, 0) << seen;
     ASSERT_GT(knocked, 0) << seen;
-    ASSERT_GT(again, 0) << seen;
+    ASSERT_GT(secondFace, 0) << seen;
+    ASSERT_GT(risingFace, 0) << seen;
+    ASSERT_GT(againFace, 0) << seen;
     // A state is 12 rows high from this view.
     EXPECT_LE(rising, secondState - 8) << seen;
+    EXPECT_LE(risingFace, secondFace - 8) << seen;
     EXPECT_GE(knocked, rising + 8) << "the block is not knocked down\n" << seen;
     EXPECT_LE(std::abs(knocked - secondState), 2) << "not back at the second state's height\n" << seen;
-    EXPECT_LE(again, knocked - 8) << "the block does not rise again\n" << seen;
+    EXPECT_LE(againFace, secondFace - 8) << "the block does not rise again\n" << seen;
+    EXPECT_LE(std::abs(againFace - risingFace), 2) << "not back at the third state's height\n" << seen;
 }
 
 // The Air rows of the sample run: a tap on the in-game change-arcane
@@ -2542,12 +2584,13 @@ TEST_F(KorvagameSampleRun, TheShopPurchaseIsSavedAndReadBackInASecondRun) {
 // column where the priests stand behind the tower, both priests, and the
 // fireball after it the urn laid at the foot of the view. A worker's and
 // an urn's kill each give their achievement line. In the frames, the
-// priest's white at its stand (mission frame 1200) is gone from the
-// mission's frame 1800 on (it stands there to the end when spared), and
+// priest's white at its stand (mission frame 1260) is gone once the
+// meteors' bursts over the stand have passed, in the mission's frames 2040
+// and 2100 (it stands there to the end when spared), and
 // the fireball's fire burns where the urn lay in frame 1620, with none of
 // the urn's purple left.
 TEST_F(KorvagameSampleRun, EveryUnitKindDiesInTheDemoInTheLogAndTheFrames) {
-    ASSERT_TRUE(RunSampleTouches(WalkFrames(2040), {"--capture", "frames"}));
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(2100), {"--capture", "frames"}));
     const std::string log = Log();
     const std::pair<const char*, const char*> kinds[] = {
         {"Worker", "CharacterWorkerAI"},           {"SuperWorker", "CharacterSuperWorkerAI"},
@@ -2585,8 +2628,9 @@ TEST_F(KorvagameSampleRun, EveryUnitKindDiesInTheDemoInTheLogAndTheFrames) {
         return std::abs(p[0] - 0xE6) < 40 && std::abs(p[1] - 0xE6) < 40 && std::abs(p[2] - 0xDC) < 40 && p[0] >= p[2];
     };
     EXPECT_GT(share(1260, stand, priest), 0.04) << "no priest at its stand before the second tornado";
-    // (After the meteors' bursts, which are as pale.)
-    for (const int frame : {1980, 2040}) {
+    // (After the meteors' bursts, which are as pale and still cover the
+    // stand in the mission's frame 1980.)
+    for (const int frame : {2040, 2100}) {
         EXPECT_LT(share(frame, stand, priest), 0.01) << "a priest still at its stand in the mission's frame " << frame;
     }
     // The urn (6E5AA0, lit) and the fireball's fire.

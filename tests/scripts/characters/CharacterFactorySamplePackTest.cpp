@@ -44,8 +44,8 @@ TEST(CharacterFactorySamplePack, SampleMissionLoadsEveryPoolAndPath) {
             creates.push_back(line);
         }
     }
-    EXPECT_EQ(creates, (Texts{"Create 12 Worker", "Create 2 SuperWorker", "Create 1 Supervisor", "Create 2 Priest",
-                              "Create 1 SuperPriest", "Create 2 Urn", "Create 1 SiegeTower", "Create 2 Boat"}));
+    EXPECT_EQ(creates, (Texts{"Create 12 Worker", "Create 3 SuperWorker", "Create 2 Supervisor", "Create 3 Priest",
+                              "Create 3 SuperPriest", "Create 3 Urn", "Create 1 SiegeTower", "Create 2 Boat"}));
     EXPECT_EQ(level.Var("htPaths"), "ht:4");
     EXPECT_EQ(level.At("htPathLinks", "T1"), "s:P2");
     EXPECT_EQ(level.Var("sDefaultWaveSetName"), "s:Main");

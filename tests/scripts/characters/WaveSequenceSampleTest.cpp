@@ -113,8 +113,8 @@ TEST(WaveSequenceSample, TheSampleSetEndsAWaveEveryEightSecondsThenWaitsForTheBo
 // priest, an urn carrier and a super priest in the first wave; a
 // supervisor, a siege tower and workers in the second; the first again in
 // the third. Each launch at its time; the siege tower waits for a tower
-// block this level has not, and the second super priest finds its pool
-// empty: each says why and the queue moves on.
+// block this level has not, says why, and the queue moves on; the pools
+// hold two waves' units, so the third wave's super priest comes too.
 TEST(WaveSequenceSample, TheSampleSetLaunchesItsGroupsOnTime) {
     const std::string waves = Document("WavesIntro1");
     SampleRun run(waves, 1);
@@ -123,7 +123,7 @@ TEST(WaveSequenceSample, TheSampleSetLaunchesItsGroupsOnTime) {
     const std::vector<Launch> expected = {{"Worker", 0},  {"SuperWorker", 1}, {"Worker", 2},       {"Priest", 2},
                                           {"Urn", 3},     {"SuperPriest", 5}, {"Supervisor", 8},   {"Worker", 10},
                                           {"Worker", 12}, {"Worker", 16},     {"SuperWorker", 17}, {"Worker", 18},
-                                          {"Priest", 18}, {"Urn", 19}};
+                                          {"Priest", 18}, {"Urn", 19},        {"SuperPriest", 21}};
     std::string launched;
     for (const Launch& launch : run.launches) {
         launched += launch.type + "@" + std::to_string(launch.time) + " ";
@@ -135,11 +135,12 @@ TEST(WaveSequenceSample, TheSampleSetLaunchesItsGroupsOnTime) {
     }
     EXPECT_EQ(run.level.Var("tUnitQueue"), "t:0");
     const Texts warnings = run.level.Log(LogRecorder::kWarning);
-    for (const char* why :
-         {"[WAVE] CharacterFactory: linked path with a condition block ID not valid",
-          "[WAVES]CharacterFactoryAI.LaunchUnit:Could not launch the unit, no moreSuperPriest available."}) {
-        EXPECT_NE(std::find(warnings.begin(), warnings.end(), why), warnings.end()) << why;
-    }
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                        "[WAVE] CharacterFactory: linked path with a condition block ID not valid"),
+              warnings.end());
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [](const std::string& line) { return line.find("Could not launch the unit") != line.npos; }),
+              0);
 }
 
 // The boat element's wave: when the mini-game asks for its boats, the two

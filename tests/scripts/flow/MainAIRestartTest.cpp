@@ -132,7 +132,7 @@ TEST_F(MainAIRestart, TheSampleMissionsTowerIsMadeAgainFromItsTowerElement) {
     Players({1}, 1, single);
     host.Clear();
     host.Enter("Reset");
-    EXPECT_EQ(Lines({"send o60"}), (Texts{"send o60 TowerAI.onInitializeTower(n:1, n:2, s:(0;0;3),(0;1;2),(0;2;2), "
+    EXPECT_EQ(Lines({"send o60"}), (Texts{"send o60 TowerAI.onInitializeTower(n:1, n:1, s:(0;0;3),(0;1;2),(0;2;2), "
                                           "s:RT_L01_Tower)",
                                           "send o60 TowerAI.onAddPlayer(n:1)"}));
 }

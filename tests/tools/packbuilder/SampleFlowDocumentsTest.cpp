@@ -350,6 +350,83 @@ TEST_F(SampleFlowDocuments, TheEndlessMissionsLoopTheirWavesAndEndOnlyWhenTheTow
     EXPECT_LT(pace[0], pace[1]);
 }
 
+// The pools of every mission that has waves: a wave's units may still be
+// out when the next wave of its set comes (the priests and the urn carrier
+// wait at their stand positions), so each kind's pool holds what a wave
+// and the wave after it ask together, the workers a siege tower brings
+// counted with its wave. A looping set's last wave is followed by its
+// first; a boat element asks its boat pool's wave.
+TEST_F(SampleFlowDocuments, SampleWavePoolsHoldAWaveAndTheNextTogether) {
+    using Counts = std::map<std::string, int>;
+    int missions = 0;
+    for (const std::string& name : mNames) {
+        if (name.rfind("Mission", 0) != 0) {
+            continue;
+        }
+        const Value mission = Load(name);
+        const std::vector<Value> sets = Children(Child(mission, "Waves"), "WavesSet");
+        if (sets.empty()) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        ++missions;
+        Counts pools;
+        for (const Value& kind : AllChildren(Child(mission, "Level"))) {
+            const char* tag = Host().Call(Slot::xml_getElementName, {kind}).results[0].ToString();
+            pools[tag != nullptr ? tag : ""] = std::stoi(Attribute(kind, "Pool"));
+        }
+        const Value settings = Load(Attribute(Child(mission, "WavesSettings"), "Path"));
+        ASSERT_NE(settings.type, Value::kTypeNil);
+        // Units by kind of the pool's wave of the difficulty.
+        const auto add = [&](const Value& pool, const std::string& difficulty, Counts* asked) {
+            bool found = false;
+            for (const Value& wave : Children(pool, "Wave")) {
+                if (Attribute(wave, "Difficulty") != difficulty) {
+                    continue;
+                }
+                found = true;
+                for (const Value& group : Children(wave, "UnitGroup")) {
+                    (*asked)[Attribute(group, "UnitType")] += std::stoi(Attribute(group, "Number"));
+                }
+            }
+            EXPECT_TRUE(found) << "no wave of difficulty " << difficulty;
+        };
+        const auto askedBy = [&](const Value& wave) {
+            Counts asked;
+            if (Attribute(wave, "Kind") == "Boat") {
+                add(Child(settings, "BoatPool"), Attribute(wave, "Difficulty"), &asked);
+                return asked;
+            }
+            add(Child(settings, "Pool"), Attribute(wave, "Difficulty"), &asked);
+            const int towers = asked["SiegeTower"];
+            for (int t = 0; t < towers; ++t) {
+                add(Child(settings, "SiegeTowerPool"), "1", &asked);
+            }
+            return asked;
+        };
+        for (const Value& set : sets) {
+            const std::string setName = Attribute(set, "Name");
+            const std::vector<Value> waves = Children(set, "Wave");
+            ASSERT_FALSE(waves.empty()) << setName;
+            const bool loop = Attribute(set, "Loop") == "true";
+            for (size_t i = 0; i < waves.size(); ++i) {
+                Counts asked = askedBy(waves[i]);
+                if (i + 1 < waves.size() || (loop && waves.size() > 1)) {
+                    for (const auto& [kind, number] : askedBy(waves[(i + 1) % waves.size()])) {
+                        asked[kind] += number;
+                    }
+                }
+                for (const auto& [kind, number] : asked) {
+                    const auto pool = pools.find(kind);
+                    ASSERT_NE(pool, pools.end()) << setName << ": no pool of " << kind;
+                    EXPECT_GE(pool->second, number) << setName << " wave " << i + 1 << " and the next: " << kind;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(missions, 4);
+}
+
 // What the scene and player initialisation reads: the mission's tower, the
 // level's light settings name and its day flag.
 TEST_F(SampleFlowDocuments, TheMissionNamesItsTowerAndTheLevelItsLightByDay) {

@@ -163,12 +163,12 @@ TEST_F(MainAISceneInitSample, InitializationOverTheSampleDocumentsReachesEndLoad
                            "RT_Char_BerserkerFX", "RT_Char_BerserkerFX", "RT_Char_BerserkerFX", "DecalImpact",
                            "DecalImpact", "DecalImpact", "DecalImpact", "DecalBurning", "DecalBurning", "DecalBurning",
                            "DecalBurning", "DecalBurning", "DecalBurning"}));
-    EXPECT_EQ(units, 12 + 2 + 1 + 2 + 1 + 2 + 1 + 2);
+    EXPECT_EQ(units, 12 + 3 + 2 + 3 + 3 + 3 + 1 + 2);
     EXPECT_EQ(flow.Var(kMainAI, "sCurrentCameraModelName"), "s:RT_L01_CameraMain");
     const Texts sends = flow.TraceTexts("send ");
     for (const char* line :
          {"send u0 MusicAI.onLaunchInGame(b:0)", "send o30 SceneManagerAI.onInitializeScene(b:1)",
-          "send o31 TowerAI.onInitializeTower(n:1, n:2, s:(0;0;3),(0;1;2),(0;2;2), s:RT_L01_Tower)",
+          "send o31 TowerAI.onInitializeTower(n:1, n:1, s:(0;0;3),(0;1;2),(0;2;2), s:RT_L01_Tower)",
           "send o30 LightManager.onLoad()", "send o30 CharacterFactoryAI.onSetInputSpeedRatio(n:1)"}) {
         EXPECT_NE(std::find(sends.begin(), sends.end(), line), sends.end()) << line;
     }
