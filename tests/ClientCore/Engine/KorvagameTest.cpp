@@ -1971,44 +1971,36 @@ TEST_F(KorvagameSampleRun, AFireballOnTheRisingTopBlockKnocksItDownAState) {
     ASSERT_NE(done, std::string::npos) << "block 3 is not rebuilt\n" << log;
     EXPECT_GT(done, hit) << "block 3 was finished before the hit";
 
-    // The cap's top row over the near column: the first row of which most
-    // pixels are the cap's lit colour (EB8055), -1 for none.
-    const auto capTop = [this](int missionFrame) {
+    // The first row over the near column of which most pixels pass `near`,
+    // -1 for none.
+    const auto topRow = [this](int missionFrame, auto near) {
         PNGImage image;
         if (!ReadFrame(kMenuWalkFrames + missionFrame, &image)) {
             return -1;
         }
         for (u32 y = 270; y < 345; ++y) {
-            int cap = 0;
+            int count = 0;
             for (u32 x = 492; x < 518; ++x) {
-                const u8* p = image.Pixel(x, y);
-                cap += std::abs(p[0] - 0xEB) <= 24 && std::abs(p[1] - 0x80) <= 24 && std::abs(p[2] - 0x55) <= 24;
+                count += near(image.Pixel(x, y)) ? 1 : 0;
             }
-            if (cap * 2 > 518 - 492) {
+            if (count * 2 > 518 - 492) {
                 return static_cast<int>(y);
             }
         }
         return -1;
     };
-    // The top row of the block's front face under the cap: the first row
-    // of which most pixels are its unlit warm brown (381E14, 502C26 under
-    // the flames' light; not the fireball's redder ball), -1 for none.
-    const auto faceTop = [this](int missionFrame) {
-        PNGImage image;
-        if (!ReadFrame(kMenuWalkFrames + missionFrame, &image)) {
-            return -1;
-        }
-        for (u32 y = 270; y < 345; ++y) {
-            int face = 0;
-            for (u32 x = 492; x < 518; ++x) {
-                const u8* p = image.Pixel(x, y);
-                face += p[0] > p[1] + 20 && p[1] > p[2] && p[1] - p[2] < 24 && p[0] < 0x70;
-            }
-            if (face * 2 > 518 - 492) {
-                return static_cast<int>(y);
-            }
-        }
-        return -1;
+    // The cap's top row: its lit colour (EB8055).
+    const auto capTop = [&topRow](int missionFrame) {
+        return topRow(missionFrame, [](const u8* p) {
+            return std::abs(p[0] - 0xEB) <= 24 && std::abs(p[1] - 0x80) <= 24 && std::abs(p[2] - 0x55) <= 24;
+        });
+    };
+    // The top row of the block's front face under the cap: its unlit warm
+    // brown (381E14, 502C26 under the flames' light; not the fireball's
+    // redder ball).
+    const auto faceTop = [&topRow](int missionFrame) {
+        return topRow(missionFrame,
+                      [](const u8* p) { return p[0] > p[1] + 20 && p[1] > p[2] && p[1] - p[2] < 24 && p[0] < 0x70; });
     };
     const int secondState = capTop(600);
     const int rising = capTop(660);
