@@ -195,4 +195,8 @@ TEST_F(ProgramEndlessRun, TheOfferLeadsToTheResultsAndTheResultsToTheMenu) {
     EXPECT_EQ(EndlessRedIn(menu, 148, 177, 300, 194), 0) << "the results at the end";
 }
 
+TEST_F(ProgramEndlessRun, TheLogHasNoWarningOrErrorOfItsOwn) {
+    EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, {}), "");
+}
+
 }  // namespace

@@ -133,4 +133,14 @@ TEST_F(ProgramMission2Run, ThePowersAreCastAndTheCountdownEndsInItsVictory) {
         << why;
 }
 
+// No line of the run warns but those of the menus the mission start skips
+// (as in the keys run).
+TEST_F(ProgramMission2Run, TheLogHasNoWarningOrErrorOfItsOwn) {
+    EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, {"SinusoidalFade_onLoop: could not find current component",
+                                                          "hud.setComponentPosition : invalid argument 1 (nil)",
+                                                          "[HUD] : hud animation from  to HUDMenuArcanes.Container",
+                                                          "[HUD] : HUD change without changing button"}),
+              "");
+}
+
 }  // namespace
