@@ -5,7 +5,8 @@
 // continue offer, with none in stock, sends the player to the in-game shop,
 // where one continue is bought, then used. The tower comes back built from
 // its first stair, the boat wave's offer is accepted by a tap on its ship
-// button and the boats sail; the workers build the tower up again, which
+// button and the boats sail, and a tap on the first boat sinks it; the
+// workers build the tower up again, which
 // ends the game once more, and the second offer's leave button ends it on
 // the results.
 
@@ -26,10 +27,12 @@ using program_run::Places;
 
 // The run ends on the results, after the second offer's leave button.
 constexpr int kContinueFrames = 7320;
-// Before the ship button's tap (the continued game's own view), and the
-// first boat sailing in the harbour's view.
+// Before the ship button's tap (the continued game's own view), the first
+// boat launched in the harbour's view (the tap on it comes at once), and
+// where it sails when the throw has sunk it.
 constexpr int kContinueOfferFrame = 3240;
-constexpr int kContinueBoatFrame = 3660;
+constexpr int kContinueBoatFrame = 3600;
+constexpr int kContinueSunkFrame = 3660;
 
 class ProgramContinueBoatRun : public program_run::TouchRunTest<ProgramContinueBoatRun> {
 public:
@@ -93,7 +96,9 @@ TEST_F(ProgramContinueBoatRun, TheBoughtContinueRebuildsTheTowerAndTheGameEndsAg
 
 // The boat offer right after the continue: a tap on its ship button accepts
 // it (the countdown is not left to run out), the camera flies to the
-// harbour, and the boats sail in its view.
+// harbour, and the boats sail in its view; the tap on the first boat
+// throws the fireball on it, which sinks it, and the game ends with one
+// boat destroyed.
 TEST_F(ProgramContinueBoatRun, TheShipButtonsTapStartsTheBoatsGame) {
     const std::vector<std::string> texts = {"[CONSUMABLE] using destruction scroll",
                                             "Start marel boatminigame, with objective 1",
@@ -101,21 +106,26 @@ TEST_F(ProgramContinueBoatRun, TheShipButtonsTapStartsTheBoatsGame) {
                                             "[CAMERA] onMoveToTarget!",
                                             "[WAVES]CharacterFactoryAI.LaunchUnit: new Boat 1",
                                             "[WAVES]CharacterFactoryAI.LaunchUnit: new Boat 2",
-                                            "finish marel boatminigame, destroyed : "};
+                                            "[COMBO] Kill: CharacterBoatAI",
+                                            "finish marel boatminigame, destroyed : 1"};
     const std::vector<size_t> places = Places(sRun->log, texts);
     for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i];
     }
     // The offer did not run out.
     EXPECT_EQ(CountOf(sRun->log, "onUpdateChallenge ignoreBoats"), 0);
-    // The first boat's hull in the harbour's view, where the continued
-    // game's view had none.
+    EXPECT_EQ(CountOf(sRun->log, "[COMBO] Kill: CharacterBoatAI"), 1);
+    // The first boat's hull in the harbour's view at its launch, where the
+    // continued game's view had none.
     const PNGImage before = Frame(kContinueOfferFrame);
     const PNGImage boat = Frame(kContinueBoatFrame);
     ASSERT_EQ(boat.width, 1024u);
     ASSERT_EQ(boat.height, 600u);
-    EXPECT_GT(ContinueHullPointsIn(boat, 600, 440, 820, 570), 400);
-    EXPECT_LT(ContinueHullPointsIn(before, 600, 440, 820, 570), 40);
+    EXPECT_GT(ContinueHullPointsIn(boat, 380, 520, 620, 600), 400);
+    EXPECT_LT(ContinueHullPointsIn(before, 380, 520, 620, 600), 40);
+    // No hull where the sunk boat would sail a second later (a boat left
+    // alone shows thousands of points there).
+    EXPECT_LT(ContinueHullPointsIn(Frame(kContinueSunkFrame), 600, 440, 820, 570), 40);
 }
 
 // No line of the run warns but those of the menus the mission start skips

@@ -143,7 +143,9 @@ TEST_F(SamplePack, WritesTheSceneFilesAtTheirPackPaths) {
                                       "Resources/Meshes/L01RaisedStep.msh",
                                       "Resources/Materials/L01RaisedStep.mat",
                                       "Resources/Meshes/L01HighStep.msh",
-                                      "Resources/Materials/L01HighStep.mat"};
+                                      "Resources/Materials/L01HighStep.mat",
+                                      "Resources/Meshes/L01HarbourSea.msh",
+                                      "Resources/Materials/L01HarbourSea.mat"};
     expected.push_back(std::string("Resources/Textures/") + sample_terrain::kGrassTextureName + ".tga");
     for (u32 node = 0; node < sample_terrain::kNodeCount; ++node) {
         expected.push_back("Resources/Textures/" + sample_terrain::NodeTextureName(node) + ".etc");
@@ -390,6 +392,31 @@ TEST_F(SamplePack, TheLevelSceneHasTheRiftsColliderSurfaces) {
         ExpectNear(object->GetTransform().GetTranslation(), c.centre, 1e-4f, "centre");
     }
     scene->Release();
+}
+
+// The boats' course lies over water the pointing ray finds: every way point
+// of B1 stands over a level collider whose top is just under the boat's sea
+// level, so a tap on a sailing boat aims the mini-game's throw at it (a ray
+// that finds nothing leaves the aim where it was).
+TEST_F(SamplePack, TheBoatsCourseLiesOverACollider) {
+    const sample_pack::SamplePathModel* course = nullptr;
+    for (const sample_pack::SamplePathModel& path : sample_pack::kSamplePaths) {
+        if (std::string(path.name) == "B1") {
+            course = &path;
+        }
+    }
+    ASSERT_NE(course, nullptr);
+    for (u32 i = 0; i < course->pointCount; ++i) {
+        const Vector3& p = course->points[i];
+        SCOPED_TRACE(i);
+        bool under = false;
+        for (const sample_pack::LevelCollider& c : sample_pack::kLevelColliders) {
+            const float top = c.centre.y + c.size.y / 2.0f;
+            under = under || (std::fabs(p.x - c.centre.x) <= c.size.x / 2.0f &&
+                              std::fabs(p.z - c.centre.z) <= c.size.z / 2.0f && top <= p.y && p.y - top <= 0.1f);
+        }
+        EXPECT_TRUE(under) << p.x << " " << p.z;
+    }
 }
 
 TEST_F(SamplePack, TheLevelSceneHasAGroupOfBoxesToMerge) {
