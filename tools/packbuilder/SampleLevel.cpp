@@ -375,6 +375,9 @@ std::string LevelSceneBytes(ObjectFactory& objects, const LevelResources& resour
         const LevelCollider& c = kLevelColliders[i];
         Object* object = MakeObject(objects, Object::kAttributeShape | Object::kAttributeCollider, c.id, c.centre,
                                     Quaternion::Identity());
+        if (object != nullptr && c.hidden) {
+            object->SetStateFlag(Object::kStateVisible, false);
+        }
         ok = keep(object);
         auto* shape =
             ok ? static_cast<ObjectShapeAttributes*>(object->GetAttributes(Object::kAttributeShape)) : nullptr;

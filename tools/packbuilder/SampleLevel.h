@@ -69,8 +69,9 @@ constexpr const char* kSunLightTag = "LightDir01";
 // steps on the workers' paths (surfaces 3 and 4), and the harbour's sea
 // past the ground's edge behind the tower, where the boats sail (surface
 // 0, as the ground: the pointing ray finds the boats' water there, just
-// under the ocean plane). Each is a box shape with a collider, its mesh
-// and material named after it, the material's extra byte its surface.
+// under the ocean plane, saved hidden so that it is not drawn through the
+// ocean). Each is a box shape with a collider, its mesh and material named
+// after it, the material's extra byte its surface.
 struct LevelCollider {
     u32 id;
     const char* name;
@@ -78,12 +79,14 @@ struct LevelCollider {
     Vector3 centre;
     Vector3 size;
     u32 color;
+    // Saved hidden: a surface the rays meet that no pass draws.
+    bool hidden = false;
 };
 inline constexpr LevelCollider kLevelColliders[] = {
     {40, "L01TowerFace", 1, {0.0f, 0.75f, 2.55f}, {5.0f, 1.5f, 0.1f}, 0x50483CFF},
     {41, "L01RaisedStep", 3, {-5.5f, 0.15f, 2.0f}, {1.5f, 0.3f, 1.5f}, 0x4A5A30FF},
     {42, "L01HighStep", 4, {5.5f, 0.3f, 3.0f}, {1.5f, 0.6f, 1.5f}, 0x5A5A38FF},
-    {43, "L01HarbourSea", 0, {0.0f, -0.45f, -14.0f}, {24.0f, 0.2f, 12.0f}, 0x1E4A78FF},
+    {43, "L01HarbourSea", 0, {0.0f, -0.45f, -14.0f}, {24.0f, 0.2f, 12.0f}, 0x1E4A78FF, true},
 };
 constexpr const char* kPlayerTag = "Player1";
 constexpr const char* kOceanPlaneTag = "OceanPlane";

@@ -2023,7 +2023,9 @@ TEST_F(KorvagameSampleRun, AFireballOnTheRisingTopBlockKnocksItDownAState) {
     EXPECT_GE(knocked, rising + 8) << "the block is not knocked down\n" << seen;
     EXPECT_LE(std::abs(knocked - secondState), 2) << "not back at the second state's height\n" << seen;
     EXPECT_LE(againFace, secondFace - 8) << "the block does not rise again\n" << seen;
-    EXPECT_LE(std::abs(againFace - risingFace), 2) << "not back at the third state's height\n" << seen;
+    // Within a quarter of a state: under the fireball's ball and disc the
+    // face's top row reads a row or three low.
+    EXPECT_LE(std::abs(againFace - risingFace), 3) << "not back at the third state's height\n" << seen;
 }
 
 // The Air rows of the sample run: a tap on the in-game change-arcane
@@ -2570,10 +2572,11 @@ TEST_F(KorvagameSampleRun, TheShopPurchaseIsSavedAndReadBackInASecondRun) {
 
 // Every unit kind but the boat dies in the demo, each kill named by the
 // score keeper ("[COMBO] Kill: " and the kind's model) after the kind's
-// first arrival: the first tornado brings down the supervisor and the
-// super priest, the siege tower falls after its first hit, the tempest
-// brings down super workers and workers, the second tornado, drawn up the
-// column where the priests stand behind the tower, both priests, and the
+// first arrival: the first tornado brings down the supervisor, a priest
+// (riding on over the harbour's water behind the tower) and the super
+// priest, the siege tower falls after its first hit, the tempest brings
+// down super workers and workers, the second tornado, drawn up the column
+// where the priests stand behind the tower, the other priest, and the
 // fireball after it the urn laid at the foot of the view. A worker's and
 // an urn's kill each give their achievement line. In the frames, the
 // priest's white at its stand (mission frame 1260) is gone once the
@@ -2601,8 +2604,9 @@ TEST_F(KorvagameSampleRun, EveryUnitKindDiesInTheDemoInTheLogAndTheFrames) {
         << missing << "\n"
         << log;
     EXPECT_TRUE(InOrder(log,
-                        {"launching power  Tempest", "launching power  Tornado", kill("CharacterPriestAI"),
-                         kill("CharacterPriestAI"), "launching power  Fireball", kill("CharacterUrn")},
+                        {"launching power  Tornado", kill("CharacterPriestAI"), "launching power  Tempest",
+                         "launching power  Tornado", kill("CharacterPriestAI"), "launching power  Fireball",
+                         kill("CharacterUrn")},
                         &missing))
         << missing << "\n"
         << log;

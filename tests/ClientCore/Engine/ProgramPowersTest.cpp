@@ -275,11 +275,11 @@ TEST_F(ProgramPowersWaterRun, TheFramesShowTheWaterPowersTheFireAndTheMeteors) {
         // The fireball's scorch over the flooded field.
         {"Fireball", 1560, 0x5A3C28, 10, 120},
         // The firewall's flames along the trail: their pink squares over the
-        // flooded field, 0.35 s after the trail, partly behind the pale blue
-        // squares over the flood (about 1,250 pixels of the pink here, 4 in
-        // frame 1680; the flames have burnt down by 1800, and the later
-        // trails' frames show fewer).
-        {"Firewall", 1740, 0xD990C2, 14, 1200},
+        // flooded field and the harbour's water beyond it, 0.35 s after the
+        // trail, partly behind the pale blue squares over the flood (about
+        // 780 pixels of the pink here, 52 in frame 1680; the flames have
+        // burnt down by 1800, and the later trails' frames show fewer).
+        {"Firewall", 1740, 0xD990C2, 14, 600},
         // The meteors' fall.
         {"MeteorShower", 2220, 0x5A3C28, 10, 300},
     };

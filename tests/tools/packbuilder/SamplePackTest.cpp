@@ -390,6 +390,8 @@ TEST_F(SamplePack, TheLevelSceneHasTheRiftsColliderSurfaces) {
         ASSERT_NE(material, nullptr);
         EXPECT_EQ(material->GetExtraByte(), c.surface);
         ExpectNear(object->GetTransform().GetTranslation(), c.centre, 1e-4f, "centre");
+        // The harbour's sea is met by rays, not drawn under the ocean.
+        EXPECT_EQ((object->GetStateFlags() & Object::kStateVisible) != 0, !c.hidden);
     }
     scene->Release();
 }
