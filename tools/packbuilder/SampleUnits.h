@@ -3,6 +3,8 @@
 // The wave spawner's objects: the paths, the unit kinds with their clips,
 // sounds and effects.
 
+#include <string_view>
+
 #include "SamplePackFiles.h"
 
 namespace sample_pack {
@@ -82,6 +84,15 @@ inline constexpr SamplePathModel kSamplePaths[] = {
      4,
      {{7.0f, -0.3f, -15.0f}, {4.0f, -0.3f, -12.0f}, {0.0f, -0.3f, -10.0f}, {-3.0f, -0.3f, -8.5f}}},
 };
+// The sample path of that name ("P1", "B1"...), or null.
+constexpr const SamplePathModel* FindSamplePath(std::string_view name) {
+    for (const SamplePathModel& path : kSamplePaths) {
+        if (name == path.name) {
+            return &path;
+        }
+    }
+    return nullptr;
+}
 // The priests' and urn carriers' stand positions of a path, on
 // PathQueueManagerAI: tPriestPathFactorStandPosition (ascending),
 // tPriestBlockIndexStandPosition and tPathBlocksIndex. A stand on block -1

@@ -401,12 +401,7 @@ TEST_F(SamplePack, TheLevelSceneHasTheRiftsColliderSurfaces) {
 // level, so a tap on a sailing boat aims the mini-game's throw at it (a ray
 // that finds nothing leaves the aim where it was).
 TEST_F(SamplePack, TheBoatsCourseLiesOverACollider) {
-    const sample_pack::SamplePathModel* course = nullptr;
-    for (const sample_pack::SamplePathModel& path : sample_pack::kSamplePaths) {
-        if (std::string(path.name) == "B1") {
-            course = &path;
-        }
-    }
+    const sample_pack::SamplePathModel* course = sample_pack::FindSamplePath("B1");
     ASSERT_NE(course, nullptr);
     for (u32 i = 0; i < course->pointCount; ++i) {
         const Vector3& p = course->points[i];

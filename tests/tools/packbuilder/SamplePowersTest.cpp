@@ -141,9 +141,8 @@ TEST(SamplePowerSettings, TheMiniGameThrowBurstsAtItsAim) {
     ASSERT_EQ(start->items.size(), 3u);
     const float s0[3] = {start->items[0].number, start->items[1].number, start->items[2].number};
 
-    const auto course = std::find_if(std::begin(sample_pack::kSamplePaths), std::end(sample_pack::kSamplePaths),
-                                     [](const sample_pack::SamplePathModel& p) { return std::string(p.name) == "B1"; });
-    ASSERT_NE(course, std::end(sample_pack::kSamplePaths));
+    const sample_pack::SamplePathModel* course = sample_pack::FindSamplePath("B1");
+    ASSERT_NE(course, nullptr);
     const float frame = 1.0f / 60.0f;
     for (u32 i = 0; i < course->pointCount; ++i) {
         const float aim[3] = {course->points[i].x, course->points[i].y, course->points[i].z};

@@ -336,9 +336,8 @@ TEST_F(SampleTower, EachWorkerPathEndsOverItsRowOfSteps) {
     const std::pair<const char*, float> served[] = {{"P1", 0.0f}, {"P2", 1.0f}};
     for (const auto& [name, stair] : served) {
         SCOPED_TRACE(name);
-        const auto path = std::find_if(std::begin(sample_pack::kSamplePaths), std::end(sample_pack::kSamplePaths),
-                                       [name = name](const auto& p) { return std::string(p.name) == name; });
-        ASSERT_NE(path, std::end(sample_pack::kSamplePaths));
+        const sample_pack::SamplePathModel* path = sample_pack::FindSamplePath(name);
+        ASSERT_NE(path, nullptr);
         Curve curve;
         curve.SetType(Curve::kCatmullRom);
         for (u32 i = 0; i < path->pointCount; ++i) {
