@@ -111,7 +111,8 @@ std::string UnexpectedLogLines(const std::string& log, const std::vector<std::st
 }
 
 const char kRunSize[] = "512x300";
-const char kRunSizeOption[] = "--size 512x300";
+const char kRunOptions[] = "--size 512x300 --captured-only";
+const char kCapturedOnlyOption[] = "--captured-only";
 
 bool ReadRunFrame(const std::string& path, PNGImage* image, std::string* error) {
     PNGImage read;
@@ -151,7 +152,7 @@ void RunTouches(TouchRun* run, const std::string& korvagame, const std::string& 
     }
     run->status = Run(korvagame, run->folder,
                       "--data '" + run->folder + "' --frames " + std::to_string(frames) +
-                          " --fixed-fps 60 --touches '" + touches + "' --capture frames " + kRunSizeOption + " " + more,
+                          " --fixed-fps 60 --touches '" + touches + "' --capture frames " + kRunOptions + " " + more,
                       &run->errors);
     run->log = TempDir::Read(run->folder + "/OVXClient.log");
 }

@@ -50,13 +50,15 @@ extern const std::vector<std::string> kEveryRunLogLines;
 // allowed, the intended lines of the run; "" when there is none.
 std::string UnexpectedLogLines(const std::string& log, const std::vector<std::string>& allowed);
 
-// The display the scripted runs play at ("512x300"), and the option that
-// sets it: half the tablet's 1024 x 600 in each direction. The software
-// rasteriser's work, most of a run's time, falls to a quarter, and the
-// screens are laid out in screen units, so they look the same, only
-// coarser.
+// The display the scripted runs play at ("512x300"): half the tablet's
+// 1024 x 600 in each direction. The software rasteriser's work, most of a
+// run's time, falls to a quarter, and the screens are laid out in screen
+// units, so they look the same, only coarser. kRunOptions sets it and
+// --captured-only (kCapturedOnlyOption): only the frames written are
+// drawn, which leaves the rasteriser a sixtieth of its work.
 extern const char kRunSize[];
-extern const char kRunSizeOption[];
+extern const char kRunOptions[];
+extern const char kCapturedOnlyOption[];
 
 // Reads a frame of a scripted run; a frame of the half-size display comes
 // back doubled in each direction (each pixel a 2 x 2 block), so checks keep

@@ -40,6 +40,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GFXRenderTarget.h"
 #include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GFXDeviceGLES2.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GLES2/GLApi.h"
 #include "EngineCore/LowLevel/Graphics/GFXPixelBuffer.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "EngineCore/LowLevel/Sound/SNDDeviceOpenAL.h"
@@ -61,7 +62,7 @@ bool sWindowed = false;
 
 constexpr const char* kUsage =
     "usage: korvagame [--app DIR] [--data DIR] [--windowed] [--size WxH] [--frames N] [--fps N] [--fixed-fps N] "
-    "[--capture DIR] "
+    "[--capture DIR] [--captured-only] "
     "[--hud NAME] [--scene NAME] [--mission NAME] [--touches FILE] [--text-input FILE] [--no-pvrtc-decode] [--stencil] "
     "[--socks HOST:PORT] [--ca-file FILE] [--vdbin-bind ADDR] [--audio-out FILE] [--date YYYY-MM-DD] [--help]";
 
@@ -88,6 +89,10 @@ constexpr SettingHelp kSettingHelp[] = {
     {"--capture DIR", "KORVA_CAPTURE",
      "write the first three frames that draw the game (with its scene and HUD), then every 60th, as "
      "DIR/frame-0001.png... DIR/frame-0060.png... (relative: in the data folder)"},
+    {"--captured-only", "KORVA_CAPTURED_ONLY",
+     "headless, with --capture: the frames not written run the game and its renderer but send no draw to GL, "
+     "which makes a run several times faster (variable: any value but 0); an effect that carries the picture from "
+     "one frame to the next would show those frames as blank"},
     {"--hud NAME", "KORVA_HUD",
      "instantiate the HUD template NAME into the default user's HUD once the game has started (exit 1 without it)"},
     {"--scene NAME", "KORVA_SCENE",
@@ -441,6 +446,31 @@ GamePlayer* DefaultUser();
 bool IsCapturedFrame(u32 frame) {
     return frame <= kCapturedFirstFrames || frame % kCapturePeriod == 0;
 }
+
+// With --captured-only, the GL table of the run: the real one, but the
+// draws of a frame that will not be written are left out (the software
+// rasteriser is most of a headless run). Everything else reaches GL, so
+// the renderer runs as on any frame and the written frames are the same.
+class CapturedOnlyGL : public GLApi {
+public:
+    void DrawArrays(GLenum mode, GLint first, GLsizei count) override {
+        if (Drawing()) {
+            GLApi::DrawArrays(mode, first, count);
+        }
+    }
+    void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override {
+        if (Drawing()) {
+            GLApi::DrawElements(mode, count, type, indices);
+        }
+    }
+
+private:
+    // Until the capture is armed every frame draws (the first one armed is
+    // written).
+    static bool Drawing() { return !sCapture.armed || IsCapturedFrame(sCapture.presented + 1); }
+};
+
+CapturedOnlyGL sCapturedOnlyGL;
 
 // Creates the folder and its parents; false when one cannot be made.
 bool MakeFolders(const char* path) {
@@ -859,6 +889,7 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
         settings->pvrtcDecode = IsTrueText(decode);
     }
     settings->stencil = IsTrueText(Variable("KORVA_STENCIL", "--stencil", argc, argv));
+    settings->capturedOnly = IsTrueText(Variable("KORVA_CAPTURED_ONLY", "--captured-only", argc, argv));
     for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -868,6 +899,8 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             settings->pvrtcDecode = false;
         } else if (std::strcmp(option, "--stencil") == 0) {
             settings->stencil = true;
+        } else if (std::strcmp(option, "--captured-only") == 0) {
+            settings->capturedOnly = true;
         } else if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
             settings->help = true;
         } else if (std::strcmp(option, "--app") == 0) {
@@ -1219,6 +1252,7 @@ int RunProgram(int argc, char** argv) {
     Platform::InstallExitSignalHandlers();
     Platform::WindowHandle window = 0;
     bool started = false;
+    bool capturedOnly = false;
     if (settings.windowed) {
         if (Platform::OpenX11Window(settings.width, settings.height, "korvagame")) {
             window = Platform::GetX11Window();
@@ -1260,6 +1294,11 @@ int RunProgram(int argc, char** argv) {
         if (sCapture.folder[0] != '\0') {
             if (GFXDevice* device = Kernel::GetInstance()->GetGraphicsDevice()) {
                 device->SetFrameHook(&CaptureFrame, nullptr);
+            }
+            // A table a caller installed is kept.
+            if (settings.capturedOnly && !settings.windowed && &GLApi::Get() == &GLApi::Real()) {
+                GLApi::Set(&sCapturedOnlyGL);
+                capturedOnly = true;
             }
         }
         // Our launcher hands its window to the graphics device and to the
@@ -1347,6 +1386,9 @@ int RunProgram(int argc, char** argv) {
     }
     OVXClient_Stop();
     OVXClient_Shutdown();
+    if (capturedOnly) {
+        GLApi::Set(nullptr);
+    }
     InstallProgramDate(ProgramSettings(), nullptr);
     if (fixedClock != nullptr) {
         fixedClock->Uninstall();

@@ -70,6 +70,8 @@ struct ProgramSettings {
     char data[kDataCapacity] = {};
     char app[kDataCapacity] = {};      // empty: the working directory
     char capture[kDataCapacity] = {};  // empty: no frame is written
+    // Headless with a capture: only the frames written reach GL's draws.
+    bool capturedOnly = false;
     char hud[kDataCapacity] = {};      // empty: no template is instantiated
     char scene[kDataCapacity] = {};    // empty: no scene is entered
     char mission[kDataCapacity] = {};  // empty: no mission is started

@@ -213,6 +213,9 @@ protected:
         std::vector<std::string> args = {"--data",      Dir(), "--frames",  frames, "--fixed-fps", "60",
                                          "--date",      sample_pack::kSampleDay, "--touches", KORVA_SAMPLE_TOUCHES};
         args.insert(args.end(), extra.begin(), extra.end());
+        if (std::find(extra.begin(), extra.end(), "--capture") != extra.end()) {
+            args.push_back(program_run::kCapturedOnlyOption);
+        }
         Child child(Dir(), args);
         const Outcome done = child.Wait();
         if (outcome != nullptr) {
@@ -286,7 +289,7 @@ protected:
             }
             Child child(folder, {"--data", folder, "--frames", std::to_string(runFrames), "--fixed-fps", "60",
                                  "--date", sample_pack::kSampleDay, "--touches", touches, "--capture", "frames",
-                                 "--audio-out", "audio.wav", "--size", size});
+                                 "--audio-out", "audio.wav", "--size", size, program_run::kCapturedOnlyOption});
             shared.outcome = child.Wait(900.0);
         }
         if (outcome != nullptr) {
@@ -508,7 +511,7 @@ TEST_F(KorvagameTest, HelpListsEverySettingWithItsVariable) {
           "--fps N",          "KORVA_FPS",       "--capture DIR", "KORVA_CAPTURE",   "--scene NAME",
           "KORVA_SCENE",      "--mission NAME",  "KORVA_MISSION", "--touches FILE",  "KORVA_TOUCHES",
           "--audio-out FILE", "KORVA_AUDIO_OUT", "--fixed-fps N", "KORVA_FIXED_FPS", "--text-input FILE",
-          "KORVA_TEXT_INPUT", "--date YYYY-MM-DD", "KORVA_DATE"}) {
+          "KORVA_TEXT_INPUT", "--date YYYY-MM-DD", "KORVA_DATE", "--captured-only", "KORVA_CAPTURED_ONLY"}) {
         EXPECT_NE(outcome.errors.find(text), std::string::npos) << text << "\n" << outcome.errors;
     }
 }
@@ -1102,6 +1105,23 @@ TEST_F(KorvagameTest, TheSampleRunWritesItsSoundAsLongAsItsFrames) {
     }
 }
 
+// Two runs' data folders hold the same count of captured frames, each
+// frame and the sound the same, byte for byte.
+void ExpectTheSameFramesAndSound(const std::string& first, const std::string& second, size_t count) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(first + "/frames")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names.size(), count);
+    for (const std::string& name : names) {
+        const std::string frame = TempDir::Read(first + "/frames/" + name);
+        EXPECT_FALSE(frame.empty()) << name;
+        EXPECT_TRUE(frame == TempDir::Read(second + "/frames/" + name)) << name << " differs";
+    }
+    EXPECT_TRUE(TempDir::Read(first + "/audio.wav") == TempDir::Read(second + "/audio.wav")) << "the sound differs";
+}
+
 // The fixed game clock: the same run pinned on one core and spread over
 // every core the test may use writes the same frames and the same sound,
 // byte for byte (the splash movie, the menus' touches, sounds and music,
@@ -1129,21 +1149,38 @@ TEST_F(KorvagameTest, AFixedClockRunIsTheSameOnOneCoreAndOnAll) {
     };
     run(Dir() + "/one", {"taskset", "-c", std::to_string(first)});
     run(Dir() + "/all", {});
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Dir() + "/one/frames")) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names.size(), 15u);  // frames 1-3, then every 60th up to 720
-    for (const std::string& name : names) {
-        const std::string one = TempDir::Read(Dir() + "/one/frames/" + name);
-        EXPECT_FALSE(one.empty()) << name;
-        EXPECT_TRUE(one == TempDir::Read(Dir() + "/all/frames/" + name)) << name << " differs";
-    }
+    ExpectTheSameFramesAndSound(Dir() + "/one", Dir() + "/all", 15u);  // frames 1-3, then every 60th up to 720
     EXPECT_FALSE(std::filesystem::exists(Dir() + "/all/frames/frame-0780.png"));
-    const std::string wave = TempDir::Read(Dir() + "/one/audio.wav");
-    EXPECT_EQ(wave.size(), 44u + 720u * 735u * 4u);
-    EXPECT_TRUE(wave == TempDir::Read(Dir() + "/all/audio.wav")) << "the sound differs";
+    EXPECT_EQ(TempDir::Read(Dir() + "/one/audio.wav").size(), 44u + 720u * 735u * 4u);
+}
+
+// --captured-only leaves out the draws of the frames not written: the
+// frames it writes are those of a run that draws every frame, byte for
+// byte, from the splash to the mission's first fireball and its scorch
+// (the decals, particles and shadow maps each frame rebuilds), and the
+// sound is the same.
+TEST_F(KorvagameTest, CapturedOnlyWritesTheFramesOfARunThatDrawsThemAll) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    const auto run = [&](const std::string& data, const std::vector<std::string>& more) {
+        ASSERT_TRUE(std::filesystem::create_directories(data));
+        std::vector<std::string> arguments = {"--app",   Dir(),          "--data",     data,
+                                              "--frames", "1260",        "--fixed-fps", "60",
+                                              "--date",  sample_pack::kSampleDay, "--touches", KORVA_SAMPLE_TOUCHES,
+                                              "--capture", "frames",     "--audio-out", "audio.wav",
+                                              "--size",  program_run::kRunSize};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        Child child(Dir(), arguments);
+        const Outcome outcome = child.Wait();
+        ASSERT_TRUE(outcome.exited) << outcome.errors;
+        ASSERT_EQ(outcome.status, 0) << outcome.errors;
+    };
+    run(Dir() + "/every", {});
+    run(Dir() + "/written", {"--captured-only"});
+    // Frames 1-3, then every 60th up to 1260.
+    ExpectTheSameFramesAndSound(Dir() + "/every", Dir() + "/written", 24u);
+    EXPECT_FALSE(std::filesystem::exists(Dir() + "/written/frames/frame-1320.png"));
+    const std::string log = TempDir::Read(Dir() + "/written/OVXClient.log");
+    EXPECT_NE(log.find("launching power  Fireball"), std::string::npos) << "the run ends before the first power";
 }
 
 // The in-game HUD in play: between two captured frames of the sample run

@@ -44,7 +44,7 @@ protected:
         sStatus = program_run::Run(KORVAGAME_PATH, sFolder,
                                    "--data '" + sFolder + "' --frames " + std::to_string(kFrames) +
                                        " --fixed-fps 60 --date " + sample_pack::kSampleDay + " --touches '" +
-                                       KORVA_MENU_TOUCHES + "' --capture frames " + program_run::kRunSizeOption,
+                                       KORVA_MENU_TOUCHES + "' --capture frames " + program_run::kRunOptions,
                                    &sErrors);
         sLog = TempDir::Read(sFolder + "/OVXClient.log");
     }

@@ -50,7 +50,8 @@ void RunOnce(PowersRun* run, const char* touches, int frames) {
     run->status = program_run::Run(KORVAGAME_PATH, run->folder,
                                    "--data '" + run->folder + "' --frames " + std::to_string(frames) +
                                        " --fixed-fps 60 --date " + sample_pack::kSampleDay + " --touches '" +
-                                       touches + "' --capture frames --audio-out powers.wav " + program_run::kRunSizeOption,
+                                       touches + "' --capture frames --audio-out powers.wav " +
+                                       program_run::kRunOptions,
                                    &run->errors);
     run->log = TempDir::Read(run->folder + "/OVXClient.log");
     run->wave = TempDir::Read(run->folder + "/powers.wav");

@@ -75,7 +75,8 @@ protected:
         const std::string common = "--data '" + r.folder + "' --fixed-fps 60 --date " + sample_pack::kSampleDay;
         r.status = program_run::Run(KORVAGAME_PATH, r.folder,
                                     common + " --frames " + std::to_string(kSettingsFrames) + " --touches '" +
-                                        KORVA_SETTINGS_TOUCHES + "' --capture frames --audio-out settings.wav",
+                                        KORVA_SETTINGS_TOUCHES + "' --capture frames --audio-out settings.wav " +
+                                        program_run::kCapturedOnlyOption,
                                     &r.errors);
         r.log = TempDir::Read(r.folder + "/OVXClient.log");
         r.wave = TempDir::Read(r.folder + "/settings.wav");
