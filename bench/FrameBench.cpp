@@ -130,6 +130,21 @@ public:
         SubData(target, offset, size, data);
         GLApi::BufferSubData(target, offset, size, data);
     }
+    // While the game runs up to a stopped frame its draws are left out:
+    // the stopped frame is drawn again before anything reads it, and the
+    // rest of the GL work (uploads, targets, state) still goes out, as in
+    // korvagame --captured-only.
+    void DrawArrays(GLenum mode, GLint first, GLsizei count) override {
+        if (!runningUp) {
+            GLApi::DrawArrays(mode, first, count);
+        }
+    }
+    void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override {
+        if (!runningUp) {
+            GLApi::DrawElements(mode, count, type, indices);
+        }
+    }
+    bool runningUp = false;
 
     void Bind(GLenum target, GLuint buffer) { mBound[target == GL_ARRAY_BUFFER ? 0 : 1] = buffer; }
     void Data(GLenum target, GLsizeiptr size, const void* data) {
@@ -1084,11 +1099,13 @@ struct GameRun {
             return false;
         }
         counting = true;
+        shadow.runningUp = true;
         GLApi::Set(&shadow);
         while (presented < frame) {
             clock.Step();
             if (OVXClient_RunOneFrame() == 0) {
                 GLApi::Set(nullptr);
+                shadow.runningUp = false;
                 counting = false;
                 failure = "the game ended before frame " + std::to_string(frame);
                 started = false;
@@ -1100,6 +1117,7 @@ struct GameRun {
             }
         }
         GLApi::Set(nullptr);
+        shadow.runningUp = false;
         counting = false;
         return true;
     }
