@@ -116,7 +116,7 @@ struct Call {
 // The bytes of every GL buffer, kept from the game's start: a recorded
 // draw whose client-side vertices are indexed from a buffer needs the
 // indices' range. A GLApi that passes every call on.
-class BufferShadow : public GLApi {
+class BufferShadow : public GLApiSkippingDraws {
 public:
     void BindBuffer(GLenum target, GLuint buffer) override {
         Bind(target, buffer);
@@ -131,19 +131,7 @@ public:
         GLApi::BufferSubData(target, offset, size, data);
     }
     // While the game runs up to a stopped frame its draws are left out:
-    // the stopped frame is drawn again before anything reads it, and the
-    // rest of the GL work (uploads, targets, state) still goes out, as in
-    // korvagame --captured-only.
-    void DrawArrays(GLenum mode, GLint first, GLsizei count) override {
-        if (!runningUp) {
-            GLApi::DrawArrays(mode, first, count);
-        }
-    }
-    void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override {
-        if (!runningUp) {
-            GLApi::DrawElements(mode, count, type, indices);
-        }
-    }
+    // the stopped frame is drawn again before anything reads it.
     bool runningUp = false;
 
     void Bind(GLenum target, GLuint buffer) { mBound[target == GL_ARRAY_BUFFER ? 0 : 1] = buffer; }
@@ -165,6 +153,9 @@ public:
         const auto at = mBytes.find(mBound[1]);
         return at != mBytes.end() ? &at->second : nullptr;
     }
+
+protected:
+    bool Draws() const override { return !runningUp; }
 
 private:
     GLuint Bound(GLenum target) const { return mBound[target == GL_ARRAY_BUFFER ? 0 : 1]; }

@@ -447,27 +447,14 @@ bool IsCapturedFrame(u32 frame) {
     return frame <= kCapturedFirstFrames || frame % kCapturePeriod == 0;
 }
 
-// With --captured-only, the GL table of the run: the real one, but the
-// draws of a frame that will not be written are left out (the software
-// rasteriser is most of a headless run). Everything else reaches GL, so
-// the renderer runs as on any frame and the written frames are the same.
-class CapturedOnlyGL : public GLApi {
-public:
-    void DrawArrays(GLenum mode, GLint first, GLsizei count) override {
-        if (Drawing()) {
-            GLApi::DrawArrays(mode, first, count);
-        }
-    }
-    void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override {
-        if (Drawing()) {
-            GLApi::DrawElements(mode, count, type, indices);
-        }
-    }
-
-private:
+// With --captured-only, the GL table of the run: the draws of a frame that
+// will not be written are left out (the software rasteriser is most of a
+// headless run); the renderer runs as on any frame.
+class CapturedOnlyGL : public GLApiSkippingDraws {
+protected:
     // Until the capture is armed every frame draws (the first one armed is
     // written).
-    static bool Drawing() { return !sCapture.armed || IsCapturedFrame(sCapture.presented + 1); }
+    bool Draws() const override { return !sCapture.armed || IsCapturedFrame(sCapture.presented + 1); }
 };
 
 CapturedOnlyGL sCapturedOnlyGL;

@@ -166,3 +166,24 @@ public:
 private:
     static GLApi* sCurrent;
 };
+
+// The real table, but the draws are left out while Draws() says so; every
+// other call (uploads, targets, state) still reaches GL. For headless runs
+// that read back only some of their frames: a frame left undrawn costs
+// the rasteriser nothing, and the frames drawn are the same.
+class GLApiSkippingDraws : public GLApi {
+public:
+    void DrawArrays(GLenum mode, GLint first, GLsizei count) override {
+        if (Draws()) {
+            GLApi::DrawArrays(mode, first, count);
+        }
+    }
+    void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override {
+        if (Draws()) {
+            GLApi::DrawElements(mode, count, type, indices);
+        }
+    }
+
+protected:
+    virtual bool Draws() const = 0;
+};
