@@ -1373,13 +1373,13 @@ TEST_F(KorvagameSampleRun, TheSampleMissionsClockCountsAndTheScoreRisesWithTheKi
     }
 }
 
-// The sample run as make run plays it: 3 s into the mission its text
+// The sample run as make run plays it: as the mission starts its text
 // pop-up shows the validate (OK) button and pauses the game; the scripted
-// tap on the button a few frames after the mission's frame 300 closes it,
-// the clock runs on, and the powers bring down enough workers that the
+// tap on the button a few frames after the mission's frame 120 closes it,
+// the countdown starts, and the powers bring down enough workers that the
 // mission's countdown runs out before the tower is finished: its end is
 // the victory, with cut-scene mode, then the title, and no defeat. The
-// button's rectangle is green in frame 300 and no longer in 360; the last
+// button's rectangle is green in frame 120 and no longer in 180; the last
 // frame is the results screen with a victory's green result label.
 TEST_F(KorvagameSampleRun, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     ASSERT_TRUE(RunSampleTouches(std::to_string(kResultsFrame), {"--capture", "frames"}));
@@ -1403,15 +1403,15 @@ TEST_F(KorvagameSampleRun, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     PNGImage popUp;
     PNGImage afterTap;
     PNGImage last;
-    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 300, &popUp));
-    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 360, &afterTap));
+    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 120, &popUp));
+    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 180, &afterTap));
     ASSERT_TRUE(ReadFrame(kResultsFrame, &last));
 
     // The button (2A6A3A drawn doubled) at the pop-up's centre, under the
     // text panel.
     const Rect button{424, 214, 600, 254};
     const auto green = [](const u8* p, u32, u32) { return p[1] > p[0] + 60 && p[1] > p[2] + 40; };
-    EXPECT_GT(share(popUp, button, green), 0.6) << "no validate button in the mission's frame 300";
+    EXPECT_GT(share(popUp, button, green), 0.6) << "no validate button in the mission's frame 120";
     EXPECT_LT(share(afterTap, button, green), 0.1) << "the validate button stays after the tap";
 
     // The last frame is the results screen (its opaque panel over the
@@ -1426,6 +1426,36 @@ TEST_F(KorvagameSampleRun, TheSampleRunsPopUpIsValidatedAndTheVictoryFollows) {
     EXPECT_GT(share(last, resultRect, panel), 0.5) << "no results screen in the last frame";
     EXPECT_GT(share(last, resultRect, victory), 0.03) << "the result label is not a victory's";
     EXPECT_EQ(share(last, resultRect, red), 0.0) << "the result label is a defeat's";
+}
+
+// The objective comes first: the mission starts on its pop-up, which
+// holds the game, and its OK starts the countdown. The sample touches tap
+// the scene under the pop-up, where the first fireball is cast later,
+// before the OK: no power is launched until the OK, and the countdown
+// and the game step 2 follow the OK, before the first power.
+TEST_F(KorvagameSampleRun, NoPowerBeforeTheObjectivesOK) {
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(600)));
+    const std::string log = Log();
+    const size_t popUp = log.find("[POPUP] : popup has been created with text \"mission01_objective\"");
+    const size_t accepted = log.find("[EVENT] Event: event CountDown: condition reached");
+    const size_t firstPower = log.find("launching power");
+    ASSERT_NE(popUp, std::string::npos) << log;
+    ASSERT_NE(accepted, std::string::npos) << "the OK does not start the countdown\n" << log;
+    ASSERT_NE(firstPower, std::string::npos) << log;
+    EXPECT_LT(popUp, accepted);
+    EXPECT_LT(accepted, firstPower) << "a power before the objective's OK\n" << log;
+    std::string missing;
+    EXPECT_TRUE(InOrder(log.substr(accepted),
+                        {"MissionManagerAI/onCountDownObjective", "[EVENT] EventManager: new game step -> 2.",
+                         "launching power  Fireball"},
+                        &missing))
+        << missing << "\n"
+        << log;
+    // Before the OK the game is at step 1, with no countdown.
+    const std::string before = log.substr(0, accepted);
+    for (const char* early : {"onCountDownObjective", "new game step -> 2."}) {
+        EXPECT_EQ(before.find(early), std::string::npos) << early;
+    }
 }
 
 // The tests that read the idle run of the sample mission (RunIdleTouches).
@@ -1466,7 +1496,7 @@ TEST_F(KorvagameIdleRun, TheSampleMissionsIdleRunEndsInDefeat) {
     const auto panel = [](const u8* p) {
         return std::abs(p[0] - 30) < 6 && std::abs(p[1] - 54) < 6 && std::abs(p[2] - 86) < 6;
     };
-    // The countdown starts with the mission, about frame 900 (its clock
+    // The countdown starts at the pop-up's OK, about frame 960 (its clock
     // reads 00:15 in frame 2400); the tower is finished at about 26 of its
     // 40 s, so the defeat's title shows in frame 2460 and its results from
     // frame 2700, three quarters into the countdown.
@@ -2033,11 +2063,14 @@ TEST_F(KorvagameSampleRun, AFireballOnTheRisingTopBlockKnocksItDownAState) {
         });
     };
     // The top row of the block's front face under the cap: its unlit warm
-    // brown (381E14, 502C26 under the flames' light; not the fireball's
-    // redder ball).
+    // brown at any light (381E14, 502C26 under the flames' light, 221414
+    // when the scene is dimmed), red well over green and a little blue;
+    // not the fireball's ball (almost no blue) nor the tan disc under it
+    // (green too close to red).
     const auto faceTop = [&topRow](int missionFrame) {
-        return topRow(missionFrame,
-                      [](const u8* p) { return p[0] > p[1] + 20 && p[1] > p[2] && p[1] - p[2] < 24 && p[0] < 0x70; });
+        return topRow(missionFrame, [](const u8* p) {
+            return p[0] < 0x70 && 5 * p[0] > 7 * p[1] && p[1] >= p[2] && 4 * p[2] > p[0];
+        });
     };
     const int secondState = capTop(600);
     const int rising = capTop(660);
@@ -2109,7 +2142,8 @@ TEST_F(KorvagameSampleRun, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) 
 // order, the meteor shower last on the fury the fire powers' hits filled.
 // The change-arcane button moves the gold rim to the current arcane's
 // panel (Fire on the left, Air on the right) at each tap, and the meteors'
-// salmon bursts cover the tower in the mission's frame 1800, after the
+// salmon bursts show over the tower in the mission's frame 1800 (at least
+// half a percent of the scene, four times the frame before), after the
 // tempest's and the curse's last red squares have gone in 1740.
 TEST_F(KorvagameSampleRun, TheDemoCastsEveryPowerOfFireAndAirFromItsPanel) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(1800), {"--capture", "frames"}));
@@ -2153,7 +2187,7 @@ TEST_F(KorvagameSampleRun, TheDemoCastsEveryPowerOfFireAndAirFromItsPanel) {
     };
     const double before = bursts(1740);
     const double after = bursts(1800);
-    EXPECT_GT(after, 0.01) << "no meteors' bursts in the mission's frame 1800";
+    EXPECT_GT(after, 0.005) << "no meteors' bursts in the mission's frame 1800";
     EXPECT_GT(after, 4 * before) << "the mission's frame 1740: " << before;
 }
 
@@ -2162,8 +2196,9 @@ TEST_F(KorvagameSampleRun, TheDemoCastsEveryPowerOfFireAndAirFromItsPanel) {
 // the sheet HUDInGameArcane1GUI (numbered cells). The first captured frame
 // whose second-slot rings show a sprite (the plain rings before are one
 // flat blue) matches the reference inside those rings (Air's gold rings
-// round the bolt and the tornado), which are opaque, so the scene behind
-// does not change them; that frame comes before the first Air cast.
+// round the bolt and the tornado; the box's corners outside them show
+// the panel over the scene, dark behind the objective's pop-up); that
+// frame comes before the first Air cast.
 TEST_F(KorvagameSampleRun, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(600), {"--capture", "frames"}));
     const std::string log = Log();

@@ -22,7 +22,7 @@ using program_run::Places;
 // faith rows still counting up, its buttons not yet faded in).
 constexpr int kMission2Frames = 2340;
 // The text pop-up, which pauses the game until its OK is tapped.
-constexpr int kMission2PopUpFrame = 420;
+constexpr int kMission2PopUpFrame = 240;
 constexpr int kMission2ResultsFrame = 2340;
 
 class ProgramMission2Run : public program_run::TouchRunTest<ProgramMission2Run> {
@@ -51,8 +51,8 @@ TEST_F(ProgramMission2Run, TheSecondAliasLoadsItsOwnMissionAndShowsItsObjective)
         "Mission 'Mission02' started : MainAI.onLoadMissionXML and MainAI.onStartGame(1) sent",
         "[LOADING] xml mission file Mission02 loaded.",
         "Korva.SetGamePhase : Game Running",
-        "[EVENT] EventManager: new game step -> 2.",
-        "[POPUP] : popup has been created with text \"mission02_objective\""};
+        "[POPUP] : popup has been created with text \"mission02_objective\"",
+        "[EVENT] EventManager: new game step -> 2."};
     const std::vector<size_t> places = Places(sRun->log, texts);
     for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i] << "\n" << sRun->log;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/pEngine/Game/EventManager.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
@@ -143,7 +144,15 @@ void MainAIRunningFromTheMenu::Run(bool demo, const std::string& listener) {
     }
     EXPECT_EQ(flow.TraceTexts("pkg peltoInput.setGestureListener("),
               Texts{"pkg peltoInput.setGestureListener(s:" + listener + ")"});
-    // The mission's countdown counts with the played time.
+    // The mission opens on its objective: no countdown before its OK,
+    // which the validate button sends to the event manager; then the
+    // countdown counts with the played time.
+    flow.RunFor(1.0f);
+    EXPECT_EQ(flow.TraceTexts("send u0 MissionManagerAI.onCountDownObjective("), Texts{});
+    {
+        ScriptTestHost::Scope scope(flow.Host());
+        EventManager::GetInstance()->SendEvent("onKinectValidateClicked", 0, {});
+    }
     const float start = std::stof(flow.Var(kMainAI, "nCurrentTime").substr(2));
     flow.RunFor(2.5f);
     EXPECT_EQ(flow.State(kMainAI), "GameRunning");

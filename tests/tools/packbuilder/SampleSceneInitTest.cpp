@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/pEngine/Game/EventManager.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "EngineCore/HighLevel/Game/Game.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
@@ -234,12 +235,19 @@ void MainAISceneInitSample::RunIntoGameRunning(bool demo, const std::string& lis
     EXPECT_EQ(LogCount("-- START"), 1);
     EXPECT_EQ(flow.TraceTexts("pkg peltoInput.setGestureListener("),
               Texts{"pkg peltoInput.setGestureListener(s:" + listener + ")"});
+    // The mission's first events show its objective; the 40 s countdown
+    // waits for the objective's OK, which the validate button sends to the
+    // event manager, then counts down with the played time.
+    flow.RunFor(1.0f);
+    EXPECT_EQ(flow.TraceTexts("send u0 MissionManagerAI.onCountDownObjective("), Texts{});
+    {
+        ScriptTestHost::Scope scope(flow.Host());
+        EventManager::GetInstance()->SendEvent("onKinectValidateClicked", 0, {});
+    }
     const float start = std::stof(flow.Var(kMainAI, "nCurrentTime").substr(2));
     flow.RunFor(2.5f);
     EXPECT_EQ(flow.State(kMainAI), "GameRunning");
     EXPECT_GT(std::stof(flow.Var(kMainAI, "nCurrentTime").substr(2)), start);
-    // The mission's first event starts the 40 s countdown, which counts
-    // down with the played time.
     EXPECT_EQ(flow.TraceTexts("send u0 MissionManagerAI.onCountDownObjective("),
               Texts{"send u0 MissionManagerAI.onCountDownObjective(n:40)"});
     EXPECT_EQ(flow.TraceTexts("send u0 HUDInGame.onSetObjectiveType("),

@@ -132,12 +132,13 @@ TEST(SamplePackTriggerSettings, LoadsAFourEventMissionWithoutWarnings) {
     }
 }
 
-// The sample mission starts a 40 s countdown at step 1 and moves to step 2
-// 3 s later; step 2 shows the text popup with its validate button and
-// holds the mission's two endings: the countdown's end is the victory, the
-// tower built the defeat. The player's model sets up and starts the power
-// manager, so nothing in the mission does it again.
-TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStepTwo) {
+// The sample mission opens on its objective: step 1 shows the text popup
+// with its validate button, and the button's tap starts the 40 s
+// countdown and moves to step 2, which holds the mission's two endings:
+// the countdown's end is the victory, the tower built the defeat. The
+// player's model sets up and starts the power manager, so nothing in the
+// mission does it again.
+TEST(SamplePackTriggerSettings, TheSampleMissionShowsItsObjectiveFirstAndCountsDownFromItsOK) {
     const sample_pack::PackFiles events = sample_pack::TriggerSettingsFiles();
     ASSERT_EQ(events.size(), 1u);
     const std::string text(events[0].second.begin(), events[0].second.end());
@@ -205,34 +206,46 @@ TEST(SamplePackTriggerSettings, TheSampleMissionCountsDownAndShowsItsPopUpAtStep
             EXPECT_EQ(line.level, LogRecorder::kMessage) << line.text;
         }
         // The camera intro's two among them (its own test below).
-        ASSERT_EQ(manager->GetEventCount(), 7u);
+        ASSERT_EQ(manager->GetEventCount(), 6u);
         // The player comes first: only the later arguments reach the handler.
         EXPECT_EQ(calls(*manager),
-                  (Calls{{"CountDown", {"USER MissionManagerAI.onCountDownObjective(0, 40)"}},
-                         {"TextPopUpDelay", {"USER MissionManagerAI.onSetGameStepWithDelay(0, 3, 2)"}}}));
+                  (Calls{{"TextPopUp",
+                          {"USER GenericPopupAI.onCreatePopup(0, 2, 'mission01_objective', 0.3, 5)",
+                           "USER HUDKinectValidateButtonAI.onDisplayButton(0)"}},
+                         {"CountDown",
+                          {"USER MissionManagerAI.onCountDownObjective(0, 40)",
+                           "USER MissionManagerAI.onSetGameStepWithDelay(0, 0, 2)"}}}));
         for (const auto& entry : manager->GetCurrentEvents()) {
             EXPECT_EQ(entry.second->GetGameStep(), 1u) << entry.first;
         }
+        // The countdown waits for the pop-up's OK, and starts on it.
+        const auto waiting = [&] { return manager->GetCurrentEvents().count("CountDown"); };
+        {
+            ScriptTestHost::Scope scope(host);
+            manager->Update();
+            manager->Update();
+        }
+        EXPECT_EQ(waiting(), 1u);
+        {
+            ScriptTestHost::Scope scope(host);
+            manager->SendEvent("onKinectValidateClicked", 0, {});
+            manager->Update();
+        }
+        EXPECT_EQ(waiting(), 0u);
 
         {
             ScriptTestHost::Scope scope(host);
             manager->SetGameStep(2);
         }
-        EXPECT_EQ(
-            calls(*manager),
-            (Calls{
-                {"TextPopUp",
-                 {"USER GenericPopupAI.onCreatePopup(0, 2, 'mission01_objective', 0.3, 5)",
-                  "USER HUDKinectValidateButtonAI.onDisplayButton(0)"}},
-                {"EndCountDown", {"USER CutsceneManager.onEndGame(1, true)"}},
-                {"EndTowerBuilt", {"USER CutsceneManager.onEndGame(1, false)"}}}));
+        EXPECT_EQ(calls(*manager), (Calls{{"EndCountDown", {"USER CutsceneManager.onEndGame(1, true)"}},
+                                          {"EndTowerBuilt", {"USER CutsceneManager.onEndGame(1, false)"}}}));
         EventManager::DestroyInstance();
     }
 }
 
 // The camera intro: at step 1 player 1's camera saves its tower view
-// (cut-scene mode) and plays the rig's clip 0; from step 2 (the intro
-// outlasts the 3 s before it) the camera's end report puts it back on the
+// (cut-scene mode) and plays the rig's clip 0; from step 2 (the OK comes
+// before the intro's end) the camera's end report puts it back on the
 // saved view and leaves the mode, once.
 TEST(SamplePackTriggerSettings, TheCameraIntroPlaysAtTheStartAndItsEndReportBringsTheTowerViewBack) {
     SampleMissionEvents events;
