@@ -26,7 +26,7 @@ using program_run::FlatShare;
 using program_run::Places;
 
 // The run ends on the main menu, after the results' menu button.
-constexpr int kEndlessFrames = 4080;
+constexpr int kEndlessFrames = 4380;
 // The set-up screen with no tower, the base tower list, the set-up screen
 // with the tower chosen.
 constexpr int kEndlessEmptySetUpFrame = 300;
@@ -34,10 +34,10 @@ constexpr int kEndlessTowerListFrame = 540;
 constexpr int kEndlessChosenSetUpFrame = 660;
 // The game after both casts, the tower's title, the continue offer, the
 // results with their buttons in.
-constexpr int kEndlessGameFrame = 2400;
-constexpr int kEndlessTitleFrame = 3240;
-constexpr int kEndlessOfferFrame = 3480;
-constexpr int kEndlessResultsFrame = 3780;
+constexpr int kEndlessGameFrame = 2700;
+constexpr int kEndlessTitleFrame = 3540;
+constexpr int kEndlessOfferFrame = 3780;
+constexpr int kEndlessResultsFrame = 4080;
 
 class ProgramEndlessRun : public program_run::TouchRunTest<ProgramEndlessRun> {
 public:
@@ -195,8 +195,34 @@ TEST_F(ProgramEndlessRun, TheOfferLeadsToTheResultsAndTheResultsToTheMenu) {
     EXPECT_EQ(EndlessRedIn(menu, 148, 177, 300, 194), 0) << "the results at the end";
 }
 
+// The camera intro runs in cut-scene mode: the game's cut-scene phase from
+// the game's start to the intro's end, then the game runs. The touches tap
+// the field during the intro, where the first fireball is cast later: the
+// tap skips the intro and casts nothing; the first power is launched once
+// the game runs.
+TEST_F(ProgramEndlessRun, NoPowerDuringTheCameraIntro) {
+    const std::string& log = sRun->log;
+    const size_t on = log.find("[CUTSCENE] Cutscene mode on");
+    ASSERT_NE(on, std::string::npos) << log;
+    const size_t off = log.find("[CUTSCENE] Cutscene mode off", on);
+    ASSERT_NE(off, std::string::npos) << "the intro never leaves cut-scene mode\n" << log;
+    const std::vector<std::string> texts = {"Korva.SetGamePhase : Game Running", "[CUTSCENE] Cutscene mode on",
+                                            "Korva.SetGamePhase : Cutscene", "[CUTSCENE] Cutscene mode off",
+                                            "Korva.SetGamePhase : Game Running", "launching power  Fireball"};
+    const std::vector<size_t> places = Places(log, texts);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i];
+    }
+    EXPECT_EQ(log.find("launching power"), log.find("launching power", off)) << "a power during the intro";
+    const size_t skip = log.find("CutsceneManager.onGestureDetected ( ), with gesture kGestureSkipCutscene.", on);
+    EXPECT_LT(skip, off) << "the intro's tap does not skip it";
+}
+
 TEST_F(ProgramEndlessRun, TheLogHasNoWarningOrErrorOfItsOwn) {
-    EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, {}), "");
+    // The intro's skip by the tap is logged as a warning.
+    EXPECT_EQ(program_run::UnexpectedLogLines(
+                  sRun->log, {"[GAME] CutsceneManager.onGestureDetected ( ), with gesture kGestureSkipCutscene."}),
+              "");
 }
 
 }  // namespace
