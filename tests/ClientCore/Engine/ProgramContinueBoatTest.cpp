@@ -26,13 +26,13 @@ using program_run::CountOf;
 using program_run::Places;
 
 // The run ends on the results, after the second offer's leave button.
-constexpr int kContinueFrames = 7560;
+constexpr int kContinueFrames = 6120;
 // Before the ship button's tap (the continued game's own view), the first
 // boat launched in the harbour's view (the tap on it comes at once), and
 // where it sails when the throw has sunk it.
-constexpr int kContinueOfferFrame = 3480;
-constexpr int kContinueBoatFrame = 3840;
-constexpr int kContinueSunkFrame = 3900;
+constexpr int kContinueOfferFrame = 2760;
+constexpr int kContinueBoatFrame = 3120;
+constexpr int kContinueSunkFrame = 3180;
 
 class ProgramContinueBoatRun : public program_run::TouchRunTest<ProgramContinueBoatRun> {
 public:

@@ -26,7 +26,7 @@ using program_run::FlatShare;
 using program_run::Places;
 
 // The run ends on the main menu, after the results' menu button.
-constexpr int kEndlessFrames = 4380;
+constexpr int kEndlessFrames = 4500;
 // The set-up screen with no tower, the base tower list, the set-up screen
 // with the tower chosen.
 constexpr int kEndlessEmptySetUpFrame = 300;
@@ -35,9 +35,9 @@ constexpr int kEndlessChosenSetUpFrame = 660;
 // The game after both casts, the tower's title, the continue offer, the
 // results with their buttons in.
 constexpr int kEndlessGameFrame = 2700;
-constexpr int kEndlessTitleFrame = 3540;
-constexpr int kEndlessOfferFrame = 3780;
-constexpr int kEndlessResultsFrame = 4080;
+constexpr int kEndlessTitleFrame = 3660;
+constexpr int kEndlessOfferFrame = 3900;
+constexpr int kEndlessResultsFrame = 4200;
 
 class ProgramEndlessRun : public program_run::TouchRunTest<ProgramEndlessRun> {
 public:

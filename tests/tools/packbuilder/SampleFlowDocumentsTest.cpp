@@ -427,6 +427,34 @@ TEST_F(SampleFlowDocuments, SampleWavePoolsHoldAWaveAndTheNextTogether) {
     EXPECT_EQ(missions, 4);
 }
 
+// A boat element waits until every worker is back in its pool before the
+// mini-game starts, and launches no wave meanwhile. A tower that needs two
+// workers a state would leave a lone builder (the last super worker of its
+// wave) waiting for a second one that never comes: no block, no wave and no
+// end. So every mission whose waves hold a boat element builds its tower
+// with one worker a state.
+TEST_F(SampleFlowDocuments, SampleMissionsWithBoatsNeverLeaveALoneBuilderWaiting) {
+    int withBoats = 0;
+    for (const std::string& name : mNames) {
+        if (name.rfind("Mission", 0) != 0) {
+            continue;
+        }
+        const Value mission = Load(name);
+        bool boats = false;
+        for (const Value& set : Children(Child(mission, "Waves"), "WavesSet")) {
+            for (const Value& wave : Children(set, "Wave")) {
+                boats = boats || Attribute(wave, "Kind") == "Boat";
+            }
+        }
+        if (!boats) {
+            continue;
+        }
+        ++withBoats;
+        EXPECT_EQ(Attribute(Child(mission, "Tower"), "NumberOfWorkerPerState"), "1") << name;
+    }
+    EXPECT_EQ(withBoats, 3);
+}
+
 // What the scene and player initialisation reads: the mission's tower, the
 // level's light settings name and its day flag.
 TEST_F(SampleFlowDocuments, TheMissionNamesItsTowerAndTheLevelItsLightByDay) {
