@@ -1,8 +1,9 @@
 // The second campaign mission in the korvagame program, from one run of its
 // touches (tools/packbuilder/data/Mission2Touches.txt) on the fixed game
 // clock, started by --mission Mission02: its own document and waves, its
-// objective in the text pop-up, a fireball and a firewall, then its 30 s
-// countdown's victory and the results screen that names it.
+// objective in the text pop-up, Fire's and Water's powers, then its 30 s
+// countdown's victory and the results screen that names it; and from a
+// short run of it left idle (Mission2IdleTouches.txt), its defeat.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,20 @@ constexpr int kMission2Frames = 2340;
 // The text pop-up, which pauses the game until its OK is tapped.
 constexpr int kMission2PopUpFrame = 240;
 constexpr int kMission2ResultsFrame = 2340;
+
+// Each text in the log, in this order.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& texts) {
+    const std::vector<size_t> places = Places(log, texts);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i] << "\n" << log;
+    }
+}
+
+// The warnings of the menus the mission's start skips (as in the keys run).
+const std::vector<std::string> kMenuSkipWarnings = {"SinusoidalFade_onLoop: could not find current component",
+                                                    "hud.setComponentPosition : invalid argument 1 (nil)",
+                                                    "[HUD] : hud animation from  to HUDMenuArcanes.Container",
+                                                    "[HUD] : HUD change without changing button"};
 
 class ProgramMission2Run : public program_run::TouchRunTest<ProgramMission2Run> {
 public:
@@ -53,10 +68,7 @@ TEST_F(ProgramMission2Run, TheSecondAliasLoadsItsOwnMissionAndShowsItsObjective)
         "Korva.SetGamePhase : Game Running",
         "[POPUP] : popup has been created with text \"mission02_objective\"",
         "[EVENT] EventManager: new game step -> 2."};
-    const std::vector<size_t> places = Places(sRun->log, texts);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i] << "\n" << sRun->log;
-    }
+    ExpectInOrder(sRun->log, texts);
     EXPECT_EQ(CountOf(sRun->log, "xml mission file Mission01"), 0) << sRun->log;
     EXPECT_EQ(CountOf(sRun->log, "mission01_"), 0) << sRun->log;
     // Neither its document, its waves nor its results lack anything.
@@ -74,53 +86,57 @@ TEST_F(ProgramMission2Run, TheSecondAliasLoadsItsOwnMissionAndShowsItsObjective)
         << why;
 }
 
-// Its waves: the first (difficulty 1) brings workers, the supervisor and
-// the priests, the second (difficulty 2) the super worker, the urn carrier
-// and more workers, then the first comes round again; none of the kinds
+// Its waves: the first (difficulty 2) brings the super worker, the urn
+// carrier and workers, the second (difficulty 1) workers, the supervisor
+// and the priests, then the first comes round again; none of the kinds
 // the first mission's waves bring and this one's leave out comes.
 TEST_F(ProgramMission2Run, ItsWavesBringTheirOwnUnitsInTheirOrder) {
     const std::string unit = "[WAVES]CharacterFactoryAI.LaunchUnit: new ";
     const std::vector<std::string> texts = {
-        "[WAVES] CharacterFactoryAI.LaunchWaveFromDifficulty: 1) Wave 1 for difficulty 1 is launching.",
-        unit + "Worker 1(",
-        unit + "Supervisor ",
-        unit + "Priest ",
-        unit + "Worker ",
-        unit + "Priest ",
-        "[WAVES] CharacterFactoryAI.LaunchWaveFromDifficulty: 2) Wave 1 for difficulty 2 is launching.",
+        "[WAVES] CharacterFactoryAI.LaunchWaveFromDifficulty: 1) Wave 1 for difficulty 2 is launching.",
         unit + "SuperWorker ",
         unit + "Urn ",
         unit + "Worker ",
-        "[WAVES] CharacterFactoryAI.LaunchWaveFromDifficulty: 1) Wave 1 for difficulty 1 is launching."};
-    const std::vector<size_t> places = Places(sRun->log, texts);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i] << "\n" << sRun->log;
-    }
+        "[WAVES] CharacterFactoryAI.LaunchWaveFromDifficulty: 2) Wave 1 for difficulty 1 is launching.",
+        unit + "Worker ",
+        unit + "Supervisor ",
+        unit + "Priest ",
+        unit + "Priest ",
+        "[WAVES] CharacterFactoryAI.LaunchWaveFromDifficulty: 1) Wave 1 for difficulty 2 is launching.",
+        unit + "SuperWorker "};
+    ExpectInOrder(sRun->log, texts);
     for (const char* kind : {"SuperPriest", "SiegeTower", "Boat"}) {
         EXPECT_EQ(CountOf(sRun->log, unit + kind), 0) << kind << "\n" << sRun->log;
     }
     EXPECT_EQ(CountOf(sRun->log, unit + "Supervisor "), 1) << sRun->log;
-    EXPECT_EQ(CountOf(sRun->log, unit + "SuperWorker "), 1) << sRun->log;
+    // One super worker a difficulty-2 wave: the first and the third.
+    EXPECT_EQ(CountOf(sRun->log, unit + "SuperWorker "), 2) << sRun->log;
 }
 
-// The fireball and the firewall are cast and bring a worker down; the
-// countdown's end, not the tower, ends the mission: its victory, and a
+// Fire's fireball and firewall, then Water's rain, blizzard and flood, then
+// Fire again bring down the supervisor, both super workers and a worker;
+// the countdown's end, not the tower, ends the mission: its victory, and a
 // results screen that names the mission and its own victory text.
 TEST_F(ProgramMission2Run, ThePowersAreCastAndTheCountdownEndsInItsVictory) {
+    const std::string launch = "[POWERS] PowerManagerAI: launching power  ";
     const std::vector<std::string> texts = {
         "[POPUP] : popup has been created with text \"mission02_objective\"",
-        "[POWERS] PowerManagerAI: launching power  Fireball",
-        "[POWERS] PowerManagerAI: launching power  Firewall",
+        launch + "Fireball level 3, current arcane : Fire",
+        launch + "Firewall level 3, current arcane : Fire",
+        launch + "Rain level 3, current arcane : Water",
+        "[COMBO] Kill: CharacterSupervisorAI",
+        launch + "Blizzard level 3, current arcane : Water",
+        launch + "Flood level 3, current arcane : Water",
+        "[COMBO] Kill: CharacterSuperWorkerAI",
+        launch + "Fireball level 3, current arcane : Fire",
         "[COMBO] Kill: CharacterWorkerAI",
+        "[COMBO] Kill: CharacterSuperWorkerAI",
         "[EVENT] Event: event EndCountDown: condition reached",
         "[EVENT] EventManager::do_action: CutsceneManager/onEndGame",
         "\tdo_action(Argument): true",
         "Korva.SetGamePhase : Game Over",
         "[SAVING SAVED GAME] : Saved data successfully saved."};
-    const std::vector<size_t> places = Places(sRun->log, texts);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i] << "\n" << sRun->log;
-    }
+    ExpectInOrder(sRun->log, texts);
     EXPECT_EQ(CountOf(sRun->log, "event EndTowerBuilt: condition reached"), 0) << sRun->log;
     EXPECT_EQ(CountOf(sRun->log, "Korva.SetGamePhase : Game Over"), 1) << sRun->log;
     // "Victory!", the mission's name and its victory text above the table.
@@ -134,13 +150,47 @@ TEST_F(ProgramMission2Run, ThePowersAreCastAndTheCountdownEndsInItsVictory) {
 }
 
 // No line of the run warns but those of the menus the mission start skips
-// (as in the keys run).
+// (as in the keys run) and the flood's end at the game's end, which stops
+// its loop on an object already gone.
 TEST_F(ProgramMission2Run, TheLogHasNoWarningOrErrorOfItsOwn) {
-    EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, {"SinusoidalFade_onLoop: could not find current component",
-                                                          "hud.setComponentPosition : invalid argument 1 (nil)",
-                                                          "[HUD] : hud animation from  to HUDMenuArcanes.Container",
-                                                          "[HUD] : HUD change without changing button"}),
-              "");
+    std::vector<std::string> allowed = kMenuSkipWarnings;
+    allowed.push_back("No object found when try to stop sound with nSoundIndex= ");
+    EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, allowed), "");
+}
+
+// The second mission left idle: the offer closed, the objective's OK, then
+// no touch. The run ends three quarters into the 30 s countdown the OK
+// starts, and by then the workers have finished the tower: its defeat has
+// begun, nothing was cast and the countdown's end never came.
+constexpr double kMission2IdleOKSeconds = 4.10;
+constexpr int kMission2IdleFrames = static_cast<int>(kMission2IdleOKSeconds * 60) + 30 * 60 * 3 / 4;
+
+class ProgramMission2IdleRun : public program_run::TouchRunTest<ProgramMission2IdleRun> {
+public:
+    static void Start(program_run::TouchRun* run) {
+        program_run::RunTouches(run, KORVAGAME_PATH, PACKBUILDER_PATH, KORVA_MISSION2_IDLE_TOUCHES,
+                                kMission2IdleFrames,
+                                std::string("--date ") + sample_pack::kSampleDay + " --mission Mission02");
+    }
+};
+
+TEST_F(ProgramMission2IdleRun, MissionTwoIdleIsLostBeforeThreeQuartersOfItsCountdown) {
+    const std::vector<std::string> texts = {
+        "[POPUP] : popup has been created with text \"mission02_objective\"",
+        "[EVENT] Event: event CountDown: condition reached",
+        "[TOWER] TowerBuilt",
+        "[EVENT] Event: event EndTowerBuilt: condition reached",
+        "[EVENT] EventManager::do_action: CutsceneManager/onEndGame",
+        "[CUTSCENE] Cutscene mode on"};
+    ExpectInOrder(sRun->log, texts);
+    for (const char* other : {"launching power", "event EndCountDown: condition reached"}) {
+        EXPECT_EQ(CountOf(sRun->log, other), 0) << other << "\n" << sRun->log;
+    }
+}
+
+// Its log warns of nothing but what the played run's does.
+TEST_F(ProgramMission2IdleRun, TheLogHasNoWarningOrErrorOfItsOwn) {
+    EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, kMenuSkipWarnings), "");
 }
 
 }  // namespace
