@@ -38,6 +38,17 @@ std::vector<size_t> Places(const std::string& log, const std::vector<std::string
     return places;
 }
 
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& texts) {
+    const std::vector<size_t> places = Places(log, texts);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i] << "\n" << log;
+    }
+}
+
+const std::vector<std::string> kMissionStartLogLines = {
+    "SinusoidalFade_onLoop: could not find current component", "hud.setComponentPosition : invalid argument 1 (nil)",
+    "[HUD] : hud animation from  to HUDMenuArcanes.Container", "[HUD] : HUD change without changing button"};
+
 int CountOf(const std::string& text, const std::string& part) {
     int count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {

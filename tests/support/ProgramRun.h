@@ -25,6 +25,9 @@ bool WritePack(const std::string& packbuilder, const std::string& folder);
 // the first one missing on.
 std::vector<size_t> Places(const std::string& log, const std::vector<std::string>& texts);
 
+// Expects each text in the log, each found after the one before.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& texts);
+
 // How many times part occurs in text, without overlaps.
 int CountOf(const std::string& text, const std::string& part);
 
@@ -43,6 +46,11 @@ u32 LitPoints(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1, int floor =
 // saves), the second load of the English texts and the graphics driver's
 // list of extensions.
 extern const std::vector<std::string> kEveryRunLogLines;
+
+// The warnings of a run started by --mission: the main menu's glows and its
+// offer's shop shake still loop when the start (not the menu's own exit,
+// which stops them) removes the menus.
+extern const std::vector<std::string> kMissionStartLogLines;
 
 // The lines of log that carry a warning or error mark ("!!!", the error
 // level, "Could not", "could not", "invalid argument", "not found", "not

@@ -37,8 +37,9 @@ constexpr int kContinueSunkFrame = 3180;
 class ProgramContinueBoatRun : public program_run::TouchRunTest<ProgramContinueBoatRun> {
 public:
     static void Start(program_run::TouchRun* run) {
-        program_run::RunTouches(run, KORVAGAME_PATH, PACKBUILDER_PATH, KORVA_CONTINUE_BOAT_TOUCHES, kContinueFrames,
-                                std::string("--date ") + sample_pack::kSampleDay + " --mission MissionEndless_L00_Easy");
+        program_run::RunTouches(
+            run, KORVAGAME_PATH, PACKBUILDER_PATH, KORVA_CONTINUE_BOAT_TOUCHES, kContinueFrames,
+            std::string("--date ") + sample_pack::kSampleDay + " --mission MissionEndless_L00_Easy");
     }
 };
 
@@ -134,15 +135,11 @@ TEST_F(ProgramContinueBoatRun, TheShipButtonsTapStartsTheBoatsGame) {
 // has no stones part whose opacity its model sets; and the second offer's
 // popup, which finds the HUD still on the first offer's use button.
 TEST_F(ProgramContinueBoatRun, TheRunLogsNoUnexpectedWarning) {
-    EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, {"SinusoidalFade_onLoop: could not find current component",
-                                                          "hud.setComponentPosition : invalid argument 1 (nil)",
-                                                          "[HUD] : hud animation from  to HUDMenuArcanes.Container",
-                                                          "[HUD] : HUD change without changing button",
-                                                          "Disable priest protection",
-                                                          "action 'Hud.ConsumableHelpAnimation' not found",
-                                                          "shape.setMeshOpacity : invalid argument 1 (nil)",
-                                                          "It probably means a popup superposition!"}),
-              "");
+    std::vector<std::string> allowed = program_run::kMissionStartLogLines;
+    allowed.insert(allowed.end(),
+                   {"Disable priest protection", "action 'Hud.ConsumableHelpAnimation' not found",
+                    "shape.setMeshOpacity : invalid argument 1 (nil)", "It probably means a popup superposition!"});
+    EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, allowed), "");
 }
 
 }  // namespace

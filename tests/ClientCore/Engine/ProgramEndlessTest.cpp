@@ -207,12 +207,9 @@ TEST_F(ProgramEndlessRun, NoPowerDuringTheCameraIntro) {
     const size_t off = log.find("[CUTSCENE] Cutscene mode off", on);
     ASSERT_NE(off, std::string::npos) << "the intro never leaves cut-scene mode\n" << log;
     const std::vector<std::string> texts = {"Korva.SetGamePhase : Game Running", "[CUTSCENE] Cutscene mode on",
-                                            "Korva.SetGamePhase : Cutscene", "[CUTSCENE] Cutscene mode off",
+                                            "Korva.SetGamePhase : Cutscene",     "[CUTSCENE] Cutscene mode off",
                                             "Korva.SetGamePhase : Game Running", "launching power  Fireball"};
-    const std::vector<size_t> places = Places(log, texts);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i];
-    }
+    program_run::ExpectInOrder(log, texts);
     EXPECT_EQ(log.find("launching power"), log.find("launching power", off)) << "a power during the intro";
     const size_t skip = log.find("CutsceneManager.onGestureDetected ( ), with gesture kGestureSkipCutscene.", on);
     EXPECT_LT(skip, off) << "the intro's tap does not skip it";

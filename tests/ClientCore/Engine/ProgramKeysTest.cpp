@@ -70,11 +70,7 @@ TEST(ProgramKeysTest, TheBackKeyPausesTheSampleMissionAndShowsThePauseScreen) {
     // Warnings of the menus the mission start skips, and no other: the
     // main menu's glows and its offer's shop shake still loop when the start
     // (not the menu's own exit, which stops them) removes the menus.
-    EXPECT_EQ(program_run::UnexpectedLogLines(log, {"SinusoidalFade_onLoop: could not find current component",
-                                                    "hud.setComponentPosition : invalid argument 1 (nil)",
-                                                    "[HUD] : hud animation from  to HUDMenuArcanes.Container",
-                                                    "[HUD] : HUD change without changing button"}),
-              "");
+    EXPECT_EQ(program_run::UnexpectedLogLines(log, program_run::kMissionStartLogLines), "");
     EXPECT_EQ(CountOf(log, "[LOADING] could not find component"), 0) << log;
     // One loading screen, not hidden by the menus' own end of loading
     // before the mission's.

@@ -17,7 +17,7 @@
 namespace {
 
 using program_run::CountOf;
-using program_run::Places;
+using program_run::ExpectInOrder;
 
 // The run's frames end on the results screen, its title rows shown (its
 // faith rows still counting up, its buttons not yet faded in).
@@ -25,20 +25,6 @@ constexpr int kMission2Frames = 2340;
 // The text pop-up, which pauses the game until its OK is tapped.
 constexpr int kMission2PopUpFrame = 240;
 constexpr int kMission2ResultsFrame = 2340;
-
-// Each text in the log, in this order.
-void ExpectInOrder(const std::string& log, const std::vector<std::string>& texts) {
-    const std::vector<size_t> places = Places(log, texts);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i] << "\n" << log;
-    }
-}
-
-// The warnings of the menus the mission's start skips (as in the keys run).
-const std::vector<std::string> kMenuSkipWarnings = {"SinusoidalFade_onLoop: could not find current component",
-                                                    "hud.setComponentPosition : invalid argument 1 (nil)",
-                                                    "[HUD] : hud animation from  to HUDMenuArcanes.Container",
-                                                    "[HUD] : HUD change without changing button"};
 
 class ProgramMission2Run : public program_run::TouchRunTest<ProgramMission2Run> {
 public:
@@ -64,8 +50,7 @@ PNGImage Mission2Crop(const PNGImage& frame, u32 x0, u32 y0, u32 x1, u32 y1) {
 TEST_F(ProgramMission2Run, TheSecondAliasLoadsItsOwnMissionAndShowsItsObjective) {
     const std::vector<std::string> texts = {
         "Mission 'Mission02' started : MainAI.onLoadMissionXML and MainAI.onStartGame(1) sent",
-        "[LOADING] xml mission file Mission02 loaded.",
-        "Korva.SetGamePhase : Game Running",
+        "[LOADING] xml mission file Mission02 loaded.", "Korva.SetGamePhase : Game Running",
         "[POPUP] : popup has been created with text \"mission02_objective\"",
         "[EVENT] EventManager: new game step -> 2."};
     ExpectInOrder(sRun->log, texts);
@@ -119,23 +104,22 @@ TEST_F(ProgramMission2Run, ItsWavesBringTheirOwnUnitsInTheirOrder) {
 // results screen that names the mission and its own victory text.
 TEST_F(ProgramMission2Run, ThePowersAreCastAndTheCountdownEndsInItsVictory) {
     const std::string launch = "[POWERS] PowerManagerAI: launching power  ";
-    const std::vector<std::string> texts = {
-        "[POPUP] : popup has been created with text \"mission02_objective\"",
-        launch + "Fireball level 3, current arcane : Fire",
-        launch + "Firewall level 3, current arcane : Fire",
-        launch + "Rain level 3, current arcane : Water",
-        "[COMBO] Kill: CharacterSupervisorAI",
-        launch + "Blizzard level 3, current arcane : Water",
-        launch + "Flood level 3, current arcane : Water",
-        "[COMBO] Kill: CharacterSuperWorkerAI",
-        launch + "Fireball level 3, current arcane : Fire",
-        "[COMBO] Kill: CharacterWorkerAI",
-        "[COMBO] Kill: CharacterSuperWorkerAI",
-        "[EVENT] Event: event EndCountDown: condition reached",
-        "[EVENT] EventManager::do_action: CutsceneManager/onEndGame",
-        "\tdo_action(Argument): true",
-        "Korva.SetGamePhase : Game Over",
-        "[SAVING SAVED GAME] : Saved data successfully saved."};
+    const std::vector<std::string> texts = {"[POPUP] : popup has been created with text \"mission02_objective\"",
+                                            launch + "Fireball level 3, current arcane : Fire",
+                                            launch + "Firewall level 3, current arcane : Fire",
+                                            launch + "Rain level 3, current arcane : Water",
+                                            "[COMBO] Kill: CharacterSupervisorAI",
+                                            launch + "Blizzard level 3, current arcane : Water",
+                                            launch + "Flood level 3, current arcane : Water",
+                                            "[COMBO] Kill: CharacterSuperWorkerAI",
+                                            launch + "Fireball level 3, current arcane : Fire",
+                                            "[COMBO] Kill: CharacterWorkerAI",
+                                            "[COMBO] Kill: CharacterSuperWorkerAI",
+                                            "[EVENT] Event: event EndCountDown: condition reached",
+                                            "[EVENT] EventManager::do_action: CutsceneManager/onEndGame",
+                                            "\tdo_action(Argument): true",
+                                            "Korva.SetGamePhase : Game Over",
+                                            "[SAVING SAVED GAME] : Saved data successfully saved."};
     ExpectInOrder(sRun->log, texts);
     EXPECT_EQ(CountOf(sRun->log, "event EndTowerBuilt: condition reached"), 0) << sRun->log;
     EXPECT_EQ(CountOf(sRun->log, "Korva.SetGamePhase : Game Over"), 1) << sRun->log;
@@ -153,7 +137,7 @@ TEST_F(ProgramMission2Run, ThePowersAreCastAndTheCountdownEndsInItsVictory) {
 // (as in the keys run) and the flood's end at the game's end, which stops
 // its loop on an object already gone.
 TEST_F(ProgramMission2Run, TheLogHasNoWarningOrErrorOfItsOwn) {
-    std::vector<std::string> allowed = kMenuSkipWarnings;
+    std::vector<std::string> allowed = program_run::kMissionStartLogLines;
     allowed.push_back("No object found when try to stop sound with nSoundIndex= ");
     EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, allowed), "");
 }
@@ -168,20 +152,18 @@ constexpr int kMission2IdleFrames = static_cast<int>(kMission2IdleOKSeconds * 60
 class ProgramMission2IdleRun : public program_run::TouchRunTest<ProgramMission2IdleRun> {
 public:
     static void Start(program_run::TouchRun* run) {
-        program_run::RunTouches(run, KORVAGAME_PATH, PACKBUILDER_PATH, KORVA_MISSION2_IDLE_TOUCHES,
-                                kMission2IdleFrames,
+        program_run::RunTouches(run, KORVAGAME_PATH, PACKBUILDER_PATH, KORVA_MISSION2_IDLE_TOUCHES, kMission2IdleFrames,
                                 std::string("--date ") + sample_pack::kSampleDay + " --mission Mission02");
     }
 };
 
 TEST_F(ProgramMission2IdleRun, MissionTwoIdleIsLostBeforeThreeQuartersOfItsCountdown) {
-    const std::vector<std::string> texts = {
-        "[POPUP] : popup has been created with text \"mission02_objective\"",
-        "[EVENT] Event: event CountDown: condition reached",
-        "[TOWER] TowerBuilt",
-        "[EVENT] Event: event EndTowerBuilt: condition reached",
-        "[EVENT] EventManager::do_action: CutsceneManager/onEndGame",
-        "[CUTSCENE] Cutscene mode on"};
+    const std::vector<std::string> texts = {"[POPUP] : popup has been created with text \"mission02_objective\"",
+                                            "[EVENT] Event: event CountDown: condition reached",
+                                            "[TOWER] TowerBuilt",
+                                            "[EVENT] Event: event EndTowerBuilt: condition reached",
+                                            "[EVENT] EventManager::do_action: CutsceneManager/onEndGame",
+                                            "[CUTSCENE] Cutscene mode on"};
     ExpectInOrder(sRun->log, texts);
     for (const char* other : {"launching power", "event EndCountDown: condition reached"}) {
         EXPECT_EQ(CountOf(sRun->log, other), 0) << other << "\n" << sRun->log;
@@ -190,7 +172,7 @@ TEST_F(ProgramMission2IdleRun, MissionTwoIdleIsLostBeforeThreeQuartersOfItsCount
 
 // Its log warns of nothing but what the played run's does.
 TEST_F(ProgramMission2IdleRun, TheLogHasNoWarningOrErrorOfItsOwn) {
-    EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, kMenuSkipWarnings), "");
+    EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, program_run::kMissionStartLogLines), "");
 }
 
 }  // namespace
