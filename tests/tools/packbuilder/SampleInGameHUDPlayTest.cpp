@@ -1,10 +1,15 @@
 // The sample pack's single-player tablet HUD in play: HUDInGame set up by
 // its own start on the templates the real in-game HUD manager loads, then
 // the mission clock in the objective label, the score on its label and
-// shadow, a mention, and the item slots.
+// shadow, a mention, the item slots and the consumable's help; and the
+// HUD's actions the game's models call by name.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +83,10 @@ public:
         ScriptTestHost::Scope scope(flow.Host());
         return flow.Host().Call(Slot::hud_isComponentVisible, {Component(tag)}).results[0].IsTrue();
     }
+    float Opacity(const std::string& tag) {
+        ScriptTestHost::Scope scope(flow.Host());
+        return flow.Host().Call(Slot::hud_getComponentOpacity, {Component(tag)}).results[0].GetNumber();
+    }
     std::string Text(const std::string& tag) {
         ScriptTestHost::Scope scope(flow.Host());
         const Value t = flow.Host().Call(Slot::hud_getLabelText, {Component(tag)}).results[0];
@@ -120,6 +129,70 @@ TEST_F(HUDInGameObjectivesSample, ScoreMentionAndItemsFindTheirComponents) {
     EXPECT_TRUE(Visible("PassifConso.InGamePassifConso_ContainerPct_Scroll"));
     EXPECT_TRUE(Visible("Hud.InGameHud_ContainerPct_Consumable"));
     EXPECT_EQ(Text("Hud.InGameHud_Label_Consumable"), "loc:lbl_scroll_activated\nloc:");
+}
+
+// The consumable's help: prepared unseen when the consumable is selected,
+// it fades in once the HUD manager's next fade has ended, stays, fades out
+// and is hidden; a later fade does not bring it back.
+TEST_F(HUDInGameObjectivesSample, TheConsumablesHelpPlaysOnceAfterTheNextFade) {
+    constexpr const char* kHelp = "Hud.InGameHud_ContainerPct_Consumable";
+    const size_t before = flow.Host().LogTexts().size();
+    Send("onSelectPassiveOrConsumable", {Arg::Text("ItemScroll"), Arg::Boolean(false)});
+    flow.RunFor(0.5f);
+    EXPECT_TRUE(Visible(kHelp));
+    EXPECT_EQ(Opacity(kHelp), 0.0f);
+
+    const auto fade = [this] {
+        flow.Send("HUDManagerInGameAI", "onFadeHUD", {Arg::Text("Hud"), Arg::Boolean(true), Arg::Number(4.0f)});
+        flow.RunFor(0.3f);
+        EXPECT_EQ(flow.State("HUDManagerInGameAI"), "idle");
+    };
+    fade();
+    flow.RunFor(1.0f);
+    EXPECT_TRUE(Visible(kHelp));
+    EXPECT_EQ(Opacity(kHelp), 255.0f);
+    flow.RunFor(3.5f);
+    EXPECT_FALSE(Visible(kHelp));
+    fade();
+    flow.RunFor(1.0f);
+    EXPECT_FALSE(Visible(kHelp));
+    const std::vector<std::string> lines = flow.Host().LogTexts();
+    for (size_t i = before; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].find("not found"), std::string::npos) << lines[i];
+    }
+}
+
+// Every "Hud." action a game model starts by a literal name
+// (hud.callAction) is an action of the sample's HUD of play, the template
+// instanced as "Hud".
+TEST(SampleInGameHUDActions, EveryHudActionTheModelsCallIsInTheHUDOfPlay) {
+    std::set<std::string> called;
+    const std::filesystem::path scripts = std::filesystem::path(sample_pack::DataPath("")) / "../../../scripts";
+    ASSERT_TRUE(std::filesystem::is_directory(scripts)) << scripts;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scripts)) {
+        if (entry.path().extension() != ".cpp") {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        const std::string code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t at = code.find("hud.callAction("); at != std::string::npos;
+             at = code.find("hud.callAction(", at + 1)) {
+            const std::string call = code.substr(at, code.find(';', at) - at);
+            const size_t name = call.find("\"Hud.");
+            if (name != std::string::npos) {
+                called.insert(call.substr(name + 5, call.find('"', name + 1) - name - 5));
+            }
+        }
+    }
+    // The two the in-game HUD models start: the consumable's help.
+    EXPECT_EQ(called.count("InitializeConsumableHelp"), 1u);
+    EXPECT_EQ(called.count("ConsumableHelpAnimation"), 1u);
+    std::string error;
+    const std::string hud = sample_pack::MenuHUDText("HUDInGameHud", &error);
+    ASSERT_FALSE(hud.empty()) << error;
+    for (const std::string& action : called) {
+        EXPECT_NE(hud.find("\naction " + action + "\n"), std::string::npos) << "Hud." << action << " is missing";
+    }
 }
 
 // The boat offer on the sample's tablet HUD: both looks of the ship button
