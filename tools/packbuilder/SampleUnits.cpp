@@ -365,7 +365,10 @@ bool AddUnitParts(ObjectFactory& objects, Object* root, const UnitKind& kind, co
         Object* hull = AddPart(objects, body, &id, Object::kAttributeGroup, nullptr, nullptr, {0.0f, 0.0f, 0.0f});
         GFXMesh* main = type == "Boat" ? meshes.hull.get() : meshes.tower.get();
         const float top = type == "Boat" ? 0.6f : 2.6f;
-        const bool made = AddPart(objects, hull, &id, 0, main, material, {0.0f, 0.0f, 0.0f}) != nullptr &&
+        // The boat's hull is a group: it carries the stones.
+        Object* mainPart = AddPart(objects, hull, &id, type == "Boat" ? Object::kAttributeGroup : 0u, main, material,
+                                   {0.0f, 0.0f, 0.0f});
+        const bool made = mainPart != nullptr &&
                           AddPart(objects, hull, &id, 0, meshes.prop.get(), material, {0.0f, top, 0.0f}) != nullptr;
         if (!made) {
             return false;
@@ -373,10 +376,11 @@ bool AddUnitParts(ObjectFactory& objects, Object* root, const UnitKind& kind, co
         if (type == "SiegeTower") {
             return AddSiegeTowerParts(objects, root, hull, &id, meshes, material);
         }
-        // The boat's second oar beside the first, and its sail beside the
-        // hull group (CharacterBoatAI's parts); the hull group, the oars and
-        // the sail play the unit clips. The boat object plays the unit
-        // sounds and leaves its wake from the stern.
+        // The boat's second oar beside the first, its sail beside the hull
+        // group and its stones on the hull's deck at the stern
+        // (CharacterBoatAI's parts, the stones fading with the hull); the
+        // hull group, the oars and the sail play the unit clips. The boat
+        // object plays the unit sounds and leaves its wake from the stern.
         SoundController* boatSounds = root->CreateSoundController();
         auto* boatSfx = static_cast<ObjectSfxAttributes*>(root->GetAttributes(Object::kAttributeSfx));
         GFXPolygonTrailInstance* wake = boatSfx != nullptr ? boatSfx->AddPolygonTrail(meshes.wake.get()) : nullptr;
@@ -391,7 +395,8 @@ bool AddUnitParts(ObjectFactory& objects, Object* root, const UnitKind& kind, co
                Animate(hull, meshes.clips.get()) && Animate(parts->GetChildAt(1), meshes.clips.get()) &&
                Animate(parts->GetChildAt(2), meshes.clips.get()) &&
                Animate(AddPart(objects, body, &id, 0, meshes.prop.get(), material, {0.0f, 1.2f, 0.0f}),
-                       meshes.clips.get());
+                       meshes.clips.get()) &&
+               AddPart(objects, mainPart, &id, 0, meshes.prop.get(), material, {0.0f, 0.62f, -0.5f}) != nullptr;
     }
     AnimBank* clips = meshes.clips.get();
     SoundController* sounds = root->CreateSoundController();

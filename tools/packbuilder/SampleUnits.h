@@ -43,11 +43,12 @@ namespace sample_pack {
 // supervisor's child 1 is the whip group (whip, strap) and child 2 the
 // flogging effect. A boat's and siege tower's child 0 holds a group of its
 // hull parts (a boat's: the hull, then two oars), which a boat's sail
-// follows in that child. The siege tower's group is its animated body, whose
-// kSiegeTowerParts parts (the core, the roof post, two stages of eight and
-// the roof) carry box bodies, switched off until the tower breaks; the
-// builder refuses a CharacterWoodTowerAI whose tAllChannelName does not
-// name one channel per part.
+// follows in that child; a boat's hull holds its stones at its child 0.
+// The siege tower's group is its animated body, whose kSiegeTowerParts
+// parts (the core, the roof post, two stages of eight and the roof) carry
+// box bodies, switched off until the tower breaks; the builder refuses a
+// CharacterWoodTowerAI whose tAllChannelName does not name one channel per
+// part.
 inline constexpr u32 kSiegeTowerParts = 19;
 struct SamplePathModel {
     const char* name;

@@ -311,7 +311,8 @@ TEST_F(SampleUnitModels, EachUnitHasItsKindsModelsSensorsAndParts) {
         {"SuperPriest", {"21:sphere"}, {{0, 0}, {0, 1}}, {}},
         {"Urn", {"23:sphere"}, {{0, 0}, {0, 1, 0}}, {{0, 1}}},
         {"SiegeTower", {"24:sphere"}, {{0, 0, 0}, {0, 0, 1}}, {{0, 0}}},
-        {"Boat", {"22:sphere"}, {{0, 0, 0}, {0, 0, 1}}, {{0, 0}}},
+        // The boat's hull, an oar and the stones on the hull.
+        {"Boat", {"22:sphere"}, {{0, 0, 0}, {0, 0, 1}, {0, 0, 0, 0}}, {{0, 0}}},
     };
     const auto at = [](Object* object, const std::vector<u32>& path) {
         for (u32 index : path) {
