@@ -927,7 +927,13 @@ int FreemiumGameplayManagerAI::onClickedButton(int argumentCount, const AIVariab
         user.sendEvent(hUser, At(caller, 0.0f), At(caller, 1.0f), B(true));
     } else if (Contains(key, "EndlessDefeatshop")) {
         OVXX::log.message(S("[HUD]Popup result : Buy scroll."));
-        Fill(caller, {S(""), S(""), S("")});
+        // No caller to tell; on its close the shop gives the focus back to
+        // the button the offer took it from (the offer's fallback, not yet
+        // restored: its destruction is queued above). With "" the returning
+        // offer would find no button to go back to and keep the focus on
+        // its own buttons once used.
+        const AIVariable fallback = user.getAIVariable(hUser, S("GenericPopupAI"), S("sOldButton"));
+        Fill(caller, {S(""), S(""), IsText(fallback) ? fallback : S("")});
         Fill(Var("tCallBackForSkipScroll"), {S("FreemiumGameplayManagerAI"), S("onWantToUseItem"),
                                              S("Consumable_Continue"), S("MainAI"), S("onContinueCallback")});
         openShop(wanted, OVXX::kNil, OVXX::kNil, OVXX::kNil);
