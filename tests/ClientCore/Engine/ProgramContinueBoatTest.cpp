@@ -56,7 +56,8 @@ int ContinueHullPointsIn(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) 
 }
 
 // The continue in the log: the offer sends to the shop, the pack is bought,
-// the offer comes back with its use button and the continue is used; the
+// the offer comes back with its use button and the continue is used, the
+// offer giving the focus back as it closes; the
 // new tower takes the first use's reconstruction (a tag that parses), the
 // workers add blocks to it again and finish it, which ends the game again
 // by the mission's rule; the second offer is left and the game is over.
@@ -69,6 +70,7 @@ TEST_F(ProgramContinueBoatRun, TheBoughtContinueRebuildsTheTowerAndTheGameEndsAg
                                             "[PELTOSHOP] EXIT BUTTON PRESSED",
                                             "\"HUDPopupMenu.CommonTablet_Button_Text_Idle_use\"",
                                             "[HUD]Popup result : Use scroll.",
+                                            "[POPUP] : Input popup ( EndlessDefeat ) destruction, going back to",
                                             "[CONSUMABLE] using destruction scroll",
                                             "[Tower] onResetTowerBlocks ( )",
                                             "[TOWER] Default1 (0;0),(0;1),(0;2)",
@@ -130,15 +132,12 @@ TEST_F(ProgramContinueBoatRun, TheShipButtonsTapStartsTheBoatsGame) {
 }
 
 // No line of the run warns but those of the menus the mission start skips
-// (as in the keys run) and two of the boats' game: the in-game HUD's
-// pop-up fade calls an action the sample's HUD lacks, and the sample boat
-// has no stones part whose opacity its model sets; and the second offer's
-// popup, which finds the HUD still on the first offer's use button.
+// (as in the keys run) and the priests' protection: the boats' game finds
+// the HUD's help actions and every part of the boat it fades, and the
+// second offer takes the focus the used one gave back.
 TEST_F(ProgramContinueBoatRun, TheRunLogsNoUnexpectedWarning) {
     std::vector<std::string> allowed = program_run::kMissionStartLogLines;
-    allowed.insert(allowed.end(),
-                   {"Disable priest protection", "action 'Hud.ConsumableHelpAnimation' not found",
-                    "shape.setMeshOpacity : invalid argument 1 (nil)", "It probably means a popup superposition!"});
+    allowed.push_back("Disable priest protection");
     EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, allowed), "");
 }
 
