@@ -127,6 +127,7 @@ const OVXX::VariableDescriptor* HUDPeltoShopAI::GetVariables() {
                                                               {"htIdOfPackInList", kHashtable},
                                                               {"kCurrentLanguage", kNumber},
                                                               {"nCurrentShowTime", kNumber},
+                                                              {"nPopupReopenTime", kNumber},
                                                               {"nPurchasesOnPage", kNumber},
                                                               {"tLastGetterValue", kTable},
                                                               {"bEnableBackButton", kBoolean},
@@ -138,6 +139,7 @@ const OVXX::VariableDescriptor* HUDPeltoShopAI::GetVariables() {
                                                               {"tDemandedPackData", kTable},
                                                               {"bIsHomeScreenState", kBoolean},
                                                               {"htFontSizePerLabel", kHashtable},
+                                                              {"nPopupValidateTime", kNumber},
                                                               {"sStrikethroughIcon", kString},
                                                               {"xShopConfiguration", kXml},
                                                               {"tHomeCategoryConfig", kTable},
@@ -2629,6 +2631,38 @@ constexpr float kBackKeyCode = 34.0f;
 // The element containers of a list visited when its labels are fitted.
 constexpr float kFittedListElements = 16.0f;
 
+// After the purchase popup opens, its Validate waits this long before it
+// takes a tap, and after it closes the taps that open one wait as long:
+// a double tap neither confirms a popup before it can be read nor opens
+// it again under the finger once a purchase has closed it.
+constexpr float kPurchaseTapDelay = 0.5f;
+
+// The application's clock, which runs on while a paused game has the
+// shop open.
+float ApplicationTime() {
+    return OVXX::application.getTotalFrameTime().ToNumber();
+}
+
+// The moment a held tap is taken again, from now.
+AIVariable PurchaseTapsLiveAt() {
+    return N(ApplicationTime() + kPurchaseTapDelay);
+}
+
+// A tap held until the moment the variable holds. A moment further off
+// than the delay (a clock set back) holds nothing.
+bool PurchaseTapHeld(HUDPeltoShopAI& shop, const char* liveTime) {
+    const AIVariable at = shop.GetVariable(S(liveTime));
+    const float wait = (at.type == AIVariable::kTypeNumber ? at.GetNumber() : 0.0f) - ApplicationTime();
+    return wait > 0.0f && wait <= kPurchaseTapDelay;
+}
+
+// The button leads to the popup of an item with a single pack.
+bool OpensSinglePackPopup(HUDPeltoShopAI& shop, const AIVariable& sKey) {
+    const AIVariable target =
+        sKey.type == AIVariable::kTypeString ? hashtable.get(shop.GetVariable(S("htNavigationGraph")), sKey) : OVXX::kNil;
+    return target.type == AIVariable::kTypeString && Holds(target, "ItemOffer");
+}
+
 // The text with every `from` replaced by `to`.
 AIVariable ReplacedText(const AIVariable& text, const char* from, const char* to) {
     std::string result = TextOf(text);
@@ -2685,18 +2719,30 @@ int HUDPeltoShopAI::onGoToPage(int argumentCount, const AIVariable* arguments) {
 
 int HUDPeltoShopAI::onClickOnButton(int argumentCount, const AIVariable* arguments) {
     const AIVariable sTag = model_helpers::Arg(argumentCount, arguments, 0);
+    // Taps that open a purchase popup, and the popup's Validate, are held
+    // for a moment after the popup closes or opens (Back, Exit and the
+    // popup's other buttons never are); a held tap does nothing.
+    const bool reopenHeld = PurchaseTapHeld(*this, "nPopupReopenTime");
     if (Holds(sTag, "OfferWall")) {
         notifyOfferWall();
     } else if (Holds(sTag, "DailyObject")) {
-        clickDailyObject(sTag);
+        if (!reopenHeld) {
+            clickDailyObject(sTag);
+        }
     } else if (Holds(sTag, "NavigationBar")) {
         onNavigationBarButton(sTag);
     } else if (Holds(sTag, "Category") || Holds(sTag, "ItemList")) {
-        followNavigationButton(sTag);
+        if (!reopenHeld || !OpensSinglePackPopup(*this, sTag)) {
+            followNavigationButton(sTag);
+        }
     } else if (Holds(sTag, "ItemOffer") || Holds(sTag, "ListPack")) {
-        clickOfferButton(sTag);
+        if (!reopenHeld) {
+            clickOfferButton(sTag);
+        }
     } else if (Holds(sTag, "PopUp")) {
-        clickPopupButton(sTag);
+        if (!Holds(sTag, "Validate") || !PurchaseTapHeld(*this, "nPopupValidateTime")) {
+            clickPopupButton(sTag);
+        }
     } else {
         OVXX::log.message(shop_helpers::Join(S("[HUD-PELTOSHOP] Unknown button"), sTag));
     }
@@ -3546,6 +3592,7 @@ AIVariable HUDPeltoShopAI::replaceTextVariable(const AIVariable& sText, const AI
 void HUDPeltoShopAI::showPurchasePopup(const AIVariable& sPrefix) {
     const AIVariable u = GetLinkedUser();
     SetVariable(S("bIsPopupVisible"), B(true));
+    SetVariable(S("nPopupValidateTime"), PurchaseTapsLiveAt());
     hud.callAction(u, S("PopUpMask.SetVisible"), B(true));
     const AIVariable container = hud.getComponent(u, shop_helpers::Join(sPrefix, S("Container")));
     const AIVariable panel = hud.getComponent(u, shop_helpers::Join(sPrefix, S("Validation")));
@@ -3570,6 +3617,10 @@ void HUDPeltoShopAI::showPurchasePopup(const AIVariable& sPrefix) {
 
 void HUDPeltoShopAI::hidePurchasePopup() {
     const AIVariable u = GetLinkedUser();
+    // A money pack bought at once closes no popup: nothing to hold.
+    if (GetVariable(S("bIsPopupVisible")).IsTrue()) {
+        SetVariable(S("nPopupReopenTime"), PurchaseTapsLiveAt());
+    }
     SetVariable(S("bIsPopupVisible"), B(false));
     hud.callAction(u, S("PopUpMask.SetVisible"), B(false));
     if (!Given(PopupPart(u, "Validation"))) {

@@ -6,7 +6,7 @@
 // drives the navigation, the home screen's daily objects and the purchase
 // popups, and answers other models' item, pack and icon queries.
 //
-// States idle and HomeScreen, 21 handlers, 73 variables.
+// States idle and HomeScreen, 21 handlers, 75 variables.
 //
 // Member functions act on the running instance (the engine's "this"), so
 // tests call them inside FlowModelHost::RunAs.
@@ -160,7 +160,9 @@ public:
     int onHideAll(int argumentCount, const OVXX::AIVariable* arguments);
     // (sPage, sAIModel, sHandler): answers sAIModel.sHandler(bOk) at once.
     int onGoToPage(int argumentCount, const OVXX::AIVariable* arguments);
-    // (sTag)
+    // (sTag): a tap on a shop button, by the first part of the tag it
+    // holds; the purchase taps held after a popup opens or closes do
+    // nothing.
     int onClickOnButton(int argumentCount, const OVXX::AIVariable* arguments);
     // (sListTag)
     int onClickOnList(int argumentCount, const OVXX::AIVariable* arguments);
@@ -213,8 +215,11 @@ public:
     // for another name or an unclosed "$".
     OVXX::AIVariable replaceTextVariable(const OVXX::AIVariable& sText, const OVXX::AIVariable& sName,
                                          const OVXX::AIVariable& sValue);
-    // sPrefix is "ValidationPopup.".
+    // sPrefix is "ValidationPopup.". The popup's Validate takes no tap for
+    // half a second from here (onClickOnButton holds it).
     void showPurchasePopup(const OVXX::AIVariable& sPrefix);
+    // Closing a shown popup holds the taps that open one (offer and pack
+    // rows, daily objects, single-pack items) for half a second.
     void hidePurchasePopup();
     // "Validate" buys sWantedPack, "Error" on a missing-money popup leads
     // to a money pack, anything else cancels; the popup always closes.
