@@ -2649,17 +2649,20 @@ AIVariable PurchaseTapsLiveAt() {
 }
 
 // A tap held until the moment the variable holds. A moment further off
-// than the delay (a clock set back) holds nothing.
+// than the delay (a clock set back) holds nothing; the margin covers the
+// rounding of the clock's sum, so a tap in the very frame is held too.
 bool PurchaseTapHeld(HUDPeltoShopAI& shop, const char* liveTime) {
+    constexpr float kRoundingMargin = 0.01f;
     const AIVariable at = shop.GetVariable(S(liveTime));
     const float wait = (at.type == AIVariable::kTypeNumber ? at.GetNumber() : 0.0f) - ApplicationTime();
-    return wait > 0.0f && wait <= kPurchaseTapDelay;
+    return wait > 0.0f && wait <= kPurchaseTapDelay + kRoundingMargin;
 }
 
 // The button leads to the popup of an item with a single pack.
 bool OpensSinglePackPopup(HUDPeltoShopAI& shop, const AIVariable& sKey) {
-    const AIVariable target =
-        sKey.type == AIVariable::kTypeString ? hashtable.get(shop.GetVariable(S("htNavigationGraph")), sKey) : OVXX::kNil;
+    const AIVariable target = sKey.type == AIVariable::kTypeString
+                                  ? hashtable.get(shop.GetVariable(S("htNavigationGraph")), sKey)
+                                  : OVXX::kNil;
     return target.type == AIVariable::kTypeString && Holds(target, "ItemOffer");
 }
 

@@ -36,7 +36,13 @@ std::string Shop(PopupsHost& host) {
 
 TEST(HUDPeltoShopQuickTap, TapsOnBuyAndThePackBuyOnce) {
     PopupsHost host;
-    Tap(host, kShieldRow);
+    // Buy in the frame the popup opens, at any moment of the clock.
+    for (int frame = 0; frame < 120; ++frame) {
+        Tap(host, kShieldRow);
+        Tap(host, kValidate);
+        host.flow.Tick();
+    }
+    EXPECT_EQ(Purchases(host), 0u);
     ASSERT_EQ(host.Var("bIsPopupVisible"), "b:1");
     // Buy 0.15 s after the popup opened: nothing at all, not even a line.
     host.flow.RunFor(0.15f);
