@@ -386,8 +386,8 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     }
     // The achievements screen, the social service's user screen and the
     // main screen's sign-in button.
-    for (const char* id : {"lbl_username", "lbl_email", "btn_edit", "lbl_facebook_connect_button", "lbl_achievement_iron_ball",
-                           "lbl_achievement_meteors", "lbl_achievement_tsunami"}) {
+    for (const char* id : {"lbl_username", "lbl_email", "btn_edit", "lbl_facebook_connect_button",
+                           "lbl_achievement_iron_ball", "lbl_achievement_meteors", "lbl_achievement_tsunami"}) {
         ids.push_back(id);
     }
     EXPECT_EQ(french.at("lbl_username"), "Nom d'utilisateur");

@@ -99,6 +99,8 @@ std::vector<TemplateText> LabelTexts(const std::string& text) {
         if (line.rfind("component ", 0) == 0) {
             std::istringstream words(line.substr(10));
             words >> component >> kind;
+        } else if (line.rfind("action ", 0) == 0 || line.rfind("timer ", 0) == 0) {
+            kind.clear();
         } else if (line.rfind("text ", 0) == 0 && (kind == "label" || kind == "button")) {
             texts.push_back({number, kind, component, line.substr(5)});
         }
@@ -179,8 +181,7 @@ std::string LabelFileText(const std::filesystem::path& path) {
 }  // namespace
 
 TEST(SampleTemplateLabels, AWordAKeyALanguageLacksAndAButtonsWordAreReported) {
-    const KeysByLanguage keys = {{"TextData_eng.xml", {"btn_back", "lbl_help"}},
-                                 {"TextData_ger.xml", {"btn_back"}}};
+    const KeysByLanguage keys = {{"TextData_eng.xml", {"btn_back", "lbl_help"}}, {"TextData_ger.xml", {"btn_back"}}};
     const auto label = [](const char* tag, const char* text) {
         return std::string("component ") + tag + " label\nparent Container\ntext " + text + "\ntextheight 0.5\n";
     };
@@ -191,24 +192,39 @@ TEST(SampleTemplateLabels, AWordAKeyALanguageLacksAndAButtonsWordAreReported) {
         std::vector<std::string> faults;
     } cases[] = {
         {"a key of every language", "HUDMenuPause", label("Back", "btn_back"), {}},
-        {"numbers, signs and a variable", "HUDMenuPause",
-         label("Money", "+ 0") + label("Stock", "12 / 40") + label("Hint", "$A$ 12%"), {}},
-        {"a key German lacks", "HUDMenuPause", label("Help", "lbl_help"),
+        {"numbers, signs and a variable",
+         "HUDMenuPause",
+         label("Money", "+ 0") + label("Stock", "12 / 40") + label("Hint", "$A$ 12%"),
+         {}},
+        {"a key German lacks",
+         "HUDMenuPause",
+         label("Help", "lbl_help"),
          {"HUDMenuPause.txt:3: Help: 'lbl_help' is a key missing from TextData_ger.xml"}},
-        {"a word", "HUDMenuPause", "# the pause\n" + label("Resume", "Resume"),
+        {"a word",
+         "HUDMenuPause",
+         "# the pause\n" + label("Resume", "Resume"),
          {"HUDMenuPause.txt:4: Resume: 'Resume' is no key of any language file"}},
-        {"a word in another script", "HUDMenuPause", label("Resume", "Продолжить"),
+        {"a word in another script",
+         "HUDMenuPause",
+         label("Resume", "Продолжить"),
          {"HUDMenuPause.txt:3: Resume: 'Продолжить' is no key of any language file"}},
-        {"a button's word", "HUDMenuGOSingleTablet",
+        {"a button's word",
+         "HUDMenuGOSingleTablet",
          "component Free button\ntext Free Korvas\ncomponent Plus button\ntext +\n",
          {"HUDMenuGOSingleTablet.txt:2: Free: a button draws its text 'Free Korvas' as it stands"}},
         {"a container's text, never drawn", "HUDMenuPause", "component Box container\ntext shop_money\n", {}},
-        {"the shop's placeholder in its model templates", "HUDPeltoShopModels", label("Name_Lbl", "lbl_unknown_Id"),
+        {"the shop's placeholder in its model templates",
+         "HUDPeltoShopModels",
+         label("Name_Lbl", "lbl_unknown_Id"),
          {}},
-        {"the shop's placeholder elsewhere", "PeltoShopLandscape", label("Name_Lbl", "lbl_unknown_Id"),
+        {"the shop's placeholder elsewhere",
+         "PeltoShopLandscape",
+         label("Name_Lbl", "lbl_unknown_Id"),
          {"PeltoShopLandscape.txt:3: Name_Lbl: 'lbl_unknown_Id' is no key of any language file"}},
         {"a named plain label", "HUDMenuStart", label("Title", "Korva Siege"), {}},
-        {"the same component in another template", "HUDMenuPause", label("Title", "Korva Siege"),
+        {"the same component in another template",
+         "HUDMenuPause",
+         label("Title", "Korva Siege"),
          {"HUDMenuPause.txt:3: Title: 'Korva Siege' is no key of any language file"}},
         {"a debug template", "HUDEventDebug", label("Label_GameStep", "Game Step:"), {}},
     };
@@ -227,7 +243,8 @@ TEST(SampleTemplateLabels, EveryTemplateLabelIsAKeyOfEveryLanguageFile) {
     std::vector<std::pair<std::string, std::string>> templates;
     for (const auto& entry : std::filesystem::directory_iterator(sample_pack::DataPath(""))) {
         const std::string text = LabelFileText(entry.path());
-        if (entry.path().extension() == ".txt" && text.find("\ncomponent ") != std::string::npos) {
+        if (entry.path().extension() == ".txt" &&
+            (text.rfind("component ", 0) == 0 || text.find("\ncomponent ") != std::string::npos)) {
             templates.emplace_back(entry.path().stem().string(), text);
         }
     }
