@@ -231,6 +231,8 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "MINIGAME_BOAT_RESULT_C"}) {
         ids.push_back(id);
     }
+    // The pause menu's resume button.
+    ids.push_back("btn_resume");
     for (const char* arcane : {"Fire", "Water", "Earth", "Air"}) {
         ids.push_back(std::string("lbl_") + arcane + "_pwr1");
         ids.push_back(std::string("lbl_") + arcane + "_pwr2");
@@ -376,13 +378,16 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "lbl_challenge_none"}) {
         ids.push_back(id);
     }
-    // The high-score screen and the main menu's button to it.
-    for (const char* id : {"lbl_high_scores", "lbl_high_scores_offline", "lbl_leaderboards"}) {
+    // The high-score screen and the main menu's button to it, the results'
+    // new high score and its share button.
+    for (const char* id :
+         {"lbl_high_scores", "lbl_high_scores_offline", "lbl_leaderboards", "lbl_new_high_score", "btn_share"}) {
         ids.push_back(id);
     }
-    // The achievements screen and the social service's user screen.
-    for (const char* id : {"lbl_username", "lbl_email", "btn_edit", "lbl_achievement_iron_ball",
-                           "lbl_achievement_meteors", "lbl_achievement_tsunami"}) {
+    // The achievements screen, the social service's user screen and the
+    // main screen's sign-in button.
+    for (const char* id : {"lbl_username", "lbl_email", "btn_edit", "lbl_facebook_connect_button",
+                           "lbl_achievement_iron_ball", "lbl_achievement_meteors", "lbl_achievement_tsunami"}) {
         ids.push_back(id);
     }
     EXPECT_EQ(french.at("lbl_username"), "Nom d'utilisateur");

@@ -1,14 +1,14 @@
 // The sample's tablet screens laid out from their templates, without the
 // program: each template is instantiated with the sample font under the
-// menus' font names, its labels hold the sample's English (then French)
-// texts, and its container is sized as the HUD manager sizes a menu's
+// menus' font names, its labels hold the texts of each of the sample's
+// languages in turn, and its container is sized as the HUD manager sizes a menu's
 // (HUDManagerAI::placeContainer: the design ratio 1.6 inside the display,
 // full height when wider, full width when narrower) at 1024 x 600,
 // 600 x 1024 and 1280 x 720. On the final rectangles, a visible text is
 // never covered by a later sibling (or a later sibling of one of its
 // containers, or what those hold) that draws, every text's wrapped lines
-// fit its box's height (with the texts the models put in placeholders,
-// kShownTexts), a localisation key never shows unresolved and a tap in
+// fit its box's height and cut no word (with the texts the models put in
+// placeholders, kShownTexts), a localisation key never shows unresolved and a tap in
 // the gap between two buttons side by side hits neither. The parts the
 // models show over the template's hidden state are kShownByModels; the
 // overlaps that are the design are kDesigned, each with its reason. The
@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -304,6 +306,62 @@ std::map<std::string, std::string> Texts(const std::string& file) {
     return texts;
 }
 
+// The language files the settings offer, English first.
+constexpr const char* kLanguageFiles[] = {"TextData_eng.xml", "TextData_fre.xml", "TextData_ger.xml",
+                                          "TextData_rus.xml", "TextData_spa.xml", "TextData_ita.xml",
+                                          "TextData_bre.xml"};
+
+// The component's text as its font wraps it in its box: whether a line
+// break cuts a word (a word wider than the box goes on at the start of
+// the next line) and the widest line's share of the box's width. aspect:
+// the box's width over its height on screen.
+struct WrappedText {
+    bool cutsAWord = false;
+    float widest = 0.0f;
+};
+WrappedText WrapText(const HUDElement* c, float aspect) {
+    WrappedText result;
+    const GFXFont* font = dynamic_cast<const GFXFont*>(c->GetFont());
+    const String& text = c->GetText();
+    if (font == nullptr || text.IsEmpty()) {
+        return result;
+    }
+    const u32 capacity = 2 * text.GetTextLength() + 1;
+    std::vector<u16> plain(capacity);
+    u32 count = 0;
+    if (!font->TextToGlyphs(plain.data(), capacity, &count, text.GetText(), text.GetTextLength(), nullptr,
+                            c->textEncoding != 0)) {
+        return result;
+    }
+    std::vector<u16> wrapped = plain;
+    std::vector<float> positions(2 * capacity, -1.0f);
+    std::vector<float> advances(capacity, 0.0f);
+    u32 wrappedCount = count;
+    font->WrapGlyphs(wrapped.data(), capacity, &wrappedCount, c->textMonospaced != 0, c->textLetterSpacing,
+                     c->textLineSpacing, c->textHeight, aspect, false, nullptr, nullptr, positions.data(),
+                     advances.data());
+    std::vector<u16> signs;
+    for (const char sign : std::string(" \t\n\r.,!?;:-/()'\"")) {
+        signs.push_back(font->GetGlyphIndex(static_cast<u8>(sign)));
+    }
+    const auto letter = [&signs](u16 g) { return std::find(signs.begin(), signs.end(), g) == signs.end(); };
+    // A break the wrap put in place of a blank stands for that glyph; an
+    // inserted one stands for none. Lines run from -1 to 1 across the box.
+    u32 j = 0;
+    for (u32 k = 0; k < wrappedCount; ++k) {
+        if (wrapped[k] == GFXFont::kGlyphLineBreak) {
+            if (j < count && letter(plain[j])) {
+                result.cutsAWord |= j > 0 && letter(plain[j - 1]);
+                continue;
+            }
+        } else {
+            result.widest = std::max(result.widest, 0.5f * (positions[2 * k] + advances[k] + 1.0f));
+        }
+        ++j;
+    }
+    return result;
+}
+
 bool HasText(const HUDElement* c) {
     const u8 kind = c->GetType();
     return (kind == HUDElement::kTypeLabel || kind == HUDElement::kTypeButton || kind == HUDElement::kTypeEdit) &&
@@ -493,8 +551,44 @@ protected:
                      << c->GetText().GetText() << "')";
                 faults.push_back(line.str());
             }
-            // Later siblings of the text and of each of its containers.
             const Rect mine = rect(c);
+            const float width = mine.right - mine.left;
+            const WrappedText wrapped =
+                WrapText(c, width / std::max(mine.top - mine.bottom, 1e-6f) * tree.GetAspectRatio());
+            if (wrapped.cutsAWord) {
+                faults.push_back(tag + ": cuts a word across lines ('" + c->GetText().GetText() + "')");
+            }
+            // A centred text on a rounded button of its own box stays inside
+            // the button's shape: the corners of its lines' block clear the
+            // round corners (circles in pixels, their radius at most half the
+            // box's side).
+            const float block = c->textHeight * static_cast<float>(std::max(lines, 1u)) +
+                                c->textLineSpacing * c->textHeight * static_cast<float>(lines > 0 ? lines - 1 : 0);
+            for (const HUDElement* b : components) {
+                const Rect r = rect(b);
+                if (c->textAlignmentH != 0 || c->textAlignmentV != 0 || b->shapeType != 1 || !Shown(b) ||
+                    (b->backgroundColor & 0xFFu) == 0 || std::fabs(r.left - mine.left) > 1e-3f ||
+                    std::fabs(r.right - mine.right) > 1e-3f || std::fabs(r.bottom - mine.bottom) > 1e-3f ||
+                    std::fabs(r.top - mine.top) > 1e-3f) {
+                    continue;
+                }
+                const float a = tree.GetInverseAspectRatio();
+                const float ry = std::min(b->cornerRadius, 0.5f * std::min(r.top - r.bottom, a * (r.right - r.left)));
+                const float rx = a * ry;
+                // The block's top right corner against the top right circle.
+                const float dx = std::max(0.0f, 0.5f * wrapped.widest * width - (0.5f * width - rx)) / rx;
+                const float dy =
+                    std::max(0.0f, 0.5f * block * (r.top - r.bottom) - (0.5f * (r.top - r.bottom) - ry)) / ry;
+                if (dx * dx + dy * dy > 1.0f + 1e-3f) {
+                    std::ostringstream line;
+                    line << tag << ": a line " << static_cast<int>(100.0f * wrapped.widest + 0.5f)
+                         << "% of the box runs over the round corners of " << Tag(tree, b) << " ('"
+                         << c->GetText().GetText() << "')";
+                    faults.push_back(line.str());
+                    break;
+                }
+            }
+            // Later siblings of the text and of each of its containers.
             for (const HUDElement* a = c; a != nullptr; a = a->GetParent()) {
                 const HUDElement* parent = a->GetParent();
                 if (parent == nullptr) {
@@ -657,8 +751,8 @@ protected:
     }
 };
 
-TEST_F(SampleScreensLayout, NoTextIsCoveredOrOverflowsOnAnyDisplayInEitherLanguage) {
-    for (const char* language : {"TextData_eng.xml", "TextData_fre.xml"}) {
+TEST_F(SampleScreensLayout, NoTextIsCoveredOrOverflowsOnAnyDisplayInAnyLanguage) {
+    for (const char* language : kLanguageFiles) {
         const std::map<std::string, std::string> texts = Texts(language);
         ASSERT_GT(texts.size(), 100u) << language;
         std::string all;
@@ -684,8 +778,8 @@ TEST_F(SampleScreensLayout, NoTextIsCoveredOrOverflowsOnAnyDisplayInEitherLangua
 // The in-game HUDs as the in-game manager places them: every part they
 // draw lies on the screen, and the tip's wrapped lines stay within the
 // tip's background.
-TEST_F(SampleScreensLayout, TheInGameHUDStaysOnTheScreenInEitherLanguage) {
-    for (const char* language : {"TextData_eng.xml", "TextData_fre.xml"}) {
+TEST_F(SampleScreensLayout, TheInGameHUDStaysOnTheScreenInAnyLanguage) {
+    for (const char* language : kLanguageFiles) {
         const std::map<std::string, std::string> texts = Texts(language);
         std::string all;
         for (const Display& display : kInGameDisplays) {
@@ -741,7 +835,8 @@ TEST_F(SampleScreensLayout, TheInGameHUDStaysOnTheScreenInEitherLanguage) {
 }
 
 // The checks on a small tree: a box added after a label and over it, a
-// text three times too long for its box, and a button over a label that
+// text three times too long for its box, a word cut across lines, a word
+// over a pill's round ends, and a button over a label that
 // leaves the pointer to it (the design) with one too short for its text.
 TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAnOverflowingOneAndAMissedTap) {
     GFXFont* font = GetFont("DejaVuSans");
@@ -768,16 +863,49 @@ TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAnOverflowingOneAndAMisse
         add(HUDElement::kTypeLabel, "F.PlayLabel", 0.5f, 0.5f, 0.6f, 0.2f, "Play")->flags |=
             HUDElement::kFlagIgnoredByPointer;
         add(HUDElement::kTypeLabel, "F.Tip", 0.0f, -0.5f, 0.3f, 0.1f, "Each mission saves your progress when it ends.");
+        // A word too wide for its box goes on at the start of the next line;
+        // two words that each fit break at the blank.
+        add(HUDElement::kTypeLabel, "F.Exit", -0.6f, -0.5f, 0.12f, 0.4f, "Verlassen")->textHeight = 0.2f;
+        add(HUDElement::kTypeLabel, "F.Menu", 0.6f, -0.2f, 0.2f, 0.4f, "Main menu")->textHeight = 0.2f;
+        // A word on a pill of its own size, well inside its straight part.
+        HUDElement* pill = add(HUDElement::kTypeButton, "F.Pill", -0.5f, -0.1f, 0.5f, 0.1f, "");
+        pill->shapeType = 1;
+        HUDElement* word = add(HUDElement::kTypeLabel, "F.PillLabel", -0.5f, -0.1f, 0.5f, 0.1f, "Challenges");
+        word->textHeight = 0.6f;
+        word->flags |= HUDElement::kFlagIgnoredByPointer;
         std::vector<std::string> faults;
         LayoutFaults(tree, 2, &faults);
         std::string all;
         for (const std::string& fault : faults) {
             all += fault + "\n";
         }
-        ASSERT_EQ(faults.size(), 2u) << all;
+        ASSERT_EQ(faults.size(), 3u) << all;
         EXPECT_EQ(faults[0].find("F.Title ('Title') is covered by F.Cover"), 0u) << all;
         EXPECT_EQ(faults[1].find("F.Tip: "), 0u) << all;
         EXPECT_NE(faults[1].find(" lines need "), std::string::npos) << all;
+        EXPECT_EQ(faults[2], "F.Exit: cuts a word across lines ('Verlassen')") << all;
+        EXPECT_GT(tree.GetComponentByTag("F.Menu")->GetTextLineCount(), 1u);
+
+        // The pill narrowed until the word spans 97% of it: the word's ends
+        // lie on the pill's round ends.
+        const Rect r = ScreenRect(word, tree.GetInverseAspectRatio());
+        const float share = WrapText(word, (r.right - r.left) / (r.top - r.bottom) * tree.GetAspectRatio()).widest;
+        ASSERT_GT(share, 0.2f);
+        ASSERT_LT(share, 0.9f);
+        pill->SetSize(0.5f * share / 0.97f, 0.1f);
+        word->SetSize(0.5f * share / 0.97f, 0.1f);
+        EXPECT_EQ(word->GetTextLineCount(), 1u);
+        faults.clear();
+        LayoutFaults(tree, 2, &faults);
+        all.clear();
+        for (const std::string& fault : faults) {
+            all += fault + "\n";
+        }
+        ASSERT_EQ(faults.size(), 4u) << all;
+        EXPECT_EQ(faults[3].find("F.PillLabel: a line 97% of the box runs over the round corners of F.Pill "
+                                 "('Challenges')"),
+                  0u)
+            << all;
 
         // Taps: Play's middle clicks Play (its label leaves the pointer to
         // it); a later button over a button's middle, or a button that the
