@@ -99,10 +99,19 @@ const std::vector<std::string> kEveryRunLogLines = {
     "GL_KHR_no_error",
 };
 
+const char kMissionStartLine[] = "' started : MainAI.onLoadMissionXML";
+const char kSceneLoadingLine[] = "-- Scene loading and players creation";
+
 std::string UnexpectedLogLines(const std::string& log, const std::vector<std::string>& allowed) {
     static const char* const kMarks[] = {
         "!!!",   "] XXX ", "Could not", "could not", "invalid argument", "not found", "not been registered",
         "Error", "error"};
+    const auto teardownOnly = [](const std::string& text) {
+        return std::find(kMissionStartLogLines.begin(), kMissionStartLogLines.end(), text) !=
+               kMissionStartLogLines.end();
+    };
+    // Before, in and after the menus' teardown.
+    enum { kBefore, kTeardown, kAfter } stretch = kBefore;
     std::string unexpected;
     size_t begin = 0;
     while (begin < log.size()) {
@@ -111,9 +120,17 @@ std::string UnexpectedLogLines(const std::string& log, const std::vector<std::st
         const std::string_view line(log.data() + begin, end - begin);
         begin = end + 1;
         const auto holds = [&line](const std::string_view part) { return line.find(part) != line.npos; };
+        if (stretch == kBefore && holds(kMissionStartLine)) {
+            stretch = kTeardown;
+        } else if (stretch == kTeardown && holds(kSceneLoadingLine)) {
+            stretch = kAfter;
+        }
+        const auto allows = [&](const std::string& text) {
+            return holds(text) && (stretch == kTeardown || !teardownOnly(text));
+        };
         if (std::none_of(std::begin(kMarks), std::end(kMarks), holds) ||
             std::any_of(kEveryRunLogLines.begin(), kEveryRunLogLines.end(), holds) ||
-            std::any_of(allowed.begin(), allowed.end(), holds)) {
+            std::any_of(allowed.begin(), allowed.end(), allows)) {
             continue;
         }
         unexpected.append(line).push_back('\n');
@@ -130,9 +147,12 @@ bool ReadRunFrame(const std::string& path, PNGImage* image, std::string* error) 
     if (!ReadPNGFile(path, &read, error)) {
         return false;
     }
+    // A frame of any other size is a run that did not play at the scripted
+    // runs' display: doubled, it would pass for a frame of the tablet's.
     if (read.width != 512u || read.height != 300u) {
-        *image = std::move(read);
-        return true;
+        *error = path + " is " + std::to_string(read.width) + "x" + std::to_string(read.height) +
+                 ", not a frame of the " + kRunSize + " display";
+        return false;
     }
     image->width = read.width * 2;
     image->height = read.height * 2;

@@ -49,13 +49,20 @@ extern const std::vector<std::string> kEveryRunLogLines;
 
 // The warnings of a run started by --mission: the main menu's glows and its
 // offer's shop shake still loop when the start (not the menu's own exit,
-// which stops them) removes the menus.
+// which stops them) removes the menus. They belong to the menus' teardown,
+// from the line of the mission's start (kMissionStartLine) to the first
+// line of the scene's loading after it (kSceneLoadingLine): allowed to
+// UnexpectedLogLines, each is allowed there only, and reported anywhere
+// else, in play above all.
 extern const std::vector<std::string> kMissionStartLogLines;
+extern const char kMissionStartLine[];
+extern const char kSceneLoadingLine[];
 
 // The lines of log that carry a warning or error mark ("!!!", the error
 // level, "Could not", "could not", "invalid argument", "not found", "not
 // been registered", "Error", "error") and none of kEveryRunLogLines or of
-// allowed, the intended lines of the run; "" when there is none.
+// allowed, the intended lines of the run (those of kMissionStartLogLines
+// in the menus' teardown only); "" when there is none.
 std::string UnexpectedLogLines(const std::string& log, const std::vector<std::string>& allowed);
 
 // The display the scripted runs play at ("512x300"): half the tablet's
@@ -68,9 +75,11 @@ extern const char kRunSize[];
 extern const char kRunOptions[];
 extern const char kCapturedOnlyOption[];
 
-// Reads a frame of a scripted run; a frame of the half-size display comes
-// back doubled in each direction (each pixel a 2 x 2 block), so checks keep
-// the tablet's 1024 x 600 coordinates. False with the reason.
+// Reads a frame of a scripted run on the half-size display (kRunSize): it
+// comes back doubled in each direction (each pixel a 2 x 2 block), so checks
+// keep the tablet's 1024 x 600 coordinates. False with the reason, also for
+// a frame of any other size: a run at the tablet's display is read with
+// ReadPNGFile.
 bool ReadRunFrame(const std::string& path, PNGImage* image, std::string* error);
 
 // One scripted run of the program, read by the tests of a suite: the

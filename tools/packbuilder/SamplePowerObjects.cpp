@@ -827,21 +827,30 @@ PackFiles BlizzardPowerFiles(std::string* error) {
         !MakeColoredMaterial(kTowerIceBlockModel, kIceColor, true, &towerBlockMaterial) ||
         !MakeParticles(kFrostParticlesName, false, &frost, 0xE6F5FFC0, 0xA0C8F000, false) ||
         !MakeParticles(kShardsParticlesName, true, &shards, 0xDCF0FFFF, 0x8CB4DC00, false) ||
-        !MakeParticles(kSnowParticlesName, false, &snow, 0xFFFFFFE0, 0xC8DCF000, false) ||
+        !MakeParticles(kSnowParticlesName, false, &snow, kFlurryColor << 8 | 0xFF, kFlurryColor << 8 | 0xC0, false) ||
         !MakeParticles(kGustParticlesName, false, &gust, 0xC8E6FFA0, 0x96B4DC00, false)) {
         return fail("the blizzard resources");
     }
-    // The front's flurry: flakes from a ball round it drifting down; the
-    // frost left on the trail starts opaque.
+    // The front's flurry: big icy flakes from a ball twice a unit's reach
+    // round it, drifting down slowly and lying where they fell for about
+    // two seconds, so that the trail the front chased stays icy after the
+    // trail's end. The fronts wait in their pool until a launch starts
+    // them (running, they would snow over the pool's place at the tower),
+    // and the units' frost is never started: nothing tells a unit back in
+    // its pool, where its trail left it, to stop it.
     frost->SetColour0(0xE6F5FFFF);
-    snow->SetMaxParticles(128);
+    frost->SetAutoStart(false);
+    snow->SetAutoStart(false);
+    snow->SetMaxParticles(240);
     snow->SetEmissionRate(1.0f);
     snow->SetEmitterShape(GFXParticleSystem::kShapeSphere);
-    snow->SetShapeParameter(1, kBlizzardUnitRadius);
-    snow->SetGravity(0.3f);
-    snow->SetLife(0.1f);
-    snow->SetSize0(0.3f);
-    snow->SetSize3(0.2f);
+    snow->SetShapeParameter(1, 2.0f * kBlizzardUnitRadius);
+    snow->SetSpeed(0.02f);
+    snow->SetGravity(0.05f);
+    snow->SetLife(0.08f);
+    snow->SetSize0(0.9f);
+    snow->SetSize3(0.6f);
+    gust->SetAutoStart(false);
     for (GFXParticleSystem* system : {frost.get(), shards.get(), snow.get(), gust.get()}) {
         SteadyKeys(system);
     }

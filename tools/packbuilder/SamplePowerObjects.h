@@ -253,6 +253,9 @@ constexpr float kIceBlockSide = 1.2f;
 constexpr float kTowerIceBlockSide = 4.0f;
 constexpr float kShatterRadius = 2.5f;
 constexpr u32 kIceColor = 0xB4DCFFB4;
+// The icy cyan of the fronts' flurry (0xRRGGBB), which no other power,
+// the field or the gesture cursor has.
+constexpr u32 kFlurryColor = 0x78EBFF;
 // The units, ice blocks, impact and fronts (Models/<model>.mdo), the two
 // blocks' meshes and materials, and the frost, shards, snow and gust
 // particle systems.

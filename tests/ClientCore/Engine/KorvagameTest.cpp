@@ -314,13 +314,20 @@ protected:
     }
     // Reads the captured frame-NNNN.png of the run, failing the test when it
     // is missing or not the screen's 1024 x 600.
-    bool ReadFrame(int frame, PNGImage* image) const {
+    bool ReadFrame(int frame, PNGImage* image) const { return ReadFrameOf(frame, image, false); }
+    // The same for a run on the scripted runs' half-size display (the idle
+    // run), its frame doubled.
+    bool ReadHalfSizeFrame(int frame, PNGImage* image) const { return ReadFrameOf(frame, image, true); }
+    bool ReadFrameOf(int frame, PNGImage* image, bool halfSize) const {
         char name[32];
         std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
         std::string error;
-        const bool ok = program_run::ReadRunFrame(Dir() + name, image, &error);
+        const bool ok = halfSize ? program_run::ReadRunFrame(Dir() + name, image, &error)
+                                 : ReadPNGFile(Dir() + name, image, &error);
         EXPECT_TRUE(ok) << name << ": " << error;
-        return ok && image->width == 1024u && image->height == 600u;
+        const bool tablet = ok && image->width == 1024u && image->height == 600u;
+        EXPECT_TRUE(tablet || !ok) << name << " is " << image->width << "x" << image->height;
+        return tablet;
     }
 
     TempDir mDir;
@@ -755,7 +762,7 @@ void ExpectCapturedFrames(const std::string& folder) {
         std::snprintf(name, sizeof(name), "/frame-%04d.png", frame);
         PNGImage image;
         std::string error;
-        ASSERT_TRUE(program_run::ReadRunFrame(folder + name, &image, &error)) << error;
+        ASSERT_TRUE(ReadPNGFile(folder + name, &image, &error)) << error;
         EXPECT_EQ(image.width, 1024u);
         EXPECT_EQ(image.height, 600u);
         PNGImage black;
@@ -807,7 +814,7 @@ TEST_F(KorvagameTest, AfterTheFirstThreeFramesEverySixtiethIsCaptured) {
                                                "frame-0120.png"}));
     PNGImage image;
     std::string error;
-    ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/frame-0120.png", &image, &error)) << error;
+    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0120.png", &image, &error)) << error;
     EXPECT_EQ(image.width, 1024u);
     EXPECT_EQ(image.height, 600u);
 }
@@ -886,7 +893,7 @@ TEST_F(KorvagameTest, TheSampleSceneIsEnteredAndDrawnInTheCapturedFrames) {
     // another colour.
     PNGImage image;
     std::string error;
-    ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/frame-0001.png", &image, &error)) << error;
+    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0001.png", &image, &error)) << error;
     ASSERT_EQ(image.width, 1024u);
     ASSERT_EQ(image.height, 600u);
     EXPECT_GT(PixelsUnlikeTheCorner(image), image.width * image.height / 50) << "a uniform frame";
@@ -906,7 +913,9 @@ TEST_F(KorvagameTest, TheSampleHUDIsDrawnInTheCapturedFrames) {
     EXPECT_EQ(Log().find("Could not instantiate HUD template"), std::string::npos) << Log();
     PNGImage image;
     std::string error;
-    ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/frame-0001.png", &image, &error)) << error;
+    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0001.png", &image, &error)) << error;
+    EXPECT_EQ(image.width, 1024u);
+    EXPECT_EQ(image.height, 600u);
     EXPECT_GT(PixelsUnlikeTheCorner(image), image.width * image.height / 50) << "one flat colour";
     // The translucent panel is saved as the screen shows it.
     EXPECT_EQ(TranslucentPixels(image), 0u);
@@ -1019,7 +1028,7 @@ TEST_F(KorvagameSampleRun, TheFirstTipShowsOverTheTabletHUD) {
     auto strip = [&](const std::string& frame, std::array<double, 3>* mean) {
         PNGImage image;
         std::string error;
-        ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/" + frame, &image, &error)) << error;
+        ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/" + frame, &image, &error)) << error;
         ASSERT_EQ(image.width, 1024u);
         ASSERT_EQ(image.height, 600u);
         *mean = {0, 0, 0};
@@ -1504,10 +1513,10 @@ TEST_F(KorvagameIdleRun, TheSampleMissionsIdleRunEndsInDefeat) {
     PNGImage title;
     PNGImage threeQuarters;
     PNGImage results;
-    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 1560, &before));
-    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 1620, &title));
-    ASSERT_TRUE(ReadFrame(kMenuWalkFrames + 1860, &threeQuarters));
-    ASSERT_TRUE(ReadFrame(kIdleFrames, &results));
+    ASSERT_TRUE(ReadHalfSizeFrame(kMenuWalkFrames + 1560, &before));
+    ASSERT_TRUE(ReadHalfSizeFrame(kMenuWalkFrames + 1620, &title));
+    ASSERT_TRUE(ReadHalfSizeFrame(kMenuWalkFrames + 1860, &threeQuarters));
+    ASSERT_TRUE(ReadHalfSizeFrame(kIdleFrames, &results));
     // The in-game title, then the results' result label.
     const Rect titleRect{272, 222, 478, 262};
     const Rect resultRect{148, 177, 200, 194};
@@ -1631,7 +1640,9 @@ TEST_F(KorvagameTest, TheSplashScreenPlaysTheSampleMovie) {
     for (const char* frame : {"frame-0001.png", "frame-0002.png", "frame-0003.png", "frame-0060.png"}) {
         PNGImage image;
         std::string error;
-        ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/" + frame, &image, &error)) << error;
+        ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/" + frame, &image, &error)) << error;
+        ASSERT_EQ(image.width, 1024u);
+        ASSERT_EQ(image.height, 600u);
         const u8* p = image.Pixel(768, 555);
         seen += std::string(frame) + " " + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," +
                 std::to_string(p[2]) + "\n";
@@ -1785,7 +1796,7 @@ TEST_F(KorvagameTest, TheTabletBandsCoverTheOuterColumnsAfterTheSplash) {
     EXPECT_EQ(CountOf(Log(), "[HUD] size bands = 125"), 1) << Log();
     PNGImage image;
     std::string error;
-    ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/frame-0180.png", &image, &error)) << error;
+    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0180.png", &image, &error)) << error;
     ASSERT_EQ(image.width, 1024u);
     ASSERT_EQ(image.height, 600u);
     int off = 0;
@@ -1822,7 +1833,7 @@ TEST_F(KorvagameTest, TheTabletMainMenuFollowsTheSplash) {
     }
     PNGImage image;
     std::string error;
-    ASSERT_TRUE(program_run::ReadRunFrame(Dir() + "/frames/frame-0180.png", &image, &error)) << error;
+    ASSERT_TRUE(ReadPNGFile(Dir() + "/frames/frame-0180.png", &image, &error)) << error;
     ASSERT_EQ(image.width, 1024u);
     ASSERT_EQ(image.height, 600u);
     struct Expected {
@@ -1883,7 +1894,7 @@ TEST_F(KorvagameSampleRun, TheSampleMissionOpensWithTheCameraIntroThenRestsOnThe
         std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
         PNGImage image;
         std::string error;
-        ASSERT_TRUE(program_run::ReadRunFrame(Dir() + name, &image, &error)) << error;
+        ASSERT_TRUE(ReadPNGFile(Dir() + name, &image, &error)) << error;
         ASSERT_EQ(image.width, 1024u);
         ASSERT_EQ(image.height, 600u);
         // The arcane panels (a ring in its plain colour, or the second
@@ -2253,7 +2264,7 @@ TEST_F(KorvagameSampleRun, TheTabletHUDsArcaneRingsShowTheirAtlasSprites) {
         std::snprintf(name, sizeof(name), "/frames/frame-%04d.png", frame);
         PNGImage image;
         std::string error;
-        ASSERT_TRUE(program_run::ReadRunFrame(Dir() + name, &image, &error)) << name << ": " << error;
+        ASSERT_TRUE(ReadPNGFile(Dir() + name, &image, &error)) << name << ": " << error;
         ASSERT_EQ(image.width, 1024u);
         ASSERT_EQ(image.height, 600u);
         const PNGImage inside = rings(image);

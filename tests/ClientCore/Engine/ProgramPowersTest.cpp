@@ -264,13 +264,12 @@ TEST_F(ProgramPowersWaterRun, TheFramesShowTheWaterPowersTheFireAndTheMeteors) {
     const DrawnPower cases[] = {
         // The rain's drops under its cloud, left of the tower.
         {"Rain", 1020, 0x8CB4FF, 14, 600},
-        // The blizzard's trail: the frame the cursor fades in along the
-        // screen's edges while it is drawn, in the Water arcane's blue, still
-        // there 0.1 s after the trail's end. (The frost the trail leaves on the
-        // field is too faint to count here: the same frame without the trail
-        // differs from it by a few dozen pixels, and the pale blue-grey it was
-        // once counted by is the rain's splashes on the tower's top.)
-        {"Blizzard", 1320, 0x307FFD, 6, 8000},
+        // The blizzard's flurry, 0.1 s after the trail's end: its icy cyan
+        // flakes lie where the front chased the finger, over the field by
+        // the houses right of the tower (about 2800 pixels here, 300 a
+        // second later, none by 1440). No other power, the field, the HUD
+        // over the scene or the gesture cursor's blue frame has the colour.
+        {"Blizzard", 1320, sample_pack::kFlurryColor, 14, 1000},
         // The flood's water over the field and the hills.
         {"Flood", 1500, 0x2E6EA0, 14, 40000},
         // The fireball's scorch over the flooded field.

@@ -45,4 +45,41 @@ TEST(ProgramRunLogLines, EachMarkedLineIsReportedButTheAllowedOnes) {
     EXPECT_EQ(program_run::UnexpectedLogLines("", {}), "");
 }
 
+// The lines a --mission start logs while it removes the menus are allowed
+// in that stretch only: the same line before the start or in play is
+// reported, and so is any other marked line inside the stretch.
+TEST(ProgramRunLogLines, TheMissionStartsLinesAreAllowedInTheMenusTeardownOnly) {
+    const std::string teardown = program_run::kMissionStartLogLines.front();
+    const std::string start = std::string("... Mission 'Mission02") + program_run::kMissionStartLine + " sent";
+    const std::string loading = std::string("... ") + program_run::kSceneLoadingLine;
+    struct Case {
+        std::string line;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"!!! " + teardown + " (before the start)", true},
+        {start, false},
+        {"!!! " + teardown, false},
+        {"!!! hud.setComponentPosition : invalid argument 1 (nil)", false},
+        {"!!! Disable priest protection", false},
+        {"!!! [HUD] Could not find pause menu", true},
+        {loading, false},
+        {"!!! " + teardown + " (in play)", true},
+        {"!!! hud.setComponentPosition : invalid argument 1 (nil)", true},
+        {"!!! Disable priest protection", false},
+        // A second loading does not open the stretch again.
+        {start, false},
+        {"!!! " + teardown + " (a second start)", true},
+    };
+    std::string log;
+    std::string expected;
+    for (const Case& c : cases) {
+        log += c.line + "\n";
+        expected += c.reported ? c.line + "\n" : "";
+    }
+    std::vector<std::string> allowed = program_run::kMissionStartLogLines;
+    allowed.push_back("Disable priest protection");
+    EXPECT_EQ(program_run::UnexpectedLogLines(log, allowed), expected);
+}
+
 }  // namespace
