@@ -733,7 +733,13 @@ AIVariable GameOverAI::animateFaithRewards(const AIVariable& sPathPrefix, const 
     if (Exists(freeButton)) {
         const bool offers =
             Num(peltoBusiness::getNbAvailableAdvertiser()) > 0.0f || SameNumber(OVXX::system.getClientType(), N(2));
-        hud.setComponentVisible(freeButton, B(SessionFlag("Version", "bShowFreeKorvasButton") && offers));
+        const bool shown = SessionFlag("Version", "bShowFreeKorvasButton") && offers;
+        hud.setComponentVisible(freeButton, B(shown));
+        // Its words, a label of their own over it, come and go with it.
+        const AIVariable freeLabel = Component(u, "HUDMenuGOSingle.CommonTablet_Label_GetFreeKorvas_Idle");
+        if (Exists(freeLabel)) {
+            hud.setComponentVisible(freeLabel, B(shown));
+        }
     }
     const auto fb = OVXX::table.getRangeAt(user.getAIVariable(u, S("ItemFeedbackAI"), S("tFeedbackColor")), N(0), N(3));
     const auto hl = OVXX::table.getRangeAt(GetVariable(S("tHighLightLabelColor")), N(0), N(3));

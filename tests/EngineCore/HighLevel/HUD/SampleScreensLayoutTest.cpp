@@ -182,6 +182,7 @@ constexpr std::pair<const char*, const char*> kShownByModels[] = {
     {"HUDPopupMenuTablet", "Confirm"},
     {"HUDMenuGOSingleTablet", "VictoryFaith"},
     {"HUDMenuGOSingleTablet", "CommonTablet_Button_GetFreeKorvas_Idle"},
+    {"HUDMenuGOSingleTablet", "CommonTablet_Label_GetFreeKorvas_Idle"},
     {"HUDMenuArcanesTablet", "Container"},
     {"HUDMenuArcanesTablet", "MenuArcanesTablet_Label_NameArcane1"},
     {"HUDMenuArcanesTablet", "MenuArcanesTablet_Label_NameArcane2"},
