@@ -261,6 +261,8 @@ TEST_F(ResultsTally, Preparation) {
         clientType = row.clientType;
         Tally();
         EXPECT_TRUE(Has(writes, std::string("HUDMenuGOSingle.CommonTablet_Button_GetFreeKorvas_Idle") + row.look));
+        // Its words come and go with it.
+        EXPECT_TRUE(Has(writes, std::string("HUDMenuGOSingle.CommonTablet_Label_GetFreeKorvas_Idle") + row.look));
         EXPECT_TRUE(Has(writes, "HUDMenuGOSingle.CommonTablet_Button_BuyFull_Idle_PlayerFaithBar:touchable"));
     }
     // One label missing: no reset; one button missing: the four stay.
