@@ -236,18 +236,6 @@ constexpr Designed kDesigned[] = {
      "the empty tower button's plus, under the chosen tower's picture and name"},
     {"MenuSurvivalRecapTablet_Button_Tower_Idle", "_Label_TowerDifficulty",
      "the empty tower button's plus, under the chosen tower's picture and difficulty"},
-    {"CommonTablet02_Button_Mission02_Idle", "_Container_MissionLocked_02", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission03_Idle", "_Container_MissionLocked_03", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission04_Idle", "_Container_MissionLocked_04", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission05_Idle", "_Container_MissionLocked_05", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission07_Idle", "_Container_MissionLocked_07", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission08_Idle", "_Container_MissionLocked_08", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission09_Idle", "_Container_MissionLocked_09", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission10_Idle", "_Container_MissionLocked_10", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission12_Idle", "_Container_MissionLocked_12", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission13_Idle", "_Container_MissionLocked_13", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission14_Idle", "_Container_MissionLocked_14", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission15_Idle", "_Container_MissionLocked_15", "a locked mission's number under its lock"},
 };
 
 // Buttons whose picture a model sets when it shows them (the tag ends
@@ -573,8 +561,8 @@ protected:
 
     // A tap on the middle of each shown button that takes the pointer
     // clicks that button, not another one nor nothing: what is drawn is
-    // where the taps land, on every display. (A part drawn over a button
-    // to keep its taps, a lock, is the design.)
+    // where the taps land, on every display. (Only another button counts
+    // here; a picture or panel over a button is the screen's own test's.)
     static void TapFaults(HUDTree& tree, std::vector<std::string>* faults) {
         const float inverse = tree.GetInverseAspectRatio();
         const auto takesThePointer = [](const HUDElement* c) {
