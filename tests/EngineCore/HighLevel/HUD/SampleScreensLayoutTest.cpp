@@ -238,8 +238,9 @@ constexpr Designed kDesigned[] = {
      "the empty tower button's plus, under the chosen tower's picture and difficulty"},
 };
 
-// Buttons whose picture a model sets when it shows them (the tag ends
-// with this part).
+// Buttons whose picture a model sets when it shows them, or whose picture
+// is a cell of a sheet this test does not load (the tag ends with this
+// part).
 struct Pictured {
     const char* button;
     const char* picture;
@@ -252,6 +253,7 @@ constexpr Pictured kPicturedByModels[] = {
     {"P1Off", "the power's, dimmed"},
     {"P2Off", "the power's, dimmed"},
     {"MenuConsoTablet_ButtonPct_ConsoChoice_Idle", "the chosen consumable's"},
+    {"InGameHud_Button_Pause", "the pause picture of the in-game arcane sheet"},
 };
 
 struct Rect {
