@@ -730,6 +730,74 @@ TEST_F(SampleScreensLayout, TheInGameHUDStaysOnTheScreenInEitherLanguage) {
     }
 }
 
+// The offer of the day left open over a popup: the notification popup's
+// promotion, placed where the menus (the top edge) and play (80 % of the
+// height) put it and taking taps (it has a button), never covers the
+// buttons a popup shows: a tap on the middle of each clicks it, whichever
+// of the two was made last.
+TEST_F(SampleScreensLayout, APopupsButtonsTakeTheirTapsOverTheOfferOfTheDay) {
+    struct Popup {
+        Screen screen;
+        std::vector<const char*> shown;  // the parts the popup's model shows
+    };
+    const Popup popups[] = {
+        {{"HUDPopupInGameTablet", "HUDPopupInGame", Place::kMenu}, {"Text", "ValidateButton"}},
+        {{"HUDPopupMenuTablet", "HUDPopupMenu", Place::kMenu}, {"Confirm"}},
+        {{"PopUpValidationLandscape", "ValidationPopup", Place::kTemplate}, {"Validation"}},
+    };
+    const Screen offer{"HUDNotificationTablet", "WaitPopup", Place::kTemplate};
+    const Display& display = kDisplays[0];
+    const float ratio = display.width / display.height;
+    for (const Popup& popup : popups) {
+        for (const bool offerLast : {false, true}) {
+            for (const float y : {1.0f, 0.6f}) {
+                SCOPED_TRACE(std::string(popup.screen.name) + (offerLast ? ", the offer made last" : "") +
+                             ", the offer at " + std::to_string(y));
+                HUDTree tree;
+                tree.SetAspectRatio(ratio);
+                ASSERT_TRUE(InstantiateScreen(offerLast ? popup.screen : offer, mDir.Path(), tree));
+                ASSERT_TRUE(InstantiateScreen(offerLast ? offer : popup.screen, mDir.Path(), tree));
+                // The promotion on screen, as NotificationPopupAI lays it out.
+                HUDElement* box = tree.GetComponentByTag("WaitPopup.Container");
+                HUDElement* promo = tree.GetComponentByTag("WaitPopup.Promos");
+                ASSERT_TRUE(box != nullptr && promo != nullptr);
+                box->position[0] = 0.0f;
+                box->position[1] = y;
+                box->SetSize(2.0f, 2.0f * (ratio < 1.6f ? 1.005f * ratio / 1.6f : 1.005f * 1.6f / ratio));
+                box->SetOpacity(255);
+                box->flags &= ~HUDElement::kFlagIgnoredByPointer;
+                promo->flags |= HUDElement::kFlagVisible;
+                // The popup open.
+                const std::string prefix = std::string(popup.screen.prefix) + ".";
+                HUDElement* root = tree.GetComponentByTag((prefix + "Container").c_str());
+                ASSERT_NE(root, nullptr);
+                root->flags = (root->flags | HUDElement::kFlagVisible) & ~HUDElement::kFlagIgnoredByPointer;
+                for (const char* part : popup.shown) {
+                    HUDElement* c = tree.GetComponentByTag((prefix + part).c_str());
+                    ASSERT_NE(c, nullptr) << part;
+                    c->flags |= HUDElement::kFlagVisible;
+                }
+                int buttons = 0;
+                for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
+                    const HUDElement* c = tree.GetComponentAt(i);
+                    const std::string tag = TagOf(tree, c);
+                    if (c->GetType() != HUDElement::kTypeButton || tag.rfind(prefix, 0) != 0 || !Shown(c) ||
+                        (c->flags & HUDElement::kFlagIgnoredByPointer) != 0) {
+                        continue;
+                    }
+                    ++buttons;
+                    const HUDElement* hit = tree.GetComponentAtPoint(
+                        c->GetScreenPosition(Vector2{0.0f, 0.0f}, tree.GetInverseAspectRatio()));
+                    EXPECT_EQ(hit, c) << "a tap on " << tag << " hits "
+                                      << (hit != nullptr ? TagOf(tree, hit) : std::string("nothing"));
+                }
+                EXPECT_GT(buttons, 0);
+                tree.Reset();
+            }
+        }
+    }
+}
+
 // The checks on a small tree: a box added after a label and over it, a
 // text three times too long for its box, and a button over a label that
 // leaves the pointer to it (the design) with one too short for its text.
