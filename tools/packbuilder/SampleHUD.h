@@ -153,10 +153,13 @@ PackFiles ShopIconsAtlasFiles();
 // mana ring (a thin rim, clear inside), each of the two powers' pictures
 // disabled (grey), usable (in the arcane's colours) and cursed (purple), the
 // ultimate's picture as its bar's waiting fill, its bar, its ready look and
-// cursed. "HUDInGameTabletCenterGUI" is 256 x 256, 2 x 2 cells of 128: each
+// cursed; cell kInGamePauseCell (column 4, row 5 from the top: texture
+// offset 0.5 0.25, scale 0.125 0.125) holds the pause button's picture, two
+// white bars on a dark disc. "HUDInGameTabletCenterGUI" is 256 x 256, 2 x 2 cells of 128: each
 // arcane's ultimate in a gold ring. "HUDInGameChangeArcaneGUI" is 64 x 64:
 // two white arrows round a circle, clear elsewhere.
 constexpr const char* kInGameArcaneSheet = "HUDInGameArcane1GUI";
+constexpr u32 kInGamePauseCell = 44;
 constexpr const char* kInGameTabletCenterSheet = "HUDInGameTabletCenterGUI";
 constexpr const char* kInGameChangeArcaneIcon = "HUDInGameChangeArcaneGUI";
 PackFiles InGameHUDSheetFiles();

@@ -360,15 +360,30 @@ constexpr u16 kArcaneCell = 64;
 constexpr u16 kCentreCell = 128;
 constexpr u16 kChangeArcaneSide = 64;
 
+// The pause button's picture: two white bars on a dark disc.
+Rgba PausePixel(float u, float v) {
+    const float r = Length(u, v);
+    if (r >= 0.96f) {
+        return kClear;
+    }
+    if (std::fabs(v) < 0.45f && std::fabs(std::fabs(u) - 0.22f) < 0.1f) {
+        return Rgba{255, 255, 255, 255};
+    }
+    return r > 0.86f ? Rgba{255, 255, 255, 255} : Rgba{20, 28, 40, 200};
+}
+
 std::vector<u8> ArcaneSheet() {
     return TgaBytes(8 * kArcaneCell, 8 * kArcaneCell, [](u16 x, u16 y) {
         const u32 k = static_cast<u32>(y / kArcaneCell) * 8 + x / kArcaneCell;
-        if (k >= 4 * kPartsPerArcane) {
-            return kClear;
-        }
         float u = 0.0f;
         float v = 0.0f;
         CellPoint(x % kArcaneCell, y % kArcaneCell, kArcaneCell, &u, &v);
+        if (k == kInGamePauseCell) {
+            return Bgra(PausePixel(u, v));
+        }
+        if (k >= 4 * kPartsPerArcane) {
+            return kClear;
+        }
         return Bgra(PartPixel(k / kPartsPerArcane, static_cast<Part>(k % kPartsPerArcane), u, v));
     });
 }

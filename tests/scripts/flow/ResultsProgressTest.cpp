@@ -11,7 +11,7 @@
 namespace results {
 namespace {
 
-class ResultsCampaign : public ResultsFixture {
+class ResultsCampaignBase : public ResultsFixture {
 protected:
     std::string Progress(const std::string& mission, float result) {
         flow.SetVar("GameOverAI", "nGameResultPlayer1", Arg::Number(result));
@@ -28,6 +28,32 @@ protected:
                ", s:" + message + ", n:0, nil, nil, nil, nil, n:1)";
     }
 };
+
+// A campaign of fifteen missions in three chapters.
+class ResultsCampaign : public ResultsCampaignBase {
+protected:
+    ResultsCampaign() { flow.SetVar("GameOverAI", "nNbMissionCampaign", Arg::Number(15)); }
+};
+
+// The sample's own campaign, its last mission as the model defaults give
+// it: on a tablet, winning its first mission opens the second one, and
+// winning the second, the last, opens no third box (whose mission the
+// sample does not hold) but finishes the campaign.
+class ResultsSampleCampaign : public ResultsCampaignBase {};
+
+TEST_F(ResultsSampleCampaign, TheLastMissionOpensNoFurtherBox) {
+    Tablet(true);
+    ASSERT_EQ(flow.Var("GameOverAI", "nNbMissionCampaign"), "n:2");
+    Progress("mission01", victory);
+    EXPECT_EQ(Flag("bMission02Availabled"), "b:1");
+    Clear();
+    Progress("mission02", victory);
+    EXPECT_EQ(Flag("bMission02Finished"), "b:1");
+    EXPECT_EQ(Flag("bMission03Availabled"), "nil");
+    EXPECT_EQ(With(Events(), "AchievementsAI.onUpdateRealValue"),
+              Texts{"send u0 AchievementsAI.onUpdateRealValue(" + ai_probe::Describe(korvaConstants::kTrophyCampaign) +
+                    ", b:1)"});
+}
 
 TEST_F(ResultsCampaign, ProgressOverStoredFlags) {
     Stored("GlobalStats", "nTotalKilled", Arg::Number(25000));

@@ -228,10 +228,10 @@ TEST_F(MainMenuCampaign, TheOfferAndTheOwnedChapterOnThePackScreen) {
     const std::string m2 = "HUDMenuMission2.";
     EXPECT_EQ(watch->Changes(initial), (Changes{
                                            {m2 + "UnlockMission", "1"},
-                                           {m2 + "CommonTablet_Container_MissionLocked_07", "0"},
-                                           {m2 + "CommonTablet_Container_MissionLocked_08", "0"},
-                                           {m2 + "CommonTablet_Container_MissionLocked_09", "0"},
-                                           {m2 + "CommonTablet_Container_MissionLocked_10", "0"},
+                                           {m2 + "CommonTablet_Container_MissionLocked_07", "0i"},
+                                           {m2 + "CommonTablet_Container_MissionLocked_08", "0i"},
+                                           {m2 + "CommonTablet_Container_MissionLocked_09", "0i"},
+                                           {m2 + "CommonTablet_Container_MissionLocked_10", "0i"},
                                            {m2 + "MenuMissionTablet2_Label_CampaignPrice", "1300"},
                                            {m2 + "CommonTablet02_Button_Mission06_Idle", "06"},
                                            {m2 + "CommonTablet_Button_EmptyBtn_Idle_Play", "0"},
@@ -279,10 +279,10 @@ TEST_F(MainMenuCampaign, TheOfferAndTheOwnedChapterOnThePackScreen) {
 TEST_F(MainMenuCampaign, WithoutAPriceOrAComponentOnlyThePanelAndTheLocksChange) {
     const Changes panelAndLocks = {
         {"HUDMenuMission2.UnlockMission", "1"},
-        {"HUDMenuMission2.CommonTablet_Container_MissionLocked_07", "0"},
-        {"HUDMenuMission2.CommonTablet_Container_MissionLocked_08", "0"},
-        {"HUDMenuMission2.CommonTablet_Container_MissionLocked_09", "0"},
-        {"HUDMenuMission2.CommonTablet_Container_MissionLocked_10", "0"},
+        {"HUDMenuMission2.CommonTablet_Container_MissionLocked_07", "0i"},
+        {"HUDMenuMission2.CommonTablet_Container_MissionLocked_08", "0i"},
+        {"HUDMenuMission2.CommonTablet_Container_MissionLocked_09", "0i"},
+        {"HUDMenuMission2.CommonTablet_Container_MissionLocked_10", "0i"},
     };
     host->SetTablet(true);
     Price(OVXX::kNil);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "EngineCore/HighLevel/HUD/HUDElement.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "MainMenuHost.h"
 #include "MenuClickTags.h"
 #include "scripts/GameEnums.h"
@@ -119,6 +121,56 @@ TEST(MainMenuMissionScreenTouches, TheSecondTowersButtonsReachTheMissionTreatmen
     trace = menu.Touch("HUDMenuMission2", "CommonTablet02_Button_Mission07_Idle");
     EXPECT_TRUE(HasPart(trace, "now u0 MainAI.onLoadMissionXML(s:Mission07)"));
     EXPECT_EQ(h.Var("sContainerToGetBackFromArcaneMenu"), "s:" + screen);
+}
+
+// The first tower's screen opened with mission 2 open (its highest, so
+// chosen), then box 1 tapped: a tap on the middle of box 2 lands on its
+// button (not on the lock picture laid under it) and chooses mission 2; a
+// second tap launches it.
+TEST(MainMenuMissionScreenTouches, AnOpenMissionBoxTakesTheTapsOverItsLock) {
+    TouchMenu menu;
+    MainMenuHost& h = menu.h;
+    // The HUD manager sizes the screen for a 1024 x 600 display.
+    h.flow.SetVar("HUDManagerAI", "nViewportRatio", Arg::Number(1024.0f / 600.0f));
+    h.flow.SetVar("HUDManagerAI", "nBaseViewportRatio", Arg::Number(1.6f));
+    menu.Register("HUDMenuMissionTablet1", kMainMenuAI, "HUDMenuMission1");
+    menu.Register("HUDMenuMainTablet", kMainMenuAI, "HUDMenuMain");
+    h.SetStored("CampaignProgression", "bMission01Availabled", B(true));
+    h.SetStored("CampaignProgression", "bMission02Availabled", B(true));
+    h.Run([](MainMenuAI& m) {
+        m.refreshChapterMissions(N(1));
+        m.selectMission(m.GetVariable(S("nLastMissionAvailable")));
+    });
+    h.SetVisible("HUDMenuMission1.Container", true);
+    ASSERT_EQ(h.Looks({"HUDMenuMission1.CommonTablet02_Button_Mission02_Idle",
+                       "HUDMenuMission1.CommonTablet_Container_MissionLocked_02"}),
+              "11");
+    // A tap on the middle of the mission's box: the component it finds
+    // must be the box's button, whose click then runs.
+    const auto tap = [&](int mission) {
+        const std::string button = "CommonTablet02_Button_Mission0" + std::to_string(mission) + "_Idle";
+        HUDElement* box = h.flow.Component("HUDMenuMission1." + button);
+        EXPECT_NE(box, nullptr);
+        if (box == nullptr) {
+            return Texts{};
+        }
+        HUDTree* tree = box->GetTree();
+        const HUDElement* hit =
+            tree->GetComponentAtPoint(box->GetScreenPosition(Vector2{0.0f, 0.0f}, tree->GetInverseAspectRatio()));
+        const char* tag = hit != nullptr ? tree->GetComponentTag(hit) : nullptr;
+        EXPECT_EQ(hit, box) << "the tap hits " << (tag != nullptr ? tag : "nothing");
+        return hit == box ? menu.Touch("HUDMenuMission1", button) : Texts{};
+    };
+    tap(1);
+    ASSERT_EQ(h.Var("sChosenMission"), "s:Mission01");
+    const size_t mark = h.Log().size();
+    Texts trace = tap(2);
+    const Texts logged = h.LogSince(mark);
+    EXPECT_TRUE(HasPart(logged, "[MissionSelection] validating mission 2")) << ::testing::PrintToString(logged);
+    EXPECT_FALSE(HasPart(trace, "MainAI.onLoadMissionXML"));
+    EXPECT_EQ(h.Var("sChosenMission"), "s:Mission02");
+    trace = tap(2);
+    EXPECT_TRUE(HasPart(trace, "now u0 MainAI.onLoadMissionXML(s:Mission02)")) << ::testing::PrintToString(trace);
 }
 
 TEST(MainMenuSurvivalTouches, TheSetUpScreensArcaneIconOpensTheArcaneScreen) {

@@ -1,11 +1,12 @@
 // The sample pack's single-player tablet HUD in play: HUDInGame set up by
 // its own start on the templates the real in-game HUD manager loads, then
 // the mission clock in the objective label, the score on its label and
-// shadow, a mention, the item slots and the consumable's help; and the
-// HUD's actions the game's models call by name.
+// shadow, a mention, the item slots, the consumable's help and the pause
+// button; and the HUD's actions the game's models call by name.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/HUD/HUDElement.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "SDK/OVXXSDK.h"
 #include "SamplePack.h"
 #include "SamplePackFiles.h"
@@ -227,4 +230,44 @@ TEST_F(HUDInGameObjectivesSample, TheShipButtonsClickAcceptsTheBoatOffer) {
     flow.RunFor(0.05f);
     EXPECT_EQ(flow.Var(kPopUp, "bFadeIn"), "b:0");
     EXPECT_EQ(flow.State(kPopUp), "fade");
+}
+
+// The sample's pause button in play: a tap on its middle lands on the
+// button (no other HUD of play over it), whose press asks the main model
+// to pause the game for the first player.
+TEST_F(HUDInGameObjectivesSample, SampleInGamePauseButtonPausesTheGame) {
+    flow.OverridePackage("korvaGame", "getGamePhase", [](i32, const Value*, Value* r) {
+        r[0] = korvaGame::kGamePhaseRunning;
+        return 1;
+    });
+    EXPECT_TRUE(Visible("Hud.InGameHud_Container_Pause"));
+    HUDElement* button = flow.Component("Hud.InGameHud_Button_Pause");
+    ASSERT_NE(button, nullptr);
+    HUDTree* tree = button->GetTree();
+    const HUDElement* hit =
+        tree->GetComponentAtPoint(button->GetScreenPosition(Vector2{0.0f, 0.0f}, tree->GetInverseAspectRatio()));
+    ASSERT_EQ(hit, button) << (hit != nullptr && tree->GetComponentTag(hit) != nullptr ? tree->GetComponentTag(hit)
+                                                                                       : "nothing");
+    // The action its press starts, from the template.
+    std::string error;
+    const std::string hud = sample_pack::MenuHUDText("HUDInGameHud", &error);
+    const size_t at = hud.find("component InGameHud_Button_Pause button");
+    ASSERT_NE(at, std::string::npos) << error;
+    const std::string block = hud.substr(at, hud.find("\n\n", at) - at);
+    const size_t pressed = block.find("\nonpressed ");
+    ASSERT_NE(pressed, std::string::npos) << block;
+    const size_t name = pressed + std::string("\nonpressed ").size();
+    const std::string action = block.substr(name, block.find('\n', name) - name);
+    flow.ClearTrace();
+    {
+        ScriptTestHost::Scope scope(flow.Host());
+        EXPECT_TRUE(flow.Host()
+                        .Call(Slot::hud_callAction, {User(), flow.Host().S(("Hud." + action).c_str())})
+                        .results[0]
+                        .IsTrue());
+    }
+    flow.RunFor(0.05f);
+    const std::vector<std::string> trace = flow.TraceTexts();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "send u0 MainAI.onGamePause(n:1)"), trace.end())
+        << ::testing::PrintToString(trace);
 }

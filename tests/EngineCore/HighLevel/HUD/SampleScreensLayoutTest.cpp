@@ -239,22 +239,11 @@ constexpr Designed kDesigned[] = {
      "the empty tower button's plus, under the chosen tower's picture and name"},
     {"MenuSurvivalRecapTablet_Button_Tower_Idle", "_Label_TowerDifficulty",
      "the empty tower button's plus, under the chosen tower's picture and difficulty"},
-    {"CommonTablet02_Button_Mission02_Idle", "_Container_MissionLocked_02", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission03_Idle", "_Container_MissionLocked_03", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission04_Idle", "_Container_MissionLocked_04", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission05_Idle", "_Container_MissionLocked_05", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission07_Idle", "_Container_MissionLocked_07", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission08_Idle", "_Container_MissionLocked_08", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission09_Idle", "_Container_MissionLocked_09", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission10_Idle", "_Container_MissionLocked_10", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission12_Idle", "_Container_MissionLocked_12", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission13_Idle", "_Container_MissionLocked_13", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission14_Idle", "_Container_MissionLocked_14", "a locked mission's number under its lock"},
-    {"CommonTablet02_Button_Mission15_Idle", "_Container_MissionLocked_15", "a locked mission's number under its lock"},
 };
 
-// Buttons whose picture a model sets when it shows them (the tag ends
-// with this part).
+// Buttons whose picture a model sets when it shows them, or whose picture
+// is a cell of a sheet this test does not load (the tag ends with this
+// part).
 struct Pictured {
     const char* button;
     const char* picture;
@@ -267,6 +256,7 @@ constexpr Pictured kPicturedByModels[] = {
     {"P1Off", "the power's, dimmed"},
     {"P2Off", "the power's, dimmed"},
     {"MenuConsoTablet_ButtonPct_ConsoChoice_Idle", "the chosen consumable's"},
+    {"InGameHud_Button_Pause", "the pause picture of the in-game arcane sheet"},
 };
 
 struct Rect {
@@ -668,8 +658,8 @@ protected:
 
     // A tap on the middle of each shown button that takes the pointer
     // clicks that button, not another one nor nothing: what is drawn is
-    // where the taps land, on every display. (A part drawn over a button
-    // to keep its taps, a lock, is the design.)
+    // where the taps land, on every display. (Only another button counts
+    // here; a picture or panel over a button is the screen's own test's.)
     static void TapFaults(HUDTree& tree, std::vector<std::string>* faults) {
         const float inverse = tree.GetInverseAspectRatio();
         const auto takesThePointer = [](const HUDElement* c) {
@@ -832,6 +822,74 @@ TEST_F(SampleScreensLayout, TheInGameHUDStaysOnTheScreenInAnyLanguage) {
             }
         }
         EXPECT_TRUE(all.empty()) << all;
+    }
+}
+
+// The offer of the day left open over a popup: the notification popup's
+// promotion, placed where the menus (the top edge) and play (80 % of the
+// height) put it and taking taps (it has a button), never covers the
+// buttons a popup shows: a tap on the middle of each clicks it, whichever
+// of the two was made last.
+TEST_F(SampleScreensLayout, APopupsButtonsTakeTheirTapsOverTheOfferOfTheDay) {
+    struct Popup {
+        Screen screen;
+        std::vector<const char*> shown;  // the parts the popup's model shows
+    };
+    const Popup popups[] = {
+        {{"HUDPopupInGameTablet", "HUDPopupInGame", Place::kMenu}, {"Text", "ValidateButton"}},
+        {{"HUDPopupMenuTablet", "HUDPopupMenu", Place::kMenu}, {"Confirm"}},
+        {{"PopUpValidationLandscape", "ValidationPopup", Place::kTemplate}, {"Validation"}},
+    };
+    const Screen offer{"HUDNotificationTablet", "WaitPopup", Place::kTemplate};
+    const Display& display = kDisplays[0];
+    const float ratio = display.width / display.height;
+    for (const Popup& popup : popups) {
+        for (const bool offerLast : {false, true}) {
+            for (const float y : {1.0f, 0.6f}) {
+                SCOPED_TRACE(std::string(popup.screen.name) + (offerLast ? ", the offer made last" : "") +
+                             ", the offer at " + std::to_string(y));
+                HUDTree tree;
+                tree.SetAspectRatio(ratio);
+                ASSERT_TRUE(InstantiateScreen(offerLast ? popup.screen : offer, mDir.Path(), tree));
+                ASSERT_TRUE(InstantiateScreen(offerLast ? offer : popup.screen, mDir.Path(), tree));
+                // The promotion on screen, as NotificationPopupAI lays it out.
+                HUDElement* box = tree.GetComponentByTag("WaitPopup.Container");
+                HUDElement* promo = tree.GetComponentByTag("WaitPopup.Promos");
+                ASSERT_TRUE(box != nullptr && promo != nullptr);
+                box->position[0] = 0.0f;
+                box->position[1] = y;
+                box->SetSize(2.0f, 2.0f * (ratio < 1.6f ? 1.005f * ratio / 1.6f : 1.005f * 1.6f / ratio));
+                box->SetOpacity(255);
+                box->flags &= ~HUDElement::kFlagIgnoredByPointer;
+                promo->flags |= HUDElement::kFlagVisible;
+                // The popup open.
+                const std::string prefix = std::string(popup.screen.prefix) + ".";
+                HUDElement* root = tree.GetComponentByTag((prefix + "Container").c_str());
+                ASSERT_NE(root, nullptr);
+                root->flags = (root->flags | HUDElement::kFlagVisible) & ~HUDElement::kFlagIgnoredByPointer;
+                for (const char* part : popup.shown) {
+                    HUDElement* c = tree.GetComponentByTag((prefix + part).c_str());
+                    ASSERT_NE(c, nullptr) << part;
+                    c->flags |= HUDElement::kFlagVisible;
+                }
+                int buttons = 0;
+                for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
+                    const HUDElement* c = tree.GetComponentAt(i);
+                    const std::string tag = TagOf(tree, c);
+                    if (c->GetType() != HUDElement::kTypeButton || tag.rfind(prefix, 0) != 0 || !Shown(c) ||
+                        (c->flags & HUDElement::kFlagIgnoredByPointer) != 0) {
+                        continue;
+                    }
+                    ++buttons;
+                    const HUDElement* hit = tree.GetComponentAtPoint(
+                        c->GetScreenPosition(Vector2{0.0f, 0.0f}, tree.GetInverseAspectRatio()));
+                    EXPECT_EQ(hit, c) << "a tap on " << tag << " hits "
+                                      << (hit != nullptr ? TagOf(tree, hit) : std::string("nothing"));
+                }
+                EXPECT_GT(buttons, 0);
+                tree.Reset();
+            }
+        }
     }
 }
 
