@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "FactoryCalls.h"
+#include "support/TowerTreeBuilder.h"
 
 using Arg = FlowModelHost::Arg;
 using Texts = std::vector<std::string>;
@@ -39,8 +42,10 @@ constexpr const char* kMalusBoatLevel = R"(<Level>
 // A loaded level with players 1 and 2 (their power managers tagged
 // "Player1" and "Player2"), its own clock stopped.
 struct MalusLevel {
-    // superWorkers: the size of a super worker pool beside the workers'.
-    explicit MalusLevel(bool versus = true, int superWorkers = 0) {
+    // superWorkers: the size of a super worker pool beside the workers';
+    // elements: the waves set's elements.
+    explicit MalusLevel(bool versus = true, int superWorkers = 0,
+                        const std::string& elements = R"(<E Difficulty="1"/>)") {
         world.level.DefinePath("PathA");
         world.level.DefineUnit("WorkerA", "Worker");
         world.level.DefineUnit("SuperA", "SuperWorker");
@@ -48,8 +53,8 @@ struct MalusLevel {
         const std::string supers =
             superWorkers > 0 ? "<SuperWorker Pool=\"" + std::to_string(superWorkers) + "\"/>" : std::string();
         world.level.SetMission(R"(<Mission><WavesSettings Path="Waves01"/><Level><Worker Pool="2"/>)" + supers +
-                               R"(</Level><Waves><WavesSet Name="Main" Default="true"><E Difficulty="1"/></WavesSet>)"
-                               R"(</Waves></Mission>)");
+                               R"(</Level><Waves><WavesSet Name="Main" Default="true">)" + elements +
+                               R"(</WavesSet></Waves></Mission>)");
         world.level.SetLevel(kMalusBoatLevel);
         world.flow.Tick();
         world.level.Load();
@@ -237,6 +242,110 @@ TEST(MalusBoatWaveBoat, BoatWaitNeverHangsOnWorkersThatCannotComeHome) {
     l.Send("onLaunchBoatWave");
     EXPECT_EQ(l.Take("send " + l.F()), Texts{" BoatMiniGameAI.onSetMaxBoat(n:2)"});
     EXPECT_EQ(l.Var("bWaitForMiniGame"), "b:0");
+}
+
+// Two workers a state, a worker held in its queue and the lone super
+// worker held at its block when the boat element comes: the boat wave
+// comes, the set's next element is launched once it is over, and the lone
+// builder's strokes raise both blocks of the tower until it is built.
+TEST(MalusBoatWaveBoat, BoatWaitNeverHangsAndTheLoneBuilderEndsTheTower) {
+    MalusLevel l(true, 1, R"(<E Difficulty="1" Kind="Boat" MalusDifficulty="3"/><E Difficulty="1"/>)");
+    FlowModelHost& flow = l.world.flow;
+    // One stair of two blocks, a step for each; the second block needs
+    // the first one raised. The tree's first object takes the factory's
+    // id, so an event posted to the factory would not reach it: its
+    // handlers are run on it directly.
+    TowerTreeBuilder builder(flow);
+    TowerTreeBuilder::Spec layout;
+    layout.stairs = {2};
+    layout.steps = {{0, 1, true, false}, {0, 2, true, false}};
+    const TowerTreeBuilder::Tree tree = builder.Build(layout);
+    builder.AttachTower(tree);
+    flow.Tick();
+    flow.AddXMLResource(
+        "RT_Test_Tower",
+        "<Tower><Stairs><Stair StairId=\"0\">"
+        "<Block BlockId=\"0\" StartBlock=\"true\"><FinalStateChanceToBuild Value=\"1\"/>"
+        "<NextBlock StairId=\"0\" BlockId=\"1\"/></Block>"
+        "<Block BlockId=\"1\"><ConstructionDependancy StairId=\"0\" BlockId=\"0\" MinStateToBuild=\"1\"/>"
+        "<FinalStateChanceToBuild Value=\"1\"/></Block>"
+        "</Stair></Stairs></Tower>");
+    flow.Host().PostEvent(tree.tower, "TowerAI", "onInitializeTower",
+                          {Arg::Number(1), Arg::Number(2), Arg::Text(""), Arg::Text("RT_Test_Tower")});
+    flow.Flush();
+    flow.Flush();
+    flow.Host().PostEvent(tree.tower, "TowerAI", "onAddPlayer", {Arg::Number(1)});
+    flow.Host().PostEvent(tree.tower, "TowerAI", "onStart");
+    flow.Flush();
+    flow.Flush();
+    ASSERT_EQ(builder.Blocks().size(), 2u);
+
+    Object* worker = flow.Made("WorkerA")[0];
+    Object* lone = flow.Made("SuperA")[0];
+    l.world.level.Activate(worker, "Worker", "htWorkerPool");
+    l.world.level.Activate(lone, "SuperWorker", "htSuperWorkerPool");
+    {
+        // The builder's sensor, as the blocks know a worker's.
+        ScriptTestHost::Scope scope(flow.Host());
+        const Value h = flow.Host().H(AIModelManager::kHandleObject, lone);
+        flow.Host().Call(ScriptAPI::Slot::sensor_add, {h, Value::MakeNumber(1)});
+        flow.Host().Call(ScriptAPI::Slot::sensor_setIDAt, {h, Value::MakeNumber(0), Value::MakeNumber(20)});
+    }
+    for (Object* unit : {worker, lone}) {
+        flow.AnswerVariable("CharacterAI", "bWaiting", Arg::Boolean(true), unit);
+    }
+    flow.ClearTrace();
+    const size_t eventsBefore = flow.MissionEvents().size();
+
+    // The boat element, the power managers asked and ready, the mini-game.
+    l.Frame();
+    EXPECT_EQ(l.Var("bWaitForMiniGameStart"), "b:1");
+    EXPECT_EQ(l.Var("nCurrentWave"), "n:1");
+    l.Frame();
+    EXPECT_EQ(l.Var("bMiniGameWaitPower"), "b:1");
+    for (const float player : {1.0f, 2.0f}) {
+        const Value id = Value::MakeNumber(player);
+        factory_calls::RunAsFactory(l.world, [&](CharacterFactoryAI& m) { m.onPowerReadyForMiniGame(1, &id); });
+    }
+    l.Frame();
+    ASSERT_EQ(l.Take("send u0 MainAI"), Texts{".onSwitchtoBoatMiniGame(n:3)"});
+
+    // The boat wave comes; once it is over the set's next element starts.
+    factory_calls::RunAsFactory(l.world, [](CharacterFactoryAI& m) { m.onLaunchBoatWave(0, nullptr); });
+    EXPECT_EQ(l.Take("send " + l.F()), Texts{" BoatMiniGameAI.onSetMaxBoat(n:2)"});
+    // The boats sailed (this level has none to launch) and the wave's
+    // 30 seconds are over.
+    l.world.level.Empty("tUnitQueue");
+    l.world.level.Set("nCurrentTime", Arg::Number(31));
+    l.Frame();
+    EXPECT_EQ(l.Var("nCurrentWave"), "n:2");
+    EXPECT_EQ(l.Var("nCurrentWaveDuration"), "n:100");
+
+    // The lone builder walks on and builds alone, a stroke a frame: two
+    // strokes a state, four states a block.
+    flow.AnswerVariable("CharacterAI", "bWaiting", Arg::Boolean(false), lone);
+    for (size_t b = 0; b < tree.steps.size(); ++b) {
+        Texts states;
+        for (int i = 0; i < 8; ++i) {
+            flow.Host().PostEvent(tree.steps[b], "BuildingStepAI", "onCharacterEnter", {Arg::ObjectRef(lone)});
+            flow.RunFor(0.2f);
+            states.push_back(flow.VarOf(builder.Blocks()[b], "TowerBlockAI", "nCurrentState"));
+        }
+        EXPECT_EQ(states, (Texts{"n:1", "n:1", "n:2", "n:2", "n:3", "n:3", "n:4", "n:4"})) << b;
+    }
+    for (Object* block : builder.Blocks()) {
+        EXPECT_EQ(flow.VarOf(block, "TowerBlockAI", "bFinished"), "b:1");
+    }
+    const Texts events(flow.MissionEvents().begin() + static_cast<std::ptrdiff_t>(eventsBefore),
+                       flow.MissionEvents().end());
+    Texts tower;
+    for (const std::string& e : events) {
+        if (e.rfind("OnBlockDone", 0) == 0 || e.rfind("TowerBuilt", 0) == 0) {
+            tower.push_back(e);
+        }
+    }
+    EXPECT_EQ(tower, (Texts{"OnBlockDone(n:1, n:0)", "OnBlockDone(n:1, n:1)", "TowerBuilt(n:1)"}));
+    EXPECT_TRUE(l.world.level.Logged("[TOWER] TowerBuilt"));
 }
 
 TEST(MalusBoatWaveBoat, BoatsAreQueuedAndTimed) {
