@@ -122,7 +122,7 @@ public:
         run->status = program_run::Run(KORVAGAME_PATH, run->folder,
                                        "--data '" + run->folder + "' --frames " + std::to_string(kBuyFrames) +
                                            " --fixed-fps 60 --date " + sample_pack::kSampleDay + " --touches '" +
-                                           KORVA_BUY_TOUCHES + "' --capture frames " + program_run::kCapturedOnlyOption,
+                                           KORVA_BUY_TOUCHES + "' --capture frames " + program_run::kRunOptions,
                                        &run->errors);
         run->log = TempDir::Read(run->folder + "/OVXClient.log");
     }
