@@ -1793,7 +1793,8 @@ void CharacterFactoryAI::UpdateWaves() {
     }
     // The boat mini-game hand-over: once no worker is out, every power
     // manager is asked, and once all have answered the mini-game starts.
-    if (Var("bWaitForMiniGameStart").IsTrue() && AreAllWorkersInPool()) {
+    // Workers that all stand waiting in their queues count as home.
+    if (Var("bWaitForMiniGameStart").IsTrue() && AreAllWorkersHome()) {
         if (Var("bMiniGameWaitPower").IsTrue()) {
             if (AreAllPowerManagersReady()) {
                 user.sendEvent(User0(), S("MainAI"), S("onSwitchtoBoatMiniGame"), Var("nMiniGameMalusWaveDifficulty"));
@@ -1803,7 +1804,7 @@ void CharacterFactoryAI::UpdateWaves() {
                 Set("bWaitForMiniGame", B(true));
                 Set("bMiniGameWaitPower", B(false));
             }
-        } else if (AreAllWorkersInPool()) {
+        } else if (AreAllWorkersHome()) {
             Set("bMiniGameWaitPower", B(true));
             AskPowerManagersForMiniGame();
         }
@@ -2319,6 +2320,38 @@ bool CharacterFactoryAI::AreAllWorkersInPool() {
     }
     return !hashtable.contains(sizes, S("SuperWorker")).IsTrue() ||
            Num(hashtable.getSize(Var("htSuperWorkerPool"))) == Num(hashtable.get(sizes, S("SuperWorker")));
+}
+
+// Every worker and super worker in its pool, or every one still out
+// standing waiting in its path queue: none of those walks or builds, so
+// none would come home by itself (a unit the queue holds behind one that
+// never moves would keep the boat element waiting for good).
+bool CharacterFactoryAI::AreAllWorkersHome() {
+    if (AreAllWorkersInPool()) {
+        return true;
+    }
+    const AIVariable sizes = Var("htPoolSize");
+    float out = Num(hashtable.get(sizes, S("Worker"))) - Num(hashtable.getSize(Var("htWorkerPool")));
+    if (hashtable.contains(sizes, S("SuperWorker")).IsTrue()) {
+        out += Num(hashtable.get(sizes, S("SuperWorker"))) - Num(hashtable.getSize(Var("htSuperWorkerPool")));
+    }
+    const AIVariable active = Var("htActiveEnemies");
+    const AIVariable types = Var("htActiveEnemiesType");
+    const i32 count = OVXX::ToCount(hashtable.getSize(active));
+    float waiting = 0.0f;
+    for (i32 i = 0; i < count; ++i) {
+        const AIVariable key = hashtable.getKeyAt(active, N(static_cast<float>(i)));
+        const AIVariable type = hashtable.get(types, key);
+        if (!(type == "Worker") && !(type == "SuperWorker")) {
+            continue;
+        }
+        if (!object.getAIVariable(hashtable.getAt(active, N(static_cast<float>(i))), S("CharacterAI"), S("bWaiting"))
+                 .IsTrue()) {
+            return false;
+        }
+        waiting += 1.0f;
+    }
+    return waiting > 0.0f && waiting == out;
 }
 
 bool CharacterFactoryAI::AreAllPowerManagersReady() {

@@ -741,6 +741,10 @@ int CharacterSupervisorAI::onPlayResistAnim(int count, const AIVariable* argumen
     return 0;
 }
 
+// The queue's restart: the supervisor has no waiting clip, so it stands in
+// its walking state while it waits; going back to that state runs no
+// onEnter, so the walk itself is started again here. Without it the
+// supervisor would stand for good, and every unit behind it too.
 int CharacterSupervisorAI::onResumeWalking(int, const AIVariable*) {
     const AIVariable code = Var("nCharacterState");
     if (code == 4.0f || code == 2.0f) {
@@ -751,6 +755,7 @@ int CharacterSupervisorAI::onResumeWalking(int, const AIVariable*) {
         return 0;
     }
     ReturnToWalking();
+    object.sendEvent(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
     return 0;
 }
 

@@ -32,18 +32,23 @@ constexpr const char* kPools = R"(<Pool><Wave Difficulty="1" Duration="100"/></P
 
 constexpr const char* kMalusBoatLevel = R"(<Level>
   <Paths><PathModel Name="P1" ModelName="PathA"/></Paths>
-  <Enemies><Worker><UnitModels><U Name="WorkerA"/></UnitModels></Worker></Enemies>
+  <Enemies><Worker><UnitModels><U Name="WorkerA"/></UnitModels></Worker>
+  <SuperWorker><UnitModels><U Name="SuperA"/></UnitModels></SuperWorker></Enemies>
 </Level>)";
 
 // A loaded level with players 1 and 2 (their power managers tagged
 // "Player1" and "Player2"), its own clock stopped.
 struct MalusLevel {
-    explicit MalusLevel(bool versus = true) {
+    // superWorkers: the size of a super worker pool beside the workers'.
+    explicit MalusLevel(bool versus = true, int superWorkers = 0) {
         world.level.DefinePath("PathA");
         world.level.DefineUnit("WorkerA", "Worker");
+        world.level.DefineUnit("SuperA", "SuperWorker");
         world.level.SetWaves("Waves01", std::string("<Waves>") + kMalusBoatTypes + kPools + "</Waves>");
-        world.level.SetMission(R"(<Mission><WavesSettings Path="Waves01"/><Level><Worker Pool="2"/></Level>)"
-                               R"(<Waves><WavesSet Name="Main" Default="true"><E Difficulty="1"/></WavesSet>)"
+        const std::string supers =
+            superWorkers > 0 ? "<SuperWorker Pool=\"" + std::to_string(superWorkers) + "\"/>" : std::string();
+        world.level.SetMission(R"(<Mission><WavesSettings Path="Waves01"/><Level><Worker Pool="2"/>)" + supers +
+                               R"(</Level><Waves><WavesSet Name="Main" Default="true"><E Difficulty="1"/></WavesSet>)"
                                R"(</Waves></Mission>)");
         world.level.SetLevel(kMalusBoatLevel);
         world.flow.Tick();
@@ -185,6 +190,53 @@ TEST(MalusBoatWaveBoat, TheHandOverWaitsForWorkersAndEveryPowerManager) {
     EXPECT_EQ(l.Var("bWaitForMiniGame"), "b:1");
     l.Frame();
     EXPECT_EQ(l.Take("send u0 MainAI"), Texts{});
+}
+
+// The boat element waits for the workers to come home, but not for ever:
+// workers and super workers that are all out standing waiting in their
+// queues (held behind a unit that never moves) count as home. While one of
+// them walks or builds, the hand-over waits as before, also after the
+// power managers were asked.
+TEST(MalusBoatWaveBoat, BoatWaitNeverHangsOnWorkersThatCannotComeHome) {
+    MalusLevel l(true, 1);
+    ASSERT_EQ(l.world.level.At("htPoolSize", "SuperWorker"), "n:1");
+    Object* worker = l.world.flow.Made("WorkerA")[0];
+    Object* builder = l.world.flow.Made("SuperA")[0];
+    l.world.level.Activate(worker, "Worker", "htWorkerPool");
+    l.world.level.Activate(builder, "SuperWorker", "htSuperWorkerPool");
+    l.world.level.Set("bWaitForMiniGameStart", Arg::Boolean(true));
+    l.world.level.Set("nMiniGameMalusWaveDifficulty", Arg::Number(3));
+    const auto wait = [&](Object* unit, bool waiting) {
+        l.world.flow.AnswerVariable("CharacterAI", "bWaiting", Arg::Boolean(waiting), unit);
+        l.Frame();
+    };
+    const Texts asked = {l.world.O(l.managers[0]).substr(1) + " PowerManagerAI.onAskMiniGameStart()",
+                         l.world.O(l.managers[1]).substr(1) + " PowerManagerAI.onAskMiniGameStart()"};
+    // One walking or building (the lone builder at its block) holds the
+    // element.
+    wait(worker, true);
+    wait(builder, false);
+    EXPECT_EQ(l.Take("send o"), Texts{});
+    EXPECT_EQ(l.Var("bMiniGameWaitPower"), "b:0");
+    // Both standing in their queues: the power managers are asked.
+    wait(builder, true);
+    EXPECT_EQ(l.Take("send o"), asked);
+    EXPECT_EQ(l.Var("bMiniGameWaitPower"), "b:1");
+    l.Send("onPowerReadyForMiniGame", {Arg::Number(1)});
+    l.Send("onPowerReadyForMiniGame", {Arg::Number(2)});
+    // The builder walks again before the frame: the mini-game waits.
+    wait(builder, false);
+    EXPECT_EQ(l.Take("send u0 MainAI"), Texts{});
+    wait(builder, true);
+    EXPECT_EQ(l.Take("send u0 MainAI"), Texts{".onSwitchtoBoatMiniGame(n:3)"});
+    EXPECT_EQ(l.Var("bWaitForMiniGameStart"), "b:0");
+    EXPECT_EQ(l.Var("bWaitForMiniGame"), "b:1");
+
+    // The boat wave comes, and the waves set goes on after it.
+    l.world.level.Set("nNextBoatDifficulty", Arg::Number(1));
+    l.Send("onLaunchBoatWave");
+    EXPECT_EQ(l.Take("send " + l.F()), Texts{" BoatMiniGameAI.onSetMaxBoat(n:2)"});
+    EXPECT_EQ(l.Var("bWaitForMiniGame"), "b:0");
 }
 
 TEST(MalusBoatWaveBoat, BoatsAreQueuedAndTimed) {

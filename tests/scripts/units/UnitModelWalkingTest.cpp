@@ -399,6 +399,36 @@ TEST(UnitModelWalkingResume, WalksAgain) {
     }
 }
 
+// The queue stops a walking unit (CharacterAI.onWait) and, once the way
+// ahead is clear, asks it to walk again (onAskToRestart): every kind that
+// walks a queue takes up its walk, tells its queue and stops waiting. A
+// supervisor that stayed waiting would hold every unit behind it for good.
+TEST(UnitModelWalkingResume, EveryKindTheQueueStoppedWalksAgain) {
+    for (const char* type : {"Worker", "SuperWorker", "Supervisor", "Urn", "Priest", "SuperPriest"}) {
+        KindWorld w;
+        Object* unit = w.Make(type);
+        // The walking transitions end at once.
+        w.level.SetSessionBool("DebugConfiguration", "bAnimationDisable", true);
+        Object* path = w.flow.AddSceneObject(w.level.NextId());
+        w.flow.SetVarOf(unit, "CharacterAI", "hCurrentPath", Arg::ObjectRef(path));
+        w.Set(unit, "nCharacterState", Arg::Number(1));
+        w.flow.SendTo(unit, "CharacterAI", "onWait", {Arg::Boolean(true)});
+        w.flow.Tick();
+        ASSERT_EQ(w.flow.VarOf(unit, "CharacterAI", "bWaiting"), "b:1") << type;
+        w.flow.ClearTrace();
+        w.flow.SendTo(unit, "CharacterAI", "onAskToRestart");
+        for (int i = 0; i < 3; ++i) {
+            w.flow.Tick();
+        }
+        EXPECT_EQ(w.flow.VarOf(unit, "CharacterAI", "bWaiting"), "b:0") << type;
+        EXPECT_EQ(w.flow.StateOf(unit, "CharacterAI"), "Walking") << type;
+        EXPECT_EQ(
+            w.flow.TraceTexts("now " + w.O(path) + " PathQueueManagerAI.onRestartCharacter(" + w.O(unit) + ")").size(),
+            1u)
+            << type;
+    }
+}
+
 // The wave spawner's launch: CharacterAI.onStart, then the kind's onStart;
 // the walking factor CharacterAI queues arrives after the kind's own reset
 // to 1 and stays.
