@@ -29,7 +29,7 @@ using program_run::FlatShare;
 using program_run::Places;
 
 // The run ends on the main menu, after the results' menu button.
-constexpr int kEndlessFrames = 7680;
+constexpr int kEndlessFrames = 7320;
 // The set-up screen with no tower, the base tower list, the set-up screen
 // with the tower chosen.
 constexpr int kEndlessEmptySetUpFrame = 600;
@@ -43,11 +43,11 @@ constexpr int kEndlessOfferFrame = 4200;
 // the continue and while it burns; the tower's title again, the second
 // offer, the results with their buttons in.
 constexpr int kEndlessContinuedFrame = 4320;
-constexpr int kEndlessBeforeFirewallFrame = 4560;
-constexpr int kEndlessFirewallFrame = 4680;
-constexpr int kEndlessSecondTitleFrame = 6780;
-constexpr int kEndlessSecondOfferFrame = 7080;
-constexpr int kEndlessResultsFrame = 7380;
+constexpr int kEndlessBeforeFirewallFrame = 4440;
+constexpr int kEndlessFirewallFrame = 4560;
+constexpr int kEndlessSecondTitleFrame = 6480;
+constexpr int kEndlessSecondOfferFrame = 6720;
+constexpr int kEndlessResultsFrame = 7020;
 
 class ProgramEndlessRun : public program_run::TouchRunTest<ProgramEndlessRun> {
 public:
@@ -284,7 +284,7 @@ TEST_F(ProgramEndlessRun, DailyContinueShowsUseAndTheTowerRebuilds) {
     EXPECT_GT(EndlessRedIn(Frame(kEndlessSecondTitleFrame), 272, 222, 722, 262), 500) << "no second end";
 }
 
-// Firewalls cast after the continue: both trails burn on the field, and
+// Firewalls cast after the continue: the first one burns on the field, and
 // the continued game goes on by its rule to its end: the tower built
 // again, the continue offered again and left, the game over, the results
 // and the main menu.
