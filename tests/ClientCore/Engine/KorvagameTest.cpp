@@ -961,7 +961,6 @@ TEST_F(KorvagameSampleRun, TheDaysOfferIsAnnouncedAndThePassiveIsBoughtInKorvas)
                          "Pack_Consumable_BonusScore1 at price 30",
                          "[PeltoShop] found a solde offer for the date 7:3:2013 and Page "
                          "CategoryList:Consumables/ItemList:Scrolls at percentage 20",
-                         "[PeltoShop] solde on pack with id : Pack_ScrollOfFire",
                          "[PeltoShop] solde on pack with id : ContinuePack",
                          "[FreemiumGameplayManagerAI] -> Result OK, Pack_Passive_AirRegen_Level1 is buyable",
                          "[HUD]Popup result :  Buy pack immediatly Pack_Passive_AirRegen_Level1",
@@ -2154,8 +2153,9 @@ TEST_F(KorvagameSampleRun, TheSampleRunsAirRowsStepToAirAndItsPowersEndCleanly) 
 // The change-arcane button moves the gold rim to the current arcane's
 // panel (Fire on the left, Air on the right) at each tap, and the meteors'
 // salmon bursts show over the tower in the mission's frame 1800 (at least
-// half a percent of the scene, four times the frame before), after the
-// tempest's and the curse's last red squares have gone in 1740.
+// half a percent of the scene, four times the last frame captured before
+// the shower is cast, 1560; where its meteors fall, and so whether one has
+// burst by 1740, follows the game's random draws).
 TEST_F(KorvagameSampleRun, TheDemoCastsEveryPowerOfFireAndAirFromItsPanel) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(1800), {"--capture", "frames"}));
     const std::string log = Log();
@@ -2196,10 +2196,10 @@ TEST_F(KorvagameSampleRun, TheDemoCastsEveryPowerOfFireAndAirFromItsPanel) {
         PNGImage image;
         return ReadFrame(kMenuWalkFrames + missionFrame, &image) ? Share(image, {0, 100, 1024, 450}, salmon) : -1.0;
     };
-    const double before = bursts(1740);
+    const double before = bursts(1560);
     const double after = bursts(1800);
     EXPECT_GT(after, 0.005) << "no meteors' bursts in the mission's frame 1800";
-    EXPECT_GT(after, 4 * before) << "the mission's frame 1740: " << before;
+    EXPECT_GT(after, 4 * before) << "the mission's frame 1560: " << before;
 }
 
 // The tablet in-game HUD with its GUI atlases applied: once the player's

@@ -1,12 +1,15 @@
 // The endless mode in the korvagame program, from one run of the endless
 // touches (tools/packbuilder/data/EndlessTouches.txt) on the fixed game
-// clock: the main menu's endless button opens the set-up screen, its tower
-// button the DLC tower list, whose left arrow the base list; its first
-// tower on easy is chosen, then Fire and Water on the arcane screen, whose
-// launch button starts the endless game. Two Fire powers are cast; the
-// workers finish the tower, the game offers its continue, whose leave
-// button ends it on the results screen, and the results' menu button leads
-// back to the main menu.
+// clock: the daily bar of the main menu's shop sells the three continues'
+// pack, which is bought; the main menu's endless button opens the set-up
+// screen, its tower button the DLC tower list, whose left arrow the base
+// list; its first tower on easy is chosen, then Fire and Water on the
+// arcane screen, whose launch button starts the endless game. Two Fire
+// powers are cast; the workers finish the tower, the game offers its
+// continue, whose use button rebuilds the tower; two firewalls are cast in
+// the continued game, the workers finish the tower again, the second
+// offer's leave button ends the game on the results screen, and the
+// results' menu button leads back to the main menu.
 
 #include <gtest/gtest.h>
 
@@ -26,18 +29,25 @@ using program_run::FlatShare;
 using program_run::Places;
 
 // The run ends on the main menu, after the results' menu button.
-constexpr int kEndlessFrames = 4500;
+constexpr int kEndlessFrames = 7320;
 // The set-up screen with no tower, the base tower list, the set-up screen
 // with the tower chosen.
-constexpr int kEndlessEmptySetUpFrame = 300;
-constexpr int kEndlessTowerListFrame = 540;
-constexpr int kEndlessChosenSetUpFrame = 660;
-// The game after both casts, the tower's title, the continue offer, the
-// results with their buttons in.
-constexpr int kEndlessGameFrame = 2700;
-constexpr int kEndlessTitleFrame = 3660;
-constexpr int kEndlessOfferFrame = 3900;
-constexpr int kEndlessResultsFrame = 4200;
+constexpr int kEndlessEmptySetUpFrame = 600;
+constexpr int kEndlessTowerListFrame = 840;
+constexpr int kEndlessChosenSetUpFrame = 960;
+// The game after both casts, the tower's title, the continue offer.
+constexpr int kEndlessGameFrame = 3000;
+constexpr int kEndlessTitleFrame = 3960;
+constexpr int kEndlessOfferFrame = 4200;
+// The continued game, its title gone; just before the first firewall after
+// the continue and while it burns; the tower's title again, the second
+// offer, the results with their buttons in.
+constexpr int kEndlessContinuedFrame = 4320;
+constexpr int kEndlessBeforeFirewallFrame = 4440;
+constexpr int kEndlessFirewallFrame = 4560;
+constexpr int kEndlessSecondTitleFrame = 6480;
+constexpr int kEndlessSecondOfferFrame = 6720;
+constexpr int kEndlessResultsFrame = 7020;
 
 class ProgramEndlessRun : public program_run::TouchRunTest<ProgramEndlessRun> {
 public:
@@ -70,9 +80,11 @@ int EndlessRedIn(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
 
 // The walk in the log: each screen's click in order, the endless mission
 // loaded and the game started on it, the two casts, the tower's end, the
-// continue offered for an endless game, refused, the results, the menus.
+// continue offered for an endless game, used, the tower's second end, the
+// continue offered again, refused, the results, the menus.
 TEST_F(ProgramEndlessRun, TheWalkStartsTheEndlessGameAndItEndsWhenTheTowerIsBuilt) {
     const std::vector<std::string> texts = {
+        "InputManager.onClickedButton ( HUDMenuMain.CommonTablet_Button_Text_Idle_Shop, false)",
         "InputManager.onClickedButton ( HUDMenuMain.CommonTablet_Button_Text_Idle_Endless, false)",
         "InputManager.onClickedButton ( HUDMenuSurvivalRecapTablet.MenuSurvivalRecapTablet_Button_Tower_Idle, false)",
         "InputManager.onClickedButton ( HUDMenuEndlessDLC.CommonTablet_Button_LeftArrow_Idle, false)",
@@ -92,6 +104,10 @@ TEST_F(ProgramEndlessRun, TheWalkStartsTheEndlessGameAndItEndsWhenTheTowerIsBuil
         "[EVENT] Event: event EndTowerBuilt: condition reached",
         "[GAME] Can use destruction scroll? Is freemium? true. Is Endless? true.",
         "[POPUP] : EndlessDefeat popup creation",
+        "InputManager.onClickedButton ( HUDPopupMenu.CommonTablet_Button_Text_Idle_use, false)",
+        "[CONSUMABLE] using destruction scroll",
+        "[TOWER] TowerBuilt",
+        "[POPUP] : EndlessDefeat popup creation",
         "InputManager.onClickedButton ( HUDPopupMenu.CommonTablet_Button_Leave_Idle_skipEndlessDefeat_TXLeave, false)",
         "[CONSUMABLE] not using destruction scroll",
         "ChallengeAI.onUpdateChallenge endless 1",
@@ -102,9 +118,11 @@ TEST_F(ProgramEndlessRun, TheWalkStartsTheEndlessGameAndItEndsWhenTheTowerIsBuil
     for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i];
     }
-    // One game, one end: no countdown, no victory, the continue offered once.
+    // One game, continued once: no countdown, no victory, the continue
+    // offered at each of its two ends.
     EXPECT_EQ(CountOf(sRun->log, "MainAI.onStartGame("), 1);
-    EXPECT_EQ(CountOf(sRun->log, "[CONSUMABLE] displaying destruction scroll popup."), 1);
+    EXPECT_EQ(CountOf(sRun->log, "[CONSUMABLE] displaying destruction scroll popup."), 2);
+    EXPECT_EQ(CountOf(sRun->log, "[CONSUMABLE] using destruction scroll"), 1);
     EXPECT_EQ(CountOf(sRun->log, "EndCountDown"), 0);
     EXPECT_EQ(CountOf(sRun->log, "title_won"), 0);
     EXPECT_EQ(CountOf(sRun->log, "No treatment for button"), 0);
@@ -179,11 +197,11 @@ TEST_F(ProgramEndlessRun, TheGameIsPlayedAndEndsOnTheTowersTitle) {
     EXPECT_GT(EndlessRedIn(title, 272, 222, 722, 262), 500) << "no title once the tower is built";
 }
 
-// The continue offer: its leave button labelled; then the results screen
-// with the endless game's defeat label (red) and summary, the offer gone
-// from over it; at the end the main menu.
+// The second continue offer: its leave button labelled; then the results
+// screen with the endless game's defeat label (red) and summary, the offer
+// gone from over it; at the end the main menu.
 TEST_F(ProgramEndlessRun, TheOfferLeadsToTheResultsAndTheResultsToTheMenu) {
-    const PNGImage offer = Frame(kEndlessOfferFrame);
+    const PNGImage offer = Frame(kEndlessSecondOfferFrame);
     EXPECT_GT(EndlessLightIn(offer, 600, 358, 720, 384), 60) << "the leave button's label";
     const PNGImage results = Frame(kEndlessResultsFrame);
     EXPECT_GT(EndlessRedIn(results, 148, 177, 300, 194), 60) << "the defeat label";
@@ -193,6 +211,107 @@ TEST_F(ProgramEndlessRun, TheOfferLeadsToTheResultsAndTheResultsToTheMenu) {
     const PNGImage menu = Frame(kEndlessFrames);
     EXPECT_GT(EndlessLightIn(menu, 140, 262, 260, 287), 100) << "the main menu's endless button";
     EXPECT_EQ(EndlessRedIn(menu, 148, 177, 300, 194), 0) << "the results at the end";
+}
+
+// The yellow points of a rectangle (the korvas coin beside a price).
+int EndlessCoinIn(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
+    int count = 0;
+    for (u32 y = y0; y < y1; ++y) {
+        for (u32 x = x0; x < x1; ++x) {
+            const u8* p = image.Pixel(x, y);
+            count += p[0] > 200 && p[1] > 150 && p[2] < 100 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The flame points of a rectangle (a firewall's fire, the orange of the
+// tower's blocks too).
+int EndlessFireIn(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
+    int count = 0;
+    for (u32 y = y0; y < y1; ++y) {
+        for (u32 x = x0; x < x1; ++x) {
+            const u8* p = image.Pixel(x, y);
+            count += p[0] > 220 && p[1] > 110 && p[1] < 210 && p[2] < 110 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The daily continue pack: the main menu's shop opens on its home screen,
+// whose daily bar leads to the three continues' pack, bought for its sale
+// price in korvas; at the endless game's end the offer, with continues in
+// stock, shows its use button and no price, and the use rebuilds the tower
+// from the continue's first reconstruction: the tower's title leaves the
+// screen, the workers raise its blocks again and its title comes back.
+TEST_F(ProgramEndlessRun, DailyContinueShowsUseAndTheTowerRebuilds) {
+    const std::vector<std::string> texts = {
+        "[PeltoShop] solde on pack with id : ContinuePack",
+        "InputManager.onClickedButton ( HUDMenuMain.CommonTablet_Button_Text_Idle_Shop, false)",
+        "[PeltoShop] Pack ContinuePack is now accessible!",
+        "ChallengeAI.onUpdateChallenge serialSpender 400",
+        "[PELTOSHOP] EXIT BUTTON PRESSED",
+        "InputManager.onClickedButton ( HUDMenuMain.CommonTablet_Button_Text_Idle_Endless, false)",
+        "[TOWER] TowerBuilt",
+        "[CONSUMABLE] displaying destruction scroll popup.",
+        "\"HUDPopupMenu.CommonTablet_Button_Text_Idle_use\"",
+        "[HUD]Popup result : Use scroll.",
+        "[CONSUMABLE] using destruction scroll",
+        "[Tower] onResetTowerBlocks ( )",
+        "[TOWER] Default1 (0;0),(0;1),(0;2)",
+        "ChallengeAI.onUpdateChallenge independanceDay 1",
+        "[TOWER] OnBlockDone",
+        "[TOWER] TowerBuilt"};
+    program_run::ExpectInOrder(sRun->log, texts);
+    EXPECT_EQ(CountOf(sRun->log, "Pack ContinuePack is now accessible!"), 1);
+    EXPECT_EQ(CountOf(sRun->log, "[HUD]Popup result : Buy scroll."), 0) << "the offer sent to the shop";
+    EXPECT_EQ(CountOf(sRun->log, "[TOWER] TowerBuilt"), 2);
+    // Every block but the given stair's is raised again after the use.
+    const size_t used = sRun->log.find("[TOWER] Default1 ");
+    ASSERT_NE(used, std::string::npos);
+    for (const char* block : {"OnBlockDone 3", "OnBlockDone 4", "OnBlockDone 5"}) {
+        EXPECT_NE(sRun->log.find(block, used), std::string::npos) << block;
+    }
+    // The offer: the use button's label where the shop's would be, no
+    // price and no coin beside it (an offer with none in stock shows both).
+    const PNGImage offer = Frame(kEndlessOfferFrame);
+    EXPECT_GT(EndlessLightIn(offer, 300, 358, 430, 384), 60) << "the use button's label";
+    EXPECT_EQ(EndlessCoinIn(offer, 530, 305, 640, 345), 0) << "a price on the offer";
+    EXPECT_EQ(EndlessLightIn(offer, 530, 305, 640, 345), 0) << "a price on the offer";
+    // The title before the use, gone in the continued game, back at its end.
+    EXPECT_GT(EndlessRedIn(Frame(kEndlessTitleFrame), 272, 222, 722, 262), 500);
+    EXPECT_EQ(EndlessRedIn(Frame(kEndlessContinuedFrame), 272, 222, 722, 262), 0) << "the tower not rebuilt";
+    EXPECT_GT(EndlessRedIn(Frame(kEndlessSecondTitleFrame), 272, 222, 722, 262), 500) << "no second end";
+}
+
+// Firewalls cast after the continue: the first one burns on the field, and
+// the continued game goes on by its rule to its end: the tower built
+// again, the continue offered again and left, the game over, the results
+// and the main menu.
+TEST_F(ProgramEndlessRun, FirewallAfterTheContinuePlaysOnToTheEnd) {
+    const std::string& log = sRun->log;
+    const size_t used = log.find("[CONSUMABLE] using destruction scroll");
+    ASSERT_NE(used, std::string::npos);
+    const std::string after = log.substr(used);
+    EXPECT_EQ(CountOf(after, "launching power  Firewall"), 2);
+    const std::vector<std::string> texts = {
+        "[CONSUMABLE] using destruction scroll",
+        "launching power  Firewall",
+        "launching power  Firewall",
+        "[TOWER] TowerBuilt",
+        "[EVENT] Event: event EndTowerBuilt: condition reached",
+        "[CONSUMABLE] displaying destruction scroll popup.",
+        "InputManager.onClickedButton ( HUDPopupMenu.CommonTablet_Button_Leave_Idle_skipEndlessDefeat_TXLeave, false)",
+        "[CONSUMABLE] not using destruction scroll",
+        "ChallengeAI.onUpdateChallenge endless 1",
+        "Korva.SetGamePhase : Game Over",
+        "InputManager.onClickedButton ( HUDMenuGOSingle.CommonTablet_Button_EmptyBtn_Idle_mainmenu, false)",
+        "Korva.SetGamePhase : Menu"};
+    program_run::ExpectInOrder(log, texts);
+    // The first firewall's fire along its trail, over the frame before it.
+    const int before = EndlessFireIn(Frame(kEndlessBeforeFirewallFrame), 560, 260, 860, 460);
+    const int burning = EndlessFireIn(Frame(kEndlessFirewallFrame), 560, 260, 860, 460);
+    EXPECT_GT(burning, before + 4000) << before << " " << burning;
 }
 
 // The camera intro runs in cut-scene mode: the game's cut-scene phase from
@@ -216,9 +335,11 @@ TEST_F(ProgramEndlessRun, NoPowerDuringTheCameraIntro) {
 }
 
 TEST_F(ProgramEndlessRun, TheLogHasNoWarningOrErrorOfItsOwn) {
-    // The intro's skip by the tap is logged as a warning.
+    // The intro's skip by the tap is logged as a warning; at the continued
+    // game's end the priest on the tower loses its protection.
     EXPECT_EQ(program_run::UnexpectedLogLines(
-                  sRun->log, {"[GAME] CutsceneManager.onGestureDetected ( ), with gesture kGestureSkipCutscene."}),
+                  sRun->log, {"[GAME] CutsceneManager.onGestureDetected ( ), with gesture kGestureSkipCutscene.",
+                              "Disable priest protection"}),
               "");
 }
 

@@ -63,8 +63,8 @@ TEST(HUDPeltoShopBuildSample, ComponentsAndTheHomePageMatchTheList) {
     const Map types = shop.Table("htHUDType");
     for (const char* menu :
          {"Shop", "Passives", "Arcanes", "ArcaneEarth", "ArcaneAir", "Passive_FireRegen", "Passive_WaterRegen",
-          "Passive_EarthRegen", "Passive_AirRegen", "Consumables", "Scrolls",
-          "ScrollOfFire", "Continue", "Boosts", "Consumable_BonusScore", "Consumable_Continue", "Korvas"}) {
+          "Passive_EarthRegen", "Passive_AirRegen", "Consumables", "Scrolls", "Continue", "Boosts",
+          "Consumable_BonusScore", "Consumable_Continue", "Korvas"}) {
         EXPECT_EQ(types.count(menu), 1u) << menu;
     }
     for (const std::string& line : shop.flow.Host().LogTexts()) {

@@ -48,7 +48,7 @@ TEST(InAppManagerCatalogueSample, EveryPackIsPricedAndDescribedWithoutAWarning) 
     // content entry.
     const Texts priced = flow.Keys(shop_fixtures::kModel, "htPackPriceIndexByPackId");
     const Texts described = flow.Keys(shop_fixtures::kModel, "htPackContentIndexByPackId");
-    EXPECT_EQ(priced.size(), 25u);
+    EXPECT_EQ(priced.size(), 24u);
     EXPECT_EQ(described, priced);
     for (const char* pack : {"Korvas1000", "Korvas1200", "Korvas6000", "Pack_ArcaneAir",
                              "Pack_Passive_FireRegen_Level1", "Pack_Passive_WaterRegen_Level2",
