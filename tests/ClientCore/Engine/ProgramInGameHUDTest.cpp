@@ -71,9 +71,11 @@ TEST_F(ProgramInGameHUDRun, TheLoadingScreenHidesTheHUDOfPlayUntilTheMissionStar
     }
     // The loading screen itself is up: its tip's light letters on the black.
     EXPECT_GT(program_run::LitPoints(loading, 100, 425, 900, 460), 500u);
-    // The tip is drawn whole: its last word ("ends.") lies right of where
-    // a tip cut to the label's first line stopped (x 825).
-    EXPECT_GT(program_run::LitPoints(loading, 835, 395, 930, 470), 40u);
+    // The tip this run draws ("Combos raise your score multiplier.", one
+    // line: the tip is a random draw of the run) is drawn whole: its last
+    // word lies at the end of its line, and nothing is drawn past it.
+    EXPECT_GT(program_run::LitPoints(loading, 600, 410, 710, 445), 40u);
+    EXPECT_EQ(program_run::LitPoints(loading, 720, 395, 930, 470), 0u);
 }
 
 // Each slot's two power buttons (Fire: fireball, firewall; Water: rain,
