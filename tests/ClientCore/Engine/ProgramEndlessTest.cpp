@@ -66,16 +66,20 @@ int EndlessLightIn(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
     return static_cast<int>(program_run::LitPoints(image, x0, y0, x1, y1, 190));
 }
 
-// The red pixels of a rectangle (the defeat's texts).
-int EndlessRedIn(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
+// The pixels of a rectangle that match.
+int EndlessCountIn(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1, bool (*match)(const u8*)) {
     int count = 0;
     for (u32 y = y0; y < y1; ++y) {
         for (u32 x = x0; x < x1; ++x) {
-            const u8* p = image.Pixel(x, y);
-            count += p[0] > 200 && p[1] < 130 && p[2] < 130 ? 1 : 0;
+            count += match(image.Pixel(x, y)) ? 1 : 0;
         }
     }
     return count;
+}
+
+// The red pixels of a rectangle (the defeat's texts).
+int EndlessRedIn(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
+    return EndlessCountIn(image, x0, y0, x1, y1, [](const u8* p) { return p[0] > 200 && p[1] < 130 && p[2] < 130; });
 }
 
 // The walk in the log: each screen's click in order, the endless mission
@@ -228,14 +232,8 @@ int EndlessCoinIn(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
 // The flame points of a rectangle (a firewall's fire, the orange of the
 // tower's blocks too).
 int EndlessFireIn(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
-    int count = 0;
-    for (u32 y = y0; y < y1; ++y) {
-        for (u32 x = x0; x < x1; ++x) {
-            const u8* p = image.Pixel(x, y);
-            count += p[0] > 220 && p[1] > 110 && p[1] < 210 && p[2] < 110 ? 1 : 0;
-        }
-    }
-    return count;
+    return EndlessCountIn(image, x0, y0, x1, y1,
+                          [](const u8* p) { return p[0] > 220 && p[1] > 110 && p[1] < 210 && p[2] < 110; });
 }
 
 // The daily continue pack: the main menu's shop opens on its home screen,
