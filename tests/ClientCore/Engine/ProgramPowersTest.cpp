@@ -262,14 +262,16 @@ TEST_F(ProgramPowersWaterRun, TheCurrentArcanesPanelHasTheRim) {
 
 TEST_F(ProgramPowersWaterRun, TheFramesShowTheWaterPowersTheFireAndTheMeteors) {
     const DrawnPower cases[] = {
-        // The rain's drops under its cloud, left of the tower.
-        {"Rain", 1020, 0x8CB4FF, 14, 600},
+        // The rain's drops under its cloud, left of the tower, half a
+        // second after the tap (none a second before it).
+        {"Rain", 960, 0x8CB4FF, 14, 600},
         // The blizzard's flurry, 0.1 s after the trail's end: its icy cyan
-        // flakes lie where the front chased the finger, over the field by
-        // the houses right of the tower (about 2800 pixels here, 300 a
-        // second later, none by 1440). No other power, the field, the HUD
-        // over the scene or the gesture cursor's blue frame has the colour.
-        {"Blizzard", 1320, sample_pack::kFlurryColor, 14, 1000},
+        // flakes lie where the front chased the finger, from the tower's
+        // foot to the field by the houses right of it (6000 to 8000 pixels
+        // here whatever the game's random draws, about 1100 a second later,
+        // none before the trail). No other power, the field, the HUD over
+        // the scene or the gesture cursor's blue frame has the colour.
+        {"Blizzard", 1320, sample_pack::kFlurryColor, 14, 3000},
         // The flood's water over the field and the hills.
         {"Flood", 1500, 0x2E6EA0, 14, 40000},
         // The fireball's scorch over the flooded field.

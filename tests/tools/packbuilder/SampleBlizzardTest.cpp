@@ -133,4 +133,29 @@ TEST_F(SampleBlizzard, TheIceBlocksImpactAndFrontsHaveTheirParts) {
     }
 }
 
+// A front waits in its pool until a launch starts it, then snows from that
+// frame on: an emitter without an initial fill would wait a random delay of
+// up to a second first, longer than a quick trail, and the fill itself, put
+// out at the start where the pool left the front, rounds down to no flake.
+TEST_F(SampleBlizzard, TheFrontsSnowFromTheFrameTheLaunchStartsThem) {
+    for (const char* name : sample_pack::kBlizzardFronts) {
+        SCOPED_TRACE(name);
+        Object* front = Make(name);
+        ASSERT_NE(front, nullptr);
+        const auto* sfx = static_cast<ObjectSfxAttributes*>(front->GetAttributes(Object::kAttributeSfx));
+        ASSERT_NE(sfx, nullptr);
+        ASSERT_EQ(sfx->GetParticleSystemCount(), 2u);
+        for (u32 i = 0; i < sfx->GetParticleSystemCount(); ++i) {
+            const GFXParticleSystem* system = sfx->GetParticleSystemAt(i)->GetParticleSystem();
+            ASSERT_NE(system, nullptr);
+            SCOPED_TRACE(system->GetName().GetText());
+            EXPECT_FALSE(system->HasSystemFlag(GFXParticleSystem::kFlagAutoStart));
+            EXPECT_GT(system->GetInitialFill(), 0u);
+            EXPECT_EQ(system->GetMaxParticles() * system->GetInitialFill() / 255u, 0u);
+            EXPECT_GT(system->GetEmissionRate(), 0u);
+        }
+        front->Release();
+    }
+}
+
 }  // namespace
