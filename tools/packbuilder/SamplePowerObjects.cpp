@@ -33,6 +33,13 @@ namespace sample_pack {
 
 namespace {
 
+// An emitter without an initial fill waits a random delay of up to a
+// second after each start, longer than a quick power lasts, so whether it
+// showed would hang on the game's random draws. The least fill there is
+// (one 255th of the particles, which is none below 255 of them) takes that
+// wait away and puts out no particle at the start itself.
+constexpr float kStartAtOnceFill = 1.5f / 255.0f;
+
 // The object saved shown (a model's default object is saved hidden): for
 // the effects whose models never show their own object.
 Object* Shown(Object* object) {
@@ -446,9 +453,8 @@ PackFiles PonctualPowerFiles(std::string* error) {
     splash->SetLife(0.03f);
     splash->SetSize0(0.3f);
     splash->SetSize3(0.1f);
-    // The drops fall from the frame the rain starts (see the blizzard's
-    // fronts: no random wait of up to a second, and no drop at the start).
-    drops->SetInitialFill(1.5f / 255.0f);
+    // The drops fall from the frame the rain starts.
+    drops->SetInitialFill(kStartAtOnceFill);
     for (GFXParticleSystem* system : {drops.get(), cloud.get(), splash.get()}) {
         SteadyKeys(system);
     }
@@ -609,9 +615,8 @@ PackFiles FirePowerFiles(std::string* error) {
         !MakeParticles(kHeatWaveParticlesName, true, &heat, 0xFFC8A040, 0xFFB46400, false)) {
         return fail("the firewall and meteor resources");
     }
-    // The flames burn from the frame a fire unit starts (see the blizzard's
-    // fronts: no random wait of up to a second, and no flame at the start).
-    flames->SetInitialFill(1.5f / 255.0f);
+    // The flames burn from the frame a fire unit starts.
+    flames->SetInitialFill(kStartAtOnceFill);
 
     // The fire units: flames, then the box sensor.
     const float half = kFireUnitSide / 2.0f;
@@ -857,15 +862,11 @@ PackFiles BlizzardPowerFiles(std::string* error) {
     snow->SetSize0(0.9f);
     snow->SetSize3(0.6f);
     gust->SetAutoStart(false);
-    // The fronts snow from the frame their launch starts them. An emitter
-    // without an initial fill waits a random delay of up to a second after
-    // each start, longer than a quick trail lasts, so whether a trail showed
-    // its flurry would hang on the game's random draws. The least fill
-    // there is (one 255th of the flakes, which is none below 255 of them)
-    // takes that wait away and puts no flake at the start itself, which
-    // the engine emits where the front stood in its pool.
+    // The fronts snow from the frame their launch starts them; the fill's
+    // start would be put out where the front stood in its pool, so it must
+    // hold no flake.
     for (GFXParticleSystem* system : {snow.get(), gust.get()}) {
-        system->SetInitialFill(1.5f / 255.0f);
+        system->SetInitialFill(kStartAtOnceFill);
     }
     for (GFXParticleSystem* system : {frost.get(), shards.get(), snow.get(), gust.get()}) {
         SteadyKeys(system);

@@ -26,7 +26,6 @@ namespace {
 
 using program_run::CountOf;
 using program_run::FlatShare;
-using program_run::Places;
 
 // The run ends on the main menu, after the results' menu button.
 constexpr int kEndlessFrames = 7320;
@@ -118,10 +117,7 @@ TEST_F(ProgramEndlessRun, TheWalkStartsTheEndlessGameAndItEndsWhenTheTowerIsBuil
         "Korva.SetGamePhase : Game Over",
         "InputManager.onClickedButton ( HUDMenuGOSingle.CommonTablet_Button_EmptyBtn_Idle_mainmenu, false)",
         "Korva.SetGamePhase : Menu"};
-    const std::vector<size_t> places = Places(sRun->log, texts);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        EXPECT_NE(places[i], std::string::npos) << "missing in order: " << texts[i];
-    }
+    program_run::ExpectInOrder(sRun->log, texts);
     // One game, continued once: no countdown, no victory, the continue
     // offered at each of its two ends.
     EXPECT_EQ(CountOf(sRun->log, "MainAI.onStartGame("), 1);
