@@ -140,6 +140,7 @@ const OVXX::VariableDescriptor* HUDPeltoShopAI::GetVariables() {
                                                               {"bIsHomeScreenState", kBoolean},
                                                               {"htFontSizePerLabel", kHashtable},
                                                               {"nPopupValidateTime", kNumber},
+                                                              {"sMoneyPackInPurchase", kString},
                                                               {"sStrikethroughIcon", kString},
                                                               {"xShopConfiguration", kXml},
                                                               {"tHomeCategoryConfig", kTable},
@@ -2348,6 +2349,33 @@ void HUDPeltoShopAI::refreshStockLabels(const AIVariable& sPackId, const AIVaria
     });
 }
 
+void HUDPeltoShopAI::refreshItemStockLabels(const AIVariable& sGameplayItem) {
+    const AIVariable ids = GetVariable(S("htItemsId"));
+    const AIVariable items = GetVariable(S("tItemData"));
+    const AIVariable packs = GetVariable(S("tPackData"));
+    const AIVariable buttons = GetVariable(S("htPackBtnUniqueId"));
+    const AIVariable firstPacks = GetVariable(S("htPackOfItemIndex"));
+    const float itemCount = hashtable.getSize(ids).ToNumber();
+    for (float i = 0.0f; i < itemCount; i += 1.0f) {
+        const AIVariable at = hashtable.getAt(ids, N(i));
+        const AIVariable base = hashtable.get(firstPacks, hashtable.getKeyAt(ids, N(i)));
+        if (at.type != AIVariable::kTypeNumber || base.type != AIVariable::kTypeNumber) {
+            continue;
+        }
+        const AIVariable gameplayItem = shop_helpers::At(items, at.GetNumber() + 4.0f);
+        const AIVariable type = shop_helpers::At(items, at.GetNumber() + 5.0f);
+        if ((Given(sGameplayItem) && !(gameplayItem == sGameplayItem)) ||
+            !(type == "Consumable" || type == "Levelable")) {
+            continue;
+        }
+        const i32 packCount = OVXX::ToCount(shop_helpers::At(items, at.GetNumber() + 6.0f));
+        for (i32 j = 0; j < packCount; ++j) {
+            const AIVariable pack = shop_helpers::At(packs, base.GetNumber() + kPackRecordSize * static_cast<float>(j));
+            refreshStockLabels(pack, type, gameplayItem, hashtable.get(buttons, pack));
+        }
+    }
+}
+
 void HUDPeltoShopAI::refreshButtonsAfterPurchase(const AIVariable& sPackId) {
     if (sPackId.type != AIVariable::kTypeString || sPackId == "") {
         return;
@@ -2382,7 +2410,7 @@ void HUDPeltoShopAI::refreshButtonsAfterPurchase(const AIVariable& sPackId) {
     }
     const AIVariable keys = hashtable.get(buttons, sPackId);
     if (!(type == "Unlockable")) {
-        refreshStockLabels(sPackId, type, gameplayItem, keys);
+        refreshItemStockLabels(gameplayItem);
     }
     if (type == "Consumable") {
         return;
@@ -2707,6 +2735,9 @@ int HUDPeltoShopAI::onGoToPage(int argumentCount, const AIVariable* arguments) {
     }
     if (!GetVariable(S("bIsShopLoaded")).IsTrue()) {
         createShop();
+    } else {
+        // Korvas earned or items used since the shop was built.
+        refreshStoredFigures();
     }
     const AIVariable sModel = model_helpers::Arg(argumentCount, arguments, 1);
     const AIVariable sHandler = model_helpers::Arg(argumentCount, arguments, 2);
@@ -3401,6 +3432,19 @@ AIVariable PopupText(const char* id) {
     return peltoTools::getLocalizedText(S(id));
 }
 
+// The pack's item is of the type "Money": a pack of the shop's money.
+bool IsMoneyPack(HUDPeltoShopAI& shop, const AIVariable& sPackId) {
+    const AIVariable packIndex = sPackId.type == AIVariable::kTypeString
+                                     ? hashtable.get(shop.GetVariable(S("htPacksIndex")), sPackId)
+                                     : OVXX::kNil;
+    const AIVariable item = packIndex.type == AIVariable::kTypeNumber
+                                ? shop_helpers::At(shop.GetVariable(S("tPackData")), packIndex.GetNumber() + 4.0f)
+                                : OVXX::kNil;
+    const AIVariable itemIndex = hashtable.get(shop.GetVariable(S("htItemsId")), item);
+    return itemIndex.type == AIVariable::kTypeNumber &&
+           shop_helpers::At(shop.GetVariable(S("tItemData")), itemIndex.GetNumber() + 5.0f) == "Money";
+}
+
 void SetPopupPartVisible(const AIVariable& u, const char* name, bool visible) {
     const AIVariable h = PopupPart(u, name);
     if (Given(h)) {
@@ -3427,6 +3471,10 @@ AIVariable WholeNumberText(const AIVariable& value) {
 int HUDPeltoShopAI::onProductPurchased(int argumentCount, const AIVariable* arguments) {
     const AIVariable sPackId = argumentCount > 0 ? arguments[0] : OVXX::kNil;
     const bool success = argumentCount > 1 && arguments[1].IsTrue();
+    if (sPackId.type == AIVariable::kTypeString && !(sPackId == "") &&
+        sPackId == TextVariable(*this, "sMoneyPackInPurchase")) {
+        SetVariable(S("sMoneyPackInPurchase"), S(""));
+    }
     showPurchaseResult(B(success));
     if (!GetVariable(S("bIsShopLoaded")).IsTrue()) {
         return 0;
@@ -3477,6 +3525,12 @@ void HUDPeltoShopAI::clickOfferButton(const AIVariable& sButtonTag) {
         if (btn != std::string::npos && btn + 4 <= tag.size()) {
             pack = Pooled(tag.substr(btn + 4));
         }
+    }
+    if (!TextOf(TextVariable(*this, "sMoneyPackInPurchase")).empty() && IsMoneyPack(*this, pack)) {
+        // The shop's money purchase waits for the store, its notice
+        // shown: a second request would only be refused, and reported
+        // as a failed purchase before the first one completes.
+        return;
     }
     if (TextOf(pack).rfind("Korvas", 0) == 0 && BuyableIs(pack, PeltoShop::kBuyableResult_OK.ToNumber())) {
         SetVariable(S("sWantedPack"), pack);
@@ -3648,14 +3702,9 @@ void HUDPeltoShopAI::clickPopupButton(const AIVariable& sButtonTag) {
     const AIVariable u = GetLinkedUser();
     if (Holds(sButtonTag, "Validate")) {
         user.sendEvent(u, S(kEconomyModel), S("onBuyPack"), pack);
-        const AIVariable packIndex = hashtable.get(GetVariable(S("htPacksIndex")), pack);
-        const AIVariable item = packIndex.type == AIVariable::kTypeNumber
-                                    ? shop_helpers::At(GetVariable(S("tPackData")), packIndex.GetNumber() + 4.0f)
-                                    : OVXX::kNil;
-        const AIVariable itemIndex = hashtable.get(GetVariable(S("htItemsId")), item);
-        if (itemIndex.type == AIVariable::kTypeNumber &&
-            shop_helpers::At(GetVariable(S("tItemData")), itemIndex.GetNumber() + 5.0f) == "Money") {
+        if (IsMoneyPack(*this, pack)) {
             showPurchaseInProgress();
+            SetVariable(S("sMoneyPackInPurchase"), pack);
         }
         SetVariable(S("nPurchasesOnPage"), N(GetVariable(S("nPurchasesOnPage")).ToNumber() + 1.0f));
     } else if (Holds(sButtonTag, "Error") &&
@@ -3694,6 +3743,11 @@ void HUDPeltoShopAI::refreshMoneyLabel() {
     }
     hud.setLabelText(label, WholeNumberText(PeltoShop::getRemainingMoney(GetVariable(S("sVirtualMoney")))));
     resetLabelTextHeight(label);
+}
+
+void HUDPeltoShopAI::refreshStoredFigures() {
+    refreshMoneyLabel();
+    refreshItemStockLabels(OVXX::kNil);
 }
 
 // [SECTION] Price display

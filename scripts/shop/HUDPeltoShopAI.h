@@ -152,6 +152,9 @@ public:
     void clickDailyObject(const OVXX::AIVariable& sButtonName);
     // Popups: the balance in the navigation bar.
     void refreshMoneyLabel();
+    // The balance and every stock and level label as stored now: a shop
+    // built earlier shows what was stored when it was built.
+    void refreshStoredFigures();
     // Navigation: every loaded page hidden; with bMayUnload and a load
     // state that is nil or "Never", the shop destroyed.
     void hideAllMenus(const OVXX::AIVariable& bMayUnload);
@@ -287,6 +290,11 @@ public:
     void updateDependencyMask(const OVXX::AIVariable& sButton, const OVXX::AIVariable& sPackId);
     void refreshStockLabels(const OVXX::AIVariable& sPackId, const OVXX::AIVariable& sItemType,
                             const OVXX::AIVariable& sGameplayItem, const OVXX::AIVariable& sButtons);
+    // The stock and level labels of every consumable or levelled item that
+    // grants the gameplay item (of every such item when it is nil), with
+    // their pack lists' headers: shop items that share a gameplay item
+    // show one stored number.
+    void refreshItemStockLabels(const OVXX::AIVariable& sGameplayItem);
     // One row of list sList of screen sScreen for each of its first nCount
     // buttons (slots 00 to 99 probed), from the screen's models, which are
     // then destroyed. False when a model is missing (nothing done) or a
