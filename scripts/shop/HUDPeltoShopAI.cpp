@@ -140,13 +140,13 @@ const OVXX::VariableDescriptor* HUDPeltoShopAI::GetVariables() {
                                                               {"bIsHomeScreenState", kBoolean},
                                                               {"htFontSizePerLabel", kHashtable},
                                                               {"nPopupValidateTime", kNumber},
-                                                              {"sMoneyPackInPurchase", kString},
                                                               {"sStrikethroughIcon", kString},
                                                               {"xShopConfiguration", kXml},
                                                               {"tHomeCategoryConfig", kTable},
                                                               {"htCategoryButtonIcon", kHashtable},
                                                               {"htItemElementByIndex", kHashtable},
                                                               {"nDeltaCategoryButton", kNumber},
+                                                              {"sMoneyPackInPurchase", kString},
                                                               {"sOfferWallCallbackAI", kString},
                                                               {"htScreenWithDailyPacks", kHashtable},
                                                               {"htLabelHeightByContainer", kHashtable},
@@ -410,6 +410,8 @@ bool HUDPeltoShopAI::isPurchaseListenerRegistered() {
 
 void HUDPeltoShopAI::resetShopData() {
     resetShopTables();
+    // A new economy model runs no purchase of the old one.
+    SetVariable(S("sMoneyPackInPurchase"), S(""));
     SetVariable(S("kCurrentLanguage"), N(-1.0f));
     SetVariable(S("sIconFileName"), S(""));
 }

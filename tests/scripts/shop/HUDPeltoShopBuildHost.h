@@ -153,14 +153,6 @@ public:
         Run([&](HUDPeltoShopAI&) { parent = TagOf(OVXX::hud.getComponentContainer(C(tag))); });
         return parent;
     }
-    std::string LabelText(const std::string& tag) {
-        std::string text;
-        Run([&](HUDPeltoShopAI&) {
-            const Value t = OVXX::hud.getLabelText(C(tag));
-            text = t.type == Value::kTypeString ? t.ToString() : "";
-        });
-        return text;
-    }
     float ZOrder(const std::string& tag) {
         float z = -1.0f;
         Run([&](HUDPeltoShopAI&) { z = OVXX::hud.getComponentZOrder(C(tag)).ToNumber(); });

@@ -138,7 +138,7 @@ void ExpectAt(const Look& look, const Point& at, const std::string& what) {
 }
 
 TEST(HUDPeltoShopModel, TablesAndDefaults) {
-    ExpectModelTables<HUDPeltoShopAI>({2, 21, 75});
+    ExpectModelTables<HUDPeltoShopAI>({2, 21, 76});
     EXPECT_STREQ(HUDPeltoShopAI::GetStates()[0].name, "idle");
     EXPECT_STREQ(HUDPeltoShopAI::GetStates()[1].name, "HomeScreen");
     FlowModelHost flow;

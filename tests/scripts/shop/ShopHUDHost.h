@@ -63,6 +63,15 @@ public:
     }
 
     bool Exists(const std::string& tag) { return flow.Component(tag) != nullptr; }
+    // The label's text ("" for none).
+    std::string LabelText(const std::string& tag) {
+        std::string text;
+        Run([&](HUDPeltoShopAI&) {
+            const Value t = OVXX::hud.getLabelText(C(tag));
+            text = t.type == Value::kTypeString ? t.ToString() : "";
+        });
+        return text;
+    }
     // The tag of a component handle ("" for none); only inside Run.
     std::string TagOf(const Value& component) {
         const Value tag = OVXX::hud.getComponentTag(component);

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "PeltoShop/AbstractShop.h"
-#include "PeltoShop/RemoteCatalogue.h"
 #include "SDK/OVXXSDK.h"
+#include "SampleEconomy.h"
 #include "SampleMenus.h"
 #include "SamplePackFiles.h"
 #include "support/FlowModelHost.h"
@@ -29,15 +28,7 @@ constexpr const char* kItems = "UsableItemsManagerAI";
 class FreemiumItemsSample : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        const std::string catalogue = sample_pack::BusinessCatalogueText(&error);
-        ASSERT_FALSE(catalogue.empty()) << error;
-        shop_fixtures::SetEcoModelType(flow, sample_pack::kBusinessEcoModelType);
-        flow.AddXMLResource(sample_pack::kBusinessCatalogueName, catalogue);
-        shop_fixtures::InstallMarketDocuments(flow, Document("EcoModelXMLNames"), Document("StoreProducts"),
-                                          "StoreProducts");
-        RemoteCatalogue::ResetForTests();
-        AbstractShop::ResetForTests();
+        ASSERT_TRUE(InstallSampleEconomy(flow));
         shop_fixtures::InstallFreemiumItems(flow, Document("FreemiumGameplayItems"));
         flow.AnswerVariable("MainAI", "sNextMissionName", Arg::Text("Mission01"));
         // The economy model first, as the game attaches them.

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "PeltoShop/AbstractShop.h"
-#include "PeltoShop/RemoteCatalogue.h"
+#include "SampleEconomy.h"
 #include "SampleMenus.h"
 #include "SampleMissions.h"
 #include "SamplePackFiles.h"
@@ -21,17 +20,8 @@ namespace {
 using Texts = std::vector<std::string>;
 
 TEST(InAppManagerCatalogueSample, EveryPackIsPricedAndDescribedWithoutAWarning) {
-    std::string error;
-    const std::string catalogue = sample_pack::BusinessCatalogueText(&error);
-    ASSERT_FALSE(catalogue.empty()) << error;
-
     FlowModelHost flow;
-    shop_fixtures::SetEcoModelType(flow, sample_pack::kBusinessEcoModelType);
-    flow.AddXMLResource(sample_pack::kBusinessCatalogueName, catalogue);
-    shop_fixtures::InstallMarketDocuments(flow, Document("EcoModelXMLNames"), Document("StoreProducts"),
-                                          "StoreProducts");
-    RemoteCatalogue::ResetForTests();
-    AbstractShop::ResetForTests();
+    ASSERT_TRUE(InstallSampleEconomy(flow));
     flow.Host().GetLog().Clear();
     flow.Attach(shop_fixtures::kModel);
     flow.Tick();

@@ -16,12 +16,8 @@
 
 #include "EngineCore/HighLevel/XML/XMLNode.h"
 #include "EngineCore/HighLevel/XML/XMLObject.h"
-#include "PeltoShop/AbstractShop.h"
-#include "PeltoShop/RemoteCatalogue.h"
 #include "SampleBuild.h"
-#include "SampleMenus.h"
-#include "SampleMissions.h"
-#include "SamplePackFiles.h"
+#include "SampleEconomy.h"
 #include "scripts/shop/HUDPeltoShopBuildHost.h"
 #include "shop/InAppManagerAI.h"
 #include "support/ShopFixtures.h"
@@ -65,15 +61,7 @@ std::vector<StoredEntry> DefaultPurchases() {
 class SampleEconomy {
 public:
     explicit SampleEconomy(FlowModelHost& host) : mFlow(host) {
-        std::string error;
-        const std::string catalogue = sample_pack::BusinessCatalogueText(&error);
-        EXPECT_FALSE(catalogue.empty()) << error;
-        shop_fixtures::SetEcoModelType(mFlow, sample_pack::kBusinessEcoModelType);
-        mFlow.AddXMLResource(sample_pack::kBusinessCatalogueName, catalogue);
-        shop_fixtures::InstallMarketDocuments(mFlow, Document("EcoModelXMLNames"), Document("StoreProducts"),
-                                              "StoreProducts");
-        RemoteCatalogue::ResetForTests();
-        AbstractShop::ResetForTests();
+        InstallSampleEconomy(mFlow);
         for (const StoredEntry& e : DefaultPurchases()) {
             if (e.type == "Bool") {
                 shop_fixtures::SetStoredBool(mFlow, "InApp", e.name, e.value == "true");
@@ -166,14 +154,6 @@ public:
     void Tap(const std::string& tag) {
         flow.Send(kShopModel, "onClickOnButton", {Arg::Text(tag)});
         flow.Flush();
-    }
-    std::string Label(const std::string& tag) {
-        std::string text;
-        Run([&](HUDPeltoShopAI&) {
-            const Value t = OVXX::hud.getLabelText(C(tag));
-            text = t.type == Value::kTypeString ? t.ToString() : "<none>";
-        });
-        return text;
     }
     // The item's stock label on each row that lists it, and its pack
     // list's header.
@@ -278,7 +258,7 @@ TEST(SampleShopPurchases, AKorvasPackIsBoughtAgainAndNeverRestored) {
     EXPECT_EQ(shop.Count("send u0 InAppManagerAI.onBuyPack(s:Korvas1200)"), 2u);
     EXPECT_EQ(shop.Count(kCompleted), 2u);
     EXPECT_EQ(shop.Count(kFailed), 0u);
-    EXPECT_EQ(shop.Label("NavigationBar.Money_Lbl_money"), "2900");
+    EXPECT_EQ(shop.LabelText("NavigationBar.Money_Lbl_money"), "2900");
     EXPECT_EQ(shop_fixtures::Stored(shop.flow, "PurchaseHistory", "Korvas1200", true), "nil");
 
     shop.flow.Send(kEconomy, "onRestoreContentFromHistory");
@@ -331,7 +311,7 @@ TEST(SampleShopPurchases, SharedItemStockLabelsFollowAPurchase) {
     ASSERT_EQ(shop_fixtures::Stored(shop.flow, "InApp", "Consumable_Continue"), "n:3");
     EXPECT_EQ(shop.Count(kCompleted), 1u);
     for (const std::string& label : labels) {
-        EXPECT_EQ(shop.Label(label), "In stock: 3") << label;
+        EXPECT_EQ(shop.LabelText(label), "In stock: 3") << label;
     }
 }
 
@@ -344,21 +324,21 @@ TEST(SampleShopPurchases, ShopShowsTheStoredBalanceWhenOpenedAgain) {
     shop_fixtures::SetStoredNumber(shop.flow, "InApp", "Consumable_Continue", 1);
     shop.Open("Pack_Consumable_Continue1");
     const Texts labels = shop.StockLabels("Consumable_Continue");
-    EXPECT_EQ(shop.Label("NavigationBar.Money_Lbl_money"), "400");
-    EXPECT_EQ(shop.Label(labels.back()), "In stock: 1");
+    EXPECT_EQ(shop.LabelText("NavigationBar.Money_Lbl_money"), "400");
+    EXPECT_EQ(shop.LabelText(labels.back()), "In stock: 1");
 
     // The endless game's faith, and the continue used.
     shop_fixtures::SetStoredNumber(shop.flow, "InApp", "Korvas", 423);
     shop_fixtures::SetStoredNumber(shop.flow, "InApp", "Consumable_Continue", 0);
     shop.Open("Pack_Consumable_Continue1");
-    EXPECT_EQ(shop.Label("NavigationBar.Money_Lbl_money"), "423");
+    EXPECT_EQ(shop.LabelText("NavigationBar.Money_Lbl_money"), "423");
     for (const std::string& label : labels) {
-        EXPECT_EQ(shop.Label(label), "In stock: 0") << label;
+        EXPECT_EQ(shop.LabelText(label), "In stock: 0") << label;
     }
     shop.flow.Send(kEconomy, "onBuyPack", {Arg::Text("Pack_Consumable_Continue1")});
     shop.Play(0.5f);
-    EXPECT_EQ(shop.Label("NavigationBar.Money_Lbl_money"), "323");
-    EXPECT_EQ(shop.Label(labels.back()), "In stock: 1");
+    EXPECT_EQ(shop.LabelText("NavigationBar.Money_Lbl_money"), "323");
+    EXPECT_EQ(shop.LabelText(labels.back()), "In stock: 1");
 }
 
 }  // namespace sample_shop_purchases_test
