@@ -1188,6 +1188,13 @@ std::string ScreenPart(const std::string& tag) {
     return dot == std::string::npos ? std::string() : tag.substr(0, dot + 1);
 }
 
+// The screen whose instance part is screen ("HUDMenuMain.") is shown: its
+// root container exists and is visible.
+bool ScreenShown(const AIVariable& hUser, const std::string& screen) {
+    const AIVariable root = Component(hUser, screen + "Container");
+    return Exists(root) && hud.isComponentVisible(root).IsTrue();
+}
+
 void SendFadeEnd(const AIVariable& shortcuts, const std::string& tag, const char* event) {
     const AIVariable key = S(tag.c_str());
     if (hashtable.contains(shortcuts, key).IsTrue()) {
@@ -1566,6 +1573,15 @@ int HUDManagerAI::onKeyboardKeyUp(int argumentCount, const AIVariable* arguments
     }
     if (Has(focused, "Tablet")) {
         screen = ReplaceAll(screen, "Tablet", "");
+    }
+    // At the end of a game the focus can name a menu screen the game keeps
+    // hidden (the continue offer gives back the focus it took from the
+    // menus): its back button is not the player's to press. The offer, the
+    // results and the pop-ups are shown, and answer as in any menu.
+    if (SameNumber(korvaGame::getGamePhase(), korvaGame::kGamePhaseGameOver) && !ScreenShown(u, screen)) {
+        OVXX::log.message(S("[HUD] Player has pushed the back button but the screen \""), S(screen.c_str()),
+                          S("\" is not shown. HUDManagerAI will do nothing."));
+        return 0;
     }
     const char* action = nullptr;
     if (Has(focused, "MenuMain")) {

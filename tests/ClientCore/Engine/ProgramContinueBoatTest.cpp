@@ -141,4 +141,37 @@ TEST_F(ProgramContinueBoatRun, TheRunLogsNoUnexpectedWarning) {
     EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, allowed), "");
 }
 
+// The continue's use (its tap at 44.00 s, the frame below; the touches'
+// back key follows half a second later, while the game is still over):
+// the dark mask fades in over the HUD of play at once and is opaque by the
+// tower's replacement, so the first frame after the use is darker than
+// the one of the tap; the back key presses nothing of the menus left
+// hidden behind the offer, whose main menu had the focus back.
+constexpr int kContinueUseFrame = 2640;
+
+double ContinueMeanLevel(const PNGImage& image) {
+    double sum = 0.0;
+    for (u32 y = 0; y < image.height; ++y) {
+        for (u32 x = 0; x < image.width; ++x) {
+            const u8* p = image.Pixel(x, y);
+            sum += p[0] + p[1] + p[2];
+        }
+    }
+    return sum / (3.0 * image.width * image.height);
+}
+
+TEST_F(ProgramContinueBoatRun, ContinueFadeDarkensAndItsBackKeyPressesNothing) {
+    const double tap = ContinueMeanLevel(Frame(kContinueUseFrame));
+    const double dark = ContinueMeanLevel(Frame(kContinueUseFrame + 60));
+    EXPECT_GT(tap, 20.0);
+    EXPECT_LT(dark, tap / 4.0) << "tap " << tap;
+    const size_t key = sRun->log.find("HUDManagerAI.onKeyboardKeyUp(34)");
+    ASSERT_NE(key, std::string::npos);
+    const size_t rebuilt = sRun->log.find("[Tower] onResetTowerBlocks ( )", key);
+    EXPECT_GT(key, sRun->log.find("[CONSUMABLE] using destruction scroll"));
+    EXPECT_LT(sRun->log.find("\" is not shown. HUDManagerAI will do nothing.", key), rebuilt);
+    EXPECT_EQ(CountOf(sRun->log, "not found"), 0);
+    EXPECT_EQ(CountOf(sRun->log, "HUDManagerAI.onKeyboardKeyUp("), 1);
+}
+
 }  // namespace

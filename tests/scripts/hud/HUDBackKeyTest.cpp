@@ -38,6 +38,44 @@ Texts Effects(const FlowModelHost& flow) {
     return effects;
 }
 
+// The device, the input, the phase and the quit setting the back key
+// reads.
+struct BackKeyDevice {
+    float os;
+    float client;
+    bool enabled;
+    bool inMenu;
+    const Value* phase;  // nullptr: the menus' phase, 0
+    bool canQuit;
+};
+
+void ArmBackKey(HUDHost* host, const BackKeyDevice& device) {
+    host->flow.AddUser(1);
+    host->flow.SetOSType(device.os);
+    const float client = device.client;
+    host->flow.OverrideSlot(Slot::system_getClientType, [client](i32, const Value*, Value* r) {
+        r[0] = N(client);
+        return 1;
+    });
+    host->flow.OverridePackage("peltoSave", "getSessionDictionary", [](i32 count, const Value* a, Value* r) {
+        const std::string name = count > 0 ? Text(a[0]) : "";
+        r[0] = name == "Version" ? N(kVersion) : name == "RunningVariables" ? N(HUDHost::kRunning) : OVXX::kNil;
+        return 1;
+    });
+    host->session[{kVersion, "bCanQuitWithBack"}] = device.canQuit;
+    const bool inMenu = device.inMenu;
+    const float phase = device.phase != nullptr ? device.phase->GetNumber() : 0.0f;
+    host->flow.OverridePackage("korvaGame", "isInMenu", [inMenu](i32, const Value*, Value* r) {
+        r[0] = OVXX::B(inMenu);
+        return 1;
+    });
+    host->flow.OverridePackage("korvaGame", "getGamePhase", [phase](i32, const Value*, Value* r) {
+        r[0] = N(phase);
+        return 1;
+    });
+    host->flow.AnswerVariable("InputManager", "bEnable", Arg::Boolean(device.enabled));
+}
+
 }  // namespace
 
 TEST(HUDBackKey, TheKeyPausesSkipsOrPressesTheScreensBackButton) {
@@ -100,30 +138,7 @@ TEST(HUDBackKey, TheKeyPausesSkipsOrPressesTheScreensBackButton) {
     // clang-format on
     for (const Row& row : rows) {
         HUDHost host;
-        host.flow.AddUser(1);
-        host.flow.SetOSType(row.os);
-        const float client = row.client;
-        host.flow.OverrideSlot(Slot::system_getClientType, [client](i32, const Value*, Value* r) {
-            r[0] = N(client);
-            return 1;
-        });
-        host.flow.OverridePackage("peltoSave", "getSessionDictionary", [](i32 count, const Value* a, Value* r) {
-            const std::string name = count > 0 ? Text(a[0]) : "";
-            r[0] = name == "Version" ? N(kVersion) : name == "RunningVariables" ? N(HUDHost::kRunning) : OVXX::kNil;
-            return 1;
-        });
-        host.session[{kVersion, "bCanQuitWithBack"}] = row.canQuit;
-        const bool inMenu = row.inMenu;
-        const float phase = row.phase != nullptr ? row.phase->GetNumber() : 0.0f;
-        host.flow.OverridePackage("korvaGame", "isInMenu", [inMenu](i32, const Value*, Value* r) {
-            r[0] = OVXX::B(inMenu);
-            return 1;
-        });
-        host.flow.OverridePackage("korvaGame", "getGamePhase", [phase](i32, const Value*, Value* r) {
-            r[0] = N(phase);
-            return 1;
-        });
-        host.flow.AnswerVariable("InputManager", "bEnable", Arg::Boolean(row.enabled));
+        ArmBackKey(&host, {row.os, row.client, row.enabled, row.inMenu, row.phase, row.canQuit});
         host.Start();
         if (row.offerWall) {
             host.flow.Attach("OfferWallAI");
@@ -148,6 +163,72 @@ TEST(HUDBackKey, TheKeyPausesSkipsOrPressesTheScreensBackButton) {
         }
         EXPECT_EQ(Effects(host.flow), effects) << row.what;
         if (row.log != nullptr) {
+            EXPECT_EQ(host.Logged(row.log), 1) << row.what;
+        }
+    }
+}
+
+// At the end of a game the menus stay behind the continue offer, hidden,
+// and the offer gives the focus back to the menu button it took it from:
+// the back key then presses nothing. The offer, the results and the pop-ups
+// are shown and answer as in any menu; in the menus' own phase a hidden
+// screen's button is pressed as ever.
+TEST(HUDBackKey, AtTheGameOverAHiddenScreensButtonIsNotPressed) {
+    const Value* gameOver = &korvaGame::kGamePhaseGameOver;
+    const Value* menu = &korvaGame::kGamePhaseMenu;
+    const std::string action = "call hud.callAction(u0, s:";
+    const std::string hidden = "[HUD] Player has pushed the back button but the screen \"";
+    struct Row {
+        const char* what;
+        const Value* phase;
+        std::string button;
+        const char* prefix;  // the instance made for the screen; nullptr: none
+        bool shown;
+        Texts effects;
+        std::string log;  // "": the hidden screen's line is not logged
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"the menu behind the used offer", gameOver, "HUDMenuMain.", "HUDMenuMain", false, {},
+         hidden + "HUDMenuMain.\" is not shown. HUDManagerAI will do nothing."},
+        {"a menu button of a hidden screen", gameOver, "HUDMenuArcanesTablet.CommonTablet_Button_Back_Idle",
+         "HUDMenuArcanes", false, {}, hidden + "HUDMenuArcanes.\" is not shown. HUDManagerAI will do nothing."},
+        {"a destroyed screen", gameOver, "HUDMenuEndless.CommonTablet_Button_Back_Idle", nullptr, false, {},
+         hidden + "HUDMenuEndless.\" is not shown. HUDManagerAI will do nothing."},
+        {"the offer", gameOver, "HUDPopupMenu.EndlessDefeat_Button_Idle", "HUDPopupMenu", true,
+         {"send u0 FreemiumGameplayManagerAI.onClickedButton(nil, "
+          "s:HUDPopupMenu.CommonTablet_Button_Leave_Idle_skipEndlessDefeat_TXLeave)"}, ""},
+        {"a pop-up", gameOver, "HUDPopupMenu.Common_Button_Text_Idle_ok", "HUDPopupMenu", true,
+         {"send u0 GenericPopupAI.onEscapeKeyPopup()"}, ""},
+        {"the results", gameOver, "HUDMenuGOSingleTablet.Button_Idle_a", "HUDMenuGOSingle", true,
+         {action + "HUDMenuGOSingle.ClickOnCommonTablet_Button.EmptyBtn_Idle_mainmenu)"}, ""},
+        {"the menus' phase", menu, "HUDMenuArcanesTablet.CommonTablet_Button_Back_Idle", "HUDMenuArcanes", false,
+         {action + "HUDMenuArcanes.ClickOnCommonTablet_Button.Back_Idle)"}, ""},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        HUDHost host;
+        ArmBackKey(&host, {10, 0, true, true, row.phase, true});
+        if (row.prefix != nullptr) {
+            const std::string name = std::string(row.prefix) + "Tablet";
+            ASSERT_TRUE(host.flow.AddHUDTemplate(
+                name, "component Container container\ncomponent Button_Idle_a button\nparent Container\n"))
+                << row.what;
+        }
+        host.Start();
+        if (row.prefix != nullptr) {
+            const std::string name = std::string(row.prefix) + "Tablet";
+            host.Send("onAddHUDInstance", {Arg::Text(name), Arg::Text(kOwner), Arg::Nil(), Arg::Text(row.prefix)});
+            host.Send("onChangeVisibleStateForHUD",
+                      {Arg::Text(std::string(row.prefix) + ".Container"), Arg::Boolean(row.shown)});
+        }
+        host.flow.SetVar(kHUDManagerAI, "sButtonTag", Arg::Text(row.button));
+        host.flow.TraceSlots({Slot::hud_callAction});
+        host.flow.ClearTrace();
+        host.Send("onKeyboardKeyUp", {Arg::Number(34)});
+        EXPECT_EQ(Effects(host.flow), row.effects) << row.what;
+        EXPECT_EQ(host.Logged(hidden), row.log.empty() ? 0 : 1) << row.what;
+        if (!row.log.empty()) {
             EXPECT_EQ(host.Logged(row.log), 1) << row.what;
         }
     }

@@ -224,6 +224,53 @@ TEST_F(SampleInGameHUDConfig, TheResultsScreenTakesTheTapsOverTheChangeArcaneBut
     EXPECT_NE(results.find("_Button_"), std::string::npos) << results;
 }
 
+// The screen fade of a skipped intro or a used continue on the loaded
+// tablet set: the HUD manager's fade of the placement's dark mask, half a
+// second into its 1.25 speed, shows the mask on the screen (every level up
+// to its root visible, though the placement itself stays hidden), part way
+// to opaque, drawn after the HUD of play's roots and letting the taps
+// through.
+TEST_F(SampleInGameHUDConfig, TheScreenFadesDarkMaskIsDrawnOverTheHUDOfPlay) {
+    LoadTemplate("InGameSingle", "HUDInGameSingleTablet");
+    flow.Send(kManager, "onLoadPlayerConfig", {Arg::Number(1.0f), Arg::Text("SingleTouch"), Arg::Text("InGameSingle")});
+    flow.Flush();
+    ASSERT_NE(flow.Attach("HUDManagerAI"), nullptr);
+    flow.Tick();
+    flow.Send("HUDManagerAI", "onFadeDarkMask",
+              {Arg::Text("InGameSingleTablet"), Arg::Number(1.25f), Arg::Boolean(true)});
+    flow.RunFor(0.5f);
+    EXPECT_FALSE(Visible("HUDInGameSingleTablet.Container"));
+
+    ScriptTestHost::Scope scope(flow.Host());
+    const Value user = flow.Host().H(AIModelManager::kHandleUser, flow.MainUser());
+    auto call = [&](Slot slot, const Value& c) { return flow.Host().Call(slot, {c}).results[0]; };
+    // The root of a component, false when a level up to it is hidden.
+    auto shownRoot = [&](const std::string& tag, Value* root) {
+        Value c = flow.Host().Call(Slot::hud_getComponent, {user, OVXX::S(tag.c_str())}).results[0];
+        bool shown = c.type != Value::kTypeNil;
+        for (int depth = 0; c.type != Value::kTypeNil && depth < 32; ++depth) {
+            shown = shown && call(Slot::hud_isComponentVisible, c).IsTrue();
+            *root = c;
+            c = call(Slot::hud_getComponentContainer, c);
+        }
+        return shown;
+    };
+    const std::string maskTag = "HUDInGameSingleTablet.InGameSingleTablet_Container_DarkMask";
+    Value mask;
+    ASSERT_TRUE(shownRoot(maskTag, &mask)) << "the mask is not on the screen";
+    const Value component = flow.Host().Call(Slot::hud_getComponent, {user, OVXX::S(maskTag.c_str())}).results[0];
+    const float opacity = call(Slot::hud_getComponentOpacity, component).ToNumber();
+    EXPECT_GT(opacity, 100.0f);
+    EXPECT_LT(opacity, 255.0f);
+    EXPECT_TRUE(call(Slot::hud_isComponentIgnoredByPointer, component).IsTrue());
+    const float maskZ = call(Slot::hud_getComponentZOrder, mask).ToNumber();
+    for (const char* hud : {"Hud", "Arcane1", "Arcane2", "ChangeArcane", "TabletCenter", "PassifConso"}) {
+        Value root;
+        ASSERT_TRUE(shownRoot(std::string(hud) + ".Container", &root)) << hud;
+        EXPECT_GT(maskZ, call(Slot::hud_getComponentZOrder, root).ToNumber()) << hud;
+    }
+}
+
 // The tablet GUI atlases hold, for each of the four arcanes, the sprite of
 // every part the atlas walk dresses in the slots' panels and the centre
 // panel, each one whole cell of its sheet; the two slots cut the same cells
