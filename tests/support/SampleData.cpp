@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
+#include <utility>
 
 #include "EngineCore/Kernel/Kernel.h"
 #include "support/PNGImage.h"
@@ -23,6 +25,31 @@ std::string Document(const std::string& name) {
     std::string text = Text(name + ".xml");
     EXPECT_FALSE(text.empty()) << name;
     return text;
+}
+
+std::map<std::string, std::string> ParseLanguageTexts(const std::string& xml) {
+    std::map<std::string, std::string> texts;
+    static const std::regex entry("<([A-Za-z0-9_]+) txt=\"([^\"]*)\"");
+    static const std::pair<const char*, const char*> kEntities[] = {
+        {"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&#10;", "\n"}, {"&amp;", "&"}};
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), entry); it != std::sregex_iterator(); ++it) {
+        std::string value = (*it)[2];
+        for (const auto& [from, to] : kEntities) {
+            const std::string code = from;
+            const std::string sign = to;
+            for (size_t at = value.find(code); at != std::string::npos; at = value.find(code, at + sign.size())) {
+                value.replace(at, code.size(), sign);
+            }
+        }
+        texts[(*it)[1]] = value;
+    }
+    return texts;
+}
+
+std::map<std::string, std::string> LanguageTexts(const std::string& file) {
+    std::map<std::string, std::string> texts = ParseLanguageTexts(Text(file));
+    EXPECT_FALSE(texts.empty()) << file;
+    return texts;
 }
 
 bool WriteFontAs(std::initializer_list<const char*> names, std::string* error) {

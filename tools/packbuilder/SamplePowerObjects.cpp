@@ -818,7 +818,6 @@ PackFiles BlizzardPowerFiles(std::string* error) {
     Held<GFXMesh> towerBlock;
     Held<GFXMaterial> blockMaterial;
     Held<GFXMaterial> towerBlockMaterial;
-    Held<GFXParticleSystem> frost;
     Held<GFXParticleSystem> shards;
     Held<GFXParticleSystem> snow;
     Held<GFXParticleSystem> gust;
@@ -836,7 +835,6 @@ PackFiles BlizzardPowerFiles(std::string* error) {
                        }) ||
         !MakeColoredMaterial(kIceBlockModel, kIceColor, true, &blockMaterial) ||
         !MakeColoredMaterial(kTowerIceBlockModel, kIceColor, true, &towerBlockMaterial) ||
-        !MakeParticles(kFrostParticlesName, false, &frost, 0xE6F5FFC0, 0xA0C8F000, false) ||
         !MakeParticles(kShardsParticlesName, true, &shards, 0xDCF0FFFF, 0x8CB4DC00, false) ||
         !MakeParticles(kSnowParticlesName, false, &snow, kFlurryColor << 8 | 0xFF, kFlurryColor << 8 | 0xC0, false) ||
         !MakeParticles(kGustParticlesName, false, &gust, 0xC8E6FFA0, 0x96B4DC00, false)) {
@@ -846,11 +844,9 @@ PackFiles BlizzardPowerFiles(std::string* error) {
     // round it, drifting down slowly and lying where they fell for about
     // two seconds, so that the trail the front chased stays icy after the
     // trail's end. The fronts wait in their pool until a launch starts
-    // them (running, they would snow over the pool's place at the tower),
-    // and the units' frost is never started: nothing tells a unit back in
-    // its pool, where its trail left it, to stop it.
-    frost->SetColour0(0xE6F5FFFF);
-    frost->SetAutoStart(false);
+    // them (running, they would snow over the pool's place at the tower).
+    // The units draw nothing of their own: no model starts an emitter on a
+    // unit, and nothing would stop one on a unit back in its pool.
     snow->SetAutoStart(false);
     snow->SetMaxParticles(240);
     snow->SetEmissionRate(1.0f);
@@ -868,19 +864,17 @@ PackFiles BlizzardPowerFiles(std::string* error) {
     for (GFXParticleSystem* system : {snow.get(), gust.get()}) {
         system->SetInitialFill(kStartAtOnceFill);
     }
-    for (GFXParticleSystem* system : {frost.get(), shards.get(), snow.get(), gust.get()}) {
+    for (GFXParticleSystem* system : {shards.get(), snow.get(), gust.get()}) {
         SteadyKeys(system);
     }
 
-    // The units: the sensor, then the frost.
+    // The units: a group whose only child is the sensor.
     for (const char* unit : kBlizzardUnits) {
         Held<ObjectModel> made(NewModel(*models, Object::kAttributeGroup, unit));
         Object* root = Shown(made != nullptr ? made->GetDefaultObject() : nullptr);
         Object* sensor = child(root, Object::kAttributeSensor, 1, {0.0f, 0.0f, 0.0f});
         if (!Carry(root, "PowerBlizzard_UnitAI", error) || !AddSphereSensor(sensor, kBlizzardUnitRadius) ||
-            !Carry(sensor, "PowerGeneric_ImpactSensorAI", error) ||
-            !AddEmitters(child(root, Object::kAttributeSfx, 2, {0.0f, 0.0f, 0.0f}), {frost.get()}) ||
-            !AddModelFile(&files, made.get(), unit, error)) {
+            !Carry(sensor, "PowerGeneric_ImpactSensorAI", error) || !AddModelFile(&files, made.get(), unit, error)) {
             return fail(unit);
         }
     }
@@ -927,7 +921,7 @@ PackFiles BlizzardPowerFiles(std::string* error) {
         files.push_back({std::string("Resources/Meshes/") + name + ".msh", ToBytes(meshBytes)});
         files.push_back({std::string("Resources/Materials/") + name + ".mat", ToBytes(materialBytes)});
     }
-    for (GFXParticleSystem* system : {frost.get(), shards.get(), snow.get(), gust.get()}) {
+    for (GFXParticleSystem* system : {shards.get(), snow.get(), gust.get()}) {
         const std::string bytes = ParticleBytes(system);
         if (bytes.empty()) {
             return fail(std::string("the particle file of ") + system->GetName().GetText());

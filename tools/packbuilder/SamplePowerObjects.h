@@ -232,8 +232,8 @@ constexpr u32 kPuddlesColor = 0x46708CFF;
 // materials, and the bubbles and foam particle systems.
 PackFiles FloodPowerFiles(std::string* error);
 // The blizzard's pooled parts (PowerBlizzardAI's aliases): per level a
-// unit, a group carrying PowerBlizzard_UnitAI whose child 0 is its sphere
-// sensor (carrying PowerGeneric_ImpactSensorAI) and child 1 its frost; the
+// unit, a group carrying PowerBlizzard_UnitAI whose only child is its
+// sphere sensor (carrying PowerGeneric_ImpactSensorAI); the
 // ice block and the siege tower's, icy boxes; the ice-shatter impact, a
 // sphere sensor with the shard burst carrying PowerBlizzard_ImpactAI; per
 // level a front, an effect whose emitters 0 and 1 are the snow and the gust.
@@ -244,7 +244,6 @@ inline constexpr const char* kBlizzardFronts[] = {"PowerBlizzard_Front_Level1", 
 constexpr const char* kIceBlockModel = "PowerBlizzard_IceBlock";
 constexpr const char* kTowerIceBlockModel = "PowerBlizzard_TowerIceBlock";
 constexpr const char* kBlizzardImpactModel = "PowerBlizzard_Impact";
-constexpr const char* kFrostParticlesName = "PowerBlizzard_Frost";
 constexpr const char* kShardsParticlesName = "PowerBlizzard_Shards";
 constexpr const char* kSnowParticlesName = "PowerBlizzard_Snow";
 constexpr const char* kGustParticlesName = "PowerBlizzard_Gust";
@@ -257,8 +256,8 @@ constexpr u32 kIceColor = 0xB4DCFFB4;
 // the field or the gesture cursor has.
 constexpr u32 kFlurryColor = 0x78EBFF;
 // The units, ice blocks, impact and fronts (Models/<model>.mdo), the two
-// blocks' meshes and materials, and the frost, shards, snow and gust
-// particle systems.
+// blocks' meshes and materials, and the shards, snow and gust particle
+// systems.
 PackFiles BlizzardPowerFiles(std::string* error);
 // The iron ball, the earth arcane's ultimate (cast only in tests): its
 // launcher under kIronBallLauncherAlias, a group carrying

@@ -20,6 +20,7 @@
 #include "SDK/OVXXSDK.h"
 #include "ShopHUDHost.h"
 #include "support/PNGImage.h"
+#include "support/SampleData.h"
 #include "support/ShopFixtures.h"
 
 namespace shop_build_test {
@@ -42,17 +43,7 @@ inline std::string SampleTemplateText(const std::string& name) {
 
 // The sample's English texts by id (<id txt="text"/>).
 inline Map SampleEnglishTexts() {
-    std::ifstream in(ReferencePath("../tools/packbuilder/data/TextData_eng.xml"), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string file = text.str();
-    EXPECT_FALSE(file.empty());
-    Map texts;
-    const std::regex entry("<([A-Za-z0-9_]+) txt=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(file.begin(), file.end(), entry); it != std::sregex_iterator(); ++it) {
-        texts.emplace((*it)[1], (*it)[2]);
-    }
-    return texts;
+    return sample_data::LanguageTexts("TextData_eng.xml");
 }
 
 class ShopBuildHost : public shop_hud_test::ShopHUDHost {

@@ -1,5 +1,5 @@
 // The sample's blizzard objects read back through the engine's loaders:
-// the units with their sensor and frost, the ice blocks, the ice-shatter
+// the units with their sensor, the ice blocks, the ice-shatter
 // impact, the fronts, and the names the blizzard creates them by.
 
 #include <gtest/gtest.h>
@@ -66,9 +66,8 @@ TEST_F(SampleBlizzard, WritesTheBlizzardFilesAtTheirPackPathsUnderTheNamesTheBli
                  "Models/PowerBlizzard_Front_Level1.mdo", "Models/PowerBlizzard_Front_Level2.mdo",
                  "Models/PowerBlizzard_Front_Level3.mdo", "Resources/Meshes/PowerBlizzard_IceBlock.msh",
                  "Resources/Materials/PowerBlizzard_IceBlock.mat", "Resources/Meshes/PowerBlizzard_TowerIceBlock.msh",
-                 "Resources/Materials/PowerBlizzard_TowerIceBlock.mat", "Resources/Particles/PowerBlizzard_Frost.par",
-                 "Resources/Particles/PowerBlizzard_Shards.par", "Resources/Particles/PowerBlizzard_Snow.par",
-                 "Resources/Particles/PowerBlizzard_Gust.par"}));
+                 "Resources/Materials/PowerBlizzard_TowerIceBlock.mat", "Resources/Particles/PowerBlizzard_Shards.par",
+                 "Resources/Particles/PowerBlizzard_Snow.par", "Resources/Particles/PowerBlizzard_Gust.par"}));
     model_defaults::Defaults defaults;
     std::string error;
     ASSERT_TRUE(model_defaults::Load(&defaults, &error)) << error;
@@ -86,7 +85,9 @@ TEST_F(SampleBlizzard, WritesTheBlizzardFilesAtTheirPackPathsUnderTheNamesTheBli
     EXPECT_EQ(DefaultItems(defaults, model, "nNbIceBlockFx"), Strings{"4"});
 }
 
-TEST_F(SampleBlizzard, AUnitRunsItsModelWithItsSensorFirstAndItsFrost) {
+// A unit is its model and its sensor only: no model starts an emitter on a
+// unit (the front's flurry shows the blizzard), so a unit carries none.
+TEST_F(SampleBlizzard, AUnitRunsItsModelWithItsSensorAsItsOnlyPart) {
     for (const char* name : sample_pack::kBlizzardUnits) {
         SCOPED_TRACE(name);
         Object* unit = Make(name);
@@ -94,16 +95,15 @@ TEST_F(SampleBlizzard, AUnitRunsItsModelWithItsSensorFirstAndItsFrost) {
         EXPECT_EQ(Carried(unit), Strings{"PowerBlizzard_UnitAI"});
         const ObjectGroupAttributes* group = unit->GetGroupAttributes();
         ASSERT_NE(group, nullptr);
-        ASSERT_EQ(group->GetChildCount(), 2u);
+        ASSERT_EQ(group->GetChildCount(), 1u);
         const Object* sensor = group->GetChildAt(0);
         EXPECT_EQ(Carried(sensor), Strings{"PowerGeneric_ImpactSensorAI"});
         const auto* sensors = static_cast<ObjectSensorAttributes*>(sensor->GetAttributes(Object::kAttributeSensor));
         ASSERT_NE(sensors, nullptr);
         ASSERT_EQ(sensors->GetSensorCount(), 1u);
         EXPECT_EQ(sensors->GetSensorAt(0)->shape, SensorRecord::kShapeSphere);
-        EXPECT_EQ(Emitters(group->GetChildAt(1)), Strings{sample_pack::kFrostParticlesName});
-        // No model shows the frost: it is saved shown.
-        EXPECT_TRUE(Object::IsVisibleInHierarchy(group->GetChildAt(1)));
+        EXPECT_EQ(Emitters(unit), Strings{});
+        EXPECT_EQ(Emitters(sensor), Strings{});
         unit->Release();
     }
 }

@@ -20,6 +20,7 @@
 #include "SamplePack.h"
 #include "SamplePackFiles.h"
 #include "support/ModelDefaults.h"
+#include "support/SampleData.h"
 
 namespace {
 
@@ -35,11 +36,11 @@ std::map<std::string, std::string> Aliases(const std::string& text) {
 
 // The ids of a language file whose text is not empty.
 std::set<std::string> TextIds(const std::vector<u8>& bytes) {
-    const std::string xml(bytes.begin(), bytes.end());
     std::set<std::string> ids;
-    const std::regex entry("<([A-Za-z0-9_]+) txt=\"([^\"]+)\"");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), entry); it != std::sregex_iterator(); ++it) {
-        ids.insert((*it)[1]);
+    for (const auto& [id, text] : sample_data::ParseLanguageTexts(std::string(bytes.begin(), bytes.end()))) {
+        if (!text.empty()) {
+            ids.insert(id);
+        }
     }
     return ids;
 }
@@ -48,14 +49,8 @@ TEST(SampleCampaignMissions, SampleCampaignMissionsHaveTheirTexts) {
     model_defaults::Defaults defaults;
     std::string error;
     ASSERT_TRUE(model_defaults::Load(&defaults, &error)) << error;
-    const model_defaults::Model* results = model_defaults::Find(defaults, "GameOverAI");
-    ASSERT_NE(results, nullptr);
-    float last = 0.0f;
-    for (const model_defaults::Variable& v : results->variables) {
-        if (v.name == "nNbMissionCampaign" && v.items.size() == 1) {
-            last = v.items[0].number;
-        }
-    }
+    ASSERT_NE(model_defaults::Find(defaults, "GameOverAI"), nullptr);
+    const float last = DefaultNumber(defaults, "GameOverAI", "nNbMissionCampaign");
     ASSERT_GE(last, 1.0f);
     ASSERT_LE(last, 15.0f);
     EXPECT_NE(Document("DefaultStoredUserSettingsKVRX_Low")

@@ -17,6 +17,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMesh.h"
 #include "SampleObjectModels.h"
 #include "SamplePack.h"
+#include "SamplePackFiles.h"
 #include "powers/IronBallPaths.h"
 #include "support/MemoryFile.h"
 #include "support/ModelDefaults.h"
@@ -112,14 +113,8 @@ TEST_F(SampleIronBallPaths, TheTablesFollowTheLaunchersSampling) {
     model_defaults::Defaults defaults;
     std::string error;
     ASSERT_TRUE(model_defaults::Load(&defaults, &error)) << error;
-    const model_defaults::Model* launcher = model_defaults::Find(defaults, "PowerRollingStoneAI");
-    ASSERT_NE(launcher, nullptr);
-    float steps = 0.0f;
-    for (const model_defaults::Variable& v : launcher->variables) {
-        if (v.name == "nNbPathStep" && v.items.size() == 1) {
-            steps = v.items[0].number;
-        }
-    }
+    ASSERT_NE(model_defaults::Find(defaults, "PowerRollingStoneAI"), nullptr);
+    const float steps = DefaultNumber(defaults, "PowerRollingStoneAI", "nNbPathStep");
     EXPECT_EQ(steps, static_cast<float>(sample_pack::kIronBallPathSteps));
     for (const sample_pack::IronBallPath& path : sample_pack::kIronBallPaths) {
         SCOPED_TRACE(path.model);

@@ -1,10 +1,12 @@
 #pragma once
 
 // Reading the sample pack's files back in the pack builder's tests: a flow
-// document, a file by path, a model's default, and names several tests use.
+// document, a file by path, a model's default text or number, and names
+// several tests use.
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -47,4 +49,16 @@ inline std::string DefaultText(const model_defaults::Defaults& defaults, const c
         }
     }
     return "";
+}
+
+// The number of a variable's only default item; NaN (equal to nothing)
+// when the model or the variable is missing or has no item or more.
+inline float DefaultNumber(const model_defaults::Defaults& defaults, const char* model, const char* variable) {
+    const model_defaults::Model* found = model_defaults::Find(defaults, model);
+    for (const model_defaults::Variable& v : found != nullptr ? found->variables : decltype(found->variables){}) {
+        if (v.name == variable && v.items.size() == 1) {
+            return v.items[0].number;
+        }
+    }
+    return std::numeric_limits<float>::quiet_NaN();
 }

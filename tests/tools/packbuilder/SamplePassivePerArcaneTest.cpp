@@ -23,6 +23,7 @@
 #include "SampleMenus.h"
 #include "SamplePackFiles.h"
 #include "scripts/menu/ItemMenusHost.h"
+#include "support/SampleData.h"
 #include "support/ShopFixtures.h"
 
 namespace passive_per_arcane_test {
@@ -40,17 +41,6 @@ std::string DataDocument(const std::string& name) {
     std::string error;
     EXPECT_TRUE(sample_pack::ReadDataDocument(name, &bytes, &error)) << error;
     return std::string(bytes.begin(), bytes.end());
-}
-
-// A language file's texts by id (<id txt="text"/>).
-std::map<std::string, std::string> LanguageTexts(const std::string& language) {
-    const std::string file = DataDocument("TextData_" + language);
-    std::map<std::string, std::string> texts;
-    const std::regex entry("<([A-Za-z0-9_]+) txt=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(file.begin(), file.end(), entry); it != std::sregex_iterator(); ++it) {
-        texts.emplace((*it)[1], (*it)[2]);
-    }
-    return texts;
 }
 
 // The Korvas cost the economy model gives a pack; -1 when it sells none.
@@ -158,7 +148,8 @@ TEST(SamplePassivePerArcane, EveryArcaneHasItsPassiveWithLevelsTextsAndIcons) {
     ASSERT_EQ(economy.levelable.size(), std::size(kArcanes));
     const std::string eco = DataDocument("Business/EcoModel");
     const std::string packs = DataDocument("Business/PackDescription");
-    const std::map<std::string, std::string> languages[] = {LanguageTexts("eng"), LanguageTexts("fre")};
+    const std::map<std::string, std::string> languages[] = {sample_data::LanguageTexts("TextData_eng.xml"),
+                                                            sample_data::LanguageTexts("TextData_fre.xml")};
     for (const char* arcane : kArcanes) {
         SCOPED_TRACE(arcane);
         const std::string item = PassiveOf(economy.levelable, arcane);

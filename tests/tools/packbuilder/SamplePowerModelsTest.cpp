@@ -31,6 +31,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXTexture.h"
 #include "SamplePack.h"
+#include "SamplePackFiles.h"
 #include "support/LogRecorder.h"
 #include "support/ModelDefaults.h"
 #include "support/TempDir.h"
@@ -324,16 +325,8 @@ TEST_F(SamplePowerModels, TheCrushRainAndBoltDefaultsNameThePacksObjects) {
     EXPECT_EQ(DefaultTexts(defaults, "LineRenderer", "sMaterialBoltsName"), Strings{sample_pack::kBoltsMaterialName});
     EXPECT_EQ(DefaultTexts(defaults, "LineRenderer", "sMaterialBranchingName"),
               Strings{sample_pack::kBranchingMaterialName});
-    const model_defaults::Model* renderer = model_defaults::Find(defaults, "LineRenderer");
-    ASSERT_NE(renderer, nullptr);
-    const auto number = [&](const char* name) {
-        for (const model_defaults::Variable& v : renderer->variables) {
-            if (v.name == name && v.items.size() == 1) {
-                return v.items[0].number;
-            }
-        }
-        return -1.0f;
-    };
+    ASSERT_NE(model_defaults::Find(defaults, "LineRenderer"), nullptr);
+    const auto number = [&](const char* name) { return DefaultNumber(defaults, "LineRenderer", name); };
     EXPECT_EQ(number("nTextureBoltsNbLines"), static_cast<float>(sample_pack::kBoltsAtlasLines));
     EXPECT_EQ(number("nTextureBranchingNbImages"), static_cast<float>(sample_pack::kBranchingAtlasImages));
     EXPECT_EQ(number("nTextureBoltsNbColumns"), 1.0f);

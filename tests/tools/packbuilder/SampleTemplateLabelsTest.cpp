@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "SamplePack.h"
+#include "support/SampleData.h"
 
 namespace {
 
@@ -160,12 +161,10 @@ std::vector<std::string> LabelFaults(const std::string& name, const std::string&
 // The keys of the sample pack's language files.
 KeysByLanguage SampleLabelKeys() {
     KeysByLanguage keys;
-    static const std::regex entry("<([A-Za-z0-9_]+) txt=\"");
     for (const auto& [path, bytes] : sample_pack::LanguageFiles()) {
-        const std::string xml(bytes.begin(), bytes.end());
         std::set<std::string>& ids = keys[std::filesystem::path(path).filename().string()];
-        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), entry); it != std::sregex_iterator(); ++it) {
-            ids.insert((*it)[1]);
+        for (const auto& [id, text] : sample_data::ParseLanguageTexts(std::string(bytes.begin(), bytes.end()))) {
+            ids.insert(id);
         }
     }
     return keys;

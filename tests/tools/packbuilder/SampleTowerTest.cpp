@@ -619,14 +619,8 @@ TEST_F(SampleTowerOnFlow, SampleReconstructionTagsParseIntoBlocks) {
     model_defaults::Defaults defaults;
     std::string error;
     ASSERT_TRUE(model_defaults::Load(&defaults, &error)) << error;
-    float states = 0.0f;
-    const model_defaults::Model* model = model_defaults::Find(defaults, "TowerAI");
-    ASSERT_NE(model, nullptr);
-    for (const model_defaults::Variable& v : model->variables) {
-        if (v.name == "nStateCount" && v.items.size() == 1) {
-            states = v.items[0].number;
-        }
-    }
+    ASSERT_NE(model_defaults::Find(defaults, "TowerAI"), nullptr);
+    const float states = DefaultNumber(defaults, "TowerAI", "nStateCount");
     ASSERT_GT(states, 1.0f);
     for (size_t t = 0; t < tags.size(); ++t) {
         SCOPED_TRACE(tags[t]);
