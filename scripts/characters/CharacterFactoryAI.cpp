@@ -1793,8 +1793,7 @@ void CharacterFactoryAI::UpdateWaves() {
     }
     // The boat mini-game hand-over: once no worker is out, every power
     // manager is asked, and once all have answered the mini-game starts.
-    // Workers that all stand waiting in their queues count as home.
-    if (Var("bWaitForMiniGameStart").IsTrue() && AreAllWorkersHome()) {
+    if (Var("bWaitForMiniGameStart").IsTrue() && AreAllWorkersInPool()) {
         if (Var("bMiniGameWaitPower").IsTrue()) {
             if (AreAllPowerManagersReady()) {
                 user.sendEvent(User0(), S("MainAI"), S("onSwitchtoBoatMiniGame"), Var("nMiniGameMalusWaveDifficulty"));
@@ -1804,8 +1803,15 @@ void CharacterFactoryAI::UpdateWaves() {
                 Set("bWaitForMiniGame", B(true));
                 Set("bMiniGameWaitPower", B(false));
             }
-        } else if (AreAllWorkersHome()) {
+        } else if (AreAllWorkersInPool()) {
             Set("bMiniGameWaitPower", B(true));
+            if (LogOn()) {
+                const AIVariable sizes = Var("htPoolSize");
+                OVXX::log.message(S("[WAVES] CharacterFactoryAI: boat mini-game asked, workers in their pool: "),
+                                  hashtable.getSize(Var("htWorkerPool")), S("/"), hashtable.get(sizes, S("Worker")),
+                                  S(", super workers: "), hashtable.getSize(Var("htSuperWorkerPool")), S("/"),
+                                  N(Num(hashtable.get(sizes, S("SuperWorker")))));
+            }
             AskPowerManagersForMiniGame();
         }
     }
@@ -2320,38 +2326,6 @@ bool CharacterFactoryAI::AreAllWorkersInPool() {
     }
     return !hashtable.contains(sizes, S("SuperWorker")).IsTrue() ||
            Num(hashtable.getSize(Var("htSuperWorkerPool"))) == Num(hashtable.get(sizes, S("SuperWorker")));
-}
-
-// Every worker and super worker in its pool, or every one still out
-// standing waiting in its path queue: none of those walks or builds, so
-// none would come home by itself (a unit the queue holds behind one that
-// never moves would keep the boat element waiting for good).
-bool CharacterFactoryAI::AreAllWorkersHome() {
-    if (AreAllWorkersInPool()) {
-        return true;
-    }
-    const AIVariable sizes = Var("htPoolSize");
-    float out = Num(hashtable.get(sizes, S("Worker"))) - Num(hashtable.getSize(Var("htWorkerPool")));
-    if (hashtable.contains(sizes, S("SuperWorker")).IsTrue()) {
-        out += Num(hashtable.get(sizes, S("SuperWorker"))) - Num(hashtable.getSize(Var("htSuperWorkerPool")));
-    }
-    const AIVariable active = Var("htActiveEnemies");
-    const AIVariable types = Var("htActiveEnemiesType");
-    const i32 count = OVXX::ToCount(hashtable.getSize(active));
-    float waiting = 0.0f;
-    for (i32 i = 0; i < count; ++i) {
-        const AIVariable key = hashtable.getKeyAt(active, N(static_cast<float>(i)));
-        const AIVariable type = hashtable.get(types, key);
-        if (!(type == "Worker") && !(type == "SuperWorker")) {
-            continue;
-        }
-        if (!object.getAIVariable(hashtable.getAt(active, N(static_cast<float>(i))), S("CharacterAI"), S("bWaiting"))
-                 .IsTrue()) {
-            return false;
-        }
-        waiting += 1.0f;
-    }
-    return waiting > 0.0f && waiting == out;
 }
 
 bool CharacterFactoryAI::AreAllPowerManagersReady() {

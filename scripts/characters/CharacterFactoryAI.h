@@ -152,8 +152,6 @@ public:
     void QueueMalusWave(const OVXX::AIVariable& nDifficulty, const OVXX::AIVariable& bReplace);
     void LaunchBoatWave();
     bool AreAllWorkersInPool();
-    // AreAllWorkersInPool, or every worker out stands waiting in its queue.
-    bool AreAllWorkersHome();
     bool AreAllPowerManagersReady();
     void AskPowerManagersForMiniGame();
 

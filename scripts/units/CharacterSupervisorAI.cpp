@@ -691,12 +691,25 @@ int CharacterSupervisorAI::onDefeat(int, const AIVariable*) {
     return 0;
 }
 
-// The supervisor's thaw changes nothing.
+// A supervisor frozen while it walked or waited in its queue walks on at
+// the thaw, as at the queue's restart: the queue asks nothing more of a
+// unit it sees walking again, so one left waiting would stand for good,
+// and every unit behind it too. Flogging or held by its wave, it stays.
 int CharacterSupervisorAI::onEndFrozen(int, const AIVariable*) {
+    if (Var("nCharacterState") == 1.0f) {
+        ReturnToWalking();
+        object.sendEvent(GetLinkedObject(), S("CharacterAI"), S("onStartWalking"));
+    }
     return 0;
 }
 
+// At its path's end the supervisor leaves its path queue, as every unit
+// that leaves its path does, and flogs there: the units behind it walk on
+// through the whip area instead of standing in it for good.
 int CharacterSupervisorAI::onEndPath(int, const AIVariable*) {
+    const AIVariable self = GetLinkedObject();
+    object.sendEvent(object.getAIVariable(self, S("CharacterAI"), S("hCurrentPath")), S("PathQueueManagerAI"),
+                     S("onUnregisterCharacter"), self);
     SendStateChange(S("toFlogging"));
     return 0;
 }

@@ -355,12 +355,14 @@ void PathQueue::Update() {
 }
 
 void PathQueue::UpdateSpacing() {
-    if (mWalkingOrder.size() < 2) {
+    if (mWalkingOrder.empty()) {
         return;
     }
     auto it = mWalkingOrder.begin();
     CharacterEntry* leader = *it;
-    // Nobody is ahead of the first: it never waits for the queue's sake.
+    // Nobody is ahead of the first: it never waits for the queue's sake,
+    // also when it is alone (the one ahead reached its end, built, took a
+    // stand or died).
     if (leader->state == QueueState::NormalWaiting) {
         SendEvent(leader->characterHandle, kCharacterModel, kAskToRestart);
         leader->state = QueueState::WillRestart;

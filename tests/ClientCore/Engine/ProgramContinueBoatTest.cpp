@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramQueueChecks.h"
 #include "SamplePack.h"
 #include "support/PNGImage.h"
 #include "support/ProgramRun.h"
@@ -129,6 +130,15 @@ TEST_F(ProgramContinueBoatRun, TheShipButtonsTapStartsTheBoatsGame) {
     // No hull where the sunk boat would sail a second later (a boat left
     // alone shows thousands of points there).
     EXPECT_LT(ContinueHullPointsIn(Frame(kContinueSunkFrame), 600, 440, 820, 570), 40);
+}
+
+// The boat mini-game's hand-over after the continue comes once every worker
+// and super worker is back in its pool.
+TEST_F(ProgramContinueBoatRun, TheBoatHandOverFindsEveryWorkerInItsPool) {
+    EXPECT_EQ(program_queue::HandOverPools(sRun->log), std::vector<std::string>{"12/12 3/3"});
+    program_run::ExpectInOrder(sRun->log, {"[CONSUMABLE] using destruction scroll",
+                                           "[WAVES] CharacterFactoryAI: boat mini-game asked",
+                                           "Start marel boatminigame, with objective 1"});
 }
 
 // No line of the run warns but those of the menus the mission start skips

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramQueueChecks.h"
 #include "SamplePack.h"
 #include "support/PNGImage.h"
 #include "support/ProgramRun.h"
@@ -28,7 +29,7 @@ using program_run::CountOf;
 using program_run::FlatShare;
 
 // The run ends on the main menu, after the results' menu button.
-constexpr int kEndlessFrames = 7320;
+constexpr int kEndlessFrames = 7560;
 // The set-up screen with no tower, the base tower list, the set-up screen
 // with the tower chosen.
 constexpr int kEndlessEmptySetUpFrame = 600;
@@ -44,9 +45,9 @@ constexpr int kEndlessOfferFrame = 4200;
 constexpr int kEndlessContinuedFrame = 4320;
 constexpr int kEndlessBeforeFirewallFrame = 4440;
 constexpr int kEndlessFirewallFrame = 4560;
-constexpr int kEndlessSecondTitleFrame = 6480;
-constexpr int kEndlessSecondOfferFrame = 6720;
-constexpr int kEndlessResultsFrame = 7020;
+constexpr int kEndlessSecondTitleFrame = 6540;
+constexpr int kEndlessSecondOfferFrame = 6960;
+constexpr int kEndlessResultsFrame = 7260;
 
 class ProgramEndlessRun : public program_run::TouchRunTest<ProgramEndlessRun> {
 public:
@@ -215,14 +216,7 @@ TEST_F(ProgramEndlessRun, TheOfferLeadsToTheResultsAndTheResultsToTheMenu) {
 
 // The yellow points of a rectangle (the korvas coin beside a price).
 int EndlessCoinIn(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
-    int count = 0;
-    for (u32 y = y0; y < y1; ++y) {
-        for (u32 x = x0; x < x1; ++x) {
-            const u8* p = image.Pixel(x, y);
-            count += p[0] > 200 && p[1] > 150 && p[2] < 100 ? 1 : 0;
-        }
-    }
-    return count;
+    return EndlessCountIn(image, x0, y0, x1, y1, [](const u8* p) { return p[0] > 200 && p[1] > 150 && p[2] < 100; });
 }
 
 // The flame points of a rectangle (a firewall's fire, the orange of the
@@ -306,6 +300,20 @@ TEST_F(ProgramEndlessRun, FirewallAfterTheContinuePlaysOnToTheEnd) {
     const int before = EndlessFireIn(Frame(kEndlessBeforeFirewallFrame), 560, 260, 860, 460);
     const int burning = EndlessFireIn(Frame(kEndlessFirewallFrame), 560, 260, 860, 460);
     EXPECT_GT(burning, before + 4000) << before << " " << burning;
+}
+
+// The boat mini-game's hand-overs, before the continue and after it, each
+// come once every worker and super worker is back in its pool: the units
+// the path queues stopped walked on, none stood behind a unit that never
+// moves again.
+TEST_F(ProgramEndlessRun, EveryBoatHandOverFindsEveryWorkerInItsPool) {
+    const std::vector<std::string> pools = program_queue::HandOverPools(sRun->log);
+    EXPECT_EQ(pools, (std::vector<std::string>{"12/12 3/3", "12/12 3/3"}));
+    program_run::ExpectInOrder(sRun->log, {"[WAVES] CharacterFactoryAI: boat mini-game asked",
+                                           "Start marel boatminigame", "[CONSUMABLE] using destruction scroll",
+                                           "[WAVES] CharacterFactoryAI: boat mini-game asked",
+                                           "Start marel boatminigame", "[TOWER] OnBlockDone 5", "[TOWER] TowerBuilt"});
+    EXPECT_EQ(CountOf(sRun->log, "Start marel boatminigame"), 2);
 }
 
 // The camera intro runs in cut-scene mode: the game's cut-scene phase from

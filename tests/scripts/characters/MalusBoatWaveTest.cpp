@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
 #include "FactoryCalls.h"
+#include "scripts/units/QueueWalk.h"
 #include "support/TowerTreeBuilder.h"
 
 using Arg = FlowModelHost::Arg;
@@ -197,58 +199,69 @@ TEST(MalusBoatWaveBoat, TheHandOverWaitsForWorkersAndEveryPowerManager) {
     EXPECT_EQ(l.Take("send u0 MainAI"), Texts{});
 }
 
-// The boat element waits for the workers to come home, but not for ever:
-// workers and super workers that are all out standing waiting in their
-// queues (held behind a unit that never moves) count as home. While one of
-// them walks or builds, the hand-over waits as before, also after the
-// power managers were asked.
-TEST(MalusBoatWaveBoat, BoatWaitNeverHangsOnWorkersThatCannotComeHome) {
-    MalusLevel l(true, 1);
-    ASSERT_EQ(l.world.level.At("htPoolSize", "SuperWorker"), "n:1");
-    Object* worker = l.world.flow.Made("WorkerA")[0];
-    Object* builder = l.world.flow.Made("SuperA")[0];
-    l.world.level.Activate(worker, "Worker", "htWorkerPool");
-    l.world.level.Activate(builder, "SuperWorker", "htSuperWorkerPool");
-    l.world.level.Set("bWaitForMiniGameStart", Arg::Boolean(true));
-    l.world.level.Set("nMiniGameMalusWaveDifficulty", Arg::Number(3));
-    const auto wait = [&](Object* unit, bool waiting) {
-        l.world.flow.AnswerVariable("CharacterAI", "bWaiting", Arg::Boolean(waiting), unit);
-        l.Frame();
+// The boat element hands over once every worker is back in its pool, on
+// the path's real queue: a worker that the queue stops this frame behind a
+// walking supervisor is out, so no power manager is asked. The supervisor
+// leaves the queue at its path's end, the worker walks on to its own end
+// and back into its pool, and only then are the power managers asked; the
+// mini-game starts once they have answered.
+TEST(MalusBoatWaveBoatHandOver, WaitsForTheWorkerTheQueueStoppedUntilItIsInItsPool) {
+    QueueWalk q({{"Supervisor", 1}, {"Worker", 1}});
+    SpawnerLevel& level = q.world.level;
+    FlowModelHost& flow = q.world.flow;
+    // The walking transitions end at once.
+    level.SetSessionBool("DebugConfiguration", "bAnimationDisable", true);
+    level.Send("onAddPlayer", {Arg::Number(1)});
+    level.Send("onStart");
+    flow.Flush();
+    Object* manager = flow.AddSceneObject(0x701);
+    flow.TagObject(manager, "Player1");
+    Object* supervisor = q.Launch("Supervisor");
+    ASSERT_NE(supervisor, nullptr);
+    ASSERT_TRUE(q.RunUntil(30, [&] { return q.Factor(supervisor) > 0.02f; }));
+    Object* worker = q.Launch("Worker");
+    ASSERT_NE(worker, nullptr);
+    flow.Tick();
+    ASSERT_EQ(level.State(), "running");
+    // The worker walking well behind, then put 1 unit behind the supervisor.
+    q.SetFactor(supervisor, 0.88f);
+    q.SetFactor(worker, 0.5f);
+    ASSERT_TRUE(q.RunUntil(60, [&] { return flow.VarOf(worker, "CharacterAI", "bWaiting") == "b:0"; }));
+    q.SetFactor(worker, q.Factor(supervisor) - 0.05f);
+    level.Set("bWaitForMiniGameStart", Arg::Boolean(true));
+    level.Set("nMiniGameMalusWaveDifficulty", Arg::Number(3));
+    const auto asked = [&] { return !flow.TraceTexts("send " + q.O(manager) + " PowerManagerAI.onAskMiniGame").empty(); };
+    const auto home = [&] {
+        const Texts pool = level.Keys("htWorkerPool");
+        return std::find(pool.begin(), pool.end(), FlowModelHost::IDString(worker->GetID())) != pool.end();
     };
-    const Texts asked = {l.world.O(l.managers[0]).substr(1) + " PowerManagerAI.onAskMiniGameStart()",
-                         l.world.O(l.managers[1]).substr(1) + " PowerManagerAI.onAskMiniGameStart()"};
-    // One walking or building (the lone builder at its block) holds the
-    // element.
-    wait(worker, true);
-    wait(builder, false);
-    EXPECT_EQ(l.Take("send o"), Texts{});
-    EXPECT_EQ(l.Var("bMiniGameWaitPower"), "b:0");
-    // Both standing in their queues: the power managers are asked.
-    wait(builder, true);
-    EXPECT_EQ(l.Take("send o"), asked);
-    EXPECT_EQ(l.Var("bMiniGameWaitPower"), "b:1");
-    l.Send("onPowerReadyForMiniGame", {Arg::Number(1)});
-    l.Send("onPowerReadyForMiniGame", {Arg::Number(2)});
-    // The builder walks again before the frame: the mini-game waits.
-    wait(builder, false);
-    EXPECT_EQ(l.Take("send u0 MainAI"), Texts{});
-    wait(builder, true);
-    EXPECT_EQ(l.Take("send u0 MainAI"), Texts{".onSwitchtoBoatMiniGame(n:3)"});
-    EXPECT_EQ(l.Var("bWaitForMiniGameStart"), "b:0");
-    EXPECT_EQ(l.Var("bWaitForMiniGame"), "b:1");
-
-    // The boat wave comes, and the waves set goes on after it.
-    l.world.level.Set("nNextBoatDifficulty", Arg::Number(1));
-    l.Send("onLaunchBoatWave");
-    EXPECT_EQ(l.Take("send " + l.F()), Texts{" BoatMiniGameAI.onSetMaxBoat(n:2)"});
-    EXPECT_EQ(l.Var("bWaitForMiniGame"), "b:0");
+    // Stopped this frame behind the walking supervisor: the hand-over waits.
+    const size_t stops = q.Stops(worker);
+    flow.Tick();
+    ASSERT_EQ(q.Stops(worker), stops + 1);
+    EXPECT_EQ(flow.VarOf(worker, "CharacterAI", "bWaiting"), "b:1");
+    EXPECT_FALSE(asked());
+    EXPECT_EQ(level.Var("bMiniGameWaitPower"), "b:0");
+    // Asked once the worker is home, not before.
+    ASSERT_TRUE(q.RunUntil(900, asked));
+    EXPECT_TRUE(home());
+    EXPECT_TRUE(q.AtItsEnd(worker));
+    EXPECT_EQ(level.Var("bMiniGameWaitPower"), "b:1");
+    EXPECT_TRUE(flow.TraceTexts("send u0 MainAI.onSwitchtoBoatMiniGame").empty());
+    level.Send("onPowerReadyForMiniGame", {Arg::Number(1)});
+    flow.Tick();
+    flow.Tick();
+    EXPECT_EQ(flow.TraceTexts("send u0 MainAI.onSwitchtoBoatMiniGame"),
+              Texts{"send u0 MainAI.onSwitchtoBoatMiniGame(n:3)"});
+    EXPECT_EQ(level.Var("bWaitForMiniGameStart"), "b:0");
+    EXPECT_EQ(level.Var("bWaitForMiniGame"), "b:1");
 }
 
-// Two workers a state, a worker held in its queue and the lone super
-// worker held at its block when the boat element comes: the boat wave
-// comes, the set's next element is launched once it is over, and the lone
-// builder's strokes raise both blocks of the tower until it is built.
-TEST(MalusBoatWaveBoat, BoatWaitNeverHangsAndTheLoneBuilderEndsTheTower) {
+// The boat element comes while a worker is out and the lone super worker
+// builds at its block: the hand-over waits for both to be home, so no
+// power manager is asked, and the lone builder's strokes raise both blocks
+// of the tower until it is built, as any builder's do.
+TEST(MalusBoatWaveBoatHandOver, WaitsWhileTheLoneBuilderEndsTheTower) {
     MalusLevel l(true, 1, R"(<E Difficulty="1" Kind="Boat" MalusDifficulty="3"/><E Difficulty="1"/>)");
     FlowModelHost& flow = l.world.flow;
     // One stair of two blocks, a step for each; the second block needs
@@ -291,39 +304,18 @@ TEST(MalusBoatWaveBoat, BoatWaitNeverHangsAndTheLoneBuilderEndsTheTower) {
         flow.Host().Call(ScriptAPI::Slot::sensor_add, {h, Value::MakeNumber(1)});
         flow.Host().Call(ScriptAPI::Slot::sensor_setIDAt, {h, Value::MakeNumber(0), Value::MakeNumber(20)});
     }
-    for (Object* unit : {worker, lone}) {
-        flow.AnswerVariable("CharacterAI", "bWaiting", Arg::Boolean(true), unit);
-    }
     flow.ClearTrace();
     const size_t eventsBefore = flow.MissionEvents().size();
 
-    // The boat element, the power managers asked and ready, the mini-game.
+    // The boat element starts; with both units out nobody is asked.
     l.Frame();
     EXPECT_EQ(l.Var("bWaitForMiniGameStart"), "b:1");
     EXPECT_EQ(l.Var("nCurrentWave"), "n:1");
     l.Frame();
-    EXPECT_EQ(l.Var("bMiniGameWaitPower"), "b:1");
-    for (const float player : {1.0f, 2.0f}) {
-        const Value id = Value::MakeNumber(player);
-        factory_calls::RunAsFactory(l.world, [&](CharacterFactoryAI& m) { m.onPowerReadyForMiniGame(1, &id); });
-    }
-    l.Frame();
-    ASSERT_EQ(l.Take("send u0 MainAI"), Texts{".onSwitchtoBoatMiniGame(n:3)"});
+    EXPECT_EQ(l.Var("bMiniGameWaitPower"), "b:0");
 
-    // The boat wave comes; once it is over the set's next element starts.
-    factory_calls::RunAsFactory(l.world, [](CharacterFactoryAI& m) { m.onLaunchBoatWave(0, nullptr); });
-    EXPECT_EQ(l.Take("send " + l.F()), Texts{" BoatMiniGameAI.onSetMaxBoat(n:2)"});
-    // The boats sailed (this level has none to launch) and the wave's
-    // 30 seconds are over.
-    l.world.level.Empty("tUnitQueue");
-    l.world.level.Set("nCurrentTime", Arg::Number(31));
-    l.Frame();
-    EXPECT_EQ(l.Var("nCurrentWave"), "n:2");
-    EXPECT_EQ(l.Var("nCurrentWaveDuration"), "n:100");
-
-    // The lone builder walks on and builds alone, a stroke a frame: two
-    // strokes a state, four states a block.
-    flow.AnswerVariable("CharacterAI", "bWaiting", Arg::Boolean(false), lone);
+    // The lone builder builds alone, a stroke a frame: two strokes a state,
+    // four states a block; the boat element waits all along.
     for (size_t b = 0; b < tree.steps.size(); ++b) {
         Texts states;
         for (int i = 0; i < 8; ++i) {
@@ -346,6 +338,13 @@ TEST(MalusBoatWaveBoat, BoatWaitNeverHangsAndTheLoneBuilderEndsTheTower) {
     }
     EXPECT_EQ(tower, (Texts{"OnBlockDone(n:1, n:0)", "OnBlockDone(n:1, n:1)", "TowerBuilt(n:1)"}));
     EXPECT_TRUE(l.world.level.Logged("[TOWER] TowerBuilt"));
+    l.Frame();
+    for (const std::string& line : flow.TraceTexts()) {
+        EXPECT_EQ(line.find("PowerManagerAI.onAskMiniGameStart"), std::string::npos) << line;
+    }
+    EXPECT_EQ(l.Take("send u0 MainAI"), Texts{});
+    EXPECT_EQ(l.Var("bMiniGameWaitPower"), "b:0");
+    EXPECT_EQ(l.Var("bWaitForMiniGameStart"), "b:1");
 }
 
 TEST(MalusBoatWaveBoat, BoatsAreQueuedAndTimed) {

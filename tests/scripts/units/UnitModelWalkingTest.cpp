@@ -401,31 +401,54 @@ TEST(UnitModelWalkingResume, WalksAgain) {
 
 // The queue stops a walking unit (CharacterAI.onWait) and, once the way
 // ahead is clear, asks it to walk again (onAskToRestart): every kind that
-// walks a queue takes up its walk, tells its queue and stops waiting. A
-// supervisor that stayed waiting would hold every unit behind it for good.
+// walks a queue takes up its walk, tells its queue and stops waiting. So
+// does one frozen while it waits, at the thaw: the queue asks nothing more
+// of a unit it sees walking again. A supervisor that stayed waiting would
+// hold every unit behind it for good.
 TEST(UnitModelWalkingResume, EveryKindTheQueueStoppedWalksAgain) {
-    for (const char* type : {"Worker", "SuperWorker", "Supervisor", "Urn", "Priest", "SuperPriest"}) {
-        KindWorld w;
-        Object* unit = w.Make(type);
-        // The walking transitions end at once.
-        w.level.SetSessionBool("DebugConfiguration", "bAnimationDisable", true);
-        Object* path = w.flow.AddSceneObject(w.level.NextId());
-        w.flow.SetVarOf(unit, "CharacterAI", "hCurrentPath", Arg::ObjectRef(path));
-        w.Set(unit, "nCharacterState", Arg::Number(1));
-        w.flow.SendTo(unit, "CharacterAI", "onWait", {Arg::Boolean(true)});
-        w.flow.Tick();
-        ASSERT_EQ(w.flow.VarOf(unit, "CharacterAI", "bWaiting"), "b:1") << type;
-        w.flow.ClearTrace();
-        w.flow.SendTo(unit, "CharacterAI", "onAskToRestart");
-        for (int i = 0; i < 3; ++i) {
+    enum class Then { kAskedToRestart, kFrozenThawed };
+    struct Row {
+        const char* what;
+        Then then;
+    };
+    const Row rows[] = {{"waiting, asked to restart", Then::kAskedToRestart},
+                        {"waiting, frozen, thawed", Then::kFrozenThawed}};
+    for (const Row& row : rows) {
+        for (const char* type : {"Worker", "SuperWorker", "Supervisor", "Urn", "Priest", "SuperPriest"}) {
+            const std::string what = std::string(type) + ", " + row.what;
+            KindWorld w;
+            Object* unit = w.Make(type);
+            // The walking transitions end at once.
+            w.level.SetSessionBool("DebugConfiguration", "bAnimationDisable", true);
+            Object* path = w.flow.AddSceneObject(w.level.NextId());
+            w.flow.SetVarOf(unit, "CharacterAI", "hCurrentPath", Arg::ObjectRef(path));
+            w.Set(unit, "nCharacterState", Arg::Number(1));
+            w.flow.SendTo(unit, "CharacterAI", "onWait", {Arg::Boolean(true)});
             w.flow.Tick();
+            ASSERT_EQ(w.flow.VarOf(unit, "CharacterAI", "bWaiting"), "b:1") << what;
+            w.flow.ClearTrace();
+            if (row.then == Then::kAskedToRestart) {
+                w.flow.SendTo(unit, "CharacterAI", "onAskToRestart");
+            } else {
+                Object* blizzard = w.flow.AddSceneObject(w.level.NextId());
+                w.flow.SendTo(unit, "CharacterAI", "onFreeze",
+                              {Arg::ObjectRef(blizzard), Arg::Number(0.05f), Arg::Number(1), Arg::Number(1)});
+                w.flow.Tick();
+                ASSERT_EQ(w.flow.StateOf(unit, "CharacterAI"), "frozen") << what;
+                w.flow.ClearTrace();
+            }
+            for (int i = 0; i < 6; ++i) {
+                w.flow.Tick();
+            }
+            EXPECT_EQ(w.flow.VarOf(unit, "CharacterAI", "bWaiting"), "b:0") << what;
+            EXPECT_EQ(w.flow.StateOf(unit, "CharacterAI"), "Walking") << what;
+            // The thaw itself tells the queue once; the walk taken up again
+            // may tell it a second time.
+            const size_t told =
+                w.flow.TraceTexts("now " + w.O(path) + " PathQueueManagerAI.onRestartCharacter(" + w.O(unit) + ")")
+                    .size();
+            EXPECT_TRUE(row.then == Then::kAskedToRestart ? told == 1u : told >= 1u) << what << " " << told;
         }
-        EXPECT_EQ(w.flow.VarOf(unit, "CharacterAI", "bWaiting"), "b:0") << type;
-        EXPECT_EQ(w.flow.StateOf(unit, "CharacterAI"), "Walking") << type;
-        EXPECT_EQ(
-            w.flow.TraceTexts("now " + w.O(path) + " PathQueueManagerAI.onRestartCharacter(" + w.O(unit) + ")").size(),
-            1u)
-            << type;
     }
 }
 

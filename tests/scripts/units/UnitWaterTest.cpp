@@ -355,8 +355,8 @@ TEST(UnitWaterTsunami, PriestsExit) {
 }
 
 // The thaw: priests walk again (CharacterAI.onStartWalking at once) from
-// codes 1 and 2, protect otherwise, ignore it at 5; the supervisor's does
-// nothing. At code 1 the walk-resuming state goes straight on to walking and
+// codes 1 and 2, protect otherwise, ignore it at 5; the supervisor walks on
+// from code 1 (walking or waiting) and stays otherwise. At code 1 the walk-resuming state goes straight on to walking and
 // tells CharacterAI itself too.
 TEST(UnitWaterThaw, PriestsAndSupervisor) {
     struct Case {
@@ -371,8 +371,9 @@ TEST(UnitWaterThaw, PriestsAndSupervisor) {
                           {"SuperPriest", 3, "toProtectAnim", 0},
                           {"Priest", 0, "toProtectAnim", 0},
                           {"SuperPriest", 5, "", 0},
-                          {"Supervisor", 1, "", 0},
-                          {"Supervisor", 2, "", 0}};
+                          {"Supervisor", 1, "supervisorWalking", 0},
+                          {"Supervisor", 2, "", 0},
+                          {"Supervisor", 3, "", 0}};
     for (const Case& c : cases) {
         KindWorld w;
         Object* unit = w.Make(c.type);
@@ -385,7 +386,12 @@ TEST(UnitWaterThaw, PriestsAndSupervisor) {
         EXPECT_EQ(w.State(unit), c.state[0] != '\0' ? c.state : idle) << what;
         EXPECT_EQ(w.flow.TraceTexts("now " + w.O(unit) + " CharacterAI.onStartWalking()").size(), c.walks) << what;
         if (std::string(c.type) == "Supervisor") {
-            EXPECT_EQ(w.Number(unit, "nCharacterState"), c.code);
+            // Walking or waiting in its queue, it walks on: its walk is
+            // started again, as at the queue's restart.
+            EXPECT_EQ(w.Number(unit, "nCharacterState"), c.code) << what;
+            EXPECT_EQ(w.flow.TraceTexts("send " + w.O(unit) + " CharacterAI.onStartWalking()").size(),
+                      c.code == 1.0f ? 1u : 0u)
+                << what;
         }
     }
 }

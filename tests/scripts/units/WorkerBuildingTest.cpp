@@ -255,7 +255,7 @@ TEST(WorkerBuildingLeave, SuperWorkerRejoinsItsQueue) {
 
 // onEndPath per kind: workers leave their queue and are handed back, the
 // urn carrier puts its urn down and leaves its queue, priests stay, the
-// supervisor starts flogging.
+// supervisor leaves its queue and starts flogging.
 TEST(WorkerBuildingEndPath, PerKind) {
     struct Case {
         const char* type;
@@ -264,7 +264,7 @@ TEST(WorkerBuildingEndPath, PerKind) {
         size_t handedBack;
     };
     const Case cases[] = {{"Worker", "Idle", 1, 1}, {"SuperWorker", "Idle", 1, 1}, {"Urn", "dyingForPuttingUrn", 1, 0},
-                          {"Priest", "", 0, 0},     {"SuperPriest", "", 0, 0},     {"Supervisor", "toFlogging", 0, 0}};
+                          {"Priest", "", 0, 0},     {"SuperPriest", "", 0, 0},     {"Supervisor", "toFlogging", 1, 0}};
     for (const Case& c : cases) {
         KindWorld w;
         Object* unit = w.Make(c.type);

@@ -145,22 +145,32 @@ TEST_F(KorvaPathQueueSpacing, OrderIsSetAtInsertionWithNewcomersAheadOfEquals) {
     EXPECT_EQ(world.WalkingIds(), (std::vector<u32>{4, 3, 2, 1, 5, 6}));
 }
 
-TEST_F(KorvaPathQueueSpacing, AWaitingUnitThatBecomesFirstIsAskedToRestart) {
-    Object* a = world.AddUnit(1, 0.5f);
-    Object* b = world.AddUnit(2, 0.45f);
-    Object* c = world.AddUnit(3, 0.0f);
-    world.Create();
-    for (Object* unit : {a, b, c}) {
-        world.Register(unit, CharacterType::Worker);
-    }
-    world.Frame();
-    EXPECT_EQ(world.TakeEvents(), Events{"2 CharacterAI.onWait(b:1)"});
+// Also when it is left alone in the queue: nobody ahead of it, and no
+// newcomer will come to free it.
+TEST(KorvaPathQueueFirst, AWaitingUnitThatBecomesFirstIsAskedToRestart) {
+    for (const bool alone : {false, true}) {
+        PathQueueWorld line;
+        Object* a = line.AddUnit(1, 0.5f);
+        Object* b = line.AddUnit(2, 0.45f);
+        line.Create();
+        line.Register(a, CharacterType::Worker);
+        line.Register(b, CharacterType::Worker);
+        if (!alone) {
+            line.Register(line.AddUnit(3, 0.0f), CharacterType::Worker);
+        }
+        line.Frame();
+        EXPECT_EQ(line.TakeEvents(), Events{"2 CharacterAI.onWait(b:1)"}) << alone;
 
-    world.Unregister(a);
-    EXPECT_EQ(world.TakeEvents(), Events{});
-    world.Frame();
-    EXPECT_EQ(world.TakeEvents(), Events{"2 CharacterAI.onAskToRestart()"});
-    EXPECT_EQ(world.State(b), "WillRestart");
+        line.Unregister(a);
+        EXPECT_EQ(line.TakeEvents(), Events{}) << alone;
+        line.Frame();
+        EXPECT_EQ(line.TakeEvents(), Events{"2 CharacterAI.onAskToRestart()"}) << alone;
+        EXPECT_EQ(line.State(b), "WillRestart") << alone;
+        // A unit alone that walks is left alone.
+        line.Restart(b);
+        line.Frame();
+        EXPECT_EQ(line.TakeEvents(), Events{}) << alone;
+    }
 }
 
 TEST_F(KorvaPathQueueSpacing, AUnitHeldByAPowerKeepsTheUnitsBehindItWaiting) {
