@@ -352,6 +352,26 @@ void PathQueue::Update() {
     if (!mStands.empty()) {
         UpdateStands();
     }
+    WatchStops(Call(Slot::application_getLastFrameTime, {}).ToNumber());
+}
+
+void PathQueue::WatchStops(float frameSeconds) {
+    // NaN or a clock that went back adds nothing.
+    const float seconds = frameSeconds > 0.0f ? frameSeconds : 0.0f;
+    for (auto& [id, entry] : mEntries) {
+        if (entry->state != QueueState::NormalWaiting && entry->state != QueueState::WillRestart) {
+            continue;
+        }
+        entry->stoppedSeconds += seconds;
+        if (entry->stoppedSeconds > kLongStopSeconds && !entry->longStopReported) {
+            entry->longStopReported = true;
+            CallNoResult(Slot::log_warning,
+                         {Text("[QUEUE] Path "), Text(mPathName.c_str()), Text(": character "),
+                          AIVariable::MakeNumber(static_cast<float>(entry->characterIndex)),
+                          Text(" has been held by its queue for "), AIVariable::MakeNumber(entry->stoppedSeconds),
+                          Text(" s (state "), Text(GetQueueStateName(entry->state)), Text(")")});
+        }
+    }
 }
 
 void PathQueue::UpdateSpacing() {
@@ -375,6 +395,8 @@ void PathQueue::UpdateSpacing() {
             if (follower->state == QueueState::Walking) {
                 SendEvent(follower->characterHandle, kCharacterModel, kWait, AIVariable::MakeBoolean(true));
                 follower->state = QueueState::NormalWaiting;
+                follower->stoppedSeconds = 0.0f;
+                follower->longStopReported = false;
                 PropagateSpeed(*leader, *follower);
             }
         } else if (mDistanceToRestart < gap && follower->state == QueueState::NormalWaiting) {

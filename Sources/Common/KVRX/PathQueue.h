@@ -64,12 +64,22 @@ struct CharacterEntry {
     std::string id;
     CharacterList::iterator walkingPosition;
     CharacterList::iterator standingPosition;
+    // Frame time spent stopped by the spacing (waiting, or asked to walk
+    // on and not walking yet) since the spacing last stopped it, and
+    // whether that stop has been reported as too long.
+    float stoppedSeconds = 0.0f;
+    bool longStopReported = false;
 };
 
 // [QUEUE] ------------------------------------------------------------------
 
 class PathQueue {
 public:
+    // How long the spacing may hold a unit before the queue warns that it
+    // stands for good (the factory's own patience with a unit asked to
+    // walk on).
+    static constexpr float kLongStopSeconds = 20.0f;
+
     // Retains the path and the scene's "TowerManager" object, reads the
     // path's name and its stand data. pathId is the path's ID text.
     PathQueue(const OVXX::AIVariable& pathHandle, const std::string& pathId, float distanceToStop,
@@ -126,6 +136,9 @@ private:
     void ReadStandPositions();
     void RefreshHandles();
     void UpdateSpacing();
+    // Adds the frame's time to every unit the spacing holds; a unit held
+    // longer than kLongStopSeconds is reported once by a warning.
+    void WatchStops(float frameSeconds);
     void PropagateSpeed(const CharacterEntry& leader, const CharacterEntry& follower) const;
 
     bool IsBlockBuilt(i32 blockIndex) const;

@@ -141,6 +141,14 @@ TEST_F(ProgramContinueBoatRun, TheBoatHandOverFindsEveryWorkerInItsPool) {
                                            "Start marel boatminigame, with objective 1"});
 }
 
+// No unit the path queues stopped stays stopped, before the continue or
+// after it, to the boats' game.
+TEST_F(ProgramContinueBoatRun, NoUnitTheQueueStoppedStaysStopped) {
+    EXPECT_EQ(program_queue::UnitsHeldForGood(sRun->log), std::vector<std::string>{});
+    program_run::ExpectInOrder(sRun->log,
+                               {"[CONSUMABLE] using destruction scroll", "Start marel boatminigame, with objective 1"});
+}
+
 // No line of the run warns but those of the menus the mission start skips
 // (as in the keys run) and the priests' protection: the boats' game finds
 // the HUD's help actions and every part of the boat it fades, and the

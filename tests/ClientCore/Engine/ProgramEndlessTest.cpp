@@ -316,6 +316,15 @@ TEST_F(ProgramEndlessRun, EveryBoatHandOverFindsEveryWorkerInItsPool) {
     EXPECT_EQ(CountOf(sRun->log, "Start marel boatminigame"), 2);
 }
 
+// No unit the path queues stopped stays stopped: none is held past the
+// queues' patience, before the continue or in the continued game, which
+// goes on to its own end.
+TEST_F(ProgramEndlessRun, NoUnitTheQueueStoppedStaysStopped) {
+    EXPECT_EQ(program_queue::UnitsHeldForGood(sRun->log), std::vector<std::string>{});
+    program_run::ExpectInOrder(sRun->log, {"[CONSUMABLE] using destruction scroll", "[TOWER] OnBlockDone 5",
+                                           "[TOWER] TowerBuilt"});
+}
+
 // The camera intro runs in cut-scene mode: the game's cut-scene phase from
 // the game's start to the intro's end, then the game runs. The touches tap
 // the field during the intro, where the first fireball is cast later: the

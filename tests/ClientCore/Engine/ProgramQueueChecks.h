@@ -1,7 +1,8 @@
 #pragma once
 
-// What a scripted run's log tells of the boat mini-game's hand-overs: the
-// factory's worker pools as it asked the power managers.
+// What a scripted run's log tells of the units' path queues: the factory's
+// worker pools at each boat mini-game hand-over, and the units a queue
+// held for good.
 
 #include <cstdio>
 #include <string>
@@ -28,6 +29,21 @@ inline std::vector<std::string> HandOverPools(const std::string& log) {
                         std::to_string(superSize));
     }
     return pools;
+}
+
+// The queues' reports of a unit held longer than their patience, whole
+// lines, in order.
+inline std::vector<std::string> UnitsHeldForGood(const std::string& log) {
+    static const std::string kMark = " has been held by its queue for ";
+    std::vector<std::string> lines;
+    for (size_t at = log.find(kMark); at != std::string::npos; at = log.find(kMark, at + 1)) {
+        const size_t begin = log.rfind('\n', at);
+        const size_t end = log.find('\n', at);
+        lines.push_back(log.substr(begin == std::string::npos ? 0 : begin + 1,
+                                   (end == std::string::npos ? log.size() : end) -
+                                       (begin == std::string::npos ? 0 : begin + 1)));
+    }
+    return lines;
 }
 
 }  // namespace program_queue

@@ -173,6 +173,69 @@ TEST(KorvaPathQueueFirst, AWaitingUnitThatBecomesFirstIsAskedToRestart) {
     }
 }
 
+// A unit the spacing holds for longer than the queue's patience is
+// reported once per stop, whether it waits or was asked to walk on and
+// never did; the time counted is the frames', and walking again starts
+// the count anew.
+TEST_F(KorvaPathQueueSpacing, AUnitHeldTooLongIsReportedOncePerStop) {
+    Object* leader = world.AddUnit(1, 0.5f, 1.0f, 3.0f);
+    Object* follower = world.AddUnit(2, 0.45f, 1.0f, 7.0f);
+    world.Create();
+    world.Register(leader, CharacterType::Worker);
+    world.Register(follower, CharacterType::Worker);
+    const std::string held = "[QUEUE] Path Path_A: character 7 has been held by its queue for ";
+    auto warnings = [&] { return LinesOf(world, LogRecorder::kWarning); };
+    // 40 frames of half a second: exactly the patience, not past it.
+    world.Engine().SetFrameClock(0.0f, 0.5f);
+    for (int frame = 0; frame < 40; ++frame) {
+        world.Frame();
+    }
+    EXPECT_EQ(world.State(follower), "NormalWaiting");
+    EXPECT_EQ(warnings(), std::vector<std::string>{});
+    world.Frame();
+    world.Frame();
+    EXPECT_EQ(warnings(), std::vector<std::string>{held + "20.5 s (state NormalWaiting)"});
+
+    // Asked to walk on, it never walks: the same stop goes on, no new line.
+    world.ClearLog();
+    world.SetFactor(leader, 0.9f);
+    world.Frame();
+    EXPECT_EQ(world.State(follower), "WillRestart");
+    EXPECT_EQ(warnings(), std::vector<std::string>{});
+
+    // It walks, then is held again: a new stop, counted from nothing.
+    world.Restart(follower);
+    world.Frame();
+    world.SetFactor(follower, 0.85f);
+    world.Frame();
+    ASSERT_EQ(world.State(follower), "NormalWaiting");
+    for (int frame = 0; frame < 39; ++frame) {
+        world.Frame();
+    }
+    EXPECT_EQ(warnings(), std::vector<std::string>{});
+    world.Frame();
+    EXPECT_EQ(warnings(), std::vector<std::string>{held + "20.5 s (state NormalWaiting)"});
+
+    // Stopped for a frame, then asked to walk on, it never walks: reported
+    // the same way.
+    world.ClearLog();
+    world.SetFactor(leader, 2.0f);
+    world.Frame();
+    world.Restart(follower);
+    world.SetFactor(follower, 1.95f);
+    world.Frame();
+    ASSERT_EQ(world.State(follower), "NormalWaiting");
+    world.SetFactor(leader, 3.0f);
+    world.Frame();
+    ASSERT_EQ(world.State(follower), "WillRestart");
+    for (int frame = 0; frame < 38; ++frame) {
+        world.Frame();
+    }
+    EXPECT_EQ(warnings(), std::vector<std::string>{});
+    world.Frame();
+    EXPECT_EQ(warnings(), std::vector<std::string>{held + "20.5 s (state WillRestart)"});
+}
+
 TEST_F(KorvaPathQueueSpacing, AUnitHeldByAPowerKeepsTheUnitsBehindItWaiting) {
     Object* a = world.AddUnit(1, 0.9f);
     Object* b = world.AddUnit(2, 0.5f);
