@@ -146,29 +146,15 @@ bool RunsOverButton(const HUDTree& tree, const HUDElement* c, const HUDElement* 
     const WrappedText wrapped = WrapText(c, BoxAspect(tree, c));
     const float x = 0.5f * (mine.left + mine.right);
     const float half = 0.5f * wrapped.widest * (mine.right - mine.left);
-    if (x + half > r.right + 1e-4f || x - half < r.left - 1e-4f) {
-        return true;
+    // A rounded button keeps half its corners' radius clear beside the
+    // lines (circles in pixels, their radius at most half the button's
+    // side): a line that reaches the border reads as running over it.
+    float margin = 0.0f;
+    if (button->shapeType == 1) {
+        const float a = tree.GetInverseAspectRatio();
+        margin = 0.5f * a * std::min(button->cornerRadius, 0.5f * std::min(r.top - r.bottom, (r.right - r.left) / a));
     }
-    // The lines' block, centred on the label or from its top.
-    const u32 lines = std::max(wrapped.drawnLines, 1u);
-    const float block = (mine.top - mine.bottom) * c->textHeight *
-                        (static_cast<float>(lines) + c->textLineSpacing * static_cast<float>(lines - 1));
-    const float top = c->textAlignmentV == 0 ? 0.5f * (mine.top + mine.bottom + block) : mine.top;
-    const float bottom = top - block;
-    // The round corners: circles in pixels, their radius at most half the
-    // button's side; the block's corners nearest to them stay inside.
-    const float a = tree.GetInverseAspectRatio();
-    if (button->shapeType != 1) {
-        return false;
-    }
-    const float ry = std::min(button->cornerRadius, 0.5f * std::min(r.top - r.bottom, (r.right - r.left) / a));
-    const float rx = a * ry;
-    if (!(ry > 1e-6f)) {
-        return false;
-    }
-    const float dx = std::max({0.0f, x + half - (r.right - rx), (r.left + rx) - (x - half)}) / rx;
-    const float dy = std::max({0.0f, top - (r.top - ry), (r.bottom + ry) - bottom}) / ry;
-    return dx * dx + dy * dy > 1.0f + 1e-3f;
+    return x + half > r.right - margin + 1e-4f || x - half < r.left + margin - 1e-4f;
 }
 
 void TextFitFaults(const HUDTree& tree, const HUDElement* c, const std::string& tag, std::vector<std::string>* out) {

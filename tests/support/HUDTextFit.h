@@ -43,8 +43,9 @@ bool Draws(const HUDElement* c);
 // of each of its containers, and what those hold, shown and drawing.
 std::vector<const HUDElement*> DrawnOver(const HUDTree& tree, const HUDElement* c);
 
-// Whether the centred text's lines run over the sides or the round
-// corners of the button it lies on (false for a text not centred).
+// Whether the centred text's widest line runs over the button it lies on
+// or, on a rounded button, within half the corners' radius of its sides
+// (false for a text not centred).
 bool RunsOverButton(const HUDTree& tree, const HUDElement* c, const HUDElement* button);
 
 // The text faults of one shown component, one line each, starting with
