@@ -73,6 +73,14 @@ WrappedText WrapText(const HUDElement* c, float aspect) {
     return result;
 }
 
+bool ShowsText(const HUDElement* c) {
+    if (c->GetType() != HUDElement::kTypeLabel && c->GetType() != HUDElement::kTypeButton) {
+        return false;
+    }
+    const std::string text = c->GetText().IsEmpty() ? "" : c->GetText().GetText();
+    return text.find_first_not_of(" \n") != std::string::npos;
+}
+
 bool Draws(const HUDElement* c) {
     const u8 kind = c->GetType();
     const bool text = (kind == HUDElement::kTypeLabel || kind == HUDElement::kTypeButton ||

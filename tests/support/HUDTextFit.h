@@ -35,6 +35,9 @@ float BoxAspect(const HUDTree& tree, const HUDElement* c);
 // The component's text wrapped by its font in a box of that aspect.
 WrappedText WrapText(const HUDElement* c, float aspect);
 
+// A label or button holding a text with more than blanks.
+bool ShowsText(const HUDElement* c);
+
 // Something of the component shows on screen: a colour, a picture or a
 // text.
 bool Draws(const HUDElement* c);

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "EngineCore/Kernel/Kernel.h"
 #include "support/PNGImage.h"
@@ -17,6 +20,23 @@ std::string Text(const std::string& file) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::map<std::string, std::string> LanguageTexts(const std::string& file) {
+    std::map<std::string, std::string> texts;
+    const std::string xml = Text(file);
+    const std::regex entry("<([A-Za-z0-9_]+) txt=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), entry); it != std::sregex_iterator(); ++it) {
+        std::string value = (*it)[2];
+        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+                 {"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&#10;", "\n"}, {"&amp;", "&"}}) {
+            for (size_t at = value.find(from); at != std::string::npos; at = value.find(from, at + to.size())) {
+                value.replace(at, from.size(), to);
+            }
+        }
+        texts[(*it)[1]] = value;
+    }
+    return texts;
 }
 
 std::string Document(const std::string& name) {

@@ -4,12 +4,16 @@
 // by tests that load them without building the pack.
 
 #include <initializer_list>
+#include <map>
 #include <string>
 
 namespace sample_data {
 
 // The file's bytes, "" when it cannot be read.
 std::string Text(const std::string& file);
+// A language file's texts (TextData_<language>.xml) by key, their
+// entities read; empty when the file cannot be read.
+std::map<std::string, std::string> LanguageTexts(const std::string& file);
 // The description <name>.xml, which must not be empty.
 std::string Document(const std::string& name);
 

@@ -48,30 +48,11 @@ struct PagesDisplay {
 };
 constexpr PagesDisplay kPagesDisplays[] = {{1024, 600}, {1280, 720}, {600, 1024}};
 
-// The language file's texts by id, its entities read.
-Map LanguageTexts(const std::string& language) {
-    const std::string file = sample_data::Text("TextData_" + language + ".xml");
-    EXPECT_FALSE(file.empty()) << language;
-    Map texts;
-    const std::regex entry("<([A-Za-z0-9_]+) txt=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(file.begin(), file.end(), entry); it != std::sregex_iterator(); ++it) {
-        std::string value = (*it)[2];
-        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-                 {"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&#10;", "\n"}, {"&amp;", "&"}}) {
-            for (size_t at = value.find(from); at != std::string::npos; at = value.find(from, at + to.size())) {
-                value.replace(at, from.size(), to);
-            }
-        }
-        texts[(*it)[1]] = value;
-    }
-    return texts;
-}
-
 class PagesShop : public ShopBuildHost {
 public:
     explicit PagesShop(const std::string& language)
         : ShopBuildHost(sample_data::Text("Business/HUDConfig.xml"), {}, sample_data::Text("PeltoShopIcon.xml")),
-          mTexts(LanguageTexts(language)) {
+          mTexts(sample_data::LanguageTexts("TextData_" + language + ".xml")) {
         missing.clear();
         // The pack's font in place of the fixed one, as the pack ships it
         // under the shop's font names.
@@ -98,13 +79,6 @@ public:
         }
         return true;
     }
-    static bool IsText(const HUDElement* c) {
-        if (c->GetType() != HUDElement::kTypeLabel && c->GetType() != HUDElement::kTypeButton) {
-            return false;
-        }
-        const std::string text = c->GetText().IsEmpty() ? "" : c->GetText().GetText();
-        return text.find_first_not_of(" \n") != std::string::npos;
-    }
 
     // The faults of the texts shown now, one line each.
     std::vector<std::string> Faults() {
@@ -124,7 +98,7 @@ public:
             const std::string tag = TagOf(c);
             // The daily promotion bar is filled by the home screen's daily
             // objects once the shop is built, which this host does not run.
-            if (!IsText(c) || !Shown(c) || tag.find("DailyObjectsBar") != std::string::npos) {
+            if (!hud_text_fit::ShowsText(c) || !Shown(c) || tag.find("DailyObjectsBar") != std::string::npos) {
                 continue;
             }
             const std::string text = c->GetText().GetText();
@@ -175,6 +149,7 @@ TEST(HUDPeltoShopPagesText, EveryPagesTextsAreDrawnWholeInsideTheirButtonsInAnyL
             const std::string where =
                 std::string(language) + " " + std::to_string(display.width) + "x" + std::to_string(display.height);
             SCOPED_TRACE(where);
+            ASSERT_GT(sample_data::LanguageTexts(std::string("TextData_") + language + ".xml").size(), 100u);
             PagesShop shop(language);
             ASSERT_TRUE(shop.flow.SetViewport(display.width, display.height));
             // The tree's ratio as the game's viewport gives it: the shop
@@ -194,7 +169,7 @@ TEST(HUDPeltoShopPagesText, EveryPagesTextsAreDrawnWholeInsideTheirButtonsInAnyL
                 });
                 for (u32 i = 0; i < shop.Tree().GetComponentCount(); ++i) {
                     const HUDElement* c = shop.Tree().GetComponentAt(i);
-                    texts += PagesShop::IsText(c) && PagesShop::Shown(c) ? 1 : 0;
+                    texts += hud_text_fit::ShowsText(c) && PagesShop::Shown(c) ? 1 : 0;
                 }
                 for (const std::string& fault : shop.Faults()) {
                     if (seen.insert(fault).second) {

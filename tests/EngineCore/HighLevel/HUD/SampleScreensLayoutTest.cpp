@@ -305,22 +305,7 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right), std::min(a.top, b.top)};
 }
 
-std::map<std::string, std::string> Texts(const std::string& file) {
-    std::map<std::string, std::string> texts;
-    const std::string xml = sample_data::Text(file);
-    const std::regex entry("<([A-Za-z0-9_]+) txt=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), entry); it != std::sregex_iterator(); ++it) {
-        std::string value = (*it)[2];
-        for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-                 {"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&#10;", "\n"}, {"&amp;", "&"}}) {
-            for (size_t at = value.find(from); at != std::string::npos; at = value.find(from, at + to.size())) {
-                value.replace(at, from.size(), to);
-            }
-        }
-        texts[(*it)[1]] = value;
-    }
-    return texts;
-}
+using sample_data::LanguageTexts;
 
 // The language files the settings offer, English first.
 constexpr const char* kLanguageFiles[] = {"TextData_eng.xml", "TextData_fre.xml", "TextData_ger.xml",
@@ -729,7 +714,7 @@ protected:
 
 TEST_F(SampleScreensLayout, NoTextIsCoveredOrOverflowsOnAnyDisplayInAnyLanguage) {
     for (const char* language : kLanguageFiles) {
-        const std::map<std::string, std::string> texts = Texts(language);
+        const std::map<std::string, std::string> texts = LanguageTexts(language);
         ASSERT_GT(texts.size(), 100u) << language;
         std::string all;
         for (const Display& display : kDisplays) {
@@ -760,7 +745,7 @@ TEST_F(SampleScreensLayout, NoTextIsCoveredOrOverflowsOnAnyDisplayInAnyLanguage)
 // tip's background.
 TEST_F(SampleScreensLayout, TheInGameHUDStaysOnTheScreenInAnyLanguage) {
     for (const char* language : kLanguageFiles) {
-        const std::map<std::string, std::string> texts = Texts(language);
+        const std::map<std::string, std::string> texts = LanguageTexts(language);
         std::string all;
         for (const Display& display : kInGameDisplays) {
             for (const Screen& screen : kScreens) {
@@ -1112,7 +1097,7 @@ protected:
 };
 
 TEST_F(SampleScreensFrame, TheScreensOfTheSampleRunMatchTheirReferences) {
-    const std::map<std::string, std::string> texts = Texts("TextData_eng.xml");
+    const std::map<std::string, std::string> texts = LanguageTexts("TextData_eng.xml");
     for (const char* name : {"HUDMenuMainTablet", "HUDMenuMissionTablet1", "HUDMenuLoadingTablet1",
                              "HUDMenuPauseTablet", "HUDMenuGOSingleTablet"}) {
         const Screen* screen = nullptr;
