@@ -17,6 +17,7 @@
 
 #include "EngineCore/HighLevel/HUD/HUDElement.h"
 #include "HUDPeltoShopBuildHost.h"
+#include "support/HUDTextFit.h"
 
 namespace hud_pelto_shop_rows_layout_test {
 
@@ -66,13 +67,7 @@ public:
         }
         return true;
     }
-    static bool IsText(const HUDElement* c) {
-        if (c->GetType() != HUDElement::kTypeLabel && c->GetType() != HUDElement::kTypeButton) {
-            return false;
-        }
-        const std::string text = c->GetText().IsEmpty() ? "" : c->GetText().GetText();
-        return text.find_first_not_of(" \n") != std::string::npos;
-    }
+    static bool IsText(const HUDElement* c) { return hud_text_fit::ShowsText(c); }
 
     // The faults of the parts of `top` (itself excluded): a shown text
     // over a shown icon (a container whose tag holds one of `icons`) or

@@ -4,15 +4,20 @@
 // languages in turn, and its container is sized as the HUD manager sizes a menu's
 // (HUDManagerAI::placeContainer: the design ratio 1.6 inside the display,
 // full height when wider, full width when narrower) at 1024 x 600,
-// 600 x 1024 and 1280 x 720. On the final rectangles, a visible text is
-// never covered by a later sibling (or a later sibling of one of its
-// containers, or what those hold) that draws, every text's wrapped lines
-// fit its box's height and cut no word (with the texts the models put in
-// placeholders, kShownTexts), a localisation key never shows unresolved and a tap in
-// the gap between two buttons side by side hits neither. The parts the
-// models show over the template's hidden state are kShownByModels; the
-// overlaps that are the design are kDesigned, each with its reason. The
-// last test draws a few screens against reference frames (see there).
+// 600 x 1024 and 1280 x 720 (the shop's screens with the widths the shop
+// scales for the display's ratio). On the final rectangles, a visible
+// text is never covered by a later sibling (or a later sibling of one of
+// its containers, or what those hold) that draws, every text is drawn
+// whole, as the font wraps it for the renderer (no line left out past its
+// box's bottom, no word cut across lines; with the texts the models put
+// in placeholders, kShownTexts), a localisation key never shows
+// unresolved, a tap in the gap between two buttons side by side hits
+// neither and a tap on a button's middle reaches it (no other button, no
+// picture or label that takes the pointer over it, but the covers of
+// kCovers). The parts the models show over the template's hidden state
+// are kShownByModels; the overlaps that are the design are kDesigned,
+// each with its reason. The last test draws a few screens against
+// reference frames (see there).
 
 #include <gtest/gtest.h>
 
@@ -39,6 +44,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "EngineCore/LowLevel/Graphics/GFXFontFixture.h"
 #include "support/GLHeadless.h"
+#include "support/HUDTextFit.h"
 #include "support/HudTemplateText.h"
 #include "support/OverlayProgramTexts.h"
 #include "support/PNGImage.h"
@@ -113,7 +119,9 @@ constexpr Screen kScreens[] = {
 // clang-format on
 
 // Texts the models put in labels whose template text is a placeholder:
-// the screen, the component (tag without prefix) and the text's key.
+// the screen, the component (tag without prefix) and the text's key. A
+// component with several rows shows each of them in turn (take n shows
+// the n-th row of each, or its last).
 struct ModelText {
     const char* screen;
     const char* component;
@@ -133,6 +141,12 @@ constexpr ModelText kShownTexts[] = {
     {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_PriestKilled", "lbl_priests_killed"},
     {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_TowerKilled", "lbl_siegetowers_killed"},
     {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_BoatKilled", "lbl_boats_killed"},
+    // the results' summary: the campaign's defeat, each mission's victory,
+    // the endless game's end
+    {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_Summary", "lbl_campaign_lost"},
+    {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_Summary", "mission01_victory"},
+    {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_Summary", "mission02_victory"},
+    {"HUDMenuGOSingleTablet", "MenuGOSingleTablet_Label_Summary", "lbl_endless_lost"},
     {"HUDMenuArcanesTablet", "MenuArcanesTablet_Label_NameArcane1", "btn_Water"},
     {"HUDMenuArcanesTablet", "MenuArcanesTablet_Label_NameArcane2", "btn_Earth"},
     {"HUDMenuArcanesTablet", "MenuArcanesTablet_Label_DescriptionArc1", "lbl_shop_water_desc"},
@@ -259,6 +273,17 @@ constexpr Pictured kPicturedByModels[] = {
     {"InGameHud_Button_Pause", "the pause picture of the in-game arcane sheet"},
 };
 
+// Pictures and labels that take the pointer over a button's middle by
+// design: the button (its tag ends with this part), the component over it
+// (its tag ends with this part) and why. None in the sample: every
+// picture and label over a button leaves the taps to it.
+struct Cover {
+    const char* button;
+    const char* over;
+    const char* reason;
+};
+const std::vector<Cover> kCovers = {};
+
 struct Rect {
     float left, bottom, right, top;
     float Area() const { return std::max(0.0f, right - left) * std::max(0.0f, top - bottom); }
@@ -280,61 +305,14 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right), std::min(a.top, b.top)};
 }
 
+using sample_data::LanguageTexts;
+
 // The language files the settings offer, English first.
 constexpr const char* kLanguageFiles[] = {"TextData_eng.xml", "TextData_fre.xml", "TextData_ger.xml",
                                           "TextData_rus.xml", "TextData_spa.xml", "TextData_ita.xml",
                                           "TextData_bre.xml"};
 
-// The component's text as its font wraps it in its box: whether a line
-// break cuts a word (a word wider than the box goes on at the start of
-// the next line) and the widest line's share of the box's width. aspect:
-// the box's width over its height on screen.
-struct WrappedText {
-    bool cutsAWord = false;
-    float widest = 0.0f;
-};
-WrappedText WrapText(const HUDElement* c, float aspect) {
-    WrappedText result;
-    const GFXFont* font = dynamic_cast<const GFXFont*>(c->GetFont());
-    const String& text = c->GetText();
-    if (font == nullptr || text.IsEmpty()) {
-        return result;
-    }
-    const u32 capacity = 2 * text.GetTextLength() + 1;
-    std::vector<u16> plain(capacity);
-    u32 count = 0;
-    if (!font->TextToGlyphs(plain.data(), capacity, &count, text.GetText(), text.GetTextLength(), nullptr,
-                            c->textEncoding != 0)) {
-        return result;
-    }
-    std::vector<u16> wrapped = plain;
-    std::vector<float> positions(2 * capacity, -1.0f);
-    std::vector<float> advances(capacity, 0.0f);
-    u32 wrappedCount = count;
-    font->WrapGlyphs(wrapped.data(), capacity, &wrappedCount, c->textMonospaced != 0, c->textLetterSpacing,
-                     c->textLineSpacing, c->textHeight, aspect, false, nullptr, nullptr, positions.data(),
-                     advances.data());
-    std::vector<u16> signs;
-    for (const char sign : std::string(" \t\n\r.,!?;:-/()'\"")) {
-        signs.push_back(font->GetGlyphIndex(static_cast<u8>(sign)));
-    }
-    const auto letter = [&signs](u16 g) { return std::find(signs.begin(), signs.end(), g) == signs.end(); };
-    // A break the wrap put in place of a blank stands for that glyph; an
-    // inserted one stands for none. Lines run from -1 to 1 across the box.
-    u32 j = 0;
-    for (u32 k = 0; k < wrappedCount; ++k) {
-        if (wrapped[k] == GFXFont::kGlyphLineBreak) {
-            if (j < count && letter(plain[j])) {
-                result.cutsAWord |= j > 0 && letter(plain[j - 1]);
-                continue;
-            }
-        } else {
-            result.widest = std::max(result.widest, 0.5f * (positions[2 * k] + advances[k] + 1.0f));
-        }
-        ++j;
-    }
-    return result;
-}
+using hud_text_fit::WrapText;
 
 bool HasText(const HUDElement* c) {
     const u8 kind = c->GetType();
@@ -342,11 +320,7 @@ bool HasText(const HUDElement* c) {
            !c->GetText().IsEmpty();
 }
 
-// Something of the component shows on screen.
-bool Draws(const HUDElement* c) {
-    return (c->backgroundColor & 0xFFu) != 0 || c->GetBackgroundImage() != nullptr ||
-           c->GetForegroundImage() != nullptr || HasText(c);
-}
+using hud_text_fit::Draws;
 
 bool Shown(const HUDElement* c) {
     for (; c != nullptr; c = c->GetParent()) {
@@ -387,7 +361,8 @@ bool InstantiateScreen(const Screen& screen, const std::filesystem::path& root, 
 // The screen on the display as the game shows it: placed, with the parts
 // and texts the models show, localised; answers the keys left unresolved.
 std::vector<std::string> PrepareScreen(const Screen& screen, const Display& display,
-                                       const std::map<std::string, std::string>& texts, HUDTree& tree) {
+                                       const std::map<std::string, std::string>& texts, HUDTree& tree,
+                                       u32 take = 0) {
     std::vector<std::string> faults;
     tree.SetAspectRatio(display.width / display.height);
     const std::string prefix = std::string(screen.prefix) + ".";
@@ -429,6 +404,25 @@ std::vector<std::string> PrepareScreen(const Screen& screen, const Display& disp
             container->SetSize(width * 0.02f, height * 0.02f);
         }
     }
+    // The shop keeps its screens' proportions for the ratio they are drawn
+    // for (4:3, 3:4 in portrait): the widths of its main screen's
+    // placeholders and of the navigation bar's buttons are scaled by that
+    // ratio over the display's (HUDPeltoShopAI::resizeForRatio).
+    const bool shopBar = screen.place == Place::kShopBar || screen.place == Place::kShopBarPortrait;
+    const std::string name = screen.name;
+    if (shopBar || name == "PeltoShopLandscape" || name == "PeltoShopPortrait") {
+        const float scale = (name.find("Portrait") != std::string::npos || screen.place == Place::kShopBarPortrait
+                                 ? 0.75f
+                                 : kInGameBaseRatio) /
+                            ratio;
+        const HUDElement* parent = tree.GetComponentByTag((prefix + (shopBar ? "Buttons" : "Container")).c_str());
+        for (u32 i = 0; parent != nullptr && i < parent->GetChildCount(); ++i) {
+            HUDElement* c = parent->GetChildAt(i);
+            if (shopBar || TagOf(tree, c).find("CtrPct") != std::string::npos) {
+                c->SetSize(c->GetWidth() * scale, c->GetHeight());
+            }
+        }
+    }
     // The menus show a screen's hidden root when they slide to it.
     if (container != nullptr) {
         container->flags |= HUDElement::kFlagVisible;
@@ -442,11 +436,12 @@ std::vector<std::string> PrepareScreen(const Screen& screen, const Display& disp
             }
         }
     }
+    std::map<std::string, u32> rows;
     for (const ModelText& shown : kShownTexts) {
         if (std::string(shown.screen) == screen.name) {
             HUDElement* c = tree.GetComponentByTag((prefix + shown.component).c_str());
             EXPECT_NE(c, nullptr) << screen.name << " " << shown.component;
-            if (c != nullptr) {
+            if (c != nullptr && rows[shown.component]++ <= take) {
                 c->SetText(String(shown.key));
             }
         }
@@ -475,6 +470,18 @@ std::vector<std::string> PrepareScreen(const Screen& screen, const Display& disp
     return faults;
 }
 
+// The takes of the screen's model texts: the most rows of one component.
+u32 Takes(const Screen& screen) {
+    std::map<std::string, u32> rows;
+    u32 most = 1;
+    for (const ModelText& shown : kShownTexts) {
+        if (std::string(shown.screen) == screen.name) {
+            most = std::max(most, ++rows[shown.component]);
+        }
+    }
+    return most;
+}
+
 class SampleScreensLayout : public font_test::FontFixture {
 protected:
     void SetUp() override {
@@ -488,13 +495,13 @@ protected:
 
     // The faults of one screen on one display, one line each.
     std::vector<std::string> Faults(const Screen& screen, const Display& display,
-                                    const std::map<std::string, std::string>& texts) {
+                                    const std::map<std::string, std::string>& texts, u32 take) {
         std::vector<std::string> faults;
         HUDTree tree;
         if (InstantiateScreen(screen, mDir.Path(), tree)) {
-            faults = PrepareScreen(screen, display, texts, tree);
+            faults = PrepareScreen(screen, display, texts, tree, take);
             LayoutFaults(tree, std::strlen(screen.prefix) + 1, &faults);
-            TapFaults(tree, &faults);
+            TapFaults(tree, kCovers, &faults);
             LabelFaults(tree, &faults);
         }
         return faults;
@@ -515,23 +522,13 @@ protected:
                 continue;
             }
             const std::string tag = Tag(tree, c);
-            // The wrapped lines within the box's height.
+            // The lines the renderer draws within the box's height, and no
+            // word cut across lines.
+            hud_text_fit::TextFitFaults(tree, c, tag, &faults);
             const u32 lines = c->GetTextLineCount();
-            const float needed =
-                c->textHeight * (1.0f + static_cast<float>(lines > 0 ? lines - 1 : 0) * (1.0f + c->textLineSpacing));
-            if (needed > 1.02f) {
-                std::ostringstream line;
-                line << tag << ": " << lines << " lines need " << needed << " of the box's height ('"
-                     << c->GetText().GetText() << "')";
-                faults.push_back(line.str());
-            }
             const Rect mine = rect(c);
             const float width = mine.right - mine.left;
-            const WrappedText wrapped =
-                WrapText(c, width / std::max(mine.top - mine.bottom, 1e-6f) * tree.GetAspectRatio());
-            if (wrapped.cutsAWord) {
-                faults.push_back(tag + ": cuts a word across lines ('" + c->GetText().GetText() + "')");
-            }
+            const hud_text_fit::WrappedText wrapped = WrapText(c, hud_text_fit::BoxAspect(tree, c));
             // A centred text on a rounded button of its own box stays inside
             // the button's shape: the corners of its lines' block clear the
             // round corners (circles in pixels, their radius at most half the
@@ -563,45 +560,16 @@ protected:
                 }
             }
             // Later siblings of the text and of each of its containers.
-            for (const HUDElement* a = c; a != nullptr; a = a->GetParent()) {
-                const HUDElement* parent = a->GetParent();
-                if (parent == nullptr) {
-                    break;
+            for (const HUDElement* d : hud_text_fit::DrawnOver(tree, c)) {
+                const std::string overTag = Tag(tree, d);
+                if (IsDesigned(tag.substr(std::min(prefixSize, tag.size())), overTag)) {
+                    continue;
                 }
-                bool after = false;
-                for (u32 i = 0; i < parent->GetChildCount(); ++i) {
-                    const HUDElement* s = parent->GetChildAt(i);
-                    if (s == a) {
-                        after = true;
-                        continue;
-                    }
-                    if (!after || s == nullptr || !Shown(s)) {
-                        continue;
-                    }
-                    std::vector<const HUDElement*> stack = {s};
-                    while (!stack.empty()) {
-                        const HUDElement* d = stack.back();
-                        stack.pop_back();
-                        if ((d->flags & HUDElement::kFlagVisible) == 0 || d->GetOpacity() == 0) {
-                            continue;
-                        }
-                        for (u32 k = 0; k < d->GetChildCount(); ++k) {
-                            stack.push_back(d->GetChildAt(k));
-                        }
-                        const Rect over = Intersect(mine, rect(d));
-                        if (!Draws(d) || over.right - over.left < 1e-3f || over.top - over.bottom < 1e-3f) {
-                            continue;
-                        }
-                        const std::string overTag = Tag(tree, d);
-                        if (IsDesigned(tag.substr(std::min(prefixSize, tag.size())), overTag)) {
-                            continue;
-                        }
-                        std::ostringstream line;
-                        line << tag << " ('" << c->GetText().GetText() << "') is covered by " << overTag << " ("
-                             << static_cast<int>(100.0f * over.Area() / std::max(mine.Area(), 1e-6f)) << "%)";
-                        faults.push_back(line.str());
-                    }
-                }
+                const Rect over = Intersect(mine, rect(d));
+                std::ostringstream line;
+                line << tag << " ('" << c->GetText().GetText() << "') is covered by " << overTag << " ("
+                     << static_cast<int>(100.0f * over.Area() / std::max(mine.Area(), 1e-6f)) << "%)";
+                faults.push_back(line.str());
             }
         }
         // A tap in the gap between two buttons side by side (rows that
@@ -640,10 +608,11 @@ protected:
     }
 
     // A tap on the middle of each shown button that takes the pointer
-    // clicks that button, not another one nor nothing: what is drawn is
-    // where the taps land, on every display. (Only another button counts
-    // here; a picture or panel over a button is the screen's own test's.)
-    static void TapFaults(HUDTree& tree, std::vector<std::string>* faults) {
+    // clicks that button: not nothing, not another button, and not a
+    // picture or label that takes the pointer over it (but the covers
+    // listed, each with its reason): what is drawn is where the taps land,
+    // on every display.
+    static void TapFaults(HUDTree& tree, const std::vector<Cover>& covers, std::vector<std::string>* faults) {
         const float inverse = tree.GetInverseAspectRatio();
         const auto takesThePointer = [](const HUDElement* c) {
             for (; c != nullptr; c = c->GetParent()) {
@@ -655,14 +624,32 @@ protected:
         };
         for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
             const HUDElement* c = tree.GetComponentAt(i);
-            if (c->GetType() != HUDElement::kTypeButton || !Shown(c) || !takesThePointer(c)) {
+            if (c->GetType() != HUDElement::kTypeButton || !Shown(c) || !takesThePointer(c) ||
+                ScreenRect(c, inverse).Area() < 1e-6f) {
                 continue;
             }
             const Vector2 middle = c->GetScreenPosition(Vector2{0.0f, 0.0f}, inverse);
             const HUDElement* hit = tree.GetComponentAtPoint(middle);
-            if (hit == nullptr || (hit != c && hit->GetType() == HUDElement::kTypeButton)) {
-                faults->push_back("a tap on the middle of " + Tag(tree, c) + " hits " +
+            if (hit == c) {
+                continue;
+            }
+            const std::string tag = Tag(tree, c);
+            if (hit == nullptr || hit->GetType() == HUDElement::kTypeButton) {
+                faults->push_back("a tap on the middle of " + tag + " hits " +
                                   (hit != nullptr ? Tag(tree, hit) : std::string("nothing")));
+                continue;
+            }
+            if (!Draws(hit)) {
+                continue;
+            }
+            const std::string over = Tag(tree, hit);
+            const bool listed = std::any_of(covers.begin(), covers.end(), [&](const Cover& cover) {
+                return LayoutTagEndsWith(tag, cover.button) && LayoutTagEndsWith(over, cover.over);
+            });
+            if (!listed) {
+                faults->push_back("a tap on the middle of " + tag + " hits the " +
+                                  (hit->GetType() == HUDElement::kTypeLabel ? "label " : "picture ") + over +
+                                  " over it");
             }
         }
     }
@@ -727,7 +714,7 @@ protected:
 
 TEST_F(SampleScreensLayout, NoTextIsCoveredOrOverflowsOnAnyDisplayInAnyLanguage) {
     for (const char* language : kLanguageFiles) {
-        const std::map<std::string, std::string> texts = sample_data::LanguageTexts(language);
+        const std::map<std::string, std::string> texts = LanguageTexts(language);
         ASSERT_GT(texts.size(), 100u) << language;
         std::string all;
         for (const Display& display : kDisplays) {
@@ -740,8 +727,12 @@ TEST_F(SampleScreensLayout, NoTextIsCoveredOrOverflowsOnAnyDisplayInAnyLanguage)
                     (name == "NavigationBar") != portrait) {
                     continue;
                 }
-                for (const std::string& fault : Faults(screen, display, texts)) {
-                    all += std::string(language) + " " + display.name + " " + screen.name + ": " + fault + "\n";
+                for (u32 take = 0; take < Takes(screen); ++take) {
+                    for (const std::string& fault : Faults(screen, display, texts, take)) {
+                        const std::string line =
+                            std::string(language) + " " + display.name + " " + screen.name + ": " + fault + "\n";
+                        all += all.find(line) == std::string::npos ? line : "";
+                    }
                 }
             }
         }
@@ -754,7 +745,7 @@ TEST_F(SampleScreensLayout, NoTextIsCoveredOrOverflowsOnAnyDisplayInAnyLanguage)
 // tip's background.
 TEST_F(SampleScreensLayout, TheInGameHUDStaysOnTheScreenInAnyLanguage) {
     for (const char* language : kLanguageFiles) {
-        const std::map<std::string, std::string> texts = sample_data::LanguageTexts(language);
+        const std::map<std::string, std::string> texts = LanguageTexts(language);
         std::string all;
         for (const Display& display : kInGameDisplays) {
             for (const Screen& screen : kScreens) {
@@ -877,9 +868,13 @@ TEST_F(SampleScreensLayout, APopupsButtonsTakeTheirTapsOverTheOfferOfTheDay) {
 }
 
 // The checks on a small tree: a box added after a label and over it, a
-// text three times too long for its box, a word cut across lines, a word
-// over a pill's round ends, and a button over a label that
-// leaves the pointer to it (the design) with one too short for its text.
+// text three times too long for its box, a word cut across lines, a
+// second line the renderer leaves out though it passes the box's bottom
+// by 1% only, a word over a pill's round ends, a button over a label that
+// leaves the pointer to it (the design) with one too short for its text,
+// and taps on buttons' middles that land on another button, on nothing,
+// on a label that takes the pointer and on a picture (reported unless
+// listed as a cover by design).
 TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAnOverflowingOneAndAMissedTap) {
     GFXFont* font = GetFont("DejaVuSans");
     ASSERT_NE(font, nullptr);
@@ -909,6 +904,11 @@ TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAnOverflowingOneAndAMisse
         // two words that each fit break at the blank.
         add(HUDElement::kTypeLabel, "F.Exit", -0.6f, -0.5f, 0.12f, 0.4f, "Verlassen")->textHeight = 0.2f;
         add(HUDElement::kTypeLabel, "F.Menu", 0.6f, -0.2f, 0.2f, 0.4f, "Main menu")->textHeight = 0.2f;
+        // Two lines of half the box's height with a little spacing: the
+        // second one passes the box's bottom by 1% and is not drawn.
+        HUDElement* summary = add(HUDElement::kTypeLabel, "F.Summary", 0.0f, -0.85f, 0.3f, 0.2f, "Try again now!");
+        summary->textHeight = 0.5f;
+        summary->textLineSpacing = 0.02f;
         // A word on a pill of its own size, well inside its straight part.
         HUDElement* pill = add(HUDElement::kTypeButton, "F.Pill", -0.5f, -0.1f, 0.5f, 0.1f, "");
         pill->shapeType = 1;
@@ -921,11 +921,11 @@ TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAnOverflowingOneAndAMisse
         for (const std::string& fault : faults) {
             all += fault + "\n";
         }
-        ASSERT_EQ(faults.size(), 3u) << all;
+        ASSERT_EQ(faults.size(), 4u) << all;
         EXPECT_EQ(faults[0].find("F.Title ('Title') is covered by F.Cover"), 0u) << all;
-        EXPECT_EQ(faults[1].find("F.Tip: "), 0u) << all;
-        EXPECT_NE(faults[1].find(" lines need "), std::string::npos) << all;
+        EXPECT_EQ(faults[1].find("F.Tip: draws "), 0u) << all;
         EXPECT_EQ(faults[2], "F.Exit: cuts a word across lines ('Verlassen')") << all;
+        EXPECT_EQ(faults[3], "F.Summary: draws 1 of its 2 lines, text height 0.5 ('Try again now!')") << all;
         EXPECT_GT(tree.GetComponentByTag("F.Menu")->GetTextLineCount(), 1u);
 
         // The pill narrowed until the word spans 97% of it: the word's ends
@@ -943,8 +943,8 @@ TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAnOverflowingOneAndAMisse
         for (const std::string& fault : faults) {
             all += fault + "\n";
         }
-        ASSERT_EQ(faults.size(), 4u) << all;
-        EXPECT_EQ(faults[3].find("F.PillLabel: a line 97% of the box runs over the round corners of F.Pill "
+        ASSERT_EQ(faults.size(), 5u) << all;
+        EXPECT_EQ(faults[4].find("F.PillLabel: a line 97% of the box runs over the round corners of F.Pill "
                                  "('Challenges')"),
                   0u)
             << all;
@@ -953,21 +953,34 @@ TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAnOverflowingOneAndAMisse
         // it); a later button over a button's middle, or a button that the
         // pointer does not reach where it is drawn, is reported.
         faults.clear();
-        TapFaults(tree, &faults);
+        TapFaults(tree, {}, &faults);
         EXPECT_EQ(faults, std::vector<std::string>{});
         add(HUDElement::kTypeButton, "F.Over", 0.5f, 0.5f, 0.2f, 0.1f, "");
         HUDElement* shop = add(HUDElement::kTypeButton, "F.Shop", 0.5f, -0.5f, 0.3f, 0.2f, "");
+        // A label and a picture that take the pointer over two buttons'
+        // middles, the picture listed as a cover by design.
+        add(HUDElement::kTypeButton, "F.Buy", -0.5f, 0.8f, 0.4f, 0.2f, "");
+        add(HUDElement::kTypeLabel, "F.BuyLabel", -0.5f, 0.8f, 0.4f, 0.2f, "Buy");
+        add(HUDElement::kTypeButton, "F.Sell", 0.5f, 0.8f, 0.4f, 0.2f, "");
+        add(HUDElement::kTypeContainer, "F.SellBadge", 0.5f, 0.8f, 0.1f, 0.1f, "");
+        const std::vector<Cover> covers = {{"F.Sell", "F.SellBadge", "the sale badge takes the tap to its own page"}};
         faults.clear();
         tree.SetAspectRatio(600.0f / 1024.0f);
         shop->position[0] = 4.0f;
-        TapFaults(tree, &faults);
+        TapFaults(tree, covers, &faults);
         all.clear();
         for (const std::string& fault : faults) {
             all += fault + "\n";
         }
-        ASSERT_EQ(faults.size(), 2u) << all;
+        ASSERT_EQ(faults.size(), 3u) << all;
         EXPECT_EQ(faults[0], "a tap on the middle of F.Play hits F.Over") << all;
         EXPECT_EQ(faults[1], "a tap on the middle of F.Shop hits nothing") << all;
+        EXPECT_EQ(faults[2], "a tap on the middle of F.Buy hits the label F.BuyLabel over it") << all;
+        // Not listed, the badge is reported too.
+        faults.clear();
+        TapFaults(tree, {}, &faults);
+        ASSERT_EQ(faults.size(), 4u);
+        EXPECT_EQ(faults[3], "a tap on the middle of F.Sell hits the picture F.SellBadge over it");
     }
     font->Release();
 }
@@ -1084,7 +1097,7 @@ protected:
 };
 
 TEST_F(SampleScreensFrame, TheScreensOfTheSampleRunMatchTheirReferences) {
-    const std::map<std::string, std::string> texts = sample_data::LanguageTexts("TextData_eng.xml");
+    const std::map<std::string, std::string> texts = LanguageTexts("TextData_eng.xml");
     for (const char* name : {"HUDMenuMainTablet", "HUDMenuMissionTablet1", "HUDMenuLoadingTablet1",
                              "HUDMenuPauseTablet", "HUDMenuGOSingleTablet"}) {
         const Screen* screen = nullptr;

@@ -1,0 +1,182 @@
+#include "support/HUDTextFit.h"
+
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
+#include "EngineCore/HighLevel/HUD/HUDElement.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "EngineCore/LowLevel/Graphics/GFXFont.h"
+
+namespace hud_text_fit {
+
+float BoxAspect(const HUDTree& tree, const HUDElement* c) {
+    const float inverse = tree.GetInverseAspectRatio();
+    const Vector2 low = c->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverse);
+    const Vector2 high = c->GetScreenPosition(Vector2{1.0f, 1.0f}, inverse);
+    const float height = std::max(std::abs(high.y - low.y), 1e-6f);
+    return std::abs(high.x - low.x) / height * tree.GetAspectRatio();
+}
+
+WrappedText WrapText(const HUDElement* c, float aspect) {
+    WrappedText result;
+    const GFXFont* font = dynamic_cast<const GFXFont*>(c->GetFont());
+    const String& text = c->GetText();
+    if (font == nullptr || text.IsEmpty()) {
+        return result;
+    }
+    const u32 capacity = 2 * text.GetTextLength() + 1;
+    std::vector<u16> plain(capacity);
+    u32 count = 0;
+    if (!font->TextToGlyphs(plain.data(), capacity, &count, text.GetText(), text.GetTextLength(), nullptr,
+                            c->textEncoding != 0)) {
+        return result;
+    }
+    const bool monospaced = c->textMonospaced != 0;
+    // The whole text's lines, as the component counts them.
+    std::vector<u16> wrapped = plain;
+    std::vector<float> positions(2 * capacity, -1.0f);
+    std::vector<float> advances(capacity, 0.0f);
+    u32 wrappedCount = count;
+    result.lines = 1 + font->WrapGlyphs(wrapped.data(), capacity, &wrappedCount, monospaced, c->textLetterSpacing,
+                                        c->textLineSpacing, c->textHeight, aspect, false, nullptr, nullptr,
+                                        positions.data(), advances.data());
+    // The lines the renderer draws: it wraps with the cut at the bottom.
+    std::vector<u16> drawn = plain;
+    u32 drawnCount = count;
+    u8 truncated = 0;
+    const u32 drawnBreaks = font->WrapGlyphs(drawn.data(), capacity, &drawnCount, monospaced, c->textLetterSpacing,
+                                             c->textLineSpacing, c->textHeight, aspect, true, &truncated, nullptr,
+                                             nullptr, nullptr);
+    result.cutAtTheBottom = truncated != 0;
+    result.drawnLines = drawnCount > 0 ? drawnBreaks + 1 : 0;
+
+    std::vector<u16> signs;
+    for (const char sign : std::string(" \t\n\r.,!?;:-/()'\"")) {
+        signs.push_back(font->GetGlyphIndex(static_cast<u8>(sign)));
+    }
+    const auto letter = [&signs](u16 g) { return std::find(signs.begin(), signs.end(), g) == signs.end(); };
+    // A break the wrap put in place of a blank stands for that glyph; an
+    // inserted one stands for none. Lines run from -1 to 1 across the box.
+    u32 j = 0;
+    for (u32 k = 0; k < wrappedCount; ++k) {
+        if (wrapped[k] == GFXFont::kGlyphLineBreak) {
+            if (j < count && letter(plain[j])) {
+                result.cutsAWord |= j > 0 && letter(plain[j - 1]);
+                continue;
+            }
+        } else {
+            result.widest = std::max(result.widest, 0.5f * (positions[2 * k] + advances[k] + 1.0f));
+        }
+        ++j;
+    }
+    return result;
+}
+
+bool ShowsText(const HUDElement* c) {
+    if (c->GetType() != HUDElement::kTypeLabel && c->GetType() != HUDElement::kTypeButton) {
+        return false;
+    }
+    const std::string text = c->GetText().IsEmpty() ? "" : c->GetText().GetText();
+    return text.find_first_not_of(" \n") != std::string::npos;
+}
+
+bool Draws(const HUDElement* c) {
+    const u8 kind = c->GetType();
+    const bool text = (kind == HUDElement::kTypeLabel || kind == HUDElement::kTypeButton ||
+                       kind == HUDElement::kTypeEdit) &&
+                      !c->GetText().IsEmpty();
+    return (c->backgroundColor & 0xFFu) != 0 || c->GetBackgroundImage() != nullptr ||
+           c->GetForegroundImage() != nullptr || text;
+}
+
+namespace {
+
+struct Box {
+    float left, bottom, right, top;
+};
+
+Box ScreenBox(const HUDTree& tree, const HUDElement* c) {
+    const float inverse = tree.GetInverseAspectRatio();
+    const Vector2 low = c->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverse);
+    const Vector2 high = c->GetScreenPosition(Vector2{1.0f, 1.0f}, inverse);
+    return {std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x), std::max(low.y, high.y)};
+}
+
+}  // namespace
+
+std::vector<const HUDElement*> DrawnOver(const HUDTree& tree, const HUDElement* c) {
+    std::vector<const HUDElement*> over;
+    const Box mine = ScreenBox(tree, c);
+    for (const HUDElement* a = c; a != nullptr; a = a->GetParent()) {
+        const HUDElement* parent = a->GetParent();
+        if (parent == nullptr) {
+            break;
+        }
+        bool after = false;
+        for (u32 i = 0; i < parent->GetChildCount(); ++i) {
+            const HUDElement* s = parent->GetChildAt(i);
+            if (s == a) {
+                after = true;
+                continue;
+            }
+            if (!after || s == nullptr) {
+                continue;
+            }
+            std::vector<const HUDElement*> stack = {s};
+            while (!stack.empty()) {
+                const HUDElement* d = stack.back();
+                stack.pop_back();
+                if ((d->flags & HUDElement::kFlagVisible) == 0 || d->GetOpacity() == 0) {
+                    continue;
+                }
+                for (u32 k = 0; k < d->GetChildCount(); ++k) {
+                    stack.push_back(d->GetChildAt(k));
+                }
+                const Box r = ScreenBox(tree, d);
+                const float w = std::min(mine.right, r.right) - std::max(mine.left, r.left);
+                const float h = std::min(mine.top, r.top) - std::max(mine.bottom, r.bottom);
+                if (Draws(d) && w >= 1e-3f && h >= 1e-3f) {
+                    over.push_back(d);
+                }
+            }
+        }
+    }
+    return over;
+}
+
+bool RunsOverButton(const HUDTree& tree, const HUDElement* c, const HUDElement* button) {
+    if (c->textAlignmentH != 0) {
+        return false;
+    }
+    const Box mine = ScreenBox(tree, c);
+    const Box r = ScreenBox(tree, button);
+    const WrappedText wrapped = WrapText(c, BoxAspect(tree, c));
+    const float x = 0.5f * (mine.left + mine.right);
+    const float half = 0.5f * wrapped.widest * (mine.right - mine.left);
+    // A rounded button keeps half its corners' radius clear beside the
+    // lines (circles in pixels, their radius at most half the button's
+    // side): a line that reaches the border reads as running over it.
+    float margin = 0.0f;
+    if (button->shapeType == 1) {
+        const float a = tree.GetInverseAspectRatio();
+        margin = 0.5f * a * std::min(button->cornerRadius, 0.5f * std::min(r.top - r.bottom, (r.right - r.left) / a));
+    }
+    return x + half > r.right - margin + 1e-4f || x - half < r.left + margin - 1e-4f;
+}
+
+void TextFitFaults(const HUDTree& tree, const HUDElement* c, const std::string& tag, std::vector<std::string>* out) {
+    const WrappedText wrapped = WrapText(c, BoxAspect(tree, c));
+    const std::string text = c->GetText().IsEmpty() ? "" : c->GetText().GetText();
+    if (wrapped.cutAtTheBottom) {
+        std::ostringstream line;
+        line << tag << ": draws " << wrapped.drawnLines << " of its " << wrapped.lines << " lines, text height "
+             << c->textHeight << " ('" << text << "')";
+        out->push_back(line.str());
+    }
+    if (wrapped.cutsAWord) {
+        out->push_back(tag + ": cuts a word across lines ('" + text + "')");
+    }
+}
+
+}  // namespace hud_text_fit

@@ -1,0 +1,59 @@
+#pragma once
+
+// A HUD component's text as the renderer lays it out in its final box:
+// the font's own wrap over the box's on-screen width to height, with the
+// cut the renderer makes where a line would pass the box's bottom (the
+// lines from there on are not drawn). Used by the layout checks of the
+// sample's screens, built from their templates or by the shop's model.
+
+#include <string>
+#include <vector>
+
+#include "EngineCore/LowLevel/Core/Base/Types.h"
+
+class HUDElement;
+class HUDTree;
+
+namespace hud_text_fit {
+
+struct WrappedText {
+    // A line break inside a word (the word wider than the box goes on at
+    // the start of the next line).
+    bool cutsAWord = false;
+    // The renderer leaves out the lines past the box's bottom.
+    bool cutAtTheBottom = false;
+    // The lines of the whole text, and those the renderer draws.
+    u32 lines = 0;
+    u32 drawnLines = 0;
+    // The widest line's share of the box's width.
+    float widest = 0.0f;
+};
+
+// The component's on-screen width over height.
+float BoxAspect(const HUDTree& tree, const HUDElement* c);
+
+// The component's text wrapped by its font in a box of that aspect.
+WrappedText WrapText(const HUDElement* c, float aspect);
+
+// A label or button holding a text with more than blanks.
+bool ShowsText(const HUDElement* c);
+
+// Something of the component shows on screen: a colour, a picture or a
+// text.
+bool Draws(const HUDElement* c);
+
+// The components drawn after `c` over its box: its later siblings, those
+// of each of its containers, and what those hold, shown and drawing.
+std::vector<const HUDElement*> DrawnOver(const HUDTree& tree, const HUDElement* c);
+
+// Whether the centred text's widest line runs over the button it lies on
+// or, on a rounded button, within half the corners' radius of its sides
+// (false for a text not centred).
+bool RunsOverButton(const HUDTree& tree, const HUDElement* c, const HUDElement* button);
+
+// The text faults of one shown component, one line each, starting with
+// `tag`: lines the renderer leaves out at the box's bottom, a word cut
+// across lines.
+void TextFitFaults(const HUDTree& tree, const HUDElement* c, const std::string& tag, std::vector<std::string>* out);
+
+}  // namespace hud_text_fit
