@@ -345,8 +345,8 @@ TEST_F(MainMenuConsumable, PlayOnTheEndlessItemScreensLeadsWhereTheSetUpsPlayDoe
         if (std::string(c.slide).empty()) {
             EXPECT_TRUE(slides.empty());
         } else {
-            EXPECT_EQ(slides, (Texts{"send u0 HUDManagerAI.onAnimateHUDMenu(s:" + screen + ".Container, s:" +
-                                     c.slide + ", n:-1, n:0)"}));
+            EXPECT_EQ(slides, (Texts{"send u0 HUDManagerAI.onAnimateHUDMenu(s:" + screen + ".Container, s:" + c.slide +
+                                     ", n:-1, n:0)"}));
         }
         EXPECT_EQ(host.Logged("MainMenuAI.playGame()") - played, c.plays ? 1 : 0);
     }

@@ -10,6 +10,8 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Object/Object.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -282,8 +284,22 @@ TEST(PowerFirewall, TheRestComesOnceTheLastUnitEndsWithTheClosingSound) {
 // launch restarts plays on (the sound manager replaces the emitter of the
 // same key), nothing stops it and no end sound plays until every unit of
 // both casts has burnt out; then one stop, which finds the loop, and one end.
+// The sounds reach a sound manager on the player's user.
 TEST(PowerFirewall, ASecondCastWhileTheFirstBurnsKeepsTheLoopUntilTheRest) {
     FirewallRig rig;
+    rig.field.DefineAlias("RT_Sound_Manager", [&rig] {
+        Object* emitter = rig.field.Make(rig.field.NextId());
+        emitter->CreateSoundController();
+        return emitter;
+    });
+    GamePlayer* player = rig.field.users[1];
+    rig.field.flow.Attach("SoundManagerAI", player);
+    rig.field.flow.Tick();
+    rig.field.flow.SetVar("SoundManagerAI", "nPoolSize", Arg::Number(4), player);
+    rig.field.flow.Send("SoundManagerAI", "onStart", {}, player);
+    rig.field.flow.Flush();
+    rig.field.flow.ClearTrace();
+    rig.field.ClearLog();
     rig.Launch(0, {0, 0, 0});
     rig.field.flow.Tick();
     rig.field.Send(rig.power, kPowerFirewallAI, "onStop");
@@ -308,6 +324,8 @@ TEST(PowerFirewall, ASecondCastWhileTheFirstBurnsKeepsTheLoopUntilTheRest) {
     EXPECT_EQ(rig.State(), "idle");
     EXPECT_EQ(rig.field.Lines({"send u1 SoundManagerAI"}), (std::vector<std::string>{loop, loop, stop, end}));
     EXPECT_EQ(rig.Pool(0).size(), 12u);
+    // No stop went to a loop already gone.
+    EXPECT_EQ(rig.field.Log(1), std::vector<std::string>{});
 }
 
 TEST(PowerFirewall, AUnitTouchingTwoFireUnitsStaysUntilItLeavesBoth) {

@@ -76,7 +76,8 @@ TEST_F(SampleBoatResultLayout, NoBoatSunkMessageBoxStaysClearOfTheVictoryTitle) 
             const char* name;
             float width;
             float height;
-        } displays[] = {{"1024x600", 1024, 600}, {"1280x720", 1280, 720}, {"1024x768", 1024, 768}, {"600x1024", 600, 1024}};
+        } displays[] = {
+            {"1024x600", 1024, 600}, {"1280x720", 1280, 720}, {"1024x768", 1024, 768}, {"600x1024", 600, 1024}};
         for (const auto& display : displays) {
             SCOPED_TRACE(display.name);
             const float ratio = display.width / display.height;
