@@ -3289,27 +3289,16 @@ void MainMenuAI::clickOnSurvivalRecapTablet(const AIVariable& sButton, const AIV
     const std::string tag = Text(sButton);
     auto has = [&](const char* word) { return Has(tag, word); };
 
-    // Play with no tower chosen opens the tower list: there is no game to
-    // start yet.
-    const bool noTower = Text(GetVariable(S("sChosenMission"))).empty();
-    if (has("Tower") || (has("Play") && noTower)) {
-        if (isDLCUnitsVersion().IsTrue()) {
-            refreshEndlessDLCTabletTowerList();
-            Slide(hUser, kRecapContainer, "HUDMenuEndlessDLC.Container", -1, 0);
-        } else {
-            refreshEndlessTabletTowerList();
-            Slide(hUser, kRecapContainer, "HUDMenuEndless.Container", -1, 0);
-        }
+    if (has("Tower")) {
+        openEndlessTowerList(kRecapContainer);
     } else if (has("Back")) {
         initRecommandedPack(OVXX::kNil);
         Slide(hUser, kRecapContainer, kMainContainer, 1, 0);
     } else if (has("Help")) {
         ShowHelpPopup(hUser, "survival");
-    } else if (has("Play") && savedEndlessArcanes()) {
-        playGame();
-    } else if (has("Arcane") || has("Play")) {
-        // Play without a saved pair opens the arcane screen: the game
-        // needs its two arcanes.
+    } else if (has("Play")) {
+        playEndlessSetUp(kRecapContainer);
+    } else if (has("Arcane")) {
         launchArcaneMenuWithMission(S("HUDMenuSurvivalRecap"));
         Slide(hUser, kRecapContainer, "HUDMenuArcanes.Container", -1, 0);
     } else if (has("Passive")) {
@@ -3318,6 +3307,30 @@ void MainMenuAI::clickOnSurvivalRecapTablet(const AIVariable& sButton, const AIV
     } else if (has("Conso")) {
         openConsumableMenu(S("HUDMenuSurvivalRecap"));
         Slide(hUser, kRecapContainer, "HUDMenuConso.Container", -1, 1);
+    }
+}
+
+void MainMenuAI::openEndlessTowerList(const std::string& sFrom) {
+    const AIVariable hUser = GetLinkedUser();
+    if (isDLCUnitsVersion().IsTrue()) {
+        refreshEndlessDLCTabletTowerList();
+        Slide(hUser, sFrom, "HUDMenuEndlessDLC.Container", -1, 0);
+    } else {
+        refreshEndlessTabletTowerList();
+        Slide(hUser, sFrom, "HUDMenuEndless.Container", -1, 0);
+    }
+}
+
+// With no tower chosen there is no game to start yet; the game needs its two
+// arcanes, which playGame takes from the saved set-up.
+void MainMenuAI::playEndlessSetUp(const std::string& sFrom) {
+    if (Text(GetVariable(S("sChosenMission"))).empty()) {
+        openEndlessTowerList(sFrom);
+    } else if (savedEndlessArcanes()) {
+        playGame();
+    } else {
+        launchArcaneMenuWithMission(S("HUDMenuSurvivalRecap"));
+        Slide(GetLinkedUser(), sFrom, "HUDMenuArcanes.Container", -1, 0);
     }
 }
 
@@ -4158,8 +4171,10 @@ void MainMenuAI::clickOnPassifMenuTablet(const AIVariable& sButton, const AIVari
         if (campaign && !GetVariable(S("bHideConsumableMenu")).IsTrue()) {
             openConsumableMenu(OVXX::kNil);
             Slide(hUser, kPassifContainer, kConsoContainer, -1, 1);
-        } else {
+        } else if (campaign) {
             playGame();
+        } else {
+            playEndlessSetUp(kPassifContainer);
         }
     } else if (has("Upgrade")) {
         const std::string chosen = Text(GetVariable(S("sChosenPassive")));
@@ -4202,6 +4217,8 @@ void MainMenuAI::clickOnConsoMenuTablet(const AIVariable& sButton, const AIVaria
         Slide(hUser, kConsoContainer, kArcanesContainer, -1, 1);
     } else if (has("Back")) {
         Slide(hUser, kConsoContainer, Text(GetVariable(S("sContainerToGetBackFromConsoMenu"))) + ".Container", 1, 1);
+    } else if (has("Next") && !campaign) {
+        playEndlessSetUp(kConsoContainer);
     } else if (has("Next")) {
         launchFromArcaneMenu();
     } else if (has("Help")) {

@@ -144,6 +144,12 @@ public:
     void clickOnSurvivalRecapTablet(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
     // True when the saved endless set-up holds two arcanes.
     bool savedEndlessArcanes();
+    // The endless set-up's tower list, slid to from the screen sFrom.
+    void openEndlessTowerList(const std::string& sFrom);
+    // Play in the endless set-up, from its screen or an item screen: the
+    // tower list with no tower chosen, the arcane screen without a saved
+    // pair, else the game.
+    void playEndlessSetUp(const std::string& sFrom);
     void clickOnArcanesMenuTablet(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
     void clickOnArcanesMenu(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);
     void clickOnPassifMenuTablet(const OVXX::AIVariable& sButton, const OVXX::AIVariable& bPad);

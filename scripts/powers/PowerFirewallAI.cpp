@@ -99,6 +99,7 @@ const OVXX::HandlerDescriptor* M::GetHandlers() {
 
 const OVXX::VariableDescriptor* M::GetVariables() {
     static constexpr OVXX::VariableDescriptor kVariables[] = {{"bButtonOn", kBoolean},
+                                                              {"bRelaunch", kBoolean},
                                                               {"nArcaneID", kNumber},
                                                               {"nLaunchID", kNumber},
                                                               {"nPlayerId", kNumber},
@@ -344,6 +345,7 @@ int M::idle_onLeave() {
 }
 
 int M::running_onEnter() {
+    SetVariable(S("bRelaunch"), B(false));
     SetVariable(S("nNbFireUnitPut"), N(0));
     if (canLay()) {
         const Vec3 t = Position(GetVariable(S("hTargetFinder")));
@@ -406,7 +408,13 @@ int M::to_idle_onLoop() {
     return 0;
 }
 
+// A launch while the last fires burn goes back to running with the loop its
+// launch started again: the loop stops and the end sound plays only on the
+// way to rest.
 int M::to_idle_onLeave() {
+    if (GetVariable(S("bRelaunch")).IsTrue()) {
+        return 0;
+    }
     stopFirewallSound(kLoopSound);
     playFirewallSound(kEndSound, false);
     return 0;
@@ -466,6 +474,7 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
         OVXX::log.warning(S("PowerFirewallAI.onLaunchPower: the unit spacing should be above 0, laying one unit"));
     }
     SetVariable(S("hTargetFinder"), hTarget);
+    SetVariable(S("bRelaunch"), B(true));
     SendStateChange(S("running"));
     SetVariable(S("bButtonOn"), B(true));
     SetVariable(S("hLastUnitPut"), OVXX::kNil);
@@ -545,6 +554,7 @@ int M::onAddHitCharacter(int argumentCount, const AIVariable* arguments) {
 }
 
 int M::onReset(int, const AIVariable*) {
+    SetVariable(S("bRelaunch"), B(false));
     SendStateChange(S("idle"));
     const AIVariable active = GetVariable(S("htActiveFireUnit"));
     const int count = OVXX::ToCount(hashtable.getSize(active));

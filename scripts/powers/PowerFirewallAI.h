@@ -13,6 +13,11 @@
 // The end report carries the launch's own ID (the private nLaunchID), also
 // after a reset zeroed the counter. A placement from an empty pool lays
 // nothing but counts towards the launch's units.
+//
+// The fire loop plays from a launch until the power is back at rest, also
+// across a launch made while the last one's units still burn (the private
+// bRelaunch marks a launch not yet running); the end sound plays once, at
+// rest.
 
 #include "SDK/OVXXSDK.h"
 

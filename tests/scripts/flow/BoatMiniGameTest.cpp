@@ -518,6 +518,33 @@ TEST_F(BoatMiniGameAIFlow, TheSampleMissionsSettingsPlayAWholeMiniGame) {
     EXPECT_EQ(Lines({"send o11 CharacterFactoryAI"}), Texts{"send o11 CharacterFactoryAI.onLaunchNewMalusWave(n:3)"});
 }
 
+// The sample's results by share sunk: a wave with no boat sunk has its own
+// message, not the one for a few; the first threshold at or above the
+// share wins from there up.
+TEST_F(BoatMiniGameAIFlow, NoBoatSunkHasItsOwnMessageInTheSampleSettings) {
+    const struct {
+        int sunk;
+        const char* message;
+    } rows[] = {{0, "MINIGAME_BOAT_RESULT_NONE"},
+                {1, "MINIGAME_BOAT_RESULT_A"},
+                {3, "MINIGAME_BOAT_RESULT_C"},
+                {4, "MINIGAME_BOAT_RESULT_C"}};
+    host.flow.AddXMLResource("BoatMiniGameSettings", SampleDocument("BoatMiniGameSettings"));
+    Init(kSettings, SampleDocument("Mission01"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.sunk);
+        Play(4);
+        for (int i = 1; i <= 4; ++i) {
+            Send("onBoatLess", {Arg::Boolean(i <= row.sunk), Arg::Number(static_cast<float>(i))});
+        }
+        ASSERT_EQ(BoatState(), "BoatResult");
+        EXPECT_EQ(host.flow.TraceTexts("send u0 GenericPopupAI.onCreatePopup").back(),
+                  std::string("send u0 GenericPopupAI.onCreatePopup(n:2, s:") + row.message +
+                      ", n:1, n:3, s:, s:, s:nPassedBoats, n:" + std::to_string(row.sunk) + ")");
+        Send("onReset");
+    }
+}
+
 class HarbourStones : public BoatMiniGame {};
 
 TEST_F(HarbourStones, ArrivalsShowTheStonesInOrderUntilTheReset) {

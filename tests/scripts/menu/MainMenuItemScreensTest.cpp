@@ -281,6 +281,8 @@ TEST_F(MainMenuPassive, LinksAndNextByKindOfGame) {
         {false, false, "HUDMenuPassif.CommonTablet_Button_Next_Idle", "", ""},
     };
     Passives({"Fire_A"});
+    // An endless set-up with its tower and saved arcanes: Next starts it.
+    host.SetText("sChosenMission", "MissionEndless_L00_Easy");
     for (const Case& c : cases) {
         shop.campaign = c.campaign;
         host.flow.SetVar(kMainMenuAI, "bHideConsumableMenu", Arg::Boolean(c.hideConsumables));
@@ -309,6 +311,55 @@ TEST_F(MainMenuPassive, LinksAndNextByKindOfGame) {
                 << what;
         }
     }
+}
+
+// Play on an item screen of the endless set-up leads where the set-up's own
+// Play does: the tower list with no tower chosen, the arcane screen without
+// a saved pair, else the game. In a campaign mission the consumable
+// screen's Play starts from the arcanes the mission's screen chose.
+TEST_F(MainMenuConsumable, PlayOnTheEndlessItemScreensLeadsWhereTheSetUpsPlayDoes) {
+    struct Case {
+        const char* button;
+        const char* tower;
+        bool savedArcanes;
+        const char* slide;  // the screen slid to from the item screen; "" for none
+        bool plays;
+    };
+    const Case cases[] = {
+        {"HUDMenuConso.CommonTablet_Button_EmptyBtn_Idle_Next", "", true, "HUDMenuEndless.Container", false},
+        {"HUDMenuConso.CommonTablet_Button_EmptyBtn_Idle_Next", "MissionEndless_L00_Easy", false,
+         "HUDMenuArcanes.Container", false},
+        {"HUDMenuConso.CommonTablet_Button_EmptyBtn_Idle_Next", "MissionEndless_L00_Easy", true, "", true},
+        {"HUDMenuPassif.CommonTablet_Button_EmptyBtn_Idle_Next", "", true, "HUDMenuEndless.Container", false},
+        {"HUDMenuPassif.CommonTablet_Button_EmptyBtn_Idle_Next", "MissionEndless_L00_Easy", false,
+         "HUDMenuArcanes.Container", false},
+        {"HUDMenuPassif.CommonTablet_Button_EmptyBtn_Idle_Next", "MissionEndless_L00_Easy", true, "", true},
+    };
+    for (const Case& c : cases) {
+        const std::string screen = std::string(c.button).substr(0, std::string(c.button).find('.'));
+        SCOPED_TRACE(screen + " tower '" + c.tower + (c.savedArcanes ? "' saved arcanes" : "' no saved arcanes"));
+        host.SetText("sChosenMission", c.tower);
+        host.SetStoredString("EndlessPreferences", "Arcane02", S(c.savedArcanes ? "Water" : ""));
+        const int played = host.Logged("MainMenuAI.playGame()");
+        const Texts slides = Sent(Click(c.button), "send u0 HUDManagerAI.onAnimateHUDMenu");
+        if (std::string(c.slide).empty()) {
+            EXPECT_TRUE(slides.empty());
+        } else {
+            EXPECT_EQ(slides, (Texts{"send u0 HUDManagerAI.onAnimateHUDMenu(s:" + screen + ".Container, s:" + c.slide +
+                                     ", n:-1, n:0)"}));
+        }
+        EXPECT_EQ(host.Logged("MainMenuAI.playGame()") - played, c.plays ? 1 : 0);
+    }
+    EXPECT_EQ(host.Logged("[Mission Selection] the launch button has been set selectible whereas 2 arcannes hasn't "
+                          "been chosen."),
+              0);
+    // A campaign mission: the arcanes of its own screen, none here.
+    shop.campaign = true;
+    host.SetText("sChosenMission", "Mission01");
+    EXPECT_TRUE(Sent(Click("HUDMenuConso.CommonTablet_Button_EmptyBtn_Idle_Next"), "send u0 HUDManagerAI").empty());
+    EXPECT_EQ(host.Logged("[Mission Selection] the launch button has been set selectible whereas 2 arcannes hasn't "
+                          "been chosen."),
+              1);
 }
 
 TEST_F(MainMenuConsumable, ClicksOfTheConsumableScreen) {

@@ -84,7 +84,7 @@ TEST(PowerContractDeclaration, TablesAreComplete) {
     ExpectModelTables<PowerBoltManagerAI>({0, 5, 8});
     ExpectModelTables<PowerBoltAI>({2, 7, 39});
     ExpectModelTables<LineRenderer>({2, 4, 38});
-    ExpectModelTables<PowerFirewallAI>({3, 9, 43});
+    ExpectModelTables<PowerFirewallAI>({3, 9, 44});
     ExpectModelTables<PowerFirewall_UnitAI>({2, 5, 6});
     ExpectModelTables<PowerMeteorsAI>({2, 11, 34});
     ExpectModelTables<PowerMeteors_MeteorAI>({3, 6, 28});

@@ -10,6 +10,8 @@
 
 #include "EngineCore/HighLevel/AI/ScriptAPIFunctions.h"
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/Object/Object.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -276,6 +278,54 @@ TEST(PowerFirewall, TheRestComesOnceTheLastUnitEndsWithTheClosingSound) {
     EXPECT_EQ(rig.field.HashSize(rig.power, kPowerFirewallAI, "htActiveFireUnit"), 0);
     EXPECT_EQ(rig.field.HashSize(rig.power, kPowerFirewallAI, "htActiveFireUnitLevel"), 0);
     EXPECT_EQ(rig.field.HashSize(rig.power, kPowerFirewallAI, "htFirewallIDByActiveUnit"), 0);
+}
+
+// A second cast while the first one's units still burn: the loop its
+// launch restarts plays on (the sound manager replaces the emitter of the
+// same key), nothing stops it and no end sound plays until every unit of
+// both casts has burnt out; then one stop, which finds the loop, and one end.
+// The sounds reach a sound manager on the player's user.
+TEST(PowerFirewall, ASecondCastWhileTheFirstBurnsKeepsTheLoopUntilTheRest) {
+    FirewallRig rig;
+    rig.field.DefineAlias("RT_Sound_Manager", [&rig] {
+        Object* emitter = rig.field.Make(rig.field.NextId());
+        emitter->CreateSoundController();
+        return emitter;
+    });
+    GamePlayer* player = rig.field.users[1];
+    rig.field.flow.Attach("SoundManagerAI", player);
+    rig.field.flow.Tick();
+    rig.field.flow.SetVar("SoundManagerAI", "nPoolSize", Arg::Number(4), player);
+    rig.field.flow.Send("SoundManagerAI", "onStart", {}, player);
+    rig.field.flow.Flush();
+    rig.field.flow.ClearTrace();
+    rig.field.ClearLog();
+    rig.Launch(0, {0, 0, 0});
+    rig.field.flow.Tick();
+    rig.field.Send(rig.power, kPowerFirewallAI, "onStop");
+    rig.field.flow.RunFor(1.0f);
+    ASSERT_EQ(rig.State(), "to_idle");
+    rig.Launch(0, {10, 0, 0});
+    rig.field.flow.Tick();
+    rig.field.flow.Tick();
+    ASSERT_EQ(rig.State(), "running");
+    ASSERT_EQ(rig.Laid().size(), 2u);
+    const std::string id = PowerPlayfield::IDString(0x500);
+    const std::string loop = "send u1 SoundManagerAI.onPlaySound(s:" + id + ", n:16, b:1, n:0, n:0, n:0)";
+    const std::string stop = "send u1 SoundManagerAI.onStopSound(s:" + id + ", n:16)";
+    const std::string end = "send u1 SoundManagerAI.onPlaySound(s:" + id + ", n:17, b:0, n:0, n:0, n:0)";
+    EXPECT_EQ(rig.field.Lines({"send u1 SoundManagerAI"}), (std::vector<std::string>{loop, loop}));
+    rig.field.Send(rig.power, kPowerFirewallAI, "onStop");
+    // The first cast's unit burns out while the second's still burns.
+    rig.field.flow.RunFor(4.5f);
+    ASSERT_EQ(rig.State(), "to_idle");
+    EXPECT_EQ(rig.field.Lines({"send u1 SoundManagerAI"}), (std::vector<std::string>{loop, loop}));
+    rig.field.flow.RunFor(2.0f);
+    EXPECT_EQ(rig.State(), "idle");
+    EXPECT_EQ(rig.field.Lines({"send u1 SoundManagerAI"}), (std::vector<std::string>{loop, loop, stop, end}));
+    EXPECT_EQ(rig.Pool(0).size(), 12u);
+    // No stop went to a loop already gone.
+    EXPECT_EQ(rig.field.Log(1), std::vector<std::string>{});
 }
 
 TEST(PowerFirewall, AUnitTouchingTwoFireUnitsStaysUntilItLeavesBoth) {

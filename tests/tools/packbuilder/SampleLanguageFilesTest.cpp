@@ -226,6 +226,7 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
                            "mission01_victory",
                            "mission02_victory",
                            "MINIGAME_BOAT_OFFER",
+                           "MINIGAME_BOAT_RESULT_NONE",
                            "MINIGAME_BOAT_RESULT_A",
                            "MINIGAME_BOAT_RESULT_B",
                            "MINIGAME_BOAT_RESULT_C"}) {

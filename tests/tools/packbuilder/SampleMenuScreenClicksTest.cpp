@@ -266,6 +266,11 @@ TEST(SampleItemScreenClicks, EveryButtonNamesItselfAndTheBackButtonsLeadBack) {
     }
     h.SetText("sContainerToGetBackFromConsoMenu", "HUDMenuSurvivalRecap");
     h.SetText("sContainerToGetBackFromPassiveMenu", "HUDMenuSurvivalRecap");
+    // A set-up with its tower and saved arcanes, whose next buttons start
+    // the game.
+    h.SetText("sChosenMission", "MissionEndless_L00_Easy");
+    h.SetStoredString("EndlessPreferences", "Arcane01", S("Fire"));
+    h.SetStoredString("EndlessPreferences", "Arcane02", S("Water"));
     h.flow.TraceSlots({Slot::hud_getComponent});
     struct Row {
         const char* screen;
