@@ -57,6 +57,17 @@ int CountOf(const std::string& text, const std::string& part) {
     return count;
 }
 
+double MeanLevel(const PNGImage& image) {
+    double sum = 0.0;
+    for (u32 y = 0; y < image.height; ++y) {
+        for (u32 x = 0; x < image.width; ++x) {
+            const u8* p = image.Pixel(x, y);
+            sum += p[0] + p[1] + p[2];
+        }
+    }
+    return image.width == 0 || image.height == 0 ? 0.0 : sum / (3.0 * image.width * image.height);
+}
+
 double FlatShare(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
     const u8* centre = image.Pixel((x0 + x1) / 2, (y0 + y1) / 2);
     int flat = 0;

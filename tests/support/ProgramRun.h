@@ -35,6 +35,10 @@ int CountOf(const std::string& text, const std::string& part);
 // rounding of its centre's colour: 1 for a flat fill.
 double FlatShare(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1);
 
+// The mean of every pixel's red, green and blue, 0 to 255: how bright the
+// whole frame is.
+double MeanLevel(const PNGImage& image);
+
 // The points of the rectangle [x0, x1) x [y0, y1) whose red, green and blue
 // all lie above floor: light text and pictures on a darker ground.
 u32 LitPoints(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1, int floor = 200);

@@ -1,5 +1,7 @@
 #include "support/WaveTones.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,13 +29,17 @@ audio_probe::Signal Span(const std::string& wave, double from, double to) {
     return signal;
 }
 
-double Energy(const std::string& wave, double from, double to, double frequency, double low, double high) {
+double Energy(const std::string& wave, double from, double to, double frequency, double low, double high,
+              double masked) {
     const audio_probe::Signal span = Span(wave, from, to);
     if (span.samples.empty()) {
         return -1.0;
     }
     double most = 0.0;
     for (double pitch = 0.98 * low; pitch <= 1.02 * high + 1e-6; pitch += 0.002) {
+        if (masked > 0.0 && std::abs(frequency * pitch / masked - 1.0) < 0.03) {
+            continue;
+        }
         most = std::max(most, audio_probe::ToneEnergy(span, frequency * pitch));
     }
     return most;
@@ -41,8 +47,10 @@ double Energy(const std::string& wave, double from, double to, double frequency,
 
 void ExpectHeard(const std::string& wave, const Heard& heard) {
     SCOPED_TRACE(heard.what);
-    const double before = Energy(wave, heard.second - 0.75, heard.second, heard.frequency, heard.low, heard.high);
-    const double after = Energy(wave, heard.second, heard.second + 0.75, heard.frequency, heard.low, heard.high);
+    const double before =
+        Energy(wave, heard.second - 0.75, heard.second, heard.frequency, heard.low, heard.high, heard.masked);
+    const double after =
+        Energy(wave, heard.second, heard.second + 0.75, heard.frequency, heard.low, heard.high, heard.masked);
     ASSERT_GE(before, 0.0) << "the wave ends before " << heard.second << " s";
     EXPECT_GT(after, 1e-4) << "before: " << before;
     EXPECT_GT(after, 10.0 * before) << "after: " << after;

@@ -15,8 +15,10 @@ audio_probe::Signal Span(const std::string& wave, double from, double to);
 
 // The loudest energy of the frequency times low to high (and 2% either
 // side: the emitters' places shift the pitch) in the seconds [from, to);
-// -1 when the wave is shorter.
-double Energy(const std::string& wave, double from, double to, double frequency, double low, double high);
+// -1 when the wave is shorter. With masked above 0, the pitches within 3%
+// of that frequency are left out.
+double Energy(const std::string& wave, double from, double to, double frequency, double low, double high,
+              double masked = 0.0);
 
 struct Heard {
     const char* what;
@@ -24,6 +26,7 @@ struct Heard {
     double frequency;  // the tone's own pitch
     double low;        // the pitch range it is played at, times the frequency
     double high;
+    double masked = 0.0;  // another sound's pitch that may go on across the moment, left out
 };
 
 // The tone sounds in the 0.75 s from the moment, clearly, and at least ten

@@ -352,15 +352,20 @@ void PathQueue::Update() {
     if (!mStands.empty()) {
         UpdateStands();
     }
-    WatchStops(Call(Slot::application_getLastFrameTime, {}).ToNumber());
+    WatchStops();
 }
 
-void PathQueue::WatchStops(float frameSeconds) {
-    // NaN or a clock that went back adds nothing.
-    const float seconds = frameSeconds > 0.0f ? frameSeconds : 0.0f;
+void PathQueue::WatchStops() {
+    // The frame's time is read once, and only when the spacing holds a
+    // unit; NaN or a clock that went back adds nothing.
+    float seconds = -1.0f;
     for (auto& [id, entry] : mEntries) {
         if (entry->state != QueueState::NormalWaiting && entry->state != QueueState::WillRestart) {
             continue;
+        }
+        if (seconds < 0.0f) {
+            const float frame = Call(Slot::application_getLastFrameTime, {}).ToNumber();
+            seconds = frame > 0.0f ? frame : 0.0f;
         }
         entry->stoppedSeconds += seconds;
         if (entry->stoppedSeconds > kLongStopSeconds && !entry->longStopReported) {

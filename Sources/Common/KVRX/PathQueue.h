@@ -138,7 +138,7 @@ private:
     void UpdateSpacing();
     // Adds the frame's time to every unit the spacing holds; a unit held
     // longer than kLongStopSeconds is reported once by a warning.
-    void WatchStops(float frameSeconds);
+    void WatchStops();
     void PropagateSpeed(const CharacterEntry& leader, const CharacterEntry& follower) const;
 
     bool IsBlockBuilt(i32 blockIndex) const;

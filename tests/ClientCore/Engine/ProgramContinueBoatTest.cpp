@@ -167,20 +167,9 @@ TEST_F(ProgramContinueBoatRun, TheRunLogsNoUnexpectedWarning) {
 // hidden behind the offer, whose main menu had the focus back.
 constexpr int kContinueUseFrame = 2640;
 
-double ContinueMeanLevel(const PNGImage& image) {
-    double sum = 0.0;
-    for (u32 y = 0; y < image.height; ++y) {
-        for (u32 x = 0; x < image.width; ++x) {
-            const u8* p = image.Pixel(x, y);
-            sum += p[0] + p[1] + p[2];
-        }
-    }
-    return sum / (3.0 * image.width * image.height);
-}
-
 TEST_F(ProgramContinueBoatRun, ContinueFadeDarkensAndItsBackKeyPressesNothing) {
-    const double tap = ContinueMeanLevel(Frame(kContinueUseFrame));
-    const double dark = ContinueMeanLevel(Frame(kContinueUseFrame + 60));
+    const double tap = program_run::MeanLevel(Frame(kContinueUseFrame));
+    const double dark = program_run::MeanLevel(Frame(kContinueUseFrame + 60));
     EXPECT_GT(tap, 20.0);
     EXPECT_LT(dark, tap / 4.0) << "tap " << tap;
     const size_t key = sRun->log.find("HUDManagerAI.onKeyboardKeyUp(34)");

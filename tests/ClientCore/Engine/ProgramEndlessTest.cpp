@@ -272,6 +272,28 @@ TEST_F(ProgramEndlessRun, DailyContinueShowsUseAndTheTowerRebuilds) {
     EXPECT_GT(EndlessRedIn(Frame(kEndlessSecondTitleFrame), 272, 222, 722, 262), 500) << "no second end";
 }
 
+// Half a second after the continue's use (its tap at 70.50 s), the dark
+// mask fading in over the HUD of play has darkened the screen of the offer;
+// the back key pressed then, the game still over, presses nothing of the
+// arcane screen that had the focus back, hidden behind the game.
+constexpr int kEndlessFadingFrame = 4260;
+
+TEST_F(ProgramEndlessRun, ContinueFadeDarkensAndTheBackKeyThenFindsNothing) {
+    const double offer = program_run::MeanLevel(Frame(kEndlessOfferFrame));
+    const double fading = program_run::MeanLevel(Frame(kEndlessFadingFrame));
+    EXPECT_GT(offer, 20.0);
+    EXPECT_LT(fading, 0.75 * offer) << "the offer " << offer;
+    const std::string& log = sRun->log;
+    const size_t used = log.find("[CONSUMABLE] using destruction scroll");
+    const size_t key = log.find("HUDManagerAI.onKeyboardKeyUp(34)");
+    ASSERT_NE(key, std::string::npos);
+    EXPECT_GT(key, used);
+    const size_t rebuilt = log.find("[Tower] onResetTowerBlocks ( )", key);
+    EXPECT_LT(log.find("\" is not shown. HUDManagerAI will do nothing.", key), rebuilt);
+    EXPECT_EQ(CountOf(log, "HUDManagerAI.onKeyboardKeyUp("), 1);
+    EXPECT_EQ(CountOf(log, "not found"), 0);
+}
+
 // Firewalls cast after the continue: the first one burns on the field, and
 // the continued game goes on by its rule to its end: the tower built
 // again, the continue offered again and left, the game over, the results

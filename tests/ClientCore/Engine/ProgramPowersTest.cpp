@@ -171,11 +171,16 @@ struct HeardPower {
     int tone;       // the sound the power plays then, in the powers' bank
     double low;     // its pitch range (the meteors play theirs lower at random)
     double high;
+    int masked = -1;  // a sound of the bank that goes on across the moment, or -1
 };
 
+double ToneFrequency(int tone) {
+    return sample_pack::kFirstToneFrequency * std::pow(2.0, tone / 12.0);
+}
+
 void ExpectHeard(const PowersRun& run, const HeardPower& c) {
-    const double frequency = sample_pack::kFirstToneFrequency * std::pow(2.0, c.tone / 12.0);
-    wave_tones::ExpectHeard(run.wave, {c.power, c.second, frequency, c.low, c.high});
+    wave_tones::ExpectHeard(run.wave, {c.power, c.second, ToneFrequency(c.tone), c.low, c.high,
+                                       c.masked < 0 ? 0.0 : ToneFrequency(c.masked)});
 }
 
 // Earth and Air were the pair that left the screen without its next button.
@@ -291,15 +296,27 @@ TEST_F(ProgramPowersWaterRun, TheFramesShowTheWaterPowersTheFireAndTheMeteors) {
 }
 
 // The rain's first drops, the blizzard's wind, the flood's rise, the
-// fireball's flight, the firewall's flames and the meteors' fall.
+// fireball's flight, the firewall's flames and the meteors' fall. The
+// firewall's loop (its sound 16) goes on while the fires of its three casts
+// burn, through the meteors' cast, whose lowest pitches reach it: their
+// fall is heard apart from it.
 TEST_F(ProgramPowersWaterRun, EachCastIsHeardInTheWave) {
+    constexpr int kFirewallLoop = 16;
     const HeardPower cases[] = {
-        {"Rain", 15.5, 22, 1.0, 1.0},     {"Blizzard", 21.5, 23, 1.0, 1.0}, {"Flood", 24.5, 24, 1.0, 1.0},
-        {"Fireball", 25.5, 13, 1.0, 1.0}, {"Firewall", 28.0, 16, 1.0, 1.0}, {"MeteorShower", 35.5, 19, 0.8, 1.0},
+        {"Rain", 15.5, 22, 1.0, 1.0},
+        {"Blizzard", 21.5, 23, 1.0, 1.0},
+        {"Flood", 24.5, 24, 1.0, 1.0},
+        {"Fireball", 25.5, 13, 1.0, 1.0},
+        {"Firewall", 28.0, kFirewallLoop, 1.0, 1.0},
+        {"MeteorShower", 35.5, 19, 0.8, 1.0, kFirewallLoop},
     };
     for (const HeardPower& c : cases) {
         ExpectHeard(Shared(), c);
     }
+    // The third cast came while the fires of the second burned: its loop
+    // never stopped, and still sounds before the meteors.
+    const double loop = ToneFrequency(kFirewallLoop);
+    EXPECT_GT(wave_tones::Energy(Shared().wave, 34.75, 35.5, loop, 1.0, 1.0), 1e-3);
 }
 
 }  // namespace
