@@ -50,7 +50,7 @@ TEST(ProgramKeysTest, TheBackKeyPausesTheSampleMissionAndShowsThePauseScreen) {
     const int status =
         RunKorvagame(folder,
                      "--data '" + folder + "' --frames 240 --fixed-fps 50 --date " + sample_pack::kSampleDay +
-                         " --mission Mission01 --touches keys.txt --capture frames",
+                         " --mission Mission01 --touches keys.txt --capture frames --captured-only",
                      &errors);
     ASSERT_EQ(status, 0) << errors;
     const std::string log = TempDir::Read(folder + "/OVXClient.log");
