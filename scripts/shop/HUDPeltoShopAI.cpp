@@ -599,6 +599,20 @@ AIVariable HUDPeltoShopAI::iconTextureName() {
 
 namespace {
 
+// The index in tItemData of the record of the pack's item; nil for an
+// unknown pack or item.
+AIVariable PackItemAt(HUDPeltoShopAI& shop, const AIVariable& sPackId) {
+    const AIVariable packAt = sPackId.type == AIVariable::kTypeString
+                                  ? hashtable.get(shop.GetVariable(S("htPacksIndex")), sPackId)
+                                  : OVXX::kNil;
+    if (packAt.type != AIVariable::kTypeNumber) {
+        return OVXX::kNil;
+    }
+    const AIVariable item = shop_helpers::At(shop.GetVariable(S("tPackData")), packAt.GetNumber() + 4.0f);
+    const AIVariable itemAt = hashtable.get(shop.GetVariable(S("htItemsId")), item);
+    return itemAt.type == AIVariable::kTypeNumber ? itemAt : OVXX::kNil;
+}
+
 bool AllGiven(const OVXX::AIResults<kPlacementFields>& placement) {
     for (int i = 0; i < kPlacementFields; ++i) {
         if (!Given(placement[i])) {
@@ -2382,12 +2396,7 @@ void HUDPeltoShopAI::refreshButtonsAfterPurchase(const AIVariable& sPackId) {
     if (sPackId.type != AIVariable::kTypeString || sPackId == "") {
         return;
     }
-    const AIVariable packAt = hashtable.get(GetVariable(S("htPacksIndex")), sPackId);
-    if (packAt.type != AIVariable::kTypeNumber) {
-        return;
-    }
-    const AIVariable item = shop_helpers::At(GetVariable(S("tPackData")), packAt.GetNumber() + 4.0f);
-    const AIVariable itemAt = hashtable.get(GetVariable(S("htItemsId")), item);
+    const AIVariable itemAt = PackItemAt(*this, sPackId);
     if (itemAt.type != AIVariable::kTypeNumber) {
         return;
     }
@@ -3187,12 +3196,7 @@ AIVariable DailyIconButton(const AIVariable& u, const AIVariable& bar, float pla
 // The pack's item's name text id through the pack and item records; nil
 // for an unknown pack.
 AIVariable DailyPackNameId(HUDPeltoShopAI& shop, const AIVariable& sPackId) {
-    const AIVariable packAt = hashtable.get(shop.GetVariable(S("htPacksIndex")), sPackId);
-    if (packAt.type != AIVariable::kTypeNumber) {
-        return OVXX::kNil;
-    }
-    const AIVariable item = shop_helpers::At(shop.GetVariable(S("tPackData")), packAt.GetNumber() + 4.0f);
-    const AIVariable itemAt = hashtable.get(shop.GetVariable(S("htItemsId")), item);
+    const AIVariable itemAt = PackItemAt(shop, sPackId);
     return itemAt.type == AIVariable::kTypeNumber
                ? shop_helpers::At(shop.GetVariable(S("tItemData")), itemAt.GetNumber() + 1.0f)
                : OVXX::kNil;
@@ -3436,13 +3440,7 @@ AIVariable PopupText(const char* id) {
 
 // The pack's item is of the type "Money": a pack of the shop's money.
 bool IsMoneyPack(HUDPeltoShopAI& shop, const AIVariable& sPackId) {
-    const AIVariable packIndex = sPackId.type == AIVariable::kTypeString
-                                     ? hashtable.get(shop.GetVariable(S("htPacksIndex")), sPackId)
-                                     : OVXX::kNil;
-    const AIVariable item = packIndex.type == AIVariable::kTypeNumber
-                                ? shop_helpers::At(shop.GetVariable(S("tPackData")), packIndex.GetNumber() + 4.0f)
-                                : OVXX::kNil;
-    const AIVariable itemIndex = hashtable.get(shop.GetVariable(S("htItemsId")), item);
+    const AIVariable itemIndex = PackItemAt(shop, sPackId);
     return itemIndex.type == AIVariable::kTypeNumber &&
            shop_helpers::At(shop.GetVariable(S("tItemData")), itemIndex.GetNumber() + 5.0f) == "Money";
 }
