@@ -126,6 +126,24 @@ i32 KorvaPathPackage::CharacterStoppedByPower(i32 argc, const Value* args, Value
     return 0;
 }
 
+// The entries of the path's queue, or of the units of one kind model when a
+// text follows; nothing for a path without a queue.
+i32 KorvaPathPackage::GetQueueEntryCount(i32 argc, const Value* args, Value* results) {
+    const pEngine::ScriptArgs in(argc, args);
+    if (!in.IsHandle(0) || results == nullptr) {
+        return 0;
+    }
+    QueueManager* manager = QueueManager::GetInstance();
+    PathQueue* queue = manager != nullptr ? manager->FindQueue(PathQueue::GetIDText(in.At(0))) : nullptr;
+    if (queue == nullptr) {
+        return 0;
+    }
+    const Value kind = in.At(1);
+    const char* name = kind.type == Value::kTypeString ? kind.ToString() : nullptr;
+    results[0] = Value::MakeNumber(static_cast<float>(queue->CountEntries(name)));
+    return 1;
+}
+
 namespace {
 
 constexpr const char* kCreateDescription = "Create a path queue to handle the queue on a path";
@@ -148,6 +166,8 @@ constexpr ScriptPackageFunction kFunctions[] = {
     {"logPathQueue", &KorvaPathPackage::LogPathQueue, "", "hPath", "", 0},
     {"characterStoppedByPower", &KorvaPathPackage::CharacterStoppedByPower, "", "hPath, hChar",
      "inform the queue manager that a character was stopped by a power", 0},
+    {"getQueueEntryCount", &KorvaPathPackage::GetQueueEntryCount, "nCount", "hPath, sKindModel",
+     "How many units the path queue holds, of that kind model only when one is given", 0},
     {nullptr, nullptr, nullptr, nullptr, nullptr, 0}};
 
 }  // namespace

@@ -27,4 +27,5 @@ public:
     static i32 SetTowerInQueueManager(i32 argc, const OVXX::AIVariable* args, OVXX::AIVariable* results);
     static i32 LogPathQueue(i32 argc, const OVXX::AIVariable* args, OVXX::AIVariable* results);
     static i32 CharacterStoppedByPower(i32 argc, const OVXX::AIVariable* args, OVXX::AIVariable* results);
+    static i32 GetQueueEntryCount(i32 argc, const OVXX::AIVariable* args, OVXX::AIVariable* results);
 };

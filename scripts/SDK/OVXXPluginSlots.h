@@ -19,7 +19,7 @@
 namespace OVXX {
 
 constexpr u32 kPluginPackageCount = 20;
-constexpr u32 kPluginFunctionSlotCount = 227;
+constexpr u32 kPluginFunctionSlotCount = 228;
 constexpr u32 kPluginConstantSlotCount = 356;
 
 // Sets every function slot to null and every constant slot to nil.

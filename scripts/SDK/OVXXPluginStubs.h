@@ -357,6 +357,11 @@ inline void restartCharacterInQueue(const OVXX::AIVariable& hPath, const OVXX::A
 inline void characterStoppedByPower(const OVXX::AIVariable& hPath, const OVXX::AIVariable& hChar) {
     OVXX::InvokePlugin<0>(characterStoppedByPowerFn, hPath, hChar);
 }
+// A diagnostic: the path queue's entries, or only those of units of the
+// kind model sKindModel; nil for a path without a queue.
+inline OVXX::AIVariable getQueueEntryCount(const OVXX::AIVariable& hPath, const OVXX::AIVariable& sKindModel) {
+    return OVXX::InvokePlugin<1>(getQueueEntryCountFn, hPath, sKindModel);
+}
 // The factory's walk: advances every path queue.
 inline void updateQueueManager() {
     OVXX::InvokePlugin<0>(updateQueueManagerFn);

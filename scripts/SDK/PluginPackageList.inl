@@ -461,6 +461,7 @@ KORVA_PKG_FN(korvaPath, updateQueueManager)
 KORVA_PKG_FN(korvaPath, setTowerInQueueManager)
 KORVA_PKG_FN(korvaPath, logPathQueue)
 KORVA_PKG_FN(korvaPath, characterStoppedByPower)
+KORVA_PKG_FN(korvaPath, getQueueEntryCount)
 KORVA_PKG_END(korvaPath)
 
 KORVA_PKG_BEGIN(peltoUser)

@@ -600,7 +600,12 @@ int CharacterAI::onStartWalking(int, const AIVariable*) {
     return 0;
 }
 
+// A unit hit during its jump has left its queue for good: it neither joins
+// it nor walks.
 int CharacterAI::onStartWalkingAfterJump(int, const AIVariable*) {
+    if (Var("bDying").IsTrue()) {
+        return 0;
+    }
     const AIVariable self = GetLinkedObject();
     object.sendEventImmediate(Var("hCurrentPath"), S("PathQueueManagerAI"), S("onRegisterCharacter"), self,
                               sensor.getIDAt(self, N(0.0f)));
@@ -653,9 +658,12 @@ int CharacterAI::onIdle(int count, const AIVariable* arguments) {
     return 0;
 }
 
+// The unit goes back to its pool and out of its path queue, whatever road
+// led it there (a no-op when it holds no entry).
 int CharacterAI::onDestroy(int, const AIVariable*) {
     const AIVariable self = GetLinkedObject();
     ResetCharacter();
+    object.sendEventImmediate(Var("hCurrentPath"), S("PathQueueManagerAI"), S("onUnregisterCharacter"), self);
     const AIVariable factory = Var("hCharacterFactory");
     object.postEvent(factory, N(0.0f), S("CharacterFactoryAI"), S("onDestroy"), self, Var("nCharacterIndex"));
     // After the reset: the factory learns a second time that the unit is

@@ -2866,6 +2866,18 @@ int MainAI::onContinueAfterDestructionScroll(int, const AIVariable*) {
         for (const AIVariable& unit : units) {
             object.sendEventImmediate(unit, S("CharacterAI"), S("onDestroyAtRestart"));
         }
+        // A diagnostic under the factory's log switch: every unit is back in
+        // its pool, so no path queue holds an entry.
+        if (object.getAIVariable(manager, S("CharacterFactoryAI"), S("bDisplayLog")).IsTrue()) {
+            const AIVariable paths = object.getAIVariable(manager, S("CharacterFactoryAI"), S("htPaths"));
+            const int pathCount = SaturateCast<int>(hashtable.getSize(paths).ToNumber());
+            for (int k = 0; k < pathCount; ++k) {
+                const AIVariable at = N(static_cast<float>(k));
+                OVXX::log.message(S("[QUEUE] Path "), hashtable.getKeyAt(paths, at), S(": "),
+                                  korvaPath::getQueueEntryCount(hashtable.getAt(paths, at), OVXX::kNil),
+                                  S(" entries after the continue's clear-out"));
+            }
+        }
     }
     const AIVariable players = Var("tPlayers");
     const int count = SaturateCast<int>(table.getSize(players).ToNumber());

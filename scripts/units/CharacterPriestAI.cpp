@@ -249,7 +249,7 @@ int CharacterPriestAI::Dying_onEnter() {
         shape.overrideMeshMaterial(hCharacter, Var("sWorkmanEletrifyMat"));
         Set("bHasToResetMaterial", B(true));
     }
-    PostEvent(N(Delay(Var("nShieldTimeAfterDying").ToNumber())), S("onDestroy"));
+    PostEvent(N(Delay(Var("nShieldTimeAfterDying").ToNumber())), S("onDestroy"), CurrentLaunch(GetLinkedObject()));
     Set("nCharacterState", N(0.0f));
     PlaySound(N(3.0f), B(false));
     return 0;
@@ -270,7 +270,7 @@ int CharacterPriestAI::ragdollDying_onLoop() {
         // The shield stays until about nShieldTimeAfterDying after the hit.
         const float delay = Var("nShieldTimeAfterDying").ToNumber() - Var("nRagDollTimeBeforeDying").ToNumber() -
                             Var("nTimeToFade").ToNumber();
-        PostEvent(N(Delay(delay)), S("onDestroy"));
+        PostEvent(N(Delay(delay)), S("onDestroy"), CurrentLaunch(GetLinkedObject()));
     }
     return 0;
 }
@@ -280,7 +280,12 @@ int CharacterPriestAI::onAutoDestroy(int, const AIVariable*) {
     return 0;
 }
 
-int CharacterPriestAI::onDestroy(int, const AIVariable*) {
+// (nLaunch) Posted at the death: ignored when the unit has been taken back
+// and launched again since (by onAutoDestroy or the continue's clear-out).
+int CharacterPriestAI::onDestroy(int count, const AIVariable* arguments) {
+    if (IsStaleRemoval(GetLinkedObject(), Arg(count, arguments, 0))) {
+        return 0;
+    }
     Destroy();
     return 0;
 }

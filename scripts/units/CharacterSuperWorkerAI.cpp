@@ -649,8 +649,10 @@ int CharacterSuperWorkerAI::resist_onLoop() {
 // cut-scenes.
 int CharacterSuperWorkerAI::Building_onEnter() {
     const AIVariable self = GetLinkedObject();
-    object.sendEvent(object.getAIVariable(self, S("CharacterAI"), S("hCurrentPath")), S("PathQueueManagerAI"),
-                     S("onUnregisterCharacter"), self);
+    // At once: a building left in the same frame registers again at once,
+    // and a queued leave would then take the new entry out.
+    object.sendEventImmediate(object.getAIVariable(self, S("CharacterAI"), S("hCurrentPath")), S("PathQueueManagerAI"),
+                              S("onUnregisterCharacter"), self);
     object.sendEvent(self, S("CharacterAI"), S("onIdle"), B(true));
     applyAnimationSpeed(N(1.0f));
     playClip(N(18.0f), N(2.0f), B(false), B(true));
@@ -692,12 +694,17 @@ int CharacterSuperWorkerAI::Building_onLoop() {
 }
 
 // Back into the path queue unless berserk or dying; stone back, hammer away.
+// Dying is also the fall at the game's end, which reaches only this model
+// (its death code 4), and a unit taken back to its pool (no longer active)
+// leaves for good too.
 int CharacterSuperWorkerAI::Building_onLeave() {
     const AIVariable self = GetLinkedObject();
     const AIVariable path = object.getAIVariable(self, S("CharacterAI"), S("hCurrentPath"));
     const bool berserk = object.getAIVariable(self, S("CharacterAI"), S("bBerserkerMode")).IsTrue();
-    const bool dying = object.getAIVariable(self, S("CharacterAI"), S("bDying")).IsTrue();
-    if (!berserk && !dying) {
+    const bool dying =
+        object.getAIVariable(self, S("CharacterAI"), S("bDying")).IsTrue() || Var("nCharacterState") == 4.0f;
+    const bool active = object.getAIVariable(self, S("CharacterAI"), S("bActive")).IsTrue();
+    if (!berserk && !dying && active) {
         object.sendEventImmediate(path, S("PathQueueManagerAI"), S("onRegisterCharacter"), self,
                                   korvaConstants::kSensorIDSuperWorker);
     }

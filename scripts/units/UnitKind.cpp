@@ -116,6 +116,14 @@ AIVariable RagdollDelay(OVXX::AIModel& model) {
     return N(Delay(model.GetVariable(S("nRagDollTimeBeforeDying")).ToNumber()));
 }
 
+AIVariable CurrentLaunch(const AIVariable& hUnit) {
+    return OVXX::object.getAIVariable(hUnit, S("CharacterAI"), S("nCharacterIndex"));
+}
+
+bool IsStaleRemoval(const AIVariable& hUnit, const AIVariable& nLaunch) {
+    return nLaunch.type == AIVariable::kTypeNumber && !(CurrentLaunch(hUnit) == nLaunch);
+}
+
 void EnterDeathFade(OVXX::AIModel& model, float boltClip) {
     const AIVariable hCharacter = model.GetVariable(S("hCharacter"));
     const AIVariable nClip = model.GetVariable(S("nCurrentClipIndex"));

@@ -51,6 +51,12 @@ void StartFall(const OVXX::AIVariable& hObject, float clip, bool enable);
 float PowerSide(const OVXX::AIVariable& hUnit, const OVXX::AIVariable& hPower);
 // The ragdoll delay: nRagDollTimeBeforeDying, 1 s under "bRagdollDisable".
 OVXX::AIVariable RagdollDelay(OVXX::AIModel& model);
+// The launch a posted removal belongs to: the unit's CharacterAI
+// "nCharacterIndex" when it is posted. A removal posted for an earlier
+// launch (the unit went back to its pool meanwhile and was launched again)
+// is stale: true when nLaunch is a number other than the current launch's.
+OVXX::AIVariable CurrentLaunch(const OVXX::AIVariable& hUnit);
+bool IsStaleRemoval(const OVXX::AIVariable& hUnit, const OVXX::AIVariable& nLaunch);
 // The death clip's fade window on entering the dying state: 90 and 45 on
 // the in-game clock without animation, else the clip's last keyframe and
 // floor(last - nTimeToFade x 60); the electrified look for the bolt clip.

@@ -134,7 +134,7 @@ TEST(PluginPackages, FilledPackagesHaveTheirCounts) {
         {"peltoSave", 24, 0},
         {"korvaGame", 12, 17},
         {"korvaPowerBolt", 6, 0},
-        {"korvaPath", 11, 0},
+        {"korvaPath", 12, 0},
         {"korvaOptim", 4, 0},
         {"peltoEventManager", 10, 0},
         {"peltoContent", 11, 0},

@@ -3,7 +3,9 @@
 // Sections: [ENGINE] engine calls, [QUEUE] construction and units,
 // [UPDATE] refresh and spacing, [STANDS] stand positions, [LOG]
 
+#include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 #include "Common/pEngine/Core/EngineCall.h"
 #include "EngineCore/LowLevel/Core/Base/Convert.h"
@@ -28,6 +30,7 @@ constexpr AIVariable kTowerBlockModel = Text("TowerBlockAI");
 constexpr AIVariable kFactoryModel = Text("CharacterFactoryAI");
 constexpr AIVariable kPathFactor = Text("nPathFactor");
 constexpr AIVariable kCharacterIndex = Text("nCharacterIndex");
+constexpr AIVariable kKindModel = Text("sSpecCharAIModelName");
 constexpr AIVariable kSpeedFactor = Text("nCurrentSpeedFactor");
 constexpr AIVariable kWait = Text("onWait");
 constexpr AIVariable kAskToRestart = Text("onAskToRestart");
@@ -375,8 +378,47 @@ void PathQueue::WatchStops() {
                           AIVariable::MakeNumber(static_cast<float>(entry->characterIndex)),
                           Text(" has been held by its queue for "), AIVariable::MakeNumber(entry->stoppedSeconds),
                           Text(" s (state "), Text(GetQueueStateName(entry->state)), Text(")")});
+            LogUnitAhead(*entry);
         }
     }
+}
+
+// The entry right ahead of a held unit in the walking order: the one that
+// holds it, whatever its state.
+void PathQueue::LogUnitAhead(const CharacterEntry& held) {
+    const AIVariable heldIndex = AIVariable::MakeNumber(static_cast<float>(held.characterIndex));
+    if (held.walkingPosition == mWalkingOrder.end() || held.walkingPosition == mWalkingOrder.begin()) {
+        CallNoResult(Slot::log_warning, {Text("[QUEUE] Path "), Text(mPathName.c_str()),
+                                         Text(": nobody is ahead of character "), heldIndex});
+        return;
+    }
+    const CharacterEntry& ahead = **std::prev(held.walkingPosition);
+    // The unit's kind model, or the queue's kind when it names none.
+    AIVariable kind = GetVariable(ahead.characterHandle, kCharacterModel, kKindModel);
+    if (kind.type != AIVariable::kTypeString || kind.ToString() == nullptr || kind.ToString()[0] == '\0') {
+        kind = Text(GetCharacterTypeName(ahead.type));
+    }
+    CallNoResult(
+        Slot::log_warning,
+        {Text("[QUEUE] Path "), Text(mPathName.c_str()), Text(": ahead of character "), heldIndex,
+         Text(" is character "), AIVariable::MakeNumber(static_cast<float>(ahead.characterIndex)), Text(" (object "),
+         Text(ahead.id.c_str()), Text(", kind "), kind, Text(", state "), Text(GetQueueStateName(ahead.state)),
+         Text(", path factor "), AIVariable::MakeNumber(ahead.pathFactor), Text(")")});
+}
+
+size_t PathQueue::CountEntries(const char* kindModel) {
+    if (kindModel == nullptr) {
+        return mEntries.size();
+    }
+    size_t count = 0;
+    for (auto& [id, entry] : mEntries) {
+        const AIVariable kind = GetVariable(Renew(entry->characterReference), kCharacterModel, kKindModel);
+        const char* name = kind.type == AIVariable::kTypeString ? kind.ToString() : nullptr;
+        if (name != nullptr && std::strcmp(name, kindModel) == 0) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 void PathQueue::UpdateSpacing() {

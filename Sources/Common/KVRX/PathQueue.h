@@ -129,6 +129,9 @@ public:
     size_t GetEntryCount() const { return mEntries.size(); }
     // Null when the unit has no entry.
     const CharacterEntry* FindEntry(const std::string& id) const;
+    // The entries whose unit's CharacterAI runs that kind model
+    // ("sSpecCharAIModelName"); every entry with null.
+    size_t CountEntries(const char* kindModel);
 
 private:
     CharacterEntry* Find(const OVXX::AIVariable& unitHandle);
@@ -137,8 +140,10 @@ private:
     void RefreshHandles();
     void UpdateSpacing();
     // Adds the frame's time to every unit the spacing holds; a unit held
-    // longer than kLongStopSeconds is reported once by a warning.
+    // longer than kLongStopSeconds is reported once by a warning, with a
+    // second line naming the entry right ahead of it.
     void WatchStops();
+    void LogUnitAhead(const CharacterEntry& held);
     void PropagateSpeed(const CharacterEntry& leader, const CharacterEntry& follower) const;
 
     bool IsBlockBuilt(i32 blockIndex) const;

@@ -149,6 +149,13 @@ TEST_F(ProgramContinueBoatRun, NoUnitTheQueueStoppedStaysStopped) {
                                {"[CONSUMABLE] using destruction scroll", "Start marel boatminigame, with objective 1"});
 }
 
+// Right after the continue's clear-out every path queue is empty, and at
+// the boat hand-over no worker or super worker, all in their pools, holds
+// an entry.
+TEST_F(ProgramContinueBoatRun, NoQueueHoldsAPooledUnit) {
+    program_queue::ExpectNoQueueHoldsAPooledUnit(sRun->log, 1);
+}
+
 // No line of the run warns but those of the menus the mission start skips
 // (as in the keys run) and the priests' protection: the boats' game finds
 // the HUD's help actions and every part of the boat it fades, and the

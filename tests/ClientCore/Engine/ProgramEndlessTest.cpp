@@ -338,6 +338,13 @@ TEST_F(ProgramEndlessRun, EveryBoatHandOverFindsEveryWorkerInItsPool) {
     EXPECT_EQ(CountOf(sRun->log, "Start marel boatminigame"), 2);
 }
 
+// Right after the continue's clear-out every path queue is empty, and at
+// each boat hand-over no worker or super worker, all in their pools, holds
+// an entry.
+TEST_F(ProgramEndlessRun, NoQueueHoldsAPooledUnit) {
+    program_queue::ExpectNoQueueHoldsAPooledUnit(sRun->log, 2);
+}
+
 // No unit the path queues stopped stays stopped: none is held past the
 // queues' patience, before the continue or in the continued game, which
 // goes on to its own end.

@@ -53,6 +53,7 @@ TEST(KorvaPathPackageDescriptors, ElevenFunctionsWithTheirTexts) {
         const char* name;
         const char* arguments;
         const char* description;
+        const char* results = "";
     };
     const char* create = "Create a path queue to handle the queue on a path";
     const Row rows[] = {
@@ -69,13 +70,15 @@ TEST(KorvaPathPackageDescriptors, ElevenFunctionsWithTheirTexts) {
          "handle of the tower, it should be warned of this change."},
         {"logPathQueue", "hPath", ""},
         {"characterStoppedByPower", "hPath, hChar", "inform the queue manager that a character was stopped by a power"},
+        {"getQueueEntryCount", "hPath, sKindModel",
+         "How many units the path queue holds, of that kind model only when one is given", "nCount"},
     };
     ASSERT_EQ(package->GetFunctionCount(), std::size(rows));
     EXPECT_EQ(package->GetConstantCount(), 0u);
     for (u32 i = 0; i < package->GetFunctionCount(); ++i) {
         const ScriptPackageFunction* d = package->GetFunctionAt(i);
         EXPECT_STREQ(d->name, rows[i].name) << i;
-        EXPECT_STREQ(d->results, "") << i;
+        EXPECT_STREQ(d->results, rows[i].results) << i;
         EXPECT_STREQ(d->arguments, rows[i].arguments) << i;
         EXPECT_STREQ(d->description, rows[i].description) << i;
     }
@@ -187,6 +190,19 @@ TEST_F(KorvaPathPackageTest, EachFunctionReachesItsQueueOperation) {
     CallWith("registerCharacterOnQueue", world.Path(), leader, {N(20.0f)});
     CallWith("registerCharacterOnQueue", world.Path(), follower, {N(20.0f)});
     EXPECT_EQ(world.WalkingIds(), (std::vector<u32>{1, 2}));
+    // Every entry, then only those of a kind model none of them runs; a
+    // path without a queue answers nothing.
+    Object* other = world.AddPath(0x21);
+    world.InCall([&] {
+        const package_calls::Answer all = package_calls::Call("korvaPath", "getQueueEntryCount", {world.PathHandle()});
+        ASSERT_EQ(all.count, 1);
+        EXPECT_EQ(all.results[0].ToNumber(), 2.0f);
+        const package_calls::Answer kind = package_calls::Call(
+            "korvaPath", "getQueueEntryCount", {world.PathHandle(), world.Host().S("CharacterWorkerAI")});
+        ASSERT_EQ(kind.count, 1);
+        EXPECT_EQ(kind.results[0].ToNumber(), 0.0f);
+        EXPECT_EQ(package_calls::Call("korvaPath", "getQueueEntryCount", {world.Handle(other)}).count, 0);
+    });
 
     // The follower is too close: the update stops it.
     Call("updateQueueManager", {});

@@ -260,7 +260,10 @@ TEST(MalusBoatWaveBoatHandOver, WaitsForTheWorkerTheQueueStoppedUntilItIsInItsPo
 // The boat element comes while a worker is out and the lone super worker
 // builds at its block: the hand-over waits for both to be home, so no
 // power manager is asked, and the lone builder's strokes raise both blocks
-// of the tower until it is built, as any builder's do.
+// of the tower until it is built, as any builder's do. It pins the wait
+// for a building unit only: a hand-over that let stopped walkers by would
+// pass it too, so the test before it (a worker the queue stopped keeps the
+// hand-over waiting) carries the rule.
 TEST(MalusBoatWaveBoatHandOver, WaitsWhileTheLoneBuilderEndsTheTower) {
     MalusLevel l(true, 1, R"(<E Difficulty="1" Kind="Boat" MalusDifficulty="3"/><E Difficulty="1"/>)");
     FlowModelHost& flow = l.world.flow;

@@ -179,16 +179,20 @@ TEST(UnitWalkingGuards, HandlersOneByOne) {
     EXPECT_EQ(l.world.State(a), "Idle");
     EXPECT_EQ(l.Last(a), "s:End Path");
 
-    // After a jump: registered with its sensor ID and walking, dying or not.
-    l.world.Set(a, "bDying", Arg::Boolean(true));
+    // After a jump: registered with its sensor ID and walking; a unit hit
+    // during its jump has left its queue for good and stays out of it.
     l.world.flow.TraceSlots({Slot::sensor_setActiveAt});
+    l.world.Set(a, "bDying", Arg::Boolean(true));
+    EXPECT_EQ(l.Send(a, "onStartWalkingAfterJump"), Texts{});
+    EXPECT_TRUE(l.world.flow.TraceTexts("call sensor.setActiveAt(" + u).empty());
+    EXPECT_EQ(l.world.State(a), "Idle");
+    l.world.Set(a, "bDying", Arg::Boolean(false));
     EXPECT_EQ(l.Send(a, "onStartWalkingAfterJump"),
               (Texts{"now " + l.P() + " PathQueueManagerAI.onRegisterCharacter(" + u + ", n:20)",
                      "now " + l.P() + " PathQueueManagerAI.onRestartCharacter(" + u + ")"}));
     EXPECT_EQ(l.world.flow.TraceTexts("call sensor.setActiveAt(" + u),
               Texts{"call sensor.setActiveAt(" + u + ", n:0, b:1)"});
     EXPECT_EQ(l.world.State(a), "Walking");
-    l.world.Set(a, "bDying", Arg::Boolean(false));
 
     l.Send(a, "onIdle", {Arg::Boolean(true)});
     EXPECT_EQ(l.world.Var(a, "bConstruct"), "b:0");
@@ -204,8 +208,11 @@ TEST(UnitWalkingRemoval, DestroyAndDestroyAtRestart) {
     l.world.Set(a, "nTotalTimeInRain", Arg::Number(3));
     l.world.Set(a, "nLastTimeEnterRain", Arg::Number(7));
     const std::string index = l.world.Var(a, "nCharacterIndex");
+    // Back to its pool, the unit leaves its path queue, whatever led it
+    // there.
     EXPECT_EQ(l.Send(a, "onDestroy"),
-              Texts{"post 0 " + l.F() + " CharacterFactoryAI.onDestroy(" + u + ", " + index + ")"});
+              (Texts{"now " + l.P() + " PathQueueManagerAI.onUnregisterCharacter(" + u + ")",
+                     "post 0 " + l.F() + " CharacterFactoryAI.onDestroy(" + u + ", " + index + ")"}));
     // The reset reports the rain exit, then the handler again after it.
     EXPECT_EQ(l.world.flow.TraceTexts("send " + l.F() + " CharacterFactoryAI.onInRain"),
               (Texts{"send " + l.F() + " CharacterFactoryAI.onInRain(b:0, " + index + ", n:3, n:7)",

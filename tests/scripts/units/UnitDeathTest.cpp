@@ -233,6 +233,37 @@ TEST(UnitDeathRagdoll, PriestRemovalIsDelayed) {
     EXPECT_EQ(w.State(unit), "ragdollDying");
 }
 
+// A priest's removal posted at its death belongs to that launch: when the
+// unit has been taken back meanwhile (onAutoDestroy, the continue's
+// clear-out) and launched again, it arrives for nothing; otherwise it
+// removes the unit. Both deaths, by clip and by ragdoll.
+TEST(UnitDeathRemoval, ARemovalPostedForAnEarlierLaunchLeavesTheUnitBe) {
+    for (const char* type : {"Priest", "SuperPriest"}) {
+        for (const char* dying : {"Dying", "ragdollDying"}) {
+            for (const bool relaunched : {false, true}) {
+                KindWorld w;
+                Object* unit = w.Make(type);
+                w.Set(unit, "nShieldTimeAfterDying", Arg::Number(4));
+                w.flow.SetVarOf(unit, "CharacterAI", "nCharacterIndex", Arg::Number(7));
+                w.Enter(unit, dying);
+                w.flow.ClearTrace();
+                // The removal is posted: at the clip's start, or once the
+                // ragdoll has faded; it has not come yet.
+                w.flow.RunFor(1.0f);
+                TicksUntilLeft(w, unit, "ragdollDying", 200);
+                ASSERT_TRUE(Matching(w.flow.TraceTexts("send "), "CharacterAI.onDestroy").empty()) << type << dying;
+                if (relaunched) {
+                    w.flow.SetVarOf(unit, "CharacterAI", "nCharacterIndex", Arg::Number(8));
+                }
+                w.flow.ClearTrace();
+                w.flow.RunFor(5.0f);
+                EXPECT_EQ(Matching(w.flow.TraceTexts("send "), "CharacterAI.onDestroy").size(), relaunched ? 0u : 1u)
+                    << type << " " << dying << (relaunched ? " relaunched" : "");
+            }
+        }
+    }
+}
+
 // onAutoDestroy during the fade removes the unit at once; a fade of no
 // length is over at the first frame.
 TEST(UnitDeathRagdoll, AutoDestroyAndZeroFade) {

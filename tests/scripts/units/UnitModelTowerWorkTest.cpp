@@ -99,7 +99,8 @@ TEST(UnitModelTowerWorkBuilding, WorkerPostedIdle) {
     EXPECT_EQ(w.flow.TraceTexts("send " + w.O(unit) + " CharacterAI.onDestroy()").size(), 1u);
 }
 
-// The super worker leaves its queue, stops, swaps stone for hammer (which
+// The super worker leaves its queue at once (a building ended in the same
+// frame registers again at once), stops, swaps stone for hammer (which
 // plays clip 18 with the body), strikes first after nBuildCooldown on the
 // clock without mini-games and cut-scenes, takes code 5 and tells
 // CharacterAI it builds.
@@ -116,7 +117,8 @@ TEST(UnitModelTowerWorkBuilding, SuperWorkerEntry) {
     w.flow.TraceSlots({Slot::animation_setCurrentClip, Slot::animation_setPlaybackSpeed});
     w.flow.ClearTrace();
     w.Enter(unit, "Building");
-    EXPECT_EQ(w.flow.TraceTexts("send " + w.O(path) + " PathQueueManagerAI.onUnregisterCharacter(").size(), 1u);
+    EXPECT_EQ(w.flow.TraceTexts("now " + w.O(path) + " PathQueueManagerAI.onUnregisterCharacter(").size(), 1u);
+    EXPECT_TRUE(w.flow.TraceTexts("send " + w.O(path) + " PathQueueManagerAI.onUnregisterCharacter(").empty());
     EXPECT_EQ(w.flow.TraceTexts("send " + w.O(unit) + " CharacterAI.onIdle("),
               Texts{"send " + w.O(unit) + " CharacterAI.onIdle(b:1)"});
     EXPECT_EQ(w.Calls("animation.setPlaybackSpeed", mesh),

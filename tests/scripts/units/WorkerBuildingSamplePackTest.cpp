@@ -76,7 +76,8 @@ TEST(WorkerBuildingSamplePack, WorkersReachTheirPathEndsAndGoBackToTheirPool) {
     }
     EXPECT_GE(count(launched), 6u);
     EXPECT_EQ(count(back), count(launched));
-    // Each hand-back left its queue first; some workers walked twice.
+    // Each hand-back left its queue at its path's end, and once more (with
+    // no entry left) on its way back to its pool; some workers walked twice.
     size_t twice = 0;
     for (const Object* unit : workers) {
         const std::string o = level.O(unit);
@@ -87,7 +88,7 @@ TEST(WorkerBuildingSamplePack, WorkersReachTheirPathEndsAndGoBackToTheirPool) {
         for (const std::string& line : level.flow.TraceTexts()) {
             left += line.find("PathQueueManagerAI.onUnregisterCharacter(" + o + ")") != std::string::npos ? 1 : 0;
         }
-        EXPECT_EQ(left, starts) << o;
+        EXPECT_EQ(left, 2 * starts) << o;
         twice += starts >= 2 ? 1 : 0;
         EXPECT_EQ(w.flow.StateOf(const_cast<Object*>(unit), "CharacterWorkerAI"), "Idle") << o;
     }

@@ -217,14 +217,19 @@ TEST(WorkerBuildingStrokes, CooldownFreezeAndDestroyedStep) {
 }
 
 // Leaving Building: back into the path queue at once with sensor ID 20
-// unless berserk or dying; the stone shown, the hammer hidden and
-// bConstruct cleared in every case.
+// unless berserk or dying (CharacterAI's flag, or the kind's own death,
+// code 4, which the game's end sends alone) or taken back to its pool (no
+// longer active); the stone shown, the hammer hidden and bConstruct
+// cleared in every case.
 TEST(WorkerBuildingLeave, SuperWorkerRejoinsItsQueue) {
     struct Case {
         bool berserk;
         bool dying;
+        bool inItsDeath = false;
+        bool active = true;
     };
-    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{false, false, true},
+                         Case{false, false, false, false}}) {
         KindWorld w;
         Object* unit = w.Make("SuperWorker");
         Object* path = GivePath(w, unit);
@@ -236,14 +241,19 @@ TEST(WorkerBuildingLeave, SuperWorkerRejoinsItsQueue) {
         w.flow.SetVarOf(unit, "CharacterAI", "bBerserkerMode", Arg::Boolean(c.berserk));
         w.flow.SetVarOf(unit, "CharacterAI", "bDying", Arg::Boolean(c.dying));
         w.flow.SetVarOf(unit, "CharacterAI", "bConstruct", Arg::Boolean(true));
+        w.flow.SetVarOf(unit, "CharacterAI", "bActive", Arg::Boolean(c.active));
+        if (c.inItsDeath) {
+            w.Set(unit, "nCharacterState", Arg::Number(4));
+        }
         w.flow.TraceSlots({Slot::object_setVisible});
         w.flow.ClearTrace();
         w.Enter(unit, "Idle");
-        const std::string what = std::string(c.berserk ? "berserk" : "") + (c.dying ? "dying" : "");
+        const std::string what = std::string(c.berserk ? "berserk" : "") + (c.dying ? "dying" : "") +
+                                 (c.inItsDeath ? "in its death" : "") + (c.active ? "" : "inactive");
         EXPECT_EQ(
             w.flow.TraceTexts("now " + w.O(path) + " PathQueueManagerAI.onRegisterCharacter(" + w.O(unit) + ", n:20)")
                 .size(),
-            c.berserk || c.dying ? 0u : 1u)
+            c.berserk || c.dying || c.inItsDeath || !c.active ? 0u : 1u)
             << what;
         EXPECT_EQ(w.Calls("object.setVisible", stone), Texts{"call object.setVisible(" + w.O(stone) + ", b:1)"})
             << what;

@@ -176,7 +176,8 @@ TEST(KorvaPathQueueFirst, AWaitingUnitThatBecomesFirstIsAskedToRestart) {
 // A unit the spacing holds for longer than the queue's patience is
 // reported once per stop, whether it waits or was asked to walk on and
 // never did; the time counted is the frames', and walking again starts
-// the count anew.
+// the count anew. A second line names the entry right ahead of it, the one
+// that holds it.
 TEST_F(KorvaPathQueueSpacing, AUnitHeldTooLongIsReportedOncePerStop) {
     Object* leader = world.AddUnit(1, 0.5f, 1.0f, 3.0f);
     Object* follower = world.AddUnit(2, 0.45f, 1.0f, 7.0f);
@@ -184,6 +185,12 @@ TEST_F(KorvaPathQueueSpacing, AUnitHeldTooLongIsReportedOncePerStop) {
     world.Register(leader, CharacterType::Worker);
     world.Register(follower, CharacterType::Worker);
     const std::string held = "[QUEUE] Path Path_A: character 7 has been held by its queue for ";
+    const auto ahead = [](const char* factor) {
+        return std::string(
+                   "[QUEUE] Path Path_A: ahead of character 7 is character 3 (object 00000001, kind Worker, "
+                   "state Walking, path factor ") +
+               factor + ")";
+    };
     auto warnings = [&] { return LinesOf(world, LogRecorder::kWarning); };
     // 40 frames of half a second: exactly the patience, not past it.
     world.Engine().SetFrameClock(0.0f, 0.5f);
@@ -194,7 +201,7 @@ TEST_F(KorvaPathQueueSpacing, AUnitHeldTooLongIsReportedOncePerStop) {
     EXPECT_EQ(warnings(), std::vector<std::string>{});
     world.Frame();
     world.Frame();
-    EXPECT_EQ(warnings(), std::vector<std::string>{held + "20.5 s (state NormalWaiting)"});
+    EXPECT_EQ(warnings(), (std::vector<std::string>{held + "20.5 s (state NormalWaiting)", ahead("0.5")}));
 
     // Asked to walk on, it never walks: the same stop goes on, no new line.
     world.ClearLog();
@@ -214,7 +221,7 @@ TEST_F(KorvaPathQueueSpacing, AUnitHeldTooLongIsReportedOncePerStop) {
     }
     EXPECT_EQ(warnings(), std::vector<std::string>{});
     world.Frame();
-    EXPECT_EQ(warnings(), std::vector<std::string>{held + "20.5 s (state NormalWaiting)"});
+    EXPECT_EQ(warnings(), (std::vector<std::string>{held + "20.5 s (state NormalWaiting)", ahead("0.9")}));
 
     // Stopped for a frame, then asked to walk on, it never walks: reported
     // the same way.
@@ -233,7 +240,7 @@ TEST_F(KorvaPathQueueSpacing, AUnitHeldTooLongIsReportedOncePerStop) {
     }
     EXPECT_EQ(warnings(), std::vector<std::string>{});
     world.Frame();
-    EXPECT_EQ(warnings(), std::vector<std::string>{held + "20.5 s (state WillRestart)"});
+    EXPECT_EQ(warnings(), (std::vector<std::string>{held + "20.5 s (state WillRestart)", ahead("3")}));
 }
 
 TEST_F(KorvaPathQueueSpacing, AUnitHeldByAPowerKeepsTheUnitsBehindItWaiting) {
