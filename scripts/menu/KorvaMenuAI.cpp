@@ -421,6 +421,10 @@ int KorvaMenuAI::onGameStart(int count, const AIVariable* arguments) {
     const AIVariable u = GetLinkedUser();
     const bool single = SameNumber(gameType, korvaConstants::kGameTypeSingle);
 
+    // The menus' animations end before their screens go: a game started
+    // while one still runs (a looping glow, a shop button's shake) would
+    // leave it animating a component that no longer exists.
+    Send(u, "HUDAnimationFactory", "onStopAllHUDAnimation");
     OVXX::log.message(S("[HUD] : onClearHUD from onGameStart"));
     Send(u, kHUD, "onClearHUD");
     Send(u, "HUDPeltoShopAI", "onDestroyPeltoShop");

@@ -45,9 +45,8 @@ void ExpectInOrder(const std::string& log, const std::vector<std::string>& texts
     }
 }
 
-const std::vector<std::string> kMissionStartLogLines = {
-    "SinusoidalFade_onLoop: could not find current component", "hud.setComponentPosition : invalid argument 1 (nil)",
-    "[HUD] : hud animation from  to HUDMenuArcanes.Container", "[HUD] : HUD change without changing button"};
+const std::vector<std::string> kMissionStartLogLines = {"[HUD] : hud animation from  to HUDMenuArcanes.Container",
+                                                        "[HUD] : HUD change without changing button"};
 
 int CountOf(const std::string& text, const std::string& part) {
     int count = 0;

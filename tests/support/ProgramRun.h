@@ -51,9 +51,9 @@ u32 LitPoints(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1, int floor =
 // list of extensions.
 extern const std::vector<std::string> kEveryRunLogLines;
 
-// The warnings of a run started by --mission: the main menu's glows and its
-// offer's shop shake still loop when the start (not the menu's own exit,
-// which stops them) removes the menus. They belong to the menus' teardown,
+// The warnings of a run started by --mission: while the start removes the
+// menus, it changes their screen from none to the arcane screen, a change
+// that fails and warns twice. They belong to the menus' teardown,
 // from the line of the mission's start (kMissionStartLine) to the first
 // line of the scene's loading after it (kSceneLoadingLine): allowed to
 // UnexpectedLogLines, each is allowed there only, and reported anywhere

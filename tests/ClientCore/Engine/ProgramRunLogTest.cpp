@@ -60,8 +60,13 @@ TEST(ProgramRunLogLines, TheMissionStartsLinesAreAllowedInTheMenusTeardownOnly) 
         {"!!! " + teardown + " (before the start)", true},
         {start, false},
         {"!!! " + teardown, false},
-        {"!!! hud.setComponentPosition : invalid argument 1 (nil)", false},
         {"!!! Disable priest protection", false},
+        // The menus' animations end before the menus go: their lines are
+        // reported in the teardown too.
+        {"!!! hud.setComponentPosition : invalid argument 1 (nil)", true},
+        {"!!! HUDAnimation.SinusoidalFade_onLoop: could not find current component. Something really bad is "
+         "happening here.HUDMenuMain.CommonTablet_Container_CampaignGlow",
+         true},
         {"!!! [HUD] Could not find pause menu", true},
         {loading, false},
         {"!!! " + teardown + " (in play)", true},

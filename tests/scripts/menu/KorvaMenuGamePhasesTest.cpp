@@ -79,9 +79,11 @@ TEST(KorvaMenuGamePhases, GameStartBuildsTheModelsAndScreensOfTheGameType) {
         const std::string what = "type " + std::to_string(c.type) + " tablet " + std::to_string(c.tablet);
         EXPECT_EQ(Attached(host), c.models) << what;
         const Texts lines = host.flow.TraceTexts();
-        ASSERT_GE(lines.size(), 2u);
-        EXPECT_EQ(lines[0], "send u0 HUDManagerAI.onClearHUD()");
-        EXPECT_EQ(lines[1], "send u0 HUDPeltoShopAI.onDestroyPeltoShop()");
+        ASSERT_GE(lines.size(), 3u);
+        // The menus' animations are stopped before their screens are cleared.
+        EXPECT_EQ(lines[0], "send u0 HUDAnimationFactory.onStopAllHUDAnimation()");
+        EXPECT_EQ(lines[1], "send u0 HUDManagerAI.onClearHUD()");
+        EXPECT_EQ(lines[2], "send u0 HUDPeltoShopAI.onDestroyPeltoShop()");
         EXPECT_EQ(host.flow.TraceTexts("now u0 HUDInGame"),
                   Texts{"now u0 HUDInGame.onInitializeHUD(n:" + NumberText(c.type) + ")"});
         EXPECT_LT(host.IndexOf("call user.addAIModel(u0, s:HUDInGame)"), host.IndexOf("now u0 HUDInGame"));
