@@ -71,10 +71,8 @@ TEST(SampleBoatResultLayout, NoBoatSunkMessageBoxStaysClearOfTheVictoryTitle) {
         float ratio = 0.0f;
         {
             ScriptTestHost::Scope scope(host->flow.Host());
-            ratio = host->flow.Host()
-                        .Call(Slot::application_getCurrentUserViewportAspectRatio, {})
-                        .results[0]
-                        .GetNumber();
+            ratio =
+                host->flow.Host().Call(Slot::application_getCurrentUserViewportAspectRatio, {}).results[0].GetNumber();
         }
         host->flow.SetVar(kHUDManagerAI, "nViewportRatio", Arg::Number(ratio));
         host->Send("onAddHUDInstance",
