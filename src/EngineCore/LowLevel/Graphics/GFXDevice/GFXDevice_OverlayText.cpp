@@ -308,7 +308,11 @@ bool GFXDevice::DrawOverlayText(const float* min, const float* max, float rotati
                        (truncated != 0 || line.terminator == GFXFont::kGlyphLineBreak)) {
                 unit = W / width;
             }
-            const float topLimit = style.topMargin > 1e-6f ? ((y1 - style.topMargin * H) - y0 - b) / K : 1.0f;
+            // Only a top margin cuts glyphs at the top: without one a glyph
+            // keeps its whole height even where it rises above its line, as
+            // the marks of capitals do in a face taller than its cell.
+            const bool cutsTop = style.topMargin > 1e-6f;
+            const float topLimit = cutsTop ? ((y1 - style.topMargin * H) - y0 - b) / K : 0.0f;
             const float bottomCut = (style.bottomMargin * H - b) / K;
             const bool cursorHere = hasCursor && lastPage && !cursorPlaced;
             // Right to left, the cursor is mirrored within its line.
@@ -357,7 +361,7 @@ bool GFXDevice::DrawOverlayText(const float* min, const float* max, float rotati
                         float vTop = 1.0f - row * cell;
                         const float height = font->GetGlyphHeight(g);
                         const float offset = font->GetGlyphBaseline(g);
-                        const float shown = height < topLimit - offset ? height : topLimit - offset;
+                        const float shown = cutsTop && topLimit - offset < height ? topLimit - offset : height;
                         float cut = bottomCut - offset;
                         cut = cut > 0.0f ? cut : 0.0f;
                         cut = cut < shown ? cut : shown;

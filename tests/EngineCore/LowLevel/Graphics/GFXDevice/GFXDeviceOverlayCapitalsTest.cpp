@@ -1,0 +1,216 @@
+// Capitals with marks drawn with the sample HUD's font, under the names the
+// sample's screens use, on Mesa's software rasteriser, read back: the mark
+// above a capital rises over its line as far as the font places it, beside
+// the same capital without its mark.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "EngineCore/Kernel/Kernel.h"
+#include "EngineCore/Kernel/ResourceFactory.h"
+#include "EngineCore/LowLevel/Core/Base/Memory.h"
+#include "EngineCore/LowLevel/Graphics/GFXDevice/GFXDevice.h"
+#include "EngineCore/LowLevel/Graphics/GFXFont.h"
+#include "EngineCore/Startup/KernelServiceMaker.h"
+#include "support/GLHeadless.h"
+#include "support/KernelDoubles.h"
+#include "support/OverlayProgramTexts.h"
+#include "support/SampleData.h"
+#include "support/SpecialProgramTexts.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// The tablet's display.
+constexpr u32 kWidth = 1024;
+constexpr u32 kHeight = 600;
+
+class HeadlessMaker : public KernelServiceMaker {
+public:
+    GFXDevice* MakeGraphicsDevice() override { return MEM_NEW(kMemoryTagNone, GFXDevice); }
+};
+
+// The fonts the sample's screens name: the pack ships the sample HUD's
+// font under each.
+constexpr const char* kFontNames[] = {"DejaVuSans", "Dalek_Stroke", "Basic_Comical_NC"};
+
+// Rows counted from the bottom, as GL counts them; columns [x0, x1).
+struct Area {
+    int x0, y0, x1, y1;
+};
+
+class OverlayCapitalMarks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Kernel::GetInstance()->Init(0));
+        ASSERT_TRUE(InitHeadlessDevice(Dev(), kWidth, kHeight));
+        InstallSpecialProgramTexts();
+        InstallOverlayProgramTexts();
+        Kernel::GetInstance()->SetRootFolder((mDir.Path().string() + "/").c_str());
+        std::string error;
+        ASSERT_TRUE(sample_data::WriteFontAs({kFontNames[0], kFontNames[1], kFontNames[2]}, &error)) << error;
+    }
+    void TearDown() override {
+        ReleaseFont();
+        Dev()->ReleaseShaderPrograms();
+        RemoveSpecialProgramTexts();
+        Kernel::GetInstance()->SetRootFolder("");
+        Kernel::GetInstance()->Shutdown();
+    }
+    static GFXDevice* Dev() { return Kernel::GetInstance()->GetGraphicsDevice(); }
+    void ReleaseFont() {
+        if (mFont != nullptr) {
+            mFont->Release();
+            mFont = nullptr;
+        }
+    }
+
+    bool Lit(int x, int y) const {
+        const u8* p = mImage.Pixel(static_cast<u32>(x), kHeight - 1 - static_cast<u32>(y));
+        return p[0] > 24 || p[1] > 24 || p[2] > 24;
+    }
+    // The highest lit row within the area, or area.y0 - 1 when none.
+    int TopRow(const Area& in) const {
+        for (int y = in.y1 - 1; y >= in.y0; --y) {
+            for (int x = in.x0; x < in.x1; ++x) {
+                if (Lit(x, y)) {
+                    return y;
+                }
+            }
+        }
+        return in.y0 - 1;
+    }
+    // How many rows from `from` up hold a lit pixel within the area.
+    int LitRowsFrom(const Area& in, int from) const {
+        int rows = 0;
+        for (int y = std::max(from, in.y0); y < in.y1; ++y) {
+            for (int x = in.x0; x < in.x1; ++x) {
+                if (Lit(x, y)) {
+                    ++rows;
+                    break;
+                }
+            }
+        }
+        return rows;
+    }
+    // The glyph the font gave a character of the UTF-8 text.
+    u16 Glyph(const char* utf8) {
+        mFont->CacheGlyphs(utf8, static_cast<u32>(std::char_traits<char>::length(utf8)), true);
+        u16 glyphs[8] = {};
+        u32 count = 0;
+        mFont->TextToGlyphs(glyphs, 8, &count, utf8, static_cast<u32>(std::char_traits<char>::length(utf8)), nullptr,
+                            true);
+        return count == 1 ? glyphs[0] : 0;
+    }
+
+    TempDir mDir;
+    PNGImage mImage;
+    GFXFont* mFont = nullptr;
+    HeadlessMaker mMaker;
+    kernel_doubles::ScopedServiceMaker mInstalled{&mMaker};
+};
+
+// Each capital is drawn as a title is (left, top, text height 0.6), at the
+// line heights of the sample's screens: the endless list's title on the
+// tablet (36 pixels) and at the program runs' half size (18), and a tower
+// name's (25); its unmarked letter is drawn beside it at the same height.
+TEST_F(OverlayCapitalMarks, CapitalMarksDrawnWholeInTheSampleFont) {
+    const struct {
+        const char* marked;
+        const char* plain;
+        const char* what;
+    } letters[] = {
+        {"\xC3\x9C", "U", "U with diaeresis"},
+        {"\xC3\x89", "E", "E with acute"},
+        {"\xD0\x99", "\xD0\x98", "short I"},
+    };
+    const int lineHeights[] = {36, 25, 18};
+    constexpr float kTextHeight = 0.6f;
+
+    for (const char* name : kFontNames) {
+        SCOPED_TRACE(name);
+        ReleaseFont();
+        mFont = dynamic_cast<GFXFont*>(ResourceFactory::GetInstance()->GetResource(GFXFont::kType, String(name)));
+        ASSERT_NE(mFont, nullptr);
+        ASSERT_EQ(mFont->GetKind(), GFXFont::kKindDynamic);
+        ASSERT_TRUE(Dev()->BeginFrame(true, true, true));
+        ASSERT_TRUE(Dev()->Clear(true, false, false, true, 0x000000FF, true, true, true, true));
+        ASSERT_TRUE(Dev()->BeginOverlay(false, 1.0f));
+        GFXDevice::OverlayTextStyle s = {};
+        s.font = mFont;
+        s.utf8 = 1;
+        s.color = 0xFFFFFFFF;
+        s.textHeight = kTextHeight;
+        s.horizontalAlignment = 1;
+        s.verticalAlignment = 1;
+        s.cursor = 0xFFFF;
+        s.cursorColor = 0xFFFFFFFF;
+        s.visibleEnd = 0xFFFF;
+        // One row of boxes a line height, one column a letter and its plain
+        // letter; each box K / 0.6 high, its line at its top.
+        struct Drawn {
+            Area marked;
+            Area plain;
+            int lineTop;
+            int K;
+        };
+        Drawn drawn[3][3] = {};
+        for (u32 row = 0; row < 3; ++row) {
+            const int K = lineHeights[row];
+            const int boxHeight = static_cast<int>(static_cast<float>(K) / kTextHeight);
+            const int top = static_cast<int>(kHeight) - 60 - static_cast<int>(row) * 150;
+            for (u32 column = 0; column < 3; ++column) {
+                for (u32 which = 0; which < 2; ++which) {
+                    const int x = 60 + static_cast<int>(column) * 300 + static_cast<int>(which) * 120;
+                    const float low[2] = {2.0f * static_cast<float>(x) / kWidth - 1.0f,
+                                          2.0f * static_cast<float>(top - boxHeight) / kHeight - 1.0f};
+                    const float high[2] = {2.0f * static_cast<float>(x + 100) / kWidth - 1.0f,
+                                           2.0f * static_cast<float>(top) / kHeight - 1.0f};
+                    const char* text = which == 0 ? letters[column].marked : letters[column].plain;
+                    ASSERT_TRUE(Dev()->DrawOverlayText(low, high, 0.0f, text, s)) << text;
+                    // The search reaches a line height over the box.
+                    const Area area = {x, top - boxHeight, x + 100, top + K};
+                    (which == 0 ? drawn[row][column].marked : drawn[row][column].plain) = area;
+                }
+                drawn[row][column].lineTop = top;
+                drawn[row][column].K = K;
+            }
+        }
+        Dev()->EndOverlay();
+        ASSERT_TRUE(ReadWindow(Dev(), &mImage));
+        Dev()->EndFrame();
+        Dev()->ResetRenderState();
+
+        for (u32 column = 0; column < 3; ++column) {
+            // How far the font places the marked capital's top over the plain
+            // one's, and over its line's top, in line heights.
+            const u16 marked = Glyph(letters[column].marked);
+            const u16 plain = Glyph(letters[column].plain);
+            ASSERT_NE(marked, 0) << letters[column].what;
+            ASSERT_NE(plain, 0) << letters[column].what;
+            const float markedTop = mFont->GetGlyphBaseline(marked) + mFont->GetGlyphHeight(marked);
+            const float plainTop = mFont->GetGlyphBaseline(plain) + mFont->GetGlyphHeight(plain);
+            ASSERT_GT(markedTop - plainTop, 0.15f) << letters[column].what << ": the mark's own height";
+            for (u32 row = 0; row < 3; ++row) {
+                const Drawn& d = drawn[row][column];
+                SCOPED_TRACE(std::string(letters[column].what) + " at a line of " + std::to_string(d.K) + " pixels");
+                const int markedRow = TopRow(d.marked);
+                const int plainRow = TopRow(d.plain);
+                ASSERT_GE(plainRow, d.plain.y0) << "the plain capital is drawn";
+                const float K = static_cast<float>(d.K);
+                // The mark's top stands where the font puts it, past the line.
+                EXPECT_NEAR(static_cast<float>(markedRow + 1), static_cast<float>(d.lineTop - d.K) + markedTop * K,
+                            1.5f);
+                // The mark's ink fills a good part of the rows it rises over
+                // the plain capital (the gap under the mark is left).
+                const float rise = (markedTop - plainTop) * K;
+                EXPECT_GE(markedRow - plainRow, static_cast<int>(rise) - 2);
+                EXPECT_GE(LitRowsFrom(d.marked, plainRow + 2), static_cast<int>(rise * 0.4f));
+            }
+        }
+    }
+}
+
+}  // namespace
