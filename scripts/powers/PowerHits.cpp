@@ -97,7 +97,7 @@ bool HitNextCharacter(OVXX::AIModel& self, const PowerHitPolicy& policy, const f
     if (policy.sendHit != nullptr) {
         policy.sendHit(self, unit);
     }
-    if (IsUrn(unit)) {
+    if (policy.curseUrns && IsUrn(unit)) {
         OVXX::object.sendEvent(self.GetVariable(S("hPowerManager")), S("PowerManagerAI"), S("onCursePower"),
                                self.GetVariable(S("sPowerName")));
     }

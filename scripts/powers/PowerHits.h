@@ -30,6 +30,9 @@ struct PowerHitPolicy {
     bool shieldWhenShort = true;
     // Sends the unit its CharacterAI.onHit.
     void (*sendHit)(OVXX::AIModel& self, const OVXX::AIVariable& hUnit) = nullptr;
+    // A paid-for urn carrier sends PowerManagerAI.onCursePower(sPowerName) to
+    // hPowerManager; off for a power whose sendHit relays the curse itself.
+    bool curseUrns = true;
 };
 
 // Largest finite single-precision number: where minimum searches start.

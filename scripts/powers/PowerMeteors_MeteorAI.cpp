@@ -74,6 +74,9 @@ power_hits::PowerHitPolicy MeteorPolicy() {
     policy.noticePerPass = true;
     policy.shieldWhenShort = true;
     policy.sendHit = &SendMeteorHit;
+    // A meteor has no power manager of its own: its power relays the curse
+    // (SendMeteorHit, onKillAnUrn).
+    policy.curseUrns = false;
     return policy;
 }
 

@@ -574,6 +574,12 @@ TEST(PowerMeteor, TheBlastPaysTheWeakestThenTheBlockAndReturnsTheMeteor) {
     EXPECT_EQ(rig.State(), "idle");
     EXPECT_TRUE(rig.field.Lines({"send o2304"}).empty());
     EXPECT_EQ(rig.field.Var(rig.meteor, kMeteor, "nHittedBlock"), "n:-1");
+    // The urn's curse goes through the power alone: the meteor, which has no
+    // power manager, sends it to no one.
+    EXPECT_TRUE(rig.field.Lines({"send nil"}).empty());
+    for (const std::string& line : rig.field.flow.Host().LogTexts()) {
+        EXPECT_EQ(line.find("invalid argument"), std::string::npos) << line;
+    }
 }
 
 TEST(PowerMeteor, AResetWhileFlyingGivesTheMeteorBackAndStopsItsParts) {
