@@ -2286,10 +2286,13 @@ void HUDPeltoShopAI::showOwnedOverlay(const AIVariable& sButton, const AIVariabl
     hud.setComponentVisible(button, B(!Holds(sButton, "SoloItem")));
     Hide(hud.getComponent(u, Tag(sButton, "Price_Lbl")));
     Hide(hud.getComponent(u, Tag(sButton, "IconMoney_Ctr")));
+    // The ring lies on the pack icon, its copy's box: the overlay's origin
+    // is its bottom-right corner, put on the icon's (the icons are placed
+    // by their centre).
     hud.setComponentOrigin(overlay, N(kOverlayOrigin));
     const OVXX::AIResults<2> at = hud.getComponentPosition(icon);
     const OVXX::AIResults<2> size = hud.getComponentSize(icon);
-    SetPositionChecked(overlay, At0(at) + At0(size), At1(at) - At1(size));
+    SetPositionChecked(overlay, At0(at) + 0.5f * At0(size), At1(at) - 0.5f * At1(size));
 }
 
 void HUDPeltoShopAI::updateDependencyMask(const AIVariable& sButton, const AIVariable& sPackId) {

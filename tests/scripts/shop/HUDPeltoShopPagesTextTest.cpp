@@ -4,17 +4,19 @@
 // laid out for: each page shown in turn as the navigation shows it (its
 // labels fitted by the shop), every shown text is drawn whole as the
 // font wraps it for the renderer (no line left out past its box's bottom,
-// no word cut across lines), nothing drawn after it covers it, and a
+// no word cut across lines), nothing drawn after it covers it, a
 // centred caption stays inside the sides and round corners of the button
-// it lies on.
+// it lies on, and what a list's row draws stays inside the row. The same
+// pages with owned packs showing their rings.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
-#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,19 @@ public:
             r[0] = found != mTexts.end() ? flow.Host().S(found->second) : (id != nullptr ? a[0] : OVXX::kNil);
             return 1;
         });
+        // The packs of `owned` answer as bought (3), as a save holding them
+        // makes the economy answer.
+        flow.OverridePackage("PeltoShop", "isPackBuyable", [this](i32 count, const Value* a, Value* r) {
+            const char* id = count > 0 ? a[0].ToString() : nullptr;
+            const bool known = id != nullptr;
+            r[0] = OVXX::N(known && missing.count(id) != 0 ? 1.0f : (known && owned.count(id) != 0 ? 3.0f : 0.0f));
+            r[1] = OVXX::kNil;
+            return 2;
+        });
     }
+
+    // Packs answered as bought.
+    std::set<std::string> owned;
 
     const HUDTree& Tree() { return *flow.MainUser()->hudTree; }
     std::string TagOf(const HUDElement* c) {
@@ -99,10 +113,15 @@ public:
             // The daily promotion bar is filled by the home screen's daily
             // objects once the shop is built, which this host does not run.
             if (!hud_text_fit::ShowsText(c) || !Shown(c) || tag.find("DailyObjectsBar") != std::string::npos) {
+                // A picture of a list's row stays on its row too.
+                if (!hud_text_fit::ShowsText(c) && Shown(c) && hud_text_fit::Draws(c)) {
+                    RowFault(c, tag, &faults);
+                }
                 continue;
             }
             const std::string text = c->GetText().GetText();
             hud_text_fit::TextFitFaults(tree, c, tag, &faults);
+            RowFault(c, tag, &faults);
             for (const HUDElement* d : hud_text_fit::DrawnOver(tree, c)) {
                 const std::string over = TagOf(d);
                 const bool left = std::any_of(std::begin(kLeftOverlaps), std::end(kLeftOverlaps), [&](const auto& o) {
@@ -139,47 +158,125 @@ public:
         return faults;
     }
 
+    // A component of a list's row (the row: the container a list cell
+    // holds) drawn past the row's box, over the rows beside it.
+    void RowFault(const HUDElement* c, const std::string& tag, std::vector<std::string>* faults) {
+        const HUDElement* row = c;
+        while (row->GetParent() != nullptr && row->GetParent()->GetType() != HUDElement::kTypeList) {
+            row = row->GetParent();
+        }
+        if (row == c || row->GetParent() == nullptr) {
+            return;
+        }
+        const float inverse = Tree().GetInverseAspectRatio();
+        const auto corners = [inverse](const HUDElement* e, Vector2* low, Vector2* high) {
+            const Vector2 a = e->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverse);
+            const Vector2 b = e->GetScreenPosition(Vector2{1.0f, 1.0f}, inverse);
+            *low = Vector2{std::min(a.x, b.x), std::min(a.y, b.y)};
+            *high = Vector2{std::max(a.x, b.x), std::max(a.y, b.y)};
+        };
+        Vector2 low, high, rowLow, rowHigh;
+        corners(c, &low, &high);
+        corners(row, &rowLow, &rowHigh);
+        constexpr float kSlack = 1e-3f;
+        if (low.x < rowLow.x - kSlack || low.y < rowLow.y - kSlack || high.x > rowHigh.x + kSlack ||
+            high.y > rowHigh.y + kSlack) {
+            faults->push_back(tag + " runs past its row " + TagOf(row));
+        }
+    }
+
 private:
     Map mTexts;
 };
 
+// The shop built for one language on one display, each page shown in turn
+// as the navigation shows it: the faults of its shown texts and rows, once
+// each, prefixed by the language, display and page. `setup` runs before
+// the shop is built (stored stocks, owned packs); `each` sees every page
+// shown.
+std::string PagesFaults(const char* language, const PagesDisplay& display,
+                        const std::function<void(PagesShop&)>& setup = {},
+                        const std::function<void(PagesShop&, const std::string&, std::string*)>& each = {}) {
+    const std::string where =
+        std::string(language) + " " + std::to_string(display.width) + "x" + std::to_string(display.height);
+    EXPECT_GT(sample_data::LanguageTexts(std::string("TextData_") + language + ".xml").size(), 100u) << where;
+    PagesShop shop(language);
+    EXPECT_TRUE(shop.flow.SetViewport(display.width, display.height)) << where;
+    // The tree's ratio as the game's viewport gives it: the shop fits its
+    // labels through the tree's line counts.
+    shop.flow.MainUser()->hudTree->SetAspectRatio(static_cast<float>(display.width) / display.height);
+    if (setup) {
+        setup(shop);
+    }
+    shop.Create();
+    if (shop.flow.Var(kBuildShop, "bIsShopLoaded") != "b:1") {
+        return where + ": the shop is not built\n";
+    }
+    const Map pages = shop.Table("htHUDVisibility");
+    EXPECT_GE(pages.size(), 10u) << where;
+    std::string all;
+    std::set<std::string> seen;
+    u32 texts = 0;
+    for (const auto& [page, shown] : pages) {
+        shop.Run([&](HUDPeltoShopAI& model) {
+            OVXX::hud.setComponentVisible(shop.C("PeltoShop.Container"), OVXX::B(true));
+            model.setMenuVisible(shop.T(page), OVXX::B(true));
+        });
+        for (u32 i = 0; i < shop.Tree().GetComponentCount(); ++i) {
+            const HUDElement* c = shop.Tree().GetComponentAt(i);
+            texts += hud_text_fit::ShowsText(c) && PagesShop::Shown(c) ? 1 : 0;
+        }
+        std::vector<std::string> faults = shop.Faults();
+        if (each) {
+            std::string more;
+            each(shop, page, &more);
+            std::istringstream lines(more);
+            for (std::string line; std::getline(lines, line);) {
+                faults.push_back(line);
+            }
+        }
+        for (const std::string& fault : faults) {
+            if (seen.insert(fault).second) {
+                all += where + " " + page + ": " + fault + "\n";
+            }
+        }
+        shop.Run([&](HUDPeltoShopAI& model) { model.setMenuVisible(shop.T(page), OVXX::B(false)); });
+    }
+    EXPECT_GT(texts, 5u * pages.size()) << where;
+    return all;
+}
+
 TEST(HUDPeltoShopPagesText, EveryPagesTextsAreDrawnWholeInsideTheirButtonsInAnyLanguage) {
     for (const char* language : kLanguages) {
         for (const PagesDisplay& display : kPagesDisplays) {
-            const std::string where =
-                std::string(language) + " " + std::to_string(display.width) + "x" + std::to_string(display.height);
-            SCOPED_TRACE(where);
-            ASSERT_GT(sample_data::LanguageTexts(std::string("TextData_") + language + ".xml").size(), 100u);
-            PagesShop shop(language);
-            ASSERT_TRUE(shop.flow.SetViewport(display.width, display.height));
-            // The tree's ratio as the game's viewport gives it: the shop
-            // fits its labels through the tree's line counts.
-            shop.flow.MainUser()->hudTree->SetAspectRatio(static_cast<float>(display.width) / display.height);
-            shop.Create();
-            ASSERT_EQ(shop.flow.Var(kBuildShop, "bIsShopLoaded"), "b:1");
-            const Map pages = shop.Table("htHUDVisibility");
-            ASSERT_GE(pages.size(), 10u);
-            std::string all;
-            std::set<std::string> seen;
-            u32 texts = 0;
-            for (const auto& [page, shown] : pages) {
-                shop.Run([&](HUDPeltoShopAI& model) {
-                    OVXX::hud.setComponentVisible(shop.C("PeltoShop.Container"), OVXX::B(true));
-                    model.setMenuVisible(shop.T(page), OVXX::B(true));
-                });
+            const std::string all = PagesFaults(language, display);
+            EXPECT_TRUE(all.empty()) << all;
+        }
+    }
+}
+
+// The owned ring an owned pack's row shows over its picture (the Earth
+// arcane of the Arcanes' list, the first level of the fire regeneration in
+// its pack list) covers none of the row's texts and stays inside its row.
+TEST(HUDPeltoShopPagesText, OwnedRingsCoverNoTextAndStayInTheirRowsInAnyLanguage) {
+    const std::set<std::string> owned = {"Pack_ArcaneEarth", "Pack_Passive_FireRegen_Level1"};
+    for (const char* language : kLanguages) {
+        for (const PagesDisplay& display : kPagesDisplays) {
+            std::set<std::string> rings;
+            const auto setup = [&](PagesShop& shop) { shop.owned = owned; };
+            const auto count = [&](PagesShop& shop, const std::string&, std::string*) {
                 for (u32 i = 0; i < shop.Tree().GetComponentCount(); ++i) {
                     const HUDElement* c = shop.Tree().GetComponentAt(i);
-                    texts += hud_text_fit::ShowsText(c) && PagesShop::Shown(c) ? 1 : 0;
-                }
-                for (const std::string& fault : shop.Faults()) {
-                    if (seen.insert(fault).second) {
-                        all += where + " " + page + ": " + fault + "\n";
+                    const std::string tag = shop.TagOf(c);
+                    if (tag.find("_Owned_Overlay") != std::string::npos && PagesShop::Shown(c)) {
+                        rings.insert(tag);
                     }
                 }
-                shop.Run([&](HUDPeltoShopAI& model) { model.setMenuVisible(shop.T(page), OVXX::B(false)); });
-            }
-            EXPECT_GT(texts, 5u * pages.size());
+            };
+            const std::string all = PagesFaults(language, display, setup, count);
             EXPECT_TRUE(all.empty()) << all;
+            // The two rows, and the Earth arcane's own offer page.
+            EXPECT_GE(rings.size(), owned.size()) << language;
         }
     }
 }
