@@ -7,7 +7,8 @@
 // no word cut across lines), nothing drawn after it covers it, a
 // centred caption stays inside the sides and round corners of the button
 // it lies on, and what a list's row draws stays inside the row. The same
-// pages with owned packs showing their rings.
+// pages with the stock labels at their widest count, and with owned packs
+// showing their rings.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "HUDPeltoShopBuildHost.h"
 #include "support/HUDTextFit.h"
 #include "support/SampleData.h"
+#include "support/ShopFixtures.h"
 
 namespace hud_pelto_shop_pages_text_test {
 
@@ -251,6 +253,106 @@ TEST(HUDPeltoShopPagesText, EveryPagesTextsAreDrawnWholeInsideTheirButtonsInAnyL
         for (const PagesDisplay& display : kPagesDisplays) {
             const std::string all = PagesFaults(language, display);
             EXPECT_TRUE(all.empty()) << all;
+        }
+    }
+}
+
+// The widest count a stock label is written with. Purchases add to a
+// consumable's stock without end but for the economy's own stop at
+// 16777216, which no play reaches: a stock is spent one a mission (the
+// continue, at most three a game) and the largest pack adds five for 180
+// korvas, so three digits stand for a long hoard (999 is two hundred packs
+// of five, 36,000 korvas, bought and not spent). A level is at most the
+// number of its item's level packs.
+constexpr int kStockDigits = 3;
+
+// The count of kStockDigits digits the shop's font draws widest (its
+// first digit not 0), measured on a shop's label.
+std::string WidestCount() {
+    PagesShop shop("eng");
+    EXPECT_TRUE(shop.flow.SetViewport(1024, 600));
+    shop.Create();
+    const std::string tag = "BoostsItemList_Btn_Consumable_BonusScoreStock_Lbl";
+    float widths[10] = {};
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        shop.Run([&](HUDPeltoShopAI&) { OVXX::hud.setLabelText(shop.C(tag), shop.T(std::string(10, digit))); });
+        const HUDTree& tree = shop.Tree();
+        for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
+            const HUDElement* c = tree.GetComponentAt(i);
+            if (shop.TagOf(c) == tag) {
+                // A box wide enough for one line: the line's share of it.
+                widths[digit - '0'] = hud_text_fit::WrapText(c, 1000.0f).widest;
+            }
+        }
+    }
+    const int first = static_cast<int>(std::max_element(widths + 1, widths + 10) - widths);
+    const int rest = static_cast<int>(std::max_element(widths, widths + 10) - widths);
+    EXPECT_GT(widths[first], 0.0f) << "no " << tag;
+    return std::string(1, static_cast<char>('0' + first)) + std::string(kStockDigits - 1, static_cast<char>('0' + rest));
+}
+
+// Every stock label of the shop (the item rows of the consumables' list
+// and the header of each consumable's pack list), with the widest count
+// it is written with, takes one line in its box in every language, and
+// is drawn whole and uncovered.
+TEST(HUDPeltoShopPagesText, StockLabelsFitInAnyLanguage) {
+    const std::string configuration = sample_data::Text("Business/HUDConfig.xml");
+    // The items counted in the stored stocks and levels: gameplay item ->
+    // its type and its number of packs.
+    std::map<std::string, std::pair<std::string, u32>> counted;
+    const std::regex item(R"re(<Item [^>]*GamePlayItem="([^"]+)" Type="([^"]+)"[^>]*>([\s\S]*?)</Item>)re");
+    for (std::sregex_iterator i(configuration.begin(), configuration.end(), item), end; i != end; ++i) {
+        const std::string packs = (*i)[3];
+        const u32 count = static_cast<u32>(std::count(packs.begin(), packs.end(), '<'));
+        const std::string type = (*i)[2];
+        if (type == "Consumable" || type == "Levelable") {
+            auto& entry = counted[(*i)[1]];
+            entry = {type, std::max(entry.second, count)};
+        }
+    }
+    ASSERT_GE(counted.size(), 2u);
+    const std::string widest = WidestCount();
+    std::set<std::string> counts = {widest};
+    for (const auto& [name, kind] : counted) {
+        if (kind.first == "Levelable") {
+            counts.insert(std::to_string(kind.second));
+        }
+    }
+    for (const char* language : kLanguages) {
+        for (const PagesDisplay& display : kPagesDisplays) {
+            u32 labels = 0;
+            const auto stored = [&](PagesShop& shop) {
+                for (const auto& [name, kind] : counted) {
+                    shop_fixtures::SetStoredNumber(shop.flow, "InApp", name,
+                                                   kind.first == "Consumable" ? std::stof(widest)
+                                                                              : static_cast<float>(kind.second));
+                }
+            };
+            const auto oneLine = [&](PagesShop& shop, const std::string&, std::string* out) {
+                const HUDTree& tree = shop.Tree();
+                for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
+                    const HUDElement* c = tree.GetComponentAt(i);
+                    const std::string tag = shop.TagOf(c);
+                    if (tag.size() < 9 || tag.compare(tag.size() - 9, 9, "Stock_Lbl") != 0 || !PagesShop::Shown(c) ||
+                        c->GetType() != HUDElement::kTypeLabel) {
+                        continue;
+                    }
+                    ++labels;
+                    const std::string text = c->GetText().IsEmpty() ? "" : c->GetText().GetText();
+                    const hud_text_fit::WrappedText wrap =
+                        hud_text_fit::WrapText(c, hud_text_fit::BoxAspect(tree, c));
+                    const std::string number = text.substr(text.find_last_not_of("0123456789") + 1);
+                    if (counts.count(number) == 0) {
+                        *out += tag + " ('" + text + "') shows no stored count\n";
+                    } else if (wrap.lines != 1) {
+                        *out += tag + " ('" + text + "') takes " + std::to_string(wrap.lines) + " lines\n";
+                    }
+                }
+            };
+            const std::string all = PagesFaults(language, display, stored, oneLine);
+            EXPECT_TRUE(all.empty()) << all;
+            // The consumables' rows and their pack lists' headers.
+            EXPECT_GE(labels, 4u) << language;
         }
     }
 }
