@@ -147,9 +147,9 @@ TEST(HUDPeltoShopBuildSample, TheHomePageDrawsOverTheMainMenu) {
 TEST(HUDPeltoShopBuildSample, StockLabelsShowTheCountWithOneSpaceAtTheBuildAndAtEveryRefresh) {
     const struct {
         const char* name;
-        float built;       // stored when the shop is built; < 0: nothing
-        float refreshed;   // stored at the refresh; < 0: still nothing
-        bool purchase;     // the purchase's refresh, else the stored figures'
+        float built;      // stored when the shop is built; < 0: nothing
+        float refreshed;  // stored at the refresh; < 0: still nothing
+        bool purchase;    // the purchase's refresh, else the stored figures'
     } rows[] = {
         {"nothing stored, then bought", -1.0f, 3.0f, true},
         {"none, then still none", 0.0f, 0.0f, false},
@@ -169,13 +169,16 @@ TEST(HUDPeltoShopBuildSample, StockLabelsShowTheCountWithOneSpaceAtTheBuildAndAt
     } items[] = {
         {"Consumable_BonusScore",
          "Pack_Consumable_BonusScore3",
-         {"BoostsItemList_Btn_Consumable_BonusScoreStock_Lbl", "Consumable_BonusScoreListPack.MenuListPackParentStock_Lbl"},
+         {"BoostsItemList_Btn_Consumable_BonusScoreStock_Lbl",
+          "Consumable_BonusScoreListPack.MenuListPackParentStock_Lbl"},
          "In stock: "},
         {"Consumable_Continue",
          "Pack_Consumable_Continue1",
          {"BoostsItemList_Btn_Consumable_ContinueStock_Lbl", "Consumable_ContinueListPack.MenuListPackParentStock_Lbl"},
          "In stock: "},
-        {"Passive_FireRegen", "Pack_Passive_FireRegen_Level1", {"Passive_FireRegenListPack.MenuListPackParentStock_Lbl"},
+        {"Passive_FireRegen",
+         "Pack_Passive_FireRegen_Level1",
+         {"Passive_FireRegenListPack.MenuListPackParentStock_Lbl"},
          "Level: "},
     };
     const auto count = [](float stored) { return std::to_string(static_cast<int>(stored < 0.0f ? 0.0f : stored)); };

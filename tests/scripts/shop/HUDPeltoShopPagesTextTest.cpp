@@ -288,7 +288,8 @@ std::string WidestCount() {
     const int first = static_cast<int>(std::max_element(widths + 1, widths + 10) - widths);
     const int rest = static_cast<int>(std::max_element(widths, widths + 10) - widths);
     EXPECT_GT(widths[first], 0.0f) << "no " << tag;
-    return std::string(1, static_cast<char>('0' + first)) + std::string(kStockDigits - 1, static_cast<char>('0' + rest));
+    return std::string(1, static_cast<char>('0' + first)) +
+           std::string(kStockDigits - 1, static_cast<char>('0' + rest));
 }
 
 // Every stock label of the shop (the item rows of the consumables' list
@@ -323,9 +324,9 @@ TEST(HUDPeltoShopPagesText, StockLabelsFitInAnyLanguage) {
             u32 labels = 0;
             const auto stored = [&](PagesShop& shop) {
                 for (const auto& [name, kind] : counted) {
-                    shop_fixtures::SetStoredNumber(shop.flow, "InApp", name,
-                                                   kind.first == "Consumable" ? std::stof(widest)
-                                                                              : static_cast<float>(kind.second));
+                    shop_fixtures::SetStoredNumber(
+                        shop.flow, "InApp", name,
+                        kind.first == "Consumable" ? std::stof(widest) : static_cast<float>(kind.second));
                 }
             };
             const auto oneLine = [&](PagesShop& shop, const std::string&, std::string* out) {
@@ -339,8 +340,7 @@ TEST(HUDPeltoShopPagesText, StockLabelsFitInAnyLanguage) {
                     }
                     ++labels;
                     const std::string text = c->GetText().IsEmpty() ? "" : c->GetText().GetText();
-                    const hud_text_fit::WrappedText wrap =
-                        hud_text_fit::WrapText(c, hud_text_fit::BoxAspect(tree, c));
+                    const hud_text_fit::WrappedText wrap = hud_text_fit::WrapText(c, hud_text_fit::BoxAspect(tree, c));
                     const std::string number = text.substr(text.find_last_not_of("0123456789") + 1);
                     if (counts.count(number) == 0) {
                         *out += tag + " ('" + text + "') shows no stored count\n";
