@@ -184,6 +184,14 @@ bool Given(const AIVariable& value) {
     return value.type != AIVariable::kTypeNil;
 }
 
+// A stock or level label's text, one form wherever the shop writes it: the
+// localised caption, which ends with its language's separator, then the
+// stored count, 0 when nothing is stored yet. No caption: the count alone.
+AIVariable CountText(const AIVariable& sCaption, const AIVariable& nStored) {
+    const AIVariable count = OVXX::string.format(S("%d"), nStored.type == AIVariable::kTypeNumber ? nStored : N(0));
+    return Given(sCaption) ? shop_helpers::Join(sCaption, count) : count;
+}
+
 }  // namespace
 
 // [SECTION] States
@@ -1216,12 +1224,8 @@ void HUDPeltoShopAI::setItemStockLabel(const AIVariable& hLabel, const AIVariabl
     const bool show = !(sItemType == "Unlockable") && !(sItemType == "Money");
     if (show) {
         const AIVariable stored = peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("InApp")), sGameplayItem);
-        AIVariable text = S("");
-        if (Given(stored)) {
-            const char* key = sItemType == "Consumable" ? "lbl_peltoshop_current_stock" : "lbl_peltoshop_current_level";
-            text = shop_helpers::Join(peltoTools::getLocalizedText(S(key)), S(" "), string.format(S("%d"), stored));
-        }
-        hud.setLabelText(hLabel, text);
+        const char* key = sItemType == "Consumable" ? "lbl_peltoshop_current_stock" : "lbl_peltoshop_current_level";
+        hud.setLabelText(hLabel, CountText(peltoTools::getLocalizedText(S(key)), stored));
     }
     hud.setComponentVisible(hLabel, B(show));
 }
@@ -1730,7 +1734,7 @@ AIVariable HUDPeltoShopAI::buildPackList(const AIVariable& sItemName, const AIVa
     if (type == "Consumable" || type == "Levelable") {
         const char* key = type == "Consumable" ? "lbl_peltoshop_current_stock" : "lbl_peltoshop_current_level";
         const AIVariable stored = peltoSave::getStoredNumber(peltoSave::getStoredDictionary(S("InApp")), gameplayItem);
-        hud.setLabelText(stock, shop_helpers::Join(peltoTools::getLocalizedText(S(key)), stored));
+        hud.setLabelText(stock, CountText(peltoTools::getLocalizedText(S(key)), stored));
     }
     registerComponentResize(tag(".MenuListPackParentName_Lbl"), S("ListHeaderName"));
     registerComponentResize(tag(".MenuListPackParentDescription_Lbl"), S("ListHeaderDescription"));
@@ -2286,10 +2290,13 @@ void HUDPeltoShopAI::showOwnedOverlay(const AIVariable& sButton, const AIVariabl
     hud.setComponentVisible(button, B(!Holds(sButton, "SoloItem")));
     Hide(hud.getComponent(u, Tag(sButton, "Price_Lbl")));
     Hide(hud.getComponent(u, Tag(sButton, "IconMoney_Ctr")));
+    // The ring lies on the pack icon, its copy's box: the overlay's origin
+    // is its bottom-right corner, put on the icon's (the icons are placed
+    // by their centre).
     hud.setComponentOrigin(overlay, N(kOverlayOrigin));
     const OVXX::AIResults<2> at = hud.getComponentPosition(icon);
     const OVXX::AIResults<2> size = hud.getComponentSize(icon);
-    SetPositionChecked(overlay, At0(at) + At0(size), At1(at) - At1(size));
+    SetPositionChecked(overlay, At0(at) + 0.5f * At0(size), At1(at) - 0.5f * At1(size));
 }
 
 void HUDPeltoShopAI::updateDependencyMask(const AIVariable& sButton, const AIVariable& sPackId) {
@@ -2322,7 +2329,7 @@ void HUDPeltoShopAI::refreshStockLabels(const AIVariable& sPackId, const AIVaria
     } else if (sItemType == "Levelable") {
         text = peltoTools::getLocalizedText(S("lbl_peltoshop_current_level"));
     }
-    const AIVariable shown = shop_helpers::Join(text, count);
+    const AIVariable shown = CountText(text, count);
     const auto fit = [this](const AIVariable& label) { hud.setLabelTextHeight(label, N(fitLabelTextHeight(label))); };
     const AIVariable headerLabel = hud.getComponent(u, header);
     if (Given(headerLabel)) {

@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "HUDPeltoShopBuildHost.h"
 
@@ -46,6 +47,18 @@ public:
                 OVXX::hud.setComponentVisible(C(page), OVXX::B(true));
             }
         });
+    }
+
+    std::string LabelText(const std::string& tag) {
+        std::string text = "(none)";
+        Run([&](HUDPeltoShopAI&) {
+            const Value label = C(tag);
+            if (label.type != Value::kTypeNil) {
+                const char* t = OVXX::hud.getLabelText(label).ToString();
+                text = t != nullptr ? t : "(nil)";
+            }
+        });
+        return text;
     }
 
 private:
@@ -125,6 +138,86 @@ TEST(HUDPeltoShopBuildSample, TheHomePageDrawsOverTheMainMenu) {
     };
     EXPECT_GT(changed(300, 270, 724, 330), 0.9f);
     EXPECT_GT(changed(100, 5, 924, 30), 0.9f);
+}
+
+// A stock or level label has one form wherever the shop writes it: its
+// caption, one space (the caption's own) and the stored count, 0 when
+// nothing is stored, at the build, at the purchase's refresh and at the
+// refresh of a shop shown again.
+TEST(HUDPeltoShopBuildSample, StockLabelsShowTheCountWithOneSpaceAtTheBuildAndAtEveryRefresh) {
+    const struct {
+        const char* name;
+        float built;      // stored when the shop is built; < 0: nothing
+        float refreshed;  // stored at the refresh; < 0: still nothing
+        bool purchase;    // the purchase's refresh, else the stored figures'
+    } rows[] = {
+        {"nothing stored, then bought", -1.0f, 3.0f, true},
+        {"none, then still none", 0.0f, 0.0f, false},
+        {"none, then bought", 0.0f, 5.0f, true},
+        {"some, then used up", 3.0f, 0.0f, false},
+        {"some, then more bought", 3.0f, 8.0f, true},
+        {"nothing stored, shown again", -1.0f, -1.0f, false},
+    };
+    // The stock labels of the two consumables (their Boosts rows and their
+    // pack lists' headers) and a passive's level label (its pack list's
+    // header, written though not shown).
+    const struct {
+        const char* item;
+        const char* pack;
+        std::vector<std::string> labels;
+        const char* caption;
+    } items[] = {
+        {"Consumable_BonusScore",
+         "Pack_Consumable_BonusScore3",
+         {"BoostsItemList_Btn_Consumable_BonusScoreStock_Lbl",
+          "Consumable_BonusScoreListPack.MenuListPackParentStock_Lbl"},
+         "In stock: "},
+        {"Consumable_Continue",
+         "Pack_Consumable_Continue1",
+         {"BoostsItemList_Btn_Consumable_ContinueStock_Lbl", "Consumable_ContinueListPack.MenuListPackParentStock_Lbl"},
+         "In stock: "},
+        {"Passive_FireRegen",
+         "Pack_Passive_FireRegen_Level1",
+         {"Passive_FireRegenListPack.MenuListPackParentStock_Lbl"},
+         "Level: "},
+    };
+    const auto count = [](float stored) { return std::to_string(static_cast<int>(stored < 0.0f ? 0.0f : stored)); };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SampleShop shop;
+        ASSERT_TRUE(shop.flow.SetViewport(1024, 600));
+        for (const auto& item : items) {
+            if (row.built >= 0.0f) {
+                shop_fixtures::SetStoredNumber(shop.flow, "InApp", item.item, row.built);
+            }
+        }
+        shop.Create();
+        ASSERT_EQ(shop.flow.Var(kBuildShop, "bIsShopLoaded"), "b:1");
+        for (const auto& item : items) {
+            for (const std::string& label : item.labels) {
+                EXPECT_EQ(shop.LabelText(label), item.caption + count(row.built)) << "built: " << label;
+            }
+        }
+        for (const auto& item : items) {
+            if (row.refreshed >= 0.0f) {
+                shop_fixtures::SetStoredNumber(shop.flow, "InApp", item.item, row.refreshed);
+            }
+        }
+        shop.Run([&](HUDPeltoShopAI& model) {
+            if (row.purchase) {
+                for (const auto& item : items) {
+                    model.refreshButtonsAfterPurchase(shop.T(item.pack));
+                }
+            } else {
+                model.refreshStoredFigures();
+            }
+        });
+        for (const auto& item : items) {
+            for (const std::string& label : item.labels) {
+                EXPECT_EQ(shop.LabelText(label), item.caption + count(row.refreshed)) << "refreshed: " << label;
+            }
+        }
+    }
 }
 
 }  // namespace hud_pelto_shop_build_sample_test

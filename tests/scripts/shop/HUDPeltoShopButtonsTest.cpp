@@ -194,9 +194,10 @@ TEST(HUDPeltoShopButtonsSoloOffer, FilledFromThePackAndItsState) {
         EXPECT_EQ(host.Read(key).active, !owned);
         EXPECT_EQ(host.Read(key + "Price_Lbl").visible, !owned);
         if (owned) {
-            // Over the icon's corner (40 + 10, 60 - 10), the button still shown.
-            EXPECT_NEAR(overlay.x, 50.0f, 1e-3f);
-            EXPECT_NEAR(overlay.y, 50.0f, 1e-3f);
+            // Over the icon: its bottom-right corner on the icon's
+            // (40 + 10 / 2, 60 - 10 / 2), the button still shown.
+            EXPECT_NEAR(overlay.x, 45.0f, 1e-3f);
+            EXPECT_NEAR(overlay.y, 55.0f, 1e-3f);
             EXPECT_TRUE(host.Read(key).visible);
             EXPECT_TRUE(host.Read(key).ignored);
         }

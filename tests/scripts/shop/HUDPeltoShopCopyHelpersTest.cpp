@@ -202,10 +202,11 @@ TEST(HUDPeltoShopCopyHelpers, ItemStockLabel) {
         const char* text;
         bool visible;
     } rows[] = {
-        {"Consumable", 3.0f, "<lbl_peltoshop_current_stock> 3", true},
-        {"Consumable", -1.0f, "", true},
-        {"Levelable", 2.0f, "<lbl_peltoshop_current_level> 2", true},
-        {"Passive", 1.0f, "<lbl_peltoshop_current_level> 1", true},
+        // The caption carries its separator: the count follows it directly.
+        {"Consumable", 3.0f, "<lbl_peltoshop_current_stock>3", true},
+        {"Consumable", -1.0f, "<lbl_peltoshop_current_stock>0", true},
+        {"Levelable", 2.0f, "<lbl_peltoshop_current_level>2", true},
+        {"Passive", 1.0f, "<lbl_peltoshop_current_level>1", true},
         {"Money", 5.0f, "before", false},
         {"Unlockable", 1.0f, "before", false},
     };

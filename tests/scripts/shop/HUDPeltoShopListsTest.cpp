@@ -225,7 +225,7 @@ TEST(HUDPeltoShopListsFill, ItemRowsByTypeAndPacks) {
         // A consumable of several packs: its first pack's price, its stock.
         EXPECT_EQ(host.Read(shield + "Price_Lbl").text, "100");
         EXPECT_TRUE(host.Read(shield + "Stock_Lbl").visible);
-        EXPECT_EQ(host.Read(shield + "Stock_Lbl").text, "<lbl_peltoshop_current_stock> 4");
+        EXPECT_EQ(host.Read(shield + "Stock_Lbl").text, "<lbl_peltoshop_current_stock>4");
         // A levelled item: the next level's price, none when all are bought.
         const std::string expected = c.firePrice;
         EXPECT_EQ(host.Read(fire + "Price_Lbl").visible, !expected.empty());

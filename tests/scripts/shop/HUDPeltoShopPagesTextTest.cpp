@@ -4,17 +4,20 @@
 // laid out for: each page shown in turn as the navigation shows it (its
 // labels fitted by the shop), every shown text is drawn whole as the
 // font wraps it for the renderer (no line left out past its box's bottom,
-// no word cut across lines), nothing drawn after it covers it, and a
+// no word cut across lines), nothing drawn after it covers it, a
 // centred caption stays inside the sides and round corners of the button
-// it lies on.
+// it lies on, and what a list's row draws stays inside the row. The same
+// pages with the stock labels at their widest count, and with owned packs
+// showing their rings.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
-#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "HUDPeltoShopBuildHost.h"
 #include "support/HUDTextFit.h"
 #include "support/SampleData.h"
+#include "support/ShopFixtures.h"
 
 namespace hud_pelto_shop_pages_text_test {
 
@@ -64,7 +68,19 @@ public:
             r[0] = found != mTexts.end() ? flow.Host().S(found->second) : (id != nullptr ? a[0] : OVXX::kNil);
             return 1;
         });
+        // The packs of `owned` answer as bought (3), as a save holding them
+        // makes the economy answer.
+        flow.OverridePackage("PeltoShop", "isPackBuyable", [this](i32 count, const Value* a, Value* r) {
+            const char* id = count > 0 ? a[0].ToString() : nullptr;
+            const bool known = id != nullptr;
+            r[0] = OVXX::N(known && missing.count(id) != 0 ? 1.0f : (known && owned.count(id) != 0 ? 3.0f : 0.0f));
+            r[1] = OVXX::kNil;
+            return 2;
+        });
     }
+
+    // Packs answered as bought.
+    std::set<std::string> owned;
 
     const HUDTree& Tree() { return *flow.MainUser()->hudTree; }
     std::string TagOf(const HUDElement* c) {
@@ -99,10 +115,15 @@ public:
             // The daily promotion bar is filled by the home screen's daily
             // objects once the shop is built, which this host does not run.
             if (!hud_text_fit::ShowsText(c) || !Shown(c) || tag.find("DailyObjectsBar") != std::string::npos) {
+                // A picture of a list's row stays on its row too.
+                if (!hud_text_fit::ShowsText(c) && Shown(c) && hud_text_fit::Draws(c)) {
+                    RowFault(c, tag, &faults);
+                }
                 continue;
             }
             const std::string text = c->GetText().GetText();
             hud_text_fit::TextFitFaults(tree, c, tag, &faults);
+            RowFault(c, tag, &faults);
             for (const HUDElement* d : hud_text_fit::DrawnOver(tree, c)) {
                 const std::string over = TagOf(d);
                 const bool left = std::any_of(std::begin(kLeftOverlaps), std::end(kLeftOverlaps), [&](const auto& o) {
@@ -139,47 +160,225 @@ public:
         return faults;
     }
 
+    // A component of a list's row (the row: the container a list cell
+    // holds) drawn past the row's box, over the rows beside it.
+    void RowFault(const HUDElement* c, const std::string& tag, std::vector<std::string>* faults) {
+        const HUDElement* row = c;
+        while (row->GetParent() != nullptr && row->GetParent()->GetType() != HUDElement::kTypeList) {
+            row = row->GetParent();
+        }
+        if (row == c || row->GetParent() == nullptr) {
+            return;
+        }
+        const float inverse = Tree().GetInverseAspectRatio();
+        const auto corners = [inverse](const HUDElement* e, Vector2* low, Vector2* high) {
+            const Vector2 a = e->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverse);
+            const Vector2 b = e->GetScreenPosition(Vector2{1.0f, 1.0f}, inverse);
+            *low = Vector2{std::min(a.x, b.x), std::min(a.y, b.y)};
+            *high = Vector2{std::max(a.x, b.x), std::max(a.y, b.y)};
+        };
+        Vector2 low, high, rowLow, rowHigh;
+        corners(c, &low, &high);
+        corners(row, &rowLow, &rowHigh);
+        constexpr float kSlack = 1e-3f;
+        if (low.x < rowLow.x - kSlack || low.y < rowLow.y - kSlack || high.x > rowHigh.x + kSlack ||
+            high.y > rowHigh.y + kSlack) {
+            faults->push_back(tag + " runs past its row " + TagOf(row));
+        }
+    }
+
 private:
     Map mTexts;
 };
 
+// The shop built for one language on one display, each page shown in turn
+// as the navigation shows it: the faults of its shown texts and rows, once
+// each, prefixed by the language, display and page. `setup` runs before
+// the shop is built (stored stocks, owned packs); `each` sees every page
+// shown.
+std::string PagesFaults(const char* language, const PagesDisplay& display,
+                        const std::function<void(PagesShop&)>& setup = {},
+                        const std::function<void(PagesShop&, const std::string&, std::string*)>& each = {}) {
+    const std::string where =
+        std::string(language) + " " + std::to_string(display.width) + "x" + std::to_string(display.height);
+    EXPECT_GT(sample_data::LanguageTexts(std::string("TextData_") + language + ".xml").size(), 100u) << where;
+    PagesShop shop(language);
+    EXPECT_TRUE(shop.flow.SetViewport(display.width, display.height)) << where;
+    // The tree's ratio as the game's viewport gives it: the shop fits its
+    // labels through the tree's line counts.
+    shop.flow.MainUser()->hudTree->SetAspectRatio(static_cast<float>(display.width) / display.height);
+    if (setup) {
+        setup(shop);
+    }
+    shop.Create();
+    if (shop.flow.Var(kBuildShop, "bIsShopLoaded") != "b:1") {
+        return where + ": the shop is not built\n";
+    }
+    const Map pages = shop.Table("htHUDVisibility");
+    EXPECT_GE(pages.size(), 10u) << where;
+    std::string all;
+    std::set<std::string> seen;
+    u32 texts = 0;
+    for (const auto& [page, shown] : pages) {
+        shop.Run([&](HUDPeltoShopAI& model) {
+            OVXX::hud.setComponentVisible(shop.C("PeltoShop.Container"), OVXX::B(true));
+            model.setMenuVisible(shop.T(page), OVXX::B(true));
+        });
+        for (u32 i = 0; i < shop.Tree().GetComponentCount(); ++i) {
+            const HUDElement* c = shop.Tree().GetComponentAt(i);
+            texts += hud_text_fit::ShowsText(c) && PagesShop::Shown(c) ? 1 : 0;
+        }
+        std::vector<std::string> faults = shop.Faults();
+        if (each) {
+            std::string more;
+            each(shop, page, &more);
+            std::istringstream lines(more);
+            for (std::string line; std::getline(lines, line);) {
+                faults.push_back(line);
+            }
+        }
+        for (const std::string& fault : faults) {
+            if (seen.insert(fault).second) {
+                all += where + " " + page + ": " + fault + "\n";
+            }
+        }
+        shop.Run([&](HUDPeltoShopAI& model) { model.setMenuVisible(shop.T(page), OVXX::B(false)); });
+    }
+    EXPECT_GT(texts, 5u * pages.size()) << where;
+    return all;
+}
+
 TEST(HUDPeltoShopPagesText, EveryPagesTextsAreDrawnWholeInsideTheirButtonsInAnyLanguage) {
     for (const char* language : kLanguages) {
         for (const PagesDisplay& display : kPagesDisplays) {
-            const std::string where =
-                std::string(language) + " " + std::to_string(display.width) + "x" + std::to_string(display.height);
-            SCOPED_TRACE(where);
-            ASSERT_GT(sample_data::LanguageTexts(std::string("TextData_") + language + ".xml").size(), 100u);
-            PagesShop shop(language);
-            ASSERT_TRUE(shop.flow.SetViewport(display.width, display.height));
-            // The tree's ratio as the game's viewport gives it: the shop
-            // fits its labels through the tree's line counts.
-            shop.flow.MainUser()->hudTree->SetAspectRatio(static_cast<float>(display.width) / display.height);
-            shop.Create();
-            ASSERT_EQ(shop.flow.Var(kBuildShop, "bIsShopLoaded"), "b:1");
-            const Map pages = shop.Table("htHUDVisibility");
-            ASSERT_GE(pages.size(), 10u);
-            std::string all;
-            std::set<std::string> seen;
-            u32 texts = 0;
-            for (const auto& [page, shown] : pages) {
-                shop.Run([&](HUDPeltoShopAI& model) {
-                    OVXX::hud.setComponentVisible(shop.C("PeltoShop.Container"), OVXX::B(true));
-                    model.setMenuVisible(shop.T(page), OVXX::B(true));
-                });
-                for (u32 i = 0; i < shop.Tree().GetComponentCount(); ++i) {
-                    const HUDElement* c = shop.Tree().GetComponentAt(i);
-                    texts += hud_text_fit::ShowsText(c) && PagesShop::Shown(c) ? 1 : 0;
+            const std::string all = PagesFaults(language, display);
+            EXPECT_TRUE(all.empty()) << all;
+        }
+    }
+}
+
+// The widest count a stock label is written with. Purchases add to a
+// consumable's stock without end but for the economy's own stop at
+// 16777216, which no play reaches: a stock is spent one a mission (the
+// continue, at most three a game) and the largest pack adds five for 180
+// korvas, so three digits stand for a long hoard (999 is two hundred packs
+// of five, 36,000 korvas, bought and not spent). A level is at most the
+// number of its item's level packs.
+constexpr int kStockDigits = 3;
+
+// The count of kStockDigits digits the shop's font draws widest (its
+// first digit not 0), measured on a shop's label.
+std::string WidestCount() {
+    PagesShop shop("eng");
+    EXPECT_TRUE(shop.flow.SetViewport(1024, 600));
+    shop.Create();
+    const std::string tag = "BoostsItemList_Btn_Consumable_BonusScoreStock_Lbl";
+    float widths[10] = {};
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        shop.Run([&](HUDPeltoShopAI&) { OVXX::hud.setLabelText(shop.C(tag), shop.T(std::string(10, digit))); });
+        const HUDTree& tree = shop.Tree();
+        for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
+            const HUDElement* c = tree.GetComponentAt(i);
+            if (shop.TagOf(c) == tag) {
+                // A box wide enough for one line: the line's share of it.
+                widths[digit - '0'] = hud_text_fit::WrapText(c, 1000.0f).widest;
+            }
+        }
+    }
+    const int first = static_cast<int>(std::max_element(widths + 1, widths + 10) - widths);
+    const int rest = static_cast<int>(std::max_element(widths, widths + 10) - widths);
+    EXPECT_GT(widths[first], 0.0f) << "no " << tag;
+    return std::string(1, static_cast<char>('0' + first)) +
+           std::string(kStockDigits - 1, static_cast<char>('0' + rest));
+}
+
+// Every stock label of the shop (the item rows of the consumables' list
+// and the header of each consumable's pack list), with the widest count
+// it is written with, takes one line in its box in every language, and
+// is drawn whole and uncovered.
+TEST(HUDPeltoShopPagesText, StockLabelsFitInAnyLanguage) {
+    const std::string configuration = sample_data::Text("Business/HUDConfig.xml");
+    // The items counted in the stored stocks and levels: gameplay item ->
+    // its type and its number of packs.
+    std::map<std::string, std::pair<std::string, u32>> counted;
+    const std::regex item(R"re(<Item [^>]*GamePlayItem="([^"]+)" Type="([^"]+)"[^>]*>([\s\S]*?)</Item>)re");
+    for (std::sregex_iterator i(configuration.begin(), configuration.end(), item), end; i != end; ++i) {
+        const std::string packs = (*i)[3];
+        const u32 count = static_cast<u32>(std::count(packs.begin(), packs.end(), '<'));
+        const std::string type = (*i)[2];
+        if (type == "Consumable" || type == "Levelable") {
+            auto& entry = counted[(*i)[1]];
+            entry = {type, std::max(entry.second, count)};
+        }
+    }
+    ASSERT_GE(counted.size(), 2u);
+    const std::string widest = WidestCount();
+    std::set<std::string> counts = {widest};
+    for (const auto& [name, kind] : counted) {
+        if (kind.first == "Levelable") {
+            counts.insert(std::to_string(kind.second));
+        }
+    }
+    for (const char* language : kLanguages) {
+        for (const PagesDisplay& display : kPagesDisplays) {
+            u32 labels = 0;
+            const auto stored = [&](PagesShop& shop) {
+                for (const auto& [name, kind] : counted) {
+                    shop_fixtures::SetStoredNumber(
+                        shop.flow, "InApp", name,
+                        kind.first == "Consumable" ? std::stof(widest) : static_cast<float>(kind.second));
                 }
-                for (const std::string& fault : shop.Faults()) {
-                    if (seen.insert(fault).second) {
-                        all += where + " " + page + ": " + fault + "\n";
+            };
+            const auto oneLine = [&](PagesShop& shop, const std::string&, std::string* out) {
+                const HUDTree& tree = shop.Tree();
+                for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
+                    const HUDElement* c = tree.GetComponentAt(i);
+                    const std::string tag = shop.TagOf(c);
+                    if (tag.size() < 9 || tag.compare(tag.size() - 9, 9, "Stock_Lbl") != 0 || !PagesShop::Shown(c) ||
+                        c->GetType() != HUDElement::kTypeLabel) {
+                        continue;
+                    }
+                    ++labels;
+                    const std::string text = c->GetText().IsEmpty() ? "" : c->GetText().GetText();
+                    const hud_text_fit::WrappedText wrap = hud_text_fit::WrapText(c, hud_text_fit::BoxAspect(tree, c));
+                    const std::string number = text.substr(text.find_last_not_of("0123456789") + 1);
+                    if (counts.count(number) == 0) {
+                        *out += tag + " ('" + text + "') shows no stored count\n";
+                    } else if (wrap.lines != 1) {
+                        *out += tag + " ('" + text + "') takes " + std::to_string(wrap.lines) + " lines\n";
                     }
                 }
-                shop.Run([&](HUDPeltoShopAI& model) { model.setMenuVisible(shop.T(page), OVXX::B(false)); });
-            }
-            EXPECT_GT(texts, 5u * pages.size());
+            };
+            const std::string all = PagesFaults(language, display, stored, oneLine);
             EXPECT_TRUE(all.empty()) << all;
+            // The consumables' rows and their pack lists' headers.
+            EXPECT_GE(labels, 4u) << language;
+        }
+    }
+}
+
+// The owned ring an owned pack's row shows over its picture (the Earth
+// arcane of the Arcanes' list, the first level of the fire regeneration in
+// its pack list) covers none of the row's texts and stays inside its row.
+TEST(HUDPeltoShopPagesText, OwnedRingsCoverNoTextAndStayInTheirRowsInAnyLanguage) {
+    const std::set<std::string> owned = {"Pack_ArcaneEarth", "Pack_Passive_FireRegen_Level1"};
+    for (const char* language : kLanguages) {
+        for (const PagesDisplay& display : kPagesDisplays) {
+            std::set<std::string> rings;
+            const auto setup = [&](PagesShop& shop) { shop.owned = owned; };
+            const auto count = [&](PagesShop& shop, const std::string&, std::string*) {
+                for (u32 i = 0; i < shop.Tree().GetComponentCount(); ++i) {
+                    const HUDElement* c = shop.Tree().GetComponentAt(i);
+                    const std::string tag = shop.TagOf(c);
+                    if (tag.find("_Owned_Overlay") != std::string::npos && PagesShop::Shown(c)) {
+                        rings.insert(tag);
+                    }
+                }
+            };
+            const std::string all = PagesFaults(language, display, setup, count);
+            EXPECT_TRUE(all.empty()) << all;
+            // The two rows, and the Earth arcane's own offer page.
+            EXPECT_GE(rings.size(), owned.size()) << language;
         }
     }
 }
