@@ -17,7 +17,7 @@ namespace {
 
 const Texts kArcaneNames = {"Fire", "Water", "Earth", "Air"};
 
-std::string Number(const Value& value) {
+std::string NumberText(const Value& value) {
     char text[32];
     std::snprintf(text, sizeof text, "n:%g", value.GetNumber());
     return text;
@@ -151,7 +151,7 @@ TEST_F(MainMenuArcanes, OpeningForPlayerTwoKeepsPlayerOnesArcanes) {
         host.SetVisible(Tag("Common_Label_Launch_Selected"), true);
         host.flow.ClearTrace();
         host.Run([&](MainMenuAI& m) { m.openArcaneMenu(host.UserHandle(), S("HUDMenuArcanes"), B(true)); });
-        const std::string cancel = Number(korvaConstants::kMenuActionCancel);
+        const std::string cancel = NumberText(korvaConstants::kMenuActionCancel);
         EXPECT_EQ(Sends(), (Texts{
                                "send u0 HUDManagerAI.onSetSpecialCharacterInText(s:HUDMenuArcanes.Common_Label_"
                                "PlayerName, s:T:lbl_second_player" +
@@ -406,7 +406,7 @@ TEST_F(MainMenuArcanes, LeavingReturnsToTheScreenAndPutsTheDevicesRight) {
         }
         EXPECT_EQ(waits, c.waits) << c.os;
         EXPECT_EQ(takeOver, c.takeOver) << c.os;
-        const std::string cancel = Number(korvaConstants::kMenuActionCancel);
+        const std::string cancel = NumberText(korvaConstants::kMenuActionCancel);
         for (const std::string& line : {
                  std::string("send u0 InputManager.onUnregisterDeviceDisconnectedListener(s:MainMenuAI, "
                              "s:onDeviceDisconnected)"),

@@ -30,7 +30,7 @@ constexpr int kStairs = static_cast<int>(std::size(sample_pack::kTowerStairBlock
 constexpr size_t kPaths = std::size(sample_pack::kIronBallPaths);
 
 // The twelve triangles of an axis-aligned box, facing out.
-Triangles Box(Vector3 lo, Vector3 hi) {
+Triangles BoxTriangles(Vector3 lo, Vector3 hi) {
     const Vector3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
                           {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
     const int faces[6][4] = {{0, 1, 2, 3}, {5, 4, 7, 6}, {4, 0, 3, 7}, {1, 5, 6, 2}, {3, 2, 6, 7}, {4, 5, 1, 0}};
@@ -62,9 +62,9 @@ public:
     SampleTowerRig() {
         field.flow.AddSceneObject(0x4FF);
         scene = field.flow.Host().GetGame()->FindReferencedScene(Game::GetSceneKey(String("HostScene1")));
-        field.AddCollider(0x700, Box({-20, -1, -20}, {20, 0, 20}), 0);
+        field.AddCollider(0x700, BoxTriangles({-20, -1, -20}, {20, 0, 20}), 0);
         const float base = sample_pack::kTowerBaseSide / 2.0f;
-        field.AddCollider(0x701, Box({-base, 0, -base}, {base, sample_pack::kTowerBaseHeight, base}), 1);
+        field.AddCollider(0x701, BoxTriangles({-base, 0, -base}, {base, sample_pack::kTowerBaseHeight, base}), 1);
         const float half = sample_pack::kTowerBlockSide / 2.0f;
         u32 id = 0x710;
         for (int s = 0; s < kStairs; ++s) {
@@ -74,7 +74,9 @@ public:
                 const float x =
                     (static_cast<float>(b) - static_cast<float>(n - 1) / 2.0f) * sample_pack::kTowerBlockSpacing;
                 colliders.push_back(field.AddCollider(
-                    id++, Box({x - half, floor, -half}, {x + half, floor + sample_pack::kTowerStairHeight, half}), 2));
+                    id++,
+                    BoxTriangles({x - half, floor, -half}, {x + half, floor + sample_pack::kTowerStairHeight, half}),
+                    2));
                 blocks.push_back(field.Make(field.NextId()));
             }
         }

@@ -45,12 +45,12 @@ const std::map<std::string, std::string> kLaunchers = {
 
 // The free pools of the launchers and the alias their objects are made
 // from: full again once every beat has ended.
-struct Pool {
+struct ScenarioPool {
     const char* launcher;
     const char* variable;
     const char* alias;
 };
-const Pool kScenarioPools[] = {
+const ScenarioPool kScenarioPools[] = {
     {"Fireball", "tFireballPoolLevel1", "PowerFireball_Level1"},
     {"Firewall", "tFireUnitPoolLevel1", "PowerFirewall_Unit_Level1"},
     {"Firewall", "tFireUnitPoolLevel2", "PowerFirewall_Unit_Level2"},
@@ -305,7 +305,7 @@ protected:
         }
         EXPECT_EQ(Ends(), want);
         size_t checked = 0;
-        for (const Pool& pool : kScenarioPools) {
+        for (const ScenarioPool& pool : kScenarioPools) {
             const auto launcher = launchers.find(pool.launcher);
             if (launcher == launchers.end()) {
                 continue;

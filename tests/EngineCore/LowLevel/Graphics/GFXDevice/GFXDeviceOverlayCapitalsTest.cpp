@@ -21,7 +21,7 @@
 #include "support/SpecialProgramTexts.h"
 #include "support/TempDir.h"
 
-namespace {
+namespace overlay_capitals {
 
 // The tablet's display.
 constexpr u32 kWidth = 1024;
@@ -213,4 +213,4 @@ TEST_F(OverlayCapitalMarks, CapitalMarksDrawnWholeInTheSampleFont) {
     }
 }
 
-}  // namespace
+}  // namespace overlay_capitals
