@@ -474,6 +474,13 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
         OVXX::log.warning(S("PowerFirewallAI.onLaunchPower: the unit spacing should be above 0, laying one unit"));
     }
     SetVariable(S("hTargetFinder"), hTarget);
+    // The flag lives only from here to running's onEnter, which clears it:
+    // it relies on that onEnter following every launch. A change to the
+    // current state runs no onEnter (nor onLeave), so a launch while the
+    // power runs would leave it set and the next to_idle's end would keep
+    // the loop playing. Such a launch cannot come: the manager holds a trail
+    // power's reload at its waiting value from the launch until the
+    // onEndPower of running's onLeave, and refuses to launch it until then.
     SetVariable(S("bRelaunch"), B(true));
     SendStateChange(S("running"));
     SetVariable(S("bButtonOn"), B(true));
