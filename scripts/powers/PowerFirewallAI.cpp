@@ -568,6 +568,15 @@ int M::onReset(int, const AIVariable*) {
     for (int i = 0; i < count; ++i) {
         object.sendEvent(hashtable.getAt(active, N(static_cast<float>(i))), S(kUnit), S("onReset"));
     }
+    // A unit whose burning ended waits in its pool where it burnt, its
+    // flames only paused: the reset puts those out too.
+    for (const char* name : kPools) {
+        const AIVariable pool = GetVariable(S(name));
+        const int size = power_common::TableSize(pool);
+        for (int i = 0; i < size; ++i) {
+            object.sendEvent(table.getAt(pool, N(static_cast<float>(i))), S(kUnit), S("onReset"));
+        }
+    }
     SetVariable(S("nCurrentFirewallID"), N(0));
     SetVariable(S("nTickTime"), N(0));
     for (const char* name : kContactTables) {
