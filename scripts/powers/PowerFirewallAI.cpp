@@ -415,6 +415,10 @@ int M::to_idle_onLeave() {
     if (GetVariable(S("bRelaunch")).IsTrue()) {
         return 0;
     }
+    // Reset by the restart, which has stopped every sound: no closing sound.
+    if (power_common::ManagerIsReset(GetVariable(S("hPowerManager")))) {
+        return 0;
+    }
     stopFirewallSound(kLoopSound);
     playFirewallSound(kEndSound, false);
     return 0;

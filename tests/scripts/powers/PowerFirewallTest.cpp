@@ -578,6 +578,45 @@ TEST(PowerFirewall, RestartPutsOutTheFiresOfUnitsBurntOutAndBurning) {
     EXPECT_EQ(rig.Pool(0).size(), 12u);
 }
 
+// The restart stops every sound and empties the player's sound emitters
+// before the powers' resets: a firewall reset on its way to rest then
+// stops no loop and plays no end sound. A manager that is not reset (one
+// without the flag here) still has the reset stop the loop and close.
+TEST(PowerFirewall, AResetByTheRestartLeavesTheSoundsToIt) {
+    for (const bool managerReset : {true, false}) {
+        SCOPED_TRACE(managerReset ? "manager reset" : "manager without the flag");
+        FirewallRig rig;
+        if (managerReset) {
+            rig.field.answerVariable = [&rig](Object* o, const std::string& model, const std::string& variable,
+                                              Value* result) {
+                if (o != rig.field.powerManager || model != "PowerManagerAI" || variable != "bRunning") {
+                    return false;
+                }
+                *result = Value::MakeBoolean(false);
+                return true;
+            };
+        }
+        rig.Launch(0, {0, 0, 0});
+        rig.field.flow.Tick();
+        rig.Move({3, 0, 0});
+        rig.field.flow.Tick();
+        rig.field.Send(rig.power, kPowerFirewallAI, "onStop");
+        rig.field.flow.RunFor(1.0f);
+        ASSERT_EQ(rig.State(), "to_idle");
+        rig.field.flow.ClearTrace();
+        rig.field.Send(rig.power, kPowerFirewallAI, "onReset");
+        rig.field.flow.Tick();
+        rig.field.flow.Tick();
+        EXPECT_EQ(rig.State(), "idle");
+        const std::string id = PowerPlayfield::IDString(0x500);
+        EXPECT_EQ(rig.field.Lines({"send u1 SoundManagerAI"}),
+                  managerReset ? std::vector<std::string>{}
+                               : (std::vector<std::string>{
+                                     "send u1 SoundManagerAI.onStopSound(s:" + id + ", n:16)",
+                                     "send u1 SoundManagerAI.onPlaySound(s:" + id + ", n:17, b:0, n:0, n:0, n:0)"}));
+    }
+}
+
 TEST(PowerFirewallBadInput, LaunchesThatCannotLayEndOnTheirFirstFrame) {
     const struct {
         const char* name;
