@@ -274,6 +274,10 @@ void M::stopBlizzardSound(float nSoundIndex) {
     }
     const AIVariable id = table.getFirst(queue);
     table.removeFirst(queue);
+    // Reset by the restart, which has stopped every sound: the loop is gone.
+    if (power_common::ManagerIsReset(GetVariable(S("hPowerManager")))) {
+        return;
+    }
     OVXX::user.sendEvent(peltoTools::getPlayer(GetVariable(S("nPlayerID"))), S("SoundManagerAI"), S("onStopSound"),
                          AIVariable::Concat(object.getIDString(GetLinkedObject()), id), N(nSoundIndex));
 }
@@ -661,7 +665,8 @@ int M::onReset(int, const AIVariable*) {
     hashtable.empty(GetVariable(S("htAlreadyFrozenUnit")));
     hashtable.empty(GetVariable(S("htBuildingFrozen")));
     SetVariable(S("nCurrentBlizzardID"), N(0));
-    // Every loop still playing is stopped.
+    // Every loop still playing is stopped (forgotten only, by the restart's
+    // reset: see stopBlizzardSound).
     const int sounds = power_common::TableSize(GetVariable(S("tCurrentActiveBlizzard")));
     for (int i = 0; i < sounds; ++i) {
         stopBlizzardSound(kLoopSound);

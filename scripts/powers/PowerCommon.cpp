@@ -112,6 +112,13 @@ AIVariable ManagerPlayerId(const AIVariable& hPowerManager) {
     return OVXX::object.getAIVariable(hPowerManager, S("PowerManagerAI"), S("nPlayerId"));
 }
 
+// ---- sounds ----
+
+bool ManagerIsReset(const AIVariable& hPowerManager) {
+    const AIVariable running = OVXX::object.getAIVariable(hPowerManager, S("PowerManagerAI"), S("bRunning"));
+    return running.type == AIVariable::kTypeBoolean && !running.IsTrue();
+}
+
 // ---- effects by level ----
 
 void PlayCameraEffects(OVXX::AIModel& self, const AIVariable& nPlayerId, float level) {

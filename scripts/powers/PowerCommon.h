@@ -53,6 +53,14 @@ OVXX::AIVariable PlayerTaggedObject(const OVXX::AIVariable& nPlayerId, const cha
 // The player number of a power manager object.
 OVXX::AIVariable ManagerPlayerId(const OVXX::AIVariable& hPowerManager);
 
+// ---- sounds ----
+// True from the power manager's reset until it starts again. The game's
+// restart, which resets the powers, has stopped every sound of the game and
+// emptied the player's sound emitters before: a power's reset then stops
+// no loop and plays no closing sound. A manager that holds no such flag
+// (none, or another model) is not reset.
+bool ManagerIsReset(const OVXX::AIVariable& hPowerManager);
+
 // ---- effects by level ----
 // The camera spring and shake of the running model's settings, for the
 // level, on the player's camera ("Camera_Player" and the number).

@@ -202,6 +202,10 @@ void M::playSound(float nSoundIndex, bool bLoop, bool bBoatMiniGame) {
 }
 
 void M::stopSound(float nSoundIndex) {
+    // A flight the restart's reset ends: its sound is stopped already.
+    if (power_common::ManagerIsReset(GetVariable(S("hPowerManager")))) {
+        return;
+    }
     OVXX::user.sendEvent(peltoTools::getPlayer(GetVariable(S("nPlayerId"))), S("SoundManagerAI"), S("onStopSound"),
                          object.getIDString(GetLinkedObject()), N(nSoundIndex));
 }

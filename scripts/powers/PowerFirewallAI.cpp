@@ -415,6 +415,10 @@ int M::to_idle_onLeave() {
     if (GetVariable(S("bRelaunch")).IsTrue()) {
         return 0;
     }
+    // Reset by the restart, which has stopped every sound: no closing sound.
+    if (power_common::ManagerIsReset(GetVariable(S("hPowerManager")))) {
+        return 0;
+    }
     stopFirewallSound(kLoopSound);
     playFirewallSound(kEndSound, false);
     return 0;
@@ -474,6 +478,13 @@ int M::onLaunchPower(int argumentCount, const AIVariable* arguments) {
         OVXX::log.warning(S("PowerFirewallAI.onLaunchPower: the unit spacing should be above 0, laying one unit"));
     }
     SetVariable(S("hTargetFinder"), hTarget);
+    // The flag lives only from here to running's onEnter, which clears it:
+    // it relies on that onEnter following every launch. A change to the
+    // current state runs no onEnter (nor onLeave), so a launch while the
+    // power runs would leave it set and the next to_idle's end would keep
+    // the loop playing. Such a launch cannot come: the manager holds a trail
+    // power's reload at its waiting value from the launch until the
+    // onEndPower of running's onLeave, and refuses to launch it until then.
     SetVariable(S("bRelaunch"), B(true));
     SendStateChange(S("running"));
     SetVariable(S("bButtonOn"), B(true));
@@ -560,6 +571,15 @@ int M::onReset(int, const AIVariable*) {
     const int count = OVXX::ToCount(hashtable.getSize(active));
     for (int i = 0; i < count; ++i) {
         object.sendEvent(hashtable.getAt(active, N(static_cast<float>(i))), S(kUnit), S("onReset"));
+    }
+    // A unit whose burning ended waits in its pool where it burnt, its
+    // flames only paused: the reset puts those out too.
+    for (const char* name : kPools) {
+        const AIVariable pool = GetVariable(S(name));
+        const int size = power_common::TableSize(pool);
+        for (int i = 0; i < size; ++i) {
+            object.sendEvent(table.getAt(pool, N(static_cast<float>(i))), S(kUnit), S("onReset"));
+        }
     }
     SetVariable(S("nCurrentFirewallID"), N(0));
     SetVariable(S("nTickTime"), N(0));

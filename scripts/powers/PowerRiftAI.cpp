@@ -234,6 +234,10 @@ void M::playRiftSound(float nSoundIndex, bool bLoop) {
 }
 
 void M::stopRiftSound(float nSoundIndex) {
+    // Reset by the restart, which has stopped every sound: the loop is gone.
+    if (power_common::ManagerIsReset(GetVariable(S("hPowerManager")))) {
+        return;
+    }
     OVXX::user.sendEvent(peltoTools::getPlayer(GetVariable(S("nPlayerID"))), S("SoundManagerAI"), S("onStopSound"),
                          object.getIDString(GetLinkedObject()), N(nSoundIndex));
 }

@@ -50,6 +50,15 @@ constexpr float kObstacleFade = 3.0f;
 constexpr float kThroughShare = 0.6f;
 constexpr float kBounceShare = 0.05f;
 
+// Whether the stone's power is reset by the game's restart, which has
+// stopped every sound (a power object without the model is not).
+bool ResetByTheRestart(const AIVariable& hPower) {
+    if (!OVXX::InvokeScriptAPI<1>(OVXX::Slot::object_hasAIModel, hPower, S(kPower)).IsTrue()) {
+        return false;
+    }
+    return power_common::ManagerIsReset(object.getAIVariable(hPower, S(kPower), S("hPowerManager")));
+}
+
 struct Vec3 {
     float x = 0.0f;
     float y = 0.0f;
@@ -246,6 +255,9 @@ float M::getRangeValue(const AIVariable& tRange) {
 }
 
 void M::playSound(float nSoundIndex, bool bLoop) {
+    if (ResetByTheRestart(GetVariable(S("hPower")))) {
+        return;
+    }
     const AIVariable self = GetLinkedObject();
     const Vec3 p = Position(self);
     OVXX::user.sendEvent(peltoTools::getPlayer(GetVariable(S("nPlayerId"))), S("SoundManagerAI"), S("onPlaySound"),
@@ -253,6 +265,9 @@ void M::playSound(float nSoundIndex, bool bLoop) {
 }
 
 void M::stopSound(float nSoundIndex) {
+    if (ResetByTheRestart(GetVariable(S("hPower")))) {
+        return;
+    }
     OVXX::user.sendEvent(peltoTools::getPlayer(GetVariable(S("nPlayerId"))), S("SoundManagerAI"), S("onStopSound"),
                          object.getIDString(GetLinkedObject()), N(nSoundIndex));
 }

@@ -274,6 +274,10 @@ void M::playSound(float nSoundIndex, bool bLoop) {
 }
 
 void M::stopSound(float nSoundIndex) {
+    // Reset by the restart, which has stopped every sound: the loop is gone.
+    if (power_common::ManagerIsReset(GetVariable(S("hPowerManager")))) {
+        return;
+    }
     OVXX::user.sendEvent(peltoTools::getPlayer(GetVariable(S("nPlayerId"))), S("SoundManagerAI"), S("onStopSound"),
                          object.getIDString(GetLinkedObject()), N(nSoundIndex));
 }

@@ -41,12 +41,10 @@ public:
     }
 };
 
-// The restart resets the tempest, never cast, which stops its two loops;
-// the defeat's priest on the tower loses its protection.
-TEST_F(ProgramPauseRun, TheLogHasNoWarningOrErrorButTheRestartsAndTheDefeats) {
-    EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, {"No object found when try to stop sound with nSoundIndex= ",
-                                                          "Disable priest protection"}),
-              "");
+// The defeat's priest on the tower loses its protection; the restarts'
+// resets of the powers stop no sound the restart has stopped already.
+TEST_F(ProgramPauseRun, TheLogHasNoWarningOrErrorButTheDefeats) {
+    EXPECT_EQ(program_run::UnexpectedLogLines(sRun->log, {"Disable priest protection"}), "");
 }
 
 TEST_F(ProgramPauseRun, TheBackKeyAndThePauseButtonsLeadWhereThePauseModelSays) {

@@ -353,6 +353,49 @@ TEST(PowerBlizzard, ARelaunchDuringToIdleStopsTheOlderLoopAndKeepsItsOwn) {
                                         "send o2304 PowerManagerAI.onEndPower(s:Blizzard, n:2)"}));
 }
 
+// The restart stops every sound before the powers' resets: a blizzard
+// reset by it with a loop queued, running or on its way to rest, forgets
+// the loop without a stop. A manager that is not reset (one without the
+// flag here) still has the reset stop it.
+TEST(PowerBlizzard, AResetByTheRestartLeavesTheLoopsToIt) {
+    for (const bool managerReset : {true, false}) {
+        for (const bool stopped : {false, true}) {
+            SCOPED_TRACE(std::string(managerReset ? "manager reset" : "manager without the flag") +
+                         (stopped ? ", to rest" : ", running"));
+            BlizzardRig rig;
+            if (managerReset) {
+                rig.field.answerVariable = [&rig](Object* o, const std::string& model, const std::string& variable,
+                                                  OVXX::AIVariable* result) {
+                    if (o != rig.field.powerManager || model != "PowerManagerAI" || variable != "bRunning") {
+                        return false;
+                    }
+                    *result = OVXX::AIVariable::MakeBoolean(false);
+                    return true;
+                };
+            }
+            rig.Launch(0, {1, 0, 1});
+            rig.field.flow.Tick();
+            if (stopped) {
+                rig.Stop();
+                rig.field.flow.Tick();
+                rig.field.flow.Tick();
+            }
+            ASSERT_EQ(rig.State(), stopped ? "to_idle" : "running");
+            rig.field.flow.ClearTrace();
+            rig.field.Send(rig.power, kPowerBlizzardAI, "onReset");
+            rig.field.flow.Tick();
+            rig.field.flow.Tick();
+            EXPECT_EQ(rig.State(), "idle");
+            const std::string id = PowerPlayfield::IDString(0x500);
+            EXPECT_EQ(rig.field.Lines({"send u1 SoundManagerAI"}),
+                      managerReset ? std::vector<std::string>{}
+                                   : std::vector<std::string>{"send u1 SoundManagerAI.onStopSound(s:" + id + "1, n:23)"});
+            EXPECT_EQ(rig.field.Items(rig.power, kPowerBlizzardAI, "tCurrentActiveBlizzard"),
+                      std::vector<std::string>{});
+        }
+    }
+}
+
 TEST(PowerBlizzard, AnEndForAUnitNotOutChangesNothing) {
     BlizzardRig rig;
     rig.Launch(0);

@@ -620,4 +620,50 @@ TEST(PowerContract, LaunchesEndOnceThroughResetsAndRelaunches) {
     }
 }
 
+// The game's restart stops every sound and empties the player's sound
+// emitters before it resets the powers: a power reset then, mid-launch,
+// stops no loop and plays nothing.
+TEST(PowerContract, AResetByTheRestartSendsNoSound) {
+    for (size_t row = 0; row < Launchers(nullptr).size(); ++row) {
+        if (Launchers(nullptr)[row].pending) {
+            continue;
+        }
+        PowerPlayfield field;
+        Object* target = field.Make(0x600);
+        field.Place(target, 3, 0, 4);
+        field.Tag("TowerManager", field.Make(0x300));
+        field.Tag("SceneManager", field.Make(0x301));
+        field.Tag("Camera_Player1", field.Make(0x302));
+        LauncherRow l = Launchers(target)[row];
+        SCOPED_TRACE(l.name);
+        l.initPower[1] = Arg::ObjectRef(field.powerManager);
+        l.setup(field);
+        Object* launcher = field.MakeWithModel(0x500, l.model);
+        if (l.parts) {
+            l.parts(field, launcher);
+        }
+        field.flow.Tick();
+        field.flow.Tick();
+        field.Send(launcher, l.model, "onInitPower", l.initPower);
+        field.flow.Tick();
+        field.Send(launcher, l.model, "onLaunchPower", l.launch);
+        field.flow.RunFor(l.runFor / 4.0f);
+        bool reset = false;
+        field.answerVariable = [&](Object* o, const std::string& model, const std::string& variable,
+                                   OVXX::AIVariable* result) {
+            if (!reset || o != field.powerManager || model != "PowerManagerAI" || variable != "bRunning") {
+                return false;
+            }
+            *result = OVXX::AIVariable::MakeBoolean(false);
+            return true;
+        };
+        reset = true;
+        field.flow.ClearTrace();
+        field.Send(launcher, l.model, "onReset");
+        field.flow.Tick();
+        field.flow.Tick();
+        EXPECT_EQ(field.Lines({"send u1 SoundManagerAI"}), std::vector<std::string>{});
+    }
+}
+
 }  // namespace

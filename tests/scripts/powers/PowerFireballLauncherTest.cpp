@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "PowerFires.h"
 #include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
@@ -244,6 +245,49 @@ TEST_F(PowerFireballLauncher, ResetReturnsActiveBallsAndLaterEndsAreOnlyReported
     field.flow.Tick();
     EXPECT_EQ(EndPowers(), (std::vector<std::string>{"send o2304 PowerManagerAI.onEndPower(s:Fireball, n:0)",
                                                      "send o2304 PowerManagerAI.onEndPower(s:Fireball, n:0)"}));
+    EXPECT_EQ(field.Items(launcher, kLauncher, "tFireballPoolLevel1").size(), 2u);
+}
+
+// The game's restart resets the launcher. A ball that exploded lies where
+// it hit, shown, back in the pool: its blast and the last of its trail burn
+// on until the reset puts them out, as it does those of a ball in flight.
+TEST_F(PowerFireballLauncher, RestartPutsOutTheFiresOfBallsBackInThePool) {
+    Start();
+    InitPower();
+    power_fires::TraceEffects(field);
+    Launch(0);
+    field.flow.Tick();
+    field.SetTimeSinceCollision(pool[0], 0);
+    field.flow.Tick();
+    field.flow.Tick();
+    ASSERT_EQ(field.State(pool[0], kPowerFireballAI), "explode");
+    Launch(1);
+    field.flow.RunFor(0.5f);
+    ASSERT_EQ(field.Items(launcher, kLauncher, "tFireballPoolLevel1"),
+              (std::vector<std::string>{field.O(pool[1]), field.O(pool[0])}));
+    Launch(0);
+    field.flow.Tick();
+    const auto burning = [this](Object* ball) {
+        const PowerPlayfield::Fireball& parts = field.FireballOf(ball);
+        std::vector<std::string> fires;
+        for (const Object* effect : {parts.impact, parts.trail}) {
+            if (power_fires::Burns(field, effect, {ball})) {
+                fires.push_back(field.O(effect));
+            }
+        }
+        return fires;
+    };
+    const PowerPlayfield::Fireball& fallen = field.FireballOf(pool[0]);
+    ASSERT_EQ(burning(pool[0]), (std::vector<std::string>{field.O(fallen.impact), field.O(fallen.trail)}));
+    ASSERT_EQ(burning(pool[1]), (std::vector<std::string>{field.O(field.FireballOf(pool[1]).trail)}));
+
+    field.Send(launcher, kLauncher, "onReset");
+    field.flow.Tick();
+    field.flow.Tick();
+    for (Object* ball : {pool[0], pool[1], fixed[0], fixed[1]}) {
+        EXPECT_EQ(burning(ball), std::vector<std::string>{}) << field.O(ball);
+        EXPECT_EQ(field.State(ball, kPowerFireballAI), "idle") << field.O(ball);
+    }
     EXPECT_EQ(field.Items(launcher, kLauncher, "tFireballPoolLevel1").size(), 2u);
 }
 

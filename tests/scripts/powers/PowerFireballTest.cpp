@@ -407,4 +407,35 @@ TEST(PowerFireballExplode, AResetCancelsTheStepPostedBeforeIt) {
     EXPECT_EQ(rig.field.Lines({"send o1280"}).size(), 1u);
 }
 
+// The restart stops every sound before the powers' resets: a ball reset in
+// flight by it stops no flight sound. A manager that is not reset (one
+// without the flag here) still has the reset stop it.
+TEST(PowerFireballFlight, AResetByTheRestartLeavesTheFlightSoundToIt) {
+    for (const bool managerReset : {true, false}) {
+        SCOPED_TRACE(managerReset ? "manager reset" : "manager without the flag");
+        FireballRig rig;
+        if (managerReset) {
+            rig.field.answerVariable = [&rig](Object* o, const std::string& model, const std::string& variable,
+                                              OVXX::AIVariable* result) {
+                if (o != rig.field.powerManager || model != "PowerManagerAI" || variable != "bRunning") {
+                    return false;
+                }
+                *result = OVXX::AIVariable::MakeBoolean(false);
+                return true;
+            };
+        }
+        rig.Launch(0, {0, 0, 0});
+        rig.field.flow.Tick();
+        ASSERT_EQ(rig.field.State(rig.ball, kPowerFireballAI), "falling");
+        rig.field.flow.ClearTrace();
+        rig.field.Send(rig.ball, kPowerFireballAI, "onReset");
+        rig.field.flow.Tick();
+        EXPECT_EQ(rig.field.State(rig.ball, kPowerFireballAI), "idle");
+        const std::string id = PowerPlayfield::IDString(0x1000);
+        EXPECT_EQ(rig.field.Lines({"send u1 SoundManagerAI"}),
+                  managerReset ? std::vector<std::string>{}
+                               : std::vector<std::string>{"send u1 SoundManagerAI.onStopSound(s:" + id + ", n:13)"});
+    }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
 #include "EngineCore/HighLevel/Object/Object.h"
+#include "PowerFires.h"
 #include "support/PowerPlayfield.h"
 
 namespace {
@@ -46,11 +47,12 @@ public:
         for (int level = 0; level < 3; ++level) {
             field.DefineAlias(kAliases[level], [this, level] {
                 Object* unit = field.Make(field.NextId());
-                Object* flames = field.Make(field.NextId());
+                Object* fire = field.Make(field.NextId());
                 Object* sensor = field.Make(field.NextId());
-                field.SetSubObjects(unit, {flames, sensor});
+                field.SetSubObjects(unit, {fire, sensor});
                 field.AttachModel(unit, kPowerFirewallUnitAI);
                 units.push_back(unit);
+                flames.push_back(fire);
                 sensors.push_back(sensor);
                 unitLevel.push_back(level);
                 return unit;
@@ -125,6 +127,7 @@ public:
     Object* decals = nullptr;
     Object* power = nullptr;
     std::vector<Object*> units;
+    std::vector<Object*> flames;
     std::vector<Object*> sensors;
     std::vector<int> unitLevel;
     std::vector<std::string> bindings;
@@ -523,13 +526,94 @@ TEST(PowerFirewall, AResetEndsEveryUnitAndTheRunReportsItsOwnLaunch) {
     EXPECT_EQ(rig.State(), "idle");
     EXPECT_EQ(rig.field.Lines({"send o2304"}),
               (std::vector<std::string>{"send o2304 PowerManagerAI.onEndPower(s:Firewall, n:1)"}));
-    EXPECT_EQ(rig.field.Lines({"send "}, "PowerFirewall_UnitAI.onReset()").size(), 3u);
+    // Every unit: the three burning and those waiting in the pools.
+    EXPECT_EQ(rig.field.Lines({"send "}, "PowerFirewall_UnitAI.onReset()").size(), rig.units.size());
     EXPECT_EQ(rig.Pool(0).size(), 12u);
     EXPECT_EQ(rig.field.Var(rig.power, kPowerFirewallAI, "nCurrentFirewallID"), "n:0");
     EXPECT_EQ(rig.field.HashSize(rig.power, kPowerFirewallAI, "htCharacterHit"), 0);
     // Hidden, and the posted end of their run is void.
     for (Object* unit : rig.units) {
         EXPECT_EQ(rig.field.State(unit, kPowerFirewallUnitAI), "idle");
+    }
+}
+
+// The game's restart resets the firewall. Units whose burning ended wait
+// in their pools where they burnt, shown, their flames only paused: the
+// reset puts those out as well as the flames still burning.
+TEST(PowerFirewall, RestartPutsOutTheFiresOfUnitsBurntOutAndBurning) {
+    FirewallRig rig;
+    power_fires::TraceEffects(rig.field);
+    rig.Launch(0, {0, 0, 0});
+    rig.field.flow.Tick();
+    rig.Move({3, 0, 0});
+    rig.field.flow.Tick();
+    rig.field.Send(rig.power, kPowerFirewallAI, "onStop");
+    rig.field.flow.RunFor(6.0f);
+    ASSERT_EQ(rig.State(), "idle");
+    rig.Launch(0, {0, 0, 6});
+    rig.field.flow.Tick();
+    rig.Move({3, 0, 6});
+    rig.field.flow.Tick();
+    const auto burning = [&rig] {
+        std::vector<std::string> fires;
+        for (size_t i = 0; i < rig.units.size(); ++i) {
+            if (power_fires::Burns(rig.field, rig.flames[i], {rig.units[i]})) {
+                fires.push_back(rig.field.O(rig.units[i]) + (rig.field.State(rig.units[i], kPowerFirewallUnitAI) ==
+                                                                     "burning"
+                                                                 ? " burning"
+                                                                 : " burnt out"));
+            }
+        }
+        return fires;
+    };
+    const std::string first = rig.field.O(rig.units[0]);
+    const std::string second = rig.field.O(rig.units[1]);
+    const std::string third = rig.field.O(rig.units[2]);
+    ASSERT_EQ(burning(), (std::vector<std::string>{first + " burnt out", second + " burnt out", third + " burning"}));
+
+    rig.field.Send(rig.power, kPowerFirewallAI, "onReset");
+    rig.field.flow.Tick();
+    rig.field.flow.Tick();
+    EXPECT_EQ(burning(), std::vector<std::string>{});
+    EXPECT_EQ(rig.Pool(0).size(), 12u);
+}
+
+// The restart stops every sound and empties the player's sound emitters
+// before the powers' resets: a firewall reset on its way to rest then
+// stops no loop and plays no end sound. A manager that is not reset (one
+// without the flag here) still has the reset stop the loop and close.
+TEST(PowerFirewall, AResetByTheRestartLeavesTheSoundsToIt) {
+    for (const bool managerReset : {true, false}) {
+        SCOPED_TRACE(managerReset ? "manager reset" : "manager without the flag");
+        FirewallRig rig;
+        if (managerReset) {
+            rig.field.answerVariable = [&rig](Object* o, const std::string& model, const std::string& variable,
+                                              Value* result) {
+                if (o != rig.field.powerManager || model != "PowerManagerAI" || variable != "bRunning") {
+                    return false;
+                }
+                *result = Value::MakeBoolean(false);
+                return true;
+            };
+        }
+        rig.Launch(0, {0, 0, 0});
+        rig.field.flow.Tick();
+        rig.Move({3, 0, 0});
+        rig.field.flow.Tick();
+        rig.field.Send(rig.power, kPowerFirewallAI, "onStop");
+        rig.field.flow.RunFor(1.0f);
+        ASSERT_EQ(rig.State(), "to_idle");
+        rig.field.flow.ClearTrace();
+        rig.field.Send(rig.power, kPowerFirewallAI, "onReset");
+        rig.field.flow.Tick();
+        rig.field.flow.Tick();
+        EXPECT_EQ(rig.State(), "idle");
+        const std::string id = PowerPlayfield::IDString(0x500);
+        EXPECT_EQ(rig.field.Lines({"send u1 SoundManagerAI"}),
+                  managerReset ? std::vector<std::string>{}
+                               : (std::vector<std::string>{
+                                     "send u1 SoundManagerAI.onStopSound(s:" + id + ", n:16)",
+                                     "send u1 SoundManagerAI.onPlaySound(s:" + id + ", n:17, b:0, n:0, n:0, n:0)"}));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "PowerFires.h"
 #include "PowerTraceValues.h"
 #include "support/PowerPlayfield.h"
 
@@ -54,6 +55,7 @@ public:
             field.SetSubObjects(meteor, parts);
             field.AttachModel(meteor, kMeteor);
             meteors.push_back(meteor);
+            trails.push_back(parts[1]);
             sensors.push_back(parts[2]);
             return meteor;
         });
@@ -96,6 +98,7 @@ public:
     Object* camera = nullptr;
     Object* power = nullptr;
     std::vector<Object*> meteors;
+    std::vector<Object*> trails;
     std::vector<Object*> sensors;
     std::vector<Object*> explosions;
     std::vector<std::string> bindings;
@@ -364,7 +367,8 @@ TEST(PowerMeteorShower, TheStormEndsInOrderAndAResetEndsItTooWithTheStoredKey) {
         const std::string meteor = rig.field.O(rig.meteors[0]);
         if (reset) {
             EXPECT_EQ(rig.field.Lines({"send " + meteor + " PowerMeteors_MeteorAI.onReset"}).size(), 1u);
-            EXPECT_EQ(rig.field.Lines({"call object.setVisible"}, "b:0").size(), 3u + 1u);
+            // The explosions, and the meshes of every meteor, pooled or not.
+            EXPECT_EQ(rig.field.Lines({"call object.setVisible"}, "b:0").size(), 3u + 4u);
             // The flying meteor is back in the pool.
             EXPECT_EQ(rig.field.Items(rig.power, kPowerMeteorsAI, "tMeteorPool").size(), 4u);
         } else {
@@ -372,6 +376,53 @@ TEST(PowerMeteorShower, TheStormEndsInOrderAndAResetEndsItTooWithTheStoredKey) {
             EXPECT_EQ(rig.field.State(rig.meteors[0], kMeteor), "moving");
         }
     }
+}
+
+// The game's restart resets the shower. A meteor back in the pool after
+// its explosion keeps the last of its trail's flames (paused, shown): the
+// reset puts them out with those of the meteors still falling; the
+// explosions go out of sight.
+TEST(PowerMeteorShower, RestartPutsOutTheFiresOfMeteorsThatFellAndFall) {
+    MeteorSettings s;
+    s.duration = 3;
+    s.counts = {2, 2};
+    StormRig rig(s);
+    power_fires::TraceEffects(rig.field);
+    for (Object* m : rig.meteors) {
+        rig.field.SetTimeSinceCollision(m, 1);
+        rig.field.SetVar(m, kMeteor, "nSpeed", Arg::Number(5));
+    }
+    rig.Launch({0, 0, 0});
+    rig.field.flow.Tick();
+    rig.field.flow.Tick();
+    rig.field.flow.Tick();
+    ASSERT_EQ(rig.field.State(rig.meteors[0], kMeteor), "moving");
+    rig.field.SetTimeSinceCollision(rig.meteors[0], 0);
+    rig.field.flow.RunFor(1.8f);
+    ASSERT_EQ(rig.field.State(rig.meteors[0], kMeteor), "idle");
+    ASSERT_EQ(rig.field.State(rig.meteors[1], kMeteor), "moving");
+    const auto burning = [&rig] {
+        std::vector<std::string> fires;
+        for (size_t i = 0; i < rig.meteors.size(); ++i) {
+            if (power_fires::Burns(rig.field, rig.trails[i], {rig.meteors[i]})) {
+                fires.push_back(rig.field.O(rig.meteors[i]));
+            }
+        }
+        for (Object* explosion : rig.explosions) {
+            if (power_fires::Burns(rig.field, explosion, {})) {
+                fires.push_back(rig.field.O(explosion));
+            }
+        }
+        return fires;
+    };
+    ASSERT_EQ(burning(), (std::vector<std::string>{rig.field.O(rig.meteors[0]), rig.field.O(rig.meteors[1]),
+                                                   rig.field.O(rig.explosions[0])}));
+
+    rig.field.Send(rig.power, kPowerMeteorsAI, "onReset");
+    rig.field.flow.Tick();
+    rig.field.flow.Tick();
+    EXPECT_EQ(burning(), std::vector<std::string>{});
+    EXPECT_EQ(rig.field.Items(rig.power, kPowerMeteorsAI, "tMeteorPool").size(), 4u);
 }
 
 TEST(PowerMeteorShower, AnUrnReportedByAMeteorCursesThePower) {
