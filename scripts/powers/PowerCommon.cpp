@@ -195,6 +195,13 @@ AIVariable TakeFromPool(const AIVariable& tPool, const AIVariable& htActive, con
     return h;
 }
 
+void ResetPooled(const AIVariable& tPool, const char* model) {
+    const int size = TableSize(tPool);
+    for (int i = 0; i < size; ++i) {
+        OVXX::object.sendEvent(OVXX::table.getAt(tPool, N(static_cast<float>(i))), S(model), S("onReset"));
+    }
+}
+
 AIVariable ReturnToPool(const AIVariable& tPool, const AIVariable& htActive, const AIVariable& sID) {
     if (sID.type != AIVariable::kTypeString || !OVXX::hashtable.contains(htActive, sID).IsTrue()) {
         return OVXX::kNil;

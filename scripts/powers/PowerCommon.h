@@ -102,6 +102,10 @@ OVXX::AIVariable TakeFromPool(const OVXX::AIVariable& tPool, const OVXX::AIVaria
 // not active (nothing changes).
 OVXX::AIVariable ReturnToPool(const OVXX::AIVariable& tPool, const OVXX::AIVariable& htActive,
                               const OVXX::AIVariable& sID);
+// Queues onReset of the model to every object waiting in the pool: a
+// pooled object can still show what its last use left (flames, paused
+// emitters).
+void ResetPooled(const OVXX::AIVariable& tPool, const char* model);
 // A unit of a pool per level ended (the firewall's and the blizzard's): it
 // leaves the active table and the launch-id and level tables kept beside
 // it (all by unit ID), goes back to poolOf(level) when that is a pool, and

@@ -217,10 +217,7 @@ int M::onReset(int, const AIVariable*) {
     const AIVariable pool = GetVariable(S("tFireballPoolLevel1"));
     // A ball back in the pool still lies where it exploded, shown with its
     // flames: the reset puts those out too, before the active balls join it.
-    const int idle = power_common::TableSize(pool);
-    for (int i = 0; i < idle; ++i) {
-        object.sendEvent(table.getAt(pool, N(static_cast<float>(i))), S(kFireball), S("onReset"));
-    }
+    power_common::ResetPooled(pool, kFireball);
     const int count = OVXX::ToCount(hashtable.getSize(active));
     for (int i = 0; i < count; ++i) {
         const AIVariable h = hashtable.getAt(active, N(static_cast<float>(i)));

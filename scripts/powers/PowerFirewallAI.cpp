@@ -575,11 +575,7 @@ int M::onReset(int, const AIVariable*) {
     // A unit whose burning ended waits in its pool where it burnt, its
     // flames only paused: the reset puts those out too.
     for (const char* name : kPools) {
-        const AIVariable pool = GetVariable(S(name));
-        const int size = power_common::TableSize(pool);
-        for (int i = 0; i < size; ++i) {
-            object.sendEvent(table.getAt(pool, N(static_cast<float>(i))), S(kUnit), S("onReset"));
-        }
+        power_common::ResetPooled(GetVariable(S(name)), kUnit);
     }
     SetVariable(S("nCurrentFirewallID"), N(0));
     SetVariable(S("nTickTime"), N(0));

@@ -373,11 +373,7 @@ int M::onReset(int, const AIVariable*) {
     }
     // A meteor back in the pool after its explosion keeps its trail's last
     // flames, only paused: the reset puts those out too.
-    const AIVariable pool = GetVariable(S("tMeteorPool"));
-    const int pooled = power_common::TableSize(pool);
-    for (int i = 0; i < pooled; ++i) {
-        object.sendEvent(table.getAt(pool, N(static_cast<float>(i))), S(kMeteor), S("onReset"));
-    }
+    power_common::ResetPooled(GetVariable(S("tMeteorPool")), kMeteor);
     const AIVariable explosions = GetVariable(S("tExplosionPool"));
     const int size = power_common::TableSize(explosions);
     for (int i = 0; i < size; ++i) {
