@@ -115,6 +115,7 @@ const OVXX::HandlerDescriptor* CharacterAI::GetHandlers() {
         {"onOutOfRain", &OVXX::Thunk<M, &M::onOutOfRain>},
         {"onHitByBlast", &OVXX::Thunk<M, &M::onHitByBlast>},
         {"onLogHistory", &OVXX::Thunk<M, &M::onLogHistory>},
+        {"onTornadoHit", &OVXX::Thunk<M, &M::onTornadoHit>},
         {"onExitTsunami", &OVXX::Thunk<M, &M::onExitTsunami>},
         {"onSetVelocity", &OVXX::Thunk<M, &M::onSetVelocity>},
         {"onAskToRestart", &OVXX::Thunk<M, &M::onAskToRestart>},
@@ -659,8 +660,14 @@ int CharacterAI::onIdle(int count, const AIVariable* arguments) {
 }
 
 // The unit goes back to its pool and out of its path queue, whatever road
-// led it there (a no-op when it holds no entry).
-int CharacterAI::onDestroy(int, const AIVariable*) {
+// led it there (a no-op when it holds no entry). (nLaunch) A removal posted
+// with the launch it belongs to is ignored once the unit has been taken
+// back and launched again.
+int CharacterAI::onDestroy(int count, const AIVariable* arguments) {
+    const AIVariable nLaunch = Arg(count, arguments, 0);
+    if (nLaunch.type == AIVariable::kTypeNumber && !(Var("nCharacterIndex") == nLaunch)) {
+        return 0;
+    }
     const AIVariable self = GetLinkedObject();
     ResetCharacter();
     object.sendEventImmediate(Var("hCurrentPath"), S("PathQueueManagerAI"), S("onUnregisterCharacter"), self);
@@ -1682,12 +1689,23 @@ int CharacterAI::onEnterTornado(int count, const AIVariable* arguments) {
     const AIVariable id = sensor.getIDAt(self, N(0.0f));
     if (IsHumanID(id) && object.getAIState(self, S("CharacterAI")) == "Walking") {
         SendStateChange(S("Ragdoll"));
-        object.postEvent(self, N(6.0f), kind, S("onHit"), nPowerType);
+        object.postEvent(self, N(6.0f), S("CharacterAI"), S("onTornadoHit"), nPowerType, Var("nCharacterIndex"));
         object.postEvent(self, N(0.0f), S("CharacterAI"), S("onRegisterInTornado"), hTornado);
     } else if (id == korvaConstants::kSensorIDSiegeTower) {
         object.postEvent(self, N(0.0f), kind, S("onHit"), nPowerType, B(false));
         object.postEvent(self, N(0.1f), kind, S("onRegisterInTornado"), hTornado);
     }
+    return 0;
+}
+
+// (nPowerType, nLaunch) Posted as the tornado takes a walking unit: the hit
+// that ends its flight reaches its kind, unless the unit has been taken
+// back and launched again since.
+int CharacterAI::onTornadoHit(int count, const AIVariable* arguments) {
+    if (!(Var("nCharacterIndex") == Arg(count, arguments, 1))) {
+        return 0;
+    }
+    object.sendEvent(GetLinkedObject(), Var("sSpecCharAIModelName"), S("onHit"), Arg(count, arguments, 0));
     return 0;
 }
 

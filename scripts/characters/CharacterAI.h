@@ -68,6 +68,7 @@ public:
     int onEnterTsunami(int argumentCount, const OVXX::AIVariable* arguments);
     int onExitTsunami(int argumentCount, const OVXX::AIVariable* arguments);
     int onEnterTornado(int argumentCount, const OVXX::AIVariable* arguments);
+    int onTornadoHit(int argumentCount, const OVXX::AIVariable* arguments);
     int onRegisterInTornado(int argumentCount, const OVXX::AIVariable* arguments);
     int onEnterTempest(int argumentCount, const OVXX::AIVariable* arguments);
     int onRegisterInTempest(int argumentCount, const OVXX::AIVariable* arguments);

@@ -1807,20 +1807,31 @@ void CharacterFactoryAI::UpdateWaves() {
             Set("bMiniGameWaitPower", B(true));
             if (LogOn()) {
                 const AIVariable sizes = Var("htPoolSize");
-                // With every worker in its pool, no path queue holds one.
+                // With every worker in its pool, no path queue holds one. A
+                // path without a queue has no count to add: the line says
+                // how many there are.
                 float entries = 0.0f;
+                float noQueue = 0.0f;
                 const AIVariable paths = Var("htPaths");
                 for (i32 i = 0; i < OVXX::ToCount(hashtable.getSize(paths)); ++i) {
                     const AIVariable hPath = hashtable.getAt(paths, N(static_cast<float>(i)));
                     for (const char* kind : {"CharacterWorkerAI", "CharacterSuperWorkerAI"}) {
-                        entries += Num(korvaPath::getQueueEntryCount(hPath, S(kind)));
+                        const AIVariable count = korvaPath::getQueueEntryCount(hPath, S(kind));
+                        if (count.type != AIVariable::kTypeNumber) {
+                            noQueue += 1.0f;
+                            break;
+                        }
+                        entries += count.ToNumber();
                     }
                 }
+                const AIVariable missing =
+                    noQueue > 0.0f ? AIVariable::Concat(AIVariable::Concat(S(" (paths without a queue: "), N(noQueue)), S(")"))
+                                   : S("");
                 OVXX::log.message(S("[WAVES] CharacterFactoryAI: boat mini-game asked, workers in their pool: "),
                                   hashtable.getSize(Var("htWorkerPool")), S("/"), hashtable.get(sizes, S("Worker")),
                                   S(", super workers: "), hashtable.getSize(Var("htSuperWorkerPool")), S("/"),
                                   N(Num(hashtable.get(sizes, S("SuperWorker")))), S(", their path queue entries: "),
-                                  N(entries));
+                                  N(entries), missing);
             }
             AskPowerManagersForMiniGame();
         }

@@ -479,11 +479,7 @@ int M::onReset(int, const AIVariable*) {
         SetVariable(S("bRunPending"), B(false));
         postEndPower(GetVariable(S("nLaunchID")));
     }
-    const AIVariable pool = GetVariable(S("tRiftUnitPool"));
-    const int count = power_common::TableSize(pool);
-    for (int i = 0; i < count; ++i) {
-        object.sendEvent(table.getAt(pool, N(static_cast<float>(i))), S(kUnit), S("onReset"));
-    }
+    power_common::ResetPooled(GetVariable(S("tRiftUnitPool")), kUnit);
     return 0;
 }
 

@@ -80,6 +80,7 @@ const OVXX::HandlerDescriptor* CharacterPriestAI::GetHandlers() {
                                                             UNIT_HANDLER(onExitTsunami),
                                                             UNIT_HANDLER(onProtectAnim),
                                                             UNIT_HANDLER(onEnterTsunami),
+                                                            UNIT_HANDLER(onRagdollDying),
                                                             UNIT_HANDLER(onResumeWalking),
                                                             UNIT_HANDLER(onChangeMaterial),
                                                             UNIT_HANDLER(onPlayResistAnim),
@@ -280,6 +281,16 @@ int CharacterPriestAI::onAutoDestroy(int, const AIVariable*) {
     return 0;
 }
 
+// (nLaunch) Posted as the ragdoll falls: ignored when the unit has been
+// taken back and launched again since (the continue's clear-out, the
+// restart), so the new walk does not fall dead.
+int CharacterPriestAI::onRagdollDying(int count, const AIVariable* arguments) {
+    if (!IsStaleRemoval(GetLinkedObject(), Arg(count, arguments, 0))) {
+        SendStateChange(S("ragdollDying"));
+    }
+    return 0;
+}
+
 // (nLaunch) Posted at the death: ignored when the unit has been taken back
 // and launched again since (by onAutoDestroy or the continue's clear-out).
 int CharacterPriestAI::onDestroy(int count, const AIVariable* arguments) {
@@ -403,7 +414,7 @@ int CharacterPriestAI::onHit(int count, const AIVariable* arguments) {
     } else {
         EnableAnimation(false);
         SendStateChange(S("PriestIdle"));
-        PostStateChange(RagdollDelay(*this), S("ragdollDying"));
+        PostEvent(RagdollDelay(*this), S("onRagdollDying"), CurrentLaunch(GetLinkedObject()));
         if (!Var("bStaffAnimated").IsTrue()) {
             animateSecondaryObject();
         }

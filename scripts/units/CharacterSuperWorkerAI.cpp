@@ -93,6 +93,7 @@ const OVXX::HandlerDescriptor* CharacterSuperWorkerAI::GetHandlers() {
                                                             UNIT_HANDLER(onAutoDestroy),
                                                             UNIT_HANDLER(onExitTsunami),
                                                             UNIT_HANDLER(onEnterTsunami),
+                                                            UNIT_HANDLER(onRagdollDying),
                                                             UNIT_HANDLER(onBerserkerMode),
                                                             UNIT_HANDLER(onResumeWalking),
                                                             UNIT_HANDLER(onStartBuilding),
@@ -285,6 +286,16 @@ int CharacterSuperWorkerAI::ragdollDying_onLoop() {
 
 int CharacterSuperWorkerAI::onAutoDestroy(int, const AIVariable*) {
     Destroy();
+    return 0;
+}
+
+// (nLaunch) Posted as the ragdoll falls: ignored when the unit has been
+// taken back and launched again since (the continue's clear-out, the
+// restart), so the new walk does not fall dead.
+int CharacterSuperWorkerAI::onRagdollDying(int count, const AIVariable* arguments) {
+    if (!IsStaleRemoval(GetLinkedObject(), Arg(count, arguments, 0))) {
+        SendStateChange(S("ragdollDying"));
+    }
     return 0;
 }
 
@@ -492,7 +503,7 @@ int CharacterSuperWorkerAI::onHit(int count, const AIVariable* arguments) {
         return 0;
     }
     EnableAnimation(false);
-    PostStateChange(RagdollDelay(*this), S("ragdollDying"));
+    PostEvent(RagdollDelay(*this), S("onRagdollDying"), CurrentLaunch(GetLinkedObject()));
     HideHammer();
     if (!Var("bStoneAnimated").IsTrue() &&
         object.getAIVariable(self, S("CharacterAI"), S("bSecObjectUseAnimation")).IsTrue()) {

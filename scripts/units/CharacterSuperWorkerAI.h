@@ -60,6 +60,7 @@ public:
 
     // ---- handlers ----
     int onAutoDestroy(int argumentCount, const OVXX::AIVariable* arguments);
+    int onRagdollDying(int argumentCount, const OVXX::AIVariable* arguments);
     int onBerserkerMode(int argumentCount, const OVXX::AIVariable* arguments);
     int onCancelBuilding(int argumentCount, const OVXX::AIVariable* arguments);
     int onChangeMaterial(int argumentCount, const OVXX::AIVariable* arguments);

@@ -90,6 +90,7 @@ const OVXX::HandlerDescriptor* CharacterSupervisorAI::GetHandlers() {
                                                             UNIT_HANDLER(onAutoDestroy),
                                                             UNIT_HANDLER(onExitTsunami),
                                                             UNIT_HANDLER(onEnterTsunami),
+                                                            UNIT_HANDLER(onRagdollDying),
                                                             UNIT_HANDLER(onResumeWalking),
                                                             UNIT_HANDLER(onChangeMaterial),
                                                             UNIT_HANDLER(onPlayResistAnim),
@@ -284,6 +285,16 @@ int CharacterSupervisorAI::onAutoDestroy(int, const AIVariable*) {
     return 0;
 }
 
+// (nLaunch) Posted as the ragdoll falls: ignored when the unit has been
+// taken back and launched again since (the continue's clear-out, the
+// restart), so the new walk does not fall dead.
+int CharacterSupervisorAI::onRagdollDying(int count, const AIVariable* arguments) {
+    if (!IsStaleRemoval(GetLinkedObject(), Arg(count, arguments, 0))) {
+        SendStateChange(S("ragdollDying"));
+    }
+    return 0;
+}
+
 int CharacterSupervisorAI::onDestroy(int, const AIVariable*) {
     Destroy();
     return 0;
@@ -410,7 +421,7 @@ int CharacterSupervisorAI::onHit(int count, const AIVariable* arguments) {
     }
     EnableAnimation(false);
     SendStateChange(S("supervisorIdle"));
-    PostStateChange(RagdollDelay(*this), S("ragdollDying"));
+    PostEvent(RagdollDelay(*this), S("onRagdollDying"), CurrentLaunch(GetLinkedObject()));
     if (!Var("bWhipAlreadyAnimated").IsTrue()) {
         animateSecondaryObject();
     }

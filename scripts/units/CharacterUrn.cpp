@@ -98,6 +98,7 @@ const OVXX::HandlerDescriptor* CharacterUrn::GetHandlers() {
                                                             UNIT_HANDLER(onAutoDestroy),
                                                             UNIT_HANDLER(onExitTsunami),
                                                             UNIT_HANDLER(onEnterTsunami),
+                                                            UNIT_HANDLER(onRagdollDying),
                                                             UNIT_HANDLER(onResumeWalking),
                                                             UNIT_HANDLER(onChangeMaterial),
                                                             UNIT_HANDLER(onPlayResistAnim),
@@ -318,6 +319,16 @@ int CharacterUrn::onAutoDestroy(int, const AIVariable*) {
     return 0;
 }
 
+// (nLaunch) Posted as the ragdoll falls: ignored when the unit has been
+// taken back and launched again since (the continue's clear-out, the
+// restart), so the new walk does not fall dead.
+int CharacterUrn::onRagdollDying(int count, const AIVariable* arguments) {
+    if (!IsStaleRemoval(GetLinkedObject(), Arg(count, arguments, 0))) {
+        SendStateChange(S("ragdollDying"));
+    }
+    return 0;
+}
+
 // Pool and pass-through states with nothing to do.
 
 int CharacterUrn::idle_onEnter() {
@@ -514,7 +525,7 @@ int CharacterUrn::onHit(int count, const AIVariable* arguments) {
         return 0;
     }
     EnableAnimation(false);
-    PostStateChange(RagdollDelay(*this), S("ragdollDying"));
+    PostEvent(RagdollDelay(*this), S("onRagdollDying"), CurrentLaunch(GetLinkedObject()));
     if (!Var("bUrnAnimated").IsTrue() &&
         object.getAIVariable(self, S("CharacterAI"), S("bSecObjectUseAnimation")).IsTrue()) {
         animateSecondaryObject();

@@ -67,6 +67,7 @@ public:
 
     // ---- handlers ----
     int onAutoDestroy(int argumentCount, const OVXX::AIVariable* arguments);
+    int onRagdollDying(int argumentCount, const OVXX::AIVariable* arguments);
     int onChangeMaterial(int argumentCount, const OVXX::AIVariable* arguments);
     int onCutScene(int argumentCount, const OVXX::AIVariable* arguments);
     int onDefeat(int argumentCount, const OVXX::AIVariable* arguments);

@@ -530,7 +530,7 @@ void CharacterWoodTowerAI::destroyTower(const AIVariable& hPowerObject, const AI
             DetachPart(PartAt(i), true, blast, hPowerObject, nExplosionForce, nPowerId);
         }
     }
-    object.postEvent(self, N(kDestroyDelay), S("CharacterAI"), S("onDestroy"));
+    object.postEvent(self, N(kDestroyDelay), S("CharacterAI"), S("onDestroy"), unit_kind::CurrentLaunch(self));
     SendStateChange(S("Idle"));
     sound.stop(self, N(0.0f));
 }

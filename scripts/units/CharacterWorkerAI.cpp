@@ -86,6 +86,7 @@ const OVXX::HandlerDescriptor* CharacterWorkerAI::GetHandlers() {
                                                             UNIT_HANDLER(onAutoDestroy),
                                                             UNIT_HANDLER(onExitTsunami),
                                                             UNIT_HANDLER(onEnterTsunami),
+                                                            UNIT_HANDLER(onRagdollDying),
                                                             UNIT_HANDLER(onBerserkerMode),
                                                             UNIT_HANDLER(onResumeWalking),
                                                             UNIT_HANDLER(onStartBuilding),
@@ -290,6 +291,16 @@ int CharacterWorkerAI::onAutoDestroy(int, const AIVariable*) {
     return 0;
 }
 
+// (nLaunch) Posted as the ragdoll falls: ignored when the unit has been
+// taken back and launched again since (the continue's clear-out, the
+// restart), so the new walk does not fall dead.
+int CharacterWorkerAI::onRagdollDying(int count, const AIVariable* arguments) {
+    if (!IsStaleRemoval(GetLinkedObject(), Arg(count, arguments, 0))) {
+        SendStateChange(S("ragdollDying"));
+    }
+    return 0;
+}
+
 // Pool and pass-through states with nothing to do.
 
 int CharacterWorkerAI::Idle_onEnter() {
@@ -483,7 +494,7 @@ int CharacterWorkerAI::onHit(int count, const AIVariable* arguments) {
         return 0;
     }
     EnableAnimation(false);
-    PostStateChange(RagdollDelay(*this), S("ragdollDying"));
+    PostEvent(RagdollDelay(*this), S("onRagdollDying"), CurrentLaunch(GetLinkedObject()));
     if (!Var("bStoneAnimated").IsTrue() &&
         object.getAIVariable(self, S("CharacterAI"), S("bSecObjectUseAnimation")).IsTrue()) {
         animateSecondaryObject();

@@ -384,10 +384,16 @@ void PathQueue::WatchStops() {
 }
 
 // The entry right ahead of a held unit in the walking order: the one that
-// holds it, whatever its state.
+// holds it, whatever its state. A unit a stand took out of the walking
+// order has nobody ahead of it there, which is not the same as leading it.
 void PathQueue::LogUnitAhead(const CharacterEntry& held) {
     const AIVariable heldIndex = AIVariable::MakeNumber(static_cast<float>(held.characterIndex));
-    if (held.walkingPosition == mWalkingOrder.end() || held.walkingPosition == mWalkingOrder.begin()) {
+    if (held.walkingPosition == mWalkingOrder.end()) {
+        CallNoResult(Slot::log_warning, {Text("[QUEUE] Path "), Text(mPathName.c_str()), Text(": character "),
+                                         heldIndex, Text(" is out of the walking order")});
+        return;
+    }
+    if (held.walkingPosition == mWalkingOrder.begin()) {
         CallNoResult(Slot::log_warning, {Text("[QUEUE] Path "), Text(mPathName.c_str()),
                                          Text(": nobody is ahead of character "), heldIndex});
         return;

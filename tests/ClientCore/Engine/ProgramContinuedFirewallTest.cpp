@@ -2,11 +2,10 @@
 // one run of the continued firewall touches
 // (tools/packbuilder/data/ContinuedFirewallTouches.txt) on the fixed game
 // clock: the workers finish the endless tower, a continue is bought in the
-// in-game shop and used, two firewalls burn across the field a quarter of
-// a minute later, and then nothing is touched: the boat offer runs out,
-// the workers raise the tower again and the game ends once more. Units the
-// first game's end took down and the firewalls killed all go back to their
-// pools, and no path queue keeps an entry of one of them to hold the units
+// in-game shop and used, a firewall burns across the field 12 s after the
+// use, and then nothing is touched: the boat offer runs out, the workers
+// raise the tower again and the game ends once more. Units the first
+// game's end took down and the firewall killed all go back to their pools, and no path queue keeps an entry of one of them to hold the units
 // that walk after it.
 
 #include <gtest/gtest.h>

@@ -46,7 +46,7 @@ protected:
 
 }  // namespace
 
-TEST(KorvaPathPackageDescriptors, ElevenFunctionsWithTheirTexts) {
+TEST(KorvaPathPackageDescriptors, ElevenFunctionsInTwelveEntriesWithTheirTexts) {
     const ScriptPackage* package = package_calls::FindPackage("korvaPath");
     ASSERT_NE(package, nullptr);
     struct Row {
@@ -190,19 +190,33 @@ TEST_F(KorvaPathPackageTest, EachFunctionReachesItsQueueOperation) {
     CallWith("registerCharacterOnQueue", world.Path(), leader, {N(20.0f)});
     CallWith("registerCharacterOnQueue", world.Path(), follower, {N(20.0f)});
     EXPECT_EQ(world.WalkingIds(), (std::vector<u32>{1, 2}));
-    // Every entry, then only those of a kind model none of them runs; a
-    // path without a queue answers nothing.
+    // Every entry, then only those of a kind model: none of them runs it,
+    // then the leader alone does; a path without a queue answers nothing.
     Object* other = world.AddPath(0x21);
+    const auto countOfKind = [&](const char* kind) {
+        float count = -1.0f;
+        world.InCall([&] {
+            const package_calls::Answer answer =
+                package_calls::Call("korvaPath", "getQueueEntryCount", {world.PathHandle(), world.Host().S(kind)});
+            ASSERT_EQ(answer.count, 1);
+            count = answer.results[0].ToNumber();
+        });
+        return count;
+    };
     world.InCall([&] {
         const package_calls::Answer all = package_calls::Call("korvaPath", "getQueueEntryCount", {world.PathHandle()});
         ASSERT_EQ(all.count, 1);
         EXPECT_EQ(all.results[0].ToNumber(), 2.0f);
-        const package_calls::Answer kind = package_calls::Call(
-            "korvaPath", "getQueueEntryCount", {world.PathHandle(), world.Host().S("CharacterWorkerAI")});
-        ASSERT_EQ(kind.count, 1);
-        EXPECT_EQ(kind.results[0].ToNumber(), 0.0f);
         EXPECT_EQ(package_calls::Call("korvaPath", "getQueueEntryCount", {world.Handle(other)}).count, 0);
     });
+    EXPECT_EQ(countOfKind("CharacterWorkerAI"), 0.0f);
+    world.InCall([&] {
+        world.Host().Call(Slot::object_setAIVariable, {world.Handle(leader), world.Host().S("CharacterAI"),
+                                                       world.Host().S("sSpecCharAIModelName"),
+                                                       world.Host().S("CharacterWorkerAI")});
+    });
+    EXPECT_EQ(countOfKind("CharacterWorkerAI"), 1.0f);
+    EXPECT_EQ(countOfKind("CharacterSuperWorkerAI"), 0.0f);
 
     // The follower is too close: the update stops it.
     Call("updateQueueManager", {});

@@ -78,7 +78,10 @@ TEST(CharacterAirTornado, CatchesWalkingHumansAndSiegeTowers) {
             expected = {"post 0 " + u + " " + k + ".onHit(n:11, b:0)",
                         "post 0.1 " + u + " " + k + ".onRegisterInTornado(" + p + ")"};
         } else if (row.caught) {
-            expected = {"post 6 " + u + " " + k + ".onHit(n:11)",
+            // The hit comes back through CharacterAI with the launch, which
+            // passes it to the kind unless the unit was launched again.
+            const std::string launch = r.flow.VarOf(r.unit, "CharacterAI", "nCharacterIndex");
+            expected = {"post 6 " + u + " CharacterAI.onTornadoHit(n:11, " + launch + ")",
                         "post 0 " + u + " CharacterAI.onRegisterInTornado(" + p + ")"};
         }
         EXPECT_EQ(r.flow.TraceTexts("post "), expected);

@@ -24,7 +24,7 @@ namespace {
 }  // namespace
 
 TEST(CharacterModelTables, TablesPassTheCheckAndBind) {
-    ExpectModelTables<CharacterAI>({6, 43, 63});
+    ExpectModelTables<CharacterAI>({6, 44, 63});
     FlowModelHost flow;
     ::AIModel* model = flow.Host().GetModel("CharacterAI");
     ASSERT_NE(model, nullptr);

@@ -622,7 +622,10 @@ TEST(PowerContract, LaunchesEndOnceThroughResetsAndRelaunches) {
 
 // The game's restart stops every sound and empties the player's sound
 // emitters before it resets the powers: a power reset then, mid-launch,
-// stops no loop and plays nothing.
+// stops no loop and plays nothing. Each row fails with its model's gate on
+// the restart off, but the crush's, the meteor shower's and the bolt's:
+// those models send no sound at a reset and have no gate, so their rows
+// are contract rows, which keep them that way.
 TEST(PowerContract, AResetByTheRestartSendsNoSound) {
     for (size_t row = 0; row < Launchers(nullptr).size(); ++row) {
         if (Launchers(nullptr)[row].pending) {

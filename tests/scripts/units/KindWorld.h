@@ -46,6 +46,9 @@ public:
 
     static std::string KindOf(const std::string& type);
     std::string KindOf(const Object* unit) const;
+    // A unit made elsewhere (a factory's pool) that the kind calls below
+    // name.
+    void AddKind(const Object* unit, const std::string& kind) { mKinds.emplace_back(unit, kind); }
     std::string Var(Object* unit, const std::string& variable) { return flow.VarOf(unit, KindOf(unit), variable); }
     float Number(Object* unit, const std::string& variable);
     bool Set(Object* unit, const std::string& variable, const Arg& value) {

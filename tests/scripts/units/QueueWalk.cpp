@@ -17,6 +17,8 @@ const std::map<std::string, std::string> kUnitTypes = {
     {"SuperWorker", R"(<UnitType Name="SuperWorker" Speed="0.9" NbPoints="20" BuildCooldown="1"/>)"},
     {"Supervisor", R"(<UnitType Name="Supervisor" Speed="0.8" NbPoints="30" Cooldown="2" SpeedIncrease="1.5"/>)"},
     {"Urn", R"(<UnitType Name="Urn" Speed="0.7" NbPoints="25" ActiveTimeOnGround="5"/>)"},
+    {"Priest", R"(<UnitType Name="Priest" Speed="0.9" NbPoints="20" ShieldRadius="1.1"/>)"},
+    {"SuperPriest", R"(<UnitType Name="SuperPriest" Speed="0.9" NbPoints="40" ShieldRadius="1.1" ShieldChangeTime="4"/>)"},
 };
 
 }  // namespace
@@ -36,6 +38,7 @@ QueueWalk::QueueWalk(const std::vector<std::pair<std::string, int>>& pools) {
             flow.Attach("CharacterAI", unit);
             mUnits[type].push_back(unit);
             mKinds[unit] = KindWorld::KindOf(type);
+            world.AddKind(unit, KindWorld::KindOf(type));
             return unit;
         });
         mission += "<" + type + " Pool=\"" + std::to_string(count) + "\"/>";

@@ -14,7 +14,9 @@ namespace {
 
 using Arg = QueueWalk::Arg;
 
-constexpr float kSuperWorkerSensor = 25.0f;  // korvaConstants.kSensorIDSuperWorker
+// korvaConstants.kSensorIDSuperWorker: the super worker registers with the
+// worker's sensor id.
+constexpr float kSensorIDSuperWorker = 20.0f;
 
 // The path's queue, as the factory's walk updates it.
 PathQueue* QueueOf(QueueWalk& q) {
@@ -63,7 +65,7 @@ TEST(QueueWalkRemoval, DestroyedUnitLeavesItsQueue) {
         ASSERT_TRUE(HasEntry(q, w.ahead)) << type;
         q.world.flow.SendTo(q.path, "PathQueueManagerAI", "onUnregisterCharacter", {Arg::ObjectRef(w.ahead)});
         q.world.flow.SendTo(q.path, "PathQueueManagerAI", "onRegisterCharacter",
-                            {Arg::ObjectRef(w.ahead), Arg::Number(kSuperWorkerSensor)});
+                            {Arg::ObjectRef(w.ahead), Arg::Number(kSensorIDSuperWorker)});
         q.world.flow.Flush();
         ASSERT_TRUE(HasEntry(q, w.ahead)) << type;
         // onAutoDestroy runs the kind's Destroy, which sends CharacterAI

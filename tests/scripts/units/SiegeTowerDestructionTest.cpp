@@ -190,7 +190,11 @@ TEST(SiegeTowerDestructionHits, HitsByCount) {
             EXPECT_EQ(Count(sent, "CharacterFactoryAI.onRemoveCharactersInSiegeTower(" + t.O(t.unit) + ")"),
                       hit.destroyed ? 1u : 0u)
                 << at;
-            EXPECT_EQ(Count(t.flow.TraceTexts("post 4 "), "CharacterAI.onDestroy()"), hit.destroyed ? 1u : 0u) << at;
+            // The removal carries the launch it belongs to.
+            EXPECT_EQ(Count(t.flow.TraceTexts("post 4 "),
+                            "CharacterAI.onDestroy(" + t.flow.VarOf(t.unit, "CharacterAI", "nCharacterIndex") + ")"),
+                      hit.destroyed ? 1u : 0u)
+                << at;
             EXPECT_EQ(t.On(t.unit, "dynamics.setEnabled"), hit.destroyed ? Texts{"dynamics.setEnabled(b:0)"} : Texts{})
                 << at;
             EXPECT_EQ(t.On(t.unit, "sound.stop"), hit.destroyed ? Texts{"sound.stop(n:0)"} : Texts{}) << at;

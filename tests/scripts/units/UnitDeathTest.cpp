@@ -12,6 +12,7 @@
 #include "EngineCore/HighLevel/Object/Object.h"
 #include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSensorAttributes.h"
 #include "KindWorld.h"
+#include "QueueWalk.h"
 #include "support/TraceLines.h"
 
 using ScriptAPI::Slot;
@@ -233,35 +234,124 @@ TEST(UnitDeathRagdoll, PriestRemovalIsDelayed) {
     EXPECT_EQ(w.State(unit), "ragdollDying");
 }
 
+// Takes the unit back as the continue's clear-out does and has its factory
+// hand it out again (its pool holds it alone): a new launch of the same
+// object.
+void TakeBackAndRelaunch(QueueWalk& q, Object* unit, const std::string& type) {
+    q.world.flow.SendTo(unit, "CharacterAI", "onDestroyAtRestart");
+    q.world.flow.Tick();
+    ASSERT_EQ(q.Launch(type), unit) << type;
+    q.world.flow.Tick();
+}
+
 // A priest's removal posted at its death belongs to that launch: when the
-// unit has been taken back meanwhile (onAutoDestroy, the continue's
-// clear-out) and launched again, it arrives for nothing; otherwise it
-// removes the unit. Both deaths, by clip and by ragdoll.
+// unit has been taken back meanwhile and launched again from its pool, it
+// arrives for nothing and the new walk goes on; otherwise it removes the
+// unit. Both deaths, by clip and by ragdoll.
 TEST(UnitDeathRemoval, ARemovalPostedForAnEarlierLaunchLeavesTheUnitBe) {
     for (const char* type : {"Priest", "SuperPriest"}) {
         for (const char* dying : {"Dying", "ragdollDying"}) {
             for (const bool relaunched : {false, true}) {
-                KindWorld w;
-                Object* unit = w.Make(type);
+                SCOPED_TRACE(std::string(type) + " " + dying + (relaunched ? " relaunched" : ""));
+                QueueWalk q({{type, 1}});
+                KindWorld& w = q.world;
+                Object* unit = q.Launch(type);
+                ASSERT_NE(unit, nullptr);
                 w.Set(unit, "nShieldTimeAfterDying", Arg::Number(4));
-                w.flow.SetVarOf(unit, "CharacterAI", "nCharacterIndex", Arg::Number(7));
                 w.Enter(unit, dying);
                 w.flow.ClearTrace();
                 // The removal is posted: at the clip's start, or once the
                 // ragdoll has faded; it has not come yet.
                 w.flow.RunFor(1.0f);
                 TicksUntilLeft(w, unit, "ragdollDying", 200);
-                ASSERT_TRUE(Matching(w.flow.TraceTexts("send "), "CharacterAI.onDestroy").empty()) << type << dying;
+                ASSERT_TRUE(Matching(w.flow.TraceTexts("send "), "CharacterAI.onDestroy(").empty());
                 if (relaunched) {
-                    w.flow.SetVarOf(unit, "CharacterAI", "nCharacterIndex", Arg::Number(8));
+                    TakeBackAndRelaunch(q, unit, type);
                 }
                 w.flow.ClearTrace();
                 w.flow.RunFor(5.0f);
-                EXPECT_EQ(Matching(w.flow.TraceTexts("send "), "CharacterAI.onDestroy").size(), relaunched ? 0u : 1u)
-                    << type << " " << dying << (relaunched ? " relaunched" : "");
+                EXPECT_EQ(Matching(w.flow.TraceTexts("send "), "CharacterAI.onDestroy(").size(), relaunched ? 0u : 1u);
+                EXPECT_EQ(w.flow.VarOf(unit, "CharacterAI", "bActive"), relaunched ? "b:1" : "b:0");
             }
         }
     }
+}
+
+// A unit downed into its ragdoll by a hit with no death clip falls dead
+// a moment later. When it is taken back inside that moment and launched
+// again, the fall posted for the earlier launch leaves the new walk be.
+TEST(UnitDeathRemoval, ARagdollFallPostedForAnEarlierLaunchLeavesTheUnitBe) {
+    for (const char* type : {"Worker", "SuperWorker", "Supervisor", "Urn", "Priest", "SuperPriest"}) {
+        for (const bool relaunched : {false, true}) {
+            SCOPED_TRACE(std::string(type) + (relaunched ? " relaunched" : ""));
+            QueueWalk q({{type, 1}});
+            KindWorld& w = q.world;
+            Object* unit = q.Launch(type);
+            ASSERT_NE(unit, nullptr);
+            q.RunUntil(30, [&] { return q.Factor(unit) > 0.02f; });
+            w.flow.SendTo(unit, KindWorld::KindOf(type), "onHit", {Arg::Number(6)});  // a fireball
+            w.flow.Tick();
+            if (relaunched) {
+                TakeBackAndRelaunch(q, unit, type);
+            }
+            bool fell = false;
+            for (int frame = 0; frame < 120; ++frame) {
+                w.flow.Tick();
+                fell = fell || w.State(unit) == "ragdollDying";
+            }
+            EXPECT_EQ(fell, !relaunched);
+            if (relaunched) {
+                EXPECT_EQ(w.flow.VarOf(unit, "CharacterAI", "bActive"), "b:1");
+            }
+        }
+    }
+}
+
+// A walking unit a tornado takes is hit six seconds later; taken back and
+// launched again meanwhile, it is not.
+TEST(UnitDeathRemoval, ATornadoHitPostedForAnEarlierLaunchLeavesTheUnitBe) {
+    for (const bool relaunched : {false, true}) {
+        SCOPED_TRACE(relaunched ? "relaunched" : "same launch");
+        QueueWalk q({{"Worker", 1}});
+        KindWorld& w = q.world;
+        Object* unit = q.Launch("Worker");
+        ASSERT_NE(unit, nullptr);
+        q.RunUntil(30, [&] { return q.Factor(unit) > 0.02f; });
+        ASSERT_EQ(w.flow.StateOf(unit, "CharacterAI"), "Walking");
+        w.flow.SendTo(unit, "CharacterAI", "onEnterTornado", {Arg::Number(11), Arg::Nil()});  // kPowerTornado
+        w.flow.Tick();
+        if (relaunched) {
+            TakeBackAndRelaunch(q, unit, "Worker");
+        }
+        w.flow.ClearTrace();
+        w.flow.RunFor(6.5f);
+        EXPECT_EQ(Matching(w.flow.TraceTexts("send " + w.O(unit) + " CharacterWorkerAI.onHit"), "(n:11)").size(),
+                  relaunched ? 0u : 1u);
+    }
+}
+
+// CharacterAI's removal with a launch (the siege tower's, posted as it
+// falls apart) is ignored once the unit has been launched again; with the
+// current launch, or none, it takes the unit back.
+TEST(UnitDeathRemoval, ACharacterRemovalNamingAnEarlierLaunchIsIgnored) {
+    QueueWalk q({{"Worker", 1}});
+    KindWorld& w = q.world;
+    Object* unit = q.Launch("Worker");
+    ASSERT_NE(unit, nullptr);
+    const std::string first = w.flow.VarOf(unit, "CharacterAI", "nCharacterIndex");
+    TakeBackAndRelaunch(q, unit, "Worker");
+    const std::string second = w.flow.VarOf(unit, "CharacterAI", "nCharacterIndex");
+    ASSERT_NE(first, second);
+    w.flow.SendTo(unit, "CharacterAI", "onDestroy", {Arg::Number(std::stof(first.substr(2)))});
+    w.flow.Tick();
+    EXPECT_EQ(w.flow.VarOf(unit, "CharacterAI", "bActive"), "b:1");
+    w.flow.SendTo(unit, "CharacterAI", "onDestroy", {Arg::Number(std::stof(second.substr(2)))});
+    w.flow.Tick();
+    EXPECT_EQ(w.flow.VarOf(unit, "CharacterAI", "bActive"), "b:0");
+    TakeBackAndRelaunch(q, unit, "Worker");
+    w.flow.SendTo(unit, "CharacterAI", "onDestroy");
+    w.flow.Tick();
+    EXPECT_EQ(w.flow.VarOf(unit, "CharacterAI", "bActive"), "b:0");
 }
 
 // onAutoDestroy during the fade removes the unit at once; a fade of no

@@ -63,12 +63,12 @@ const OVXX::HandlerDescriptor* HandlersOf(const std::string& kind) {
 }  // namespace
 
 TEST(UnitKindTables, TablesPassTheCheckAndBind) {
-    ExpectModelTables<CharacterWorkerAI>({15, 29, 37});
-    ExpectModelTables<CharacterSuperWorkerAI>({15, 28, 42});
-    ExpectModelTables<CharacterSupervisorAI>({13, 25, 38});
-    ExpectModelTables<CharacterPriestAI>({13, 29, 31});
-    ExpectModelTables<CharacterSuperPriestAI>({13, 28, 37});
-    ExpectModelTables<CharacterUrn>({16, 26, 37});
+    ExpectModelTables<CharacterWorkerAI>({15, 30, 37});
+    ExpectModelTables<CharacterSuperWorkerAI>({15, 29, 42});
+    ExpectModelTables<CharacterSupervisorAI>({13, 26, 38});
+    ExpectModelTables<CharacterPriestAI>({13, 30, 31});
+    ExpectModelTables<CharacterSuperPriestAI>({13, 29, 37});
+    ExpectModelTables<CharacterUrn>({16, 27, 37});
     ExpectBound<CharacterWorkerAI>("CharacterWorkerAI");
     ExpectBound<CharacterSuperWorkerAI>("CharacterSuperWorkerAI");
     ExpectBound<CharacterSupervisorAI>("CharacterSupervisorAI");

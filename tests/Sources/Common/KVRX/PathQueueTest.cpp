@@ -243,6 +243,38 @@ TEST_F(KorvaPathQueueSpacing, AUnitHeldTooLongIsReportedOncePerStop) {
     EXPECT_EQ(warnings(), (std::vector<std::string>{held + "20.5 s (state WillRestart)", ahead("3")}));
 }
 
+// A priest a stand took out of the walking order, then asked to walk on
+// when a stand ahead of it opens, is held like any unit: its report says
+// it is out of the walking order, not that it leads the walk.
+TEST_F(KorvaPathQueueSpacing, AHeldUnitOutOfTheWalkingOrderIsReportedSo) {
+    Object* built0 = world.AddBlock(3.0f);
+    Object* built1 = world.AddBlock(3.0f);
+    Object* later = world.AddBlock(0.0f);
+    world.AddBlock(0.0f);
+    (void)built0;
+    (void)built1;
+    world.SetStandData({0.1f, 0.95f}, {1.0f, 2.0f}, {1.0f, 2.0f, 3.0f});
+    Object* leader = world.AddUnit(1, 1.5f);
+    Object* priest = world.AddUnit(2, 0.9f, 1.0f, 7.0f);
+    world.Create();
+    world.Register(leader, CharacterType::Worker);
+    world.Register(priest, CharacterType::Priest);
+    world.Frame();
+    ASSERT_EQ(world.State(priest), "PriestWaiting");
+    world.ClearLog();
+    world.Engine().SetFrameClock(0.0f, 0.5f);
+    world.SetNumber(later, "TowerBlockAI", "nCurrentState", 3.0f);
+    world.Frame();
+    ASSERT_EQ(world.State(priest), "WillRestart");
+    for (int frame = 0; frame < 40; ++frame) {
+        world.Frame();
+    }
+    EXPECT_EQ(LinesOf(world, LogRecorder::kWarning),
+              (std::vector<std::string>{
+                  "[QUEUE] Path Path_A: character 7 has been held by its queue for 20.5 s (state WillRestart)",
+                  "[QUEUE] Path Path_A: character 7 is out of the walking order"}));
+}
+
 TEST_F(KorvaPathQueueSpacing, AUnitHeldByAPowerKeepsTheUnitsBehindItWaiting) {
     Object* a = world.AddUnit(1, 0.9f);
     Object* b = world.AddUnit(2, 0.5f);
