@@ -127,6 +127,7 @@ int CharacterFxManager::onInit(int, const AIVariable*) {
 }
 
 int CharacterFxManager::onReset(int, const AIVariable*) {
+    stopPlayingEffects();
     const AIVariable hScene = object.getScene(GetLinkedObject());
     const AIVariable pool = Var("tSpecialUnPopFxPool");
     const i32 size = OVXX::ToCount(table.getSize(pool));
@@ -136,6 +137,25 @@ int CharacterFxManager::onReset(int, const AIVariable*) {
     table.empty(pool);
     table.empty(Var("tSpecialUnPopFxActive"));
     return 0;
+}
+
+// The restart ends every effect of the old game before the new one's
+// first frame: the un-pop effects still playing, and the berserker effects
+// on units that leave the field only after the reset.
+void CharacterFxManager::stopPlayingEffects() {
+    const AIVariable unPop = Var("tCharacterUnPopFxPool");
+    const i32 unPops = OVXX::ToCount(table.getSize(unPop));
+    for (i32 i = 0; i < unPops; ++i) {
+        object.sendEventImmediate(table.getAt(unPop, N(static_cast<float>(i))), S("CharacterUnPopFxAI"),
+                                  S("onReset"));
+    }
+    const AIVariable active = Var("tCharacterBerserkerFxActive");
+    const i32 berserkers = OVXX::ToCount(table.getSize(active));
+    for (i32 i = 0; i < berserkers; ++i) {
+        if (table.getAt(active, N(static_cast<float>(i))).IsTrue()) {
+            releaseBerserkerFx(i);
+        }
+    }
 }
 
 // (nPoolSize): the default size when nil. The reset leaves the pool empty;
@@ -332,12 +352,18 @@ int CharacterFxManager::onFinishBerserkerFx(int count, const AIVariable* argumen
     if (i < 0 || i >= OVXX::ToCount(table.getSize(active))) {
         return 0;
     }
+    releaseBerserkerFx(i);
+    return 0;
+}
+
+// Frees the slot; the effect leaves its unit, hidden, emitters and trails
+// stopped.
+void CharacterFxManager::releaseBerserkerFx(i32 i) {
     const AIVariable at = N(static_cast<float>(i));
-    table.setAt(active, at, B(false));
+    table.setAt(Var("tCharacterBerserkerFxActive"), at, B(false));
     const AIVariable h = table.getAt(Var("tCharacterBerserkerFxPool"), at);
     object.setParent(h, OVXX::kNil, B(false));
     object.setVisible(h, B(false));
     sfx.stopAllParticleEmitters(h);
     sfx.stopAllPolygonTrails(group.getSubObjectAt(h, N(0.0f)));
-    return 0;
 }

@@ -4,6 +4,7 @@
 // factory object. Three pools of ready-made effect objects handed out in
 // turn: the normal un-pop pool and the berserker pool, made at onInit, and
 // the special un-pop pool, made on request and destroyed at each reset.
+// The reset also ends the effects still playing in the other two.
 // Each pool is a table of objects beside a table of in-use flags.
 //
 // Guards: pool sizes are converted with saturation and capped at 64 (a
@@ -49,4 +50,6 @@ private:
     // Plays the pool's effect object at position i.
     void PlayAt(const OVXX::AIVariable& tPool, const OVXX::AIVariable& tActive, i32 i, const OVXX::AIVariable& nX,
                 const OVXX::AIVariable& nY, const OVXX::AIVariable& nZ, const OVXX::AIVariable& nScale);
+    void stopPlayingEffects();
+    void releaseBerserkerFx(i32 i);
 };

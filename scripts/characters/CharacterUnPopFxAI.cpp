@@ -39,6 +39,7 @@ const OVXX::StateDescriptor* CharacterUnPopFxAI::GetStates() {
 
 const OVXX::HandlerDescriptor* CharacterUnPopFxAI::GetHandlers() {
     static constexpr OVXX::HandlerDescriptor kHandlers[] = {OVXX_HANDLER_ENTRY(CharacterUnPopFxAI, onInit),
+                                                            OVXX_HANDLER_ENTRY(CharacterUnPopFxAI, onReset),
                                                             OVXX_HANDLER_ENTRY(CharacterUnPopFxAI, onStart),
                                                             OVXX_HANDLER_ENTRY(CharacterUnPopFxAI, onSetIndex),
                                                             {"", nullptr}};
@@ -79,6 +80,26 @@ int CharacterUnPopFxAI::onSetIndex(int count, const AIVariable* arguments) {
 
 int CharacterUnPopFxAI::onStart(int, const AIVariable*) {
     SendStateChange(S("Running"));
+    return 0;
+}
+
+// The game's restart: a play still running ends at once, hidden and its
+// particles gone, and its slot is handed back as at the play's own end.
+int CharacterUnPopFxAI::onReset(int, const AIVariable*) {
+    const AIVariable self = GetLinkedObject();
+    const AIVariable state = object.getAIState(self, S("CharacterUnPopFxAI"));
+    if (state.type != AIVariable::kTypeString || state == "Idle") {
+        return 0;
+    }
+    sfx.stopAllParticleEmitters(self);
+    object.setVisible(self, B(false));
+    // Leaving RunningParticles hands the slot back itself.
+    if (state == "Running") {
+        const bool special = Var("bIsSpecial").IsTrue();
+        object.sendEvent(Var("hManager"), S("CharacterFxManager"),
+                         S(special ? "onFinishSpecialUnPopFx" : "onFinishUnPopFx"), Var("nIndexInPool"));
+    }
+    SendStateChange(S("Idle"));
     return 0;
 }
 

@@ -5,6 +5,8 @@
 // particles restart at 0.6 of the cycle, and once emitter 0 holds no live
 // particle the effect hides and hands its slot back to the manager.
 //
+// onReset, from the manager at the game's restart, ends a play at once.
+//
 // Guards: an nFrequency that is not a positive finite number ends the
 // play at once, with an error.
 
@@ -31,6 +33,7 @@ public:
     int onInit(int argumentCount, const OVXX::AIVariable* arguments);
     int onStart(int argumentCount, const OVXX::AIVariable* arguments);
     int onSetIndex(int argumentCount, const OVXX::AIVariable* arguments);
+    int onReset(int argumentCount, const OVXX::AIVariable* arguments);
 
 private:
     OVXX::AIVariable Var(const char* name);

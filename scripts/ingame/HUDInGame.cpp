@@ -2626,6 +2626,18 @@ int HUDInGame::onResetCurrentHUDInGame(int, const AIVariable*) {
         }
     }
     FillAll(GetVariable(S("tUltiReady")), B(false));
+    // A ready gauge still flashing would end its flash, and hide, only in
+    // the new game: it goes now, its zoom put back.
+    const AIVariable ready = GetVariable(S("tUltiReadyComponents"));
+    const int readyCount = SaturateCast<int>(table.getSize(ready).ToNumber());
+    for (int i = 0; i < readyCount; ++i) {
+        const AIVariable tag = table.getAt(ready, N(static_cast<float>(i)));
+        const AIVariable gauge = hud.getComponent(u, tag);
+        if (Exists(gauge)) {
+            user.sendEventImmediate(u, S(kFactory), S("onStopHUDAnimation"), tag);
+            hud.setComponentVisible(gauge, B(false));
+        }
+    }
     if (type == korvaConstants::kGameTypeMultiVersus) {
         SetAllVisible(u, GetVariable(S("tMalusWaveComponents")), false);
         for (const char* tag : {"HUDInGameMulti.MalusVoyager_P1", "HUDInGameMulti.MalusVoyager_P2"}) {

@@ -114,7 +114,7 @@ constexpr const char* kSpecialEmpty = "[CharacterFxManager] Character Special Un
 
 TEST(CharacterFxTables, TablesPassTheCheck) {
     ExpectModelTables<CharacterFxManager>({0, 10, 13});
-    ExpectModelTables<CharacterUnPopFxAI>({3, 3, 7});
+    ExpectModelTables<CharacterUnPopFxAI>({3, 4, 7});
 }
 
 // onInit makes the normal and berserker pools from their aliases, hides
@@ -463,4 +463,94 @@ TEST(UnPopFxPlay, WithoutEmittersTheCycleEndsThePlay) {
     w.flow.RunFor(0.15f);
     EXPECT_EQ(w.flow.StateOf(effect, "CharacterUnPopFxAI"), "Idle");
     EXPECT_EQ(w.Items("tCharacterUnPopFxActive").at(0), "b:0");
+}
+
+// ---- the game's restart ----
+
+namespace {
+
+// Whether the effect still shows: shown, its emitters last started (not
+// stopped) in the calls traced so far.
+bool StillPlays(FxWorld& w, Object* effect) {
+    const std::string e = w.O(effect);
+    bool lit = false;
+    for (const std::string& line : w.flow.TraceTexts("call sfx.")) {
+        if (line == "call sfx.startAllParticleEmitters(" + e + ")") {
+            lit = true;
+        } else if (line == "call sfx.stopAllParticleEmitters(" + e + ")") {
+            lit = false;
+        }
+    }
+    return lit && Visible(effect);
+}
+
+}  // namespace
+
+// The game's restart ends the units' effects still playing: an un-pop
+// effect in its cycle or its last particles (its slot handed back once, so
+// the new game's first un-pop plays), and a berserker effect on a unit that
+// leaves the field only after the reset. The special pool is destroyed as
+// before.
+TEST(CharacterFxPools, RestartPutsOutTheFiresOfUnPopAndBerserkerEffects) {
+    struct Case {
+        const char* moment;
+        float played;  // seconds of the un-pop's play before the reset; < 0: none
+        bool berserker;
+    };
+    const Case cases[] = {
+        {"nothing playing", -1.0f, false},
+        {"un-pop in its cycle, particles started", 0.4f, false},
+        {"un-pop in its last particles", 0.7f, false},
+        {"berserker on a unit", -1.0f, true},
+        {"both", 0.2f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        FxWorld w(true, {{"nCharacterBerserkerFxPoolSize", Arg::Number(2)}});
+        w.flow.TraceSlots({Slot::sfx_startAllParticleEmitters, Slot::sfx_stopAllParticleEmitters,
+                           Slot::sfx_stopAllPolygonTrails});
+        Object* unPop = w.Made("RT_Depop_Charac").at(0);
+        Object* berserker = w.Made("RT_Char_BerserkerFX").at(0);
+        Object* unit = Unit(w);
+        if (c.berserker) {
+            w.Send("onTriggerBerserkerFx", {Arg::ObjectRef(unit), Arg::Number(1)});
+            ASSERT_TRUE(StillPlays(w, berserker));
+            ASSERT_EQ(w.Items("tCharacterBerserkerFxActive"), (Texts{"b:1", "b:0"}));
+        }
+        if (c.played >= 0.0f) {
+            w.alive = 3;
+            w.UnPop(1);
+            w.flow.RunFor(c.played);
+            ASSERT_EQ(w.flow.StateOf(unPop, "CharacterUnPopFxAI"), c.played < 0.5f ? "Running" : "RunningParticles");
+            ASSERT_TRUE(Visible(unPop));
+        }
+
+        w.flow.ClearTrace();
+        w.Send("onReset");
+        w.flow.Tick();
+        EXPECT_FALSE(Visible(unPop));
+        EXPECT_FALSE(Visible(berserker));
+        EXPECT_EQ(w.flow.StateOf(unPop, "CharacterUnPopFxAI"), "Idle");
+        EXPECT_EQ(w.Items("tCharacterUnPopFxActive"), (Texts{"b:0", "b:0", "b:0"}));
+        EXPECT_EQ(w.Items("tCharacterBerserkerFxActive"), (Texts{"b:0", "b:0"}));
+        const std::string factory = w.O(w.level.factory);
+        EXPECT_EQ(w.flow.TraceTexts("send " + factory + " CharacterFxManager.onFinishUnPopFx").size(),
+                  c.played >= 0.0f ? 1u : 0u);
+        if (c.berserker) {
+            EXPECT_EQ(w.flow.TraceTexts("call sfx.stopAllParticleEmitters(" + w.O(berserker) + ")").size(), 1u);
+            EXPECT_EQ(w.flow.TraceTexts("call sfx.stopAllPolygonTrails(" + w.O(Child0(berserker)) + ")").size(), 1u);
+        } else {
+            EXPECT_TRUE(w.flow.TraceTexts("call sfx.stopAllParticleEmitters(" + w.O(berserker) + ")").empty());
+        }
+
+        // Nothing comes back, and the new game's un-pops play in turn.
+        w.alive = 0;
+        w.flow.RunFor(1.0f);
+        EXPECT_FALSE(StillPlays(w, unPop));
+        EXPECT_FALSE(Visible(unPop));
+        w.UnPop(2);
+        w.flow.Tick();
+        EXPECT_EQ(w.Warned(kNormalEmpty), 0);
+        EXPECT_TRUE(Visible(w.Made("RT_Depop_Charac").at(c.played >= 0.0f ? 1 : 0)));
+    }
 }

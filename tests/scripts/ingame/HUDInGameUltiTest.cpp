@@ -126,3 +126,47 @@ TEST(HUDInGameUltiFeedback, EventsToAbsentFeedbackModelsAreDropped) {
     h.Send("onUltiReady", {Arg::Number(1), Arg::Number(0)});
     EXPECT_EQ(h.At("tUltiReady", 0), "b:1");
 }
+
+// The game's restart while a slot's ready gauge still flashes (shown, its
+// fade and zoom posted or running): the gauge goes with the reset and its
+// animations are stopped, the zoom's stop putting its size back, so the new
+// game's empty ultimate slot shows no picture.
+TEST(HUDInGameUltiReady, RestartPutsOutTheFiresOfAFlashingReadyGauge) {
+    struct Case {
+        const char* moment;
+        bool ready;       // onUltiReady on slot 0 before the reset
+        float flashedFor; // seconds between it and the reset
+    };
+    const Case cases[] = {
+        {"no gauge shown", false, 0.0f},
+        {"just ready, its fade and zoom posted", true, 0.0f},
+        {"its zoom running", true, 0.25f},
+        {"its fade and zoom running", true, 0.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        BoundHUDHost h;
+        const std::string gauge = h.TagAt("tUltiReadyComponents", 0);
+        const std::string other = h.TagAt("tUltiReadyComponents", 1);
+        ASSERT_TRUE(h.Exists(gauge));
+        h.SetVisible(gauge, false);
+        h.SetVisible(other, false);
+        if (c.ready) {
+            h.Send("onUltiReady", {Arg::Number(1), Arg::Number(0)});
+            h.flow.RunFor(c.flashedFor);
+            ASSERT_TRUE(h.Visible(gauge));
+        }
+        h.flow.ClearTrace();
+        h.Send("onResetCurrentHUDInGame");
+        EXPECT_FALSE(h.Visible(gauge));
+        EXPECT_FALSE(h.Visible(other));
+        EXPECT_EQ(h.At("tUltiReady", 0), "b:0");
+        for (const std::string& tag : {gauge, other}) {
+            EXPECT_EQ(h.flow.TraceTexts("now u0 HUDAnimationFactory.onStopHUDAnimation(s:" + tag + ")").size(), 1u)
+                << tag;
+        }
+        // The launches posted before the reset show nothing in the new game.
+        h.flow.RunFor(1.0f);
+        EXPECT_FALSE(h.Visible(gauge));
+    }
+}
