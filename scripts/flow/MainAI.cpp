@@ -3103,6 +3103,9 @@ void MainAI::resetStatistics() {
     }
     startup::SetSessionBool("RunningVariables", "bBoatMiniGame", false);
     startup::SetSessionBool("RunningVariables", "bCutsceneMode", false);
+    // The harbour's music flag outlives a game left in the boats' game:
+    // kept, it would hold the in-game atmosphere still in every later one.
+    user.sendEvent(hUser, S("MusicAI"), S("onLaunchBoatGame"), B(false));
     if (startup::SessionBool("DebugConfiguration", "bMonetizedGameplay")) {
         peltoSave::setSessionString(p1, S("sSelectedPassivePower"), S(""));
         peltoSave::setSessionString(p1, S("sSelectedConsumable"), S(""));

@@ -360,8 +360,25 @@ int BoatMiniGameAI::onSetMaxBoat(int count, const AIVariable* arguments) {
 }
 
 int BoatMiniGameAI::onReset(int, const AIVariable*) {
-    user.sendEvent(MainUser(), S("HUDManagerInGameAI"), S("onSetTemplateVisible"), Var("sHUDMinigameTemplate"),
-                   B(false));
+    const AIVariable hUser = MainUser();
+    user.sendEvent(hUser, S("HUDManagerInGameAI"), S("onSetTemplateVisible"), Var("sHUDMinigameTemplate"), B(false));
+    // From the intro to the result the harbour still holds the level: the
+    // in-game HUD faded out, the ocean raised, the harbour music and the
+    // stones of the boats through. Nothing of the next game brings them
+    // back (the level is not reloaded), so they go back as leaving
+    // BoatFinishing does; BoatFinishing's own leave restores them, and
+    // idle and WaitingStart never changed them (a fade-in there would
+    // flash a HUD that never faded).
+    const AIVariable state = State();
+    if (state == "BoatIntro" || state == "BoatPlaying" || state == "BoatResult") {
+        object.sendEvent(SceneManager(), S("SceneManagerAI"), S("onStopOcean"));
+        FadeTemplate(S("InGameSingle"), true);
+        user.sendEvent(hUser, S("MusicAI"), S("onLaunchBoatGame"), B(false));
+        const AIVariable stones = Var("hStonesFeedback");
+        if (!IsNil(stones)) {
+            object.sendEvent(stones, S("BoatMiniGame_StonesFeedBack"), S("onReset"));
+        }
+    }
     Set("bIsRestart", B(true));
     SendStateChange(S("idle"));
     return 0;

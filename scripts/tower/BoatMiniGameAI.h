@@ -6,7 +6,9 @@
 // the player sinks them with the mini-game power; each boat reports once
 // (onBoatLess). The share sunk picks the result message, the camera flies
 // back and a penalty wave follows, harder the more boats got through;
-// refused, the full penalty wave comes at once.
+// refused, the full penalty wave comes at once. A level restart (onReset)
+// in the harbour gives the level back as the return to the tower does: the
+// in-game HUD faded in, the ocean calmed, the music and stones reset.
 //
 // Guards: the reward threshold is chosen by number (the smallest at or
 // above the share; above 100 % the greatest), whatever the keys' order;

@@ -466,21 +466,50 @@ TEST_F(BoatMiniGameAIFlow, ResetReturnsToIdleRunningEachStatesLeave) {
     Send("onReset");
     EXPECT_EQ(BoatState(), "idle");
     EXPECT_EQ(BoatVar("bIsRestart"), "b:1");
-    // During the intro: the power and the template are left alone.
-    EXPECT_EQ(Lines({"send o15", "send u0"}),
-              Texts{"send u0 HUDManagerInGameAI.onSetTemplateVisible(s:BoatMiniGame, b:0)"});
+    // The level is not reloaded at a restart: from the intro to the result
+    // the reset gives back what the harbour changed, as leaving
+    // BoatFinishing does (the in-game HUD, the ocean, the harbour music,
+    // the stones); during the intro the power and the mini-game's own
+    // template are left alone.
+    const Texts restored = {"send u0 HUDManagerInGameAI.onSetTemplateVisible(s:BoatMiniGame, b:0)",
+                            "send o11 SceneManagerAI.onStopOcean()",
+                            "send u0 HUDManagerInGameAI.onFadeTemplate(s:InGameSingle, b:1, n:2)",
+                            "send u0 MusicAI.onLaunchBoatGame(b:0)", "send o40 BoatMiniGame_StonesFeedBack.onReset()"};
+    const Texts watched = {"send o15", "send u0", "send o11 SceneManagerAI", "send o40"};
+    EXPECT_EQ(Lines(watched), restored);
     Play(2);
     host.Clear();
     Send("onReset");
     EXPECT_EQ(BoatState(), "idle");
-    EXPECT_EQ(Lines({"send o15"}), Texts{"send o15 PowerManagerAI.onEnableMiniGamePower(b:0)"});
-    // Leaving BoatFinishing this way restores the level.
+    Texts playing = restored;
+    playing.push_back("send o15 PowerManagerAI.onEnableMiniGamePower(b:0)");
+    playing.push_back("send u0 HUDTipsTutoManager.onChangeGameState(n:3)");
+    EXPECT_EQ(Lines(watched), playing);
+    Goto("BoatResult");
+    host.Clear();
+    Send("onReset");
+    EXPECT_EQ(Lines(watched), restored);
+    // Leaving BoatFinishing this way restores the level, once.
     Goto("BoatFinishing");
     host.Clear();
     Send("onReset");
+    EXPECT_EQ(Lines(watched), (Texts{"send u0 HUDManagerInGameAI.onSetTemplateVisible(s:BoatMiniGame, b:0)",
+                                     "send o11 SceneManagerAI.onStopOcean()",
+                                     "send u0 HUDManagerInGameAI.onFadeTemplate(s:InGameSingle, b:1, n:2)",
+                                     "send o40 BoatMiniGame_StonesFeedBack.onReset()",
+                                     "send u0 HUDTipsTutoManager.onChangeGameState(n:0)"}));
     EXPECT_EQ(Lines({"pkg peltoBusiness"}),
               Texts{"pkg peltoBusiness.stopLogEventForStat(s:BoatMiniGame, s:BoatResult, n:0, s:EndState, "
                     "s:Completed)"});
+    // Outside the harbour nothing is given back: the offer had changed none
+    // of it, and a fade-in there would flash the HUD.
+    for (const char* state : {"idle", "WaitingStart"}) {
+        Goto(state);
+        host.Clear();
+        Send("onReset");
+        EXPECT_EQ(Lines(watched), Texts{"send u0 HUDManagerInGameAI.onSetTemplateVisible(s:BoatMiniGame, b:0)"})
+            << state;
+    }
     // A new offer from any state.
     Goto("BoatResult");
     Send("onAskMiniGame", {Arg::Number(3)});
