@@ -33,7 +33,9 @@ protected:
         return states;
     }
     void ExpectReset(bool versusGame);
-    void ExpectComboDropped(float left);
+    // A combo (or the boat game's last window, with its boat score) with
+    // that many seconds left, then the restart.
+    void ExpectComboDropped(float left, bool boatWindow = false);
     float UserCount() {
         float count = 0;
         host.AsMain([&](MainAI&) { count = OVXX::application.getUserCount().ToNumber(); });
@@ -157,7 +159,7 @@ TEST_F(MainAIRestart, FromThePauseMenuTheLeaveFindsNoLevelRunning) {
     EXPECT_EQ(host.flow.State("MainAI"), "Reset");
 }
 
-void MainAIRestart::ExpectComboDropped(float left) {
+void MainAIRestart::ExpectComboDropped(float left, bool boatWindow) {
     Players({1}, 1, single);
     GamePlayer* player = host.flow.Host().GetGame()->GetPlayer(1);
     ASSERT_NE(player, nullptr);
@@ -168,13 +170,19 @@ void MainAIRestart::ExpectComboDropped(float left) {
     host.Enter("GameRunning");
     host.flow.SetVar("MainAI", "bLevelRunning", Arg::Boolean(true));
     host.flow.SendTo(keeper, "ScoreManagerAI", "onInitializeScoreManager", {Arg::Number(1)});
-    host.flow.SendTo(keeper, "ScoreManagerAI", "onUpdateScore",
-                     {Arg::Number(0), Arg::Number(0), Arg::Number(0), Arg::Text("CharacterPriestAI"), Arg::Number(110),
-                      Arg::Number(6), Arg::Number(1)});
+    if (boatWindow) {
+        host.flow.SetVarOf(keeper, "ScoreManagerAI", "nCurrentBoatScore", Arg::Number(110));
+        host.flow.SendTo(keeper, "ScoreManagerAI", "onStartBoatEndTime");
+    } else {
+        host.flow.SendTo(keeper, "ScoreManagerAI", "onUpdateScore",
+                         {Arg::Number(0), Arg::Number(0), Arg::Number(0), Arg::Text("CharacterPriestAI"),
+                          Arg::Number(110), Arg::Number(6), Arg::Number(1)});
+    }
     host.flow.Tick();
     host.flow.Tick();
-    ASSERT_EQ(host.flow.StateOf(keeper, "ScoreManagerAI"), "inComboMode");
-    ASSERT_EQ(host.flow.VarOf(keeper, "ScoreManagerAI", "nCurrentComboScore"), "n:110");
+    ASSERT_EQ(host.flow.StateOf(keeper, "ScoreManagerAI"), boatWindow ? "inEndBoat" : "inComboMode");
+    ASSERT_EQ(host.flow.VarOf(keeper, "ScoreManagerAI", boatWindow ? "nCurrentBoatScore" : "nCurrentComboScore"),
+              "n:110");
     host.flow.SetVarOf(keeper, "ScoreManagerAI", "nComboTime", Arg::Number(left));
     host.Clear();
     Call("onGameOverRestartClicked", {});
@@ -208,6 +216,11 @@ TEST_F(MainAIRestart, RestartDropsTheRunningComboThatWouldEndMeanwhile) {
 
 TEST_F(MainAIRestart, RestartDropsTheRunningComboTheResetEnds) {
     ExpectComboDropped(2.0f);
+}
+
+// The boat game's last window, ending meanwhile, would bank its boat score.
+TEST_F(MainAIRestart, RestartDropsTheRunningComboOfTheBoatWindow) {
+    ExpectComboDropped(0.05f, true);
 }
 
 TEST_F(MainAIRestart, WithReloadClearsTheLevelThenLoadsItAgain) {
