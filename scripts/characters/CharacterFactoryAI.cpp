@@ -398,6 +398,7 @@ int CharacterFactoryAI::onInit(int, const AIVariable*) {
 }
 
 int CharacterFactoryAI::onStart(int, const AIVariable*) {
+    Set("bStarted", B(true));
     if (Var("bCurrentWavesSetLoaded").IsTrue()) {
         onLaunchNewWave();
         SendStateChange(S("running"));
@@ -452,6 +453,9 @@ int CharacterFactoryAI::onReset(int, const AIVariable*) {
     setAll(Var("htWayLastTimeLaunched"), N(-1.0f));
 
     Set("sUnitWaitForSpawn", OVXX::kNil);
+    // Idle until the next onStart: the end of a cut-scene or a flood that
+    // the restart's own resets report meanwhile leaves the clock standing.
+    Set("bStarted", B(false));
     StartWavesSet(Var("sDefaultWaveSetName"));
     SendStateChange(S("idle"));
     Set("hTower", scene.getTaggedObject(Scene(), S("TowerManager")));
@@ -2664,7 +2668,7 @@ void CharacterFactoryAI::UpdateRainChallenge() {
 }
 
 // (bStart) Either way the factory leaves its state: inTsunami at the
-// start, running at the end.
+// start, running at the end (once started since the last reset).
 int CharacterFactoryAI::onFloodLaunched(int count, const AIVariable* arguments) {
     const bool start = Arg(count, arguments, 0).IsTrue();
     Set("bInTsunami", B(start));
@@ -2679,7 +2683,9 @@ int CharacterFactoryAI::onFloodLaunched(int count, const AIVariable* arguments) 
         Set("nNbActiveUrnWhenTsunamiStart", N(urns));
         return 0;
     }
-    SendStateChange(S("running"));
+    if (Var("bStarted").IsTrue()) {
+        SendStateChange(S("running"));
+    }
     if (Var("nNbActiveUrnWhenTsunamiStart") == 0.0f) {
         urns = 0.0f;
     }
@@ -2690,7 +2696,9 @@ int CharacterFactoryAI::onFloodLaunched(int count, const AIVariable* arguments) 
 
 int CharacterFactoryAI::onCutScene(int count, const AIVariable* arguments) {
     const AIVariable bCutScene = Arg(count, arguments, 0);
-    SendStateChange(S(bCutScene.IsTrue() ? "idle" : "running"));
+    if (bCutScene.IsTrue() || Var("bStarted").IsTrue()) {
+        SendStateChange(S(bCutScene.IsTrue() ? "idle" : "running"));
+    }
     NotifyCutSceneToEnemies(bCutScene);
     return 0;
 }

@@ -2997,10 +2997,21 @@ void MainAI::RestartLevel() {
         clearLevel();
         user.postEvent(hUser, N(0.0f), S("MainAI"), S("onStartGame"), Var("nGameType"), B(false));
     } else {
+        // The scenes run again from here until the reset: each player's
+        // running combo is dropped first, so that none ends meanwhile and
+        // scores in the game left.
         const int users = SaturateCast<int>(application.getUserCount().ToNumber());
         for (int i = 1; i < users; ++i) {
             const AIVariable player = peltoTools::getPlayer(N(static_cast<float>(i)));
-            scene.setPaused(user.getScene(player), B(false));
+            const AIVariable hScene = user.getScene(player);
+            const AIVariable keeper =
+                hScene.type == AIVariable::kTypeNil
+                    ? OVXX::kNil
+                    : scene.getTaggedObject(hScene, AIVariable::Concat(S("Player"), IndexText(i)));
+            if (keeper.type != AIVariable::kTypeNil) {
+                object.sendEventImmediate(keeper, S("ScoreManagerAI"), S("onReset"));
+            }
+            scene.setPaused(hScene, B(false));
             user.sendEvent(player, S("VibrationAI"), S("onReset"));
         }
         Set("bArtificialPause", B(false));

@@ -629,7 +629,12 @@ int M::inComboMode_onLoop() {
     return 0;
 }
 
+// Banks the combo still running. One the reset dropped, or the game's end
+// banked already (both clear bInComboMode), scores nothing anywhere.
 int M::inComboMode_onLeave() {
+    if (!Flag(*this, "bInComboMode")) {
+        return 0;
+    }
     SendToUser("ChallengeAI", "onUpdateChallenge", S("longCombo"),
                N(Number(GameTime()) - Num(*this, "nComboStartTime")));
     stopComboMode(false);

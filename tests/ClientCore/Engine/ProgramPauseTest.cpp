@@ -118,6 +118,26 @@ TEST_F(ProgramPauseRun, AfterANoThePauseButtonsAnswerAndBothYesLeave) {
     EXPECT_EQ(CountOf(sRun->log, "Error when try to change visible state"), 0);
 }
 
+// The results' restart starts its waves with the level, as the first
+// start and the pause's restart do: none during the loading, the first
+// once the game runs, and the second not before the camera intro's end,
+// which the third game never reaches before its pause.
+TEST_F(ProgramPauseRun, TheResultsRestartStartsItsWavesWithTheLevel) {
+    const std::string& log = sRun->log;
+    const size_t restart = log.find("HUDMenuGOSingle.CommonTablet_Button_EmptyBtn_Idle_restart, false)");
+    ASSERT_NE(restart, std::string::npos);
+    const size_t running = log.find("Korva.SetGamePhase : Game Running", restart);
+    ASSERT_NE(running, std::string::npos);
+    const size_t menus = log.find("Korva.SetGamePhase : Menu", running);
+    ASSERT_NE(menus, std::string::npos);
+    const std::string loading = log.substr(restart, running - restart);
+    const std::string played = log.substr(running, menus - running);
+    EXPECT_EQ(CountOf(loading, "is launching."), 0) << loading;
+    EXPECT_EQ(CountOf(played, "1) Wave 1 for difficulty 1 is launching."), 1);
+    EXPECT_EQ(CountOf(played, "is launching."), 1) << played;
+    EXPECT_EQ(CountOf(log, "UnPopFx pool is empty"), 0);
+}
+
 int Distance(const u8* a, const u8* b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }

@@ -29,6 +29,8 @@ struct CommandLevel {
         world.level.Activate(worker1, "Worker", "htWorkerPool");
         world.level.Activate(tower, "SiegeTower", "htSiegeTowerPool");
         world.level.Activate(worker2, "Worker", "htWorkerPool");
+        // In play: the level has started the factory.
+        world.level.Set("bStarted", Arg::Boolean(true));
         world.flow.OverrideSlot(Slot::application_getLastFrameTime, [this](i32, const Value*, Value* results) {
             results[0] = Value::MakeNumber(dt);
             return 1;

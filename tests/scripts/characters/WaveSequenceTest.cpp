@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "FactoryCalls.h"
+#include "scripts/ModelNames.h"
 
 using Arg = FlowModelHost::Arg;
 using Texts = std::vector<std::string>;
@@ -372,4 +374,77 @@ TEST(WaveSequenceStates, RunningClockAndPause) {
     l.world.flow.Tick(0.5f);
     EXPECT_EQ(l.world.level.State(), "running");
     EXPECT_NE(l.Var("nCurrentTime"), clock);
+}
+
+// A restart: the factory's reset leaves it idle until the level starts it
+// again, whatever the other resets report meanwhile. The results' restart
+// finds the end-game cut-scene on, and the cut-scene manager's reset ends
+// it as a cut-scene ends (the factory is told the cut-scene is over); a
+// restart during a flood hears the flood's end from the flood's reset. In
+// both the next game's waves start when a first game's do, counted from
+// the level's start (onStart).
+TEST(WaveSequenceRestart, ResultsRestartStartsTheWavesOnTime) {
+    enum class Road { kResults, kFlood };
+    for (const Road road : {Road::kResults, Road::kFlood}) {
+        SCOPED_TRACE(road == Road::kResults ? "the results' restart" : "a restart during a flood");
+        WaveLevel l(R"(<E Difficulty="1"/><E Difficulty="1"/><E Difficulty="2"/>)", false,
+                    R"(<Pool><Wave Difficulty="1" Duration="2"/><Wave Difficulty="2" Duration="3"/></Pool>)");
+        GamePlayer* player = l.world.flow.AddUser(1);
+        ASSERT_NE(l.world.flow.Attach(kCutsceneManager, player), nullptr);
+        l.world.flow.SetVar(kCutsceneManager, "hCharacterFactory", Arg::ObjectRef(l.world.level.factory), player);
+        l.world.level.Set("bDisplayLog", Arg::Boolean(true));
+        l.world.level.Set("bPauseCharacter", Arg::Boolean(false));
+        l.world.flow.Tick();
+        // The launch times of the waves, in seconds from the level's
+        // start; those before it are negative.
+        float start = 0.0f;
+        size_t seen = l.world.flow.Host().GetLog().Lines().size();
+        std::vector<float> launches;
+        const auto run = [&](float seconds) {
+            for (float t = 0.0f; t < seconds; t += FlowModelHost::kFrame) {
+                l.world.flow.Tick();
+                const std::vector<LogRecorder::Line>& lines = l.world.flow.Host().GetLog().Lines();
+                for (; seen < lines.size(); ++seen) {
+                    if (lines[seen].text.find("is launching.") != std::string::npos) {
+                        launches.push_back(std::round((l.world.flow.GetTotalTime() - start) * 10.0f) / 10.0f);
+                    }
+                }
+            }
+        };
+        const auto levelStart = [&] {
+            start = l.world.flow.GetTotalTime();
+            l.world.level.Send("onStart");
+            run(4.5f);
+        };
+        levelStart();
+        const std::vector<float> first = launches;
+        ASSERT_EQ(first, (std::vector<float>{0.0f, 2.0f, 4.0f}));
+
+        if (road == Road::kResults) {
+            // The defeat's sequence, then the results for a second.
+            l.world.flow.Send(kCutsceneManager, "onEndGame", {Arg::Boolean(false)}, player);
+            run(1.0f);
+            ASSERT_EQ(l.world.flow.State(kCutsceneManager, player), "cutSceneMode");
+            ASSERT_EQ(l.world.level.State(), "idle");
+        } else {
+            l.world.level.Send("onFloodLaunched", {Arg::Boolean(true)});
+            run(0.5f);
+            ASSERT_EQ(l.world.level.State(), "inTsunami");
+        }
+        // The restart's reset, in MainAI's order: the scene's managers, then
+        // the players' models; the level starts again a little later.
+        launches.clear();
+        l.world.level.Send("onReset");
+        if (road == Road::kResults) {
+            l.world.flow.Send(kCutsceneManager, "onReset", {}, player);
+        } else {
+            l.world.level.Send("onFloodLaunched", {Arg::Boolean(false)});
+        }
+        start = l.world.flow.GetTotalTime() + 0.5f;
+        run(0.5f);
+        EXPECT_EQ(l.world.level.State(), "idle");
+        EXPECT_EQ(l.Var("nCurrentTime"), "n:0");
+        levelStart();
+        EXPECT_EQ(launches, first);
+    }
 }

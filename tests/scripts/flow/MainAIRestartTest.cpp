@@ -33,6 +33,9 @@ protected:
         return states;
     }
     void ExpectReset(bool versusGame);
+    // A combo (or the boat game's last window, with its boat score) with
+    // that many seconds left, then the restart.
+    void ExpectComboDropped(float left, bool boatWindow = false);
     float UserCount() {
         float count = 0;
         host.AsMain([&](MainAI&) { count = OVXX::application.getUserCount().ToNumber(); });
@@ -154,6 +157,70 @@ TEST_F(MainAIRestart, FromThePauseMenuTheLeaveFindsNoLevelRunning) {
     EXPECT_EQ(host.Count("[GAME] leaving pause"), 0);
     host.flow.RunFor(0.12f);
     EXPECT_EQ(host.flow.State("MainAI"), "Reset");
+}
+
+void MainAIRestart::ExpectComboDropped(float left, bool boatWindow) {
+    Players({1}, 1, single);
+    GamePlayer* player = host.flow.Host().GetGame()->GetPlayer(1);
+    ASSERT_NE(player, nullptr);
+    Object* keeper = objects[15];
+    ASSERT_NE(host.flow.Attach("ScoreManagerAI", keeper), nullptr);
+    ASSERT_NE(host.flow.Attach("PlayerAI", player), nullptr);
+    host.flow.SetVar("PlayerAI", "hTargetFinder", Arg::ObjectRef(keeper), player);
+    host.Enter("GameRunning");
+    host.flow.SetVar("MainAI", "bLevelRunning", Arg::Boolean(true));
+    host.flow.SendTo(keeper, "ScoreManagerAI", "onInitializeScoreManager", {Arg::Number(1)});
+    if (boatWindow) {
+        host.flow.SetVarOf(keeper, "ScoreManagerAI", "nCurrentBoatScore", Arg::Number(110));
+        host.flow.SendTo(keeper, "ScoreManagerAI", "onStartBoatEndTime");
+    } else {
+        host.flow.SendTo(keeper, "ScoreManagerAI", "onUpdateScore",
+                         {Arg::Number(0), Arg::Number(0), Arg::Number(0), Arg::Text("CharacterPriestAI"),
+                          Arg::Number(110), Arg::Number(6), Arg::Number(1)});
+    }
+    host.flow.Tick();
+    host.flow.Tick();
+    ASSERT_EQ(host.flow.StateOf(keeper, "ScoreManagerAI"), boatWindow ? "inEndBoat" : "inComboMode");
+    ASSERT_EQ(host.flow.VarOf(keeper, "ScoreManagerAI", boatWindow ? "nCurrentBoatScore" : "nCurrentComboScore"),
+              "n:110");
+    host.flow.SetVarOf(keeper, "ScoreManagerAI", "nComboTime", Arg::Number(left));
+    host.Clear();
+    Call("onGameOverRestartClicked", {});
+    host.flow.RunFor(1.5f);
+    ASSERT_EQ(host.flow.State("MainAI"), "GameRunning");
+    EXPECT_EQ(host.flow.StateOf(keeper, "ScoreManagerAI"), "idle");
+    EXPECT_EQ(host.flow.VarOf(keeper, "ScoreManagerAI", "nCurrentScore"), "n:0");
+    EXPECT_EQ(host.flow.VarOf(keeper, "ScoreManagerAI", "nCurrentComboScore"), "n:0");
+    host.AsMain([](MainAI&) {
+        const Value level = peltoSave::getSessionDictionary(S("LevelVariables"));
+        EXPECT_EQ(peltoSave::getSessionNumber(peltoSave::getSessionDictionary(S("Player1"), level), S("nCurrentScore"))
+                      .ToNumber(),
+                  0.0f);
+    });
+    // Nothing for the score box or the combo's label, no challenge.
+    EXPECT_EQ(Lines({"send u0 HUDInGame.onUpdateScore", "post 0.3 u0 HUDInGame.onUpdateScore",
+                     "send u0 HUDInGame.onResetMultiplier", "send u0 ChallengeAI.onUpdateChallenge"}),
+              Texts{});
+    EXPECT_EQ(host.Count("StopComboMode"), 0);
+}
+
+// A restart made while a combo runs drops it: nothing of it is scored in
+// the game left or the next one (the score, the score box, the challenges'
+// "longCombo"). The scenes run again from the restart to the reset, so a
+// combo paused just before its end would end meanwhile; one with time left
+// would be ended by the player's reset. The score keeper is real, on
+// player 1's "Player1" object, and its player model relays the reset.
+TEST_F(MainAIRestart, RestartDropsTheRunningComboThatWouldEndMeanwhile) {
+    ExpectComboDropped(0.05f);
+}
+
+TEST_F(MainAIRestart, RestartDropsTheRunningComboTheResetEnds) {
+    ExpectComboDropped(2.0f);
+}
+
+// The boat game's last window, ending meanwhile, would bank its boat score.
+TEST_F(MainAIRestart, RestartDropsTheRunningComboOfTheBoatWindow) {
+    ExpectComboDropped(0.05f, true);
 }
 
 TEST_F(MainAIRestart, WithReloadClearsTheLevelThenLoadsItAgain) {

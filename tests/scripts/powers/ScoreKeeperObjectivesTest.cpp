@@ -278,7 +278,11 @@ TEST(ScoreKeeperReset, ResetDuringAComboBanksNothingAndRestoresTheGameValues) {
     k.Send("onReset");
     k.field.flow.Tick();
     EXPECT_EQ(k.State(), "idle");
-    EXPECT_EQ(k.Sent("HUDInGame", "onResetMultiplier"), (std::vector<std::string>{"n:1, n:0, b:0"}));
+    // The combo is dropped, not banked: leaving its state after the reset
+    // tells neither the HUD nor the challenges of it.
+    EXPECT_EQ(k.Sent("HUDInGame", "onResetMultiplier"), std::vector<std::string>{});
+    EXPECT_EQ(k.Posted("HUDInGame", "onUpdateScore"), std::vector<std::string>{});
+    EXPECT_EQ(k.Challenges("longCombo"), std::vector<std::string>{});
     EXPECT_EQ(k.Number("nCurrentScore"), 0.0f);
     std::vector<std::string> resets;
     for (Object* plane : k.Planes()) {
@@ -318,6 +322,25 @@ TEST(ScoreKeeperReset, ResetDuringAComboBanksNothingAndRestoresTheGameValues) {
     EXPECT_TRUE(k.Items("tUpdateScoreListener").empty());
     EXPECT_TRUE(k.Items("tAngelColor").empty());
     EXPECT_EQ(k.Items("tAngelPlanePool").size(), 3u);
+}
+
+// The game's end banks the running combo and leaves its state; the
+// results' restart then resets the keeper: the combo is not banked again.
+TEST(ScoreKeeperReset, AComboTheGameEndBankedIsNotBankedAgainByTheReset) {
+    Field k;
+    k.Kill(6, 1, 40);
+    k.field.flow.Tick();
+    k.Send("onEndGame");
+    ASSERT_EQ(k.State(), "inComboMode");
+    ASSERT_EQ(k.Number("nCurrentScore"), 40.0f);
+    k.ClearTrace();
+    k.Send("onReset");
+    k.field.flow.Tick();
+    EXPECT_EQ(k.State(), "idle");
+    EXPECT_EQ(k.Sent("HUDInGame", "onResetMultiplier"), std::vector<std::string>{});
+    EXPECT_EQ(k.Posted("HUDInGame", "onUpdateScore"), std::vector<std::string>{});
+    EXPECT_EQ(k.Sent("ChallengeAI", "onUpdateChallenge"), std::vector<std::string>{});
+    EXPECT_EQ(k.Number("nCurrentScore"), 0.0f);
 }
 
 TEST(ScoreKeeperReset, LaunchNumbersStartingAgainCountForMentions) {
