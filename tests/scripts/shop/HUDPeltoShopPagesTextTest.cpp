@@ -28,6 +28,8 @@
 #include "support/HUDTextFit.h"
 #include "support/SampleData.h"
 #include "support/ShopFixtures.h"
+#include "shop/InAppManagerAI.h"
+#include "shop/ShopHelpers.h"
 
 namespace hud_pelto_shop_pages_text_test {
 
@@ -47,6 +49,7 @@ constexpr PagesOverlap kLeftOverlaps[] = {
      "the pack list header's description box reaches into the first row's box; its lines end above the row's name"},
     {"_Lbl", "ListPack.MenuListPackDependency_CtrPct_00",
      "the list's dependency mask model stays behind the rows (each row's mask is a copy of it)"},
+    {"PricePromo_Lbl", "IconStrikethrough_Ctr", "a sale strikes its old price out"},
 };
 
 using PagesDisplay = Display;
@@ -512,8 +515,32 @@ void ConfirmationFaults(PagesShop& shop, std::string* out) {
     }
 }
 
+// Every pack of the sample on sale: its old price struck out above the
+// new one, both of four digits (the shop's widest), as the economy
+// answers for the day's promotions.
+void PromoteEveryPack(PagesShop& shop) {
+    EXPECT_NE(shop.flow.Attach("InAppManagerAI"), nullptr);
+    shop.flow.OverridePackage("PeltoShop", "getPackPrice", [&shop](i32, const Value*, Value* r) {
+        r[0] = OVXX::N(8888.0f);
+        r[1] = shop.flow.Host().S("Korvas");
+        return 2;
+    });
+    const std::string configuration = sample_data::Text("Business/HUDConfig.xml");
+    const std::regex pack(R"re(<Pack PackId="([^"]+)")re");
+    u32 packs = 0;
+    for (std::sregex_iterator i(configuration.begin(), configuration.end(), pack), end; i != end; ++i, ++packs) {
+        const std::string id = (*i)[1];
+        shop.flow.RunAs("InAppManagerAI", [&] {
+            InAppManagerAI model;
+            shop_helpers::Put(model.GetVariable(OVXX::S("htPackSoldedOrPromoted")), shop.T(id), OVXX::N(9999.0f));
+        });
+    }
+    EXPECT_GE(packs, 10u);
+}
+
 // Every page's and the confirmation's faults, in every language, on each
-// display; `orientation` runs first on the built shop.
+// display, with every pack on sale; `orientation` runs first on the built
+// shop.
 std::string ScreenFitFaults(const std::vector<PagesDisplay>& displays,
                             const std::function<void(PagesShop&, const PagesDisplay&, std::string*)>& orientation) {
     std::string all;
@@ -526,7 +553,7 @@ std::string ScreenFitFaults(const std::vector<PagesDisplay>& displays,
                 orientation(shop, display, out);
                 ConfirmationFaults(shop, out);
             };
-            all += PagesFaults(language, display, {}, screen, last);
+            all += PagesFaults(language, display, PromoteEveryPack, screen, last);
         }
     }
     return all;
