@@ -46,13 +46,20 @@ inline Map SampleEnglishTexts() {
     return sample_data::LanguageTexts("TextData_eng.xml");
 }
 
+// A display the shop is started on (0x0: none brought up).
+struct Display {
+    u16 width = 0, height = 0;
+};
+
 class ShopBuildHost : public shop_hud_test::ShopHUDHost {
 public:
     // The configuration installed and the shop's data loaded; templates
-    // named in `skip` are left out of the HUD's resources.
+    // named in `skip` are left out of the HUD's resources. A display given
+    // is brought up before the shop starts, as the game's is, so that the
+    // shop takes its orientation from it.
     explicit ShopBuildHost(const std::string& configuration = shop_fixtures::BuildConfiguration(),
                            const std::set<std::string>& skip = {},
-                           const std::string& icons = shop_fixtures::kShopIcons) {
+                           const std::string& icons = shop_fixtures::kShopIcons, Display display = {}) {
         for (const char* font : kSampleFonts) {
             EXPECT_TRUE(flow.AddFixedFont(font, 0.1f));
         }
@@ -68,6 +75,12 @@ public:
             return 2;
         });
         shop_fixtures::InstallShopConfiguration(flow, configuration, icons);
+        if (display.width != 0 && display.height != 0) {
+            EXPECT_TRUE(flow.SetViewport(display.width, display.height));
+            // The tree's ratio as the game's viewport gives it: the shop
+            // fits its labels through the tree's line counts.
+            flow.MainUser()->hudTree->SetAspectRatio(static_cast<float>(display.width) / display.height);
+        }
         flow.Send(kBuildShop, "onStart");
         flow.Flush();
         flow.Host().GetLog().Clear();

@@ -8,7 +8,9 @@
 // centred caption stays inside the sides and round corners of the button
 // it lies on, and what a list's row draws stays inside the row. The same
 // pages with the stock labels at their widest count, and with owned packs
-// showing their rings.
+// showing their rings. And on every display shape, landscape and
+// portrait, the shop started on it: each page and the purchase
+// confirmation whole inside the screen.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,8 @@
 #include "support/HUDTextFit.h"
 #include "support/SampleData.h"
 #include "support/ShopFixtures.h"
+#include "shop/InAppManagerAI.h"
+#include "shop/ShopHelpers.h"
 
 namespace hud_pelto_shop_pages_text_test {
 
@@ -45,17 +49,17 @@ constexpr PagesOverlap kLeftOverlaps[] = {
      "the pack list header's description box reaches into the first row's box; its lines end above the row's name"},
     {"_Lbl", "ListPack.MenuListPackDependency_CtrPct_00",
      "the list's dependency mask model stays behind the rows (each row's mask is a copy of it)"},
+    {"PricePromo_Lbl", "IconStrikethrough_Ctr", "a sale strikes its old price out"},
 };
 
-struct PagesDisplay {
-    u16 width, height;
-};
+using PagesDisplay = Display;
 constexpr PagesDisplay kPagesDisplays[] = {{1024, 600}, {1280, 720}, {600, 1024}};
 
 class PagesShop : public ShopBuildHost {
 public:
-    explicit PagesShop(const std::string& language)
-        : ShopBuildHost(sample_data::Text("Business/HUDConfig.xml"), {}, sample_data::Text("PeltoShopIcon.xml")),
+    PagesShop(const std::string& language, Display display)
+        : ShopBuildHost(sample_data::Text("Business/HUDConfig.xml"), {}, sample_data::Text("PeltoShopIcon.xml"),
+                        display),
           mTexts(sample_data::LanguageTexts("TextData_" + language + ".xml")) {
         missing.clear();
         // The pack's font in place of the fixed one, as the pack ships it
@@ -195,18 +199,16 @@ private:
 // as the navigation shows it: the faults of its shown texts and rows, once
 // each, prefixed by the language, display and page. `setup` runs before
 // the shop is built (stored stocks, owned packs); `each` sees every page
-// shown.
+// shown; `last` runs once the pages are walked, its faults prefixed by
+// the language and display.
 std::string PagesFaults(const char* language, const PagesDisplay& display,
                         const std::function<void(PagesShop&)>& setup = {},
-                        const std::function<void(PagesShop&, const std::string&, std::string*)>& each = {}) {
+                        const std::function<void(PagesShop&, const std::string&, std::string*)>& each = {},
+                        const std::function<void(PagesShop&, std::string*)>& last = {}) {
     const std::string where =
         std::string(language) + " " + std::to_string(display.width) + "x" + std::to_string(display.height);
     EXPECT_GT(sample_data::LanguageTexts(std::string("TextData_") + language + ".xml").size(), 100u) << where;
-    PagesShop shop(language);
-    EXPECT_TRUE(shop.flow.SetViewport(display.width, display.height)) << where;
-    // The tree's ratio as the game's viewport gives it: the shop fits its
-    // labels through the tree's line counts.
-    shop.flow.MainUser()->hudTree->SetAspectRatio(static_cast<float>(display.width) / display.height);
+    PagesShop shop(language, display);
     if (setup) {
         setup(shop);
     }
@@ -245,6 +247,16 @@ std::string PagesFaults(const char* language, const PagesDisplay& display,
         shop.Run([&](HUDPeltoShopAI& model) { model.setMenuVisible(shop.T(page), OVXX::B(false)); });
     }
     EXPECT_GT(texts, 5u * pages.size()) << where;
+    if (last) {
+        std::string more;
+        last(shop, &more);
+        std::istringstream lines(more);
+        for (std::string line; std::getline(lines, line);) {
+            if (seen.insert(line).second) {
+                all += where + " " + line + "\n";
+            }
+        }
+    }
     return all;
 }
 
@@ -269,8 +281,7 @@ constexpr int kStockDigits = 3;
 // The count of kStockDigits digits the shop's font draws widest (its
 // first digit not 0), measured on a shop's label.
 std::string WidestCount() {
-    PagesShop shop("eng");
-    EXPECT_TRUE(shop.flow.SetViewport(1024, 600));
+    PagesShop shop("eng", {1024, 600});
     shop.Create();
     const std::string tag = "BoostsItemList_Btn_Consumable_BonusScoreStock_Lbl";
     float widths[10] = {};
@@ -381,6 +392,207 @@ TEST(HUDPeltoShopPagesText, OwnedRingsCoverNoTextAndStayInTheirRowsInAnyLanguage
             EXPECT_GE(rings.size(), owned.size()) << language;
         }
     }
+}
+
+// The shop whole on the screen: what each page draws, and the purchase
+// confirmation opened over a list, lies inside the screen, the texts
+// held on one line take one, and the confirmation hides the list behind
+// it from side to side.
+
+struct FitBox {
+    float left, bottom, right, top;
+};
+FitBox FitBoxOf(const HUDTree& tree, const HUDElement* c) {
+    const float inverse = tree.GetInverseAspectRatio();
+    const Vector2 low = c->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverse);
+    const Vector2 high = c->GetScreenPosition(Vector2{1.0f, 1.0f}, inverse);
+    return {std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x), std::max(low.y, high.y)};
+}
+std::string FitSpan(float a, float b) {
+    std::ostringstream text;
+    text.precision(3);
+    text << a << " to " << b;
+    return text.str();
+}
+bool FitEndsWith(const std::string& tag, const std::string& end) {
+    return tag.size() >= end.size() && tag.compare(tag.size() - end.size(), end.size(), end) == 0;
+}
+
+// A row's title (an item's or a pack's name, a list header's), a stock
+// label and the dialog's title: a break in them reads as two labels.
+bool HeldOnOneLine(const std::string& tag, bool inARow) {
+    return (inARow && FitEndsWith(tag, "Tag_Lbl")) || FitEndsWith(tag, "ParentName_Lbl") ||
+           FitEndsWith(tag, "Stock_Lbl") || FitEndsWith(tag, "Title_Lbl_Validation");
+}
+
+// The component lies in a list's row.
+bool InARow(const HUDElement* c) {
+    for (const HUDElement* p = c->GetParent(); p != nullptr; p = p->GetParent()) {
+        if (p->GetParent() != nullptr && p->GetParent()->GetType() == HUDElement::kTypeList) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The faults against the screen of the shown components whose tags start
+// with `prefix`, one line each: a drawn component or a list's row past
+// the screen's edges, a text held on one line taking more.
+void ScreenFaults(PagesShop& shop, const std::string& prefix, std::string* out) {
+    const HUDTree& tree = shop.Tree();
+    // Half a pixel's width of the widest display.
+    constexpr float kSlack = 1e-3f;
+    for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
+        const HUDElement* c = tree.GetComponentAt(i);
+        const std::string tag = shop.TagOf(c);
+        if (tag.compare(0, prefix.size(), prefix) != 0 || !PagesShop::Shown(c)) {
+            continue;
+        }
+        const bool row = c->GetParent() != nullptr && c->GetParent()->GetType() == HUDElement::kTypeList;
+        if (!row && !hud_text_fit::Draws(c)) {
+            continue;
+        }
+        const std::string text = hud_text_fit::ShowsText(c) ? " ('" + std::string(c->GetText().GetText()) + "')" : "";
+        const FitBox box = FitBoxOf(tree, c);
+        if (box.left < -1.0f - kSlack || box.right > 1.0f + kSlack) {
+            *out += tag + text + " reaches past the screen's sides (x " + FitSpan(box.left, box.right) + ")\n";
+        }
+        if (box.bottom < -1.0f - kSlack || box.top > 1.0f + kSlack) {
+            *out += tag + text + " reaches past the screen's top or bottom (y " + FitSpan(box.bottom, box.top) +
+                    ")\n";
+        }
+        if (hud_text_fit::ShowsText(c) && HeldOnOneLine(tag, InARow(c))) {
+            const hud_text_fit::WrappedText wrap = hud_text_fit::WrapText(c, hud_text_fit::BoxAspect(tree, c));
+            if (wrap.lines != 1) {
+                *out += tag + text + " takes " + std::to_string(wrap.lines) + " lines\n";
+            }
+        }
+    }
+}
+
+// The purchase confirmation opened over the first item list: its texts
+// drawn whole, inside the screen, and its dialog as wide as the list.
+void ConfirmationFaults(PagesShop& shop, std::string* out) {
+    const Map pages = shop.Table("htHUDVisibility");
+    const auto list = std::find_if(pages.begin(), pages.end(),
+                                   [](const auto& page) { return page.first.find("ItemList") != std::string::npos; });
+    if (list == pages.end()) {
+        *out += "confirmation: the shop has no item list\n";
+        return;
+    }
+    shop.Run([&](HUDPeltoShopAI& model) {
+        OVXX::hud.setComponentVisible(shop.C("PeltoShop.Container"), OVXX::B(true));
+        model.setMenuVisible(shop.T(list->first), OVXX::B(true));
+        model.openPurchasePopup(shop.T("Pack_Consumable_BonusScore1"));
+    });
+    // The template's action shows the dialog.
+    shop.flow.RunFor(0.1f);
+    const HUDElement* dialog = shop.flow.Component("ValidationPopup.Validation");
+    const HUDElement* screen = shop.flow.Component("PeltoShop.AllListScreen_CtrPct");
+    if (dialog == nullptr || screen == nullptr || !PagesShop::Shown(dialog)) {
+        *out += "confirmation: not shown\n";
+        return;
+    }
+    std::string faults;
+    // The dialog's texts (a list's button behind the dialog holds none).
+    for (const std::string& fault : shop.Faults()) {
+        const std::string::size_type over = fault.find("runs over the sides or corners of ");
+        if (fault.rfind("ValidationPopup.", 0) == 0 &&
+            (over == std::string::npos || fault.find("ValidationPopup.", over) != std::string::npos)) {
+            faults += fault + "\n";
+        }
+    }
+    ScreenFaults(shop, "ValidationPopup.", &faults);
+    const FitBox panel = FitBoxOf(shop.Tree(), dialog);
+    const FitBox behind = FitBoxOf(shop.Tree(), screen);
+    if (panel.left > behind.left + 1e-3f || panel.right < behind.right - 1e-3f) {
+        faults += "the dialog (x " + FitSpan(panel.left, panel.right) + ") leaves the list behind it (x " +
+                  FitSpan(behind.left, behind.right) + ") showing at its sides\n";
+    }
+    std::istringstream lines(faults);
+    for (std::string line; std::getline(lines, line);) {
+        *out += "confirmation: " + line + "\n";
+    }
+}
+
+// Every pack of the sample on sale: its old price struck out above the
+// new one, both of four digits (the shop's widest), as the economy
+// answers for the day's promotions.
+void PromoteEveryPack(PagesShop& shop) {
+    EXPECT_NE(shop.flow.Attach("InAppManagerAI"), nullptr);
+    shop.flow.OverridePackage("PeltoShop", "getPackPrice", [&shop](i32, const Value*, Value* r) {
+        r[0] = OVXX::N(8888.0f);
+        r[1] = shop.flow.Host().S("Korvas");
+        return 2;
+    });
+    const std::string configuration = sample_data::Text("Business/HUDConfig.xml");
+    const std::regex pack(R"re(<Pack PackId="([^"]+)")re");
+    u32 packs = 0;
+    for (std::sregex_iterator i(configuration.begin(), configuration.end(), pack), end; i != end; ++i, ++packs) {
+        const std::string id = (*i)[1];
+        shop.flow.RunAs("InAppManagerAI", [&] {
+            InAppManagerAI model;
+            shop_helpers::Put(model.GetVariable(OVXX::S("htPackSoldedOrPromoted")), shop.T(id), OVXX::N(9999.0f));
+        });
+    }
+    EXPECT_GE(packs, 10u);
+}
+
+// Every page's and the confirmation's faults, in every language, on each
+// display, with every pack on sale; `orientation` runs first on the built
+// shop.
+std::string ScreenFitFaults(const std::vector<PagesDisplay>& displays,
+                            const std::function<void(PagesShop&, const PagesDisplay&, std::string*)>& orientation) {
+    std::string all;
+    for (const char* language : kLanguages) {
+        for (const PagesDisplay& display : displays) {
+            const auto screen = [](PagesShop& shop, const std::string&, std::string* out) {
+                ScreenFaults(shop, "", out);
+            };
+            const auto last = [&](PagesShop& shop, std::string* out) {
+                orientation(shop, display, out);
+                ConfirmationFaults(shop, out);
+            };
+            all += PagesFaults(language, display, PromoteEveryPack, screen, last);
+        }
+    }
+    return all;
+}
+
+// Portrait phones and tablets: 3:5, the templates' own 3:4, and 9:16. The
+// shop takes the portrait templates from the display it starts on.
+TEST(HUDPeltoShopPagesText, ShopFitsAPortraitScreenInAnyLanguage) {
+    const std::string all =
+        ScreenFitFaults({{600, 1024}, {768, 1024}, {1080, 1920}}, [](PagesShop& shop, const PagesDisplay&,
+                                                                      std::string* out) {
+            if (shop.flow.Var(kBuildShop, "bIsPortrait") != "b:1") {
+                *out += "the shop is not in portrait\n";
+            }
+            const Map loaded = shop.Table("htHUDLoaded");
+            for (const auto& [prefix, name] : std::map<std::string, std::string>{
+                     {"PeltoShop", "PeltoShopPortrait"},
+                     {"ValidationPopup", "PopUpValidationPortrait"},
+                     {"NavigationBar", "NavigationBar"}}) {
+                const auto found = loaded.find(prefix);
+                if (found == loaded.end() || found->second.find(name) == std::string::npos ||
+                    found->second.find(name + "Landscape") != std::string::npos) {
+                    *out += prefix + " is not made of " + name + "\n";
+                }
+            }
+        });
+    EXPECT_TRUE(all.empty()) << all;
+}
+
+// Landscape screens from 5:3 to 21:9 and 4:3, the templates' own ratio.
+TEST(HUDPeltoShopPagesText, ShopFitsEveryLandscapeScreenInAnyLanguage) {
+    const std::string all = ScreenFitFaults(
+        {{1024, 600}, {800, 480}, {1024, 768}, {1920, 1080}, {2560, 1080}},
+        [](PagesShop& shop, const PagesDisplay&, std::string* out) {
+            if (shop.flow.Var(kBuildShop, "bIsPortrait") != "b:0") {
+                *out += "the shop is not in landscape\n";
+            }
+        });
+    EXPECT_TRUE(all.empty()) << all;
 }
 
 }  // namespace hud_pelto_shop_pages_text_test

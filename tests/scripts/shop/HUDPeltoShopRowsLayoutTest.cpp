@@ -36,7 +36,9 @@ bool RowsLayoutOverlap(const RowsLayoutRect& a, const RowsLayoutRect& b) {
 
 class RowsLayoutShop : public ShopBuildHost {
 public:
-    RowsLayoutShop() : ShopBuildHost(SampleConfiguration(), {}, IconDocument()) {
+    // The shop started on the display, so that a portrait one gets the
+    // portrait templates.
+    explicit RowsLayoutShop(Display display) : ShopBuildHost(SampleConfiguration(), {}, IconDocument(), display) {
         missing.clear();
         flow.OverridePackage("peltoTools", "getLocalizedText", [this](i32 count, const Value* a, Value* r) {
             const char* id = count > 0 ? a[0].ToString() : nullptr;
@@ -155,8 +157,7 @@ constexpr RowsLayoutDisplay kRowsLayoutDisplays[] = {{1024, 600}, {600, 1024}, {
 TEST(HUDPeltoShopRowsLayout, NoRowTextCoversItsIconOrAnotherTextAndTheButtonFillsTheRow) {
     for (const RowsLayoutDisplay& display : kRowsLayoutDisplays) {
         SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
-        RowsLayoutShop shop;
-        ASSERT_TRUE(shop.flow.SetViewport(display.width, display.height));
+        RowsLayoutShop shop({display.width, display.height});
         shop.Create();
         ASSERT_EQ(shop.flow.Var(kBuildShop, "bIsShopLoaded"), "b:1");
         const std::vector<const HUDElement*> rows = shop.Rows();
@@ -242,14 +243,13 @@ TEST(HUDPeltoShopRowsLayout, NoPopupTextCoversTheIconAnotherTextOrAButton) {
         for (const float answer : {0.0f, 2.0f}) {
             SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height) + " answer " +
                          std::to_string(static_cast<int>(answer)));
-            RowsLayoutShop shop;
+            RowsLayoutShop shop({display.width, display.height});
             shop.flow.OverridePackage("PeltoShop", "isPackBuyable", [&](i32, const OVXX::AIVariable*,
                                                                         OVXX::AIVariable* r) {
                 r[0] = OVXX::N(answer);
                 r[1] = OVXX::kNil;
                 return 2;
             });
-            ASSERT_TRUE(shop.flow.SetViewport(display.width, display.height));
             shop.Create();
             ASSERT_EQ(shop.flow.Var(kBuildShop, "bIsShopLoaded"), "b:1");
             shop.Run([&](HUDPeltoShopAI& model) { model.openPurchasePopup(shop.T("Pack_Consumable_BonusScore1")); });
@@ -291,8 +291,7 @@ TEST(HUDPeltoShopRowsLayout, NoPopupTextCoversTheIconAnotherTextOrAButton) {
 TEST(HUDPeltoShopRowsLayout, NoTextOfTheMenuPurchasePopupCoversAnother) {
     for (const RowsLayoutDisplay& display : kRowsLayoutDisplays) {
         SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
-        RowsLayoutShop shop;
-        ASSERT_TRUE(shop.flow.SetViewport(display.width, display.height));
+        RowsLayoutShop shop({display.width, display.height});
         ASSERT_TRUE(shop.flow.AddHUDTemplate("HUDPopupMenuTablet", SampleTemplateText("HUDPopupMenuTablet")));
         const std::string h = "HUDPopupMenu.";
         shop.Run([&](HUDPeltoShopAI&) {
