@@ -26,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -1041,6 +1042,169 @@ TEST_F(SampleScreensLayout, TheRatioBandsCoverTheScreenBeyondTheMenus) {
             EXPECT_TRUE(low && high);
         }
     }
+}
+
+// The results after a game's end and the pause menu over the HUD of play,
+// as the game's HUD tree holds them: the ratio bands made when the menus
+// start (HUDManagerAI's onStart) or made again later (onUpdateRatioBands,
+// after every other instance), the in-game HUDs placed by the in-game
+// manager, then the menu, sized to the 1.6 band, with the bands shown (the
+// pause and the game's end show them). Every part of the HUD of play that
+// draws (shown, opacity above 0) inside the screen and outside the menu's
+// band lies under a shown band strip drawn after it, in the tree's drawing
+// order (the root list by z-order, each component before what it holds),
+// and a tap on the middle of each of the menu's buttons reaches it. With
+// the bands hidden again (play resumed, or a restarted level) the HUD of
+// play shows whole: on a display narrower than the band its top and
+// bottom parts are drawn outside it.
+TEST_F(SampleScreensLayout, TheResultsCoverTheGameOutsideTheMenusBand) {
+    const std::map<std::string, std::string> texts = LanguageTexts("TextData_eng.xml");
+    const Display displays[] = {
+        {"1024x600", 1024, 600}, {"1024x768", 1024, 768}, {"768x1024", 768, 1024}, {"1080x1920", 1080, 1920}};
+    const Screen menus[] = {{"HUDMenuGOSingleTablet", "HUDMenuGOSingle", Place::kMenu},
+                            {"HUDMenuPauseTablet", "HUDMenuPause", Place::kMenu}};
+    std::vector<const Screen*> inGame;
+    for (const Screen& screen : kScreens) {
+        if (screen.place == Place::kInGame || screen.place == Place::kUnplaced || screen.place == Place::kChange) {
+            inGame.push_back(&screen);
+        }
+    }
+    ASSERT_GE(inGame.size(), 5u);
+    std::string all;
+    for (const Display& display : displays) {
+        const float ratio = display.width / display.height;
+        const bool narrow = ratio < 1.6f;
+        for (const Screen& menu : menus) {
+            for (const bool bandsMadeLast : {false, true}) {
+                for (const bool bandsShown : {true, false}) {
+                    const std::string where = std::string(display.name) + " " + menu.name +
+                                              (bandsMadeLast ? ", the bands made last" : "") +
+                                              (bandsShown ? "" : ", the bands hidden") + ": ";
+                    HUDTree tree;
+                    tree.SetAspectRatio(ratio);
+                    const auto makeBands = [&] {
+                        for (const char* prefix : {"HUDBands1", "HUDBands2"}) {
+                            const Screen band{narrow ? "HUDBandsHorizontalTablet" : "HUDBandsVerticalTablet", prefix,
+                                              Place::kTemplate};
+                            ASSERT_TRUE(InstantiateScreen(band, mDir.Path(), tree));
+                            HUDElement* c = tree.GetComponentByTag((std::string(prefix) + ".Container").c_str());
+                            ASSERT_NE(c, nullptr);
+                            // HUDManagerAI::updateRatioBands' sizes.
+                            if (narrow) {
+                                c->SetSize(2.0f, 2.0f * ratio * 1.25f / 1.6f);
+                            } else {
+                                c->SetSize(2.0f * (32.0f / 15.0f) / ratio, 2.0f);
+                            }
+                            c->flags = bandsShown ? (c->flags | HUDElement::kFlagVisible)
+                                                  : (c->flags & ~HUDElement::kFlagVisible);
+                        }
+                    };
+                    if (!bandsMadeLast) {
+                        makeBands();
+                    }
+                    for (const Screen* screen : inGame) {
+                        ASSERT_TRUE(InstantiateScreen(*screen, mDir.Path(), tree));
+                        PrepareScreen(*screen, display, texts, tree);
+                    }
+                    ASSERT_TRUE(InstantiateScreen(menu, mDir.Path(), tree));
+                    PrepareScreen(menu, display, texts, tree);
+                    if (bandsMadeLast) {
+                        makeBands();
+                    }
+                    if (HasFatalFailure()) {
+                        return;
+                    }
+                    const float inverse = tree.GetInverseAspectRatio();
+                    const std::string menuPrefix = std::string(menu.prefix) + ".";
+                    const Rect band =
+                        ScreenRect(tree.GetComponentByTag((menuPrefix + "Container").c_str()), inverse);
+                    // The drawing order.
+                    std::vector<const HUDElement*> order;
+                    const std::function<void(const HUDElement*)> visit = [&](const HUDElement* c) {
+                        order.push_back(c);
+                        for (u32 i = 0; i < c->GetChildCount(); ++i) {
+                            visit(c->GetChildAt(i));
+                        }
+                    };
+                    for (u32 i = 0; i < tree.GetRootComponentCount(); ++i) {
+                        visit(tree.GetRootComponentAt(i));
+                    }
+                    const auto inGamePart = [&](const std::string& tag) {
+                        return std::any_of(inGame.begin(), inGame.end(), [&](const Screen* s) {
+                            return tag.rfind(std::string(s->prefix) + ".", 0) == 0;
+                        });
+                    };
+                    // At least half a pixel across, in screen units.
+                    const float px = 1.0f / std::max(display.width, display.height);
+                    u32 outside = 0;
+                    for (size_t k = 0; k < order.size(); ++k) {
+                        const HUDElement* c = order[k];
+                        const std::string tag = TagOf(tree, c);
+                        if (!inGamePart(tag) || !Shown(c) || !Draws(c)) {
+                            continue;
+                        }
+                        const Rect r = Intersect(ScreenRect(c, inverse), Rect{-1.0f, -1.0f, 1.0f, 1.0f});
+                        // The parts of it outside the band, across the bands'
+                        // axis.
+                        std::vector<Rect> pieces;
+                        if (narrow) {
+                            pieces = {{r.left, std::max(r.bottom, band.top), r.right, r.top},
+                                      {r.left, r.bottom, r.right, std::min(r.top, band.bottom)}};
+                        } else {
+                            pieces = {{r.left, r.bottom, std::min(r.right, band.left), r.top},
+                                      {std::max(r.left, band.right), r.bottom, r.right, r.top}};
+                        }
+                        for (const Rect& piece : pieces) {
+                            if (piece.right - piece.left < px || piece.top - piece.bottom < px) {
+                                continue;
+                            }
+                            ++outside;
+                            bool covered = false;
+                            for (size_t later = k + 1; later < order.size() && !covered; ++later) {
+                                const HUDElement* s = order[later];
+                                const std::string stripTag = TagOf(tree, s);
+                                if (stripTag.rfind("HUDBands", 0) != 0 || !Shown(s) || !Draws(s)) {
+                                    continue;
+                                }
+                                const Rect over = ScreenRect(s, inverse);
+                                covered = over.left <= piece.left + 1e-4f && over.right >= piece.right - 1e-4f &&
+                                          over.bottom <= piece.bottom + 1e-4f && over.top >= piece.top - 1e-4f;
+                            }
+                            if (!covered && bandsShown) {
+                                std::ostringstream line;
+                                line << where << tag << " draws outside the band, from " << piece.left << " "
+                                     << piece.bottom << " to " << piece.right << " " << piece.top << "\n";
+                                all += line.str();
+                            }
+                        }
+                    }
+                    if (!bandsShown && narrow && outside == 0) {
+                        all += where + "no part of the HUD of play drawn outside the band\n";
+                    }
+                    // The menu's buttons take their taps.
+                    for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
+                        const HUDElement* c = tree.GetComponentAt(i);
+                        const std::string tag = TagOf(tree, c);
+                        if (c->GetType() != HUDElement::kTypeButton || tag.rfind(menuPrefix, 0) != 0 || !Shown(c) ||
+                            ScreenRect(c, inverse).Area() < 1e-6f) {
+                            continue;
+                        }
+                        bool pointer = true;
+                        for (const HUDElement* p = c; p != nullptr; p = p->GetParent()) {
+                            pointer &= (p->flags & HUDElement::kFlagIgnoredByPointer) == 0;
+                        }
+                        const HUDElement* hit = tree.GetComponentAtPoint(c->GetScreenPosition(Vector2{0.0f, 0.0f}, inverse));
+                        if (pointer && hit != c && (hit == nullptr || TagOf(tree, hit).rfind(menuPrefix, 0) != 0)) {
+                            all += where + "a tap on " + tag + " hits " +
+                                   (hit != nullptr ? TagOf(tree, hit) : std::string("nothing")) + "\n";
+                        }
+                    }
+                    tree.Reset();
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(all.empty()) << all;
 }
 
 // Reference frames: the screens the sample run passes, drawn alone at
