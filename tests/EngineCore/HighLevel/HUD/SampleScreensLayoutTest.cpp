@@ -167,6 +167,10 @@ constexpr ModelText kShownTexts[] = {
     {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_TowerName", "lbl_endless_mission1_description"},
     {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_TowerDifficulty", "btn_launch_easy"},
     {"HUDPopupMenuTablet", "CommonTablet_Label_Text_Confirm", "lbl_confirm_quit_game"},
+    // the offer of the day (the sample's promotion, Business/Promos.xml)
+    {"HUDNotificationTablet", "NotificationTablet_Label_Title_Promos", "lbl_promo_title"},
+    {"HUDNotificationTablet", "NotificationTablet_Label_Description_Promos", "lbl_promo_description"},
+    {"HUDNotificationTablet", "NotificationTablet_Label_Text_Idle_Shop_Promos", "lbl_promo_button"},
 };
 
 // Components the templates hide and the models show on the screen: the
@@ -195,6 +199,8 @@ constexpr std::pair<const char*, const char*> kShownByModels[] = {
     {"HUDMenuMainTablet", "MenuMainTablet_ContainerPct_OldPriceLine_DailyObject"},
     {"HUDMenuMainTablet", "MenuMainTablet_ContainerPct_PromoIcon"},
     {"HUDPopupMenuTablet", "Confirm"},
+    // the offer of the day, with its close box
+    {"HUDNotificationTablet", "Promos"},
     {"HUDMenuGOSingleTablet", "VictoryFaith"},
     {"HUDMenuGOSingleTablet", "CommonTablet_Button_GetFreeKorvas_Idle"},
     {"HUDMenuGOSingleTablet", "CommonTablet_Label_GetFreeKorvas_Idle"},
@@ -424,9 +430,13 @@ std::vector<std::string> PrepareScreen(const Screen& screen, const Display& disp
             }
         }
     }
-    // The menus show a screen's hidden root when they slide to it.
+    // The menus show a screen's hidden root when they slide to it, and
+    // the notification's model fades its root in.
     if (container != nullptr) {
         container->flags |= HUDElement::kFlagVisible;
+        if (container->GetOpacity() == 0) {
+            container->SetOpacity(255);
+        }
     }
     for (const auto& [name, component] : kShownByModels) {
         if (std::string(name) == screen.name) {
