@@ -167,6 +167,8 @@ constexpr ModelText kShownTexts[] = {
     {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_TowerName", "lbl_endless_mission1_description"},
     {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_TowerDifficulty", "btn_launch_easy"},
     {"HUDPopupMenuTablet", "CommonTablet_Label_Text_Confirm", "lbl_confirm_quit_game"},
+    // the settings' quality: its title, a line feed and the configuration's name
+    {"HUDMenuSettingsTablet", "CommonTablet_Label_Text_Idle_Quality", "lbl_android_quality_title\nlbl_quality_medium"},
     // the offer of the day (the sample's promotion, Business/Promos.xml)
     {"HUDNotificationTablet", "NotificationTablet_Label_Title_Promos", "lbl_promo_title"},
     {"HUDNotificationTablet", "NotificationTablet_Label_Description_Promos", "lbl_promo_description"},
@@ -464,7 +466,19 @@ std::vector<std::string> PrepareScreen(const Screen& screen, const Display& disp
             // The HUD manager localises the labels only.
             const std::string text = c->GetText().GetText();
             const auto found = texts.find(text);
-            if (found != texts.end() && c->GetType() == HUDElement::kTypeLabel) {
+            // A model's text of several lines: each line's key localised.
+            std::string lines;
+            bool localised = text.find('\n') != std::string::npos;
+            for (size_t from = 0; localised && from <= text.size();) {
+                const size_t end = std::min(text.find('\n', from), text.size());
+                const auto line = texts.find(text.substr(from, end - from));
+                localised = line != texts.end();
+                lines += localised ? (from > 0 ? "\n" : "") + line->second : "";
+                from = end + 1;
+            }
+            if (localised) {
+                c->SetText(String(lines.c_str()));
+            } else if (found != texts.end() && c->GetType() == HUDElement::kTypeLabel) {
                 c->SetText(String(found->second.c_str()));
             } else if (std::regex_match(text, key) && Shown(c)) {
                 faults.push_back(TagOf(tree, c) + ": shows the key '" + text + "'");
@@ -567,6 +581,46 @@ protected:
                          << "% of the box runs over the round corners of " << Tag(tree, b) << " ('"
                          << c->GetText().GetText() << "')";
                     faults.push_back(line.str());
+                    break;
+                }
+            }
+            // A text drawn from its box's top keeps clear of the top edge of
+            // the frame or bar it lies on (a component with a border or a
+            // background whose top edge runs along the box's top): its
+            // first line starts a quarter of a line or more below that edge.
+            if (c->textAlignmentV != 0) {
+                const float line = c->textHeight * (mine.top - mine.bottom);
+                const float middle = 0.5f * (mine.left + mine.right);
+                for (const HUDElement* f : components) {
+                    const Rect r = rect(f);
+                    if (f == c || !Shown(f) || ((f->borderColor | f->backgroundColor) & 0xFFu) == 0 ||
+                        middle <= r.left || middle >= r.right || r.bottom >= mine.top ||
+                        r.top < mine.top - 1e-4f || r.top - mine.top >= 0.25f * line) {
+                        continue;
+                    }
+                    std::ostringstream out;
+                    out << tag << ": its first line touches the top edge of " << Tag(tree, f) << " ('"
+                        << c->GetText().GetText() << "')";
+                    faults.push_back(out.str());
+                    break;
+                }
+            }
+            // A text of several lines set in a column of one-line captions
+            // (labels with the same left and right edges) is drawn in
+            // their type, not smaller.
+            if (lines > 1) {
+                const float glyph = c->textHeight * (mine.top - mine.bottom);
+                for (const HUDElement* d : components) {
+                    const Rect r = rect(d);
+                    if (d == c || !HasText(d) || !Shown(d) || d->GetTextLineCount() != 1 ||
+                        std::fabs(r.left - mine.left) > 1e-3f || std::fabs(r.right - mine.right) > 1e-3f ||
+                        !(glyph < 0.95f * d->textHeight * (r.top - r.bottom))) {
+                        continue;
+                    }
+                    std::ostringstream out;
+                    out << tag << ": its " << lines << " lines are set smaller than " << Tag(tree, d) << "'s ('"
+                        << c->GetText().GetText() << "')";
+                    faults.push_back(out.str());
                     break;
                 }
             }
