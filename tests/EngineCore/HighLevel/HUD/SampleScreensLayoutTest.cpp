@@ -10,7 +10,10 @@
 // its containers, or what those hold) that draws, every text is drawn
 // whole, as the font wraps it for the renderer (no line left out past its
 // box's bottom, no word cut across lines; with the texts the models put
-// in placeholders, kShownTexts), a localisation key never shows
+// in placeholders, kShownTexts; a text drawn from its box's top starts
+// clear of the top edge of the frame or bar it lies on, and a text of
+// several lines is set no smaller than the one-line captions of its
+// column), a localisation key never shows
 // unresolved, a tap in the gap between two buttons side by side hits
 // neither and a tap on a button's middle reaches it (no other button, no
 // picture or label that takes the pointer over it, but the covers of
@@ -939,7 +942,8 @@ TEST_F(SampleScreensLayout, APopupsButtonsTakeTheirTapsOverTheOfferOfTheDay) {
 // leaves the pointer to it (the design) with one too short for its text,
 // and taps on buttons' middles that land on another button, on nothing,
 // on a label that takes the pointer and on a picture (reported unless
-// listed as a cover by design).
+// listed as a cover by design); a text drawn from the top of its framed
+// box, and a two-line caption in smaller type than its column's.
 TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAnOverflowingOneAndAMissedTap) {
     GFXFont* font = GetFont("DejaVuSans");
     ASSERT_NE(font, nullptr);
@@ -1046,6 +1050,54 @@ TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAnOverflowingOneAndAMisse
         TapFaults(tree, {}, &faults);
         ASSERT_EQ(faults.size(), 4u);
         EXPECT_EQ(faults[3], "a tap on the middle of F.Sell hits the picture F.SellBadge over it");
+    }
+    // A text drawn from the top of a framed box, and a caption of two lines
+    // in smaller type than the one-line caption above it; then the text
+    // centred in its frame and the two lines in the caption's type.
+    {
+        HUDTree tree;
+        tree.SetAspectRatio(1024.0f / 600.0f);
+        HUDElement* panel = tree.CreateComponent(HUDElement::kTypeContainer, "G.Container");
+        panel->SetSize(2.0f, 2.0f);
+        panel->backgroundColor = 0;
+        panel->borderColor = 0;
+        const auto add = [&](u8 kind, const char* tag, float y, float h, float textHeight, const char* text) {
+            HUDElement* c = tree.CreateComponent(kind, tag);
+            panel->AddChild(c);
+            c->position[1] = y;
+            c->SetSize(kind == HUDElement::kTypeLabel ? 0.5f : 1.0f, h);
+            c->backgroundColor = kind == HUDElement::kTypeLabel ? 0u : 0x303840FFu;
+            c->borderColor = kind == HUDElement::kTypeLabel ? 0u : 0x808080FFu;
+            c->SetFont(font);
+            c->SetText(String(text));
+            c->textHeight = textHeight;
+            c->textAlignmentH = 1;
+            c->textAlignmentV = 1;
+            return c;
+        };
+        add(HUDElement::kTypeContainer, "G.Frame", 0.6f, 0.3f, 0.5f, "");
+        HUDElement* high = add(HUDElement::kTypeLabel, "G.High", 0.6f, 0.3f, 0.5f, "New!");
+        // Apart from the captions' column.
+        tree.GetComponentByTag("G.Frame")->position[0] = 0.5f;
+        high->position[0] = 0.5f;
+        add(HUDElement::kTypeLabel, "G.Music", -0.2f, 0.12f, 0.5f, "Music")->textAlignmentV = 0;
+        HUDElement* quality = add(HUDElement::kTypeLabel, "G.Quality", -0.5f, 0.16f, 0.35f, "Quality\nLow");
+        quality->textAlignmentV = 0;
+        std::vector<std::string> faults;
+        LayoutFaults(tree, 2, &faults);
+        std::string all;
+        for (const std::string& fault : faults) {
+            all += fault + "\n";
+        }
+        ASSERT_EQ(faults.size(), 2u) << all;
+        EXPECT_EQ(faults[0], "G.High: its first line touches the top edge of G.Frame ('New!')") << all;
+        EXPECT_EQ(faults[1].find("G.Quality: its 2 lines are set smaller than G.Music's"), 0u) << all;
+        high->textAlignmentV = 0;
+        quality->SetSize(0.5f, 0.28f);
+        quality->textHeight = 0.215f;
+        faults.clear();
+        LayoutFaults(tree, 2, &faults);
+        EXPECT_EQ(faults, std::vector<std::string>{});
     }
     font->Release();
 }
