@@ -1170,9 +1170,10 @@ TEST_F(SampleScreensLayout, TheRatioBandsCoverTheScreenBeyondTheMenus) {
 // band lies under a shown band strip drawn after it, in the tree's drawing
 // order (the root list by z-order, each component before what it holds),
 // and a tap on the middle of each of the menu's buttons reaches it. With
-// the bands hidden again (play resumed, or a restarted level) the HUD of
-// play shows whole: on a display narrower than the band its top and
-// bottom parts are drawn outside it.
+// the bands and the menu hidden again (play resumed, or a restarted level)
+// the HUD of play shows whole (on a display narrower than the band its top
+// and bottom parts are drawn outside it) and its buttons take their taps,
+// over the touch echoes' full-screen group.
 TEST_F(SampleScreensLayout, TheResultsCoverTheGameOutsideTheMenusBand) {
     const std::map<std::string, std::string> texts = LanguageTexts("TextData_eng.xml");
     const Display displays[] = {
@@ -1215,6 +1216,9 @@ TEST_F(SampleScreensLayout, TheResultsCoverTheGameOutsideTheMenusBand) {
                                                   : (c->flags & ~HUDElement::kFlagVisible);
                         }
                     };
+                    // The touch echoes' group, made when play first starts.
+                    ASSERT_TRUE(InstantiateScreen(Screen{"HUDTabletCursor", "TouchFX", Place::kTemplate},
+                                                  mDir.Path(), tree));
                     if (!bandsMadeLast) {
                         makeBands();
                     }
@@ -1229,6 +1233,12 @@ TEST_F(SampleScreensLayout, TheResultsCoverTheGameOutsideTheMenusBand) {
                     }
                     if (HasFatalFailure()) {
                         return;
+                    }
+                    // Play resumed: the menu hidden with the bands.
+                    HUDElement* menuRoot = tree.GetComponentByTag((std::string(menu.prefix) + ".Container").c_str());
+                    ASSERT_NE(menuRoot, nullptr);
+                    if (!bandsShown) {
+                        menuRoot->flags &= ~HUDElement::kFlagVisible;
                     }
                     const float inverse = tree.GetInverseAspectRatio();
                     const std::string menuPrefix = std::string(menu.prefix) + ".";
@@ -1297,11 +1307,14 @@ TEST_F(SampleScreensLayout, TheResultsCoverTheGameOutsideTheMenusBand) {
                     if (!bandsShown && narrow && outside == 0) {
                         all += where + "no part of the HUD of play drawn outside the band\n";
                     }
-                    // The menu's buttons take their taps.
+                    // The menu's buttons take their taps; in play, those of
+                    // the HUD of play.
                     for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
                         const HUDElement* c = tree.GetComponentAt(i);
                         const std::string tag = TagOf(tree, c);
-                        if (c->GetType() != HUDElement::kTypeButton || tag.rfind(menuPrefix, 0) != 0 || !Shown(c) ||
+                        const std::string owner = tag.substr(0, tag.find('.') + 1);
+                        if (c->GetType() != HUDElement::kTypeButton ||
+                            !(bandsShown ? owner == menuPrefix : inGamePart(tag)) || !Shown(c) ||
                             ScreenRect(c, inverse).Area() < 1e-6f) {
                             continue;
                         }
@@ -1310,7 +1323,11 @@ TEST_F(SampleScreensLayout, TheResultsCoverTheGameOutsideTheMenusBand) {
                             pointer &= (p->flags & HUDElement::kFlagIgnoredByPointer) == 0;
                         }
                         const HUDElement* hit = tree.GetComponentAtPoint(c->GetScreenPosition(Vector2{0.0f, 0.0f}, inverse));
-                        if (pointer && hit != c && (hit == nullptr || TagOf(tree, hit).rfind(menuPrefix, 0) != 0)) {
+                        // (In play, a part of the HUD of play over another is
+                        // the in-game layout's matter, not the layers'.)
+                        const bool same = hit != nullptr && (bandsShown ? TagOf(tree, hit).rfind(owner, 0) == 0
+                                                                        : inGamePart(TagOf(tree, hit)));
+                        if (pointer && hit != c && !same) {
                             all += where + "a tap on " + tag + " hits " +
                                    (hit != nullptr ? TagOf(tree, hit) : std::string("nothing")) + "\n";
                         }
