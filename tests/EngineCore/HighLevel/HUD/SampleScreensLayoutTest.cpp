@@ -1322,7 +1322,8 @@ TEST_F(SampleScreensLayout, TheResultsCoverTheGameOutsideTheMenusBand) {
                         for (const HUDElement* p = c; p != nullptr; p = p->GetParent()) {
                             pointer &= (p->flags & HUDElement::kFlagIgnoredByPointer) == 0;
                         }
-                        const HUDElement* hit = tree.GetComponentAtPoint(c->GetScreenPosition(Vector2{0.0f, 0.0f}, inverse));
+                        const HUDElement* hit =
+                            tree.GetComponentAtPoint(c->GetScreenPosition(Vector2{0.0f, 0.0f}, inverse));
                         // (In play, a part of the HUD of play over another is
                         // the in-game layout's matter, not the layers'.)
                         const bool same = hit != nullptr && (bandsShown ? TagOf(tree, hit).rfind(owner, 0) == 0
