@@ -273,16 +273,20 @@ TEST_F(ProgramEndlessRun, DailyContinueShowsUseAndTheTowerRebuilds) {
 }
 
 // Half a second after the continue's use (its tap at 70.50 s), the dark
-// mask fading in over the HUD of play has darkened the screen of the offer;
+// mask fading in over the HUD of play has darkened the screen: below the
+// offer's (itself dimmed by the popups' background, over the HUD of play
+// too) and to well under the play before the offer (the tower's title);
 // the back key pressed then, the game still over, presses nothing of the
 // arcane screen that had the focus back, hidden behind the game.
 constexpr int kEndlessFadingFrame = 4260;
 
 TEST_F(ProgramEndlessRun, ContinueFadeDarkensAndTheBackKeyThenFindsNothing) {
+    const double play = program_run::MeanLevel(Frame(kEndlessTitleFrame));
     const double offer = program_run::MeanLevel(Frame(kEndlessOfferFrame));
     const double fading = program_run::MeanLevel(Frame(kEndlessFadingFrame));
     EXPECT_GT(offer, 20.0);
-    EXPECT_LT(fading, 0.75 * offer) << "the offer " << offer;
+    EXPECT_LT(fading, offer);
+    EXPECT_LT(fading, 0.6 * play) << "the play " << play << ", the offer " << offer;
     const std::string& log = sRun->log;
     const size_t used = log.find("[CONSUMABLE] using destruction scroll");
     const size_t key = log.find("HUDManagerAI.onKeyboardKeyUp(34)");

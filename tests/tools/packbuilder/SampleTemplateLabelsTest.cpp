@@ -43,6 +43,7 @@ constexpr PlainLabel kPlainLabels[] = {
     {"HUDMenuSettingsTablet", "MenuSettings_Label_Languages_Flag_ger", "a language's code, the same in every language"},
     {"PopUpValidationLandscape", "ExitShop_Lbl_PopUpExit", "the close glyph"},
     {"PopUpValidationPortrait", "ExitShop_Lbl_PopUpExit", "the close glyph"},
+    {"HUDNotificationTablet", "CommonTablet_Label_Leave_Promos", "the close glyph"},
     {"HUDMenuStart", "Title", "the game's title, a name"},
     {"HUDPeltoScreen", "PeltoScreen_Label_LogoPelto", "the studio's logo, a name"},
     {"HUDSplashScreenTablet", "LogoText", "the studio's logo, a name"},

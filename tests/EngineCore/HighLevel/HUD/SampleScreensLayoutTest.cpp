@@ -10,7 +10,10 @@
 // its containers, or what those hold) that draws, every text is drawn
 // whole, as the font wraps it for the renderer (no line left out past its
 // box's bottom, no word cut across lines; with the texts the models put
-// in placeholders, kShownTexts), a localisation key never shows
+// in placeholders, kShownTexts; a text drawn from its box's top starts
+// clear of the top edge of the frame or bar it lies on, and a text of
+// several lines is set no smaller than the one-line captions of its
+// column), a localisation key never shows
 // unresolved, a tap in the gap between two buttons side by side hits
 // neither and a tap on a button's middle reaches it (no other button, no
 // picture or label that takes the pointer over it, but the covers of
@@ -26,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -166,6 +170,12 @@ constexpr ModelText kShownTexts[] = {
     {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_TowerName", "lbl_endless_mission1_description"},
     {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_TowerDifficulty", "btn_launch_easy"},
     {"HUDPopupMenuTablet", "CommonTablet_Label_Text_Confirm", "lbl_confirm_quit_game"},
+    // the settings' quality: its title, a line feed and the configuration's name
+    {"HUDMenuSettingsTablet", "CommonTablet_Label_Text_Idle_Quality", "lbl_android_quality_title\nlbl_quality_medium"},
+    // the offer of the day (the sample's promotion, Business/Promos.xml)
+    {"HUDNotificationTablet", "NotificationTablet_Label_Title_Promos", "lbl_promo_title"},
+    {"HUDNotificationTablet", "NotificationTablet_Label_Description_Promos", "lbl_promo_description"},
+    {"HUDNotificationTablet", "NotificationTablet_Label_Text_Idle_Shop_Promos", "lbl_promo_button"},
 };
 
 // Components the templates hide and the models show on the screen: the
@@ -194,6 +204,8 @@ constexpr std::pair<const char*, const char*> kShownByModels[] = {
     {"HUDMenuMainTablet", "MenuMainTablet_ContainerPct_OldPriceLine_DailyObject"},
     {"HUDMenuMainTablet", "MenuMainTablet_ContainerPct_PromoIcon"},
     {"HUDPopupMenuTablet", "Confirm"},
+    // the offer of the day, with its close box
+    {"HUDNotificationTablet", "Promos"},
     {"HUDMenuGOSingleTablet", "VictoryFaith"},
     {"HUDMenuGOSingleTablet", "CommonTablet_Button_GetFreeKorvas_Idle"},
     {"HUDMenuGOSingleTablet", "CommonTablet_Label_GetFreeKorvas_Idle"},
@@ -423,9 +435,13 @@ std::vector<std::string> PrepareScreen(const Screen& screen, const Display& disp
             }
         }
     }
-    // The menus show a screen's hidden root when they slide to it.
+    // The menus show a screen's hidden root when they slide to it, and
+    // the notification's model fades its root in.
     if (container != nullptr) {
         container->flags |= HUDElement::kFlagVisible;
+        if (container->GetOpacity() == 0) {
+            container->SetOpacity(255);
+        }
     }
     for (const auto& [name, component] : kShownByModels) {
         if (std::string(name) == screen.name) {
@@ -453,7 +469,19 @@ std::vector<std::string> PrepareScreen(const Screen& screen, const Display& disp
             // The HUD manager localises the labels only.
             const std::string text = c->GetText().GetText();
             const auto found = texts.find(text);
-            if (found != texts.end() && c->GetType() == HUDElement::kTypeLabel) {
+            // A model's text of several lines: each line's key localised.
+            std::string lines;
+            bool localised = text.find('\n') != std::string::npos;
+            for (size_t from = 0; localised && from <= text.size();) {
+                const size_t end = std::min(text.find('\n', from), text.size());
+                const auto line = texts.find(text.substr(from, end - from));
+                localised = line != texts.end();
+                lines += localised ? (from > 0 ? "\n" : "") + line->second : "";
+                from = end + 1;
+            }
+            if (localised) {
+                c->SetText(String(lines.c_str()));
+            } else if (found != texts.end() && c->GetType() == HUDElement::kTypeLabel) {
                 c->SetText(String(found->second.c_str()));
             } else if (std::regex_match(text, key) && Shown(c)) {
                 faults.push_back(TagOf(tree, c) + ": shows the key '" + text + "'");
@@ -556,6 +584,46 @@ protected:
                          << "% of the box runs over the round corners of " << Tag(tree, b) << " ('"
                          << c->GetText().GetText() << "')";
                     faults.push_back(line.str());
+                    break;
+                }
+            }
+            // A text drawn from its box's top keeps clear of the top edge of
+            // the frame or bar it lies on (a component with a border or a
+            // background whose top edge runs along the box's top): its
+            // first line starts a quarter of a line or more below that edge.
+            if (c->textAlignmentV != 0) {
+                const float line = c->textHeight * (mine.top - mine.bottom);
+                const float middle = 0.5f * (mine.left + mine.right);
+                for (const HUDElement* f : components) {
+                    const Rect r = rect(f);
+                    if (f == c || !Shown(f) || ((f->borderColor | f->backgroundColor) & 0xFFu) == 0 ||
+                        middle <= r.left || middle >= r.right || r.bottom >= mine.top ||
+                        r.top < mine.top - 1e-4f || r.top - mine.top >= 0.25f * line) {
+                        continue;
+                    }
+                    std::ostringstream out;
+                    out << tag << ": its first line touches the top edge of " << Tag(tree, f) << " ('"
+                        << c->GetText().GetText() << "')";
+                    faults.push_back(out.str());
+                    break;
+                }
+            }
+            // A text of several lines set in a column of one-line captions
+            // (labels with the same left and right edges) is drawn in
+            // their type, not smaller.
+            if (lines > 1) {
+                const float glyph = c->textHeight * (mine.top - mine.bottom);
+                for (const HUDElement* d : components) {
+                    const Rect r = rect(d);
+                    if (d == c || !HasText(d) || !Shown(d) || d->GetTextLineCount() != 1 ||
+                        std::fabs(r.left - mine.left) > 1e-3f || std::fabs(r.right - mine.right) > 1e-3f ||
+                        !(glyph < 0.95f * d->textHeight * (r.top - r.bottom))) {
+                        continue;
+                    }
+                    std::ostringstream out;
+                    out << tag << ": its " << lines << " lines are set smaller than " << Tag(tree, d) << "'s ('"
+                        << c->GetText().GetText() << "')";
+                    faults.push_back(out.str());
                     break;
                 }
             }
@@ -874,7 +942,8 @@ TEST_F(SampleScreensLayout, APopupsButtonsTakeTheirTapsOverTheOfferOfTheDay) {
 // leaves the pointer to it (the design) with one too short for its text,
 // and taps on buttons' middles that land on another button, on nothing,
 // on a label that takes the pointer and on a picture (reported unless
-// listed as a cover by design).
+// listed as a cover by design); a text drawn from the top of its framed
+// box, and a two-line caption in smaller type than its column's.
 TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAnOverflowingOneAndAMissedTap) {
     GFXFont* font = GetFont("DejaVuSans");
     ASSERT_NE(font, nullptr);
@@ -982,6 +1051,54 @@ TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAnOverflowingOneAndAMisse
         ASSERT_EQ(faults.size(), 4u);
         EXPECT_EQ(faults[3], "a tap on the middle of F.Sell hits the picture F.SellBadge over it");
     }
+    // A text drawn from the top of a framed box, and a caption of two lines
+    // in smaller type than the one-line caption above it; then the text
+    // centred in its frame and the two lines in the caption's type.
+    {
+        HUDTree tree;
+        tree.SetAspectRatio(1024.0f / 600.0f);
+        HUDElement* panel = tree.CreateComponent(HUDElement::kTypeContainer, "G.Container");
+        panel->SetSize(2.0f, 2.0f);
+        panel->backgroundColor = 0;
+        panel->borderColor = 0;
+        const auto add = [&](u8 kind, const char* tag, float y, float h, float textHeight, const char* text) {
+            HUDElement* c = tree.CreateComponent(kind, tag);
+            panel->AddChild(c);
+            c->position[1] = y;
+            c->SetSize(kind == HUDElement::kTypeLabel ? 0.5f : 1.0f, h);
+            c->backgroundColor = kind == HUDElement::kTypeLabel ? 0u : 0x303840FFu;
+            c->borderColor = kind == HUDElement::kTypeLabel ? 0u : 0x808080FFu;
+            c->SetFont(font);
+            c->SetText(String(text));
+            c->textHeight = textHeight;
+            c->textAlignmentH = 1;
+            c->textAlignmentV = 1;
+            return c;
+        };
+        add(HUDElement::kTypeContainer, "G.Frame", 0.6f, 0.3f, 0.5f, "");
+        HUDElement* high = add(HUDElement::kTypeLabel, "G.High", 0.6f, 0.3f, 0.5f, "New!");
+        // Apart from the captions' column.
+        tree.GetComponentByTag("G.Frame")->position[0] = 0.5f;
+        high->position[0] = 0.5f;
+        add(HUDElement::kTypeLabel, "G.Music", -0.2f, 0.12f, 0.5f, "Music")->textAlignmentV = 0;
+        HUDElement* quality = add(HUDElement::kTypeLabel, "G.Quality", -0.5f, 0.16f, 0.35f, "Quality\nLow");
+        quality->textAlignmentV = 0;
+        std::vector<std::string> faults;
+        LayoutFaults(tree, 2, &faults);
+        std::string all;
+        for (const std::string& fault : faults) {
+            all += fault + "\n";
+        }
+        ASSERT_EQ(faults.size(), 2u) << all;
+        EXPECT_EQ(faults[0], "G.High: its first line touches the top edge of G.Frame ('New!')") << all;
+        EXPECT_EQ(faults[1].find("G.Quality: its 2 lines are set smaller than G.Music's"), 0u) << all;
+        high->textAlignmentV = 0;
+        quality->SetSize(0.5f, 0.28f);
+        quality->textHeight = 0.215f;
+        faults.clear();
+        LayoutFaults(tree, 2, &faults);
+        EXPECT_EQ(faults, std::vector<std::string>{});
+    }
     font->Release();
 }
 
@@ -1041,6 +1158,187 @@ TEST_F(SampleScreensLayout, TheRatioBandsCoverTheScreenBeyondTheMenus) {
             EXPECT_TRUE(low && high);
         }
     }
+}
+
+// The results after a game's end and the pause menu over the HUD of play,
+// as the game's HUD tree holds them: the ratio bands made when the menus
+// start (HUDManagerAI's onStart) or made again later (onUpdateRatioBands,
+// after every other instance), the in-game HUDs placed by the in-game
+// manager, then the menu, sized to the 1.6 band, with the bands shown (the
+// pause and the game's end show them). Every part of the HUD of play that
+// draws (shown, opacity above 0) inside the screen and outside the menu's
+// band lies under a shown band strip drawn after it, in the tree's drawing
+// order (the root list by z-order, each component before what it holds),
+// and a tap on the middle of each of the menu's buttons reaches it. With
+// the bands and the menu hidden again (play resumed, or a restarted level)
+// the HUD of play shows whole (on a display narrower than the band its top
+// and bottom parts are drawn outside it) and its buttons take their taps,
+// over the touch echoes' full-screen group.
+TEST_F(SampleScreensLayout, TheResultsCoverTheGameOutsideTheMenusBand) {
+    const std::map<std::string, std::string> texts = LanguageTexts("TextData_eng.xml");
+    const Display displays[] = {
+        {"1024x600", 1024, 600}, {"1024x768", 1024, 768}, {"768x1024", 768, 1024}, {"1080x1920", 1080, 1920}};
+    const Screen menus[] = {{"HUDMenuGOSingleTablet", "HUDMenuGOSingle", Place::kMenu},
+                            {"HUDMenuPauseTablet", "HUDMenuPause", Place::kMenu}};
+    std::vector<const Screen*> inGame;
+    for (const Screen& screen : kScreens) {
+        if (screen.place == Place::kInGame || screen.place == Place::kUnplaced || screen.place == Place::kChange) {
+            inGame.push_back(&screen);
+        }
+    }
+    ASSERT_GE(inGame.size(), 5u);
+    std::string all;
+    for (const Display& display : displays) {
+        const float ratio = display.width / display.height;
+        const bool narrow = ratio < 1.6f;
+        for (const Screen& menu : menus) {
+            for (const bool bandsMadeLast : {false, true}) {
+                for (const bool bandsShown : {true, false}) {
+                    const std::string where = std::string(display.name) + " " + menu.name +
+                                              (bandsMadeLast ? ", the bands made last" : "") +
+                                              (bandsShown ? "" : ", the bands hidden") + ": ";
+                    HUDTree tree;
+                    tree.SetAspectRatio(ratio);
+                    const auto makeBands = [&] {
+                        for (const char* prefix : {"HUDBands1", "HUDBands2"}) {
+                            const Screen band{narrow ? "HUDBandsHorizontalTablet" : "HUDBandsVerticalTablet", prefix,
+                                              Place::kTemplate};
+                            ASSERT_TRUE(InstantiateScreen(band, mDir.Path(), tree));
+                            HUDElement* c = tree.GetComponentByTag((std::string(prefix) + ".Container").c_str());
+                            ASSERT_NE(c, nullptr);
+                            // HUDManagerAI::updateRatioBands' sizes.
+                            if (narrow) {
+                                c->SetSize(2.0f, 2.0f * ratio * 1.25f / 1.6f);
+                            } else {
+                                c->SetSize(2.0f * (32.0f / 15.0f) / ratio, 2.0f);
+                            }
+                            c->flags = bandsShown ? (c->flags | HUDElement::kFlagVisible)
+                                                  : (c->flags & ~HUDElement::kFlagVisible);
+                        }
+                    };
+                    // The touch echoes' group, made when play first starts.
+                    ASSERT_TRUE(InstantiateScreen(Screen{"HUDTabletCursor", "TouchFX", Place::kTemplate},
+                                                  mDir.Path(), tree));
+                    if (!bandsMadeLast) {
+                        makeBands();
+                    }
+                    for (const Screen* screen : inGame) {
+                        ASSERT_TRUE(InstantiateScreen(*screen, mDir.Path(), tree));
+                        PrepareScreen(*screen, display, texts, tree);
+                    }
+                    ASSERT_TRUE(InstantiateScreen(menu, mDir.Path(), tree));
+                    PrepareScreen(menu, display, texts, tree);
+                    if (bandsMadeLast) {
+                        makeBands();
+                    }
+                    if (HasFatalFailure()) {
+                        return;
+                    }
+                    // Play resumed: the menu hidden with the bands.
+                    HUDElement* menuRoot = tree.GetComponentByTag((std::string(menu.prefix) + ".Container").c_str());
+                    ASSERT_NE(menuRoot, nullptr);
+                    if (!bandsShown) {
+                        menuRoot->flags &= ~HUDElement::kFlagVisible;
+                    }
+                    const float inverse = tree.GetInverseAspectRatio();
+                    const std::string menuPrefix = std::string(menu.prefix) + ".";
+                    const Rect band =
+                        ScreenRect(tree.GetComponentByTag((menuPrefix + "Container").c_str()), inverse);
+                    // The drawing order.
+                    std::vector<const HUDElement*> order;
+                    const std::function<void(const HUDElement*)> visit = [&](const HUDElement* c) {
+                        order.push_back(c);
+                        for (u32 i = 0; i < c->GetChildCount(); ++i) {
+                            visit(c->GetChildAt(i));
+                        }
+                    };
+                    for (u32 i = 0; i < tree.GetRootComponentCount(); ++i) {
+                        visit(tree.GetRootComponentAt(i));
+                    }
+                    const auto inGamePart = [&](const std::string& tag) {
+                        return std::any_of(inGame.begin(), inGame.end(), [&](const Screen* s) {
+                            return tag.rfind(std::string(s->prefix) + ".", 0) == 0;
+                        });
+                    };
+                    // At least half a pixel across, in screen units.
+                    const float px = 1.0f / std::max(display.width, display.height);
+                    u32 outside = 0;
+                    for (size_t k = 0; k < order.size(); ++k) {
+                        const HUDElement* c = order[k];
+                        const std::string tag = TagOf(tree, c);
+                        if (!inGamePart(tag) || !Shown(c) || !Draws(c)) {
+                            continue;
+                        }
+                        const Rect r = Intersect(ScreenRect(c, inverse), Rect{-1.0f, -1.0f, 1.0f, 1.0f});
+                        // The parts of it outside the band, across the bands'
+                        // axis.
+                        std::vector<Rect> pieces;
+                        if (narrow) {
+                            pieces = {{r.left, std::max(r.bottom, band.top), r.right, r.top},
+                                      {r.left, r.bottom, r.right, std::min(r.top, band.bottom)}};
+                        } else {
+                            pieces = {{r.left, r.bottom, std::min(r.right, band.left), r.top},
+                                      {std::max(r.left, band.right), r.bottom, r.right, r.top}};
+                        }
+                        for (const Rect& piece : pieces) {
+                            if (piece.right - piece.left < px || piece.top - piece.bottom < px) {
+                                continue;
+                            }
+                            ++outside;
+                            bool covered = false;
+                            for (size_t later = k + 1; later < order.size() && !covered; ++later) {
+                                const HUDElement* s = order[later];
+                                const std::string stripTag = TagOf(tree, s);
+                                if (stripTag.rfind("HUDBands", 0) != 0 || !Shown(s) || !Draws(s)) {
+                                    continue;
+                                }
+                                const Rect over = ScreenRect(s, inverse);
+                                covered = over.left <= piece.left + 1e-4f && over.right >= piece.right - 1e-4f &&
+                                          over.bottom <= piece.bottom + 1e-4f && over.top >= piece.top - 1e-4f;
+                            }
+                            if (!covered && bandsShown) {
+                                std::ostringstream line;
+                                line << where << tag << " draws outside the band, from " << piece.left << " "
+                                     << piece.bottom << " to " << piece.right << " " << piece.top << "\n";
+                                all += line.str();
+                            }
+                        }
+                    }
+                    if (!bandsShown && narrow && outside == 0) {
+                        all += where + "no part of the HUD of play drawn outside the band\n";
+                    }
+                    // The menu's buttons take their taps; in play, those of
+                    // the HUD of play.
+                    for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
+                        const HUDElement* c = tree.GetComponentAt(i);
+                        const std::string tag = TagOf(tree, c);
+                        const std::string owner = tag.substr(0, tag.find('.') + 1);
+                        if (c->GetType() != HUDElement::kTypeButton ||
+                            !(bandsShown ? owner == menuPrefix : inGamePart(tag)) || !Shown(c) ||
+                            ScreenRect(c, inverse).Area() < 1e-6f) {
+                            continue;
+                        }
+                        bool pointer = true;
+                        for (const HUDElement* p = c; p != nullptr; p = p->GetParent()) {
+                            pointer &= (p->flags & HUDElement::kFlagIgnoredByPointer) == 0;
+                        }
+                        const HUDElement* hit =
+                            tree.GetComponentAtPoint(c->GetScreenPosition(Vector2{0.0f, 0.0f}, inverse));
+                        // (In play, a part of the HUD of play over another is
+                        // the in-game layout's matter, not the layers'.)
+                        const bool same = hit != nullptr && (bandsShown ? TagOf(tree, hit).rfind(owner, 0) == 0
+                                                                        : inGamePart(TagOf(tree, hit)));
+                        if (pointer && hit != c && !same) {
+                            all += where + "a tap on " + tag + " hits " +
+                                   (hit != nullptr ? TagOf(tree, hit) : std::string("nothing")) + "\n";
+                        }
+                    }
+                    tree.Reset();
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(all.empty()) << all;
 }
 
 // Reference frames: the screens the sample run passes, drawn alone at
