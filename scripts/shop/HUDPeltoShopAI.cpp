@@ -736,8 +736,18 @@ void HUDPeltoShopAI::initLayoutRatio() {
     resizeForRatio();
 }
 
+// The narrowest ratio the placeholders are widened for: past it the widest
+// of them (1.5 of the screen's 2 in portrait, 1.8 in landscape, widened by
+// base ratio / ratio) would reach past the screen's sides, so a narrower
+// screen keeps the widths made for it.
+float HUDPeltoShopAI::FittedRatio(float ratio) {
+    const float narrowest = GetVariable(S("bIsPortrait")).IsTrue() ? 9.0f / 16.0f : 1.2f;
+    return Positive(ratio) && ratio < narrowest ? narrowest : ratio;
+}
+
 void HUDPeltoShopAI::resizeForRatio() {
-    const float scale = GetVariable(S("nOldRatio")).ToNumber() / GetVariable(S("nCurrentRatio")).ToNumber();
+    const float scale = FittedRatio(GetVariable(S("nOldRatio")).ToNumber()) /
+                        FittedRatio(GetVariable(S("nCurrentRatio")).ToNumber());
     if (!Positive(scale)) {
         OVXX::log.warning(S("[HUD-PELTOSHOP] The viewport has no usable aspect ratio: the shop is not resized"));
         return;

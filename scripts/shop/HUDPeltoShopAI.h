@@ -310,6 +310,7 @@ public:
     // are, with one warning; nCurrentRatio is then 0.
     void initLayoutRatio();
     // Scales those widths by nOldRatio / nCurrentRatio.
+    float FittedRatio(float ratio);
     void resizeForRatio();
     // A font request: the label's tag and the size htFontSizePerLabel gives
     // the key (percent of the screen height; nil counts as 0).

@@ -559,11 +559,12 @@ std::string ScreenFitFaults(const std::vector<PagesDisplay>& displays,
     return all;
 }
 
-// Portrait phones and tablets: 3:5, the templates' own 3:4, and 9:16. The
-// shop takes the portrait templates from the display it starts on.
+// Portrait phones and tablets: 3:5, the templates' own 3:4, 9:16 and a
+// phone narrower than that (19.5:9), where the shop keeps its 9:16 widths.
+// The shop takes the portrait templates from the display it starts on.
 TEST(HUDPeltoShopPagesText, ShopFitsAPortraitScreenInAnyLanguage) {
     const std::string all =
-        ScreenFitFaults({{600, 1024}, {768, 1024}, {1080, 1920}}, [](PagesShop& shop, const PagesDisplay&,
+        ScreenFitFaults({{600, 1024}, {768, 1024}, {1080, 1920}, {1080, 2340}}, [](PagesShop& shop, const PagesDisplay&,
                                                                       std::string* out) {
             if (shop.flow.Var(kBuildShop, "bIsPortrait") != "b:1") {
                 *out += "the shop is not in portrait\n";
@@ -583,10 +584,11 @@ TEST(HUDPeltoShopPagesText, ShopFitsAPortraitScreenInAnyLanguage) {
     EXPECT_TRUE(all.empty()) << all;
 }
 
-// Landscape screens from 5:3 to 21:9 and 4:3, the templates' own ratio.
+// Landscape screens from 5:3 to 21:9, 4:3, the templates' own ratio, and a
+// square one, the narrowest a landscape layout is made for.
 TEST(HUDPeltoShopPagesText, ShopFitsEveryLandscapeScreenInAnyLanguage) {
     const std::string all = ScreenFitFaults(
-        {{1024, 600}, {800, 480}, {1024, 768}, {1920, 1080}, {2560, 1080}},
+        {{1024, 600}, {800, 480}, {1024, 768}, {1920, 1080}, {2560, 1080}, {1080, 1080}},
         [](PagesShop& shop, const PagesDisplay&, std::string* out) {
             if (shop.flow.Var(kBuildShop, "bIsPortrait") != "b:0") {
                 *out += "the shop is not in landscape\n";
