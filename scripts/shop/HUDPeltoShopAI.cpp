@@ -2722,6 +2722,31 @@ bool OpensSinglePackPopup(HUDPeltoShopAI& shop, const AIVariable& sKey) {
     return target.type == AIVariable::kTypeString && Holds(target, "ItemOffer");
 }
 
+// A list row's title keeps one space of its font clear before its box's
+// right edge, where the row's next text (the stock label) begins: fitted
+// with a blank after it, which the font's wrap counts as a glyph at the
+// end of the line, then given back its own text.
+void FitRowTitles(HUDPeltoShopAI& shop, const AIVariable& hElement) {
+    const float count = hud.getContainerChildCount(hElement).ToNumber();
+    for (float i = 0.0f; i < count; i += 1.0f) {
+        const AIVariable child = hud.getContainerChildAt(hElement, N(i));
+        const std::string tag = TextOf(hud.getComponentTag(child));
+        const std::string title = "Tag_Lbl";
+        if (!IsKind(child, kKindLabel) || tag.size() < title.size() ||
+            tag.compare(tag.size() - title.size(), title.size(), title) != 0) {
+            continue;
+        }
+        const std::string text = TextOf(hud.getLabelText(child));
+        if (text.empty()) {
+            continue;
+        }
+        hud.setLabelText(child, Pooled(text + " "));
+        const float height = shop.fitLabelTextHeight(child);
+        hud.setLabelText(child, Pooled(text));
+        hud.setLabelTextHeight(child, N(height));
+    }
+}
+
 // The text with every `from` replaced by `to`.
 AIVariable ReplacedText(const AIVariable& text, const char* from, const char* to) {
     std::string result = TextOf(text);
@@ -3014,6 +3039,7 @@ void HUDPeltoShopAI::fitLabelHeights(const AIVariable& hContainer, const AIVaria
                 const AIVariable element = hud.getComponent(u, shop_helpers::Join(base, string.format(S("%.2d"), N(n))));
                 if (Given(element)) {
                     fitLabelHeights(element, OVXX::kNil);
+                    FitRowTitles(*this, element);
                 }
             }
         }

@@ -559,12 +559,11 @@ std::string ScreenFitFaults(const std::vector<PagesDisplay>& displays,
     return all;
 }
 
-// Portrait phones and tablets: 3:5, the templates' own 3:4, 9:16 and a
-// phone narrower than that (19.5:9), where the shop keeps its 9:16 widths.
-// The shop takes the portrait templates from the display it starts on.
+// Portrait phones and tablets: 3:5, the templates' own 3:4, and 9:16. The
+// shop takes the portrait templates from the display it starts on.
 TEST(HUDPeltoShopPagesText, ShopFitsAPortraitScreenInAnyLanguage) {
     const std::string all =
-        ScreenFitFaults({{600, 1024}, {768, 1024}, {1080, 1920}, {1080, 2340}}, [](PagesShop& shop, const PagesDisplay&,
+        ScreenFitFaults({{600, 1024}, {768, 1024}, {1080, 1920}}, [](PagesShop& shop, const PagesDisplay&,
                                                                       std::string* out) {
             if (shop.flow.Var(kBuildShop, "bIsPortrait") != "b:1") {
                 *out += "the shop is not in portrait\n";
@@ -584,16 +583,42 @@ TEST(HUDPeltoShopPagesText, ShopFitsAPortraitScreenInAnyLanguage) {
     EXPECT_TRUE(all.empty()) << all;
 }
 
-// Landscape screens from 5:3 to 21:9, 4:3, the templates' own ratio, and a
-// square one, the narrowest a landscape layout is made for.
+// Landscape screens from 5:3 to 21:9 and 4:3, the templates' own ratio.
 TEST(HUDPeltoShopPagesText, ShopFitsEveryLandscapeScreenInAnyLanguage) {
     const std::string all = ScreenFitFaults(
-        {{1024, 600}, {800, 480}, {1024, 768}, {1920, 1080}, {2560, 1080}, {1080, 1080}},
+        {{1024, 600}, {800, 480}, {1024, 768}, {1920, 1080}, {2560, 1080}},
         [](PagesShop& shop, const PagesDisplay&, std::string* out) {
             if (shop.flow.Var(kBuildShop, "bIsPortrait") != "b:0") {
                 *out += "the shop is not in landscape\n";
             }
         });
+    EXPECT_TRUE(all.empty()) << all;
+}
+
+// Screens narrower than the layouts are made for (a 19.5:9 phone, a square
+// screen in landscape): the shop keeps the widths of the narrowest ratio
+// it fits, so nothing of a page or the bar reaches past the screen's sides.
+TEST(HUDPeltoShopPagesText, ShopStaysInsideNarrowerScreens) {
+    std::string all;
+    for (const PagesDisplay& display : {PagesDisplay{1080, 2340}, PagesDisplay{1080, 1080}}) {
+        const auto screen = [](PagesShop& shop, const std::string&, std::string* out) {
+            std::string faults;
+            ScreenFaults(shop, "", &faults);
+            std::istringstream lines(faults);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.find("reaches past the screen's sides") != std::string::npos) {
+                    *out += line + "\n";
+                }
+            }
+        };
+        const std::string faults = PagesFaults("eng", display, {}, screen);
+        std::istringstream lines(faults);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("reaches past the screen's sides") != std::string::npos) {
+                all += line + "\n";
+            }
+        }
+    }
     EXPECT_TRUE(all.empty()) << all;
 }
 

@@ -3,7 +3,9 @@
 // and item lists (icon, name, description, stock, prices, the row's
 // button), the shop's purchase popup and the menus' purchase popup, read
 // from the HUD tree's final rectangles. No text of a row or of a popup
-// covers an icon or another text, and a row's button fills its row.
+// covers an icon or another text, and a row's button fills its row. With
+// the pack's font and each language's texts, the lines two texts of a row
+// draw side by side keep at least one space of their font between them.
 
 #include <gtest/gtest.h>
 
@@ -11,13 +13,16 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "EngineCore/HighLevel/HUD/HUDElement.h"
+#include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "HUDPeltoShopBuildHost.h"
 #include "support/HUDTextFit.h"
+#include "support/SampleData.h"
 
 namespace hud_pelto_shop_rows_layout_test {
 
@@ -37,9 +42,18 @@ bool RowsLayoutOverlap(const RowsLayoutRect& a, const RowsLayoutRect& b) {
 class RowsLayoutShop : public ShopBuildHost {
 public:
     // The shop started on the display, so that a portrait one gets the
-    // portrait templates.
-    explicit RowsLayoutShop(Display display) : ShopBuildHost(SampleConfiguration(), {}, IconDocument(), display) {
+    // portrait templates; with a language, its texts and the pack's font in
+    // place of the fixed one, as the pack ships it under the shop's font
+    // names.
+    explicit RowsLayoutShop(Display display, const std::string& language = "")
+        : ShopBuildHost(SampleConfiguration(), {}, IconDocument(), display),
+          mTexts(language.empty() ? SampleEnglishTexts()
+                                  : sample_data::LanguageTexts("TextData_" + language + ".xml")) {
         missing.clear();
+        if (!language.empty()) {
+            std::string error;
+            EXPECT_TRUE(sample_data::WriteFontAs({"Basic_Comical_NC", "Dalek_Stroke"}, &error)) << error;
+        }
         flow.OverridePackage("peltoTools", "getLocalizedText", [this](i32 count, const Value* a, Value* r) {
             const char* id = count > 0 ? a[0].ToString() : nullptr;
             const auto found = id != nullptr ? mTexts.find(id) : mTexts.end();
@@ -121,6 +135,82 @@ public:
         return faults;
     }
 
+    // The rectangle of the lines the renderer draws of a text in its box
+    // (the font's wrap with the cut at the box's bottom, the text's
+    // alignment; every line as wide as the widest), and one space of its
+    // font, in screen units.
+    struct DrawnLines {
+        RowsLayoutRect lines;
+        float space;
+    };
+    DrawnLines LinesOf(const HUDElement* c) {
+        const HUDTree& tree = *flow.MainUser()->hudTree;
+        const RowsLayoutRect box = RectOf(c);
+        const float aspect = hud_text_fit::BoxAspect(tree, c);
+        const hud_text_fit::WrappedText wrapped = hud_text_fit::WrapText(c, aspect);
+        const float width = box.right - box.left, height = box.top - box.bottom;
+        const float drawn = wrapped.widest * width;
+        float left = box.left;
+        if (c->textAlignmentH == 0) {
+            left = (box.left + box.right - drawn) * 0.5f;
+        } else if (c->textAlignmentH == 2) {
+            left = box.right - drawn;
+        }
+        // As the overlay places the lines: the first one's bottom V above
+        // the box's, each next one a line and its spacing lower.
+        const float n = static_cast<float>(std::max<u32>(wrapped.drawnLines, 1));
+        const float line = height * c->textHeight, spacing = c->textLineSpacing;
+        const float total = line * spacing * (n - 1.0f) + line * n;
+        const float first = c->textAlignmentV == 0 ? (height - line) - (height - total) * 0.5f : height - line;
+        const float top = box.bottom + first + line;
+        const float bottom = box.bottom + first - (n - 1.0f) * line * (1.0f + spacing);
+        const GFXFont* font = dynamic_cast<const GFXFont*>(c->GetFont());
+        const float space = font != nullptr && aspect > 0.0f
+                                ? font->GetGlyphAdvance(font->GetGlyphIndex(32)) * c->textHeight / aspect * width
+                                : 0.0f;
+        return {{left, bottom, left + drawn, top}, space};
+    }
+    // Two texts whose drawn lines lie side by side (their heights meet)
+    // closer than one space of the larger font.
+    std::vector<std::string> GapFaults(const std::vector<const HUDElement*>& texts) {
+        std::vector<std::string> faults;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const DrawnLines a = LinesOf(texts[i]);
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                const DrawnLines b = LinesOf(texts[j]);
+                constexpr float kSliver = 2e-3f;
+                if (std::min(a.lines.top, b.lines.top) - std::max(a.lines.bottom, b.lines.bottom) <= kSliver) {
+                    continue;
+                }
+                const float gap = std::max(b.lines.left - a.lines.right, a.lines.left - b.lines.right);
+                const float space = std::max(a.space, b.space);
+                if (gap < space) {
+                    faults.push_back(TagOf(texts[i]) + " ('" + texts[i]->GetText().GetText() + "') and " +
+                                     TagOf(texts[j]) + " ('" + texts[j]->GetText().GetText() + "') are " +
+                                     std::to_string(gap) + " apart, less than a space (" + std::to_string(space) +
+                                     ")");
+                }
+            }
+        }
+        return faults;
+    }
+    // The shown texts of `top` (itself excluded).
+    std::vector<const HUDElement*> ShownTexts(const HUDElement* top) {
+        std::vector<const HUDElement*> texts;
+        std::vector<const HUDElement*> stack = {top};
+        while (!stack.empty()) {
+            const HUDElement* c = stack.back();
+            stack.pop_back();
+            for (u32 i = 0; i < c->GetChildCount(); ++i) {
+                stack.push_back(c->GetChildAt(i));
+            }
+            if (c != top && ShownIn(c, top) && IsText(c)) {
+                texts.push_back(c);
+            }
+        }
+        return texts;
+    }
+
     // The element containers of every pack and item list row.
     std::vector<const HUDElement*> Rows() {
         std::vector<const HUDElement*> rows;
@@ -146,7 +236,7 @@ private:
     static std::string SampleConfiguration() { return DataText("Business/HUDConfig.xml"); }
     static std::string IconDocument() { return DataText("PeltoShopIcon.xml"); }
 
-    std::map<std::string, std::string> mTexts = SampleEnglishTexts();
+    std::map<std::string, std::string> mTexts;
 };
 
 struct RowsLayoutDisplay {
@@ -314,6 +404,65 @@ TEST(HUDPeltoShopRowsLayout, NoTextOfTheMenuPurchasePopupCoversAnother) {
         ASSERT_NE(panel, nullptr);
         for (const std::string& fault : shop.CoverFaults(panel, {"ItemIcon", "Container_Faith", "_Button_"})) {
             ADD_FAILURE() << fault;
+        }
+    }
+}
+
+// Every row of the pack and item lists and each pack list's header, in
+// each language with the pack's font, on the three displays: the lines
+// two of its texts draw side by side (a name and its stock label, a price
+// and the texts beside it) keep at least one space of their font apart.
+constexpr const char* kRowsLayoutLanguages[] = {"eng", "fre", "ger", "rus", "spa", "ita", "bre"};
+
+TEST(HUDPeltoShopRowsLayout, TextsOfARowKeepASpaceBetweenTheirLinesInAnyLanguage) {
+    for (const char* language : kRowsLayoutLanguages) {
+        for (const RowsLayoutDisplay& display : kRowsLayoutDisplays) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(display.width) + "x" +
+                         std::to_string(display.height));
+            RowsLayoutShop shop({display.width, display.height}, language);
+            shop.Create();
+            ASSERT_EQ(shop.flow.Var(kBuildShop, "bIsShopLoaded"), "b:1");
+            // Each page of a list shown in turn as the navigation shows it
+            // (its labels fitted by the shop), its shown rows and headers
+            // read.
+            u32 pairs = 0;
+            std::set<std::string> seen;
+            for (const auto& [page, shown] : shop.Table("htHUDVisibility")) {
+                // The pages holding lists: item lists and pack lists.
+                if (page.find("ItemList") == std::string::npos && page.find("ListPack") == std::string::npos) {
+                    continue;
+                }
+                shop.Run([&](HUDPeltoShopAI& model) {
+                    OVXX::hud.setComponentVisible(shop.C("PeltoShop.Container"), OVXX::B(true));
+                    model.setMenuVisible(shop.T(page), OVXX::B(true));
+                });
+                std::vector<std::vector<const HUDElement*>> groups;
+                for (const HUDElement* row : shop.Rows()) {
+                    if (RowsLayoutShop::ShownIn(row, nullptr)) {
+                        groups.push_back(shop.ShownTexts(row));
+                        pairs += groups.back().size() > 1 ? 1 : 0;
+                    }
+                }
+                const HUDTree* tree = shop.flow.MainUser()->hudTree;
+                const std::string suffix = ".MenuListPackParentDescription_Lbl";
+                for (u32 i = 0; i < tree->GetComponentCount(); ++i) {
+                    const HUDElement* c = tree->GetComponentAt(i);
+                    const std::string tag = shop.TagOf(c);
+                    if (RowsLayoutShop::ShownIn(c, nullptr) && tag.size() > suffix.size() &&
+                        tag.compare(tag.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                        groups.push_back(shop.ShownTexts(c->GetParent()));
+                    }
+                }
+                for (const std::vector<const HUDElement*>& texts : groups) {
+                    for (const std::string& fault : shop.GapFaults(texts)) {
+                        if (seen.insert(fault).second) {
+                            ADD_FAILURE() << page << ": " << fault;
+                        }
+                    }
+                }
+                shop.Run([&](HUDPeltoShopAI& model) { model.setMenuVisible(shop.T(page), OVXX::B(false)); });
+            }
+            EXPECT_GE(pairs, 6u);
         }
     }
 }
