@@ -166,6 +166,8 @@ constexpr ModelText kShownTexts[] = {
     {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_TowerName", "lbl_endless_mission1_description"},
     {"HUDMenuSurvivalRecapTablet", "MenuSurvivalRecapTablet_Label_TowerDifficulty", "btn_launch_easy"},
     {"HUDPopupMenuTablet", "CommonTablet_Label_Text_Confirm", "lbl_confirm_quit_game"},
+    // the pause screen's restart question, one text for every mode
+    {"HUDPopupMenuTablet", "CommonTablet_Label_Text_Confirm", "lbl_confirm_restart"},
 };
 
 // Components the templates hide and the models show on the screen: the
