@@ -234,11 +234,12 @@ AIVariable GameOverAI::getOpponentResult(const AIVariable& nResult) {
     return korvaConstants::kGameResultDraw;
 }
 
-AIVariable GameOverAI::isNewHighScore(const AIVariable& nGameType, const AIVariable& sMission) {
-    if (!SameNumber(nGameType, korvaConstants::kGameTypeSingle)) {
-        return B(false);
-    }
-    const AIVariable stats = peltoSave::getStoredDictionary(S("GlobalStats"), OVXX::kNil);
+namespace {
+
+// The stored "GlobalStats" key of a mission's best score: "n" + mission +
+// "Score", an additional content's mission cut to its "Mis..." part and
+// marked "_DLC".
+std::string BestScoreKey(const AIVariable& sMission) {
     std::string mission = Text(sMission);
     std::string suffix;
     if (mission.find("DLC") != std::string::npos) {
@@ -248,13 +249,35 @@ AIVariable GameOverAI::isNewHighScore(const AIVariable& nGameType, const AIVaria
         }
         suffix = "_DLC";
     }
-    const std::string key = "n" + mission + "Score" + suffix;
+    return "n" + mission + "Score" + suffix;
+}
+
+}  // namespace
+
+AIVariable GameOverAI::isNewHighScore(const AIVariable& nGameType, const AIVariable& sMission) {
+    if (!SameNumber(nGameType, korvaConstants::kGameTypeSingle)) {
+        return B(false);
+    }
+    const AIVariable stats = peltoSave::getStoredDictionary(S("GlobalStats"), OVXX::kNil);
+    const std::string key = BestScoreKey(sMission);
     const AIVariable best = peltoSave::getStoredNumber(stats, S(key.c_str()));
     if (!IsNumber(best)) {
         return B(true);
     }
     const AIVariable score = currentScore();
     return B(IsNumber(score) && score.GetNumber() > best.GetNumber());
+}
+
+// A new best is kept where the check reads it, so the next results compare
+// with it (and the in-game best-score label shows it); the save that follows
+// the results writes it out.
+void GameOverAI::keepBestScore(const AIVariable& sMission) {
+    const AIVariable score = currentScore();
+    if (!IsNumber(score)) {
+        return;
+    }
+    const AIVariable stats = peltoSave::getStoredDictionary(S("GlobalStats"), OVXX::kNil);
+    peltoSave::setStoredNumber(stats, S(BestScoreKey(sMission).c_str()), score);
 }
 
 void GameOverAI::showHighScore(const AIVariable& bNewHighScore) {
@@ -377,7 +400,11 @@ int GameOverAI::onStart(int argumentCount, const AIVariable* arguments) {
     const AIVariable suffix = S(Tablet() ? "Tablet" : "");
     peltoSocial::openBrennixUrgentNews();
     setupResultsScreen(nCurrentTime, nGameType, alias, suffix);
-    showHighScore(isNewHighScore(nGameType, alias));
+    const AIVariable newBest = isNewHighScore(nGameType, alias);
+    showHighScore(newBest);
+    if (newBest.IsTrue()) {
+        keepBestScore(alias);
+    }
     user.sendEvent(u, S("SaveAI"), S("onSaveEnvironement"));
     if (SameNumber(nGameType, korvaConstants::kGameTypeSingle)) {
         user.sendEvent(u, S("AchievementsAI"), S("onResetAchievementValue"), korvaConstants::kTrophyCursedJars);

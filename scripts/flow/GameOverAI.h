@@ -41,6 +41,9 @@ public:
     // Shows or hides the high-score block and the share block; plays
     // "NewHighScore" for a new best.
     void showHighScore(const OVXX::AIVariable& bNewHighScore);
+    // Stores player 1's score as the mission's best ("GlobalStats"); no
+    // score, nothing stored.
+    void keepBestScore(const OVXX::AIVariable& sMission);
     // Posts player 1's score through FacebookAI.
     void postHighScore();
     // "MM:SS" of the whole seconds played.

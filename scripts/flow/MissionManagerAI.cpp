@@ -255,11 +255,15 @@ int MissionManagerAI::onPause(int argumentCount, const AIVariable* arguments) {
     return 0;
 }
 
+// The old game's objective ends with it: a countdown left running would go
+// on counting the new game's clock (and show on its objective pop-up) until
+// the new game starts its own.
 int MissionManagerAI::onReset(int, const AIVariable*) {
     peltoEventManager::initEventManager();
     Set("bFirstUpdate", B(true));
     SendStateChange(S("idle"));
     Set("nValueForObjective", N(0.0f));
+    Set("sObjectiveType", S("Default"));
     resetGameStepDelay();
     return 0;
 }

@@ -153,6 +153,7 @@ const OVXX::HandlerDescriptor* HUDTipsTutoManager::GetHandlers() {
 const OVXX::VariableDescriptor* HUDTipsTutoManager::GetVariables() {
     static constexpr OVXX::VariableDescriptor kVariables[] = {{"bInPause", kBoolean},
                                                               {"sHUDName", kString},
+                                                              {"nPollRound", kNumber},
                                                               {"bInGameOver", kBoolean},
                                                               {"nDisplayTime", kNumber},
                                                               {"xTipsTutoXml", kXml},
@@ -412,6 +413,10 @@ int HUDTipsTutoManager::tipsFadeOut_onLeave() {
 
 // [SECTION] Handlers
 
+// A restart leaves nothing of the old game's tips: its polling chains end
+// at their next run (a new round), and its queued tip, its pending hide and
+// the pause its game over set go, so the new game's tips start as a first
+// game's do, with the polls its own start asks for.
 int HUDTipsTutoManager::onReset(int, const AIVariable*) {
     const AIVariable shown = GetVariable(S("nCurrentDisplayedTipsIndex"));
     if (!(shown.type == AIVariable::kTypeNumber && shown.GetNumber() == -1.0f)) {
@@ -420,6 +425,11 @@ int HUDTipsTutoManager::onReset(int, const AIVariable*) {
     }
     hashtable.empty(GetVariable(S("htObjectsByName")));
     hashtable.empty(GetVariable(S("htUsersByNumber")));
+    SetVariable(S("nPollRound"), N(Num(GetVariable(S("nPollRound"))) + 1.0f));
+    SetVariable(S("nNextTipsIndexToDisplay"), N(-1.0f));
+    SetVariable(S("sNextTipsTutoToHide"), S(""));
+    SetVariable(S("bInGameOver"), B(false));
+    SetVariable(S("bInPause"), B(false));
     SendStateChange(S("idle"));
     return 0;
 }
@@ -479,42 +489,52 @@ int HUDTipsTutoManager::onChangeGameState(int argumentCount, const AIVariable* a
         SetVariable(S("nNextTipsIndexToDisplay"), N(-1.0f));
     }
     SetVariable(S("nCurrentGameState"), state);
+    const AIVariable round = N(Num(GetVariable(S("nPollRound"))));
     if (IsNumber(state, 0.0f)) {
         OVXX::user.postEvent(GetLinkedUser(), GetVariable(S("nTimeBetweenInGameCheck")), S(kModel),
-                             S("onCheckInGameCondition"));
+                             S("onCheckInGameCondition"), round);
     } else if (IsNumber(state, 1.0f)) {
         resetConditionTimes(GetVariable(S("tMiniGameTipsTutoIndex")), S("onResetMiniGameTime"));
         OVXX::user.postEvent(GetLinkedUser(), GetVariable(S("nTimeBetweenMinigameCheck")), S(kModel),
-                             S("onCheckMiniGameCondition"));
+                             S("onCheckMiniGameCondition"), round);
     } else if (IsNumber(state, 2.0f)) {
         OVXX::user.postEvent(GetLinkedUser(), GetVariable(S("nTimeBetweenUltiLockedCheck")), S(kModel),
-                             S("onCheckUltiLockedCondition"));
+                             S("onCheckUltiLockedCondition"), round);
     }
     return 0;
 }
 
-void HUDTipsTutoManager::poll(float state, const char* indexTable, const char* period, const char* handler) {
+void HUDTipsTutoManager::poll(float state, const char* indexTable, const char* period, const char* handler,
+                              const AIVariable& nRound) {
+    const float round = Num(GetVariable(S("nPollRound")));
+    // A poll sent without a round (by another model) is one of this round.
+    if (nRound.type == AIVariable::kTypeNumber && nRound.GetNumber() != round) {
+        return;
+    }
     if (!IsNumber(GetVariable(S("nCurrentGameState")), state)) {
         return;
     }
     if (!GetVariable(S("bInPause")).IsTrue() && !checkHelpOption().IsTrue()) {
         selectTipsToDisplay(GetVariable(S(indexTable)));
     }
-    OVXX::user.postEvent(GetLinkedUser(), GetVariable(S(period)), S(kModel), S(handler));
+    OVXX::user.postEvent(GetLinkedUser(), GetVariable(S(period)), S(kModel), S(handler), N(round));
 }
 
-int HUDTipsTutoManager::onCheckInGameCondition(int, const AIVariable*) {
-    poll(0.0f, "tInGameTipsTutoIndex", "nTimeBetweenInGameCheck", "onCheckInGameCondition");
+int HUDTipsTutoManager::onCheckInGameCondition(int argumentCount, const AIVariable* arguments) {
+    poll(0.0f, "tInGameTipsTutoIndex", "nTimeBetweenInGameCheck", "onCheckInGameCondition",
+         Arg(argumentCount, arguments, 0));
     return 0;
 }
 
-int HUDTipsTutoManager::onCheckMiniGameCondition(int, const AIVariable*) {
-    poll(1.0f, "tMiniGameTipsTutoIndex", "nTimeBetweenMinigameCheck", "onCheckMiniGameCondition");
+int HUDTipsTutoManager::onCheckMiniGameCondition(int argumentCount, const AIVariable* arguments) {
+    poll(1.0f, "tMiniGameTipsTutoIndex", "nTimeBetweenMinigameCheck", "onCheckMiniGameCondition",
+         Arg(argumentCount, arguments, 0));
     return 0;
 }
 
-int HUDTipsTutoManager::onCheckUltiLockedCondition(int, const AIVariable*) {
-    poll(2.0f, "tLockedTipsTutoIndex", "nTimeBetweenUltiLockedCheck", "onCheckUltiLockedCondition");
+int HUDTipsTutoManager::onCheckUltiLockedCondition(int argumentCount, const AIVariable* arguments) {
+    poll(2.0f, "tLockedTipsTutoIndex", "nTimeBetweenUltiLockedCheck", "onCheckUltiLockedCondition",
+         Arg(argumentCount, arguments, 0));
     return 0;
 }
 

@@ -98,7 +98,9 @@ private:
     // The watched handle of the condition entry at k: an object or a user.
     OVXX::AIVariable conditionHandle(float k);
     OVXX::AIVariable checkCondition(float k, bool onObject);
-    // One polling step for tips game state `state`.
-    void poll(float state, const char* table, const char* period, const char* handler);
+    // One polling step for tips game state `state`, of a chain: nRound is
+    // the chain's round (nPollRound when it was posted); a chain of an
+    // earlier round, from before a reset, ends.
+    void poll(float state, const char* table, const char* period, const char* handler, const OVXX::AIVariable& nRound);
     OVXX::AIVariable ownState();
 };

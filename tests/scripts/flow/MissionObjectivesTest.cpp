@@ -258,6 +258,50 @@ TEST_F(MissionObjectives, CountDownReadsThePlayTimeOncePerFrame) {
     EXPECT_EQ(HUD(), Texts{});
 }
 
+// A restart ends the old game's objective: the new game's loop shows no
+// text of it (its objective pop-up shows the clock as at a first start) and
+// never reaches it, and its progress handlers find no objective, until the
+// new game starts its own.
+TEST_F(MissionObjectives, ARestartEndsTheObjectiveOfTheOldGame) {
+    flow.TracePackage("peltoEventManager", "initEventManager");
+    struct Case {
+        const char* name;
+        int (M::*start)(int, const Value*);
+        float target;
+        float startedAt;  // MainAI.nCurrentTime at the start
+        float resetAt;    // and at the reset
+    };
+    const Case cases[] = {
+        {"a countdown started at the first second, reset mid-way", &M::onCountDownObjective, 40, 0, 20},
+        {"a countdown started late, reset at once", &M::onCountDownObjective, 40, 30, 31},
+        {"a countdown reset as it runs out", &M::onCountDownObjective, 40, 0, 39.5f},
+        {"a score objective", &M::onEnableScoreObjective, 500, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bind();
+        flow.AnswerVariable("MainAI", "nCurrentTime", Arg::Number(c.startedAt));
+        Call(c.start, {N(c.target)});
+        flow.AnswerVariable("MainAI", "nCurrentTime", Arg::Number(c.resetAt));
+        Loop();
+        flow.ClearTrace();
+        Call(&M::onReset);
+        EXPECT_EQ(flow.TraceTexts("pkg peltoEventManager.initEventManager").size(), 1u);
+        EXPECT_EQ(flow.Var(kMissionManagerAI, "sObjectiveType"), "s:Default");
+        EXPECT_EQ(flow.Var(kMissionManagerAI, "nValueForObjective"), "n:0");
+        // The new game's clock from 0, over its pop-up and past the old end.
+        Mark();
+        for (const float now : {0.0f, 0.5f, 41.0f, 200.0f}) {
+            flow.AnswerVariable("MainAI", "nCurrentTime", Arg::Number(now));
+            Loop();
+        }
+        Call(&M::onIncrementValueForObjective, {N(600)});
+        Call(&M::onChangeValueForObjective, {N(600)});
+        EXPECT_EQ(HUD(), Texts{});
+        EXPECT_EQ(Events(), Texts{});
+    }
+}
+
 TEST_F(MissionObjectives, LoopRunsOnlyInPlayOrCutsceneAndReportsTheFirstUpdateOnce) {
     flow.TracePackage("peltoEventManager", "updateEventManager");
     struct Case {

@@ -148,6 +148,39 @@ TEST_F(ResultsScreen, EndlessGamesAreCountedAndCoopResetsItsTrophy) {
                      .empty());
 }
 
+// The results compare the score with the mission's best and keep a new
+// best where they read it, on the save the games share: after a game that
+// scored 50, a 0 is no new best, an equal score neither, a higher one is;
+// each mission keeps its own best, and a game with no score stores none.
+TEST_F(ResultsScreen, ANewBestIsKeptSoALowerScoreOnTheSameSaveIsNone) {
+    const struct {
+        const char* mission;
+        bool hasScore;
+        float score;
+        bool newBest;
+        const char* best;  // the mission's stored best afterwards
+    } games[] = {
+        {"Mission02", false, 0, true, "nil"},           {"Mission_Endless1", true, 50, true, "n:50"},
+        {"Mission_Endless1", true, 0, false, "n:50"},  {"Mission_Endless1", true, 50, false, "n:50"},
+        {"Mission_Endless1", true, 80, true, "n:80"},  {"Mission02", true, 0, true, "n:0"},
+        {"Mission02", true, 0, false, "n:0"},          {"Mission_Endless1", true, 70, false, "n:80"},
+    };
+    Reset();
+    int game = 0;
+    for (const auto& g : games) {
+        SCOPED_TRACE(std::to_string(++game) + " " + g.mission);
+        Clear();
+        Session("RunningVariables", "MissionName", Arg::Text(g.mission));
+        answers["MainAI.sNextMissionName"] = Arg::Text(g.mission);
+        if (g.hasScore) {
+            Session("Player1", "nCurrentScore", Arg::Number(g.score));
+        }
+        Start(30, single);
+        EXPECT_EQ(Has(Events(), "send u0 MusicAI.onPlaySound(s:NewHighScore)"), g.newBest);
+        EXPECT_EQ(StoredValue("GlobalStats", std::string("nalias:") + g.mission + "Score", false), g.best);
+    }
+}
+
 TEST_F(ResultsScreen, CorruptEndlessCounterDoesNotStopTheScreen) {
     answers["MainAI.sNextMissionName"] = Arg::Text("Mission_Endless1");
     Stored("GlobalStats", "nNumberOfEndlessGames", Arg::Text("corrupt"));

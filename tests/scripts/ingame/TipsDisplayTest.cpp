@@ -86,7 +86,8 @@ protected:
 }  // namespace
 
 TEST(TipsDisplayDeclaration, TablesHoldEveryStateHandlerAndVariable) {
-    ExpectModelTables<HUDTipsTutoManager>({4, 21, 33});
+    // nPollRound, the polls' round, beside the 33 variables of the tips.
+    ExpectModelTables<HUDTipsTutoManager>({4, 21, 34});
 }
 
 TEST_F(TipsDisplay, FadeInShowsTheQueuedTipAtOpacityZero) {
@@ -195,7 +196,7 @@ TEST_F(TipsDisplay, ElapsedTimeFollowsTheGameState) {
     EXPECT_EQ(asked, "2 false false");
 }
 
-TEST_F(TipsDisplay, ResetHidesTheShownTipAndKeepsQueueDisabledSetAndRecords) {
+TEST_F(TipsDisplay, ResetHidesTheShownTipDropsTheQueueAndKeepsDisabledSetAndRecords) {
     flow.SetVar(kHUDTipsTutoManager, "nCurrentDisplayedTipsIndex", Arg::Number(0));
     flow.SetVar(kHUDTipsTutoManager, "nNextTipsIndexToDisplay", Arg::Number(8));
     Run([](HUDTipsTutoManager& model) {
@@ -216,7 +217,8 @@ TEST_F(TipsDisplay, ResetHidesTheShownTipAndKeepsQueueDisabledSetAndRecords) {
     EXPECT_EQ(Var("htObjectsByName"), "ht:0");
     EXPECT_EQ(Var("htUsersByNumber"), "ht:0");
     EXPECT_EQ(Var("htTipsTutoDisabled"), "ht:1");
-    EXPECT_EQ(Var("nNextTipsIndexToDisplay"), "n:8");
+    // The old game's queued tip goes with it.
+    EXPECT_EQ(Var("nNextTipsIndexToDisplay"), "n:-1");
     EXPECT_EQ(Var("tTipsTutoData"), "t:8");
     EXPECT_EQ(flow.State(kHUDTipsTutoManager), "idle");
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -354,13 +355,14 @@ TEST_F(TipsTutoSelectionChoice, WithNothingOnScreenTheChosenTipFadesIn) {
 }
 
 TEST_F(TipsTutoSelectionChoice, PollsRunOneChainPerStateAndRepostThemselves) {
-    // onStart's queued state 0 posted the first in-game poll.
+    // onStart's queued state 0 posted the first in-game poll; every poll
+    // carries the round it belongs to (0 until a reset).
     EXPECT_EQ(h.Var("nCurrentGameState"), "n:0");
-    EXPECT_EQ(Posts(), Texts{"post 4 u0 HUDTipsTutoManager.onCheckInGameCondition()"});
+    EXPECT_EQ(Posts(), Texts{"post 4 u0 HUDTipsTutoManager.onCheckInGameCondition(n:0)"});
     h.flow.ClearTrace();
     Flag("bC", true);
     h.flow.RunFor(4.05f);
-    EXPECT_EQ(Posts(), Texts{"post 4 u0 HUDTipsTutoManager.onCheckInGameCondition()"});
+    EXPECT_EQ(Posts(), Texts{"post 4 u0 HUDTipsTutoManager.onCheckInGameCondition(n:0)"});
     EXPECT_EQ(h.State(), "tipsFadeIn");
     EXPECT_EQ(Shown(), "C4");
 
@@ -371,12 +373,12 @@ TEST_F(TipsTutoSelectionChoice, PollsRunOneChainPerStateAndRepostThemselves) {
     h.flow.Tick(0.0f);
     EXPECT_EQ(h.State(), "tipsFadeOut");
     EXPECT_EQ(h.Var("nNextTipsIndexToDisplay"), "n:-1");
-    EXPECT_EQ(Posts(), Texts{"post 5 u0 HUDTipsTutoManager.onCheckUltiLockedCondition()"});
+    EXPECT_EQ(Posts(), Texts{"post 5 u0 HUDTipsTutoManager.onCheckUltiLockedCondition(n:0)"});
     // The old in-game chain ends at its next run.
     h.flow.ClearTrace();
     h.flow.RunFor(10.05f);
-    EXPECT_EQ(Posts(), (Texts{"post 5 u0 HUDTipsTutoManager.onCheckUltiLockedCondition()",
-                              "post 5 u0 HUDTipsTutoManager.onCheckUltiLockedCondition()"}));
+    EXPECT_EQ(Posts(), (Texts{"post 5 u0 HUDTipsTutoManager.onCheckUltiLockedCondition(n:0)",
+                              "post 5 u0 HUDTipsTutoManager.onCheckUltiLockedCondition(n:0)"}));
 
     // The same state again: a second chain, both kept; other states none.
     h.Send("onChangeGameState", {Arg::Number(2)});
@@ -473,7 +475,7 @@ TEST_F(TipsTutoSelection, EnteringTheMiniGameRestartsEachWatchedTimeOnce) {
     h.Send("onChangeGameState", {Arg::Number(1)});
     EXPECT_EQ(h.flow.TraceTexts(), (Texts{"send o7 PowerManagerAI.onResetMiniGameTime(s:nStamp)",
                                           "send u1 PlayerAI.onResetMiniGameTime(s:nStamp)",
-                                          "post 5 u0 HUDTipsTutoManager.onCheckMiniGameCondition()"}));
+                                          "post 5 u0 HUDTipsTutoManager.onCheckMiniGameCondition(n:0)"}));
 }
 
 TEST_F(TipsTutoSelection, TheSampleDocumentLoadsItsThreeTips) {
@@ -492,4 +494,112 @@ TEST_F(TipsTutoSelection, TheSampleDocumentLoadsItsThreeTips) {
                                     "n:0", "n:0"}));
     EXPECT_EQ(h.Items(8 + 8, 8),
               (Texts{"false", "s:1", "s:PlayerAI", "s:nLastInputReceivedTime", "s:Time", "n:60", "n:20", "false"}));
+}
+
+namespace {
+
+// One tip that always holds, shown 6 s, as the sample's welcome tip; the
+// game's start sends onStart and, entering its running state, state 0.
+class TipsTutoRestart : public TipsTutoSelection {
+protected:
+    void SetUp() override {
+        TipsTutoWriter tips;
+        tips.Input("Touch").Tip("Welcome", "InGame", "M", "6", "5");
+        h.Load(tips);
+    }
+    void StartGame() {
+        h.Send("onStart");
+        h.Send("onChangeGameState", {Arg::Number(0)});
+    }
+    // The states in turn, each once.
+    static Texts Turns(const Texts& states) {
+        Texts turns;
+        for (const std::string& state : states) {
+            if (turns.empty() || turns.back() != state) {
+                turns.push_back(state);
+            }
+        }
+        return turns;
+    }
+    // The tips' state every half second of the new game's first 16 s, a
+    // quarter second off the polls' whole seconds.
+    Texts Timeline() {
+        StartGame();
+        h.flow.RunFor(0.25f);
+        Texts states;
+        for (int i = 0; i < 32; ++i) {
+            h.flow.RunFor(0.5f);
+            states.push_back(h.State());
+        }
+        return states;
+    }
+};
+
+}  // namespace
+
+// A restart from any moment of the old game (its polls running, more of
+// them after resumes, a tip queued, its game over with the tip fading out
+// or frozen in its fade-out) gives the new game the tips of a first game:
+// the first poll 4 s after its start, no earlier, and the tip again at the
+// later polls (no game-over pause left over).
+TEST_F(TipsTutoRestart, ARestartFromAnyMomentGivesTheTipsOfAFirstGame) {
+    const Texts first = Timeline();
+    // The first poll at 4 s, the tip again at the third (12 s).
+    ASSERT_EQ(first[6], "idle");
+    ASSERT_EQ(first[7], "tipsFadeIn");
+    ASSERT_EQ(first[19], "idle");
+    ASSERT_EQ(first[23], "tipsFadeIn");
+    struct Case {
+        const char* name;
+        std::function<void(TipsHost&)> oldGame;
+    };
+    const Case cases[] = {
+        {"polling, a tip shown", [](TipsHost& t) { t.flow.RunFor(6.0f); }},
+        {"at its start", [](TipsHost& t) { t.flow.RunFor(0.5f); }},
+        {"after three resumes",
+         [](TipsHost& t) {
+             for (int i = 0; i < 3; ++i) {
+                 t.Send("onSetPause", {Arg::Boolean(true)});
+                 t.flow.RunFor(1.0f);
+                 t.Send("onSetPause", {Arg::Boolean(false)});
+                 t.Send("onChangeGameState", {Arg::Number(0)});
+             }
+             t.flow.RunFor(2.0f);
+         }},
+        {"a tip queued",
+         [](TipsHost& t) {
+             t.flow.RunFor(1.0f);
+             t.Send("onDisplayTipsTuto", {Arg::Text("Welcome")});
+             t.Send("onDisplayTipsTuto", {Arg::Text("Welcome")});
+         }},
+        {"the game over, its fade-out done",
+         [](TipsHost& t) {
+             t.flow.RunFor(5.0f);
+             t.Send("onGameOver");
+             t.flow.RunFor(3.0f);
+         }},
+        {"the game over in a fade-out, frozen",
+         [](TipsHost& t) {
+             t.flow.RunFor(9.5f);
+             t.Send("onGameOver");
+             t.flow.RunFor(3.0f);
+         }},
+    };
+    // One run of games on the same tips: each row's old game starts after a
+    // restart, is left at its moment by a restart, and the new game is
+    // watched.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.Send("onReset");
+        StartGame();
+        c.oldGame(h);
+        h.Send("onReset");
+        EXPECT_EQ(h.State(), "idle");
+        const Texts states = Timeline();
+        // Nothing before the new game's first poll, the tip at it, then the
+        // same turns as in the first game (the host's steps may land a
+        // frame apart over the 16 s, so the turns are compared).
+        EXPECT_EQ(Texts(states.begin(), states.begin() + 8), Texts(first.begin(), first.begin() + 8));
+        EXPECT_EQ(Turns(states), Turns(first));
+    }
 }

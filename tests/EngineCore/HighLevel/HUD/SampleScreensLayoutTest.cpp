@@ -176,6 +176,8 @@ constexpr ModelText kShownTexts[] = {
     {"HUDNotificationTablet", "NotificationTablet_Label_Title_Promos", "lbl_promo_title"},
     {"HUDNotificationTablet", "NotificationTablet_Label_Description_Promos", "lbl_promo_description"},
     {"HUDNotificationTablet", "NotificationTablet_Label_Text_Idle_Shop_Promos", "lbl_promo_button"},
+    // the pause screen's restart question, one text for every mode
+    {"HUDPopupMenuTablet", "CommonTablet_Label_Text_Confirm", "lbl_confirm_restart"},
 };
 
 // Components the templates hide and the models show on the screen: the
