@@ -418,6 +418,19 @@ int CameraController::onStart(int, const AIVariable*) {
 int CameraController::onReset(int, const AIVariable*) {
     SendStateChange(S("PlayerInput"));
     SetVariable(S("nCurrentAltitudeRatio"), N(0.0f));
+    // A restart in the middle of a scripted view (the harbour's flight, a
+    // cut-scene) ends it: the camera's own field of view comes back, and
+    // the cut-scene mode is left without restoring its view (the level's
+    // start places the camera), so the next intro saves its own.
+    const AIVariable self = GetLinkedObject();
+    const AIVariable fov = GetVariable(S("nCameraFoVBase"));
+    if (fov.type == AIVariable::kTypeNumber) {
+        camera.setFieldOfView(self, fov);
+    }
+    if (GetVariable(S("bInCutscene")).IsTrue()) {
+        camera.setFarClipDistance(self, GetVariable(S("nDefaultMaxViewDist")));
+        SetVariable(S("bInCutscene"), B(false));
+    }
     return 0;
 }
 

@@ -189,6 +189,36 @@ TEST(CameraMovesSetup, MoveToTargetEntersCutSceneClearsEffectsAndKeepsTheFoV) {
     EXPECT_EQ(host.State(), "MovingToTarget");
 }
 
+// A restart during a scripted flight (the harbour's, an intro's): the
+// reset puts the camera's own field of view and far clip back and leaves
+// the cut-scene mode, so the next intro saves its own view.
+TEST(CameraMovesSetup, AResetEndsAScriptedFlightsFieldOfViewAndCutSceneMode) {
+    MovesHost host;
+    const float base = host.FieldOfView();
+    const float farClip = host.FarClip();
+    Object* callback = host.Character(0, 0, 0);
+    host.Send("onMoveToTarget", {Arg::Number(1), Arg::Number(2), Arg::Number(3), Arg::Number(4), Arg::Number(5),
+                                 Arg::Number(6), Arg::Number(0.1f), Arg::Number(0.2f), Arg::Number(base + 10),
+                                 Arg::ObjectRef(callback), Arg::Text("CutsceneManager")});
+    for (int frame = 0; frame < 10; ++frame) {
+        host.Frame();
+    }
+    ASSERT_GT(host.FieldOfView(), base + 0.5f);
+    ASSERT_EQ(host.Var("bInCutscene"), "b:1");
+    host.Send("onReset");
+    EXPECT_NEAR(host.FieldOfView(), base, 1e-4f);
+    EXPECT_NEAR(host.FarClip(), farClip, 1e-3f);
+    EXPECT_EQ(host.Var("bInCutscene"), "b:0");
+    EXPECT_EQ(host.State(), "PlayerInput");
+    // The next intro's cut-scene saves the view the level's start gave, not
+    // the one the flight saved.
+    const std::vector<float> flight = host.Numbers("tSavedCameraPosition");
+    host.Place(host.rig.camera, 7, 8, 9);
+    host.Send("onEnableCutScene", {Arg::Boolean(true)});
+    EXPECT_EQ(host.Var("bInCutscene"), "b:1");
+    EXPECT_NE(host.Numbers("tSavedCameraPosition"), flight);
+}
+
 TEST(CameraMovesSetup, MoveToTowerFliesToTheTowerSlot) {
     MovesHost host;
     const Vec tower = host.Camera();
