@@ -1829,8 +1829,9 @@ void CharacterFactoryAI::UpdateWaves() {
                     }
                 }
                 const AIVariable missing =
-                    noQueue > 0.0f ? AIVariable::Concat(AIVariable::Concat(S(" (paths without a queue: "), N(noQueue)), S(")"))
-                                   : S("");
+                    noQueue > 0.0f
+                        ? AIVariable::Concat(AIVariable::Concat(S(" (paths without a queue: "), N(noQueue)), S(")"))
+                        : S("");
                 OVXX::log.message(S("[WAVES] CharacterFactoryAI: boat mini-game asked, workers in their pool: "),
                                   hashtable.getSize(Var("htWorkerPool")), S("/"), hashtable.get(sizes, S("Worker")),
                                   S(", super workers: "), hashtable.getSize(Var("htSuperWorkerPool")), S("/"),

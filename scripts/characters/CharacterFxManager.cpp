@@ -146,8 +146,7 @@ void CharacterFxManager::stopPlayingEffects() {
     const AIVariable unPop = Var("tCharacterUnPopFxPool");
     const i32 unPops = OVXX::ToCount(table.getSize(unPop));
     for (i32 i = 0; i < unPops; ++i) {
-        object.sendEventImmediate(table.getAt(unPop, N(static_cast<float>(i))), S("CharacterUnPopFxAI"),
-                                  S("onReset"));
+        object.sendEventImmediate(table.getAt(unPop, N(static_cast<float>(i))), S("CharacterUnPopFxAI"), S("onReset"));
     }
     const AIVariable active = Var("tCharacterBerserkerFxActive");
     const i32 berserkers = OVXX::ToCount(table.getSize(active));

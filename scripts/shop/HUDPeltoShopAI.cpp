@@ -218,9 +218,8 @@ constexpr int kPlacementFields = 6;
 
 // A text or number as C++ text; "" for anything else.
 std::string TextOf(const AIVariable& value) {
-    const char* text = value.type == AIVariable::kTypeString || value.type == AIVariable::kTypeNumber
-                           ? value.ToString()
-                           : nullptr;
+    const char* text =
+        value.type == AIVariable::kTypeString || value.type == AIVariable::kTypeNumber ? value.ToString() : nullptr;
     return text != nullptr ? text : "";
 }
 
@@ -267,8 +266,8 @@ void AddOnce(const AIVariable& map, const AIVariable& key, const AIVariable& val
 // engine's empty root: "xml" without children).
 AIVariable DocumentRoot(const AIVariable& xDocument) {
     const AIVariable root = OVXX::xml.getRootElement(xDocument);
-    if (!Given(root) || (OVXX::xml.getElementName(root) == "xml" &&
-                         OVXX::xml.getElementChildCount(root).ToNumber() == 0.0f)) {
+    if (!Given(root) ||
+        (OVXX::xml.getElementName(root) == "xml" && OVXX::xml.getElementChildCount(root).ToNumber() == 0.0f)) {
         return OVXX::kNil;
     }
     return root;
@@ -349,8 +348,7 @@ int HUDPeltoShopAI::onGetItemNameOfPack(int argumentCount, const AIVariable* arg
     OVXX::table.add(answer, S(""));
     const AIVariable packAt = hashtable.get(GetVariable(S("htPacksIndex")), sPackId);
     if (packAt.type != AIVariable::kTypeNumber) {
-        OVXX::log.message(
-            shop_helpers::Join(S("[HUD PeltoShop]->onGetItemNameOfPack no pack with name "), sPackId));
+        OVXX::log.message(shop_helpers::Join(S("[HUD PeltoShop]->onGetItemNameOfPack no pack with name "), sPackId));
         return 0;
     }
     OVXX::table.setAt(answer, N(0.0f), shop_helpers::At(GetVariable(S("tPackData")), packAt.GetNumber() + 4.0f));
@@ -426,9 +424,9 @@ void HUDPeltoShopAI::resetShopData() {
 
 void HUDPeltoShopAI::resetShopTables() {
     SetVariable(S("bIsShopLoaded"), B(false));
-    for (const char* name : {"htHUDLoaded", "htHUDType", "htHUDZorder", "htHistoricNode", "htNavigationGraph",
-                             "htPackBtnUniqueId", "htIdOfPackInList", "htItemElementByIndex",
-                             "htReverseNavigationGraph"}) {
+    for (const char* name :
+         {"htHUDLoaded", "htHUDType", "htHUDZorder", "htHistoricNode", "htNavigationGraph", "htPackBtnUniqueId",
+          "htIdOfPackInList", "htItemElementByIndex", "htReverseNavigationGraph"}) {
         hashtable.empty(GetVariable(S(name)));
     }
     OVXX::table.empty(GetVariable(S("tDailyObjects")));
@@ -452,8 +450,9 @@ void HUDPeltoShopAI::readShopData() {
     const AIVariable root = OVXX::xml.getRootElement(GetVariable(S("xShopConfiguration")));
     const AIVariable data = Given(root) ? OVXX::xml.getElementFirstChildWithName(root, S("ShopData")) : OVXX::kNil;
     if (!Given(data)) {
-        OVXX::log.warning(S("[XML-PELTOSHOP] You must indicate the texture name for icon in the XML or the virtual "
-                            "money name"));
+        OVXX::log.warning(
+            S("[XML-PELTOSHOP] You must indicate the texture name for icon in the XML or the virtual "
+              "money name"));
         SetVariable(S("sVirtualMoney"), S("NONE"));
         SetVariable(S("sIconFileName"), S("PeltoShopIcon"));
         SetVariable(S("sScreenFormat"), S("ALL"));
@@ -461,9 +460,9 @@ void HUDPeltoShopAI::readShopData() {
         // The first entry of each list; an absent list leaves its variable.
         const auto firstName = [&data](const char* list, const char* entry) {
             const AIVariable names = OVXX::xml.getElementFirstChildWithName(data, S(list));
-            return Given(names) ? shop_helpers::Attribute(OVXX::xml.getElementFirstChildWithName(names, S(entry)),
-                                                          "Name")
-                                : OVXX::kNil;
+            return Given(names)
+                       ? shop_helpers::Attribute(OVXX::xml.getElementFirstChildWithName(names, S(entry)), "Name")
+                       : OVXX::kNil;
         };
         SetVariable(S("sScreenFormat"), AttributeText(data, "ScreenFormat"));
         SetVariable(S("sVirtualMoney"), firstName("VirtualMoneyList", "VirtualMoney"));
@@ -516,26 +515,25 @@ void HUDPeltoShopAI::loadItemDescription() {
     hashtable.empty(itemsId);
     hashtable.empty(GetVariable(S("htPackOfItemIndex")));
     hashtable.empty(GetVariable(S("htPacksIndex")));
-    ForEachChildAt(OVXX::xml.getElementFirstChildWithName(root, S("ItemDescription")),
-                   [&](i32, const AIVariable& xItem) {
-                       if (Holds(OVXX::xml.getElementName(xItem), "#")) {
-                           return;
-                       }
-                       const AIVariable name = AttributeText(xItem, "Name");
-                       const float packs = OVXX::xml.getElementChildCount(xItem).ToNumber();
-                       AddOnce(itemsId, name, N(shop_helpers::Size(items)));
-                       for (const char* attribute : {"Name", "LocId", "Icon", "Desc", "GamePlayItem", "Type"}) {
-                           OVXX::table.add(items, AttributeText(xItem, attribute));
-                       }
-                       OVXX::table.add(items, N(packs));
-                       OVXX::table.add(items, shop_helpers::Attribute(xItem, "Backlink"));
-                       if (packs > 0.0f) {
-                           loadPacksOfItem(xItem);
-                       } else {
-                           OVXX::log.warning(
-                               shop_helpers::Join(S("[XML PELTOSHOP] We have an Item with any pack"), name));
-                       }
-                   });
+    ForEachChildAt(
+        OVXX::xml.getElementFirstChildWithName(root, S("ItemDescription")), [&](i32, const AIVariable& xItem) {
+            if (Holds(OVXX::xml.getElementName(xItem), "#")) {
+                return;
+            }
+            const AIVariable name = AttributeText(xItem, "Name");
+            const float packs = OVXX::xml.getElementChildCount(xItem).ToNumber();
+            AddOnce(itemsId, name, N(shop_helpers::Size(items)));
+            for (const char* attribute : {"Name", "LocId", "Icon", "Desc", "GamePlayItem", "Type"}) {
+                OVXX::table.add(items, AttributeText(xItem, attribute));
+            }
+            OVXX::table.add(items, N(packs));
+            OVXX::table.add(items, shop_helpers::Attribute(xItem, "Backlink"));
+            if (packs > 0.0f) {
+                loadPacksOfItem(xItem);
+            } else {
+                OVXX::log.warning(shop_helpers::Join(S("[XML PELTOSHOP] We have an Item with any pack"), name));
+            }
+        });
 }
 
 void HUDPeltoShopAI::loadPacksOfItem(const AIVariable& xItem) {
@@ -669,9 +667,9 @@ void HUDPeltoShopAI::GetPackData(const AIVariable& sPackId) {
     if (!AllGiven(placement)) {
         return;
     }
-    for (const AIVariable& entry : {iconTextureName(), placement[2], placement[3], placement[0], placement[1],
-                                    shop_helpers::At(packs, at + 3.0f), shop_helpers::At(packs, at + 1.0f),
-                                    placement[4], placement[5]}) {
+    for (const AIVariable& entry :
+         {iconTextureName(), placement[2], placement[3], placement[0], placement[1], shop_helpers::At(packs, at + 3.0f),
+          shop_helpers::At(packs, at + 1.0f), placement[4], placement[5]}) {
         OVXX::table.add(answer, entry);
     }
 }
@@ -746,8 +744,8 @@ float HUDPeltoShopAI::FittedRatio(float ratio) {
 }
 
 void HUDPeltoShopAI::resizeForRatio() {
-    const float scale = FittedRatio(GetVariable(S("nOldRatio")).ToNumber()) /
-                        FittedRatio(GetVariable(S("nCurrentRatio")).ToNumber());
+    const float scale =
+        FittedRatio(GetVariable(S("nOldRatio")).ToNumber()) / FittedRatio(GetVariable(S("nCurrentRatio")).ToNumber());
     if (!Positive(scale)) {
         OVXX::log.warning(S("[HUD-PELTOSHOP] The viewport has no usable aspect ratio: the shop is not resized"));
         return;
@@ -1891,7 +1889,8 @@ bool FirstVisit(std::set<std::string>& visited, const AIVariable& key, const cha
     if (visited.insert(TextOf(key)).second) {
         return true;
     }
-    OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] "), S(walk), S(": "), key, S(" met again, the walk stops")));
+    OVXX::log.warning(
+        shop_helpers::Join(S("[HUD-PELTOSHOP] "), S(walk), S(": "), key, S(" met again, the walk stops")));
     return false;
 }
 
@@ -1916,8 +1915,7 @@ void ShowPromo(HUDPeltoShopAI& shop, const AIVariable& sButton, std::set<std::st
     });
 }
 
-void ShowSale(HUDPeltoShopAI& shop, const AIVariable& sMenu, const AIVariable& sIcon,
-              std::set<std::string>& visited) {
+void ShowSale(HUDPeltoShopAI& shop, const AIVariable& sMenu, const AIVariable& sIcon, std::set<std::string>& visited) {
     const AIVariable type = hashtable.get(shop.GetVariable(S("htHUDType")), sMenu);
     if (!Given(type) || sMenu == "Korvas" || !FirstVisit(visited, sMenu, "showSaleOnMenuButtons")) {
         return;
@@ -2015,8 +2013,7 @@ void HUDPeltoShopAI::registerNavigationEdge(const AIVariable& sChild, const AIVa
     const AIVariable itemAt = Given(item) ? hashtable.get(GetVariable(S("htItemsId")), item) : OVXX::kNil;
     if (itemAt.type == AIVariable::kTypeNumber) {
         const AIVariable backlink = shop_helpers::At(GetVariable(S("tItemData")), itemAt.GetNumber() + 7.0f);
-        const AIVariable type =
-            Given(backlink) ? hashtable.get(GetVariable(S("htHUDType")), backlink) : OVXX::kNil;
+        const AIVariable type = Given(backlink) ? hashtable.get(GetVariable(S("htHUDType")), backlink) : OVXX::kNil;
         if (Given(type)) {
             parent = shop_helpers::Join(backlink, type);
         }
@@ -2098,8 +2095,7 @@ void HUDPeltoShopAI::showSaleOnMenuButtons(const AIVariable& sMenu, const AIVari
     ShowSale(*this, sMenu, sIcon, visited);
 }
 
-void HUDPeltoShopAI::layoutCategoryButtons(const AIVariable& sList, const AIVariable& nRowA,
-                                           const AIVariable& nRowB) {
+void HUDPeltoShopAI::layoutCategoryButtons(const AIVariable& sList, const AIVariable& nRowA, const AIVariable& nRowB) {
     const AIVariable u = GetLinkedUser();
     const bool flat = nRowA.ToNumber() == 0.0f || nRowB.ToNumber() == 0.0f;
     const AIVariable modelTags[5] = {
@@ -2216,8 +2212,7 @@ void HUDPeltoShopAI::layoutBigCategoryButton(const AIVariable& sList, const AIVa
             hud.setComponentVisible(copy, B(true));
             return parent;
         };
-        const AIVariable parent =
-            make(0, key, hashtable.get(GetVariable(S("htCategoriesLocId")), key), OVXX::kNil);
+        const AIVariable parent = make(0, key, hashtable.get(GetVariable(S("htCategoriesLocId")), key), OVXX::kNil);
         if (GetVariable(S("bShowOfferWall")).IsTrue()) {
             make(4, Tag(key, "OfferWall"), S("lbl_free_korvas"), parent);
         }
@@ -2229,17 +2224,11 @@ void HUDPeltoShopAI::layoutBigCategoryButton(const AIVariable& sList, const AIVa
 
 void HUDPeltoShopAI::fillSoloItemOffer(const AIVariable& sMenu) {
     const AIVariable u = GetLinkedUser();
-    const char* const suffixes[11] = {".BigButton_Btn_Idle_MenuSoloItem",
-                                      ".MenuSoloItemIconSprite_CtrPct",
-                                      ".MenuSoloItemIconMoney_CtrPct",
-                                      ".MenuSoloItemDescription_Lbl",
-                                      ".MenuSoloItemPrice_Lbl",
-                                      ".MenuSoloItemBuy_Lbl_buy",
-                                      ".MenuSoloItemIconPromo_CtrPct",
-                                      ".MenuSoloItemIconSales_CtrPct",
-                                      ".MenuSoloItemIconStrikethrough_CtrPct",
-                                      ".MenuSoloItemIconMoneyPromo_CtrPct",
-                                      ".MenuSoloItemPricePromo_Lbl"};
+    const char* const suffixes[11] = {
+        ".BigButton_Btn_Idle_MenuSoloItem",   ".MenuSoloItemIconSprite_CtrPct", ".MenuSoloItemIconMoney_CtrPct",
+        ".MenuSoloItemDescription_Lbl",       ".MenuSoloItemPrice_Lbl",         ".MenuSoloItemBuy_Lbl_buy",
+        ".MenuSoloItemIconPromo_CtrPct",      ".MenuSoloItemIconSales_CtrPct",  ".MenuSoloItemIconStrikethrough_CtrPct",
+        ".MenuSoloItemIconMoneyPromo_CtrPct", ".MenuSoloItemPricePromo_Lbl"};
     AIVariable m[11];
     for (int i = 0; i < 11; ++i) {
         m[i] = Tag(sMenu, suffixes[i]);
@@ -2362,7 +2351,8 @@ void HUDPeltoShopAI::refreshStockLabels(const AIVariable& sPackId, const AIVaria
             const AIVariable moneyTag = string.replace(promoTag, S("PricePromo_Lbl"), S("IconMoney_Ctr"));
             AIVariable next = OVXX::kNil;
             for (i32 i = 0; i < packCount && base.type == AIVariable::kTypeNumber && !Given(next); ++i) {
-                const AIVariable pack = shop_helpers::At(packs, base.GetNumber() + kPackRecordSize * static_cast<float>(i));
+                const AIVariable pack =
+                    shop_helpers::At(packs, base.GetNumber() + kPackRecordSize * static_cast<float>(i));
                 if (!BuyableIs(pack, PeltoShop::kBuyableResult_Already_Bought.ToNumber()) &&
                     !BuyableIs(pack, PeltoShop::kBuyableResult_Not_Exist.ToNumber())) {
                     next = pack;
@@ -2450,22 +2440,36 @@ bool HUDPeltoShopAI::fillScrollList(const AIVariable& sScreen, const AIVariable&
     const AIVariable u = GetLinkedUser();
     const AIVariable P = shop_helpers::Join(sScreen, S("."), sList);
     // The 13 models destroyed at the end, the list and the mask.
-    enum { kElement, kButton, kIcon, kName, kPrice, kStock, kDesc, kMoney, kPromo, kSale, kPromoMoney, kPromoPrice,
-           kStrike, kModels };
-    const AIVariable m[kModels] = {Tag(P, "_Element_Ctr_00"),
-                                   shop_helpers::Join(sScreen, S(".ScrollListItemElement_Btn_Idle_"), sList,
-                                                      S("Element00")),
-                                   Tag(P, "Icon_CtrPct_00"),
-                                   Tag(P, "Name_Lbl_00"),
-                                   Tag(P, "Price_Lbl_00"),
-                                   Tag(P, "Stock_Lbl_00"),
-                                   Tag(P, "Description_Lbl_00"),
-                                   Tag(P, "IconMoney_CtrPct_00"),
-                                   Tag(P, "IconPromo_CtrPct_00"),
-                                   Tag(P, "IconSales_CtrPct_00"),
-                                   Tag(P, "IconMoneyPromo_CtrPct_00"),
-                                   Tag(P, "PricePromo_Lbl_00"),
-                                   Tag(P, "IconStrikethrough_CtrPct_00")};
+    enum {
+        kElement,
+        kButton,
+        kIcon,
+        kName,
+        kPrice,
+        kStock,
+        kDesc,
+        kMoney,
+        kPromo,
+        kSale,
+        kPromoMoney,
+        kPromoPrice,
+        kStrike,
+        kModels
+    };
+    const AIVariable m[kModels] = {
+        Tag(P, "_Element_Ctr_00"),
+        shop_helpers::Join(sScreen, S(".ScrollListItemElement_Btn_Idle_"), sList, S("Element00")),
+        Tag(P, "Icon_CtrPct_00"),
+        Tag(P, "Name_Lbl_00"),
+        Tag(P, "Price_Lbl_00"),
+        Tag(P, "Stock_Lbl_00"),
+        Tag(P, "Description_Lbl_00"),
+        Tag(P, "IconMoney_CtrPct_00"),
+        Tag(P, "IconPromo_CtrPct_00"),
+        Tag(P, "IconSales_CtrPct_00"),
+        Tag(P, "IconMoneyPromo_CtrPct_00"),
+        Tag(P, "PricePromo_Lbl_00"),
+        Tag(P, "IconStrikethrough_CtrPct_00")};
     const AIVariable listTag = Tag(P, "Scroll_Lst");
     const AIVariable maskTag = Tag(sScreen, ".MenuListPackDependency_CtrPct_00");
     const AIVariable list = hud.getComponent(u, listTag);
@@ -2477,8 +2481,8 @@ bool HUDPeltoShopAI::fillScrollList(const AIVariable& sScreen, const AIVariable&
             return false;
         }
     }
-    const float rowHeight = At1(hud.getComponentSize(hud.getComponent(u, m[kElement]))) * 100.0f /
-                            At1(hud.getComponentSize(list));
+    const float rowHeight =
+        At1(hud.getComponentSize(hud.getComponent(u, m[kElement]))) * 100.0f / At1(hud.getComponentSize(list));
     const bool rowHeightSet = std::isfinite(rowHeight);
     if (!rowHeightSet) {
         OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] Not a finite row height for "), listTag));
@@ -2553,8 +2557,7 @@ bool HUDPeltoShopAI::fillScrollList(const AIVariable& sScreen, const AIVariable&
         }
         built += 1.0f;
         AIVariable sId = TargetOf(sName);
-        const AIVariable nIndex =
-            hashtable.get(GetVariable(packList ? S("htPacksIndex") : S("htItemsId")), sId);
+        const AIVariable nIndex = hashtable.get(GetVariable(packList ? S("htPacksIndex") : S("htItemsId")), sId);
         const bool indexed = nIndex.type == AIVariable::kTypeNumber;
         const float at = indexed ? nIndex.GetNumber() : 0.0f;
         const AIVariable sLocId = hashtable.get(captions, sName);
@@ -2839,8 +2842,7 @@ int HUDPeltoShopAI::onClickOnButton(int argumentCount, const AIVariable* argumen
 int HUDPeltoShopAI::onClickOnList(int argumentCount, const AIVariable* arguments) {
     const AIVariable sListTag = model_helpers::Arg(argumentCount, arguments, 0);
     const AIVariable u = GetLinkedUser();
-    const AIVariable list =
-        sListTag.type == AIVariable::kTypeString ? hud.getComponent(u, sListTag) : OVXX::kNil;
+    const AIVariable list = sListTag.type == AIVariable::kTypeString ? hud.getComponent(u, sListTag) : OVXX::kNil;
     if (!Given(list)) {
         OVXX::log.warning(shop_helpers::Join(S("[HUD-PELTOSHOP] onClickOnList: no list "), sListTag));
         return 0;
@@ -2882,7 +2884,8 @@ int HUDPeltoShopAI::onKeyboardKeyUp(int argumentCount, const AIVariable* argumen
     }
     if (GetVariable(S("bIsPopupVisible")).IsTrue()) {
         // The popup's exit button, in either orientation.
-        user.sendEvent(u, S(kShopModel), S("onClickOnButton"), S("PopUpValidationLandscape.ExitShop_Btn_Idle_PopUpExit"));
+        user.sendEvent(u, S(kShopModel), S("onClickOnButton"),
+                       S("PopUpValidationLandscape.ExitShop_Btn_Idle_PopUpExit"));
     } else if (IsHomePage(*this, current)) {
         onNavigationBarButton(S("ExitShop"));
     } else {
@@ -2925,9 +2928,8 @@ bool HUDPeltoShopAI::showPage(const AIVariable& sPage) {
             const AIVariable fraction = sPage.type == AIVariable::kTypeString
                                             ? hashtable.get(GetVariable(S("htIdOfPackInList")), sPage)
                                             : OVXX::kNil;
-            const AIVariable at = fraction.type == AIVariable::kTypeNumber && std::isfinite(fraction.GetNumber())
-                                      ? fraction
-                                      : N(0);
+            const AIVariable at =
+                fraction.type == AIVariable::kTypeNumber && std::isfinite(fraction.GetNumber()) ? fraction : N(0);
             OVXX::InvokeScriptAPI<0>(OVXX::Slot::hud_setListVerticalScrollPos, list,
                                      OVXX::math.interpolate(N(0), N(100), at));
         }
@@ -3003,8 +3005,8 @@ void HUDPeltoShopAI::hideAllMenus(const AIVariable& bMayUnload) {
     if (!bMayUnload.IsTrue()) {
         return;
     }
-    const AIVariable state = peltoSave::getSessionString(peltoSave::getSessionDictionary(S("RunningVariables")),
-                                                         S("sPeltoShopLoadState"));
+    const AIVariable state =
+        peltoSave::getSessionString(peltoSave::getSessionDictionary(S("RunningVariables")), S("sPeltoShopLoadState"));
     if (!Given(state) || state == "Never") {
         destroyShop();
     }
@@ -3036,7 +3038,8 @@ void HUDPeltoShopAI::fitLabelHeights(const AIVariable& hContainer, const AIVaria
             const AIVariable base =
                 ReplacedText(ReplacedText(hud.getComponentTag(child), "Scroll_Lst", "Element_Ctr_"), ".", "_");
             for (float n = 0.0f; n < kFittedListElements; n += 1.0f) {
-                const AIVariable element = hud.getComponent(u, shop_helpers::Join(base, string.format(S("%.2d"), N(n))));
+                const AIVariable element =
+                    hud.getComponent(u, shop_helpers::Join(base, string.format(S("%.2d"), N(n))));
                 if (Given(element)) {
                     fitLabelHeights(element, OVXX::kNil);
                     FitRowTitles(*this, element);
@@ -3852,4 +3855,3 @@ bool HUDPeltoShopAI::updatePackPriceDisplay(const AIVariable& sPackId, const AIV
     hud.setComponentVisible(hStrikethrough, B(true));
     return true;
 }
-

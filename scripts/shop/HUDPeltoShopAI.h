@@ -299,8 +299,7 @@ public:
     // buttons (slots 00 to 99 probed), from the screen's models, which are
     // then destroyed. False when a model is missing (nothing done) or a
     // pack does not exist (the rows so far kept).
-    bool fillScrollList(const OVXX::AIVariable& sScreen, const OVXX::AIVariable& nCount,
-                        const OVXX::AIVariable& sList);
+    bool fillScrollList(const OVXX::AIVariable& sScreen, const OVXX::AIVariable& nCount, const OVXX::AIVariable& sList);
 
     // ---- layout: screen ratio and fonts ----
     // The templates are drawn for 4:3 (3:4 in portrait): the widths of the

@@ -45,9 +45,9 @@ WrappedText WrapText(const HUDElement* c, float aspect) {
     std::vector<u16> drawn = plain;
     u32 drawnCount = count;
     u8 truncated = 0;
-    const u32 drawnBreaks = font->WrapGlyphs(drawn.data(), capacity, &drawnCount, monospaced, c->textLetterSpacing,
-                                             c->textLineSpacing, c->textHeight, aspect, true, &truncated, nullptr,
-                                             nullptr, nullptr);
+    const u32 drawnBreaks =
+        font->WrapGlyphs(drawn.data(), capacity, &drawnCount, monospaced, c->textLetterSpacing, c->textLineSpacing,
+                         c->textHeight, aspect, true, &truncated, nullptr, nullptr, nullptr);
     result.cutAtTheBottom = truncated != 0;
     result.drawnLines = drawnCount > 0 ? drawnBreaks + 1 : 0;
 
@@ -83,18 +83,12 @@ bool ShowsText(const HUDElement* c) {
 
 bool Draws(const HUDElement* c) {
     const u8 kind = c->GetType();
-    const bool text = (kind == HUDElement::kTypeLabel || kind == HUDElement::kTypeButton ||
-                       kind == HUDElement::kTypeEdit) &&
-                      !c->GetText().IsEmpty();
+    const bool text =
+        (kind == HUDElement::kTypeLabel || kind == HUDElement::kTypeButton || kind == HUDElement::kTypeEdit) &&
+        !c->GetText().IsEmpty();
     return (c->backgroundColor & 0xFFu) != 0 || c->GetBackgroundImage() != nullptr ||
            c->GetForegroundImage() != nullptr || text;
 }
-
-namespace {
-
-struct Box {
-    float left, bottom, right, top;
-};
 
 Box ScreenBox(const HUDTree& tree, const HUDElement* c) {
     const float inverse = tree.GetInverseAspectRatio();
@@ -102,8 +96,6 @@ Box ScreenBox(const HUDTree& tree, const HUDElement* c) {
     const Vector2 high = c->GetScreenPosition(Vector2{1.0f, 1.0f}, inverse);
     return {std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x), std::max(low.y, high.y)};
 }
-
-}  // namespace
 
 std::vector<const HUDElement*> DrawnOver(const HUDTree& tree, const HUDElement* c) {
     std::vector<const HUDElement*> over;

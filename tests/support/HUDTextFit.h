@@ -29,6 +29,14 @@ struct WrappedText {
     float widest = 0.0f;
 };
 
+// A rectangle on screen, in HUD units.
+struct Box {
+    float left, bottom, right, top;
+};
+
+// The component's rectangle on screen.
+Box ScreenBox(const HUDTree& tree, const HUDElement* c);
+
 // The component's on-screen width over height.
 float BoxAspect(const HUDTree& tree, const HUDElement* c);
 

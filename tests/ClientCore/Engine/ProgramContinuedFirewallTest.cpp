@@ -5,8 +5,8 @@
 // in-game shop and used, a firewall burns across the field 12 s after the
 // use, and then nothing is touched: the boat offer runs out, the workers
 // raise the tower again and the game ends once more. Units the first
-// game's end took down and the firewall killed all go back to their pools, and no path queue keeps an entry of one of them to hold the units
-// that walk after it.
+// game's end took down and the firewall killed all go back to their pools, and no path queue keeps an entry of one of
+// them to hold the units that walk after it.
 
 #include <gtest/gtest.h>
 

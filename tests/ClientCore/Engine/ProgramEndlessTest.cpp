@@ -335,10 +335,10 @@ TEST_F(ProgramEndlessRun, FirewallAfterTheContinuePlaysOnToTheEnd) {
 TEST_F(ProgramEndlessRun, EveryBoatHandOverFindsEveryWorkerInItsPool) {
     const std::vector<std::string> pools = program_queue::HandOverPools(sRun->log);
     EXPECT_EQ(pools, (std::vector<std::string>{"12/12 3/3", "12/12 3/3"}));
-    program_run::ExpectInOrder(sRun->log, {"[WAVES] CharacterFactoryAI: boat mini-game asked",
-                                           "Start marel boatminigame", "[CONSUMABLE] using destruction scroll",
-                                           "[WAVES] CharacterFactoryAI: boat mini-game asked",
-                                           "Start marel boatminigame", "[TOWER] OnBlockDone 5", "[TOWER] TowerBuilt"});
+    program_run::ExpectInOrder(
+        sRun->log, {"[WAVES] CharacterFactoryAI: boat mini-game asked", "Start marel boatminigame",
+                    "[CONSUMABLE] using destruction scroll", "[WAVES] CharacterFactoryAI: boat mini-game asked",
+                    "Start marel boatminigame", "[TOWER] OnBlockDone 5", "[TOWER] TowerBuilt"});
     EXPECT_EQ(CountOf(sRun->log, "Start marel boatminigame"), 2);
 }
 
@@ -354,8 +354,8 @@ TEST_F(ProgramEndlessRun, NoQueueHoldsAPooledUnit) {
 // goes on to its own end.
 TEST_F(ProgramEndlessRun, NoUnitTheQueueStoppedStaysStopped) {
     EXPECT_EQ(program_queue::UnitsHeldForGood(sRun->log), std::vector<std::string>{});
-    program_run::ExpectInOrder(sRun->log, {"[CONSUMABLE] using destruction scroll", "[TOWER] OnBlockDone 5",
-                                           "[TOWER] TowerBuilt"});
+    program_run::ExpectInOrder(
+        sRun->log, {"[CONSUMABLE] using destruction scroll", "[TOWER] OnBlockDone 5", "[TOWER] TowerBuilt"});
 }
 
 // The camera intro runs in cut-scene mode: the game's cut-scene phase from

@@ -49,17 +49,14 @@ TEST_F(ProgramPauseRun, TheLogHasNoWarningOrErrorButTheDefeats) {
 
 TEST_F(ProgramPauseRun, TheBackKeyAndThePauseButtonsLeadWhereThePauseModelSays) {
     const std::vector<std::string> texts = {
-        "Korva.SetGamePhase : Game Running",
-        "[HUD] The user has pushed the return button, pausing the game",
+        "Korva.SetGamePhase : Game Running", "[HUD] The user has pushed the return button, pausing the game",
         "Korva.SetGamePhase : Paused",
         // The back key on the pause screen is its resume button.
         "[HUD] The user has pushed the return button",
         "InputManager.onClickedButton ( HUDMenuPause.Common_Button_Launch_Idle, false)",
-        "[GAME] leaving pause, going into GameRunning",
-        "[HUD] The user has pushed the return button, pausing the game",
+        "[GAME] leaving pause, going into GameRunning", "[HUD] The user has pushed the return button, pausing the game",
         "InputManager.onClickedButton ( HUDMenuPause.Common_Button_Text_Idle_restart, false)",
-        "[POPUP] : popup has been created with text \"lbl_confirm_restart\"",
-        "Common_Button_Text_Idle_no, false)",
+        "[POPUP] : popup has been created with text \"lbl_confirm_restart\"", "Common_Button_Text_Idle_no, false)",
         "[POPUP] : Input popup ( Confirm ) destruction, going back to \"HUDMenuPause.Common_Button_Launch_Idle\"",
         "InputManager.onClickedButton ( HUDMenuPause.Common_Button_Launch_Idle, false)",
         "Korva.SetGamePhase : Game Running"};

@@ -211,9 +211,9 @@ TEST_F(KorvaPathPackageTest, EachFunctionReachesItsQueueOperation) {
     });
     EXPECT_EQ(countOfKind("CharacterWorkerAI"), 0.0f);
     world.InCall([&] {
-        world.Host().Call(Slot::object_setAIVariable, {world.Handle(leader), world.Host().S("CharacterAI"),
-                                                       world.Host().S("sSpecCharAIModelName"),
-                                                       world.Host().S("CharacterWorkerAI")});
+        world.Host().Call(Slot::object_setAIVariable,
+                          {world.Handle(leader), world.Host().S("CharacterAI"), world.Host().S("sSpecCharAIModelName"),
+                           world.Host().S("CharacterWorkerAI")});
     });
     EXPECT_EQ(countOfKind("CharacterWorkerAI"), 1.0f);
     EXPECT_EQ(countOfKind("CharacterSuperWorkerAI"), 0.0f);

@@ -507,8 +507,8 @@ TEST(CharacterFxPools, RestartPutsOutTheFiresOfUnPopAndBerserkerEffects) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moment);
         FxWorld w(true, {{"nCharacterBerserkerFxPoolSize", Arg::Number(2)}});
-        w.flow.TraceSlots({Slot::sfx_startAllParticleEmitters, Slot::sfx_stopAllParticleEmitters,
-                           Slot::sfx_stopAllPolygonTrails});
+        w.flow.TraceSlots(
+            {Slot::sfx_startAllParticleEmitters, Slot::sfx_stopAllParticleEmitters, Slot::sfx_stopAllPolygonTrails});
         Object* unPop = w.Made("RT_Depop_Charac").at(0);
         Object* berserker = w.Made("RT_Char_BerserkerFX").at(0);
         Object* unit = Unit(w);

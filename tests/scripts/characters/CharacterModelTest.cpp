@@ -19,9 +19,7 @@ using ScriptAPI::Slot;
 using Arg = FlowModelHost::Arg;
 using Texts = std::vector<std::string>;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(CharacterModelTables, TablesPassTheCheckAndBind) {
     ExpectModelTables<CharacterAI>({6, 44, 63});

@@ -160,10 +160,10 @@ TEST_F(ResultsScreen, ANewBestIsKeptSoALowerScoreOnTheSameSaveIsNone) {
         bool newBest;
         const char* best;  // the mission's stored best afterwards
     } games[] = {
-        {"Mission02", false, 0, true, "nil"},           {"Mission_Endless1", true, 50, true, "n:50"},
-        {"Mission_Endless1", true, 0, false, "n:50"},  {"Mission_Endless1", true, 50, false, "n:50"},
-        {"Mission_Endless1", true, 80, true, "n:80"},  {"Mission02", true, 0, true, "n:0"},
-        {"Mission02", true, 0, false, "n:0"},          {"Mission_Endless1", true, 70, false, "n:80"},
+        {"Mission02", false, 0, true, "nil"},         {"Mission_Endless1", true, 50, true, "n:50"},
+        {"Mission_Endless1", true, 0, false, "n:50"}, {"Mission_Endless1", true, 50, false, "n:50"},
+        {"Mission_Endless1", true, 80, true, "n:80"}, {"Mission02", true, 0, true, "n:0"},
+        {"Mission02", true, 0, false, "n:0"},         {"Mission_Endless1", true, 70, false, "n:80"},
     };
     Reset();
     int game = 0;

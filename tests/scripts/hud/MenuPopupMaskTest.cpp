@@ -18,6 +18,7 @@
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "HUDManagerAIHost.h"
 #include "PopupTypes.h"
+#include "support/HUDTextFit.h"
 #include "support/SampleHUD.h"
 
 using namespace hud_test;
@@ -31,15 +32,10 @@ struct MenuMaskDisplay {
 };
 constexpr MenuMaskDisplay kMenuMaskDisplays[] = {{1024, 600}, {1024, 768}, {600, 1024}, {1080, 1920}, {2560, 1080}};
 
-struct MenuMaskRect {
-    float left, bottom, right, top;
-};
+using MenuMaskRect = hud_text_fit::Box;
 
 MenuMaskRect ScreenRect(const HUDTree& tree, const HUDElement* c) {
-    const float inverse = tree.GetInverseAspectRatio();
-    const Vector2 low = c->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverse);
-    const Vector2 high = c->GetScreenPosition(Vector2{1.0f, 1.0f}, inverse);
-    return {std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x), std::max(low.y, high.y)};
+    return hud_text_fit::ScreenBox(tree, c);
 }
 
 bool ShownOnScreen(const HUDElement* c) {
@@ -84,8 +80,8 @@ TEST(MenuPopupMask, TapsOutsideAnOpenQuestionLandOnThePopupOrItsBackground) {
         // band, the dimmed background as a mask.
         host.Send("onAddHUDInstance",
                   {Arg::Text("HUDMenuMainTablet"), Arg::Text(kOwner), Arg::Nil(), Arg::Text("HUDMenuMain")});
-        host.Send("onAddHUDInstance",
-                  {Arg::Text("HUDPopupMenuTablet"), Arg::Text("GenericPopupAI"), Arg::Nil(), Arg::Text("HUDPopupMenu")});
+        host.Send("onAddHUDInstance", {Arg::Text("HUDPopupMenuTablet"), Arg::Text("GenericPopupAI"), Arg::Nil(),
+                                       Arg::Text("HUDPopupMenu")});
         host.Send("onAddMaskHUDInstance", {Arg::Text("HUDPopupBackground"), Arg::Text("HUDPopupBackground")});
         host.SetVisible("HUDMenuMain.Container", true);
         host.SetVisible("HUDPopupMenu.Container", true);
@@ -158,7 +154,7 @@ TEST(MenuPopupMask, TapsOutsideAnOpenQuestionLandOnThePopupOrItsBackground) {
             EXPECT_TRUE(root == popupRoot || root == background)
                 << what << " at " << point.x << ", " << point.y << " is under "
                 << (under != nullptr && tree.GetComponentTag(under) != nullptr ? tree.GetComponentTag(under)
-                                                                                : "nothing");
+                                                                               : "nothing");
         }
     }
 }

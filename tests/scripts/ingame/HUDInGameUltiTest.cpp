@@ -17,10 +17,7 @@ using OVXX::B;
 using OVXX::N;
 using OVXX::S;
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(HUDInGameUltiReady, FlashAndZoomOnceThenOnlyFeedback) {
     BoundHUDHost h;
@@ -134,8 +131,8 @@ TEST(HUDInGameUltiFeedback, EventsToAbsentFeedbackModelsAreDropped) {
 TEST(HUDInGameUltiReady, RestartPutsOutTheFiresOfAFlashingReadyGauge) {
     struct Case {
         const char* moment;
-        bool ready;       // onUltiReady on slot 0 before the reset
-        float flashedFor; // seconds between it and the reset
+        bool ready;        // onUltiReady on slot 0 before the reset
+        float flashedFor;  // seconds between it and the reset
     };
     const Case cases[] = {
         {"no gauge shown", false, 0.0f},

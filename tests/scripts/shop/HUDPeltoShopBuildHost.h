@@ -58,8 +58,8 @@ public:
     // is brought up before the shop starts, as the game's is, so that the
     // shop takes its orientation from it.
     explicit ShopBuildHost(const std::string& configuration = shop_fixtures::BuildConfiguration(),
-                           const std::set<std::string>& skip = {},
-                           const std::string& icons = shop_fixtures::kShopIcons, Display display = {}) {
+                           const std::set<std::string>& skip = {}, const std::string& icons = shop_fixtures::kShopIcons,
+                           Display display = {}) {
         for (const char* font : kSampleFonts) {
             EXPECT_TRUE(flow.AddFixedFont(font, 0.1f));
         }

@@ -25,11 +25,11 @@
 
 #include "EngineCore/HighLevel/HUD/HUDElement.h"
 #include "HUDPeltoShopBuildHost.h"
+#include "shop/InAppManagerAI.h"
+#include "shop/ShopHelpers.h"
 #include "support/HUDTextFit.h"
 #include "support/SampleData.h"
 #include "support/ShopFixtures.h"
-#include "shop/InAppManagerAI.h"
-#include "shop/ShopHelpers.h"
 
 namespace hud_pelto_shop_pages_text_test {
 
@@ -151,8 +151,8 @@ public:
                 float r[4];
                 box(b, r);
                 const float area = (r[2] - r[0]) * (r[3] - r[1]);
-                if (b != c && b->GetType() == HUDElement::kTypeButton && Shown(b) && x > r[0] && x < r[2] &&
-                    y > r[1] && y < r[3] && area < smallest) {
+                if (b != c && b->GetType() == HUDElement::kTypeButton && Shown(b) && x > r[0] && x < r[2] && y > r[1] &&
+                    y < r[3] && area < smallest) {
                     button = b;
                     smallest = area;
                 }
@@ -399,14 +399,9 @@ TEST(HUDPeltoShopPagesText, OwnedRingsCoverNoTextAndStayInTheirRowsInAnyLanguage
 // held on one line take one, and the confirmation hides the list behind
 // it from side to side.
 
-struct FitBox {
-    float left, bottom, right, top;
-};
+using FitBox = hud_text_fit::Box;
 FitBox FitBoxOf(const HUDTree& tree, const HUDElement* c) {
-    const float inverse = tree.GetInverseAspectRatio();
-    const Vector2 low = c->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverse);
-    const Vector2 high = c->GetScreenPosition(Vector2{1.0f, 1.0f}, inverse);
-    return {std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x), std::max(low.y, high.y)};
+    return hud_text_fit::ScreenBox(tree, c);
 }
 std::string FitSpan(float a, float b) {
     std::ostringstream text;
@@ -458,8 +453,7 @@ void ScreenFaults(PagesShop& shop, const std::string& prefix, std::string* out) 
             *out += tag + text + " reaches past the screen's sides (x " + FitSpan(box.left, box.right) + ")\n";
         }
         if (box.bottom < -1.0f - kSlack || box.top > 1.0f + kSlack) {
-            *out += tag + text + " reaches past the screen's top or bottom (y " + FitSpan(box.bottom, box.top) +
-                    ")\n";
+            *out += tag + text + " reaches past the screen's top or bottom (y " + FitSpan(box.bottom, box.top) + ")\n";
         }
         if (hud_text_fit::ShowsText(c) && HeldOnOneLine(tag, InARow(c))) {
             const hud_text_fit::WrappedText wrap = hud_text_fit::WrapText(c, hud_text_fit::BoxAspect(tree, c));
@@ -562,17 +556,16 @@ std::string ScreenFitFaults(const std::vector<PagesDisplay>& displays,
 // Portrait phones and tablets: 3:5, the templates' own 3:4, and 9:16. The
 // shop takes the portrait templates from the display it starts on.
 TEST(HUDPeltoShopPagesText, ShopFitsAPortraitScreenInAnyLanguage) {
-    const std::string all =
-        ScreenFitFaults({{600, 1024}, {768, 1024}, {1080, 1920}}, [](PagesShop& shop, const PagesDisplay&,
-                                                                      std::string* out) {
+    const std::string all = ScreenFitFaults(
+        {{600, 1024}, {768, 1024}, {1080, 1920}}, [](PagesShop& shop, const PagesDisplay&, std::string* out) {
             if (shop.flow.Var(kBuildShop, "bIsPortrait") != "b:1") {
                 *out += "the shop is not in portrait\n";
             }
             const Map loaded = shop.Table("htHUDLoaded");
-            for (const auto& [prefix, name] : std::map<std::string, std::string>{
-                     {"PeltoShop", "PeltoShopPortrait"},
-                     {"ValidationPopup", "PopUpValidationPortrait"},
-                     {"NavigationBar", "NavigationBar"}}) {
+            for (const auto& [prefix, name] :
+                 std::map<std::string, std::string>{{"PeltoShop", "PeltoShopPortrait"},
+                                                    {"ValidationPopup", "PopUpValidationPortrait"},
+                                                    {"NavigationBar", "NavigationBar"}}) {
                 const auto found = loaded.find(prefix);
                 if (found == loaded.end() || found->second.find(name) == std::string::npos ||
                     found->second.find(name + "Landscape") != std::string::npos) {
@@ -585,13 +578,12 @@ TEST(HUDPeltoShopPagesText, ShopFitsAPortraitScreenInAnyLanguage) {
 
 // Landscape screens from 5:3 to 21:9 and 4:3, the templates' own ratio.
 TEST(HUDPeltoShopPagesText, ShopFitsEveryLandscapeScreenInAnyLanguage) {
-    const std::string all = ScreenFitFaults(
-        {{1024, 600}, {800, 480}, {1024, 768}, {1920, 1080}, {2560, 1080}},
-        [](PagesShop& shop, const PagesDisplay&, std::string* out) {
-            if (shop.flow.Var(kBuildShop, "bIsPortrait") != "b:0") {
-                *out += "the shop is not in landscape\n";
-            }
-        });
+    const std::string all = ScreenFitFaults({{1024, 600}, {800, 480}, {1024, 768}, {1920, 1080}, {2560, 1080}},
+                                            [](PagesShop& shop, const PagesDisplay&, std::string* out) {
+                                                if (shop.flow.Var(kBuildShop, "bIsPortrait") != "b:0") {
+                                                    *out += "the shop is not in landscape\n";
+                                                }
+                                            });
     EXPECT_TRUE(all.empty()) << all;
 }
 

@@ -21,16 +21,18 @@
 #include "EngineCore/HighLevel/HUD/HUDElement.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "HUDPeltoShopBuildHost.h"
+#include "support/HUDTextFit.h"
 
 namespace hud_pelto_shop_popup_mask_test {
 
 using namespace shop_build_test;
 using shop_hud_test::DeliveredUserEvents;
 
-struct MaskRect {
-    float left, bottom, right, top;
-    bool Holds(float x, float y) const { return x >= left && x <= right && y >= bottom && y <= top; }
-};
+using MaskRect = hud_text_fit::Box;
+
+bool Holds(const MaskRect& r, float x, float y) {
+    return x >= r.left && x <= r.right && y >= r.bottom && y <= r.top;
+}
 
 struct MaskDisplay {
     u16 width, height;
@@ -54,12 +56,7 @@ public:
         const char* tag = Tree().GetComponentTag(c);
         return tag != nullptr ? tag : "";
     }
-    MaskRect RectOf(const HUDElement* c) {
-        const float inverse = Tree().GetInverseAspectRatio();
-        const Vector2 low = c->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverse);
-        const Vector2 high = c->GetScreenPosition(Vector2{1.0f, 1.0f}, inverse);
-        return {std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x), std::max(low.y, high.y)};
-    }
+    MaskRect RectOf(const HUDElement* c) { return hud_text_fit::ScreenBox(Tree(), c); }
     static bool Shown(const HUDElement* c) {
         for (; c != nullptr; c = c->GetParent()) {
             if ((c->flags & HUDElement::kFlagVisible) == 0 || c->GetOpacity() == 0) {
@@ -137,8 +134,8 @@ public:
     // What a tap behind the popup would change: the popup, its pack and
     // text, the page, and each shown list's selected rows.
     std::string State() {
-        std::string state = flow.Var(kBuildShop, "bIsPopupVisible") + " " + flow.Var(kBuildShop, "sWantedPack") +
-                            " " + flow.Var(kBuildShop, "sCurrentHUD") + " '" +
+        std::string state = flow.Var(kBuildShop, "bIsPopupVisible") + " " + flow.Var(kBuildShop, "sWantedPack") + " " +
+                            flow.Var(kBuildShop, "sCurrentHUD") + " '" +
                             LabelText("ValidationPopup.ValidationText_Lbl") + "'";
         for (u32 i = 0; i < Tree().GetComponentCount(); ++i) {
             const HUDElement* c = Tree().GetComponentAt(i);
@@ -168,7 +165,7 @@ private:
 // panel), every row's middle and ends, and points of the panel itself;
 // those on one of the popup's buttons are left out.
 std::vector<std::pair<float, float>> MaskTaps(MaskShop& shop, const MaskRect& panel,
-                                             const std::vector<const HUDElement*>& rows) {
+                                              const std::vector<const HUDElement*>& rows) {
     std::vector<std::pair<float, float>> taps = {{-0.98f, -0.98f}, {0.98f, -0.98f}, {-0.98f, 0.98f}, {0.98f, 0.98f}};
     const float middleX = (panel.left + panel.right) * 0.5f, middleY = (panel.bottom + panel.top) * 0.5f;
     if (panel.left > -0.99f) {
@@ -202,7 +199,7 @@ std::vector<std::pair<float, float>> MaskTaps(MaskShop& shop, const MaskRect& pa
     }
     std::vector<std::pair<float, float>> outside;
     for (const auto& [x, y] : taps) {
-        if (std::none_of(buttons.begin(), buttons.end(), [&](const MaskRect& b) { return b.Holds(x, y); })) {
+        if (std::none_of(buttons.begin(), buttons.end(), [&](const MaskRect& b) { return Holds(b, x, y); })) {
             outside.emplace_back(x, y);
         }
     }
@@ -210,7 +207,8 @@ std::vector<std::pair<float, float>> MaskTaps(MaskShop& shop, const MaskRect& pa
 }
 
 // The page of a pack list and the Scrolls' item list (an item of one
-// pack, whose row opens the popup at once), each on every display: the popup opened by a tap on a row holds every tap outside it.
+// pack, whose row opens the popup at once), each on every display: the popup opened by a tap on a row holds every tap
+// outside it.
 TEST(HUDPeltoShopPopupMask, TapsOutsideTheOpenPopupReachNothingBehindIt) {
     struct Page {
         const char* page;    // shown as the navigation shows it
@@ -223,8 +221,8 @@ TEST(HUDPeltoShopPopupMask, TapsOutsideTheOpenPopupReachNothingBehindIt) {
     };
     for (const MaskDisplay& display : kMaskDisplays) {
         for (const Page& page : kPages) {
-            const std::string where = std::to_string(display.width) + "x" + std::to_string(display.height) + " " +
-                                      page.page;
+            const std::string where =
+                std::to_string(display.width) + "x" + std::to_string(display.height) + " " + page.page;
             SCOPED_TRACE(where);
             MaskShop shop;
             ASSERT_TRUE(shop.flow.SetViewport(display.width, display.height));

@@ -28,9 +28,7 @@ namespace hud_pelto_shop_rows_layout_test {
 
 using namespace shop_build_test;
 
-struct RowsLayoutRect {
-    float left, bottom, right, top;
-};
+using RowsLayoutRect = hud_text_fit::Box;
 
 // Overlap of two rectangles beyond a sliver of a pixel's width.
 bool RowsLayoutOverlap(const RowsLayoutRect& a, const RowsLayoutRect& b) {
@@ -63,12 +61,7 @@ public:
     }
 
     // The component's rectangle on screen (HUD units).
-    RowsLayoutRect RectOf(const HUDElement* c) {
-        const float inverse = flow.MainUser()->hudTree->GetInverseAspectRatio();
-        const Vector2 low = c->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverse);
-        const Vector2 high = c->GetScreenPosition(Vector2{1.0f, 1.0f}, inverse);
-        return {std::min(low.x, high.x), std::min(low.y, high.y), std::max(low.x, high.x), std::max(low.y, high.y)};
-    }
+    RowsLayoutRect RectOf(const HUDElement* c) { return hud_text_fit::ScreenBox(*flow.MainUser()->hudTree, c); }
     std::string TagOf(const HUDElement* c) {
         const char* tag = flow.MainUser()->hudTree->GetComponentTag(c);
         return tag != nullptr ? tag : "?";
@@ -187,8 +180,7 @@ public:
                 if (gap < space) {
                     faults.push_back(TagOf(texts[i]) + " ('" + texts[i]->GetText().GetText() + "') and " +
                                      TagOf(texts[j]) + " ('" + texts[j]->GetText().GetText() + "') are " +
-                                     std::to_string(gap) + " apart, less than a space (" + std::to_string(space) +
-                                     ")");
+                                     std::to_string(gap) + " apart, less than a space (" + std::to_string(space) + ")");
                 }
             }
         }
@@ -334,12 +326,12 @@ TEST(HUDPeltoShopRowsLayout, NoPopupTextCoversTheIconAnotherTextOrAButton) {
             SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height) + " answer " +
                          std::to_string(static_cast<int>(answer)));
             RowsLayoutShop shop({display.width, display.height});
-            shop.flow.OverridePackage("PeltoShop", "isPackBuyable", [&](i32, const OVXX::AIVariable*,
-                                                                        OVXX::AIVariable* r) {
-                r[0] = OVXX::N(answer);
-                r[1] = OVXX::kNil;
-                return 2;
-            });
+            shop.flow.OverridePackage("PeltoShop", "isPackBuyable",
+                                      [&](i32, const OVXX::AIVariable*, OVXX::AIVariable* r) {
+                                          r[0] = OVXX::N(answer);
+                                          r[1] = OVXX::kNil;
+                                          return 2;
+                                      });
             shop.Create();
             ASSERT_EQ(shop.flow.Var(kBuildShop, "bIsShopLoaded"), "b:1");
             shop.Run([&](HUDPeltoShopAI& model) { model.openPurchasePopup(shop.T("Pack_Consumable_BonusScore1")); });
@@ -386,7 +378,8 @@ TEST(HUDPeltoShopRowsLayout, NoTextOfTheMenuPurchasePopupCoversAnother) {
         const std::string h = "HUDPopupMenu.";
         shop.Run([&](HUDPeltoShopAI&) {
             OVXX::hud.newTemplateInstance(shop.User(), shop.T("HUDPopupMenuTablet"), shop.T("HUDPopupMenu"));
-            for (const char* shown : {"Container", "PurchaseConfirmed", "PopupMenuTablet_Label_Stock_PurchaseConfirmed"}) {
+            for (const char* shown :
+                 {"Container", "PurchaseConfirmed", "PopupMenuTablet_Label_Stock_PurchaseConfirmed"}) {
                 OVXX::hud.setComponentVisible(shop.C(h + shown), OVXX::B(true));
             }
             const std::pair<const char*, const char*> texts[] = {

@@ -18,7 +18,8 @@ const std::map<std::string, std::string> kUnitTypes = {
     {"Supervisor", R"(<UnitType Name="Supervisor" Speed="0.8" NbPoints="30" Cooldown="2" SpeedIncrease="1.5"/>)"},
     {"Urn", R"(<UnitType Name="Urn" Speed="0.7" NbPoints="25" ActiveTimeOnGround="5"/>)"},
     {"Priest", R"(<UnitType Name="Priest" Speed="0.9" NbPoints="20" ShieldRadius="1.1"/>)"},
-    {"SuperPriest", R"(<UnitType Name="SuperPriest" Speed="0.9" NbPoints="40" ShieldRadius="1.1" ShieldChangeTime="4"/>)"},
+    {"SuperPriest",
+     R"(<UnitType Name="SuperPriest" Speed="0.9" NbPoints="40" ShieldRadius="1.1" ShieldChangeTime="4"/>)"},
 };
 
 }  // namespace

@@ -375,8 +375,7 @@ bool InstantiateScreen(const Screen& screen, const std::filesystem::path& root, 
 // The screen on the display as the game shows it: placed, with the parts
 // and texts the models show, localised; answers the keys left unresolved.
 std::vector<std::string> PrepareScreen(const Screen& screen, const Display& display,
-                                       const std::map<std::string, std::string>& texts, HUDTree& tree,
-                                       u32 take = 0) {
+                                       const std::map<std::string, std::string>& texts, HUDTree& tree, u32 take = 0) {
     std::vector<std::string> faults;
     tree.SetAspectRatio(display.width / display.height);
     const std::string prefix = std::string(screen.prefix) + ".";
@@ -425,10 +424,10 @@ std::vector<std::string> PrepareScreen(const Screen& screen, const Display& disp
     const bool shopBar = screen.place == Place::kShopBar || screen.place == Place::kShopBarPortrait;
     const std::string name = screen.name;
     if (shopBar || name == "PeltoShopLandscape" || name == "PeltoShopPortrait") {
-        const float scale = (name.find("Portrait") != std::string::npos || screen.place == Place::kShopBarPortrait
-                                 ? 0.75f
-                                 : kInGameBaseRatio) /
-                            ratio;
+        const float scale =
+            (name.find("Portrait") != std::string::npos || screen.place == Place::kShopBarPortrait ? 0.75f
+                                                                                                   : kInGameBaseRatio) /
+            ratio;
         const HUDElement* parent = tree.GetComponentByTag((prefix + (shopBar ? "Buttons" : "Container")).c_str());
         for (u32 i = 0; parent != nullptr && i < parent->GetChildCount(); ++i) {
             HUDElement* c = parent->GetChildAt(i);
@@ -599,8 +598,8 @@ protected:
                 for (const HUDElement* f : components) {
                     const Rect r = rect(f);
                     if (f == c || !Shown(f) || ((f->borderColor | f->backgroundColor) & 0xFFu) == 0 ||
-                        middle <= r.left || middle >= r.right || r.bottom >= mine.top ||
-                        r.top < mine.top - 1e-4f || r.top - mine.top >= 0.25f * line) {
+                        middle <= r.left || middle >= r.right || r.bottom >= mine.top || r.top < mine.top - 1e-4f ||
+                        r.top - mine.top >= 0.25f * line) {
                         continue;
                     }
                     std::ostringstream out;
@@ -1219,8 +1218,8 @@ TEST_F(SampleScreensLayout, TheResultsCoverTheGameOutsideTheMenusBand) {
                         }
                     };
                     // The touch echoes' group, made when play first starts.
-                    ASSERT_TRUE(InstantiateScreen(Screen{"HUDTabletCursor", "TouchFX", Place::kTemplate},
-                                                  mDir.Path(), tree));
+                    ASSERT_TRUE(
+                        InstantiateScreen(Screen{"HUDTabletCursor", "TouchFX", Place::kTemplate}, mDir.Path(), tree));
                     if (!bandsMadeLast) {
                         makeBands();
                     }
@@ -1244,8 +1243,7 @@ TEST_F(SampleScreensLayout, TheResultsCoverTheGameOutsideTheMenusBand) {
                     }
                     const float inverse = tree.GetInverseAspectRatio();
                     const std::string menuPrefix = std::string(menu.prefix) + ".";
-                    const Rect band =
-                        ScreenRect(tree.GetComponentByTag((menuPrefix + "Container").c_str()), inverse);
+                    const Rect band = ScreenRect(tree.GetComponentByTag((menuPrefix + "Container").c_str()), inverse);
                     // The drawing order.
                     std::vector<const HUDElement*> order;
                     const std::function<void(const HUDElement*)> visit = [&](const HUDElement* c) {
