@@ -292,9 +292,7 @@ int CharacterSuperPriestAI::onAutoDestroy(int, const AIVariable*) {
 // taken back and launched again since (the continue's clear-out, the
 // restart), so the new walk does not fall dead.
 int CharacterSuperPriestAI::onRagdollDying(int count, const AIVariable* arguments) {
-    if (!IsStaleRemoval(GetLinkedObject(), Arg(count, arguments, 0))) {
-        SendStateChange(S("ragdollDying"));
-    }
+    RagdollFallPosted(*this, count, arguments);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "units/UnitKind.h"
 
+#include "ModelHelpers.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -122,6 +124,12 @@ AIVariable CurrentLaunch(const AIVariable& hUnit) {
 
 bool IsStaleRemoval(const AIVariable& hUnit, const AIVariable& nLaunch) {
     return nLaunch.type == AIVariable::kTypeNumber && !(CurrentLaunch(hUnit) == nLaunch);
+}
+
+void RagdollFallPosted(OVXX::AIModel& model, int count, const AIVariable* arguments) {
+    if (!IsStaleRemoval(model.GetLinkedObject(), model_helpers::Arg(count, arguments, 0))) {
+        model.SendStateChange(S("ragdollDying"));
+    }
 }
 
 void EnterDeathFade(OVXX::AIModel& model, float boltClip) {

@@ -57,6 +57,9 @@ OVXX::AIVariable RagdollDelay(OVXX::AIModel& model);
 // is stale: true when nLaunch is a number other than the current launch's.
 OVXX::AIVariable CurrentLaunch(const OVXX::AIVariable& hUnit);
 bool IsStaleRemoval(const OVXX::AIVariable& hUnit, const OVXX::AIVariable& nLaunch);
+// The ragdoll fall posted at a death (its argument: the launch it was
+// posted for): the kind goes to "ragdollDying" unless the fall is stale.
+void RagdollFallPosted(OVXX::AIModel& model, int count, const OVXX::AIVariable* arguments);
 // The death clip's fade window on entering the dying state: 90 and 45 on
 // the in-game clock without animation, else the clip's last keyframe and
 // floor(last - nTimeToFade x 60); the electrified look for the bolt clip.
