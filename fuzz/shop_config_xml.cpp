@@ -87,12 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The icons the records name.
     flow.RunAs(kShop, [&] {
         HUDPeltoShopAI shop;
-        const AIVariable records = shop.GetVariable(OVXX::S("tItemData"));
+        const OVXX::AIVariable records = shop.GetVariable(OVXX::S("tItemData"));
         const float count = OVXX::table.getSize(records).ToNumber();
         for (float i = 2.0f; i < count; i += 8.0f) {
             const OVXX::AIResults<6> placement = shop.GetIconData(OVXX::table.getAt(records, OVXX::N(i)));
             for (int k = 0; k < 6; ++k) {
-                FuzzCheck(!(placement[k].type == AIVariable::kTypeNumber && !std::isfinite(placement[k].GetNumber())));
+                FuzzCheck(!(placement[k].type == OVXX::AIVariable::kTypeNumber && !std::isfinite(placement[k].GetNumber())));
             }
         }
     });
