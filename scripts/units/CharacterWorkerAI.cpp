@@ -118,6 +118,7 @@ const OVXX::VariableDescriptor* CharacterWorkerAI::GetVariables() {
                                                               {"bDieWithoutAnim", kBoolean},
                                                               {"nCharacterState", kNumber},
                                                               {"nStartFadingTime", kNumber},
+                                                              {"bTakenBackAtReset", kBoolean},
                                                               {"nCurrentClipIndex", kNumber},
                                                               {"nWalkingAnimSpeed", kNumber},
                                                               {"tCharacterHistory", kTable},
@@ -198,7 +199,11 @@ int CharacterWorkerAI::onInit(int, const AIVariable*) {
     return 0;
 }
 
+// The restart's removal (CharacterAI.onDestroyAtRestart) has already handed
+// the unit back: a worker it finds in Building leaves it without a second
+// hand-back.
 int CharacterWorkerAI::onReset(int, const AIVariable*) {
+    Set("bTakenBackAtReset", B(true));
     SendStateChange(S("Idle"));
     ResetCharacter();
     return 0;
@@ -646,6 +651,7 @@ int CharacterWorkerAI::resist_onLoop() {
 // on its path, the building clip and, after nTimeToFade, Idle.
 int CharacterWorkerAI::Building_onEnter() {
     const AIVariable self = GetLinkedObject();
+    Set("bTakenBackAtReset", B(false));
     const OVXX::AIResults<3> at = object.getTranslation(self, N(0.0f));
     const AIVariable factory = object.getAIVariable(self, S("CharacterAI"), S("hCharacterFactory"));
     object.sendEvent(factory, S("CharacterFxManager"), S("onTriggerUnPopFx"), at[0], at[1], at[2], N(1.0f),
@@ -676,6 +682,9 @@ int CharacterWorkerAI::Building_onLoop() {
 }
 
 int CharacterWorkerAI::Building_onLeave() {
+    if (Var("bTakenBackAtReset").IsTrue()) {
+        return 0;
+    }
     Destroy();
     return 0;
 }

@@ -307,6 +307,41 @@ TEST(UnitDeathRemoval, ARagdollFallPostedForAnEarlierLaunchLeavesTheUnitBe) {
     }
 }
 
+// The restart's removal (or the continue's clear-out) takes back a worker
+// still sinking into its block: the factory hears of it once and warns of
+// nothing, and the worker, launched again from its pool, walks on. A
+// worker left to end its building is handed back once, by its own fade.
+TEST(UnitDeathRemoval, AWorkerTakenBackWhileBuildingIsHandedBackOnce) {
+    enum class Then { kBuildsToItsEnd, kTakenBack, kTakenBackAndRelaunched };
+    for (const Then then : {Then::kBuildsToItsEnd, Then::kTakenBack, Then::kTakenBackAndRelaunched}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        QueueWalk q({{"Worker", 1}});
+        KindWorld& w = q.world;
+        w.flow.SetVarOf(w.level.factory, "CharacterFactoryAI", "bDisplayWarning", Arg::Boolean(true));
+        Object* unit = q.Launch("Worker");
+        ASSERT_NE(unit, nullptr);
+        q.RunUntil(30, [&] { return q.Factor(unit) > 0.02f; });
+        w.flow.SendTo(unit, "CharacterWorkerAI", "onStartBuilding", {Arg::Boolean(false)});
+        w.flow.RunFor(0.4f);
+        ASSERT_EQ(w.State(unit), "Building");
+        w.level.ClearLog();
+        w.flow.ClearTrace();
+        if (then == Then::kTakenBackAndRelaunched) {
+            TakeBackAndRelaunch(q, unit, "Worker");
+        } else if (then == Then::kTakenBack) {
+            w.flow.SendTo(unit, "CharacterAI", "onDestroyAtRestart");
+        }
+        w.flow.RunFor(1.5f);
+        // Sent by the restart's removal, posted by the fade's.
+        const std::string removal = " " + w.O(w.level.factory) + " CharacterFactoryAI.onDestroy(" + w.O(unit) + ",";
+        EXPECT_EQ(Matching(w.flow.TraceTexts(), removal).size(), 1u);
+        EXPECT_TRUE(w.level.Log(LogRecorder::kWarning).empty());
+        const bool walks = then == Then::kTakenBackAndRelaunched;
+        EXPECT_EQ(w.flow.VarOf(unit, "CharacterAI", "bActive"), walks ? "b:1" : "b:0");
+        EXPECT_EQ(w.flow.StateOf(unit, "CharacterAI"), walks ? "Walking" : "Idle");
+    }
+}
+
 // A walking unit a tornado takes is hit six seconds later; taken back and
 // launched again meanwhile, it is not.
 TEST(UnitDeathRemoval, ATornadoHitPostedForAnEarlierLaunchLeavesTheUnitBe) {
