@@ -95,6 +95,7 @@ const OVXX::HandlerDescriptor* CharacterWorkerAI::GetHandlers() {
                                                             UNIT_HANDLER(onStopResistAnim),
                                                             UNIT_HANDLER(onEnableAnimation),
                                                             UNIT_HANDLER(onSetWalkingSpeed),
+                                                            UNIT_HANDLER(onBuildingFadeOver),
                                                             UNIT_HANDLER(onWaitingAnimation),
                                                             UNIT_HANDLER(onSetCharacterVisible),
                                                             UNIT_HANDLER(onShowSecondaryObject),
@@ -299,6 +300,15 @@ int CharacterWorkerAI::onAutoDestroy(int, const AIVariable*) {
 // (nLaunch) Posted as the ragdoll falls: ignored when the unit has been
 // taken back and launched again since (the continue's clear-out, the
 // restart), so the new walk does not fall dead.
+// The building fade's end, posted for the launch that built: a worker taken
+// back meanwhile and launched again walks on.
+int CharacterWorkerAI::onBuildingFadeOver(int count, const AIVariable* arguments) {
+    if (!IsStaleRemoval(GetLinkedObject(), Arg(count, arguments, 0))) {
+        SendStateChange(S("Idle"));
+    }
+    return 0;
+}
+
 int CharacterWorkerAI::onRagdollDying(int count, const AIVariable* arguments) {
     RagdollFallPosted(*this, count, arguments);
     return 0;
@@ -660,7 +670,8 @@ int CharacterWorkerAI::Building_onEnter() {
     playClip(N(18.0f), N(2.0f), B(false));
     sensor.setAllActive(self, B(false));
     const AIVariable fade = Var("nTimeToFade");
-    PostStateChange(N(Delay(fade.type == AIVariable::kTypeNumber ? fade.GetNumber() : 0.0f)), S("Idle"));
+    PostEvent(N(Delay(fade.type == AIVariable::kTypeNumber ? fade.GetNumber() : 0.0f)), S("onBuildingFadeOver"),
+              CurrentLaunch(self));
     Set("nStartFadingTime", Now());
     return 0;
 }

@@ -65,6 +65,7 @@ public:
     // ---- handlers ----
     int onAutoDestroy(int argumentCount, const OVXX::AIVariable* arguments);
     int onRagdollDying(int argumentCount, const OVXX::AIVariable* arguments);
+    int onBuildingFadeOver(int argumentCount, const OVXX::AIVariable* arguments);
     int onBerserkerMode(int argumentCount, const OVXX::AIVariable* arguments);
     int onChangeMaterial(int argumentCount, const OVXX::AIVariable* arguments);
     int onCutScene(int argumentCount, const OVXX::AIVariable* arguments);

@@ -339,6 +339,11 @@ TEST(UnitDeathRemoval, AWorkerTakenBackWhileBuildingIsHandedBackOnce) {
         const bool walks = then == Then::kTakenBackAndRelaunched;
         EXPECT_EQ(w.flow.VarOf(unit, "CharacterAI", "bActive"), walks ? "b:1" : "b:0");
         EXPECT_EQ(w.flow.StateOf(unit, "CharacterAI"), walks ? "Walking" : "Idle");
+        // The building fade's end, due 0.6 s after the relaunch, belongs
+        // to the launch that built.
+        if (walks) {
+            EXPECT_NE(w.State(unit), "Idle");
+        }
     }
 }
 

@@ -63,8 +63,9 @@ const OVXX::HandlerDescriptor* HandlersOf(const std::string& kind) {
 }  // namespace
 
 TEST(UnitKindTables, TablesPassTheCheckAndBind) {
-    // The worker's 38th variable marks a unit the restart has taken back.
-    ExpectModelTables<CharacterWorkerAI>({15, 30, 38});
+    // The worker's 38th variable marks a unit the restart has taken back;
+    // its 31st handler ends a building fade of the launch that built.
+    ExpectModelTables<CharacterWorkerAI>({15, 31, 38});
     ExpectModelTables<CharacterSuperWorkerAI>({15, 29, 42});
     ExpectModelTables<CharacterSupervisorAI>({13, 26, 38});
     ExpectModelTables<CharacterPriestAI>({13, 30, 31});
