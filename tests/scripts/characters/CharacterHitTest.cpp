@@ -19,8 +19,9 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-constexpr float kCrush = 1, kBolt = 2, kMeteors = 3, kRollingStone = 4, kFlood = 5, kFireball = 6, kTempest = 7,
-                kFirewall = 8, kBlizzard = 9, kRift = 10, kTornado = 11, kRain = 12, kBlizzardFreeze = 13;
+constexpr float kHitByCrush = 1, kHitByBolt = 2, kHitByMeteors = 3, kHitByRollingStone = 4, kHitByFlood = 5,
+                kHitByFireball = 6, kHitByTempest = 7, kHitByFirewall = 8, kHitByBlizzard = 9, kHitByRift = 10,
+                kHitByTornado = 11, kHitByRain = 12, kHitByBlizzardFreeze = 13;
 
 // A level with the player "Player1", a power object at (0, 0, 4) and units
 // of any type standing at the origin on a path object, sensor 0 on.
@@ -89,7 +90,7 @@ TEST(CharacterHitAccepted, FireballOnAWorkerInOrder) {
     const std::string p = w.O(w.power);
     w.flow.TraceSlots({Slot::sound_play, Slot::sound_setPitch});
     w.flow.QueueRandom({0.95f});
-    w.Hit(unit, kFireball);
+    w.Hit(unit, kHitByFireball);
 
     EXPECT_EQ(Events(w.flow.TraceTexts()),
               (Texts{"send " + w.O(w.player) + " PowerManagerAI.onPowerHasHitACharacter(n:6, n:3)",
@@ -118,7 +119,7 @@ TEST(CharacterHitAccepted, FireballOnAWorkerInOrder) {
     EXPECT_EQ(labels.back(), "s:AfterHit6");
 
     // A second hit is refused: the unit is dying.
-    w.Hit(unit, kBolt);
+    w.Hit(unit, kHitByBolt);
     EXPECT_TRUE(Events(w.flow.TraceTexts()).empty());
     EXPECT_EQ(w.Labels(unit).back(), "s:Before Hit");
 }
@@ -147,7 +148,7 @@ TEST(CharacterHitRefused, CutSceneRagdollDyingBuildingOrSensorOff) {
         }
         HitWorld::SetSensor(unit, c.sensorOn);
         const Texts before = w.Labels(unit);
-        w.Hit(unit, kCrush);
+        w.Hit(unit, kHitByCrush);
         EXPECT_TRUE(Events(w.flow.TraceTexts()).empty()) << c.name;
         EXPECT_EQ(w.world.Var(unit, "nPlayerKillerId"), "n:0") << c.name;
         Texts expected = before;
@@ -158,7 +159,7 @@ TEST(CharacterHitRefused, CutSceneRagdollDyingBuildingOrSensorOff) {
     HitWorld w;
     Object* unit = w.Unit("SuperWorker");
     w.world.Set(unit, "bConstruct", Arg::Boolean(true));
-    w.Hit(unit, kCrush);
+    w.Hit(unit, kHitByCrush);
     EXPECT_EQ(w.world.Var(unit, "bDying"), "b:1");
 }
 
@@ -176,11 +177,11 @@ TEST(CharacterHitReactions, PowerByKind) {
         float sound;  // 0: none
         bool pitched;
     };
-    const Power powers[] = {{kCrush, 4, false},         {kBolt, 2, true},      {kMeteors, 9, false},
-                            {kRollingStone, 6, false},  {kFlood, 0, false},    {kFireball, 7, true},
-                            {kTempest, 3, false},       {kFirewall, 8, false}, {kBlizzard, 0, false},
-                            {kRift, 5, false},          {kTornado, 3, false},  {kRain, 0, false},
-                            {kBlizzardFreeze, 0, false}};
+    const Power powers[] = {{kHitByCrush, 4, false},         {kHitByBolt, 2, true},      {kHitByMeteors, 9, false},
+                            {kHitByRollingStone, 6, false},  {kHitByFlood, 0, false},    {kHitByFireball, 7, true},
+                            {kHitByTempest, 3, false},       {kHitByFirewall, 8, false}, {kHitByBlizzard, 0, false},
+                            {kHitByRift, 5, false},          {kHitByTornado, 3, false},  {kHitByRain, 0, false},
+                            {kHitByBlizzardFreeze, 0, false}};
     for (const Kind& k : kinds) {
         for (const Power& pw : powers) {
             HitWorld w;
@@ -210,24 +211,24 @@ TEST(CharacterHitReactions, PowerByKind) {
             std::string state = "Idle";
             Texts expected;
             Texts expectedRagdoll;
-            if (pw.type == kRollingStone) {
+            if (pw.type == kHitByRollingStone) {
                 expected = {"send " + u + " " + kind + ".onHit(" + t + ")"};
                 expectedRagdoll = {"send " + u + " CharacterAI.onActivateRagDoll()"};
-            } else if (pw.type == kTornado || pw.type == kTempest) {
+            } else if (pw.type == kHitByTornado || pw.type == kHitByTempest) {
                 state = "Ragdoll";
-                const std::string reg = pw.type == kTornado ? "onRegisterInTornado(" + p + ")"
-                                                            : "onRegisterInTempest(" + p + ", " + t + ")";
+                const std::string reg = pw.type == kHitByTornado ? "onRegisterInTornado(" + p + ")"
+                                                                 : "onRegisterInTempest(" + p + ", " + t + ")";
                 EXPECT_EQ(Matching(events, "CharacterAI.onRegisterIn"), Texts{"post 0 " + u + " CharacterAI." + reg})
                     << where;
-                EXPECT_EQ(w.world.Var(unit, "bInTempest"), pw.type == kTempest ? "b:1" : "b:0") << where;
-            } else if (pw.type == kFireball || pw.type == kMeteors) {
+                EXPECT_EQ(w.world.Var(unit, "bInTempest"), pw.type == kHitByTempest ? "b:1" : "b:0") << where;
+            } else if (pw.type == kHitByFireball || pw.type == kHitByMeteors) {
                 expected = {"post 0 " + u + " " + kind + ".onHit(" + t + ", " + p + ", n:20)"};
                 expectedRagdoll = {"send " + u + " CharacterAI.onActivateRagDoll()"};
-            } else if (pw.type == kRift) {
+            } else if (pw.type == kHitByRift) {
                 state = "Idle";
                 expected = {"post 0 " + u + " " + kind + ".onHit(" + t + ", " + p + ", n:20)"};
                 expectedRagdoll = {"send " + u + " CharacterAI.onActivateRagDoll()"};
-            } else if (pw.type == kFlood) {
+            } else if (pw.type == kHitByFlood) {
                 state = "Ragdoll";
                 expected = {"post 0 " + u + " " + kind + ".onHit(" + t + ")"};
                 EXPECT_EQ(Matching(events, "onHitByBlast"),
@@ -258,12 +259,13 @@ TEST(CharacterHitReactions, PowerByKind) {
 // Sensor 0 goes off in the hit for the plain deaths, and when the ragdoll
 // starts for the fireball.
 TEST(CharacterHitReactions, PlainDeathSwitchesSensorZeroOff) {
-    for (const float type : {kCrush, kBolt, kFirewall, kRain, kBlizzard, kBlizzardFreeze, kFireball}) {
+    for (const float type :
+         {kHitByCrush, kHitByBolt, kHitByFirewall, kHitByRain, kHitByBlizzard, kHitByBlizzardFreeze, kHitByFireball}) {
         HitWorld w;
         Object* unit = w.Unit("Worker");
         w.flow.TraceSlots({Slot::sensor_setActiveAt});
         w.Hit(unit, type);
-        const bool plain = type != kFireball;
+        const bool plain = type != kHitByFireball;
         const Texts lines = w.flow.TraceTexts();
         const auto at = [&](const std::string& prefix) {
             for (size_t i = 0; i < lines.size(); ++i) {
@@ -289,7 +291,11 @@ TEST(CharacterHitAccepted, FrozenKillsCountForTheChallenge) {
     const struct {
         float type;
         bool counted;
-    } cases[] = {{kFireball, true}, {kCrush, true}, {kRain, false}, {kBlizzard, false}, {kBlizzardFreeze, false}};
+    } cases[] = {{kHitByFireball, true},
+                 {kHitByCrush, true},
+                 {kHitByRain, false},
+                 {kHitByBlizzard, false},
+                 {kHitByBlizzardFreeze, false}};
     for (const auto& c : cases) {
         HitWorld w;
         Object* unit = w.Unit("Worker");
@@ -319,7 +325,7 @@ TEST(CharacterHitAccepted, ScoreUnregistrationAndBerserkerEffect) {
         w.world.Set(unit, "bHasAlreadyScored", Arg::Boolean(c.scored));
         w.world.Set(unit, "bBerserkerMode", Arg::Boolean(c.berserk));
         w.world.Set(unit, "nBerserkerFxIndex", c.fxIndex);
-        w.Hit(unit, kCrush);
+        w.Hit(unit, kHitByCrush);
         const Texts events = Events(w.flow.TraceTexts());
         EXPECT_EQ(Matching(events, "onUpdateScore").size(), c.scored ? 0u : 1u);
         EXPECT_EQ(Matching(events, "onUnregisterCharacter").size(), c.berserk ? 0u : 1u);
@@ -339,7 +345,7 @@ TEST(CharacterHitSiegeTower, OnlyTheLastStateKills) {
     for (int d = 0; d < 3; ++d) {
         w.flow.AnswerVariable("CharacterWoodTowerAI", "nDestructionState", Arg::Number(static_cast<float>(d)), unit);
         w.world.Set(unit, "nBerserkerFxIndex", Arg::Number(2));
-        w.Hit(unit, kCrush);
+        w.Hit(unit, kHitByCrush);
         const Texts events = Events(w.flow.TraceTexts());
         const bool last = d == 2;
         EXPECT_EQ(Matching(events, "onPowerHasHitACharacter").size(), 1u) << d;
@@ -365,7 +371,7 @@ TEST(CharacterHitSiegeTower, FrozenTwoStateTowerIsScoredOnce) {
         w.flow.AnswerVariable("CharacterWoodTowerAI", "nDestructionState", Arg::Number(d), unit);
         w.world.Set(unit, "nFrozenDuration", Arg::Number(100));  // frozen through the test
         w.Enter(unit, "frozen");
-        w.Hit(unit, kCrush);
+        w.Hit(unit, kHitByCrush);
         EXPECT_EQ(Matching(Events(w.flow.TraceTexts()), "onUpdateScore").size(), 1u) << d;
         EXPECT_EQ(w.world.Var(unit, "bHasAlreadyScored"), "b:1") << d;
         // A dying frozen tower keeps its state.
@@ -382,22 +388,22 @@ TEST(CharacterHitReactions, SiegeTowerAndBoatCaptures) {
     };
     const Case cases[] = {
         {"SiegeTower",
-         kTornado,
+         kHitByTornado,
          {"post 0 @U CharacterWoodTowerAI.onHit(n:11, b:0)",
           "post 0.1 @U CharacterWoodTowerAI.onRegisterInTornado(@P, n:11)"}},
         {"SiegeTower",
-         kTempest,
+         kHitByTempest,
          {"post 0 @U CharacterWoodTowerAI.onHit(n:7, b:0)",
           "post 0.1 @U CharacterWoodTowerAI.onRegisterInTempest(@P)"}},
         {"SiegeTower",
-         kFlood,
+         kHitByFlood,
          {"post 0 @U CharacterWoodTowerAI.onHit(n:5, @P, n:20)",
           "post 0.1 @U CharacterWoodTowerAI.onRegisterInTsunami(@P)"}},
-        {"SiegeTower", kRift, {"now @U CharacterWoodTowerAI.onHit(n:10, @P, n:20)"}},
-        {"Boat", kTornado, {"post 0 @U CharacterBoatAI.onHit(n:11)"}},
-        {"Boat", kTempest, {"post 0 @U CharacterBoatAI.onHit(n:7)"}},
+        {"SiegeTower", kHitByRift, {"now @U CharacterWoodTowerAI.onHit(n:10, @P, n:20)"}},
+        {"Boat", kHitByTornado, {"post 0 @U CharacterBoatAI.onHit(n:11)"}},
+        {"Boat", kHitByTempest, {"post 0 @U CharacterBoatAI.onHit(n:7)"}},
         {"Boat",
-         kFlood,
+         kHitByFlood,
          {"post 0 @U CharacterBoatAI.onHit(n:5, @P, n:20)", "post 0.1 @U CharacterBoatAI.onRegisterInTsunami(@P)"}},
     };
     for (const Case& c : cases) {
@@ -429,7 +435,7 @@ TEST(CharacterHitReactions, FireballWithoutRagdollsAndRiftStraightUp) {
         HitWorld w;
         Object* unit = w.Unit("Worker");
         w.world.Set(unit, "bRagdollOn", Arg::Boolean(false));
-        w.Hit(unit, kFireball);
+        w.Hit(unit, kHitByFireball);
         const Texts events = Events(w.flow.TraceTexts());
         EXPECT_TRUE(Matching(events, "onActivateRagDoll").empty());
         EXPECT_TRUE(Matching(events, "onHitByBlast").empty());
@@ -439,7 +445,7 @@ TEST(CharacterHitReactions, FireballWithoutRagdollsAndRiftStraightUp) {
     HitWorld r;
     Object* other = r.Unit("Worker");
     r.flow.PlaceObject(other, 0, 0, 4);
-    r.Hit(other, kRift);
+    r.Hit(other, kHitByRift);
     EXPECT_EQ(Matching(Events(r.flow.TraceTexts()), "onHitByBlast"),
               Texts{"post 0 " + r.O(other) + " CharacterAI.onHitByBlast(n:0, n:1, n:0, n:20)"});
 }
@@ -449,7 +455,7 @@ TEST(CharacterHitBadInput, NonFiniteForceCountsAsZero) {
     HitWorld w;
     Object* unit = w.Unit("Worker");
     w.world.level.ClearLog();
-    w.Hit(unit, kCrush, INFINITY);
+    w.Hit(unit, kHitByCrush, INFINITY);
     EXPECT_EQ(Matching(Events(w.flow.TraceTexts()), "CharacterWorkerAI.onHit"),
               Texts{"now " + w.O(unit) + " CharacterWorkerAI.onHit(n:1, " + w.O(w.power) + ", n:0)"});
     EXPECT_TRUE(w.world.level.Logged("[CHARACTER] CharacterAI.onHit: nForce is not finite, 0 used"));

@@ -23,7 +23,7 @@ using ScriptAPI::Slot;
 using Value = OVXX::AIVariable;
 
 constexpr float kDebug = 12.0f;
-constexpr float kDt = 0.05f;
+constexpr float kFadeStep = 0.05f;
 
 class HUDManagerInGameFades : public ::testing::Test {
 public:
@@ -79,11 +79,11 @@ public:
         flow.Send(kHUDManagerInGameAI, "onFadeHUD", {Arg::Text(hud), Arg::Boolean(in), Arg::Number(speed)});
         flow.Flush();
     }
-    // The HUD's opacity after each of n frames of kDt.
+    // The HUD's opacity after each of n frames of kFadeStep.
     std::vector<float> Frames(const std::string& hud, int n) {
         std::vector<float> out;
         for (int i = 0; i < n; ++i) {
-            flow.Tick(kDt);
+            flow.Tick(kFadeStep);
             out.push_back(Opacity(hud));
         }
         return out;
@@ -122,7 +122,7 @@ TEST_F(HUDManagerInGameFades, FreshFadesStartAtTheirEndAndRiseOrFallByTheSpeed) 
     std::vector<float> in;
     std::vector<float> out;
     for (int i = 0; i < 6; ++i) {
-        flow.Tick(kDt);
+        flow.Tick(kFadeStep);
         in.push_back(Opacity("Hud"));
         out.push_back(Opacity("Powers"));
     }
@@ -201,14 +201,14 @@ TEST_F(HUDManagerInGameFades, TemplateFadesShowEveryHUDFirstAndAnEmptyTemplateCh
         EXPECT_EQ(Opacity(hud), 255.0f) << hud;
     }
     EXPECT_EQ(flow.Var(kHUDManagerInGameAI, "tHUDFadingData"), "t:12");
-    flow.Tick(kDt);
+    flow.Tick(kFadeStep);
     EXPECT_EQ(flow.State(kHUDManagerInGameAI), "fading");
 
     flow.RunFor(1.0f);
     EXPECT_EQ(flow.State(kHUDManagerInGameAI), "idle");
     flow.ClearTrace();
     flow.Send(kHUDManagerInGameAI, "onFadeTemplate", {Arg::Text("Empty"), Arg::Boolean(true), Arg::Number(2.0f)});
-    flow.Tick(kDt);
+    flow.Tick(kFadeStep);
     EXPECT_EQ(flow.Var(kHUDManagerInGameAI, "tHUDFadingData"), "t:0");
     EXPECT_EQ(flow.State(kHUDManagerInGameAI), "idle");
     EXPECT_EQ(flow.TraceTexts("call hud.callAction"), (Texts{}));
@@ -233,7 +233,7 @@ TEST_F(HUDManagerInGameFades, TheDebugSwitchHidesOnEveryVisibilityRequestAndIgno
     Fade("Hud", true, 1.0f);
     flow.Send(kHUDManagerInGameAI, "onFadeTemplate",
               {Arg::Text("InGameSingle"), Arg::Boolean(true), Arg::Number(1.0f)});
-    flow.Tick(kDt);
+    flow.Tick(kFadeStep);
     EXPECT_FALSE(Visible("Powers"));
     EXPECT_EQ(Opacity("Hud"), 255.0f);
     EXPECT_EQ(flow.Var(kHUDManagerInGameAI, "tHUDFadingData"), "t:0");
@@ -247,7 +247,7 @@ TEST_F(HUDManagerInGameFades, UnregisteredHUDsAndTemplatesAreRefusedWithTheirWar
     flow.Send(kHUDManagerInGameAI, "onFadeHUD", {Arg::Text("Ghost"), Arg::Boolean(true), Arg::Number(1.0f)});
     flow.Send(kHUDManagerInGameAI, "onSetTemplateVisible", {Arg::Text("Ghost"), Arg::Boolean(true)});
     flow.Send(kHUDManagerInGameAI, "onFadeTemplate", {Arg::Text("Ghost"), Arg::Boolean(true), Arg::Number(1.0f)});
-    flow.Tick(kDt);
+    flow.Tick(kFadeStep);
     EXPECT_EQ(LogCount(hud), 2);
     EXPECT_EQ(LogCount(tpl), 2);
     EXPECT_EQ(flow.Var(kHUDManagerInGameAI, "tHUDFadingData"), "t:0");
@@ -256,13 +256,13 @@ TEST_F(HUDManagerInGameFades, UnregisteredHUDsAndTemplatesAreRefusedWithTheirWar
 
 TEST_F(HUDManagerInGameFades, UnloadEmptiesTheFadeTablesAndTheNextFrameGoesIdle) {
     Fade("Hud", true, 0.5f);
-    flow.Tick(kDt);
+    flow.Tick(kFadeStep);
     ASSERT_EQ(flow.State(kHUDManagerInGameAI), "fading");
     flow.Send(kHUDManagerInGameAI, "onUnloadInGameHUDs");
     flow.Flush();
     EXPECT_EQ(flow.Var(kHUDManagerInGameAI, "tHUDFadingData"), "t:0");
     EXPECT_EQ(flow.State(kHUDManagerInGameAI), "fading");
-    flow.Tick(kDt);
-    flow.Tick(kDt);
+    flow.Tick(kFadeStep);
+    flow.Tick(kFadeStep);
     EXPECT_EQ(flow.State(kHUDManagerInGameAI), "idle");
 }

@@ -22,7 +22,7 @@ using ScriptAPI::Slot;
 
 constexpr const char* kFailed = "Error when try to launch a video";
 
-std::string Text(i32 count, const Value* a, i32 i) {
+std::string ArgumentText(i32 count, const Value* a, i32 i) {
     return count > i && a[i].type == Value::kTypeString ? a[i].ToString() : "?";
 }
 
@@ -39,18 +39,18 @@ protected:
             return 1;
         });
         flow.OverrideSlot(Slot::application_isResourceReferenced, [this](i32 count, const Value* a, Value* r) {
-            calls.push_back("referenced " + Text(count, a, 0) + " " +
+            calls.push_back("referenced " + ArgumentText(count, a, 0) + " " +
                             std::to_string(static_cast<int>(count > 1 ? a[1].ToNumber() : -1)));
             r[0] = OVXX::B(referenced);
             return 1;
         });
         flow.OverrideSlot(Slot::application_playMovie, [this](i32 count, const Value* a, Value* r) {
-            calls.push_back("movie " + Text(count, a, 0));
+            calls.push_back("movie " + ArgumentText(count, a, 0));
             r[0] = OVXX::B(plays);
             return 1;
         });
         flow.OverrideSlot(Slot::application_playMovieFile, [this](i32 count, const Value* a, Value* r) {
-            calls.push_back("file " + Text(count, a, 0));
+            calls.push_back("file " + ArgumentText(count, a, 0));
             r[0] = OVXX::B(plays);
             return 1;
         });

@@ -15,7 +15,7 @@ using namespace main_menu_test;
 
 namespace {
 
-constexpr const char* kBox = "HUDMenuMain.MenuMainTablet_ContainerPct_DailyObject";
+constexpr const char* kDailyObjectBox = "HUDMenuMain.MenuMainTablet_ContainerPct_DailyObject";
 constexpr const char* kPackWarning =
     "[PeltoShop] -> MainMenuAI : Fct initRecommandedPack, Error when try to get data of pack";
 
@@ -46,19 +46,19 @@ TEST_F(RecommendedPack, AnEmptyNameBuildsTheDefaultPack) {
     EXPECT_EQ(log, (Texts{"[HUD] Init Recommanded Pack", "[PeltoShop] Error with the name of Recommanded Pack"}));
     EXPECT_EQ(screen.asked["onGetPackData"], "Pack_Consumable_BonusScore1");
     EXPECT_EQ(h.Var("sRecommandedPack"), "s:Pack_Consumable_BonusScore1");
-    EXPECT_EQ(h.Visible(kBox), "1");
-    EXPECT_EQ(images.Of(kBox), "PackAtlas");
+    EXPECT_EQ(h.Visible(kDailyObjectBox), "1");
+    EXPECT_EQ(images.Of(kDailyObjectBox), "PackAtlas");
 }
 
 TEST_F(RecommendedPack, ThePictureFitsTheBaseBox) {
     Build();
-    const auto size = screen.SizeOf(kBox);
+    const auto size = screen.SizeOf(kDailyObjectBox);
     EXPECT_NEAR(size.first, 25.0f, 1e-3f);
     EXPECT_NEAR(size.second, 20.0f, 1e-3f);
     // A wide picture fills the width instead: W 1.3333, H 0.2133, kx 22.5.
     screen.packData["Pack_Consumable_BonusScore1"] = MainScreen::Pack(1.0f, 0.1f);
     Build();
-    const auto wide = screen.SizeOf(kBox);
+    const auto wide = screen.SizeOf(kDailyObjectBox);
     EXPECT_NEAR(wide.first, 30.0f, 1e-3f);
     EXPECT_NEAR(wide.second, 4.8f, 1e-3f);
 }
@@ -168,12 +168,12 @@ TEST_F(RecommendedPack, UnusablePackDataHidesTheBox) {
     for (const MainScreen::Record& record : cases) {
         SCOPED_TRACE(record.size());
         screen.packData["Pack_Consumable_BonusScore1"] = record;
-        h.SetVisible(kBox, true);
+        h.SetVisible(kDailyObjectBox, true);
         const Texts log = Build();
         EXPECT_EQ(log.back(), kPackWarning);
-        EXPECT_EQ(h.Visible(kBox), "0");
+        EXPECT_EQ(h.Visible(kDailyObjectBox), "0");
         EXPECT_EQ(h.Var("sRecommandedPack"), "s:");
-        const auto size = screen.SizeOf(kBox);
+        const auto size = screen.SizeOf(kDailyObjectBox);
         EXPECT_TRUE(std::isfinite(size.first) && std::isfinite(size.second));
     }
     // No pack data at all, then no item data.
@@ -184,7 +184,7 @@ TEST_F(RecommendedPack, UnusablePackDataHidesTheBox) {
     EXPECT_EQ(Build().back(),
               "[PeltoShop] -> MainMenuAI : Fct initRecommandedPack, Error when try to get data of "
               "itemBonusScore");
-    EXPECT_EQ(h.Visible(kBox), "0");
+    EXPECT_EQ(h.Visible(kDailyObjectBox), "0");
 }
 
 TEST_F(RecommendedPack, FaithGoesOnEveryRegisteredPrefix) {

@@ -16,7 +16,7 @@ namespace {
 using Kind = bool (DYNController::*)(u32, Object*);
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kJointNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kHalfTurn = 3.1415927f;
 
 Quaternion QuarterTurnAboutZ() {
@@ -156,10 +156,10 @@ TEST_F(Joints, SettersStoreByRule) {
         {"hinge min -200 deg", &D::SetHingeJointAxisAngleLimitMin, kHinge, 6, -deg200, -3.1415927f},
         {"hinge max 200 deg", &D::SetHingeJointAxisAngleLimitMax, kHinge, 7, deg200, 3.1415927f},
         {"hinge max +inf", &D::SetHingeJointAxisAngleLimitMax, kHinge, 7, kInf, 3.1415927f},
-        {"hinge min NaN", &D::SetHingeJointAxisAngleLimitMin, kHinge, 6, kNaN, kNaN},
+        {"hinge min NaN", &D::SetHingeJointAxisAngleLimitMin, kHinge, 6, kJointNaN, kJointNaN},
         {"hinge ERP 1.5", &D::SetHingeJointAxisAngleLimitERP, kHinge, 8, 1.5f, 1.0f},
         {"hinge CFM -1", &D::SetHingeJointAxisAngleLimitCFM, kHinge, 9, -1.0f, 0.0f},
-        {"hinge ERP inf", &D::SetHingeJointAxisAngleLimitERP, kHinge, 8, kInf, kNaN},
+        {"hinge ERP inf", &D::SetHingeJointAxisAngleLimitERP, kHinge, 8, kInf, kJointNaN},
         {"hinge-2 min", &D::SetHinge2JointAxis1AngleLimitMin, kHinge2, 11, -0.25f, -0.25f},
         {"hinge-2 max", &D::SetHinge2JointAxis1AngleLimitMax, kHinge2, 12, 4.0f, 3.1415927f},
         {"hinge-2 ERP", &D::SetHinge2JointAxis1AngleLimitERP, kHinge2, 13, 0.25f, 0.25f},
@@ -167,20 +167,20 @@ TEST_F(Joints, SettersStoreByRule) {
         {"suspension ERP", &D::SetHinge2JointAxis1SuspensionERP, kHinge2, 9, 0.75f, 0.75f},
         {"suspension CFM", &D::SetHinge2JointAxis1SuspensionCFM, kHinge2, 10, -0.5f, 0.0f},
         {"motor speed", &D::SetHinge2JointAxis2MotorSpeed, kHinge2, 15, -12.5f, -12.5f},
-        {"motor speed inf", &D::SetHinge2JointAxis2MotorSpeed, kHinge2, 15, -kInf, kNaN},
+        {"motor speed inf", &D::SetHinge2JointAxis2MotorSpeed, kHinge2, 15, -kInf, kJointNaN},
         {"motor force -3", &D::SetHinge2JointAxis2MotorMaxForce, kHinge2, 16, -3.0f, 0.0f},
         {"motor force 40", &D::SetHinge2JointAxis2MotorMaxForce, kHinge2, 16, 40.0f, 40.0f},
-        {"motor force NaN", &D::SetHinge2JointAxis2MotorMaxForce, kHinge2, 16, kNaN, kNaN},
+        {"motor force NaN", &D::SetHinge2JointAxis2MotorMaxForce, kHinge2, 16, kJointNaN, kJointNaN},
         {"slider min -5", &D::SetSliderJointAxisPositionLimitMin, kSlider, 3, -5.0f, -5.0f},
         {"slider max 5", &D::SetSliderJointAxisPositionLimitMax, kSlider, 4, 5.0f, 5.0f},
-        {"slider max NaN", &D::SetSliderJointAxisPositionLimitMax, kSlider, 4, kNaN, kNaN},
+        {"slider max NaN", &D::SetSliderJointAxisPositionLimitMax, kSlider, 4, kJointNaN, kJointNaN},
         {"slider ERP", &D::SetSliderJointAxisPositionLimitERP, kSlider, 5, 1.5f, 1.0f},
         {"slider CFM", &D::SetSliderJointAxisPositionLimitCFM, kSlider, 6, 0.125f, 0.125f},
         {"slider bounce", &D::SetSliderJointAxisPositionLimitBounce, kSlider, 7, 3.0f, 1.0f},
         {"universal min 1", &D::SetUniversalJointAxis1AngleLimitMin, kUniversal, 9, -4.0f, -3.1415927f},
         {"universal max 1", &D::SetUniversalJointAxis1AngleLimitMax, kUniversal, 10, 0.5f, 0.5f},
         {"universal ERP 1", &D::SetUniversalJointAxis1AngleLimitERP, kUniversal, 11, 0.3f, 0.3f},
-        {"universal CFM 1", &D::SetUniversalJointAxis1AngleLimitCFM, kUniversal, 12, kNaN, kNaN},
+        {"universal CFM 1", &D::SetUniversalJointAxis1AngleLimitCFM, kUniversal, 12, kJointNaN, kJointNaN},
         {"universal min 2", &D::SetUniversalJointAxis2AngleLimitMin, kUniversal, 13, -0.5f, -0.5f},
         {"universal max 2", &D::SetUniversalJointAxis2AngleLimitMax, kUniversal, 14, 9.0f, 3.1415927f},
         {"universal ERP 2", &D::SetUniversalJointAxis2AngleLimitERP, kUniversal, 15, 1.5f, 1.0f},
@@ -216,17 +216,17 @@ TEST_F(Joints, SettersStoreByRule) {
         u32 index;
     };
     const VectorCase vectors[] = {
-        {&D::SetBallJointAnchor, kBall, 0},         {&D::SetHingeJointAnchor, kHinge, 0},
-        {&D::SetHingeJointAxis, kHinge, 3},         {&D::SetHinge2JointAnchor, kHinge2, 0},
-        {&D::SetHinge2JointAxis1, kHinge2, 3},      {&D::SetHinge2JointAxis2, kHinge2, 6},
-        {&D::SetSliderJointAxis, kSlider, 0},       {&D::SetUniversalJointAnchor, kUniversal, 0},
+        {&D::SetBallJointAnchor, kBall, 0},          {&D::SetHingeJointAnchor, kHinge, 0},
+        {&D::SetHingeJointAxis, kHinge, 3},          {&D::SetHinge2JointAnchor, kHinge2, 0},
+        {&D::SetHinge2JointAxis1, kHinge2, 3},       {&D::SetHinge2JointAxis2, kHinge2, 6},
+        {&D::SetSliderJointAxis, kSlider, 0},        {&D::SetUniversalJointAnchor, kUniversal, 0},
         {&D::SetUniversalJointAxis1, kUniversal, 3}, {&D::SetUniversalJointAxis2, kUniversal, 6},
     };
     LogRecorder log;
     for (const VectorCase& v : vectors) {
         EXPECT_TRUE((c->*v.set)(v.key, {0.25f, -2.0f, 7.0f}));
         EXPECT_EQ(c->FindJoint(v.key)->values[v.index + 1], -2.0f);
-        EXPECT_FALSE((c->*v.set)(v.key, {kNaN, 0.0f, 0.0f}));
+        EXPECT_FALSE((c->*v.set)(v.key, {kJointNaN, 0.0f, 0.0f}));
         EXPECT_FALSE((c->*v.set)(v.key, {0.0f, kInf, 0.0f}));
         EXPECT_EQ(c->FindJoint(v.key)->values[v.index + 2], 7.0f);
         EXPECT_FALSE((c->*v.set)(v.key == kBall ? kHinge : kBall, {1.0f, 0.0f, 0.0f}));

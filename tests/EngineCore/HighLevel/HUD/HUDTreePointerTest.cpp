@@ -227,9 +227,9 @@ TEST_F(HUDTreePointerTest, ListAndSliderParts) {
 }
 
 // A render map that loads from a file with a resource header.
-class FileRenderMap : public GFXRenderMap {
+class PointerFileRenderMap : public GFXRenderMap {
 public:
-    static Resource* Create() { return MEM_NEW(kMemoryTagResources, FileRenderMap); }
+    static Resource* Create() { return MEM_NEW(kMemoryTagResources, PointerFileRenderMap); }
     void Release() override { DropReference(); }
     bool Load() override {
         File file;
@@ -242,7 +242,7 @@ public:
 };
 
 TEST_F(HUDTreePointerTest, OffscreenComponentsAreNeverFound) {
-    ResourceFactory::RegisterClass(GFXRenderMap::kResourceType, &FileRenderMap::Create);
+    ResourceFactory::RegisterClass(GFXRenderMap::kResourceType, &PointerFileRenderMap::Create);
     WriteResource("RenderMaps/Mirror.rmp", test_resources::HeaderBytes("NcP", 1));
     HUDElement* below = Make(HUDElement::kTypeButton, 0.0f, 0.0f, 1.0f, 1.0f);
     HUDElement* drawn = Make(HUDElement::kTypeButton, 0.0f, 0.0f, 0.5f, 0.5f);
@@ -337,8 +337,8 @@ TEST_F(HUDTreePointerTest, AutomaticCursorShapes) {
         u8 shape;
     };
     const Case cases[] = {
-        {"edit", -0.5f, 0.5f, 7},      {"button", 0.5f, 0.5f, 2},   {"nothing", 0.0f, 0.9f, 0},
-        {"list row", 0.0f, -0.1f, 2},  {"list track", 0.49f, -0.8f, 0},
+        {"edit", -0.5f, 0.5f, 7},     {"button", 0.5f, 0.5f, 2},       {"nothing", 0.0f, 0.9f, 0},
+        {"list row", 0.0f, -0.1f, 2}, {"list track", 0.49f, -0.8f, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -49,13 +49,13 @@ glm::vec3 ViewCorner(const CameraSetup& c, float s, float sx, float sy) {
     return c.eye + forward * s + right * (sx * halfWidth) + up * (sy * halfHeight);
 }
 
-glm::vec3 G(const Vector3& v) {
+glm::vec3 CascadeVec(const Vector3& v) {
     return {v.x, v.y, v.z};
 }
 
 // Engine matrices use row vectors: p * M. glm reads the same floats as
 // the transpose, so M * p in glm is the same product.
-glm::mat4 G(const Matrix44& m) {
+glm::mat4 CascadeVec(const Matrix44& m) {
     return glm::make_mat4(m.m);
 }
 
@@ -139,13 +139,13 @@ TEST_F(RendererShadowsCascades, SliceCornersAndBoxMatchTheLens) {
             glm::vec3 low(1e9f), high(-1e9f);
             for (u32 k = 0; k < 8; ++k) {
                 const glm::vec3 expected = ViewCorner(camera, k < 4 ? s0 : s1, sx[k % 4], sy[k % 4]);
-                const glm::vec3 actual = G(record.sliceCorners[c][k]);
+                const glm::vec3 actual = CascadeVec(record.sliceCorners[c][k]);
                 EXPECT_LT(glm::length(actual - expected), 1e-3f * (1.0f + glm::length(expected))) << "corner " << k;
                 low = glm::min(low, expected);
                 high = glm::max(high, expected);
             }
-            EXPECT_LT(glm::length(G(record.sliceBounds[c].min) - low), 1e-2f);
-            EXPECT_LT(glm::length(G(record.sliceBounds[c].max) - high), 1e-2f);
+            EXPECT_LT(glm::length(CascadeVec(record.sliceBounds[c].min) - low), 1e-2f);
+            EXPECT_LT(glm::length(CascadeVec(record.sliceBounds[c].max) - high), 1e-2f);
         }
     }
 }
@@ -204,10 +204,10 @@ TEST_F(RendererShadowsCascades, FittedProjectionHoldsSliceAndCasters) {
     mShadows.ComputeCascadeSplits(record);
     ASSERT_TRUE(mShadows.FitCascadeProjection(record, 0));
 
-    const glm::mat4 view = G(record.viewMatrices[0]);
-    const glm::mat4 clip = G(record.projectionMatrices[0]) * view;
+    const glm::mat4 view = CascadeVec(record.viewMatrices[0]);
+    const glm::mat4 clip = CascadeVec(record.projectionMatrices[0]) * view;
     // The view looks along the light.
-    const glm::vec3 turned = glm::mat3(view) * G(record.direction);
+    const glm::vec3 turned = glm::mat3(view) * CascadeVec(record.direction);
     EXPECT_LT(glm::length(turned - glm::vec3(0.0f, 0.0f, -1.0f)), 1e-4f);
 
     auto inClip = [&](const glm::vec3& p, bool checkXY) {
@@ -242,7 +242,7 @@ TEST_F(RendererShadowsCascades, FittedProjectionHoldsSliceAndCasters) {
     // Texture matrix: view, projection, then clip [-1, 1] to [0, 1].
     const glm::vec3 centre(0.0f, 1.0f, 0.0f);
     const glm::vec4 q = clip * glm::vec4(centre, 1.0f);
-    const glm::vec4 t = G(record.textureMatrices[0]) * glm::vec4(centre, 1.0f);
+    const glm::vec4 t = CascadeVec(record.textureMatrices[0]) * glm::vec4(centre, 1.0f);
     EXPECT_NEAR(t.x, q.x * 0.5f + 0.5f, 1e-4f);
     EXPECT_NEAR(t.z, q.z * 0.5f + 0.5f, 1e-4f);
     // The culling planes hold the inside caster's centre.
@@ -277,9 +277,9 @@ TEST_F(RendererShadowsCascades, StableProjectionSnapsAndKeepsItsSize) {
     mShadows.casterBounds = {{-2.0f, 0.0f, -4.0f}, {2.0f, 4.0f, 0.0f}};
     const CameraSetup cameras[] = {
         kLevelCamera,
-        {{13.3f, 2.0f, -7.1f}, {13.3f, 2.0f, -20.0f}, 0.8f, 1.5f, 1.0f, 200.0f},        // moved
-        {{13.3f, 2.7f, -7.1f}, {40.0f, -5.0f, -15.0f}, 0.8f, 1.5f, 1.0f, 200.0f},       // turned
-        {{-101.37f, 9.0f, 55.55f}, {-90.0f, 0.0f, 30.0f}, 0.8f, 1.5f, 1.0f, 200.0f},    // both
+        {{13.3f, 2.0f, -7.1f}, {13.3f, 2.0f, -20.0f}, 0.8f, 1.5f, 1.0f, 200.0f},      // moved
+        {{13.3f, 2.7f, -7.1f}, {40.0f, -5.0f, -15.0f}, 0.8f, 1.5f, 1.0f, 200.0f},     // turned
+        {{-101.37f, 9.0f, 55.55f}, {-90.0f, 0.0f, 30.0f}, 0.8f, 1.5f, 1.0f, 200.0f},  // both
     };
     float firstScale = 0.0f;
     for (const CameraSetup& camera : cameras) {
@@ -290,8 +290,8 @@ TEST_F(RendererShadowsCascades, StableProjectionSnapsAndKeepsItsSize) {
         mShadows.ComputeCascadeSplits(record);
         ASSERT_TRUE(mShadows.FitCascadeProjection(record, 0));
         const Vector3* corners = record.sliceCorners[0];
-        const float size = std::fmax(glm::length(G(corners[0]) - G(corners[6])),
-                                     glm::length(G(corners[4]) - G(corners[6])));
+        const float size = std::fmax(glm::length(CascadeVec(corners[0]) - CascadeVec(corners[6])),
+                                     glm::length(CascadeVec(corners[4]) - CascadeVec(corners[6])));
         const float texel = size / 512.0f;
         const float* m = record.viewMatrices[0].m;
         for (u32 i = 12; i < 15; ++i) {

@@ -264,21 +264,21 @@ TEST_F(EffectPassDraws, WaveWithoutStrengthCopiesAndKeepsItsBorder) {
     }
 }
 
-i64 gSeconds = 0;
-i32 gMicroseconds = 0;
+i64 gPassSeconds = 0;
+i32 gPassMicroseconds = 0;
 
 void TestClock(i64* seconds, i32* microseconds) {
-    *seconds = gSeconds;
-    *microseconds = gMicroseconds;
+    *seconds = gPassSeconds;
+    *microseconds = gPassMicroseconds;
 }
 
 TEST_F(EffectPassDraws, WaveParametersAreClampedAndFollowTheClock) {
     GFXTexture* texture = Texture(Gray(4, 9));
-    gSeconds = 100;
-    gMicroseconds = 0;
+    gPassSeconds = 100;
+    gPassMicroseconds = 0;
     Timer::SetClock(TestClock);
     mDevice->DeviceClock.Reset();
-    gMicroseconds = 250000;
+    gPassMicroseconds = 250000;
     mDevice->DeviceClock.Update();
     const struct {
         float strength, speed, frequency;

@@ -31,7 +31,7 @@ private:
     bool mAnswer;
 };
 
-using Journal = std::vector<std::string>;
+using SettingsJournal = std::vector<std::string>;
 
 // The game "G" holding the package "P", both open.
 void LogicalGameProbe(pEngine::ContentSettings& settings) {
@@ -42,7 +42,7 @@ void LogicalGameProbe(pEngine::ContentSettings& settings) {
 }  // namespace
 
 TEST(ContentSettingsAccessors, LoadRunsTheGivenLoaderElseTheDefaultElseNothing) {
-    Journal journal;
+    SettingsJournal journal;
     pEngine::ContentSettings settings;
     settings.Load();
     EXPECT_TRUE(journal.empty());
@@ -58,22 +58,22 @@ TEST(ContentSettingsAccessors, LoadRunsTheGivenLoaderElseTheDefaultElseNothing) 
     settings.RegisterLoader("XMLLoader", std::move(owned), true);
     EXPECT_EQ(settings.GetDefaultLoader(), xml);
     settings.Load();
-    EXPECT_EQ(journal, Journal{"xml.Load"});
+    EXPECT_EQ(journal, SettingsJournal{"xml.Load"});
 
     // Another loader passed in runs alone; a failed Load changes nothing.
     RecordingLoader passed("passed", journal);
     journal.clear();
     settings.Load(&passed);
-    EXPECT_EQ(journal, Journal{"passed.Load"});
+    EXPECT_EQ(journal, SettingsJournal{"passed.Load"});
     EXPECT_EQ(settings.GetDefaultLoader(), xml);
     settings.Load();
     settings.Load();
-    EXPECT_EQ(journal, (Journal{"passed.Load", "xml.Load", "xml.Load"}));
+    EXPECT_EQ(journal, (SettingsJournal{"passed.Load", "xml.Load", "xml.Load"}));
     journal.clear();
 }
 
 TEST(ContentSettingsAccessors, RegisteringUnderANameReplacesAndDestroysTheFirst) {
-    Journal journal;
+    SettingsJournal journal;
     struct Case {
         const char* name;
         bool firstDefault;
@@ -94,15 +94,17 @@ TEST(ContentSettingsAccessors, RegisteringUnderANameReplacesAndDestroysTheFirst)
             auto owned = std::make_unique<RecordingLoader>("second", journal);
             RecordingLoader* second = owned.get();
             settings.RegisterLoader("XMLLoader", std::move(owned), c.secondDefault);
-            EXPECT_EQ(journal, Journal{"first.delete"}) << c.name;
+            EXPECT_EQ(journal, SettingsJournal{"first.delete"}) << c.name;
             EXPECT_EQ(settings.GetDefaultLoader(), std::string(c.defaultAfter) == "second" ? second : nullptr)
                 << c.name;
             journal.clear();
             settings.Load();
-            EXPECT_EQ(journal, std::string(c.defaultAfter) == "none" ? Journal{} : Journal{"second.Load"}) << c.name;
+            EXPECT_EQ(journal,
+                      std::string(c.defaultAfter) == "none" ? SettingsJournal{} : SettingsJournal{"second.Load"})
+                << c.name;
             journal.clear();
         }
-        EXPECT_EQ(journal, Journal{"second.delete"}) << c.name << ": the settings own their loaders";
+        EXPECT_EQ(journal, SettingsJournal{"second.delete"}) << c.name << ": the settings own their loaders";
     }
 
     // A null loader as the default means none.
@@ -110,10 +112,10 @@ TEST(ContentSettingsAccessors, RegisteringUnderANameReplacesAndDestroysTheFirst)
     settings.RegisterLoader("XMLLoader", std::make_unique<RecordingLoader>("first", journal), true);
     journal.clear();
     settings.RegisterLoader("XMLLoader", nullptr, true);
-    EXPECT_EQ(journal, Journal{"first.delete"});
+    EXPECT_EQ(journal, SettingsJournal{"first.delete"});
     EXPECT_EQ(settings.GetDefaultLoader(), nullptr);
     settings.Load();
-    EXPECT_EQ(journal, Journal{"first.delete"});
+    EXPECT_EQ(journal, SettingsJournal{"first.delete"});
 }
 
 TEST(ContentSettingsAccessors, ResourceCheckStartsOnAndIsSetByTheSetter) {
@@ -163,19 +165,19 @@ TEST_F(ContentSettingsManager, AvailabilityNeedsTheGameAndThePackage) {
 }
 
 TEST_F(ContentSettingsManager, LoadersAreReplacedFoundAndResetAway) {
-    Journal journal;
+    SettingsJournal journal;
     pEngine::ContentSettings settings;
     settings.RegisterLoader("XMLLoader", std::make_unique<RecordingLoader>("first", journal), false);
     auto owned = std::make_unique<RecordingLoader>("second", journal);
     RecordingLoader* second = owned.get();
     settings.RegisterLoader("XMLLoader", std::move(owned), true);
-    EXPECT_EQ(journal, Journal{"first.delete"});
+    EXPECT_EQ(journal, SettingsJournal{"first.delete"});
     EXPECT_EQ(settings.FindLoader("XMLLoader"), second);
     EXPECT_EQ(settings.GetDefaultLoader(), second);
 
     // Storing the loader already there keeps it alive.
     settings.RegisterLoader("XMLLoader", std::unique_ptr<pEngine::ContentLoader>(second), false);
-    EXPECT_EQ(journal, Journal{"first.delete"});
+    EXPECT_EQ(journal, SettingsJournal{"first.delete"});
     EXPECT_EQ(settings.FindLoader("XMLLoader"), second);
 
     // The default by name: only a loader that is there.
@@ -189,7 +191,7 @@ TEST_F(ContentSettingsManager, LoadersAreReplacedFoundAndResetAway) {
     LogicalGameProbe(settings);
     journal.clear();
     settings.Finalize();
-    EXPECT_EQ(journal, (Journal{"other.Finalize", "second.Finalize"}));
+    EXPECT_EQ(journal, (SettingsJournal{"other.Finalize", "second.Finalize"}));
     EXPECT_TRUE(settings.FindGame("G")->IsFinalized());
     EXPECT_TRUE(settings.FindGame("G")->FindPackage("P")->IsFinalized());
 
@@ -197,7 +199,7 @@ TEST_F(ContentSettingsManager, LoadersAreReplacedFoundAndResetAway) {
     journal.clear();
     settings.Reset();
     std::sort(journal.begin(), journal.end());
-    EXPECT_EQ(journal, (Journal{"other.delete", "second.delete"}));
+    EXPECT_EQ(journal, (SettingsJournal{"other.delete", "second.delete"}));
     EXPECT_EQ(settings.FindLoader("XMLLoader"), nullptr);
     EXPECT_EQ(settings.GetDefaultLoader(), nullptr);
     EXPECT_EQ(settings.FindGame("G"), nullptr);
