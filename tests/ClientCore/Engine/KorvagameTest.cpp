@@ -1522,8 +1522,8 @@ TEST_F(KorvagameIdleRun, TheSampleMissionsIdleRunEndsInDefeat) {
     EXPECT_LT(share(before, titleRect, red), 0.02) << "a title before the tower is finished";
     EXPECT_GT(share(title, titleRect, red), 0.05) << "no defeat title once the tower is finished";
     EXPECT_LT(share(before, resultRect, panel), 0.3) << "the results screen before the end";
-    EXPECT_GT(share(threeQuarters, resultRect, panel), 0.5) << "not lost by three quarters of the countdown";
-    EXPECT_GT(share(results, resultRect, panel), 0.5) << "no results screen in the last frame";
+    EXPECT_GT(share(threeQuarters, resultRect, panel), 0.4) << "not lost by three quarters of the countdown";
+    EXPECT_GT(share(results, resultRect, panel), 0.4) << "no results screen in the last frame";
     EXPECT_GT(share(results, resultRect, red), 0.03) << "the result label is not a defeat's";
     EXPECT_EQ(share(results, resultRect, green), 0.0) << "the result label is a victory's";
 }

@@ -134,13 +134,14 @@ const Step kWalk[] = {
      "HUDMenuSurvivalRecap.MenuSurvivalRecapTablet_Button_Tower_Idle", 540, SET_UP},
     {"HUDMenuSurvivalRecapTablet.CommonTablet_Button_Back_Idle", "HUDMenuMain.CommonTablet_Button_Text_Idle_Endless",
      660, MAIN_MENU},
-    // Play: chapter 1's mission screen, mission 1's button.
+    // Play: chapter 1's mission screen, mission 1's button left of its
+    // number.
     {"HUDMenuMain.Common_Button_Idle_Play_PC",
      "HUDMenuMission1.CommonTablet_Button_EmptyBtn_Idle_Play",
      1260,
      70,
      447,
-     180,
+     110,
      513,
      {125, 128, 91}},
     // Its right arrow: chapter 2's screen, its left arrow.

@@ -26,6 +26,38 @@ constexpr u32 kMaxPageSize = 4096;
 // many cells each way.
 constexpr i64 kMaxGlyphCells = 8;
 
+// The pixels of a square page and of all its smaller levels, down to 1 x 1.
+u32 ChainPixelCount(u32 size) {
+    u32 count = 0;
+    for (u32 edge = size; edge > 0; edge /= 2) {
+        count += edge * edge;
+    }
+    return count;
+}
+
+// One level of a page from the level above it: each texel the mean of its
+// 2 x 2 texels, each texel's coverage in all four bytes.
+void HalveLevel(const u32* source, u32 edge, u32* destination) {
+    const u32 half = edge / 2;
+    for (u32 y = 0; y < half; ++y) {
+        const u32* row0 = source + static_cast<size_t>(2 * y) * edge;
+        const u32* row1 = row0 + edge;
+        for (u32 x = 0; x < half; ++x) {
+            const u32 sum =
+                (row0[2 * x] & 0xFFu) + (row0[2 * x + 1] & 0xFFu) + (row1[2 * x] & 0xFFu) + (row1[2 * x + 1] & 0xFFu);
+            destination[static_cast<size_t>(y) * half + x] = ((sum + 2) / 4) * 0x01010101u;
+        }
+    }
+}
+
+// A level's coverage doubled, up to full.
+void Embolden(u32* pixels, u32 count) {
+    for (u32 i = 0; i < count; ++i) {
+        const u32 doubled = 2 * (pixels[i] & 0xFFu);
+        pixels[i] = (doubled < 255 ? doubled : 255) * 0x01010101u;
+    }
+}
+
 FT_Library gLibrary = nullptr;
 // Faces opened under an earlier library were closed with it.
 u32 gLibraryGeneration = 1;
@@ -184,8 +216,8 @@ bool GFXFont::CreateGlyph(u32 code) {
     const i64 boxWidth = static_cast<i64>(box.xMax) - box.xMin;
     const i64 boxHeight = static_cast<i64>(box.yMax) - box.yMin;
     if (boxWidth > kMaxGlyphCells * cell || boxHeight > kMaxGlyphCells * cell) {
-        Log::WarningF(kLogLoadSave, "Dynamic font '%s': glyph U+%04X of %lldx%lld pixels is refused", GetName().GetText(),
-                      code, static_cast<long long>(boxWidth), static_cast<long long>(boxHeight));
+        Log::WarningF(kLogLoadSave, "Dynamic font '%s': glyph U+%04X of %lldx%lld pixels is refused",
+                      GetName().GetText(), code, static_cast<long long>(boxWidth), static_cast<long long>(boxHeight));
         return false;
     }
     if (FT_Glyph_To_Bitmap(&held.glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
@@ -260,11 +292,15 @@ void GFXFont::FreePagePixels() {
     mPagePixelCount = 0;
 }
 
+// A page carries its whole mip chain, its levels one after another in the
+// page buffer: text drawn much smaller than the cells is minified from the
+// level that matches its size, so thin strokes keep their share of ink
+// instead of falling between the texels one level would give.
 bool GFXFont::CreatePage() {
     if (mKind != kKindDynamic) {
         return false;
     }
-    const u32 count = static_cast<u32>(mPageSize) * mPageSize;
+    const u32 count = ChainPixelCount(mPageSize);
     if (count != mPagePixelCount) {
         FreePagePixels();
         mPagePixels = static_cast<u32*>(MEM_ALLOC(count * 4, kMemoryTagTextures));
@@ -299,10 +335,10 @@ bool GFXFont::CreatePage() {
         page->height[i] = 255;
         page->baseline[i] = 0;
     }
-    // The new page is made without pixels (opaque white on the device); it
-    // is uploaded when it holds glyphs.
-    if (!texture->CreateRGBA(mPageSize, mPageSize, 1, GFXTexture::kUsageStatic, 0, 0, nullptr,
-                             GFXTexture::kPixelFormatRGBA, 1)) {
+    // The new page is made empty, with all its levels; it is uploaded when
+    // it holds glyphs.
+    if (!texture->CreateRGBA(mPageSize, mPageSize, 1, GFXTexture::kUsageStatic, 0, 0, mPagePixels,
+                             GFXTexture::kPixelFormatRGBA, 0)) {
         texture->Release();
         mPages.RemoveAt(mPages.GetCount() - 1);
         mPageRefused = true;
@@ -314,7 +350,24 @@ bool GFXFont::CreatePage() {
 }
 
 void GFXFont::UploadPage(FontPage& page) {
-    page.texture->UpdateImage(mPagePixels, 0, 0, 0, 0, 1);
+    // Each level halves the one before it; a device without mipmaps gave
+    // the texture one level. The smaller levels' coverage is doubled once
+    // they are all made, so that a stroke thinner than their texels stays
+    // as dark as the stroke is at full size instead of fading to grey.
+    const u32 levels = ChainPixelCount(mPageSize) <= mPagePixelCount ? page.texture->GetMipCount() : 1;
+    u32* const smaller = mPagePixels + static_cast<size_t>(mPageSize) * mPageSize;
+    u32* level = mPagePixels;
+    u32 edge = mPageSize;
+    u32 built = 1;
+    while (built < levels && edge > 1) {
+        u32* next = level + static_cast<size_t>(edge) * edge;
+        HalveLevel(level, edge, next);
+        level = next;
+        edge /= 2;
+        ++built;
+    }
+    Embolden(smaller, static_cast<u32>(level + static_cast<size_t>(edge) * edge - smaller));
+    page.texture->UpdateImage(mPagePixels, 0, 0, 0, 0, static_cast<u16>(built));
     mPageDirty = false;
 }
 

@@ -23,6 +23,18 @@ namespace {
 
 constexpr u32 kNoCursor = 0xFFFF;
 constexpr u32 kMaxTextPages = 256;
+// A dynamic font's glyph quads reach this far (in line heights) past the
+// ink into the empty part of their cell, on the right and above, but no
+// nearer than this to the cell's edge: minified, a stroke on the ink's edge
+// spreads past it, onto pixels that would otherwise be another glyph's or
+// none, and sampling that near the edge would take in the next cell's ink.
+constexpr float kInkMargin = 0.125f;
+
+// A glyph quad's extent (width or height) from its ink's extent in its cell.
+float WithMargin(float ink) {
+    const float reach = ink + kInkMargin < 1.0f - kInkMargin ? ink + kInkMargin : 1.0f - kInkMargin;
+    return reach > ink ? reach : ink;
+}
 
 // A line of the glyph buffer: its glyphs and what ended it.
 struct TextLine {
@@ -280,7 +292,11 @@ bool GFXDevice::DrawOverlayText(const float* min, const float* max, float rotati
         if (drawing) {
             const GFXTexture* texture = paged ? font->GetPageTexture(page) : fontTexture;
             if (texture != nullptr) {
-                SetUnit0(this, driver, texture, 21, 21, minFilter, 30);
+                // A texture font minifies through its levels when the text
+                // asks; a dynamic font's pages always do, their glyphs being
+                // rendered at one cell size for every size of text.
+                const bool pageLevels = paged && texture->GetMipCount() > 1;
+                SetUnit0(this, driver, texture, 21, 21, pageLevels ? 28 : minFilter, 30);
                 locked = visible > 0 && 6 * visible <= ring->GetCount() && LockRing(this, 6 * visible, &w);
             }
         }
@@ -292,8 +308,8 @@ bool GFXDevice::DrawOverlayText(const float* min, const float* max, float rotati
         u32 glyphIndex = 0;
         ForDrawnLines(layout, window, [&](u32 j, const TextLine& line) {
             const float b = V - static_cast<float>(j) * P;
-            const float width = font->MeasureGlyphs(glyphs, style.monospaced != 0, style.letterSpacing, line.start,
-                                                    line.length);
+            const float width =
+                font->MeasureGlyphs(glyphs, style.monospaced != 0, style.letterSpacing, line.start, line.length);
             u32 runPositions = 0;
             for (u32 i = line.start; i < line.start + line.length; ++i) {
                 runPositions += skipsCarriageReturns && glyphs[i] == layout.carriageReturn ? 0 : 1;
@@ -304,8 +320,7 @@ bool GFXDevice::DrawOverlayText(const float* min, const float* max, float rotati
                 start = W - unit * width;
             } else if (align == 0) {
                 start = (W - unit * width) * 0.5f;
-            } else if (align == 3 && width > 0.0f &&
-                       (truncated != 0 || line.terminator == GFXFont::kGlyphLineBreak)) {
+            } else if (align == 3 && width > 0.0f && (truncated != 0 || line.terminator == GFXFont::kGlyphLineBreak)) {
                 unit = W / width;
             }
             // Only a top margin cuts glyphs at the top: without one a glyph
@@ -354,12 +369,14 @@ bool GFXDevice::DrawOverlayText(const float* min, const float* max, float rotati
                     const bool onPage = !paged || static_cast<u32>(g >> 8) == page;
                     if (onPage && glyphIndex >= style.visibleFirst && glyphIndex < style.visibleEnd) {
                         const u32 c = g & 0xFFu;
+                        const float across = paged ? WithMargin(advance) : advance;
                         const float u0 = static_cast<float>(c % columns) * cell;
-                        const float u1 = u0 + advance * cell;
+                        const float u1 = u0 + across * cell;
                         const float row = static_cast<float>(c / columns);
                         float vBottom = 1.0f - (row + 1.0f) * cell;
                         float vTop = 1.0f - row * cell;
-                        const float height = font->GetGlyphHeight(g);
+                        const float inkHeight = font->GetGlyphHeight(g);
+                        const float height = paged ? WithMargin(inkHeight) : inkHeight;
                         const float offset = font->GetGlyphBaseline(g);
                         const float shown = cutsTop && topLimit - offset < height ? topLimit - offset : height;
                         float cut = bottomCut - offset;
@@ -374,7 +391,7 @@ bool GFXDevice::DrawOverlayText(const float* min, const float* max, float rotati
                         float yBottom = b + K * offset + cut * K;
                         float yTop = b + K * offset + K * shown;
                         float xLeft = start + unit * pen;
-                        float xRight = start + unit * (pen + advance);
+                        float xRight = start + unit * (pen + across);
                         if (rightToLeft) {
                             // Joined glyphs overlap.
                             xRight += 0.01f;

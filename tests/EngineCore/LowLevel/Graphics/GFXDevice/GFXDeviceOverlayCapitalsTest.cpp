@@ -1,12 +1,15 @@
-// Capitals with marks drawn with the sample HUD's font, under the names the
-// sample's screens use, on Mesa's software rasteriser, read back: the mark
-// above a capital rises over its line as far as the font places it, beside
-// the same capital without its mark.
+// Texts drawn with the sample HUD's font, under the names the sample's
+// screens use, on Mesa's software rasteriser, read back: the mark above a
+// capital rises over its line as far as the font places it, beside the same
+// capital without its mark; and the letters of texts drawn much smaller
+// than the font's glyph cells keep their strokes.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "EngineCore/Kernel/Kernel.h"
 #include "EngineCore/Kernel/ResourceFactory.h"
@@ -208,6 +211,169 @@ TEST_F(OverlayCapitalMarks, CapitalMarksDrawnWholeInTheSampleFont) {
                 const float rise = (markedTop - plainTop) * K;
                 EXPECT_GE(markedRow - plainRow, static_cast<int>(rise) - 2);
                 EXPECT_GE(LitRowsFrom(d.marked, plainRow + 2), static_cast<int>(rise * 0.4f));
+            }
+        }
+    }
+}
+
+// The results screen's labels and buttons on a portrait display have lines
+// of 9 to 11 pixels, a third of the font's 32-pixel glyph cells. Each text
+// is drawn as a label is (left, top, text height 0.6); every t keeps its
+// crossbar, every T its bar, every i its dot above its stem and every l its
+// stem. A glyph's columns are those whose centres lie within its advance or
+// up to half a pixel past it, where its last stroke spreads; widths count
+// only those within the advance.
+using OverlaySmallText = OverlayCapitalMarks;
+
+TEST_F(OverlaySmallText, LettersKeepTheirStrokesAtAThirdOfTheirCell) {
+    const char* const texts[] = {
+        "Restart", "Continue", "Siege towers", "Time", "Total", "The tower is built", "finally",
+    };
+    const int lineHeights[] = {9, 10, 11};
+    constexpr float kTextHeight = 0.6f;
+    // A row holds ink from a quarter pixel's worth.
+    constexpr float kInked = 0.25f;
+    constexpr u8 kCovered = 100;
+
+    mFont = dynamic_cast<GFXFont*>(ResourceFactory::GetInstance()->GetResource(GFXFont::kType, String("DejaVuSans")));
+    ASSERT_NE(mFont, nullptr);
+    ASSERT_EQ(mFont->GetKind(), GFXFont::kKindDynamic);
+    ASSERT_EQ(mFont->GetPageSize(), 512) << "the pack's cells are 32 pixels";
+    ASSERT_TRUE(Dev()->BeginFrame(true, true, true));
+    ASSERT_TRUE(Dev()->Clear(true, false, false, true, 0x000000FF, true, true, true, true));
+    ASSERT_TRUE(Dev()->BeginOverlay(false, 1.0f));
+    GFXDevice::OverlayTextStyle s = {};
+    s.font = mFont;
+    s.color = 0xFFFFFFFF;
+    s.textHeight = kTextHeight;
+    s.horizontalAlignment = 1;
+    s.verticalAlignment = 1;
+    s.cursor = 0xFFFF;
+    s.cursorColor = 0xFFFFFFFF;
+    s.visibleEnd = 0xFFFF;
+    // One column a line height, one row a text; each line's top on a row.
+    struct Line {
+        const char* text;
+        int K;
+        int left;
+        int top;
+    };
+    std::vector<Line> lines;
+    for (u32 column = 0; column < 3; ++column) {
+        for (u32 row = 0; row < std::size(texts); ++row) {
+            const Line line = {texts[row], lineHeights[column], 40 + static_cast<int>(column) * 330,
+                               static_cast<int>(kHeight) - 40 - static_cast<int>(row) * 40};
+            const float boxHeight = static_cast<float>(line.K) / kTextHeight;
+            const float low[2] = {2.0f * static_cast<float>(line.left) / kWidth - 1.0f,
+                                  2.0f * (static_cast<float>(line.top) - boxHeight) / kHeight - 1.0f};
+            const float high[2] = {2.0f * static_cast<float>(line.left + 300) / kWidth - 1.0f,
+                                   2.0f * static_cast<float>(line.top) / kHeight - 1.0f};
+            ASSERT_TRUE(Dev()->DrawOverlayText(low, high, 0.0f, line.text, s)) << line.text;
+            lines.push_back(line);
+        }
+    }
+    // One glyph unit across, in pixels.
+    const float across = Dev()->AspectFactor * static_cast<float>(kWidth) / static_cast<float>(kHeight);
+    Dev()->EndOverlay();
+    ASSERT_TRUE(ReadWindow(Dev(), &mImage));
+    Dev()->EndFrame();
+    Dev()->ResetRenderState();
+
+    for (const Line& line : lines) {
+        SCOPED_TRACE(std::string("\"") + line.text + "\" at a line of " + std::to_string(line.K) + " pixels");
+        const u32 length = static_cast<u32>(std::char_traits<char>::length(line.text));
+        u16 glyphs[32] = {};
+        u32 count = 0;
+        mFont->TextToGlyphs(glyphs, 32, &count, line.text, length, nullptr, false);
+        ASSERT_EQ(count, length);
+        const float K = static_cast<float>(line.K);
+        // From under the line's bottom to above its top.
+        const int rowLow = line.top - line.K - 2;
+        const int rowHigh = line.top + line.K / 2;
+        float pen = 0.0f;
+        for (u32 i = 0; i < count; ++i) {
+            const float advance = mFont->GetGlyphAdvance(glyphs[i]);
+            const float from = static_cast<float>(line.left) + pen * K * across;
+            const float to = from + advance * K * across;
+            pen += advance;
+            const char letter = line.text[i];
+            if (letter != 't' && letter != 'T' && letter != 'i' && letter != 'l') {
+                continue;
+            }
+            const int x0 = static_cast<int>(std::ceil(from - 0.5f));
+            const int x1 = static_cast<int>(std::ceil(to));
+            const int inside = static_cast<int>(std::ceil(to - 0.5f));
+            // The ink of each row (in pixels' worth of coverage) and how many
+            // of its pixels within the advance are at least ~40% covered; the
+            // glyph's pixels in 16ths, top row first, for the messages.
+            std::vector<float> ink;
+            std::vector<int> widths;
+            std::string picture;
+            for (int y = rowLow; y < rowHigh; ++y) {
+                float sum = 0.0f;
+                int wide = 0;
+                std::string pixels;
+                for (int x = x0; x < x1; ++x) {
+                    const u8 v = mImage.Pixel(static_cast<u32>(x), kHeight - 1 - static_cast<u32>(y))[0];
+                    sum += static_cast<float>(v) / 255.0f;
+                    wide += v >= kCovered && x < inside ? 1 : 0;
+                    pixels += "0123456789abcdef"[v / 16];
+                }
+                ink.push_back(sum);
+                widths.push_back(wide);
+                picture = pixels + "\n" + picture;
+            }
+            // Runs of rows holding at least `least` ink, lowest first.
+            struct Run {
+                size_t first;
+                size_t length;
+            };
+            const auto runsOf = [&](float least) {
+                std::vector<Run> runs;
+                for (size_t y = 0; y < ink.size(); ++y) {
+                    if (ink[y] < least) {
+                        continue;
+                    }
+                    if (y == 0 || ink[y - 1] < least) {
+                        runs.push_back({y, 0});
+                    }
+                    ++runs.back().length;
+                }
+                return runs;
+            };
+            const std::vector<Run> runs = runsOf(kInked);
+            Run stem = {0, 0};
+            for (const Run& run : runs) {
+                stem = run.length > stem.length ? run : stem;
+            }
+            // A bar across the stem: a row in the stem's upper half wider
+            // than the stem's median row.
+            int bar = 0;
+            std::vector<int> stemRows(widths.begin() + static_cast<std::ptrdiff_t>(stem.first),
+                                      widths.begin() + static_cast<std::ptrdiff_t>(stem.first + stem.length));
+            for (size_t y = stem.length / 2; y < stem.length; ++y) {
+                bar = std::max(bar, stemRows[y]);
+            }
+            std::sort(stemRows.begin(), stemRows.end());
+            const int median = stemRows.empty() ? 0 : stemRows[stemRows.size() / 2];
+            const std::string what = std::string("letter ") + std::to_string(i) + " '" + letter + "'\n" + picture;
+            const auto tall = [&](float lineHeights) { return static_cast<size_t>(lineHeights * K); };
+            if (letter == 't') {
+                EXPECT_GE(stem.length, tall(0.4f)) << what << ": its stem";
+                EXPECT_GE(bar, median + 1) << what << ": its crossbar";
+            } else if (letter == 'T') {
+                EXPECT_GE(stem.length, tall(0.5f)) << what << ": its stem";
+                EXPECT_GE(bar, median + 2) << what << ": its bar";
+            } else if (letter == 'i') {
+                // The dot stands apart from the stem: a row between them has
+                // well under half the ink of the most inked row.
+                const float most = *std::max_element(ink.begin(), ink.end());
+                const std::vector<Run> parts = runsOf(std::max(kInked, 0.45f * most));
+                ASSERT_FALSE(parts.empty()) << what;
+                EXPECT_GE(parts.size(), 2u) << what << ": its dot above its stem";
+                EXPECT_GE(parts[0].length, tall(0.35f)) << what << ": its stem";
+            } else {
+                EXPECT_GE(stem.length, tall(0.55f)) << what << ": its stem";
             }
         }
     }
