@@ -243,8 +243,12 @@ int M::onInit(int, const AIVariable*) {
     const AIVariable alias = GetVariable(S("sPlockModelName"));
     const AIVariable plocks = GetVariable(S("tPlocks"));
     const int count = power_common::PoolSize(GetVariable(S("nNbPlocks")), "PowerRainAI", "nNbPlocks");
+    // A splash waits stopped until the rain puts it down: a new one would
+    // spray at once where it was made, the scene's origin, where the
+    // mission's camera stands behind the objective pop-up.
     for (int i = 0; i < count; ++i) {
-        power_common::AddCreated(plocks, scene, alias, "PowerRainAI.onInit: cannot create the splash ");
+        sfx.stopAllParticleEmitters(
+            power_common::AddCreated(plocks, scene, alias, "PowerRainAI.onInit: cannot create the splash "));
     }
     return 0;
 }
@@ -345,5 +349,11 @@ int M::onReset(int, const AIVariable*) {
     power_common::NextRunToken(*this);
     SendStateChange(S("idle"));
     object.sendEvent(GetVariable(S("hImpactSensor")), S(kSensor), S("onStopImpact"));
+    // The splashes still spraying go out with the rain, as a new game's wait.
+    const AIVariable plocks = GetVariable(S("tPlocks"));
+    const int size = power_common::TableSize(plocks);
+    for (int i = 0; i < size; ++i) {
+        sfx.stopAllParticleEmitters(table.getAt(plocks, N(static_cast<float>(i))));
+    }
     return 0;
 }

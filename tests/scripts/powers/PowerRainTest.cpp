@@ -1,7 +1,7 @@
 // The rain: the launcher's pools by level and its end reports, and a
 // rain's launch, timeline, splashes and the units standing in it. The
 // pools and a rain's parts are written as their creation would leave
-// them.
+// them, but where the splashes' own sprays are watched.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
+#include "EngineCore/HighLevel/Object/Object.h"
+#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
 #include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
@@ -325,6 +329,109 @@ TEST(PowerRain, AUnitInTwoRainsHearsFromEach) {
     EXPECT_EQ(rig.field.Lines({"send " + u}),
               (std::vector<std::string>{"send " + u + " CharacterAI.onInRain(b:1, n:0.4, n:3, n:1)",
                                         "send " + u + " CharacterAI.onInRain(b:1, n:0.4, n:4, n:1)"}));
+}
+
+// Splash objects carrying a burst, as the pack's: the whole spray at each
+// start of the emitter, none after it. Stepped on the main thread as a
+// game frame steps them after its models.
+class SplashBursts {
+public:
+    SplashBursts() {
+        mBurst = static_cast<GFXParticleSystem*>(GFXParticleSystem::Allocate());
+        if (mBurst != nullptr) {
+            mBurst->SetSynchronousUpdate(true);
+            mBurst->SetMaxParticles(48);
+            mBurst->SetInitialFill(1.0f);
+            mBurst->SetEmissionRate(0.0f);
+            mBurst->SetSpeed(0.15f);
+            mBurst->SetLife(0.3f);
+        }
+    }
+    ~SplashBursts() {
+        for (Object* o : mMade) {
+            o->DestroyAttributes(Object::kAttributeSfx, true);
+        }
+        if (mBurst != nullptr) {
+            mBurst->Release();
+        }
+    }
+    Object* Make(PowerPlayfield& field) {
+        Object* o = field.Make(field.NextId());
+        o->SetStateFlag(Object::kStateVisible, true);
+        o->CreateAttributes(Object::kAttributeSfx, true);
+        if (auto* sfx = Sfx(o); sfx != nullptr && mBurst != nullptr) {
+            sfx->AddParticleSystem(mBurst);
+            mMade.push_back(o);
+        }
+        return o;
+    }
+    void Step(float dt) {
+        for (Object* o : mMade) {
+            o->UpdateTransformHierarchy(true);
+            Sfx(o)->Update(dt);
+        }
+    }
+    // The splashes holding a spray, or whose emitter would make one.
+    std::vector<std::string> Spraying(const PowerPlayfield& field) const {
+        std::vector<std::string> out;
+        for (Object* o : mMade) {
+            const GFXParticleSystemInstance* emitter = Sfx(o)->GetParticleSystemAt(0);
+            if (emitter->GetLiveParticleCount() > 0 || !emitter->IsEmissionOff()) {
+                out.push_back(field.O(o));
+            }
+        }
+        return out;
+    }
+    size_t Count() const { return mMade.size(); }
+
+private:
+    static ObjectSfxAttributes* Sfx(Object* o) {
+        return static_cast<ObjectSfxAttributes*>(o->GetAttributes(Object::kAttributeSfx));
+    }
+
+    GFXParticleSystem* mBurst = nullptr;
+    std::vector<Object*> mMade;
+};
+
+// A rain's splashes wait in its pool where they were made, the scene's
+// origin, where the mission's camera stands behind a first game's
+// objective pop-up. A new one sprays nothing there, and the restart puts
+// out the sprays the last game's rain put down, so that the new game waits
+// as the first one did.
+TEST(PowerRain, PooledSplashesSprayNeitherAtTheStartNorAfterARestart) {
+    PowerPlayfield field;
+    SplashBursts splashes;
+    field.DefineAlias("Plock", [&field, &splashes] { return splashes.Make(field); });
+    Object* target = field.Make(0x600);
+    Object* manager = field.Make(0x500);
+    Object* rain = field.Make(0x520);
+    field.SetSubObjects(rain, {field.Make(0x521), field.Make(0x522)});
+    field.AttachModel(rain, kPowerRainAI);
+    field.SetVar(rain, kPowerRainAI, "nNbPlocks", Arg::Number(3));
+    field.SetVar(rain, kPowerRainAI, "sPlockModelName", Arg::Text("Plock"));
+    const auto run = [&field, &splashes](float seconds) {
+        for (float t = 0.0f; t < seconds; t += FlowModelHost::kFrame) {
+            field.flow.Tick();
+            splashes.Step(FlowModelHost::kFrame);
+        }
+    };
+    run(0.5f);
+    ASSERT_EQ(splashes.Count(), 3u);
+    EXPECT_EQ(splashes.Spraying(field), std::vector<std::string>{}) << "new splashes spray where they were made";
+
+    field.SendNow(rain, kPowerRainAI, "onInitPower",
+                  {Arg::Text("Rain"), Arg::ObjectRef(manager), Arg::ObjectRef(field.powerManager), Arg::Number(1),
+                   Arg::Number(1), Arg::Number(2), Arg::Number(5), Arg::Number(10), Arg::Number(15), Arg::Number(1)});
+    field.Place(target, 10, 0, 0);
+    field.SendNow(rain, kPowerRainAI, "onLaunchPower", {Arg::Number(0), Arg::ObjectRef(target), Arg::Number(1)});
+    // Splashes from the first second on, one every quarter second.
+    run(2.0f);
+    ASSERT_EQ(field.State(rain, kPowerRainAI), "raining");
+    ASSERT_EQ(splashes.Spraying(field).size(), 3u);
+
+    field.SendNow(rain, kPowerRainAI, "onReset");
+    run(FlowModelHost::kFrame);
+    EXPECT_EQ(splashes.Spraying(field), std::vector<std::string>{}) << "the last game's splashes spray on";
 }
 
 }  // namespace
