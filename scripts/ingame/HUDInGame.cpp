@@ -2596,13 +2596,16 @@ int HUDInGame::onResetCurrentHUDInGame(int, const AIVariable*) {
         user.sendEvent(u, S(kModel), S("onUpdateMultiplier"), nPlayer, N(0.0f));
     }
     SetAllVisible(u, GetVariable(S("tComponentToHide")), false);
+    // An ultimate's "on" part is the full look of its gauge, which the
+    // reset empties below: it is hidden, not left to the refresh queue,
+    // which would reach it only some frames into the new game.
     const AIVariable on = GetVariable(S("tComponentOnPower"));
     const int onCount = SaturateCast<int>(table.getSize(on).ToNumber());
     for (int i = 0; i < onCount; ++i) {
         const AIVariable c = hud.getComponent(u, table.getAt(on, N(static_cast<float>(i))));
         if (Exists(c)) {
             SetAngles(c, 90.0f, -270.0f);
-            hud.setComponentVisible(c, B(true));
+            hud.setComponentVisible(c, B(i % 3 != 2));
         }
     }
     SetAllVisible(u, GetVariable(S("tComponentOffPower")), true);

@@ -125,20 +125,23 @@ TEST(HUDInGameUltiFeedback, EventsToAbsentFeedbackModelsAreDropped) {
 }
 
 // The game's restart while a slot's ready gauge still flashes (shown, its
-// fade and zoom posted or running): the gauge goes with the reset and its
-// animations are stopped, the zoom's stop putting its size back, so the new
-// game's empty ultimate slot shows no picture.
+// fade and zoom posted or running), or while its gauge is full or empty:
+// the gauge goes with the reset and its animations are stopped, the zoom's
+// stop putting its size back, and each slot's full look (its ultimate's
+// "on" part) is hidden with the gauge it belongs to, so the new game's
+// empty ultimate slot shows no picture from its first frame, before the
+// refresh queue reaches it. The other powers' "on" parts come back whole.
 TEST(HUDInGameUltiReady, RestartPutsOutTheFiresOfAFlashingReadyGauge) {
     struct Case {
         const char* moment;
         bool ready;        // onUltiReady on slot 0 before the reset
         float flashedFor;  // seconds between it and the reset
+        float fury;        // slot 0's ultimate gauge, in percent
     };
     const Case cases[] = {
-        {"no gauge shown", false, 0.0f},
-        {"just ready, its fade and zoom posted", true, 0.0f},
-        {"its zoom running", true, 0.25f},
-        {"its fade and zoom running", true, 0.4f},
+        {"no gauge shown", false, 0.0f, 0.0f},       {"just ready, its fade and zoom posted", true, 0.0f, 100.0f},
+        {"its zoom running", true, 0.25f, 100.0f},   {"its fade and zoom running", true, 0.4f, 100.0f},
+        {"its gauge half full", false, 0.0f, 50.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moment);
@@ -148,6 +151,16 @@ TEST(HUDInGameUltiReady, RestartPutsOutTheFiresOfAFlashingReadyGauge) {
         ASSERT_TRUE(h.Exists(gauge));
         h.SetVisible(gauge, false);
         h.SetVisible(other, false);
+        // The full looks start hidden, as the HUD's templates have them.
+        const std::string full = h.TagAt("tComponentOnPower", 2);
+        const std::string otherFull = h.TagAt("tComponentOnPower", 5);
+        ASSERT_EQ(full, h.TagAt("tLoadFillerComponentsOn", 2));
+        ASSERT_TRUE(h.Exists(full));
+        ASSERT_TRUE(h.Exists(otherFull));
+        h.SetVisible(full, false);
+        h.SetVisible(otherFull, false);
+        h.Send("onUpdateManaFiller", {Arg::Number(1), Arg::Number(2), Arg::Number(c.fury)});
+        ASSERT_EQ(h.Visible(full), c.fury >= 100.0f);
         if (c.ready) {
             h.Send("onUltiReady", {Arg::Number(1), Arg::Number(0)});
             h.flow.RunFor(c.flashedFor);
@@ -157,13 +170,23 @@ TEST(HUDInGameUltiReady, RestartPutsOutTheFiresOfAFlashingReadyGauge) {
         h.Send("onResetCurrentHUDInGame");
         EXPECT_FALSE(h.Visible(gauge));
         EXPECT_FALSE(h.Visible(other));
+        EXPECT_FALSE(h.Visible(full));
+        EXPECT_FALSE(h.Visible(otherFull));
+        for (const int k : {0, 1, 3, 4}) {
+            const std::string button = h.TagAt("tComponentOnPower", k);
+            EXPECT_TRUE(h.Visible(button)) << button;
+            EXPECT_EQ(h.Angles(button), (std::vector<float>{90, -270})) << button;
+        }
         EXPECT_EQ(h.At("tUltiReady", 0), "b:0");
         for (const std::string& tag : {gauge, other}) {
             EXPECT_EQ(h.flow.TraceTexts("now u0 HUDAnimationFactory.onStopHUDAnimation(s:" + tag + ")").size(), 1u)
                 << tag;
         }
-        // The launches posted before the reset show nothing in the new game.
+        // The launches posted before the reset show nothing in the new game,
+        // and its first refresh of the emptied gauge keeps the full look off.
         h.flow.RunFor(1.0f);
         EXPECT_FALSE(h.Visible(gauge));
+        h.Send("onUpdateManaFiller", {Arg::Number(1), Arg::Number(2), Arg::Number(0)});
+        EXPECT_FALSE(h.Visible(full));
     }
 }
