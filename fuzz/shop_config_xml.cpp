@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (float i = 2.0f; i < count; i += 8.0f) {
             const OVXX::AIResults<6> placement = shop.GetIconData(OVXX::table.getAt(records, OVXX::N(i)));
             for (int k = 0; k < 6; ++k) {
-                FuzzCheck(!(placement[k].type == OVXX::AIVariable::kTypeNumber && !std::isfinite(placement[k].GetNumber())));
+                FuzzCheck(
+                    !(placement[k].type == OVXX::AIVariable::kTypeNumber && !std::isfinite(placement[k].GetNumber())));
             }
         }
     });
