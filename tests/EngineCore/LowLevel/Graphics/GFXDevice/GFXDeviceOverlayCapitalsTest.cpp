@@ -69,6 +69,23 @@ protected:
             mFont = nullptr;
         }
     }
+    // A black frame's overlay begun, and white text in the current font as
+    // a label draws it: left and top aligned, no cursor, every glyph shown.
+    GFXDevice::OverlayTextStyle BeginWhiteTextFrame(float textHeight) {
+        EXPECT_TRUE(Dev()->BeginFrame(true, true, true));
+        EXPECT_TRUE(Dev()->Clear(true, false, false, true, 0x000000FF, true, true, true, true));
+        EXPECT_TRUE(Dev()->BeginOverlay(false, 1.0f));
+        GFXDevice::OverlayTextStyle s = {};
+        s.font = mFont;
+        s.color = 0xFFFFFFFF;
+        s.textHeight = textHeight;
+        s.horizontalAlignment = 1;
+        s.verticalAlignment = 1;
+        s.cursor = 0xFFFF;
+        s.cursorColor = 0xFFFFFFFF;
+        s.visibleEnd = 0xFFFF;
+        return s;
+    }
 
     bool Lit(int x, int y) const {
         const u8* p = mImage.Pixel(static_cast<u32>(x), kHeight - 1 - static_cast<u32>(y));
@@ -138,19 +155,8 @@ TEST_F(OverlayCapitalMarks, CapitalMarksDrawnWholeInTheSampleFont) {
         mFont = dynamic_cast<GFXFont*>(ResourceFactory::GetInstance()->GetResource(GFXFont::kType, String(name)));
         ASSERT_NE(mFont, nullptr);
         ASSERT_EQ(mFont->GetKind(), GFXFont::kKindDynamic);
-        ASSERT_TRUE(Dev()->BeginFrame(true, true, true));
-        ASSERT_TRUE(Dev()->Clear(true, false, false, true, 0x000000FF, true, true, true, true));
-        ASSERT_TRUE(Dev()->BeginOverlay(false, 1.0f));
-        GFXDevice::OverlayTextStyle s = {};
-        s.font = mFont;
+        GFXDevice::OverlayTextStyle s = BeginWhiteTextFrame(kTextHeight);
         s.utf8 = 1;
-        s.color = 0xFFFFFFFF;
-        s.textHeight = kTextHeight;
-        s.horizontalAlignment = 1;
-        s.verticalAlignment = 1;
-        s.cursor = 0xFFFF;
-        s.cursorColor = 0xFFFFFFFF;
-        s.visibleEnd = 0xFFFF;
         // One row of boxes a line height, one column a letter and its plain
         // letter; each box K / 0.6 high, its line at its top.
         struct Drawn {
@@ -239,18 +245,7 @@ TEST_F(OverlaySmallText, LettersKeepTheirStrokesAtAThirdOfTheirCell) {
     ASSERT_NE(mFont, nullptr);
     ASSERT_EQ(mFont->GetKind(), GFXFont::kKindDynamic);
     ASSERT_EQ(mFont->GetPageSize(), 512) << "the pack's cells are 32 pixels";
-    ASSERT_TRUE(Dev()->BeginFrame(true, true, true));
-    ASSERT_TRUE(Dev()->Clear(true, false, false, true, 0x000000FF, true, true, true, true));
-    ASSERT_TRUE(Dev()->BeginOverlay(false, 1.0f));
-    GFXDevice::OverlayTextStyle s = {};
-    s.font = mFont;
-    s.color = 0xFFFFFFFF;
-    s.textHeight = kTextHeight;
-    s.horizontalAlignment = 1;
-    s.verticalAlignment = 1;
-    s.cursor = 0xFFFF;
-    s.cursorColor = 0xFFFFFFFF;
-    s.visibleEnd = 0xFFFF;
+    GFXDevice::OverlayTextStyle s = BeginWhiteTextFrame(kTextHeight);
     // One column a line height, one row a text; each line's top on a row.
     struct Line {
         const char* text;
