@@ -110,6 +110,9 @@ bool IsPointerLike(const AIVariable& input) {
            input == peltoInput::kInputPSMove;
 }
 
+// Where the player object and its 3D target start a game (global space).
+constexpr const char* kTargetStartTables[2] = {"vTargetFinderStart", "vTargetMarkerStart"};
+
 }  // namespace
 
 // [SECTION] Tables
@@ -181,6 +184,8 @@ const OVXX::VariableDescriptor* PlayerAI::GetVariables() {
                                                               {"nUltiLockesApTime", kNumber},
                                                               {"bBlockNextPonctual", kBoolean},
                                                               {"tPointerRangeLimit", kTable},
+                                                              {"vTargetFinderStart", kTable},
+                                                              {"vTargetMarkerStart", kTable},
                                                               {"tSelectModeCallback", kTable},
                                                               {"nPowerDirLockingTime", kNumber},
                                                               {"nPadCursorSensitivity", kNumber},
@@ -255,6 +260,7 @@ int PlayerAI::onInitializePlayer(int argumentCount, const AIVariable* arguments)
     if (SessionBool("DebugConfiguration", "bHideInGameCursor")) {
         object.setVisible(finder, B(false));
     }
+    keepTargetStartPositions();
     application.flushEvents();
     return 0;
 }
@@ -298,7 +304,44 @@ int PlayerAI::onReset(int, const AIVariable*) {
     const AIVariable finder = GetVariable(S("hTargetFinder"));
     object.sendEvent(finder, S("PowerManagerAI"), S("onReset"));
     object.sendEvent(finder, S("ScoreManagerAI"), S("onReset"));
+    restoreTargetStartPositions();
     return 0;
+}
+
+void PlayerAI::keepTargetStartPositions() {
+    const AIVariable finder = GetVariable(S("hTargetFinder"));
+    const AIVariable objects[2] = {finder, IsSet(finder) ? group.getSubObjectAt(finder, N(0.0f)) : OVXX::kNil};
+    for (int i = 0; i < 2; ++i) {
+        const AIVariable start = GetVariable(S(kTargetStartTables[i]));
+        table.empty(start);
+        if (!IsSet(objects[i])) {
+            continue;
+        }
+        const OVXX::AIResults<3> p = object.getTranslation(objects[i], N(kGlobalSpace));
+        if (IsFiniteNumber(p[0]) && IsFiniteNumber(p[1]) && IsFiniteNumber(p[2])) {
+            table.add(start, p[0]);
+            table.add(start, p[1]);
+            table.add(start, p[2]);
+        }
+    }
+}
+
+void PlayerAI::restoreTargetStartPositions() {
+    const AIVariable finder = GetVariable(S("hTargetFinder"));
+    if (!IsSet(finder)) {
+        return;
+    }
+    // The player object first: its child follows it, then takes its own
+    // start place.
+    const AIVariable objects[2] = {finder, group.getSubObjectAt(finder, N(0.0f))};
+    for (int i = 0; i < 2; ++i) {
+        const AIVariable start = GetVariable(S(kTargetStartTables[i]));
+        if (!IsSet(objects[i]) || NumberOr(table.getSize(start), 0.0f) != 3.0f) {
+            continue;
+        }
+        object.setTranslation(objects[i], table.getAt(start, N(0.0f)), table.getAt(start, N(1.0f)),
+                              table.getAt(start, N(2.0f)), kGlobalSpace);
+    }
 }
 
 int PlayerAI::onGameOver(int, const AIVariable*) {

@@ -69,6 +69,12 @@ private:
     void setCursorScreenPosition(float x, float y);
     void clampToPointerRange(float& x, float& y);
     void setTargetFromHit(const float hit[3], const float direction[3], const float normal[3]);
+    // The player object and its 3D target where the mission found them,
+    // kept at the player's initialisation and put back at each reset: the
+    // next game starts with its target where a first game has it, not
+    // where the last game's finger left it.
+    void keepTargetStartPositions();
+    void restoreTargetStartPositions();
     // The power state of the current arcane's ultimate, logged.
     OVXX::AIVariable currentUltiState();
     void dispatchGesture(const OVXX::AIVariable& p, const OVXX::AIVariable& g, const OVXX::AIVariable& x,

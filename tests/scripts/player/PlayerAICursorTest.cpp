@@ -88,6 +88,33 @@ TEST(PlayerAICursor, AMissKeepsTheTargetButForgetsTheObject) {
     EXPECT_EQ(Xyz(host.Position(host.playerObject)), (std::vector<float>{2, 0, -3}));
 }
 
+// The restart puts the player object and its 3D target back where the
+// mission placed them: the new game's first frames (the objective pop-up's
+// camera sits at the tower) must not show the target where the last game's
+// last touch left it. Two games in a row, so the second reset does not
+// take the first game's end as its start.
+TEST(PlayerAICursor, RestartPutsTheTargetBackWhereTheMissionPlacedIt) {
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet);
+        PlayerTestHost host;
+        host.SetSessionBool("RunningVariables", "bTabletMode", tablet);
+        Object* ground = host.Make(0x600);
+        host.Place(host.playerObject, 0, 0, 4);
+        host.Place(host.marker, 0, 0.5f, 4);
+        host.Start();
+        for (const float x : {0.2f, -0.4f}) {
+            host.hit = {ground, 50.0f, 0.0f, {10 * x, 0, -3}, {0, 1, 0}};
+            host.Pointer(x, 0.3f);
+            ASSERT_EQ(Xyz(host.Position(host.playerObject)), (std::vector<float>{10 * x, 0, -3}));
+            host.Send("onReset");
+            EXPECT_EQ(Xyz(host.Position(host.playerObject)), (std::vector<float>{0, 0, 4}));
+            EXPECT_EQ(Xyz(host.Position(host.marker)), (std::vector<float>{0, 0.5f, 4}));
+            host.Send("onStart");
+            host.Send("onEnable", {Arg::Boolean(true)});
+        }
+    }
+}
+
 TEST(PlayerAICursor, WithoutSceneOrCameraTheCursorStillMoves) {
     for (const bool scene : {false, true}) {
         SCOPED_TRACE(scene);

@@ -9,7 +9,7 @@
 using namespace player_test;
 
 TEST(PlayerAIDeclaration, TablesPassTheCheck) {
-    ExpectModelTables<PlayerAI>({2, 25, 30});
+    ExpectModelTables<PlayerAI>({2, 25, 32});
 }
 
 TEST(PlayerAILifecycle, InitFillsTheVectorsAndRegistersTheDebugCallback) {
