@@ -28,6 +28,7 @@
 #include "EngineCore/LowLevel/Graphics/GFXMeshGenerator.h"
 #include "EngineCore/LowLevel/Graphics/GFXMeshInstance.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
+#include "PowerEmitters.h"
 #include "support/GLHeadless.h"
 #include "support/PNGImage.h"
 #include "support/PowerPlayfield.h"
@@ -77,12 +78,7 @@ public:
         for (Object* o : mShaped) {
             o->DestroyAttributes(Object::kAttributeShape, true);
         }
-        for (Object* o : mEffected) {
-            o->DestroyAttributes(Object::kAttributeSfx, true);
-        }
-        for (GFXParticleSystem* system : mSystems) {
-            system->Release();
-        }
+        mEmitters.Clear();
         if (camera != nullptr) {
             camera->Release();
         }
@@ -135,31 +131,13 @@ public:
 
     // ---- particle effects ----
     // Effect emitters on the object, one per system, in order; the view
-    // keeps the systems. Systems stepped on the main thread (synchronous)
-    // draw the same frames on every run.
+    // keeps the systems (PowerEmitters).
     ObjectSfxAttributes* GiveEmitters(Object* o, const std::vector<GFXParticleSystem*>& systems) {
-        mSystems.insert(mSystems.end(), systems.begin(), systems.end());
-        o->CreateAttributes(Object::kAttributeSfx, true);
-        auto* sfx = static_cast<ObjectSfxAttributes*>(o->GetAttributes(Object::kAttributeSfx));
-        if (sfx == nullptr) {
-            return nullptr;
-        }
-        mEffected.push_back(o);
-        for (GFXParticleSystem* system : systems) {
-            sfx->AddParticleSystem(system);
-        }
-        return sfx;
+        return mEmitters.Give(o, systems);
     }
     // Steps the effects given by GiveEmitters by dt, as a game frame does
     // after its models.
-    void StepEffects(float dt) {
-        for (Object* o : mEffected) {
-            o->UpdateTransformHierarchy(true);
-            if (auto* sfx = static_cast<ObjectSfxAttributes*>(o->GetAttributes(Object::kAttributeSfx))) {
-                sfx->Update(dt);
-            }
-        }
-    }
+    void StepEffects(float dt) { mEmitters.Step(dt); }
 
     PNGImage Draw() {
         for (Object* o : mShown) {
@@ -202,8 +180,7 @@ private:
     std::vector<GFXMesh*> mMeshes;
     std::vector<Object*> mShown;
     std::vector<Object*> mShaped;
-    std::vector<Object*> mEffected;
-    std::vector<GFXParticleSystem*> mSystems;
+    PowerEmitters mEmitters;
     bool mReady = false;
 };
 

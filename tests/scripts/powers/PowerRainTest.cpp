@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/AI/ScriptAPISlots.h"
-#include "EngineCore/HighLevel/Object/Object.h"
-#include "EngineCore/HighLevel/Object/ObjectAttributes/ObjectSfxAttributes.h"
-#include "EngineCore/LowLevel/Graphics/GFXParticleSystem.h"
 #include "EngineCore/LowLevel/Graphics/GFXParticleSystemInstance.h"
+#include "PowerEmitters.h"
 #include "scripts/ModelNames.h"
 #include "support/PowerPlayfield.h"
 
@@ -332,65 +330,40 @@ TEST(PowerRain, AUnitInTwoRainsHearsFromEach) {
 }
 
 // Splash objects carrying a burst, as the pack's: the whole spray at each
-// start of the emitter, none after it. Stepped on the main thread as a
-// game frame steps them after its models.
+// start of the emitter, none after it.
 class SplashBursts {
 public:
-    SplashBursts() {
-        mBurst = static_cast<GFXParticleSystem*>(GFXParticleSystem::Allocate());
-        if (mBurst != nullptr) {
-            mBurst->SetSynchronousUpdate(true);
-            mBurst->SetMaxParticles(48);
-            mBurst->SetInitialFill(1.0f);
-            mBurst->SetEmissionRate(0.0f);
-            mBurst->SetSpeed(0.15f);
-            mBurst->SetLife(0.3f);
-        }
-    }
-    ~SplashBursts() {
-        for (Object* o : mMade) {
-            o->DestroyAttributes(Object::kAttributeSfx, true);
-        }
-        if (mBurst != nullptr) {
-            mBurst->Release();
-        }
-    }
     Object* Make(PowerPlayfield& field) {
         Object* o = field.Make(field.NextId());
         o->SetStateFlag(Object::kStateVisible, true);
-        o->CreateAttributes(Object::kAttributeSfx, true);
-        if (auto* sfx = Sfx(o); sfx != nullptr && mBurst != nullptr) {
-            sfx->AddParticleSystem(mBurst);
-            mMade.push_back(o);
+        auto* burst = static_cast<GFXParticleSystem*>(GFXParticleSystem::Allocate());
+        if (burst != nullptr) {
+            burst->SetSynchronousUpdate(true);
+            burst->SetMaxParticles(48);
+            burst->SetInitialFill(1.0f);
+            burst->SetEmissionRate(0.0f);
+            burst->SetSpeed(0.15f);
+            burst->SetLife(0.3f);
+            mEmitters.Give(o, {burst});
         }
         return o;
     }
-    void Step(float dt) {
-        for (Object* o : mMade) {
-            o->UpdateTransformHierarchy(true);
-            Sfx(o)->Update(dt);
-        }
-    }
+    void Step(float dt) { mEmitters.Step(dt); }
     // The splashes holding a spray, or whose emitter would make one.
     std::vector<std::string> Spraying(const PowerPlayfield& field) const {
         std::vector<std::string> out;
-        for (Object* o : mMade) {
-            const GFXParticleSystemInstance* emitter = Sfx(o)->GetParticleSystemAt(0);
+        for (Object* o : mEmitters.Effected()) {
+            const GFXParticleSystemInstance* emitter = PowerEmitters::Sfx(o)->GetParticleSystemAt(0);
             if (emitter->GetLiveParticleCount() > 0 || !emitter->IsEmissionOff()) {
                 out.push_back(field.O(o));
             }
         }
         return out;
     }
-    size_t Count() const { return mMade.size(); }
+    size_t Count() const { return mEmitters.Effected().size(); }
 
 private:
-    static ObjectSfxAttributes* Sfx(Object* o) {
-        return static_cast<ObjectSfxAttributes*>(o->GetAttributes(Object::kAttributeSfx));
-    }
-
-    GFXParticleSystem* mBurst = nullptr;
-    std::vector<Object*> mMade;
+    PowerEmitters mEmitters;
 };
 
 // A rain's splashes wait in its pool where they were made, the scene's
