@@ -24,6 +24,19 @@ void ShowOneOf(const OVXX::AIVariable& hUser, const std::string& idle, const std
 
 }  // namespace
 
+std::string model_helpers::BestScoreKey(const OVXX::AIVariable& sMissionAlias) {
+    std::string mission = StringText(sMissionAlias);
+    std::string suffix;
+    if (mission.find("DLC") != std::string::npos) {
+        const size_t at = mission.find("Mis");
+        if (at != std::string::npos) {
+            mission = mission.substr(at);
+        }
+        suffix = "_DLC";
+    }
+    return "n" + mission + "Score" + suffix;
+}
+
 bool model_helpers::SplitText(const OVXX::AIVariable& sText, const OVXX::AIVariable& tList, const char* separator) {
     if (OVXX::string.explode(sText, tList, OVXX::S(separator)).IsTrue()) {
         return true;

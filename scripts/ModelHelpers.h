@@ -40,6 +40,13 @@ inline std::string StringText(const OVXX::AIVariable& value) {
     return text != nullptr ? text : "";
 }
 
+// The stored "GlobalStats" key of a mission's best score, under which the
+// results compare and keep the best and the HUD of play shows it: "n" +
+// the mission's alias (peltoResource.getResourceAlias of the running
+// "MissionName") + "Score"; an additional content's alias (one holding
+// "DLC") is cut to its part from "Mis" and the key marked "_DLC".
+std::string BestScoreKey(const OVXX::AIVariable& sMissionAlias);
+
 // A string value whose text lives in the string pool.
 inline OVXX::AIVariable PoolString(const std::string& text) {
     const char* pooled = OVXX::AIVariable::StringPoolCopy(text.c_str());

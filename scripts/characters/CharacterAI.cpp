@@ -21,6 +21,7 @@
 
 #include "EngineCore/OVXX/CompiledModels.h"
 #include "ModelHelpers.h"
+#include "units/UnitKind.h"
 
 using OVXX::AIVariable;
 using OVXX::animation;
@@ -664,11 +665,10 @@ int CharacterAI::onIdle(int count, const AIVariable* arguments) {
 // with the launch it belongs to is ignored once the unit has been taken
 // back and launched again.
 int CharacterAI::onDestroy(int count, const AIVariable* arguments) {
-    const AIVariable nLaunch = Arg(count, arguments, 0);
-    if (nLaunch.type == AIVariable::kTypeNumber && !(Var("nCharacterIndex") == nLaunch)) {
+    const AIVariable self = GetLinkedObject();
+    if (unit_kind::IsStaleRemoval(self, Arg(count, arguments, 0))) {
         return 0;
     }
-    const AIVariable self = GetLinkedObject();
     ResetCharacter();
     object.sendEventImmediate(Var("hCurrentPath"), S("PathQueueManagerAI"), S("onUnregisterCharacter"), self);
     const AIVariable factory = Var("hCharacterFactory");
@@ -1702,7 +1702,7 @@ int CharacterAI::onEnterTornado(int count, const AIVariable* arguments) {
 // that ends its flight reaches its kind, unless the unit has been taken
 // back and launched again since.
 int CharacterAI::onTornadoHit(int count, const AIVariable* arguments) {
-    if (!(Var("nCharacterIndex") == Arg(count, arguments, 1))) {
+    if (unit_kind::IsStaleRemoval(GetLinkedObject(), Arg(count, arguments, 1))) {
         return 0;
     }
     object.sendEvent(GetLinkedObject(), Var("sSpecCharAIModelName"), S("onHit"), Arg(count, arguments, 0));

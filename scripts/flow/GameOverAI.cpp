@@ -234,26 +234,6 @@ AIVariable GameOverAI::getOpponentResult(const AIVariable& nResult) {
     return korvaConstants::kGameResultDraw;
 }
 
-namespace {
-
-// The stored "GlobalStats" key of a mission's best score: "n" + mission +
-// "Score", an additional content's mission cut to its "Mis..." part and
-// marked "_DLC".
-std::string BestScoreKey(const AIVariable& sMission) {
-    std::string mission = Text(sMission);
-    std::string suffix;
-    if (mission.find("DLC") != std::string::npos) {
-        const size_t at = mission.find("Mis");
-        if (at != std::string::npos) {
-            mission = mission.substr(at);
-        }
-        suffix = "_DLC";
-    }
-    return "n" + mission + "Score" + suffix;
-}
-
-}  // namespace
-
 AIVariable GameOverAI::isNewHighScore(const AIVariable& nGameType, const AIVariable& sMission) {
     if (!SameNumber(nGameType, korvaConstants::kGameTypeSingle)) {
         return B(false);

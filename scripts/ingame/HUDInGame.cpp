@@ -1267,19 +1267,14 @@ void HUDInGame::initPlayerTables(const AIVariable& nPlayers) {
 }
 
 // The stored best score of the running mission on the label of that tag,
-// when both exist.
+// when both exist: read under the key the results keep it under, the
+// mission's alias.
 void ShowBestScore(const AIVariable& hUser, const AIVariable& sTag) {
     const AIVariable label = hud.getComponent(hUser, sTag);
     const AIVariable stats = peltoSave::getStoredDictionary(S("GlobalStats"));
     const AIVariable running = peltoSave::getSessionDictionary(S("RunningVariables"));
-    std::string mission = TextOf(peltoSave::getSessionString(running, S("MissionName")));
-    const bool dlc = mission.find("DLC") != std::string::npos;
-    if (dlc) {
-        const size_t at = mission.find("Mis");
-        mission = at == std::string::npos ? std::string() : mission.substr(at);
-    }
-    const std::string key = "n" + mission + "Score" + (dlc ? "_DLC" : "");
-    const AIVariable best = peltoSave::getStoredNumber(stats, Joined(key));
+    const AIVariable alias = peltoResource::getResourceAlias(peltoSave::getSessionString(running, S("MissionName")));
+    const AIVariable best = peltoSave::getStoredNumber(stats, Joined(BestScoreKey(alias)));
     if (Exists(best) && Exists(label)) {
         hud.setLabelText(label, OVXX::string.format(S("%d"), best));
     }

@@ -297,11 +297,9 @@ int CharacterWorkerAI::onAutoDestroy(int, const AIVariable*) {
     return 0;
 }
 
-// (nLaunch) Posted as the ragdoll falls: ignored when the unit has been
-// taken back and launched again since (the continue's clear-out, the
-// restart), so the new walk does not fall dead.
-// The building fade's end, posted for the launch that built: a worker taken
-// back meanwhile and launched again walks on.
+// (nLaunch) The building fade's end, posted for the launch that built: the
+// worker goes Idle, unless it has been taken back and launched again
+// meanwhile, when it walks on.
 int CharacterWorkerAI::onBuildingFadeOver(int count, const AIVariable* arguments) {
     if (!IsStaleRemoval(GetLinkedObject(), Arg(count, arguments, 0))) {
         SendStateChange(S("Idle"));
@@ -309,6 +307,9 @@ int CharacterWorkerAI::onBuildingFadeOver(int count, const AIVariable* arguments
     return 0;
 }
 
+// (nLaunch) Posted as the ragdoll falls: the worker goes to ragdollDying,
+// unless it has been taken back and launched again since (the continue's
+// clear-out, the restart), so the new walk does not fall dead.
 int CharacterWorkerAI::onRagdollDying(int count, const AIVariable* arguments) {
     RagdollFallPosted(*this, count, arguments);
     return 0;

@@ -2,7 +2,8 @@
 
 // Helpers the six unit kind models share: the debug switches, the in-game
 // clock, the death fade, and the choices and guards of walking, start,
-// resistance and the flood wave.
+// resistance and the flood wave. CharacterAI takes its launch check from
+// here too.
 
 #include "SDK/OVXXSDK.h"
 
@@ -51,7 +52,7 @@ void StartFall(const OVXX::AIVariable& hObject, float clip, bool enable);
 float PowerSide(const OVXX::AIVariable& hUnit, const OVXX::AIVariable& hPower);
 // The ragdoll delay: nRagDollTimeBeforeDying, 1 s under "bRagdollDisable".
 OVXX::AIVariable RagdollDelay(OVXX::AIModel& model);
-// The launch a posted removal belongs to: the unit's CharacterAI
+// The launch a posted removal (or hit) belongs to: the unit's CharacterAI
 // "nCharacterIndex" when it is posted. A removal posted for an earlier
 // launch (the unit went back to its pool meanwhile and was launched again)
 // is stale: true when nLaunch is a number other than the current launch's.

@@ -6,6 +6,8 @@
 
 #include "EngineCore/HighLevel/HUD/HUDElement.h"
 #include "ResultsFixture.h"
+#include "ingame/HUDInGame.h"
+#include "scripts/ModelNames.h"
 #include "support/PNGImage.h"
 
 namespace results {
@@ -178,6 +180,37 @@ TEST_F(ResultsScreen, ANewBestIsKeptSoALowerScoreOnTheSameSaveIsNone) {
         Start(30, single);
         EXPECT_EQ(Has(Events(), "send u0 MusicAI.onPlaySound(s:NewHighScore)"), g.newBest);
         EXPECT_EQ(StoredValue("GlobalStats", std::string("nalias:") + g.mission + "Score", false), g.best);
+    }
+}
+
+// The HUD of play shows the best the results kept, under the same key: the
+// fixture's aliases ("alias:" + name) are not the missions' names, and an
+// additional content's mission keeps its own best beside the campaign's.
+TEST_F(ResultsScreen, TheHUDOfPlayShowsTheBestTheResultsKept) {
+    flow.Attach(kHUDInGame);
+    flow.Tick();
+    const struct {
+        const char* mission;
+        int score;
+    } games[] = {{"Mission07", 420}, {"DLC01_Mission07", 35}, {"Mission07", 510}};
+    Reset();
+    for (const auto& g : games) {
+        SCOPED_TRACE(std::string(g.mission) + " " + std::to_string(g.score));
+        Clear();
+        Tablet(true);
+        Session("RunningVariables", "MissionName", Arg::Text(g.mission));
+        answers["MainAI.sNextMissionName"] = Arg::Text(g.mission);
+        Session("Player1", "nCurrentScore", Arg::Number(static_cast<float>(g.score)));
+        Start(30, single);
+        ASSERT_TRUE(Has(Events(), "send u0 MusicAI.onPlaySound(s:NewHighScore)"));
+        writes.clear();
+        flow.SetVar(kHUDInGame, "nGameType", Arg::Number(single));
+        flow.SetVar(kHUDInGame, "bTabletMode", Arg::Boolean(true));
+        flow.RunAs(kHUDInGame, [] {
+            HUDInGame m;
+            m.initScoreAndObjectiveLabels();
+        });
+        EXPECT_EQ(With(writes, "_Label_BestScore="), Texts{"Hud._Label_BestScore=" + std::to_string(g.score)});
     }
 }
 

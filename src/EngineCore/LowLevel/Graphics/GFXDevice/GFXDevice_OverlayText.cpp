@@ -23,6 +23,9 @@ namespace {
 
 constexpr u32 kNoCursor = 0xFFFF;
 constexpr u32 kMaxTextPages = 256;
+// The sampler's minifying filter that blends the two nearest mip levels,
+// each sampled linearly (trilinear).
+constexpr u32 kMinTrilinear = 28;
 // A dynamic font's glyph quads reach this far (in line heights) past the
 // ink into the empty part of their cell, on the right and above, but no
 // nearer than this to the cell's edge: minified, a stroke on the ink's edge
@@ -182,7 +185,7 @@ bool GFXDevice::DrawOverlayText(const float* min, const float* max, float rotati
     RotationAbout(this, (x0 + x1) * 0.5f, (y0 + y1) * 0.5f, rotation, &WorldMatrix);
     WorldMatrix.TranslateLocal({x0, y0, 0.0f});
     CommitTransformConstants();
-    const u32 minFilter = trilinear ? 28 : 26;
+    const u32 minFilter = trilinear ? kMinTrilinear : 26;
     SetBlendMode(driver, style.blendMode);
     if (!BindProgram(this, driver, style.blendMode, false)) {
         return false;
@@ -296,7 +299,7 @@ bool GFXDevice::DrawOverlayText(const float* min, const float* max, float rotati
                 // asks; a dynamic font's pages always do, their glyphs being
                 // rendered at one cell size for every size of text.
                 const bool pageLevels = paged && texture->GetMipCount() > 1;
-                SetUnit0(this, driver, texture, 21, 21, pageLevels ? 28 : minFilter, 30);
+                SetUnit0(this, driver, texture, 21, 21, pageLevels ? kMinTrilinear : minFilter, 30);
                 locked = visible > 0 && 6 * visible <= ring->GetCount() && LockRing(this, 6 * visible, &w);
             }
         }

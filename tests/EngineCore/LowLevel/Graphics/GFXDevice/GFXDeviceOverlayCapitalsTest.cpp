@@ -2,7 +2,7 @@
 // screens use, on Mesa's software rasteriser, read back: the mark above a
 // capital rises over its line as far as the font places it, beside the same
 // capital without its mark; and the letters of texts drawn much smaller
-// than the font's glyph cells keep their strokes.
+// than the font's glyph cells keep their strokes and their ink.
 
 #include <gtest/gtest.h>
 
@@ -226,9 +226,12 @@ TEST_F(OverlayCapitalMarks, CapitalMarksDrawnWholeInTheSampleFont) {
 // of 9 to 11 pixels, a third of the font's 32-pixel glyph cells. Each text
 // is drawn as a label is (left, top, text height 0.6); every t keeps its
 // crossbar, every T its bar, every i its dot above its stem and every l its
-// stem. A glyph's columns are those whose centres lie within its advance or
-// up to half a pixel past it, where its last stroke spreads; widths count
-// only those within the advance.
+// stem, and every i and l its ink: at least what the letter holds drawn at
+// its cells' own size, scaled to the line's height (a quad cut at the ink's
+// edge loses the part of a minified stroke that spreads past it, half the
+// stem of a narrow letter). A glyph's columns are those whose centres lie
+// within its advance or up to half a pixel past it, where its last stroke
+// spreads; widths count only those within the advance.
 using OverlaySmallText = OverlayCapitalMarks;
 
 TEST_F(OverlaySmallText, LettersKeepTheirStrokesAtAThirdOfTheirCell) {
@@ -237,6 +240,7 @@ TEST_F(OverlaySmallText, LettersKeepTheirStrokesAtAThirdOfTheirCell) {
     };
     const int lineHeights[] = {9, 10, 11};
     constexpr float kTextHeight = 0.6f;
+    constexpr int kCell = 32;
     // A row holds ink from a quarter pixel's worth.
     constexpr float kInked = 0.25f;
     constexpr u8 kCovered = 100;
@@ -244,29 +248,35 @@ TEST_F(OverlaySmallText, LettersKeepTheirStrokesAtAThirdOfTheirCell) {
     mFont = dynamic_cast<GFXFont*>(ResourceFactory::GetInstance()->GetResource(GFXFont::kType, String("DejaVuSans")));
     ASSERT_NE(mFont, nullptr);
     ASSERT_EQ(mFont->GetKind(), GFXFont::kKindDynamic);
-    ASSERT_EQ(mFont->GetPageSize(), 512) << "the pack's cells are 32 pixels";
+    ASSERT_EQ(mFont->GetPageSize(), 16 * kCell) << "the pack's cells are 32 pixels";
     GFXDevice::OverlayTextStyle s = BeginWhiteTextFrame(kTextHeight);
-    // One column a line height, one row a text; each line's top on a row.
     struct Line {
         const char* text;
         int K;
         int left;
         int top;
     };
+    const auto draw = [&](const Line& line) {
+        const float boxHeight = static_cast<float>(line.K) / kTextHeight;
+        const float low[2] = {2.0f * static_cast<float>(line.left) / kWidth - 1.0f,
+                              2.0f * (static_cast<float>(line.top) - boxHeight) / kHeight - 1.0f};
+        const float high[2] = {2.0f * static_cast<float>(line.left + 300) / kWidth - 1.0f,
+                               2.0f * static_cast<float>(line.top) / kHeight - 1.0f};
+        return Dev()->DrawOverlayText(low, high, 0.0f, line.text, s);
+    };
+    // One column a line height, one row a text; each line's top on a row.
     std::vector<Line> lines;
     for (u32 column = 0; column < 3; ++column) {
         for (u32 row = 0; row < std::size(texts); ++row) {
             const Line line = {texts[row], lineHeights[column], 40 + static_cast<int>(column) * 330,
                                static_cast<int>(kHeight) - 40 - static_cast<int>(row) * 40};
-            const float boxHeight = static_cast<float>(line.K) / kTextHeight;
-            const float low[2] = {2.0f * static_cast<float>(line.left) / kWidth - 1.0f,
-                                  2.0f * (static_cast<float>(line.top) - boxHeight) / kHeight - 1.0f};
-            const float high[2] = {2.0f * static_cast<float>(line.left + 300) / kWidth - 1.0f,
-                                   2.0f * static_cast<float>(line.top) / kHeight - 1.0f};
-            ASSERT_TRUE(Dev()->DrawOverlayText(low, high, 0.0f, line.text, s)) << line.text;
+            ASSERT_TRUE(draw(line)) << line.text;
             lines.push_back(line);
         }
     }
+    // Under them, the two narrow letters at the cells' size.
+    const Line fullSize = {"li", kCell, 40, 200};
+    ASSERT_TRUE(draw(fullSize));
     // One glyph unit across, in pixels.
     const float across = Dev()->AspectFactor * static_cast<float>(kWidth) / static_cast<float>(kHeight);
     Dev()->EndOverlay();
@@ -274,15 +284,25 @@ TEST_F(OverlaySmallText, LettersKeepTheirStrokesAtAThirdOfTheirCell) {
     Dev()->EndFrame();
     Dev()->ResetRenderState();
 
-    for (const Line& line : lines) {
-        SCOPED_TRACE(std::string("\"") + line.text + "\" at a line of " + std::to_string(line.K) + " pixels");
+    // The t, T, i and l of a drawn line: the ink of each row, from under
+    // the line's bottom to above its top (in pixels' worth of coverage), how
+    // many of its pixels within the advance are at least ~40% covered, and
+    // the glyph's pixels in 16ths, top row first, for the messages.
+    struct Letter {
+        u32 index;
+        char letter;
+        std::vector<float> ink;
+        std::vector<int> widths;
+        std::string picture;
+    };
+    const auto lettersOf = [&](const Line& line) {
+        std::vector<Letter> letters;
         const u32 length = static_cast<u32>(std::char_traits<char>::length(line.text));
         u16 glyphs[32] = {};
         u32 count = 0;
         mFont->TextToGlyphs(glyphs, 32, &count, line.text, length, nullptr, false);
-        ASSERT_EQ(count, length);
+        EXPECT_EQ(count, length);
         const float K = static_cast<float>(line.K);
-        // From under the line's bottom to above its top.
         const int rowLow = line.top - line.K - 2;
         const int rowHigh = line.top + line.K / 2;
         float pen = 0.0f;
@@ -298,12 +318,7 @@ TEST_F(OverlaySmallText, LettersKeepTheirStrokesAtAThirdOfTheirCell) {
             const int x0 = static_cast<int>(std::ceil(from - 0.5f));
             const int x1 = static_cast<int>(std::ceil(to));
             const int inside = static_cast<int>(std::ceil(to - 0.5f));
-            // The ink of each row (in pixels' worth of coverage) and how many
-            // of its pixels within the advance are at least ~40% covered; the
-            // glyph's pixels in 16ths, top row first, for the messages.
-            std::vector<float> ink;
-            std::vector<int> widths;
-            std::string picture;
+            Letter drawn = {i, letter, {}, {}, {}};
             for (int y = rowLow; y < rowHigh; ++y) {
                 float sum = 0.0f;
                 int wide = 0;
@@ -314,10 +329,33 @@ TEST_F(OverlaySmallText, LettersKeepTheirStrokesAtAThirdOfTheirCell) {
                     wide += v >= kCovered && x < inside ? 1 : 0;
                     pixels += "0123456789abcdef"[v / 16];
                 }
-                ink.push_back(sum);
-                widths.push_back(wide);
-                picture = pixels + "\n" + picture;
+                drawn.ink.push_back(sum);
+                drawn.widths.push_back(wide);
+                drawn.picture = pixels + "\n" + drawn.picture;
             }
+            letters.push_back(drawn);
+        }
+        return letters;
+    };
+    const auto inkOf = [](const Letter& letter) {
+        float sum = 0.0f;
+        for (const float row : letter.ink) {
+            sum += row;
+        }
+        return sum;
+    };
+    const std::vector<Letter> full = lettersOf(fullSize);
+    ASSERT_EQ(full.size(), 2u);
+    const float fullInk[2] = {inkOf(full[0]), inkOf(full[1])};  // l, i
+    ASSERT_GT(fullInk[0], 0.0f) << full[0].picture;
+    ASSERT_GT(fullInk[1], 0.0f) << full[1].picture;
+
+    for (const Line& line : lines) {
+        SCOPED_TRACE(std::string("\"") + line.text + "\" at a line of " + std::to_string(line.K) + " pixels");
+        const float K = static_cast<float>(line.K);
+        for (const Letter& drawn : lettersOf(line)) {
+            const std::vector<float>& ink = drawn.ink;
+            const char letter = drawn.letter;
             // Runs of rows holding at least `least` ink, lowest first.
             struct Run {
                 size_t first;
@@ -344,15 +382,17 @@ TEST_F(OverlaySmallText, LettersKeepTheirStrokesAtAThirdOfTheirCell) {
             // A bar across the stem: a row in the stem's upper half wider
             // than the stem's median row.
             int bar = 0;
-            std::vector<int> stemRows(widths.begin() + static_cast<std::ptrdiff_t>(stem.first),
-                                      widths.begin() + static_cast<std::ptrdiff_t>(stem.first + stem.length));
+            std::vector<int> stemRows(drawn.widths.begin() + static_cast<std::ptrdiff_t>(stem.first),
+                                      drawn.widths.begin() + static_cast<std::ptrdiff_t>(stem.first + stem.length));
             for (size_t y = stem.length / 2; y < stem.length; ++y) {
                 bar = std::max(bar, stemRows[y]);
             }
             std::sort(stemRows.begin(), stemRows.end());
             const int median = stemRows.empty() ? 0 : stemRows[stemRows.size() / 2];
-            const std::string what = std::string("letter ") + std::to_string(i) + " '" + letter + "'\n" + picture;
+            const std::string what =
+                std::string("letter ") + std::to_string(drawn.index) + " '" + letter + "'\n" + drawn.picture;
             const auto tall = [&](float lineHeights) { return static_cast<size_t>(lineHeights * K); };
+            const float scale = (K / kCell) * (K / kCell);
             if (letter == 't') {
                 EXPECT_GE(stem.length, tall(0.4f)) << what << ": its stem";
                 EXPECT_GE(bar, median + 1) << what << ": its crossbar";
@@ -367,8 +407,10 @@ TEST_F(OverlaySmallText, LettersKeepTheirStrokesAtAThirdOfTheirCell) {
                 ASSERT_FALSE(parts.empty()) << what;
                 EXPECT_GE(parts.size(), 2u) << what << ": its dot above its stem";
                 EXPECT_GE(parts[0].length, tall(0.35f)) << what << ": its stem";
+                EXPECT_GE(inkOf(drawn), fullInk[1] * scale) << what << ": its ink";
             } else {
                 EXPECT_GE(stem.length, tall(0.55f)) << what << ": its stem";
+                EXPECT_GE(inkOf(drawn), fullInk[0] * scale) << what << ": its ink";
             }
         }
     }
