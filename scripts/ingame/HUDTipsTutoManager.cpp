@@ -414,9 +414,10 @@ int HUDTipsTutoManager::tipsFadeOut_onLeave() {
 // [SECTION] Handlers
 
 // A restart leaves nothing of the old game's tips: its polling chains end
-// at their next run (a new round), and its queued tip, its pending hide and
-// the pause its game over set go, so the new game's tips start as a first
-// game's do, with the polls its own start asks for.
+// at their next run (a new round), and its queued tip, its pending hide,
+// the pause its game over set and its tips' first waits done go, so the
+// new game's tips start as a first game's do, with the polls its own start
+// asks for.
 int HUDTipsTutoManager::onReset(int, const AIVariable*) {
     const AIVariable shown = GetVariable(S("nCurrentDisplayedTipsIndex"));
     if (!(shown.type == AIVariable::kTypeNumber && shown.GetNumber() == -1.0f)) {
@@ -425,6 +426,14 @@ int HUDTipsTutoManager::onReset(int, const AIVariable*) {
     }
     hashtable.empty(GetVariable(S("htObjectsByName")));
     hashtable.empty(GetVariable(S("htUsersByNumber")));
+    // A tip shown in the old game waits its first time again, as in the
+    // tips manager that a game from the menus makes anew.
+    const AIVariable records = GetVariable(S("tTipsTutoData"));
+    forEachCondition([&](float k) {
+        if (Num(getConditionSize(N(k))) == 8.0f) {
+            table.setAt(records, N(k + 7.0f), B(false));
+        }
+    });
     SetVariable(S("nPollRound"), N(Num(GetVariable(S("nPollRound"))) + 1.0f));
     SetVariable(S("nNextTipsIndexToDisplay"), N(-1.0f));
     SetVariable(S("sNextTipsTutoToHide"), S(""));
@@ -806,13 +815,7 @@ AIVariable HUDTipsTutoManager::getConditionSize(const AIVariable& nConditionInde
     return N(IsText(itemAt(Num(nConditionIndex) + 4.0f), "Time") ? 8.0f : 5.0f);
 }
 
-void HUDTipsTutoManager::cacheConditionTargets() {
-    if (!GetVariable(S("bTipsTutoLoaded")).IsTrue()) {
-        return;
-    }
-    const AIVariable scene = OVXX::user.getScene(OVXX::application.getUserAt(N(1.0f)));
-    const AIVariable objects = GetVariable(S("htObjectsByName"));
-    const AIVariable users = GetVariable(S("htUsersByNumber"));
+void HUDTipsTutoManager::forEachCondition(const std::function<void(float k)>& visit) {
     const float size = Num(table.getSize(GetVariable(S("tTipsTutoData"))));
     for (float i = 0.0f; i < size;) {
         const float length = Num(itemAt(i));
@@ -822,20 +825,33 @@ void HUDTipsTutoManager::cacheConditionTargets() {
         const int count = SaturateCast<int>(Num(itemAt(i + 7.0f)));
         float k = i + 8.0f;
         for (int c = 0; c < count && k < i + length; ++c) {
-            const AIVariable target = itemAt(k + 1.0f);
-            if (target.type == AIVariable::kTypeString) {
-                if (IsYes(itemAt(k))) {
-                    if (!hashtable.contains(objects, target).IsTrue()) {
-                        hashtable.add(objects, target, OVXX::scene.getTaggedObject(scene, target));
-                    }
-                } else if (!hashtable.contains(users, target).IsTrue()) {
-                    hashtable.add(users, target, UserIndex(target));
-                }
-            }
+            visit(k);
             k += Num(getConditionSize(N(k)));
         }
         i += length;
     }
+}
+
+void HUDTipsTutoManager::cacheConditionTargets() {
+    if (!GetVariable(S("bTipsTutoLoaded")).IsTrue()) {
+        return;
+    }
+    const AIVariable scene = OVXX::user.getScene(OVXX::application.getUserAt(N(1.0f)));
+    const AIVariable objects = GetVariable(S("htObjectsByName"));
+    const AIVariable users = GetVariable(S("htUsersByNumber"));
+    forEachCondition([&](float k) {
+        const AIVariable target = itemAt(k + 1.0f);
+        if (target.type != AIVariable::kTypeString) {
+            return;
+        }
+        if (IsYes(itemAt(k))) {
+            if (!hashtable.contains(objects, target).IsTrue()) {
+                hashtable.add(objects, target, OVXX::scene.getTaggedObject(scene, target));
+            }
+        } else if (!hashtable.contains(users, target).IsTrue()) {
+            hashtable.add(users, target, UserIndex(target));
+        }
+    });
 }
 
 // [SECTION] Conditions

@@ -10,6 +10,8 @@
 // "Time" condition). Polls choose the most urgent tip of the current tips
 // game state whose conditions hold; a tip fades in, stays, and fades out.
 
+#include <functional>
+
 #include "SDK/OVXXSDK.h"
 
 class HUDTipsTutoManager : public OVXX::AIModel {
@@ -98,6 +100,8 @@ private:
     // The watched handle of the condition entry at k: an object or a user.
     OVXX::AIVariable conditionHandle(float k);
     OVXX::AIVariable checkCondition(float k, bool onObject);
+    // Calls visit with the first entry of every condition of every record.
+    void forEachCondition(const std::function<void(float k)>& visit);
     // One polling step for tips game state `state`, of a chain: nRound is
     // the chain's round (nPollRound when it was posted); a chain of an
     // earlier round, from before a reset, ends.

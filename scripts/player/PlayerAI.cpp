@@ -267,6 +267,11 @@ int PlayerAI::onInitializePlayer(int argumentCount, const AIVariable* arguments)
 
 int PlayerAI::onStart(int, const AIVariable*) {
     SetVariable(S("bDisableInputs"), B(SessionBool("RunningVariables", "bDemoMode")));
+    // The play clock runs on from one game to the next, and a player user
+    // made for a new game starts with no input time: the game's start is
+    // the idle time's origin, so the idle tip and the auto play wait as long
+    // in every game as in the first.
+    SetVariable(S("nLastInputReceivedTime"), korvaGame::getElapsedInGameTime(B(true), B(false)));
     const AIVariable finder = GetVariable(S("hTargetFinder"));
     object.sendEvent(finder, S("PowerManagerAI"), S("onStart"));
     user.sendEvent(User0(), S("HUDInGame"), S("onStart"), finder);

@@ -498,13 +498,16 @@ TEST_F(TipsTutoSelection, TheSampleDocumentLoadsItsThreeTips) {
 
 namespace {
 
-// One tip that always holds, shown 6 s, as the sample's welcome tip; the
-// game's start sends onStart and, entering its running state, state 0.
+// One tip that always holds, shown 6 s, as the sample's welcome tip, and a
+// more urgent one that only a request by name shows; the game's start sends
+// onStart and, entering its running state, state 0.
 class TipsTutoRestart : public TipsTutoSelection {
 protected:
     void SetUp() override {
         TipsTutoWriter tips;
-        tips.Input("Touch").Tip("Welcome", "InGame", "M", "6", "5");
+        auto& touch = tips.Input("Touch");
+        touch.Tip("Welcome", "InGame", "M", "6", "5");
+        touch.Tip("Asked", "Story", "A", "3", "1");
         h.Load(tips);
     }
     void StartGame() {
@@ -521,15 +524,16 @@ protected:
         }
         return turns;
     }
-    // The tips' state every half second of the new game's first 16 s, a
-    // quarter second off the polls' whole seconds.
+    // The tips' state and the tip on screen every half second of the new
+    // game's first 16 s, a quarter second off the polls' whole seconds.
     Texts Timeline() {
         StartGame();
         h.flow.RunFor(0.25f);
         Texts states;
         for (int i = 0; i < 32; ++i) {
             h.flow.RunFor(0.5f);
-            states.push_back(h.State());
+            const float shown = h.flow.Number(kHUDTipsTutoManager, "nCurrentDisplayedTipsIndex");
+            states.push_back(h.State() + (shown == 0.0f ? " Welcome" : shown == 8.0f ? " Asked" : ""));
         }
         return states;
     }
@@ -546,9 +550,9 @@ TEST_F(TipsTutoRestart, ARestartFromAnyMomentGivesTheTipsOfAFirstGame) {
     const Texts first = Timeline();
     // The first poll at 4 s, the tip again at the third (12 s).
     ASSERT_EQ(first[6], "idle");
-    ASSERT_EQ(first[7], "tipsFadeIn");
+    ASSERT_EQ(first[7], "tipsFadeIn Welcome");
     ASSERT_EQ(first[19], "idle");
-    ASSERT_EQ(first[23], "tipsFadeIn");
+    ASSERT_EQ(first[23], "tipsFadeIn Welcome");
     struct Case {
         const char* name;
         std::function<void(TipsHost&)> oldGame;
@@ -566,11 +570,13 @@ TEST_F(TipsTutoRestart, ARestartFromAnyMomentGivesTheTipsOfAFirstGame) {
              }
              t.flow.RunFor(2.0f);
          }},
+        // The urgent tip waits for the shown one's fade-out: kept, the new
+        // game's first poll would show it.
         {"a tip queued",
          [](TipsHost& t) {
              t.flow.RunFor(1.0f);
              t.Send("onDisplayTipsTuto", {Arg::Text("Welcome")});
-             t.Send("onDisplayTipsTuto", {Arg::Text("Welcome")});
+             t.Send("onDisplayTipsTuto", {Arg::Text("Asked")});
          }},
         {"the game over, its fade-out done",
          [](TipsHost& t) {

@@ -161,11 +161,14 @@ TEST(PlayerAIGestures, FiltersInFrontOfTheDispatch) {
         SCOPED_TRACE(row.name);
         PlayerTestHost host;
         host.Start();
+        // The start is the origin of the idle time; a gesture not stamped
+        // leaves it.
+        const float start = host.elapsed;
         host.elapsed = 30.0f;
         row.setUp(host);
         host.Gesture(korvaConstants::kGesturePowerPointLaunch, 0, 0, row.automatic);
         EXPECT_EQ(host.Events("onLaunchPower").size(), row.launches ? 1u : 0u);
-        EXPECT_EQ(host.Number("nLastInputReceivedTime"), row.stamps ? 30.0f : 0.0f);
+        EXPECT_EQ(host.Number("nLastInputReceivedTime"), row.stamps ? 30.0f : start);
     }
 }
 
