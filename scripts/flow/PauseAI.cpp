@@ -39,6 +39,17 @@ bool Exists(const AIVariable& component) {
     return component.type != AIVariable::kTypeNil;
 }
 
+// The menu goes with the way out of the pause: the loading screen shows in
+// the same frame, while MainAI leaves its pause (and hides the menu) only
+// when the restart's reset or the return to the menus comes, a tenth or
+// three tenths of a second later.
+void HideMenu(const AIVariable& hUser) {
+    const AIVariable container = hud.getComponent(hUser, S("HUDMenuPause.Container"));
+    if (Exists(container)) {
+        hud.setComponentVisible(container, B(false));
+    }
+}
+
 }  // namespace
 
 // [SECTION] Tables
@@ -124,8 +135,10 @@ void PauseAI::confirmPauseExit(const AIVariable& hUser) {
     const AIVariable index = GetVariable(S("nIndexMenuPause"));
     const float choice = index.type == AIVariable::kTypeNumber ? index.GetNumber() : 0.0f;
     if (choice == 1.0f) {
+        HideMenu(hUser);
         user.sendEvent(hUser, S("MainAI"), S("onGoBackToMenuWithLoading"), B(false));
     } else if (choice == 2.0f) {
+        HideMenu(hUser);
         user.sendEvent(hUser, S("MainAI"), S("onGameOverRestartClicked"));
     }
     SetVariable(S("nIndexMenuPause"), N(0));
@@ -413,6 +426,7 @@ int PauseAI::onClickedButton(int argumentCount, const AIVariable* arguments) {
                        S("HUDMenuHelpOptions.Container"), N(1), OVXX::kNil);
     } else if (Contains(button, "HUDPopupMenu.Common_Button_Text_Idle_ok")) {
         user.sendEvent(u, S("GenericPopupAI"), S("onDestroyPopup"), korvaConstants::kPopupTypeOk);
+        HideMenu(u);
         user.sendEvent(u, S("MainAI"), S("onGoBackToMenuWithLoading"), B(false));
     } else if (Contains(button, "help")) {
         const AIVariable url = SessionString("SocialURL", "sHelpFacebook");

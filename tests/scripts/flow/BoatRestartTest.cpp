@@ -2,8 +2,7 @@
 // (the pause's and the results' Restart) reaches BoatMiniGameAI.onReset in
 // each of the mini-game's states, with the in-game HUD manager holding
 // "InGameSingle", the music model and the harbour stones real, and the
-// ocean's requests read in the trace; then the return to the menus, which
-// passes MainAI's statistics reset only.
+// ocean's requests read in the trace; then the return to the menus.
 
 #include <gtest/gtest.h>
 
@@ -214,13 +213,18 @@ INSTANTIATE_TEST_SUITE_P(EachState, BoatRestart,
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The pause's Main menu from the harbour clears the level with the scene,
-// but the music model lives on the main user: the statistics reset, which
-// both the restart and the return to the menus pass, frees its atmosphere.
+// but the music model lives on the main user: the return to the menus
+// (its statistics reset, which the restart passes too) frees its
+// atmosphere.
 TEST_F(BoatRestart, TheReturnToTheMenusFreesTheHarbourMusic) {
     PlayTo("BoatPlaying");
     ASSERT_EQ(host.flow.Var("MusicAI", "bIsHarbor"), "b:1");
-    host.AsMain([](MainAI& m) { m.resetStatistics(); });
+    host.AsMain([](MainAI& m) {
+        const Value toMainMenu[] = {OVXX::B(false)};
+        m.onGoBackToMenu(1, toMainMenu);
+    });
     host.flow.Flush();
+    ASSERT_EQ(host.flow.State("MainAI"), "Menu");
     EXPECT_EQ(host.flow.Var("MusicAI", "bIsHarbor"), "b:0");
 }
 
