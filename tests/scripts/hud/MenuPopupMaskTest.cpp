@@ -7,7 +7,8 @@
 // notification's buttons) lands on the popup's root or on the dimmed
 // background: a tap there reaches nothing behind the popup. Drawn through
 // the HUD's screen pass, an open popup and the offer of the day hide what
-// lies under their panels.
+// lies under their panels; the background, made with the menus, and the
+// in-game dark mask, made with the HUD of play, keep one order.
 
 #include <gtest/gtest.h>
 
@@ -297,6 +298,52 @@ TEST(MenuPopupMask, NothingUnderAnOpenPopupShowsThroughIt) {
     }
     for (const Case& c : cases) {
         EXPECT_GE(drawnUnder[c.what], 3u) << c.what;
+    }
+}
+
+// The popups' dimmed background (made with the menus) and the in-game dark
+// mask (made with the HUD of play) each have a z-order of their own: the
+// mask, which fades the whole screen, is drawn over the background and
+// under the popups, whichever of the two was made first.
+TEST(MenuPopupMask, TheDarkMaskAndThePopupsBackgroundKeepTheirOrderWhicheverIsMadeFirst) {
+    const char* const kMask = "HUDInGameSingleTablet.InGameSingleTablet_Container_DarkMask";
+    for (const bool maskFirst : {false, true}) {
+        SCOPED_TRACE(maskFirst ? "the mask made first" : "the background made first");
+        HUDHost host;
+        ASSERT_TRUE(host.flow.SetViewport(1024, 600));
+        for (const char* name : {"HUDPopupBackground", "HUDInGameSingleTablet", "HUDPopupMenuTablet"}) {
+            ASSERT_TRUE(host.flow.AddHUDTemplate(name, SampleTemplate(name))) << name;
+        }
+        host.flow.Attach(kHUDManagerAI);
+        host.flow.Tick();
+        const char* const order[][2] = {{"HUDInGameSingleTablet", "HUDInGameSingleTablet"},
+                                        {"HUDPopupBackground", "HUDPopupBackground"},
+                                        {"HUDPopupMenuTablet", "HUDPopupMenu"}};
+        ScriptTestHost::Scope scope(host.flow.Host());
+        for (const size_t i : maskFirst ? std::vector<size_t>{0, 1, 2} : std::vector<size_t>{1, 0, 2}) {
+            ASSERT_TRUE(host.flow.Host()
+                            .Call(Slot::hud_newTemplateInstance, {host.UserHandle(), S(order[i][0]), S(order[i][1])})
+                            .results[0]
+                            .IsTrue())
+                << order[i][0];
+        }
+        const HUDTree& tree = *host.flow.MainUser()->hudTree;
+        const auto drawnAt = [&](const char* tag) {
+            const HUDElement* c = host.flow.Component(tag);
+            for (u32 i = 0; c != nullptr && i < tree.GetRootComponentCount(); ++i) {
+                if (tree.GetRootComponentAt(i) == c) {
+                    return static_cast<int>(i);
+                }
+            }
+            return -1;
+        };
+        const int background = drawnAt("HUDPopupBackground.Container");
+        const int mask = drawnAt(kMask);
+        const int popups = drawnAt("HUDPopupMenu.Container");
+        ASSERT_GE(background, 0);
+        ASSERT_GE(mask, 0);
+        EXPECT_GT(mask, background);
+        EXPECT_GT(popups, mask);
     }
 }
 
