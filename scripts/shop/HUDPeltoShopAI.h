@@ -197,7 +197,8 @@ public:
     // The main screen's open or close action and the text shadow.
     void playShopTransition(const OVXX::AIVariable& bOpen);
     // The title label of an item list, offer or pack list page: the caption
-    // of the button sKey (nil: the first button leading to sPrefix).
+    // of the button sKey (nil: the first button leading to sPrefix), its
+    // text height lowered until it takes one line.
     void updateCategoryTitle(const OVXX::AIVariable& sKey, const OVXX::AIVariable& sPrefix);
 
     // ---- popups ----
