@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <regex>
@@ -686,7 +687,8 @@ std::string ScreenFitFaults(const std::vector<PagesDisplay>& displays,
 }
 
 // Portrait phones and tablets: 3:5, the templates' own 3:4, and 9:16. The
-// shop takes the portrait templates from the display it starts on.
+// shop takes the portrait templates from the display it starts on; its
+// bar's Back and Exit read in one type.
 TEST(HUDPeltoShopPagesText, ShopFitsAPortraitScreenInAnyLanguage) {
     const std::string all = ScreenFitFaults(
         {{600, 1024}, {768, 1024}, {1080, 1920}}, [](PagesShop& shop, const PagesDisplay&, std::string* out) {
@@ -703,6 +705,23 @@ TEST(HUDPeltoShopPagesText, ShopFitsAPortraitScreenInAnyLanguage) {
                     found->second.find(name + "Landscape") != std::string::npos) {
                     *out += prefix + " is not made of " + name + "\n";
                 }
+            }
+            // The bar's two captions in one type: the height their lines
+            // take on the screen.
+            float type[2] = {};
+            const char* captions[2] = {"NavigationBar.Back_Lbl_back", "NavigationBar.ExitShop_Lbl_exit"};
+            for (int i = 0; i < 2; ++i) {
+                const HUDElement* c = shop.flow.Component(captions[i]);
+                if (c == nullptr) {
+                    *out += std::string("no ") + captions[i] + "\n";
+                    continue;
+                }
+                const FitBox box = FitBoxOf(shop.Tree(), c);
+                type[i] = c->textHeight * (box.top - box.bottom);
+            }
+            if (std::abs(type[0] - type[1]) > 1e-4f) {
+                *out += "the bar's Exit is drawn " + std::to_string(type[1]) + " high, its Back " +
+                        std::to_string(type[0]) + "\n";
             }
         });
     EXPECT_TRUE(all.empty()) << all;
