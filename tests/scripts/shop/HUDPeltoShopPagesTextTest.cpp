@@ -765,4 +765,46 @@ TEST(HUDPeltoShopPagesText, ShopStaysInsideNarrowerScreens) {
     EXPECT_TRUE(all.empty()) << all;
 }
 
+// The badges of the category tiles (each tile's promotion and sale
+// badges, shown or not: the day's offers decide which show): none reaches
+// over a badge of another tile, on landscape and portrait displays.
+TEST(HUDPeltoShopPagesText, TileBadgesStayClearOfOtherTilesBadges) {
+    std::string all;
+    for (const PagesDisplay& display : {PagesDisplay{1024, 600}, PagesDisplay{1024, 768}, PagesDisplay{1280, 720},
+                                        PagesDisplay{600, 1024}, PagesDisplay{768, 1024}, PagesDisplay{1080, 1920}}) {
+        PagesShop shop("eng", display);
+        shop.Create();
+        struct Badge {
+            std::string tile, tag;
+            hud_text_fit::Box box;
+        };
+        std::vector<Badge> badges;
+        for (u32 i = 0; i < shop.Tree().GetComponentCount(); ++i) {
+            const HUDElement* c = shop.Tree().GetComponentAt(i);
+            const std::string tag = shop.TagOf(c);
+            for (const std::string badge : {"IconPromo_CtrPct", "IconSales_CtrPct"}) {
+                if (tag.find("CategoryList_Btn_") != std::string::npos && FitEndsWith(tag, badge)) {
+                    badges.push_back({tag.substr(0, tag.size() - badge.size()), tag, FitBoxOf(shop.Tree(), c)});
+                }
+            }
+        }
+        // Two badges on each of the sample's seven tiles.
+        EXPECT_GE(badges.size(), 14u);
+        constexpr float kSliver = 1e-3f;
+        for (size_t a = 0; a < badges.size(); ++a) {
+            for (size_t b = a + 1; b < badges.size(); ++b) {
+                const hud_text_fit::Box& p = badges[a].box;
+                const hud_text_fit::Box& q = badges[b].box;
+                if (badges[a].tile != badges[b].tile &&
+                    std::min(p.right, q.right) - std::max(p.left, q.left) > kSliver &&
+                    std::min(p.top, q.top) - std::max(p.bottom, q.bottom) > kSliver) {
+                    all += std::to_string(display.width) + "x" + std::to_string(display.height) + ": " + badges[a].tag +
+                           " and " + badges[b].tag + " overlap\n";
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(all.empty()) << all;
+}
+
 }  // namespace hud_pelto_shop_pages_text_test
