@@ -3217,6 +3217,14 @@ void HUDPeltoShopAI::updateCategoryTitle(const AIVariable& sKey, const AIVariabl
     }
     const AIVariable caption = hashtable.get(GetVariable(S("htCategoriesLocId")), key);
     hud.setLabelText(label, Given(caption) ? peltoTools::getLocalizedText(caption) : S(""));
+    // Fitted as it is written: a page shown before its title is written (a
+    // list a button opens) would otherwise keep the height fitted to the
+    // text it held before. A title reads as one line.
+    float height = hud.getLabelTextHeight(label).ToNumber();
+    while (hud.getLabelTextLineCount(label).ToNumber() > 1.0f && height > 1.0f) {
+        height = height - 1.0f > 1.0f ? height - 1.0f : 1.0f;
+        hud.setLabelTextHeight(label, N(height));
+    }
 }
 
 // [SECTION] Home screen

@@ -197,7 +197,8 @@ public:
     // The main screen's open or close action and the text shadow.
     void playShopTransition(const OVXX::AIVariable& bOpen);
     // The title label of an item list, offer or pack list page: the caption
-    // of the button sKey (nil: the first button leading to sPrefix).
+    // of the button sKey (nil: the first button leading to sPrefix), its
+    // text height lowered until it takes one line.
     void updateCategoryTitle(const OVXX::AIVariable& sKey, const OVXX::AIVariable& sPrefix);
 
     // ---- popups ----
@@ -308,8 +309,14 @@ public:
     // ratio. A viewport without a finite ratio above 0 leaves them as they
     // are, with one warning; nCurrentRatio is then 0.
     void initLayoutRatio();
-    // Scales those widths by nOldRatio / nCurrentRatio.
+    // The ratio the widths are made for: one narrower than 9:16 in
+    // portrait or 6:5 in landscape counts as that one, past which the
+    // widest placeholder would reach beyond the screen's sides.
     float FittedRatio(float ratio);
+    // Scales those widths by FittedRatio(nOldRatio) /
+    // FittedRatio(nCurrentRatio), so that a width is the template's times
+    // the base ratio over the fitted current one; a scale that is no
+    // finite number above 0 leaves them as they are, with a warning.
     void resizeForRatio();
     // A font request: the label's tag and the size htFontSizePerLabel gives
     // the key (percent of the screen height; nil counts as 0).

@@ -1,12 +1,13 @@
 // The sample shop built by its model on the real HUD tree from the pack's
 // templates, with the sample font under the shop's font names and the
 // texts of each of the sample's languages, on the displays the game is
-// laid out for: each page shown in turn as the navigation shows it (its
-// labels fitted by the shop), every shown text is drawn whole as the
-// font wraps it for the renderer (no line left out past its box's bottom,
-// no word cut across lines), nothing drawn after it covers it, a
-// centred caption stays inside the sides and round corners of the button
-// it lies on, and what a list's row draws stays inside the row. The same
+// laid out for: each page opened once in turn as the player opens it (its
+// title written and its labels fitted by the shop), every shown text is
+// drawn whole as the font wraps it for the renderer (no line left out past
+// its box's bottom, no word cut across lines), nothing drawn after it
+// covers it, a centred caption stays inside the sides and round corners
+// of the button it lies on, and what a list's row draws stays inside the
+// row. The same
 // pages with the stock labels at their widest count, and with owned packs
 // showing their rings. And on every display shape, landscape and
 // portrait, the shop started on it: each page and the purchase
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <regex>
@@ -195,8 +197,32 @@ private:
     Map mTexts;
 };
 
-// The shop built for one language on one display, each page shown in turn
-// as the navigation shows it: the faults of its shown texts and rows, once
+// The page shown by the road a player takes to it: a list by the button
+// that leads to it (the navigation writes its title), a single offer as a
+// daily object opens it, a category list and a daily bar as the shop
+// shows them.
+// `graph` is the shop's navigation graph (button key -> the menu it opens).
+void ShowAsThePlayer(PagesShop& shop, HUDPeltoShopAI& model, const Map& graph, const std::string& page) {
+    const std::string menu = page.substr(0, page.size() - std::string("Container").size());
+    if (menu.find("ItemList") != std::string::npos || menu.find("ListPack") != std::string::npos) {
+        for (const auto& [key, target] : graph) {
+            if (target == "s:" + menu) {
+                model.followNavigationButton(shop.T(key));
+                return;
+            }
+        }
+    }
+    const std::string offer = "ItemOffer";
+    if (menu.size() > offer.size() && menu.compare(menu.size() - offer.size(), offer.size(), offer) == 0) {
+        model.showPage(shop.T(menu.substr(0, menu.size() - offer.size())));
+        return;
+    }
+    OVXX::hud.setComponentVisible(shop.C("PeltoShop.Container"), OVXX::B(true));
+    model.setMenuVisible(shop.T(page), OVXX::B(true));
+}
+
+// The shop built for one language on one display, each page opened once in
+// turn as the player opens it: the faults of its shown texts and rows, once
 // each, prefixed by the language, display and page. `setup` runs before
 // the shop is built (stored stocks, owned packs); `each` sees every page
 // shown; `last` runs once the pages are walked, its faults prefixed by
@@ -218,14 +244,12 @@ std::string PagesFaults(const char* language, const PagesDisplay& display,
     }
     const Map pages = shop.Table("htHUDVisibility");
     EXPECT_GE(pages.size(), 10u) << where;
+    const Map graph = shop.Table("htNavigationGraph");
     std::string all;
     std::set<std::string> seen;
     u32 texts = 0;
     for (const auto& [page, shown] : pages) {
-        shop.Run([&](HUDPeltoShopAI& model) {
-            OVXX::hud.setComponentVisible(shop.C("PeltoShop.Container"), OVXX::B(true));
-            model.setMenuVisible(shop.T(page), OVXX::B(true));
-        });
+        shop.Run([&](HUDPeltoShopAI& model) { ShowAsThePlayer(shop, model, graph, page); });
         for (u32 i = 0; i < shop.Tree().GetComponentCount(); ++i) {
             const HUDElement* c = shop.Tree().GetComponentAt(i);
             texts += hud_text_fit::ShowsText(c) && PagesShop::Shown(c) ? 1 : 0;
@@ -267,6 +291,113 @@ TEST(HUDPeltoShopPagesText, EveryPagesTextsAreDrawnWholeInsideTheirButtonsInAnyL
             EXPECT_TRUE(all.empty()) << all;
         }
     }
+}
+
+// A list's title as drawn: its text, its text height and its lines.
+struct DrawnTitle {
+    std::string text;
+    float height = 0.0f;
+    u32 lines = 0;
+    std::vector<std::string> faults;
+};
+
+// The title of the list page `menu` (an item or pack list) as drawn now.
+DrawnTitle TitleOf(PagesShop& shop, const std::string& menu) {
+    const char* part = menu.find("ItemList") != std::string::npos ? ".MenuListItem" : ".MenuListPack";
+    const std::string tag = menu + part + "CategoryName_Lbl";
+    DrawnTitle title;
+    const HUDElement* label = shop.flow.Component(tag);
+    if (label == nullptr) {
+        title.faults.push_back("no title " + tag);
+        return title;
+    }
+    title.text = label->GetText().IsEmpty() ? "" : label->GetText().GetText();
+    title.height = label->textHeight;
+    title.lines = hud_text_fit::WrapText(label, hud_text_fit::BoxAspect(shop.Tree(), label)).lines;
+    hud_text_fit::TextFitFaults(shop.Tree(), label, tag, &title.faults);
+    if (!PagesShop::Shown(label)) {
+        title.faults.push_back(tag + " is not shown");
+    }
+    return title;
+}
+
+// The player's walk through the shop from its home page: every button of
+// a page that opens a list or a category (not a single offer's popup) is
+// tapped, the page it opens walked the same way, then left by Back. The
+// lists' titles as each is first drawn in this walk, by list.
+std::map<std::string, DrawnTitle> WalkTheLists(PagesShop& shop, const Map& graph) {
+    std::map<std::string, DrawnTitle> titles;
+    const auto tap = [&shop](const std::string& tag) {
+        shop.flow.Send(kBuildShop, "onClickOnButton", {FlowModelHost::Arg::Text(tag)});
+        shop.flow.Flush();
+    };
+    const std::function<void(const std::string&, u32)> walk = [&](const std::string& menu, u32 depth) {
+        // The sample's tree is three menus deep; a loop in a graph stops.
+        if (depth > 8) {
+            return;
+        }
+        for (const auto& [key, value] : graph) {
+            const std::string target = value.substr(2);
+            if (key.substr(0, key.find("_Btn")) != menu || target.find("ItemOffer") != std::string::npos) {
+                continue;
+            }
+            tap(key);
+            if (target.find("CategoryList") == std::string::npos) {
+                titles.emplace(target, TitleOf(shop, target));
+            }
+            if (target.find("ListPack") == std::string::npos) {
+                walk(target, depth + 1);
+            }
+            tap("NavigationBar.Back_Btn_Idle");
+        }
+    };
+    walk(shop.flow.Var(kBuildShop, "sHomeScreenName").substr(2) + "CategoryList", 0);
+    return titles;
+}
+
+// Each list of the shop opened once on a fresh shop, the way the player
+// opens it (from the home page, through the buttons that lead to it): its
+// title shows whole, on one line, at the height a second opening gives it.
+constexpr PagesDisplay kPortraitDisplays[] = {{600, 1024}, {768, 1024}, {1080, 1920}};
+
+TEST(HUDPeltoShopPagesText, ListTitleFitsAtItsFirstOpening) {
+    std::string all;
+    for (const char* language : kLanguages) {
+        for (const PagesDisplay& display : kPortraitDisplays) {
+            const std::string where =
+                std::string(language) + " " + std::to_string(display.width) + "x" + std::to_string(display.height);
+            PagesShop shop(language, display);
+            shop.flow.Send(kBuildShop, "onGoToPage",
+                           {FlowModelHost::Arg::Nil(), FlowModelHost::Arg::Nil(), FlowModelHost::Arg::Nil()});
+            shop.flow.Flush();
+            const Map graph = shop.Table("htNavigationGraph");
+            const std::map<std::string, DrawnTitle> first = WalkTheLists(shop, graph);
+            const std::map<std::string, DrawnTitle> second = WalkTheLists(shop, graph);
+            // The sample's four lists and four pack lists.
+            EXPECT_GE(first.size(), 8u) << where;
+            for (const auto& [list, title] : first) {
+                const DrawnTitle& again = second.at(list);
+                std::string faults;
+                for (const std::string& fault : title.faults) {
+                    faults += " " + fault + ";";
+                }
+                if (title.text.find_first_not_of(' ') == std::string::npos) {
+                    faults += " no title;";
+                }
+                if (title.lines != 1) {
+                    faults += " " + std::to_string(title.lines) + " lines;";
+                }
+                if (title.text != again.text || title.height != again.height) {
+                    faults += " the second opening draws '" + again.text + "' at " + std::to_string(again.height) + ";";
+                }
+                if (!faults.empty()) {
+                    all += where + " " + list + " '" + title.text + "' at " + std::to_string(title.height) + ":" +
+                           faults + "\n";
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(all.empty()) << all;
 }
 
 // The widest count a stock label is written with. Purchases add to a
@@ -413,11 +544,13 @@ bool FitEndsWith(const std::string& tag, const std::string& end) {
     return tag.size() >= end.size() && tag.compare(tag.size() - end.size(), end.size(), end) == 0;
 }
 
-// A row's title (an item's or a pack's name, a list header's), a stock
-// label and the dialog's title: a break in them reads as two labels.
+// A row's title (an item's or a pack's name, a list header's), a list's
+// title, a stock label and the dialog's title: a break in them reads as
+// two labels.
 bool HeldOnOneLine(const std::string& tag, bool inARow) {
     return (inARow && FitEndsWith(tag, "Tag_Lbl")) || FitEndsWith(tag, "ParentName_Lbl") ||
-           FitEndsWith(tag, "Stock_Lbl") || FitEndsWith(tag, "Title_Lbl_Validation");
+           FitEndsWith(tag, "CategoryName_Lbl") || FitEndsWith(tag, "Stock_Lbl") ||
+           FitEndsWith(tag, "Title_Lbl_Validation");
 }
 
 // The component lies in a list's row.
@@ -554,7 +687,8 @@ std::string ScreenFitFaults(const std::vector<PagesDisplay>& displays,
 }
 
 // Portrait phones and tablets: 3:5, the templates' own 3:4, and 9:16. The
-// shop takes the portrait templates from the display it starts on.
+// shop takes the portrait templates from the display it starts on; its
+// bar's Back and Exit read in one type.
 TEST(HUDPeltoShopPagesText, ShopFitsAPortraitScreenInAnyLanguage) {
     const std::string all = ScreenFitFaults(
         {{600, 1024}, {768, 1024}, {1080, 1920}}, [](PagesShop& shop, const PagesDisplay&, std::string* out) {
@@ -571,6 +705,23 @@ TEST(HUDPeltoShopPagesText, ShopFitsAPortraitScreenInAnyLanguage) {
                     found->second.find(name + "Landscape") != std::string::npos) {
                     *out += prefix + " is not made of " + name + "\n";
                 }
+            }
+            // The bar's two captions in one type: the height their lines
+            // take on the screen.
+            float type[2] = {};
+            const char* captions[2] = {"NavigationBar.Back_Lbl_back", "NavigationBar.ExitShop_Lbl_exit"};
+            for (int i = 0; i < 2; ++i) {
+                const HUDElement* c = shop.flow.Component(captions[i]);
+                if (c == nullptr) {
+                    *out += std::string("no ") + captions[i] + "\n";
+                    continue;
+                }
+                const FitBox box = FitBoxOf(shop.Tree(), c);
+                type[i] = c->textHeight * (box.top - box.bottom);
+            }
+            if (std::abs(type[0] - type[1]) > 1e-4f) {
+                *out += "the bar's Exit is drawn " + std::to_string(type[1]) + " high, its Back " +
+                        std::to_string(type[0]) + "\n";
             }
         });
     EXPECT_TRUE(all.empty()) << all;
@@ -608,6 +759,48 @@ TEST(HUDPeltoShopPagesText, ShopStaysInsideNarrowerScreens) {
         for (std::string line; std::getline(lines, line);) {
             if (line.find("reaches past the screen's sides") != std::string::npos) {
                 all += line + "\n";
+            }
+        }
+    }
+    EXPECT_TRUE(all.empty()) << all;
+}
+
+// The badges of the category tiles (each tile's promotion and sale
+// badges, shown or not: the day's offers decide which show): none reaches
+// over a badge of another tile, on landscape and portrait displays.
+TEST(HUDPeltoShopPagesText, TileBadgesStayClearOfOtherTilesBadges) {
+    std::string all;
+    for (const PagesDisplay& display : {PagesDisplay{1024, 600}, PagesDisplay{1024, 768}, PagesDisplay{1280, 720},
+                                        PagesDisplay{600, 1024}, PagesDisplay{768, 1024}, PagesDisplay{1080, 1920}}) {
+        PagesShop shop("eng", display);
+        shop.Create();
+        struct Badge {
+            std::string tile, tag;
+            hud_text_fit::Box box;
+        };
+        std::vector<Badge> badges;
+        for (u32 i = 0; i < shop.Tree().GetComponentCount(); ++i) {
+            const HUDElement* c = shop.Tree().GetComponentAt(i);
+            const std::string tag = shop.TagOf(c);
+            for (const std::string badge : {"IconPromo_CtrPct", "IconSales_CtrPct"}) {
+                if (tag.find("CategoryList_Btn_") != std::string::npos && FitEndsWith(tag, badge)) {
+                    badges.push_back({tag.substr(0, tag.size() - badge.size()), tag, FitBoxOf(shop.Tree(), c)});
+                }
+            }
+        }
+        // Two badges on each of the sample's seven tiles.
+        EXPECT_GE(badges.size(), 14u);
+        constexpr float kSliver = 1e-3f;
+        for (size_t a = 0; a < badges.size(); ++a) {
+            for (size_t b = a + 1; b < badges.size(); ++b) {
+                const hud_text_fit::Box& p = badges[a].box;
+                const hud_text_fit::Box& q = badges[b].box;
+                if (badges[a].tile != badges[b].tile &&
+                    std::min(p.right, q.right) - std::max(p.left, q.left) > kSliver &&
+                    std::min(p.top, q.top) - std::max(p.bottom, q.bottom) > kSliver) {
+                    all += std::to_string(display.width) + "x" + std::to_string(display.height) + ": " + badges[a].tag +
+                           " and " + badges[b].tag + " overlap\n";
+                }
             }
         }
     }

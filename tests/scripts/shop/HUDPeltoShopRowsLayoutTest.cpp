@@ -1,11 +1,12 @@
 // The sample shop built from the pack's templates with its English texts,
-// on the three displays the game is laid out for: every row of the pack
+// on the four displays the game is laid out for: every row of the pack
 // and item lists (icon, name, description, stock, prices, the row's
 // button), the shop's purchase popup and the menus' purchase popup, read
 // from the HUD tree's final rectangles. No text of a row or of a popup
 // covers an icon or another text, and a row's button fills its row. With
 // the pack's font and each language's texts, the lines two texts of a row
-// draw side by side keep at least one space of their font between them.
+// draw side by side keep at least one space of their font between them,
+// and a pack list header's texts as far from the item's icon.
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,25 @@ public:
         }
         return faults;
     }
+    // A text whose drawn lines lie beside the picture (their heights meet)
+    // closer to it than one space of the text's font, or over it.
+    std::vector<std::string> PictureGapFaults(const std::vector<const HUDElement*>& texts, const HUDElement* picture) {
+        std::vector<std::string> faults;
+        const RowsLayoutRect r = RectOf(picture);
+        for (const HUDElement* text : texts) {
+            const DrawnLines a = LinesOf(text);
+            constexpr float kSliver = 2e-3f;
+            if (std::min(a.lines.top, r.top) - std::max(a.lines.bottom, r.bottom) <= kSliver) {
+                continue;
+            }
+            const float gap = std::max(r.left - a.lines.right, a.lines.left - r.right);
+            if (gap < a.space) {
+                faults.push_back(TagOf(text) + " ('" + text->GetText().GetText() + "') is " + std::to_string(gap) +
+                                 " from " + TagOf(picture) + ", less than a space (" + std::to_string(a.space) + ")");
+            }
+        }
+        return faults;
+    }
     // The shown texts of `top` (itself excluded).
     std::vector<const HUDElement*> ShownTexts(const HUDElement* top) {
         std::vector<const HUDElement*> texts;
@@ -234,7 +254,7 @@ private:
 struct RowsLayoutDisplay {
     u16 width, height;
 };
-constexpr RowsLayoutDisplay kRowsLayoutDisplays[] = {{1024, 600}, {600, 1024}, {1280, 720}};
+constexpr RowsLayoutDisplay kRowsLayoutDisplays[] = {{1024, 600}, {600, 1024}, {1280, 720}, {1080, 1920}};
 
 TEST(HUDPeltoShopRowsLayout, NoRowTextCoversItsIconOrAnotherTextAndTheButtonFillsTheRow) {
     for (const RowsLayoutDisplay& display : kRowsLayoutDisplays) {
@@ -402,9 +422,10 @@ TEST(HUDPeltoShopRowsLayout, NoTextOfTheMenuPurchasePopupCoversAnother) {
 }
 
 // Every row of the pack and item lists and each pack list's header, in
-// each language with the pack's font, on the three displays: the lines
+// each language with the pack's font, on the four displays: the lines
 // two of its texts draw side by side (a name and its stock label, a price
-// and the texts beside it) keep at least one space of their font apart.
+// and the texts beside it), and a header's lines and the item's icon,
+// keep at least one space of the font apart.
 constexpr const char* kRowsLayoutLanguages[] = {"eng", "fre", "ger", "rus", "spa", "ita", "bre"};
 
 TEST(HUDPeltoShopRowsLayout, TextsOfARowKeepASpaceBetweenTheirLinesInAnyLanguage) {
@@ -438,19 +459,29 @@ TEST(HUDPeltoShopRowsLayout, TextsOfARowKeepASpaceBetweenTheirLinesInAnyLanguage
                 }
                 const HUDTree* tree = shop.flow.MainUser()->hudTree;
                 const std::string suffix = ".MenuListPackParentDescription_Lbl";
+                std::vector<std::string> faults;
                 for (u32 i = 0; i < tree->GetComponentCount(); ++i) {
                     const HUDElement* c = tree->GetComponentAt(i);
                     const std::string tag = shop.TagOf(c);
                     if (RowsLayoutShop::ShownIn(c, nullptr) && tag.size() > suffix.size() &&
                         tag.compare(tag.size() - suffix.size(), suffix.size(), suffix) == 0) {
                         groups.push_back(shop.ShownTexts(c->GetParent()));
+                        // The header's texts clear of the item's icon too.
+                        const HUDElement* icon = shop.flow.Component(tag.substr(0, tag.size() - suffix.size()) +
+                                                                     ".MenuListPackParentIcon_CtrPct");
+                        if (icon != nullptr) {
+                            const std::vector<std::string> more = shop.PictureGapFaults(groups.back(), icon);
+                            faults.insert(faults.end(), more.begin(), more.end());
+                        }
                     }
                 }
                 for (const std::vector<const HUDElement*>& texts : groups) {
-                    for (const std::string& fault : shop.GapFaults(texts)) {
-                        if (seen.insert(fault).second) {
-                            ADD_FAILURE() << page << ": " << fault;
-                        }
+                    const std::vector<std::string> more = shop.GapFaults(texts);
+                    faults.insert(faults.end(), more.begin(), more.end());
+                }
+                for (const std::string& fault : faults) {
+                    if (seen.insert(fault).second) {
+                        ADD_FAILURE() << page << ": " << fault;
                     }
                 }
                 shop.Run([&](HUDPeltoShopAI& model) { model.setMenuVisible(shop.T(page), OVXX::B(false)); });
