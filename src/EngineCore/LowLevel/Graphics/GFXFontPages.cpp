@@ -25,6 +25,10 @@ constexpr u32 kMaxPageSize = 4096;
 // A glyph's box may pass its cell (it is then cut), but by no more than this
 // many cells each way.
 constexpr i64 kMaxGlyphCells = 8;
+// Levels whose cells are at most this many texels across keep small marks
+// dark: minifying blends them in only for lines shorter than twice that, in
+// pixels, where a period falls between the pixels of the level above.
+constexpr u32 kMarkCell = 4;
 
 // The pixels of a square page and of all its smaller levels, down to 1 x 1.
 u32 ChainPixelCount(u32 size) {
@@ -35,26 +39,38 @@ u32 ChainPixelCount(u32 size) {
     return count;
 }
 
-// One level of a page from the level above it: each texel the mean of its
-// 2 x 2 texels, each texel's coverage in all four bytes.
+// One level of a page from the level above it: each texel's coverage the
+// mean of its 2 x 2 texels (low byte), and the most covered texel of the
+// page's own pixels under it (second byte).
 void HalveLevel(const u32* source, u32 edge, u32* destination) {
     const u32 half = edge / 2;
     for (u32 y = 0; y < half; ++y) {
         const u32* row0 = source + static_cast<size_t>(2 * y) * edge;
         const u32* row1 = row0 + edge;
         for (u32 x = 0; x < half; ++x) {
-            const u32 sum =
-                (row0[2 * x] & 0xFFu) + (row0[2 * x + 1] & 0xFFu) + (row1[2 * x] & 0xFFu) + (row1[2 * x + 1] & 0xFFu);
-            destination[static_cast<size_t>(y) * half + x] = ((sum + 2) / 4) * 0x01010101u;
+            const u32 texels[4] = {row0[2 * x], row0[2 * x + 1], row1[2 * x], row1[2 * x + 1]};
+            u32 sum = 0;
+            u32 most = 0;
+            for (const u32 texel : texels) {
+                sum += texel & 0xFFu;
+                const u32 covered = (texel >> 8) & 0xFFu;
+                most = covered > most ? covered : most;
+            }
+            destination[static_cast<size_t>(y) * half + x] = ((sum + 2) / 4) | (most << 8);
         }
     }
 }
 
-// A level's coverage doubled, up to full.
-void Embolden(u32* pixels, u32 count) {
+// A level's coverage doubled, up to full, in all four bytes; with
+// `keepsMarks` a texel is also at least as covered as the most covered
+// pixel under it, so that a mark smaller than the texel (a period, the dot
+// of an i) stays as dark as it is at full size.
+void Embolden(u32* pixels, u32 count, bool keepsMarks) {
     for (u32 i = 0; i < count; ++i) {
         const u32 doubled = 2 * (pixels[i] & 0xFFu);
-        pixels[i] = (doubled < 255 ? doubled : 255) * 0x01010101u;
+        const u32 most = keepsMarks ? (pixels[i] >> 8) & 0xFFu : 0;
+        const u32 value = doubled < 255 ? doubled : 255;
+        pixels[i] = (value > most ? value : most) * 0x01010101u;
     }
 }
 
@@ -353,9 +369,11 @@ void GFXFont::UploadPage(FontPage& page) {
     // Each level halves the one before it; a device without mipmaps gave
     // the texture one level. The smaller levels' coverage is doubled once
     // they are all made, so that a stroke thinner than their texels stays
-    // as dark as the stroke is at full size instead of fading to grey.
+    // as dark as the stroke is at full size instead of fading to grey; the
+    // levels of the smallest cells also keep the darkest pixel under each
+    // texel, so a period or a colon's dots still show on lines of a few
+    // pixels, whichever rows they fall between.
     const u32 levels = ChainPixelCount(mPageSize) <= mPagePixelCount ? page.texture->GetMipCount() : 1;
-    u32* const smaller = mPagePixels + static_cast<size_t>(mPageSize) * mPageSize;
     u32* level = mPagePixels;
     u32 edge = mPageSize;
     u32 built = 1;
@@ -366,7 +384,13 @@ void GFXFont::UploadPage(FontPage& page) {
         edge /= 2;
         ++built;
     }
-    Embolden(smaller, static_cast<u32>(level + static_cast<size_t>(edge) * edge - smaller));
+    level = mPagePixels + static_cast<size_t>(mPageSize) * mPageSize;
+    edge = mPageSize / 2;
+    for (u32 made = 1; made < built; ++made) {
+        Embolden(level, edge * edge, edge / 16 <= kMarkCell);
+        level += static_cast<size_t>(edge) * edge;
+        edge /= 2;
+    }
     page.texture->UpdateImage(mPagePixels, 0, 0, 0, 0, static_cast<u16>(built));
     mPageDirty = false;
 }

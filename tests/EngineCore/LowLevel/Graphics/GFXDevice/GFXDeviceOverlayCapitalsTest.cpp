@@ -87,6 +87,23 @@ protected:
         return s;
     }
 
+    // The sample HUD's font, which the pack renders in cells of `cell` pixels.
+    void OpenSampleFont(int cell) {
+        mFont =
+            dynamic_cast<GFXFont*>(ResourceFactory::GetInstance()->GetResource(GFXFont::kType, String("DejaVuSans")));
+        ASSERT_NE(mFont, nullptr);
+        ASSERT_EQ(mFont->GetKind(), GFXFont::kKindDynamic);
+        ASSERT_EQ(mFont->GetPageSize(), 16 * cell) << "the pack's cells are " << cell << " pixels";
+    }
+    // A text drawn in a box `width` pixels wide from column `left`, its top
+    // on pixel row `top`, high enough for lines of K pixels.
+    bool DrawInBox(const char* text, float K, float left, float top, float width,
+                   const GFXDevice::OverlayTextStyle& s) {
+        const float low[2] = {2.0f * left / kWidth - 1.0f, 2.0f * (top - K / s.textHeight) / kHeight - 1.0f};
+        const float high[2] = {2.0f * (left + width) / kWidth - 1.0f, 2.0f * top / kHeight - 1.0f};
+        return Dev()->DrawOverlayText(low, high, 0.0f, text, s);
+    }
+
     bool Lit(int x, int y) const {
         const u8* p = mImage.Pixel(static_cast<u32>(x), kHeight - 1 - static_cast<u32>(y));
         return p[0] > 24 || p[1] > 24 || p[2] > 24;
@@ -245,10 +262,7 @@ TEST_F(OverlaySmallText, LettersKeepTheirStrokesAtAThirdOfTheirCell) {
     constexpr float kInked = 0.25f;
     constexpr u8 kCovered = 100;
 
-    mFont = dynamic_cast<GFXFont*>(ResourceFactory::GetInstance()->GetResource(GFXFont::kType, String("DejaVuSans")));
-    ASSERT_NE(mFont, nullptr);
-    ASSERT_EQ(mFont->GetKind(), GFXFont::kKindDynamic);
-    ASSERT_EQ(mFont->GetPageSize(), 16 * kCell) << "the pack's cells are 32 pixels";
+    ASSERT_NO_FATAL_FAILURE(OpenSampleFont(kCell));
     GFXDevice::OverlayTextStyle s = BeginWhiteTextFrame(kTextHeight);
     struct Line {
         const char* text;
@@ -257,12 +271,8 @@ TEST_F(OverlaySmallText, LettersKeepTheirStrokesAtAThirdOfTheirCell) {
         int top;
     };
     const auto draw = [&](const Line& line) {
-        const float boxHeight = static_cast<float>(line.K) / kTextHeight;
-        const float low[2] = {2.0f * static_cast<float>(line.left) / kWidth - 1.0f,
-                              2.0f * (static_cast<float>(line.top) - boxHeight) / kHeight - 1.0f};
-        const float high[2] = {2.0f * static_cast<float>(line.left + 300) / kWidth - 1.0f,
-                               2.0f * static_cast<float>(line.top) / kHeight - 1.0f};
-        return Dev()->DrawOverlayText(low, high, 0.0f, line.text, s);
+        return DrawInBox(line.text, static_cast<float>(line.K), static_cast<float>(line.left),
+                         static_cast<float>(line.top), 300.0f, s);
     };
     // One column a line height, one row a text; each line's top on a row.
     std::vector<Line> lines;
@@ -413,6 +423,70 @@ TEST_F(OverlaySmallText, LettersKeepTheirStrokesAtAThirdOfTheirCell) {
                 EXPECT_GE(inkOf(drawn), fullInk[0] * scale) << what << ": its ink";
             }
         }
+    }
+}
+
+// A period and a colon on lines of 6 and 7 pixels (the main menu's notes on
+// a portrait display) are far smaller than the texels of the levels that
+// text is minified from. Each is drawn at sixteen places a fraction of a
+// pixel apart (eighths of a pixel up, halves across) and keeps, at every
+// one, a set share of the ink it has drawn at its cells' size, scaled to
+// the line's area: a mark that falls between two rows of pixels must not
+// fade to a grey trace.
+TEST_F(OverlaySmallText, MarksKeepTheirInkAtEverySubPixelPlace) {
+    constexpr float kTextHeight = 0.6f;
+    constexpr float kCell = 32.0f;
+    constexpr float kLeast = 0.7f;
+    ASSERT_NO_FATAL_FAILURE(OpenSampleFont(static_cast<int>(kCell)));
+    GFXDevice::OverlayTextStyle s = BeginWhiteTextFrame(kTextHeight);
+    struct Mark {
+        const char* text;
+        float K;
+        float left;
+        float top;
+    };
+    // Each mark's ink: its line and half a line around it.
+    const auto inkOf = [&](const Mark& m) {
+        float sum = 0.0f;
+        for (int y = static_cast<int>(m.top - 1.5f * m.K) - 2; y < static_cast<int>(m.top + 0.5f * m.K) + 2; ++y) {
+            for (int x = static_cast<int>(m.left) - 2; x < static_cast<int>(m.left + m.K) + 2; ++x) {
+                sum += static_cast<float>(mImage.Pixel(static_cast<u32>(x), kHeight - 1 - static_cast<u32>(y))[0]) /
+                       255.0f;
+            }
+        }
+        return sum;
+    };
+    const char* const texts[] = {".", ":"};
+    const float lineHeights[] = {6.0f, 7.0f};
+    std::vector<Mark> full;
+    std::vector<Mark> small;
+    for (u32 t = 0; t < std::size(texts); ++t) {
+        const float left = 20.0f + 500.0f * static_cast<float>(t);
+        full.push_back({texts[t], kCell, left, 80.0f});
+        for (u32 h = 0; h < std::size(lineHeights); ++h) {
+            for (u32 place = 0; place < 16; ++place) {
+                small.push_back({texts[t], lineHeights[h], left + 25.0f * static_cast<float>(place) + 0.5f * (place / 8),
+                                 560.0f - 80.0f * static_cast<float>(h) - 0.125f * static_cast<float>(place % 8)});
+            }
+        }
+    }
+    for (const std::vector<Mark>* marks : {&full, &small}) {
+        for (const Mark& m : *marks) {
+            ASSERT_TRUE(DrawInBox(m.text, m.K, m.left, m.top, m.K, s)) << m.text;
+        }
+    }
+    Dev()->EndOverlay();
+    ASSERT_TRUE(ReadWindow(Dev(), &mImage));
+    Dev()->EndFrame();
+    Dev()->ResetRenderState();
+
+    for (const Mark& m : small) {
+        const Mark& whole = full[m.text[0] == '.' ? 0 : 1];
+        const float fullInk = inkOf(whole);
+        ASSERT_GT(fullInk, 0.0f) << m.text;
+        const float share = inkOf(m) / (fullInk * (m.K / kCell) * (m.K / kCell));
+        EXPECT_GE(share, kLeast) << "'" << m.text << "' on a line of " << m.K << " pixels at (" << m.left << ", "
+                                 << m.top << ")";
     }
 }
 
