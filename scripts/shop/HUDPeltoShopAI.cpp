@@ -696,8 +696,8 @@ bool Positive(float value) {
     return std::isfinite(value) && value > 0.0f;
 }
 
-// The point a component's position places, as a share of its half size
-// from its centre, by origin code (centre for an unknown one).
+// Where a component's centre lies from the point its position places, in
+// halves of its size, by origin code (an unknown one places the centre).
 float OriginOffset(const AIVariable& hComponent, int axis) {
     static constexpr float kOffsets[9][2] = {{0, 0},  {1, 0},   {-1, 0}, {0, -1}, {0, 1},
                                              {1, -1}, {-1, -1}, {1, 1},  {-1, 1}};
