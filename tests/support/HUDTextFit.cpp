@@ -157,6 +157,57 @@ bool RunsOverButton(const HUDTree& tree, const HUDElement* c, const HUDElement* 
     return x + half > r.right - margin + 1e-4f || x - half < r.left + margin - 1e-4f;
 }
 
+DrawnText DrawnTextOf(const HUDTree& tree, const HUDElement* c) {
+    DrawnText drawn;
+    const Box box = ScreenBox(tree, c);
+    const float aspect = BoxAspect(tree, c);
+    const WrappedText wrapped = WrapText(c, aspect);
+    const float width = box.right - box.left, height = box.top - box.bottom;
+    const float across = wrapped.widest * width;
+    float left = box.left;
+    if (c->textAlignmentH == 0) {
+        left = (box.left + box.right - across) * 0.5f;
+    } else if (c->textAlignmentH == 2) {
+        left = box.right - across;
+    }
+    // As the overlay places the lines: the first one's bottom V above the
+    // box's, each next one a line and its spacing lower.
+    const float n = static_cast<float>(std::max<u32>(wrapped.drawnLines, 1));
+    const float line = height * c->textHeight, spacing = c->textLineSpacing;
+    const float total = line * spacing * (n - 1.0f) + line * n;
+    const float first = c->textAlignmentV == 0 ? (height - line) - (height - total) * 0.5f : height - line;
+    const float firstBottom = box.bottom + first;
+    const float lastBottom = firstBottom - (n - 1.0f) * line * (1.0f + spacing);
+    drawn.lines = {left, lastBottom, left + across, firstBottom + line};
+    GFXFont* font = const_cast<GFXFont*>(dynamic_cast<const GFXFont*>(c->GetFont()));
+    if (font == nullptr || c->GetText().IsEmpty() || !(aspect > 0.0f)) {
+        drawn.inkBottom = drawn.lines.bottom;
+        drawn.inkTop = drawn.lines.top;
+        return drawn;
+    }
+    // The glyphs' drawn heights above their baselines, in line heights.
+    const String& text = c->GetText();
+    font->CacheGlyphs(text.GetText(), text.GetTextLength(), c->textEncoding != 0);
+    std::vector<u16> glyphs(2 * text.GetTextLength() + 1);
+    u32 count = 0;
+    font->TextToGlyphs(glyphs.data(), static_cast<u32>(glyphs.size()), &count, text.GetText(), text.GetTextLength(),
+                       nullptr, c->textEncoding != 0);
+    float low = 1.0f, high = 0.0f;
+    const u16 blank = font->GetGlyphIndex(32);
+    for (u32 k = 0; k < count; ++k) {
+        if (glyphs[k] == blank || glyphs[k] == GFXFont::kGlyphLineBreak) {
+            continue;
+        }
+        const float base = font->GetGlyphBaseline(glyphs[k]);
+        low = std::min(low, base);
+        high = std::max(high, base + font->GetGlyphHeight(glyphs[k]));
+    }
+    drawn.inkBottom = low <= high ? lastBottom + low * line : drawn.lines.bottom;
+    drawn.inkTop = low <= high ? firstBottom + high * line : drawn.lines.top;
+    drawn.space = font->GetGlyphAdvance(blank) * c->textHeight / aspect * width;
+    return drawn;
+}
+
 void TextFitFaults(const HUDTree& tree, const HUDElement* c, const std::string& tag, std::vector<std::string>* out) {
     const WrappedText wrapped = WrapText(c, BoxAspect(tree, c));
     const std::string text = c->GetText().IsEmpty() ? "" : c->GetText().GetText();

@@ -59,6 +59,19 @@ std::vector<const HUDElement*> DrawnOver(const HUDTree& tree, const HUDElement* 
 // (false for a text not centred).
 bool RunsOverButton(const HUDTree& tree, const HUDElement* c, const HUDElement* button);
 
+// Where a text is drawn in its box, laid out as the overlay lays it: the
+// rectangle of its drawn lines (the font's wrap with the cut at the box's
+// bottom, the text's alignment, every line as wide as the widest), the
+// band its glyphs' ink takes within them (from the lowest glyph's drawn
+// bottom to the highest one's top), and one space of its font across, all
+// in screen units.
+struct DrawnText {
+    Box lines;
+    float inkBottom = 0.0f, inkTop = 0.0f;
+    float space = 0.0f;
+};
+DrawnText DrawnTextOf(const HUDTree& tree, const HUDElement* c);
+
 // The text faults of one shown component, one line each, starting with
 // `tag`: lines the renderer leaves out at the box's bottom, a word cut
 // across lines.

@@ -16,6 +16,7 @@
 
 #include "../../../tools/packbuilder/SampleMenus.h"
 #include "EngineCore/HighLevel/Game/GamePlayer.h"
+#include "EngineCore/HighLevel/HUD/HUDElement.h"
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "SDK/OVXXSDK.h"
 #include "ShopHUDHost.h"
@@ -163,8 +164,53 @@ public:
         return z;
     }
 
+    // peltoTools.getLocalizedText answers an id with its text in `texts`
+    // (which outlives the host), an unknown id with itself.
+    void AnswerTexts(const Map& texts) {
+        flow.OverridePackage("peltoTools", "getLocalizedText", [this, &texts](i32 count, const Value* a, Value* r) {
+            const char* id = count > 0 ? a[0].ToString() : nullptr;
+            const auto found = id != nullptr ? texts.find(id) : texts.end();
+            r[0] = found != texts.end() ? flow.Host().S(found->second) : (id != nullptr ? a[0] : OVXX::kNil);
+            return 1;
+        });
+    }
+
     // Pack ids isPackBuyable answers kBuyableResult_Not_Exist for.
     std::set<std::string> missing = {"Pack_Ghost"};
+};
+
+// The sample shop as the pack ships it: its configuration, its icons, its
+// font in place of the fixed one under the shop's font names, and the
+// texts of one of its language files, started on the display.
+class SampleTextsShop : public ShopBuildHost {
+public:
+    SampleTextsShop(const std::string& language, Display display)
+        : ShopBuildHost(sample_data::Text("Business/HUDConfig.xml"), {}, sample_data::Text("PeltoShopIcon.xml"),
+                        display),
+          mTexts(sample_data::LanguageTexts("TextData_" + language + ".xml")) {
+        missing.clear();
+        std::string error;
+        EXPECT_TRUE(sample_data::WriteFontAs({"Basic_Comical_NC", "Dalek_Stroke"}, &error)) << error;
+        AnswerTexts(mTexts);
+    }
+
+    const HUDTree& Tree() { return *flow.MainUser()->hudTree; }
+    std::string TagOf(const HUDElement* c) {
+        const char* tag = Tree().GetComponentTag(c);
+        return tag != nullptr ? tag : "?";
+    }
+    // Drawn: visible and opaque, and every container above it too.
+    static bool Shown(const HUDElement* c) {
+        for (; c != nullptr; c = c->GetParent()) {
+            if ((c->flags & HUDElement::kFlagVisible) == 0 || c->GetOpacity() == 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    Map mTexts;
 };
 
 }  // namespace shop_build_test

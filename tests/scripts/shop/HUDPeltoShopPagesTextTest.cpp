@@ -57,23 +57,9 @@ constexpr PagesOverlap kLeftOverlaps[] = {
 using PagesDisplay = Display;
 constexpr PagesDisplay kPagesDisplays[] = {{1024, 600}, {1280, 720}, {600, 1024}};
 
-class PagesShop : public ShopBuildHost {
+class PagesShop : public SampleTextsShop {
 public:
-    PagesShop(const std::string& language, Display display)
-        : ShopBuildHost(sample_data::Text("Business/HUDConfig.xml"), {}, sample_data::Text("PeltoShopIcon.xml"),
-                        display),
-          mTexts(sample_data::LanguageTexts("TextData_" + language + ".xml")) {
-        missing.clear();
-        // The pack's font in place of the fixed one, as the pack ships it
-        // under the shop's font names.
-        std::string error;
-        EXPECT_TRUE(sample_data::WriteFontAs({"Basic_Comical_NC", "Dalek_Stroke"}, &error)) << error;
-        flow.OverridePackage("peltoTools", "getLocalizedText", [this](i32 count, const Value* a, Value* r) {
-            const char* id = count > 0 ? a[0].ToString() : nullptr;
-            const auto found = id != nullptr ? mTexts.find(id) : mTexts.end();
-            r[0] = found != mTexts.end() ? flow.Host().S(found->second) : (id != nullptr ? a[0] : OVXX::kNil);
-            return 1;
-        });
+    PagesShop(const std::string& language, Display display) : SampleTextsShop(language, display) {
         // The packs of `owned` answer as bought (3), as a save holding them
         // makes the economy answer.
         flow.OverridePackage("PeltoShop", "isPackBuyable", [this](i32 count, const Value* a, Value* r) {
@@ -87,20 +73,6 @@ public:
 
     // Packs answered as bought.
     std::set<std::string> owned;
-
-    const HUDTree& Tree() { return *flow.MainUser()->hudTree; }
-    std::string TagOf(const HUDElement* c) {
-        const char* tag = Tree().GetComponentTag(c);
-        return tag != nullptr ? tag : "?";
-    }
-    static bool Shown(const HUDElement* c) {
-        for (; c != nullptr; c = c->GetParent()) {
-            if ((c->flags & HUDElement::kFlagVisible) == 0 || c->GetOpacity() == 0) {
-                return false;
-            }
-        }
-        return true;
-    }
 
     // The faults of the texts shown now, one line each.
     std::vector<std::string> Faults() {
@@ -192,9 +164,6 @@ public:
             faults->push_back(tag + " runs past its row " + TagOf(row));
         }
     }
-
-private:
-    Map mTexts;
 };
 
 // The page shown by the road a player takes to it: a list by the button

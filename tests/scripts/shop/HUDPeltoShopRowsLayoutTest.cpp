@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "EngineCore/HighLevel/HUD/HUDElement.h"
-#include "EngineCore/LowLevel/Graphics/GFXFont.h"
 #include "HUDPeltoShopBuildHost.h"
 #include "support/HUDTextFit.h"
 #include "support/SampleData.h"
@@ -53,12 +52,7 @@ public:
             std::string error;
             EXPECT_TRUE(sample_data::WriteFontAs({"Basic_Comical_NC", "Dalek_Stroke"}, &error)) << error;
         }
-        flow.OverridePackage("peltoTools", "getLocalizedText", [this](i32 count, const Value* a, Value* r) {
-            const char* id = count > 0 ? a[0].ToString() : nullptr;
-            const auto found = id != nullptr ? mTexts.find(id) : mTexts.end();
-            r[0] = found != mTexts.end() ? flow.Host().S(found->second) : (id != nullptr ? a[0] : OVXX::kNil);
-            return 1;
-        });
+        AnswerTexts(mTexts);
     }
 
     // The component's rectangle on screen (HUD units).
@@ -138,31 +132,8 @@ public:
         float space;
     };
     DrawnLines LinesOf(const HUDElement* c) {
-        const HUDTree& tree = *flow.MainUser()->hudTree;
-        const RowsLayoutRect box = RectOf(c);
-        const float aspect = hud_text_fit::BoxAspect(tree, c);
-        const hud_text_fit::WrappedText wrapped = hud_text_fit::WrapText(c, aspect);
-        const float width = box.right - box.left, height = box.top - box.bottom;
-        const float drawn = wrapped.widest * width;
-        float left = box.left;
-        if (c->textAlignmentH == 0) {
-            left = (box.left + box.right - drawn) * 0.5f;
-        } else if (c->textAlignmentH == 2) {
-            left = box.right - drawn;
-        }
-        // As the overlay places the lines: the first one's bottom V above
-        // the box's, each next one a line and its spacing lower.
-        const float n = static_cast<float>(std::max<u32>(wrapped.drawnLines, 1));
-        const float line = height * c->textHeight, spacing = c->textLineSpacing;
-        const float total = line * spacing * (n - 1.0f) + line * n;
-        const float first = c->textAlignmentV == 0 ? (height - line) - (height - total) * 0.5f : height - line;
-        const float top = box.bottom + first + line;
-        const float bottom = box.bottom + first - (n - 1.0f) * line * (1.0f + spacing);
-        const GFXFont* font = dynamic_cast<const GFXFont*>(c->GetFont());
-        const float space = font != nullptr && aspect > 0.0f
-                                ? font->GetGlyphAdvance(font->GetGlyphIndex(32)) * c->textHeight / aspect * width
-                                : 0.0f;
-        return {{left, bottom, left + drawn, top}, space};
+        const hud_text_fit::DrawnText drawn = hud_text_fit::DrawnTextOf(*flow.MainUser()->hudTree, c);
+        return {drawn.lines, drawn.space};
     }
     // Two texts whose drawn lines lie side by side (their heights meet)
     // closer than one space of the larger font.
