@@ -23,7 +23,7 @@ using ScriptAPI::Slot;
 
 constexpr const char* kItemKey = "HUDInGameSingleTablet.InGameSingleTablet_ContainerPct_PassifConso";
 
-std::string Describe(const Value& v) {
+std::string FeedbackValueText(const Value& v) {
     if (v.type == Value::kTypeBoolean) {
         return v.GetBoolean() ? "true" : "false";
     }
@@ -98,7 +98,7 @@ protected:
             auto add = [&](const std::string& name, std::initializer_list<Value> values) {
                 std::string text = name;
                 for (const Value& v : values) {
-                    text += " " + Describe(v);
+                    text += " " + FeedbackValueText(v);
                 }
                 look.push_back(text);
             };
@@ -182,13 +182,13 @@ TEST_F(ItemFeedbackModel, OverlaysAreMadeOnceAndArcaneOnesSitBelowTheirSource) {
         Value component;
         model.createItemFeedback(OVXX::S("PassifConso.InGamePassifConso_ContainerPct_Scroll"),
                                  OVXX::S("FeedbackPassive"), tag, component);
-        first = Describe(tag);
+        first = FeedbackValueText(tag);
         model.createItemFeedback(OVXX::S("PassifConso.InGamePassifConso_ContainerPct_Scroll"), OVXX::S("Other"), tag,
                                  component);
-        second = Describe(tag);
+        second = FeedbackValueText(tag);
         model.createArcaneFeedback(OVXX::S("PassifConso.InGamePassifConso_ContainerPct_Passive"),
                                    OVXX::S("FeedBackA1P1"), OVXX::N(1), tag, component);
-        arcane = Describe(tag);
+        arcane = FeedbackValueText(tag);
     });
     // The existing passive overlay comes back where it was made.
     EXPECT_EQ(first, "FeedbackPassive");
@@ -347,7 +347,7 @@ protected:
             const Value t = model.GetVariable(OVXX::S("tData"));
             const int size = static_cast<int>(OVXX::table.getSize(t).ToNumber());
             for (int i = 0; i < size; ++i) {
-                items.push_back(Describe(OVXX::table.getAt(t, OVXX::N(static_cast<float>(i)))));
+                items.push_back(FeedbackValueText(OVXX::table.getAt(t, OVXX::N(static_cast<float>(i)))));
             }
         });
         return items;
@@ -361,7 +361,7 @@ protected:
         Run([&](ItemFeedbackAI& model) {
             const Value rotations = model.GetVariable(OVXX::S("htComponentToRotate"));
             if (OVXX::hashtable.contains(rotations, OVXX::S(key.c_str())).IsTrue()) {
-                tag = Describe(OVXX::hashtable.get(rotations, OVXX::S(key.c_str())));
+                tag = FeedbackValueText(OVXX::hashtable.get(rotations, OVXX::S(key.c_str())));
             }
         });
         return tag;
@@ -501,7 +501,7 @@ protected:
             const Value t = model.GetVariable(OVXX::S("tData"));
             const int size = static_cast<int>(OVXX::table.getSize(t).ToNumber());
             for (int i = 0; i < size; ++i) {
-                items.push_back(Describe(OVXX::table.getAt(t, OVXX::N(static_cast<float>(i)))));
+                items.push_back(FeedbackValueText(OVXX::table.getAt(t, OVXX::N(static_cast<float>(i)))));
             }
         });
         return items;
@@ -511,9 +511,9 @@ protected:
         std::string text;
         Run([&](ItemFeedbackAI&) {
             const Value arc = OVXX::hud.getComponent(OVXX::application.getUserAt(OVXX::N(0)), OVXX::S(kArc));
-            text = Describe(OVXX::hud.isComponentVisible(arc)) + " " +
-                   Describe(OVXX::hud.getComponentShapeEllipseStartAngle(arc)) + " " +
-                   Describe(OVXX::hud.getComponentShapeEllipseEndAngle(arc));
+            text = FeedbackValueText(OVXX::hud.isComponentVisible(arc)) + " " +
+                   FeedbackValueText(OVXX::hud.getComponentShapeEllipseStartAngle(arc)) + " " +
+                   FeedbackValueText(OVXX::hud.getComponentShapeEllipseEndAngle(arc));
         });
         return text;
     }
