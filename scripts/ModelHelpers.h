@@ -64,4 +64,15 @@ inline std::string HUDInstancePrefix(const OVXX::AIVariable& tag) {
     return prefix;
 }
 
+// The width (percent of its container) the label's text takes on one
+// line: the narrowest box in which the font still lays it on one line,
+// found by halving; 0 for a label that draws no line or never one (a text
+// holding a line break). The label keeps its size.
+float OneLineTextWidth(const OVXX::AIVariable& hLabel);
+
+// The strike-through line laid across the number its old-price label
+// draws: as wide as the number, where the label's alignment puts it, at
+// the label's middle height. Nothing changes for a missing line or label.
+void FitStrikethrough(const OVXX::AIVariable& hStrikethrough, const OVXX::AIVariable& hPriceLabel);
+
 }  // namespace model_helpers

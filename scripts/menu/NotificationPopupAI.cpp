@@ -299,6 +299,12 @@ void NotificationPopupAI::applyNotificationParameters(const Parameters& paramete
             OVXX::log.warning(S("[Notification] Unknown Component Type : "), S(kind.c_str()));
         }
     }
+    // A shown strike-through line lies across the old price its layout
+    // draws, whatever the number's width.
+    const AIVariable strike = Component(u, "WaitPopup.NotificationTablet_ContainerPct_Strikethrough" + suffix);
+    if (Exists(strike) && hud.isComponentVisible(strike).IsTrue()) {
+        model_helpers::FitStrikethrough(strike, Component(u, "WaitPopup.NotificationTablet_Label_PricePromo" + suffix));
+    }
 }
 
 void NotificationPopupAI::showNextNotification() {

@@ -696,73 +696,6 @@ bool Positive(float value) {
     return std::isfinite(value) && value > 0.0f;
 }
 
-// Where a component's centre lies from the point its position places, in
-// halves of its size, by origin code (an unknown one places the centre).
-float OriginOffset(const AIVariable& hComponent, int axis) {
-    static constexpr float kOffsets[9][2] = {{0, 0},  {1, 0},   {-1, 0}, {0, -1}, {0, 1},
-                                             {1, -1}, {-1, -1}, {1, 1},  {-1, 1}};
-    const i32 code = OVXX::ToCount(hud.getComponentOrigin(hComponent));
-    return kOffsets[code >= 0 && code < 9 ? code : 0][axis];
-}
-
-// The width (percent of its container) the label's text takes on one
-// line: the narrowest box in which the font still lays it on one line,
-// found by halving; 0 for a label that draws no line or never one (a text
-// holding a line break). The label keeps its size.
-float OneLineTextWidth(const AIVariable& hLabel) {
-    const OVXX::AIResults<2> size = hud.getComponentSize(hLabel);
-    const float width = size[0].ToNumber(), height = size[1].ToNumber();
-    if (!Positive(width) || !Positive(height)) {
-        return 0.0f;
-    }
-    const auto lines = [&](float w) {
-        hud.setComponentSize(hLabel, N(w), N(height));
-        return hud.getLabelTextLineCount(hLabel).ToNumber();
-    };
-    // A text wider than its box takes more than one line there.
-    float low = 0.0f, high = width;
-    float count = lines(high);
-    while (count > 1.0f && high < 64.0f * width) {
-        low = high;
-        high *= 2.0f;
-        count = lines(high);
-    }
-    if (count == 1.0f) {
-        for (int step = 0; step < 16; ++step) {
-            const float middle = 0.5f * (low + high);
-            (lines(middle) > 1.0f ? low : high) = middle;
-        }
-    }
-    hud.setComponentSize(hLabel, N(width), N(height));
-    return count == 1.0f ? high : 0.0f;
-}
-
-// The strike-through line laid across the number its old-price label
-// draws: as wide as the number, where the label's alignment puts it, at
-// the label's middle height.
-void FitStrikethrough(const AIVariable& hStrikethrough, const AIVariable& hPriceLabel) {
-    if (!Given(hStrikethrough) || !Given(hPriceLabel) || !IsKind(hPriceLabel, kKindLabel)) {
-        return;
-    }
-    const float number = OneLineTextWidth(hPriceLabel);
-    if (!(number > 0.0f)) {
-        return;
-    }
-    const OVXX::AIResults<2> at = hud.getComponentPosition(hPriceLabel);
-    const OVXX::AIResults<2> size = hud.getComponentSize(hPriceLabel);
-    const float w = size[0].ToNumber(), h = size[1].ToNumber();
-    const float middleX = at[0].ToNumber() + OriginOffset(hPriceLabel, 0) * 0.5f * w;
-    const float middleY = at[1].ToNumber() + OriginOffset(hPriceLabel, 1) * 0.5f * h;
-    const float align = hud.getLabelTextAlignment(hPriceLabel)[0].ToNumber();
-    const float from = align == 1.0f   ? middleX - 0.5f * w
-                       : align == 2.0f ? middleX + 0.5f * w - number
-                                       : middleX - 0.5f * number;
-    const float lineHeight = hud.getComponentSize(hStrikethrough)[1].ToNumber();
-    hud.setComponentSize(hStrikethrough, N(number), N(lineHeight));
-    hud.setComponentPosition(hStrikethrough, N(from + 0.5f * number - OriginOffset(hStrikethrough, 0) * 0.5f * number),
-                             N(middleY - OriginOffset(hStrikethrough, 1) * 0.5f * lineHeight));
-}
-
 // The user's shown strike-through lines among the container's children,
 // each laid across its old price: its tag with "IconStrikethrough" made
 // "PricePromo" and its last "_Ctr..." made "_Lbl".
@@ -778,7 +711,7 @@ void FitStrikethroughs(const AIVariable& hUser, const AIVariable& hContainer) {
         tag.replace(strike, std::strlen("IconStrikethrough"), "PricePromo");
         const size_t ctr = tag.rfind("_Ctr");
         if (ctr != std::string::npos) {
-            FitStrikethrough(child, hud.getComponent(hUser, Pooled(tag.substr(0, ctr) + "_Lbl")));
+            model_helpers::FitStrikethrough(child, hud.getComponent(hUser, Pooled(tag.substr(0, ctr) + "_Lbl")));
         }
     }
 }
@@ -3950,6 +3883,6 @@ bool HUDPeltoShopAI::updatePackPriceDisplay(const AIVariable& sPackId, const AIV
     hud.setComponentVisible(hPromoPriceLabel, B(true));
     hud.setComponentVisible(hPromoMoneyIcon, B(true));
     hud.setComponentVisible(hStrikethrough, B(true));
-    FitStrikethrough(hStrikethrough, hPromoPriceLabel);
+    model_helpers::FitStrikethrough(hStrikethrough, hPromoPriceLabel);
     return true;
 }

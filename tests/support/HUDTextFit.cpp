@@ -1,6 +1,7 @@
 #include "support/HUDTextFit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <vector>
 
@@ -219,6 +220,68 @@ void TextFitFaults(const HUDTree& tree, const HUDElement* c, const std::string& 
     }
     if (wrapped.cutsAWord) {
         out->push_back(tag + ": cuts a word across lines ('" + text + "')");
+    }
+}
+
+void PriceFaults(const HUDTree& tree, const ShownPrices& shown, std::vector<std::string>* out) {
+    const auto tagOf = [&](const HUDElement* c) {
+        const char* tag = tree.GetComponentTag(c);
+        return std::string(tag != nullptr ? tag : "?");
+    };
+    const auto text = [&](const HUDElement* c) { return tagOf(c) + " ('" + c->GetText().GetText() + "')"; };
+    const auto inked = [](const DrawnText& d) { return Box{d.lines.left, d.inkBottom, d.lines.right, d.inkTop}; };
+    // Apart by at least `space` across where their heights meet.
+    const auto apart = [](const Box& a, const Box& b, float space, float* gap) {
+        constexpr float kSliver = 2e-3f;
+        if (std::min(a.top, b.top) - std::max(a.bottom, b.bottom) <= kSliver) {
+            return true;
+        }
+        *gap = std::max(b.left - a.right, a.left - b.right);
+        return *gap >= space;
+    };
+    for (size_t i = 0; i < shown.prices.size(); ++i) {
+        const HUDElement* price = shown.prices[i];
+        const DrawnText mine = DrawnTextOf(tree, price);
+        const WrappedText wrapped = WrapText(price, BoxAspect(tree, price));
+        if (wrapped.lines != 1 || wrapped.drawnLines != 1) {
+            out->push_back(text(price) + " takes " + std::to_string(wrapped.lines) + " lines");
+        }
+        float gap = 0.0f;
+        for (const HUDElement* coin : shown.coins) {
+            if (!apart(inked(mine), ScreenBox(tree, coin), mine.space, &gap)) {
+                out->push_back(text(price) + " is " + std::to_string(gap) + " from the coin " + tagOf(coin) +
+                               ", less than a space (" + std::to_string(mine.space) + ")");
+            }
+        }
+        for (size_t j = i + 1; j < shown.prices.size(); ++j) {
+            const DrawnText other = DrawnTextOf(tree, shown.prices[j]);
+            if (!apart(inked(mine), inked(other), std::max(mine.space, other.space), &gap)) {
+                out->push_back(text(price) + " and " + text(shown.prices[j]) + " are " + std::to_string(gap) +
+                               " apart, less than a space");
+            }
+        }
+    }
+    // A line lies across its old price's number: its ends within half a
+    // space of the number's, its middle on the middle half of the digits'
+    // height (a line along their foot or their top reads as no strike).
+    for (const auto& [strike, old] : shown.strikes) {
+        if (old == nullptr) {
+            out->push_back(tagOf(strike) + " is shown without its old price");
+            continue;
+        }
+        const DrawnText number = DrawnTextOf(tree, old);
+        const Box line = ScreenBox(tree, strike);
+        const float middle = 0.5f * (line.bottom + line.top);
+        const float tolerance = 0.5f * number.space;
+        const float quarter = 0.25f * (number.inkTop - number.inkBottom);
+        if (std::abs(line.left - number.lines.left) > tolerance ||
+            std::abs(line.right - number.lines.right) > tolerance || middle < number.inkBottom + quarter ||
+            middle > number.inkTop - quarter) {
+            out->push_back(tagOf(strike) + " (" + std::to_string(line.left) + ".." + std::to_string(line.right) +
+                           " at " + std::to_string(middle) + ") is not on " + text(old) + " (" +
+                           std::to_string(number.lines.left) + ".." + std::to_string(number.lines.right) + ", " +
+                           std::to_string(number.inkBottom) + ".." + std::to_string(number.inkTop) + ")");
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 // sample's screens, built from their templates or by the shop's model.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EngineCore/LowLevel/Core/Base/Types.h"
@@ -71,6 +72,21 @@ struct DrawnText {
     float space = 0.0f;
 };
 DrawnText DrawnTextOf(const HUDTree& tree, const HUDElement* c);
+
+// What one container shows of prices: the prices, the coins beside them,
+// and the lines that strike old prices out, each with the old price it
+// strikes (null when that price is not shown).
+struct ShownPrices {
+    std::vector<const HUDElement*> prices, coins;
+    std::vector<std::pair<const HUDElement*, const HUDElement*>> strikes;
+};
+
+// The faults of those prices, measured on the lines they draw, one line
+// each: a price on more than one line; a price closer than a space of its
+// font to a coin or another price, where their heights meet; a line whose
+// ends lie more than half a space from its number's, or whose middle is
+// off the middle half of the number's ink.
+void PriceFaults(const HUDTree& tree, const ShownPrices& shown, std::vector<std::string>* out);
 
 // The text faults of one shown component, one line each, starting with
 // `tag`: lines the renderer leaves out at the box's bottom, a word cut

@@ -991,12 +991,13 @@ TEST_F(KorvagameSampleRun, TheDaysOfferIsAnnouncedAndThePassiveIsBoughtInKorvas)
     EXPECT_EQ(warnings, "");
 
     // The promo's brown panel over the menu's blue, its catalogue price
-    // struck through (the shop's one-pixel red line) beside a korvas coin.
+    // struck through by the shop's red line, on its digits beside a korvas
+    // coin.
     const auto warm = [](const u8* p) { return p[0] > p[2] + 20 && p[0] > 40; };
     const auto strike = [](const u8* p) { return p[0] > 180 && p[1] < 80 && p[2] < 80; };
     const auto coin = [](const u8* p) { return p[0] > 200 && p[1] > 180 && p[2] < 80; };
     const Rect panel{110, 60, 900, 220};
-    const Rect struck{592, 154, 636, 162};
+    const Rect struck{650, 150, 676, 160};
     const Rect money{692, 150, 716, 166};
     PNGImage shown;
     PNGImage closed;

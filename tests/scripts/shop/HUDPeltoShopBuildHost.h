@@ -20,6 +20,8 @@
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "SDK/OVXXSDK.h"
 #include "ShopHUDHost.h"
+#include "shop/InAppManagerAI.h"
+#include "shop/ShopHelpers.h"
 #include "support/PNGImage.h"
 #include "support/SampleData.h"
 #include "support/ShopFixtures.h"
@@ -211,6 +213,55 @@ public:
 
 private:
     Map mTexts;
+};
+
+// The widest prices a pack shows: its price and its catalogue price, each
+// of four digits.
+inline constexpr float kWidestPrice = 1888.0f;
+inline constexpr float kWidestOldPrice = 8888.0f;
+
+// The sample shop with the sample economy on the sample day (its promotion
+// and its sale), InAppManagerAI started on it. `widest`: every pack bought
+// with korvas costs four digits and is on sale from a catalogue price of
+// four digits.
+class SampleDayShop : public SampleTextsShop {
+public:
+    SampleDayShop(const std::string& language, Display display, bool widest) : SampleTextsShop(language, display) {
+        shop_fixtures::SetDate(flow, 7, 3, 2013);
+        const std::string eco = sample_data::Text("Business/EcoModel.xml");
+        shop_fixtures::Catalogue catalogue{eco, sample_data::Text("Business/PackDescription.xml")};
+        catalogue.hudConfig = sample_data::Text("Business/HUDConfig.xml");
+        catalogue.promos = sample_data::Text("Business/Promos.xml");
+        shop_fixtures::InstallCatalogue(flow, catalogue);
+        shop_fixtures::InstallMarketDocuments(flow);
+        std::vector<std::string> korvasPacks;
+        const std::regex sold("PackId=\"([A-Za-z0-9_]+)\" MoneyUsed=\"Korvas\"");
+        for (std::sregex_iterator it(eco.begin(), eco.end(), sold), end; it != end; ++it) {
+            korvasPacks.push_back((*it)[1]);
+        }
+        EXPECT_GE(korvasPacks.size(), 10u);
+        if (widest) {
+            flow.OverridePackage("PeltoShop", "getPackPrice", [this](i32 count, const Value* a, Value* r) {
+                const char* id = count > 0 ? a[0].ToString() : nullptr;
+                const bool store = id != nullptr && std::string(id).rfind("Korvas", 0) == 0;
+                r[0] = OVXX::N(store ? -1.0f : kWidestPrice);
+                r[1] = flow.Host().S(store ? "$1337" : "Korvas");
+                return 2;
+            });
+        }
+        EXPECT_NE(flow.Attach("InAppManagerAI"), nullptr);
+        flow.Tick();
+        if (widest) {
+            flow.RunAs("InAppManagerAI", [&] {
+                InAppManagerAI model;
+                const Value changed = model.GetVariable(OVXX::S("htPackSoldedOrPromoted"));
+                for (const std::string& pack : korvasPacks) {
+                    shop_helpers::Put(changed, flow.Host().S(pack), OVXX::N(kWidestOldPrice));
+                }
+            });
+        }
+        flow.Host().GetLog().Clear();
+    }
 };
 
 }  // namespace shop_build_test

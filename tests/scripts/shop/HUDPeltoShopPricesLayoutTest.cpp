@@ -28,55 +28,6 @@
 namespace hud_pelto_shop_prices_layout_test {
 
 using namespace shop_build_test;
-using PricesBox = hud_text_fit::Box;
-
-// The widest prices a pack shows: its price and its catalogue price, each
-// of four digits.
-constexpr float kWidestPrice = 1888.0f;
-constexpr float kWidestOldPrice = 8888.0f;
-
-class PricesShop : public SampleTextsShop {
-public:
-    PricesShop(const std::string& language, Display display, bool widest) : SampleTextsShop(language, display) {
-        // The sample economy on the sample day, its offers of that day.
-        shop_fixtures::SetDate(flow, 7, 3, 2013);
-        const std::string eco = sample_data::Text("Business/EcoModel.xml");
-        shop_fixtures::Catalogue catalogue{eco, sample_data::Text("Business/PackDescription.xml")};
-        catalogue.hudConfig = sample_data::Text("Business/HUDConfig.xml");
-        catalogue.promos = sample_data::Text("Business/Promos.xml");
-        shop_fixtures::InstallCatalogue(flow, catalogue);
-        shop_fixtures::InstallMarketDocuments(flow);
-        std::vector<std::string> korvasPacks;
-        const std::regex sold("PackId=\"([A-Za-z0-9_]+)\" MoneyUsed=\"Korvas\"");
-        for (std::sregex_iterator it(eco.begin(), eco.end(), sold), end; it != end; ++it) {
-            korvasPacks.push_back((*it)[1]);
-        }
-        EXPECT_GE(korvasPacks.size(), 10u);
-        if (widest) {
-            // Every pack bought with korvas costs four digits.
-            flow.OverridePackage("PeltoShop", "getPackPrice", [this](i32 count, const Value* a, Value* r) {
-                const char* id = count > 0 ? a[0].ToString() : nullptr;
-                const bool store = id != nullptr && std::string(id).rfind("Korvas", 0) == 0;
-                r[0] = OVXX::N(store ? -1.0f : kWidestPrice);
-                r[1] = flow.Host().S(store ? "$1337" : "Korvas");
-                return 2;
-            });
-        }
-        EXPECT_NE(flow.Attach("InAppManagerAI"), nullptr);
-        flow.Tick();
-        if (widest) {
-            // ... and is on sale, from a catalogue price of four digits.
-            flow.RunAs("InAppManagerAI", [&] {
-                InAppManagerAI model;
-                const Value changed = model.GetVariable(OVXX::S("htPackSoldedOrPromoted"));
-                for (const std::string& pack : korvasPacks) {
-                    shop_helpers::Put(changed, flow.Host().S(pack), OVXX::N(kWidestOldPrice));
-                }
-            });
-        }
-        flow.Host().GetLog().Clear();
-    }
-};
 
 // How many prices, coins and strike-through lines were measured.
 struct PricesCount {
@@ -86,100 +37,49 @@ struct PricesCount {
 // The faults of the prices shown now, one line each, each price measured
 // against what its container (the daily bar, a list's row, an offer) shows
 // beside it.
-std::vector<std::string> PriceFaults(PricesShop& shop, PricesCount* count) {
+std::vector<std::string> PriceFaults(SampleDayShop& shop, PricesCount* count) {
     std::vector<std::string> faults;
     const HUDTree& tree = shop.Tree();
     // The shown prices, coins and strike-through lines, by container.
-    struct Group {
-        std::vector<const HUDElement*> prices, coins, strikes;
-    };
-    std::map<const HUDElement*, Group> groups;
+    std::map<const HUDElement*, hud_text_fit::ShownPrices> groups;
+    std::map<const HUDElement*, std::vector<const HUDElement*>> strikes;
     const std::regex price(".*Price(Promo)?[0-9]*_Lbl(_[0-9]+)?");
     for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
         const HUDElement* c = tree.GetComponentAt(i);
         const std::string tag = shop.TagOf(c);
-        if (!PricesShop::Shown(c) || c->GetParent() == nullptr) {
+        if (!SampleDayShop::Shown(c) || c->GetParent() == nullptr) {
             continue;
         }
-        Group& group = groups[c->GetParent()];
+        hud_text_fit::ShownPrices& group = groups[c->GetParent()];
         if (std::regex_match(tag, price) && hud_text_fit::ShowsText(c)) {
             group.prices.push_back(c);
         } else if (tag.find("IconMoney") != std::string::npos && hud_text_fit::Draws(c)) {
             group.coins.push_back(c);
         } else if (tag.find("IconStrikethrough") != std::string::npos && hud_text_fit::Draws(c)) {
-            group.strikes.push_back(c);
+            strikes[c->GetParent()].push_back(c);
         }
     }
-    const auto text = [&](const HUDElement* c) { return shop.TagOf(c) + " ('" + c->GetText().GetText() + "')"; };
-    // Apart by at least `space` across where their heights meet.
-    const auto apart = [](const PricesBox& a, const PricesBox& b, float space, float* gap) {
-        constexpr float kSliver = 2e-3f;
-        if (std::min(a.top, b.top) - std::max(a.bottom, b.bottom) <= kSliver) {
-            return true;
-        }
-        *gap = std::max(b.left - a.right, a.left - b.right);
-        return *gap >= space;
-    };
-    for (const auto& [container, group] : groups) {
-        count->coins += static_cast<u32>(group.coins.size());
-        for (size_t i = 0; i < group.prices.size(); ++i) {
-            ++count->prices;
-            const hud_text_fit::DrawnText mine = hud_text_fit::DrawnTextOf(tree, group.prices[i]);
-            const hud_text_fit::WrappedText wrapped =
-                hud_text_fit::WrapText(group.prices[i], hud_text_fit::BoxAspect(tree, group.prices[i]));
-            if (wrapped.lines != 1 || wrapped.drawnLines != 1) {
-                faults.push_back(text(group.prices[i]) + " takes " + std::to_string(wrapped.lines) + " lines");
-            }
-            const PricesBox drawn = {mine.lines.left, mine.inkBottom, mine.lines.right, mine.inkTop};
-            float gap = 0.0f;
-            for (const HUDElement* coin : group.coins) {
-                if (!apart(drawn, hud_text_fit::ScreenBox(tree, coin), mine.space, &gap)) {
-                    faults.push_back(text(group.prices[i]) + " is " + std::to_string(gap) + " from the coin " +
-                                     shop.TagOf(coin) + ", less than a space (" + std::to_string(mine.space) + ")");
-                }
-            }
-            for (size_t j = i + 1; j < group.prices.size(); ++j) {
-                const hud_text_fit::DrawnText other = hud_text_fit::DrawnTextOf(tree, group.prices[j]);
-                const PricesBox drawnOther = {other.lines.left, other.inkBottom, other.lines.right, other.inkTop};
-                if (!apart(drawn, drawnOther, std::max(mine.space, other.space), &gap)) {
-                    faults.push_back(text(group.prices[i]) + " and " + text(group.prices[j]) + " are " +
-                                     std::to_string(gap) + " apart, less than a space");
-                }
-            }
-        }
-        // A strike-through line lies across its old price's number: its ends
-        // within half a space of the number's, its middle on the digits.
-        for (const HUDElement* strike : group.strikes) {
-            ++count->strikes;
+    for (auto& [container, group] : groups) {
+        // Each line strikes the price of its tag with "IconStrikethrough"
+        // made "PricePromo" and its "_Ctr..." made "_Lbl".
+        for (const HUDElement* strike : strikes[container]) {
             std::string old = std::regex_replace(shop.TagOf(strike), std::regex("IconStrikethrough"), "PricePromo");
             old = std::regex_replace(old, std::regex("_CtrPct$|_Ctr$"), "_Lbl");
             const auto found = std::find_if(group.prices.begin(), group.prices.end(),
                                             [&](const HUDElement* p) { return shop.TagOf(p) == old; });
-            if (found == group.prices.end()) {
-                faults.push_back(shop.TagOf(strike) + " is shown without its old price " + old);
-                continue;
-            }
-            const hud_text_fit::DrawnText number = hud_text_fit::DrawnTextOf(tree, *found);
-            const PricesBox line = hud_text_fit::ScreenBox(tree, strike);
-            const float middle = 0.5f * (line.bottom + line.top);
-            const float tolerance = 0.5f * number.space;
-            if (std::abs(line.left - number.lines.left) > tolerance ||
-                std::abs(line.right - number.lines.right) > tolerance || middle < number.inkBottom ||
-                middle > number.inkTop) {
-                faults.push_back(shop.TagOf(strike) + " (" + std::to_string(line.left) + ".." +
-                                 std::to_string(line.right) + " at " + std::to_string(middle) + ") is not on " +
-                                 text(*found) + " (" + std::to_string(number.lines.left) + ".." +
-                                 std::to_string(number.lines.right) + ", " + std::to_string(number.inkBottom) + ".." +
-                                 std::to_string(number.inkTop) + ")");
-            }
+            group.strikes.emplace_back(strike, found != group.prices.end() ? *found : nullptr);
         }
+        count->prices += static_cast<u32>(group.prices.size());
+        count->coins += static_cast<u32>(group.coins.size());
+        count->strikes += static_cast<u32>(group.strikes.size());
+        hud_text_fit::PriceFaults(tree, group, &faults);
     }
     return faults;
 }
 
 // The pages the test shows: the home page with its daily bar, then each
 // page holding a list or a single offer.
-std::vector<std::string> PricedPages(PricesShop& shop) {
+std::vector<std::string> PricedPages(SampleDayShop& shop) {
     std::vector<std::string> pages = {shop.flow.Var(kBuildShop, "sHomeScreenName").substr(2) + "CategoryListContainer"};
     for (const auto& [page, shown] : shop.Table("htHUDVisibility")) {
         for (const char* kind : {"ItemList", "ListPack", "ItemOffer"}) {
@@ -211,7 +111,7 @@ std::string Where(const std::string& language, Display display, bool widest) {
 // as the navigation shows them: the faults of their prices.
 std::string PagesPriceFaults(const std::string& language, Display display, bool widest, PricesCount* count) {
     const std::string where = Where(language, display, widest);
-    PricesShop shop(language, display, widest);
+    SampleDayShop shop(language, display, widest);
     shop.Create();
     if (shop.flow.Var(kBuildShop, "bIsShopLoaded") != "b:1") {
         return where + ": the shop is not built\n";
@@ -263,7 +163,7 @@ TEST(HUDPeltoShopPricesLayout, PricesKeepClearOfTheirCoinsAtFourDigits) {
 TEST(HUDPeltoShopPricesLayout, PricesKeepClearOfTheirCoinsAfterAPurchase) {
     for (const Display& display : {Display{1024, 600}, Display{2560, 1080}}) {
         const std::string where = Where("eng", display, false) + " after a purchase";
-        PricesShop shop("eng", display, false);
+        SampleDayShop shop("eng", display, false);
         shop.Create();
         ASSERT_EQ(shop.flow.Var(kBuildShop, "bIsShopLoaded"), "b:1");
         const std::string home = PricedPages(shop).front();

@@ -1,0 +1,125 @@
+// The main menu's offer of the day as a player first sees it: the sample
+// economy on the sample day, InAppManagerAI's promotion shown through the
+// notification popup from the pack's template, with the pack's font and
+// the texts of each language, on landscape and portrait displays.
+// Measured on the lines the prices draw: each price takes one line and
+// keeps a space of its font clear of both coins and of the other price,
+// and the red line striking the catalogue price out lies on the number
+// drawn. With the sample's prices and with four-digit ones.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../shop/HUDPeltoShopBuildHost.h"
+#include "EngineCore/HighLevel/HUD/HUDElement.h"
+#include "EngineCore/HighLevel/HUD/HUDTree.h"
+#include "shop/InAppManagerAI.h"
+#include "support/HUDTextFit.h"
+#include "support/SampleData.h"
+
+namespace offer_of_the_day_layout_test {
+
+using namespace shop_build_test;
+
+constexpr const char* kPopup = "NotificationPopupAI";
+constexpr const char* kLayout = "WaitPopup.Promos";
+constexpr const char* kOldPrice = "WaitPopup.NotificationTablet_Label_PricePromo_Promos";
+constexpr const char* kPrice = "WaitPopup.NotificationTablet_Label_Price_Promos";
+constexpr const char* kStrike = "WaitPopup.NotificationTablet_ContainerPct_Strikethrough_Promos";
+
+class OfferOfTheDay : public SampleDayShop {
+public:
+    OfferOfTheDay(const std::string& language, Display display, bool widest)
+        : SampleDayShop(language, display, widest) {
+        EXPECT_TRUE(flow.AddHUDTemplate("HUDNotificationTablet", SampleTemplateText("HUDNotificationTablet")));
+        // The notification types the sample's version settings enable.
+        const std::string settings = sample_data::Text("VersionUserSettingsDovovoviruPremium.xml");
+        std::smatch types;
+        EXPECT_TRUE(std::regex_search(settings, types, std::regex("\"sNotificationTypeAvailable\"[^>]*>([^<]*)<")));
+        flow.RunAs("InAppManagerAI", [&] {
+            InAppManagerAI model;
+            peltoSave::setSessionString(peltoSave::getSessionDictionary(OVXX::S("Version")),
+                                        OVXX::S("sNotificationTypeAvailable"), flow.Host().S(types[1]));
+            if (widest) {
+                // The promotion's own price of four digits too.
+                const Value at = OVXX::hashtable.get(model.GetVariable(OVXX::S("htPackPriceIndexByPackId")),
+                                                     OVXX::S("Pack_Consumable_BonusScore1"));
+                OVXX::table.setAt(model.GetVariable(OVXX::S("tPackPriceData")), OVXX::N(at.ToNumber() + 1.0f),
+                                  OVXX::N(kWidestPrice));
+            }
+        });
+        EXPECT_NE(flow.Attach(kPopup), nullptr);
+        flow.Tick();
+    }
+    // The main menu asks for the day's first notification, the promotion,
+    // and its popup fades in.
+    void ShowOffer() {
+        flow.Send("InAppManagerAI", "onShowPromoNotifications");
+        flow.Flush();
+        flow.RunFor(0.6f);
+    }
+};
+
+// The faults of the offer's prices, with how many prices, coins and lines
+// were measured.
+std::vector<std::string> OfferPriceFaults(OfferOfTheDay& offer, hud_text_fit::ShownPrices* shown) {
+    const HUDTree& tree = offer.Tree();
+    const HUDElement* layout = offer.flow.Component(kLayout);
+    const HUDElement* old = offer.flow.Component(kOldPrice);
+    if (layout == nullptr || !SampleDayShop::Shown(layout)) {
+        return {"the offer is not shown"};
+    }
+    for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
+        const HUDElement* c = tree.GetComponentAt(i);
+        const std::string tag = offer.TagOf(c);
+        if (c->GetParent() != layout || !SampleDayShop::Shown(c)) {
+            continue;
+        }
+        if (tag == kOldPrice || tag == kPrice) {
+            shown->prices.push_back(c);
+        } else if (tag.find("IconMoney") != std::string::npos && hud_text_fit::Draws(c)) {
+            shown->coins.push_back(c);
+        } else if (tag == kStrike && hud_text_fit::Draws(c)) {
+            shown->strikes.emplace_back(c, old != nullptr && SampleDayShop::Shown(old) ? old : nullptr);
+        }
+    }
+    std::vector<std::string> faults;
+    hud_text_fit::PriceFaults(tree, *shown, &faults);
+    return faults;
+}
+
+constexpr Display kOfferDisplays[] = {{1024, 600}, {1024, 768}, {2560, 1080}, {600, 1024}, {1080, 1920}};
+constexpr const char* kOfferLanguages[] = {"eng", "fre", "ger", "rus", "spa", "ita", "bre"};
+
+void ExpectOfferPricesClear(bool widest) {
+    for (const Display& display : kOfferDisplays) {
+        for (const char* language : kOfferLanguages) {
+            const std::string where = std::string(language) + " " + std::to_string(display.width) + "x" +
+                                      std::to_string(display.height) + (widest ? " four digits" : "");
+            OfferOfTheDay offer(language, display, widest);
+            offer.ShowOffer();
+            hud_text_fit::ShownPrices shown;
+            EXPECT_EQ(OfferPriceFaults(offer, &shown), std::vector<std::string>{}) << where;
+            EXPECT_EQ(shown.prices.size(), 2u) << where;
+            EXPECT_EQ(shown.coins.size(), 2u) << where;
+            EXPECT_EQ(shown.strikes.size(), 1u) << where;
+            EXPECT_EQ(offer.LabelText(kOldPrice), widest ? "8888" : "50") << where;
+            EXPECT_EQ(offer.LabelText(kPrice), widest ? "1888" : "30") << where;
+        }
+    }
+}
+
+// The sample's promotion: a score bonus at 30 instead of 50.
+TEST(OfferOfTheDayLayout, PricesKeepClearOfTheirCoins) {
+    ExpectOfferPricesClear(false);
+}
+
+// The same offer at four digits, a sale's longest prices.
+TEST(OfferOfTheDayLayout, PricesKeepClearOfTheirCoinsAtFourDigits) {
+    ExpectOfferPricesClear(true);
+}
+
+}  // namespace offer_of_the_day_layout_test
