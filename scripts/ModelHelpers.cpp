@@ -1,6 +1,5 @@
 #include "ModelHelpers.h"
 
-#include <cmath>
 #include <string>
 
 namespace {
@@ -8,13 +7,9 @@ namespace {
 using OVXX::AIVariable;
 using OVXX::hud;
 using OVXX::N;
+using model_helpers::Positive;
 
 constexpr float kKindLabel = 4.0f;
-
-// A usable size: finite and above 0.
-bool Positive(float value) {
-    return std::isfinite(value) && value > 0.0f;
-}
 
 // Where a component's centre lies from the point its position places, in
 // halves of its size, by origin code (an unknown one places the centre).

@@ -2,6 +2,7 @@
 
 // Small helpers the compiled models share.
 
+#include <cmath>
 #include <string>
 
 #include "SDK/OVXXSDK.h"
@@ -46,6 +47,11 @@ inline std::string StringText(const OVXX::AIVariable& value) {
 // "MissionName") + "Score"; an additional content's alias (one holding
 // "DLC") is cut to its part from "Mis" and the key marked "_DLC".
 std::string BestScoreKey(const OVXX::AIVariable& sMissionAlias);
+
+// A usable ratio, height or size: finite and above 0.
+inline bool Positive(float value) {
+    return std::isfinite(value) && value > 0.0f;
+}
 
 // A string value whose text lives in the string pool.
 inline OVXX::AIVariable PoolString(const std::string& text) {

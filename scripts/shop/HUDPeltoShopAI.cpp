@@ -691,10 +691,7 @@ bool IsKind(const AIVariable& hComponent, float kind) {
     return hud.getComponentType(hComponent) == kind;
 }
 
-// A usable ratio or height: finite and above 0.
-bool Positive(float value) {
-    return std::isfinite(value) && value > 0.0f;
-}
+using model_helpers::Positive;
 
 // The user's shown strike-through lines among the container's children,
 // each laid across its old price: its tag with "IconStrikethrough" made
