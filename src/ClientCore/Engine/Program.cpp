@@ -7,16 +7,19 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ClientCore/Engine/ClientEngine.h"
 #include "ClientCore/Engine/OVXClient.h"
 #include "ClientCore/Engine/ProgramAudioOut.h"
+#include "ClientCore/Engine/ProgramMissions.h"
 #include "ClientCore/Engine/ProgramTouches.h"
 #include "ClientCore/Platform/ClientPlatform.h"
 #include "ClientCore/Platform/LocalSocialStore.h"
@@ -79,7 +82,7 @@ constexpr SettingHelp kSettingHelp[] = {
     {"--windowed", "KORVA_WINDOWED",
      "an X11 window instead of headless (variable: any value but 0): the left mouse button is a finger, the right "
      "two and the middle three (the wheel spreads them); Escape is the back key"},
-    {"--size WxH", "KORVA_SIZE", "display size (default: 1024x600)"},
+    {"--size WxH", "KORVA_SIZE", "display size, each side 1 to 16384 (default: 1024x600)"},
     {"--frames N", "KORVA_FRAMES", "exit after N frames (default: run until asked to exit)"},
     {"--fps N", "KORVA_FPS", "headless frames per second (default: 60; 0: unpaced); windowed keeps the swap interval"},
     {"--fixed-fps N", "KORVA_FIXED_FPS",
@@ -100,7 +103,8 @@ constexpr SettingHelp kSettingHelp[] = {
     {"--mission NAME", "KORVA_MISSION",
      "once MainAI has ended its splash (state Menu) and the menus take input (a second later), send it "
      "onLoadMissionXML(NAME) then onStartGame(1), as the main menu starts a mission (exit 2 for a name that is empty, "
-     "absolute, or holds \"..\" or a backslash)"},
+     "absolute, or holds \"..\" or a backslash, and, before the game starts, for one that is none of the pack's "
+     "missions)"},
     {"--touches FILE", "KORVA_TOUCHES",
      "play the touches and keys of FILE (lines \"TIME FINGER PHASE X Y\": seconds from the first frame of the game, "
      "finger 0-4, down, move or up, screen units -1 to 1; lines \"TIME key down|up NAME\": back, the platform's "
@@ -143,29 +147,46 @@ bool ParseInteger(const char* text, i64 minimum, i64 maximum, i64* out) {
     return true;
 }
 
-bool ParseSize(const char* text, i32* width, i32* height) {
-    if (text == nullptr) {
-        return false;
+// One side of a display size: "" when it is a count from 1 to
+// kMaxDisplaySide, else what is wrong with it.
+std::string CheckSide(const char* side, const char* text, i64* out) {
+    const std::string name(side);
+    // Out of range, strtoll gives the extreme of the sign, which the
+    // bounds below report.
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (text[0] == '\0' || *end != '\0') {
+        return "not WxH (such as 1024x600)";
     }
+    if (value > kMaxDisplaySide) {
+        return "the " + name + " " + text + " is above the largest side, " + std::to_string(kMaxDisplaySide);
+    }
+    if (value < 1) {
+        return "the " + name + " is " + text + " (each side 1 to " + std::to_string(kMaxDisplaySide) + ")";
+    }
+    *out = value;
+    return "";
+}
+
+// A display size "WxH"; "" when it is one, else what is wrong with it.
+std::string ParseSize(const char* text, i32* width, i32* height) {
     const char* x = std::strchr(text, 'x');
     if (x == nullptr || x == text) {
-        return false;
+        return "not WxH (such as 1024x600)";
     }
-    char first[16];
-    const size_t length = static_cast<size_t>(x - text);
-    if (length >= sizeof(first)) {
-        return false;
-    }
-    std::memcpy(first, text, length);
-    first[length] = '\0';
+    const std::string first(text, static_cast<size_t>(x - text));
     i64 w = 0;
     i64 h = 0;
-    if (!ParseInteger(first, 1, kMaxDisplaySide, &w) || !ParseInteger(x + 1, 1, kMaxDisplaySide, &h)) {
-        return false;
+    std::string wrong = CheckSide("width", first.c_str(), &w);
+    if (wrong.empty()) {
+        wrong = CheckSide("height", x + 1, &h);
+    }
+    if (!wrong.empty()) {
+        return wrong;
     }
     *width = static_cast<i32>(w);
     *height = static_cast<i32>(h);
-    return true;
+    return "";
 }
 
 // The options that take a value, so a scan for an option skips values.
@@ -383,6 +404,23 @@ bool CanOpenPack(const char* folder) {
     }
     std::fclose(pack);
     return true;
+}
+
+// A mission named by the settings must be one of the pack's, before the
+// game starts: a name the pack lacks would leave the run on its loading
+// screen. A pack that cannot be read is left to the engine to report.
+bool PackHoldsMission(const char* folder, const char* mission) {
+    if (mission[0] == '\0') {
+        return true;
+    }
+    const std::string path = std::string(folder) + kPackSuffix;
+    std::vector<std::string> missions;
+    if (!ListPackMissions(path.c_str(), &missions) ||
+        std::find(missions.begin(), missions.end(), mission) != missions.end()) {
+        return true;
+    }
+    std::fputs(DescribeMissingMission(mission, missions).c_str(), stderr);
+    return false;
 }
 
 // Headless has no vertical sync: sleeps until the next frame is due. A
@@ -861,8 +899,9 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
     }
     settings->windowed = IsTrueText(Variable("KORVA_WINDOWED", "--windowed", argc, argv));
     if (const char* size = Variable("KORVA_SIZE", "--size", argc, argv)) {
-        if (!ParseSize(size, &settings->width, &settings->height)) {
-            std::fprintf(stderr, "korvagame: bad KORVA_SIZE '%s' (WxH)\n", size);
+        const std::string wrong = ParseSize(size, &settings->width, &settings->height);
+        if (!wrong.empty()) {
+            std::fprintf(stderr, "korvagame: bad KORVA_SIZE '%s': %s\n", size, wrong.c_str());
             return false;
         }
     }
@@ -975,8 +1014,13 @@ bool ParseProgramSettings(int argc, char** argv, ProgramSettings* settings) {
             }
             ++i;
         } else if (std::strcmp(option, "--size") == 0) {
-            if (!ParseSize(value, &settings->width, &settings->height)) {
+            if (value == nullptr) {
                 std::fprintf(stderr, "korvagame: --size needs WxH\n");
+                return false;
+            }
+            const std::string wrong = ParseSize(value, &settings->width, &settings->height);
+            if (!wrong.empty()) {
+                std::fprintf(stderr, "korvagame: --size '%s': %s\n", value, wrong.c_str());
                 return false;
             }
             ++i;
@@ -1239,6 +1283,7 @@ int RunProgram(int argc, char** argv) {
     Platform::InstallExitSignalHandlers();
     Platform::WindowHandle window = 0;
     bool started = false;
+    bool missionRefused = false;
     bool capturedOnly = false;
     if (settings.windowed) {
         if (Platform::OpenX11Window(settings.width, settings.height, "korvagame")) {
@@ -1262,6 +1307,8 @@ int RunProgram(int argc, char** argv) {
         std::fprintf(stderr, "korvagame: the engine did not start\n");
     } else if (!CanOpenPack(folder)) {
         // Reported by CanOpenPack.
+    } else if (!PackHoldsMission(folder, settings.mission)) {
+        missionRefused = true;
     } else {
         if (fixedClock != nullptr) {
             Kernel::GetInstance()->SetFixedFrameStep(true);
@@ -1395,5 +1442,8 @@ int RunProgram(int argc, char** argv) {
     Platform::Shutdown();
     Platform::CloseTextInput();
     ReapChildren();
+    if (missionRefused) {
+        return 2;
+    }
     return failed ? 1 : 0;
 }

@@ -10,7 +10,8 @@
 //   --data DIR   KORVA_DATA      working folder given to the engine: its
 //                                log OVXClient.log (the working directory)
 //   --windowed   KORVA_WINDOWED  an X11 window instead of headless
-//   --size WxH   KORVA_SIZE      display size (1024x600)
+//   --size WxH   KORVA_SIZE      display size (1024x600), each side 1
+//                                to 16384
 //   --frames N   KORVA_FRAMES    the navigator's exit after N frames
 //   --fps N      KORVA_FPS       headless frame pace (60; 0: unpaced)
 //   --fixed-fps N KORVA_FIXED_FPS a fixed game clock: each frame advances
@@ -27,7 +28,11 @@
 //   --mission NAME KORVA_MISSION once MainAI has ended its splash (it is in
 //                                its state Menu) and the menus take input,
 //                                the main menu's events to start the
-//                                mission NAME in normal play
+//                                mission NAME in normal play; a name
+//                                that is none of the pack's missions
+//                                (ProgramMissions.h) ends the program
+//                                with status 2 once the pack opens,
+//                                before the game starts
 //   --touches FILE KORVA_TOUCHES the scripted touches of FILE (see
 //                                ProgramTouches.h) posted frame by frame from
 //                                the first frame of the game; a bad file

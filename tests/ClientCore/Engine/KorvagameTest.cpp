@@ -1717,6 +1717,78 @@ TEST_F(KorvagameTest, TheMissionSettingStartsTheSampleMissionOnceAfterTheSplash)
     EXPECT_EQ(CountOf(log, loaded), 1) << log;
 }
 
+// A mission the pack lacks is refused once the pack opens, before the game
+// starts: status 2 and a line naming it and the pack's missions, with no
+// game run and no save written. A mission the pack holds, as its own
+// document or through an alias of the pack's resource names, still starts.
+TEST_F(KorvagameTest, AMissionThePackLacksEndsWithStatus2BeforeTheGameStarts) {
+    ASSERT_TRUE(WriteSamplePack(Dir()));
+    const std::string missions =
+        "Mission01, Mission02, Mission03, Mission04, Mission05, Mission06, Mission07, Mission08, Mission09, "
+        "Mission10, Mission11, Mission12, Mission13, Mission14, Mission15, MissionEndless_L00_Easy, "
+        "MissionEndless_L00_Hard";
+    const std::string packLoaded = "file://" + Dir() + "/app/native/KVRX_Low.vdk loaded";
+    struct Refused {
+        std::string name;
+        bool variable;
+    };
+    const Refused refused[] = {
+        {"NoSuchMission", false},
+        // Past the campaign's aliases.
+        {"Mission16", true},
+        // A document of the pack, a level's.
+        {"LevelIntro1", false},
+        // Names are exact.
+        {"mission01", false},
+        // The content's folder holds no mission.
+        {"DLC01/DLC01_MissionEndless_L00_Easy", false},
+    };
+    for (const Refused& c : refused) {
+        std::filesystem::remove_all(Dir() + "/Saves");
+        std::filesystem::remove(Dir() + "/OVXClient.log");
+        std::vector<std::string> args = {"--data", Dir(), "--frames", "600", "--fixed-fps", "60"};
+        if (!c.variable) {
+            args.insert(args.end(), {"--mission", c.name});
+        }
+        Child child(Dir(), args, c.variable ? "KORVA_MISSION='" + c.name + "'" : "");
+        const Outcome outcome = child.Wait();
+        ASSERT_TRUE(outcome.exited) << c.name;
+        EXPECT_EQ(outcome.status, 2) << c.name << ": " << outcome.errors;
+        EXPECT_EQ(outcome.errors,
+                  "korvagame: the pack holds no mission '" + c.name + "' (its missions: " + missions + ")\n");
+        const std::string log = Log();
+        EXPECT_EQ(log.find(packLoaded), std::string::npos) << c.name << ": the game was loaded\n" << log;
+        EXPECT_EQ(log.find("Problem loading mission"), std::string::npos) << c.name << "\n" << log;
+        EXPECT_FALSE(std::filesystem::exists(Dir() + "/Saves/KorvaData.sts")) << c.name << ": a save was written";
+    }
+
+    struct Known {
+        const char* name;
+        const char* loaded;
+    };
+    const Known known[] = {
+        {"MissionEndless_L00_Hard", "[LOADING] xml mission file MissionEndless_L00_Hard loaded."},
+        // The campaign's third mission is the sample mission under an alias.
+        {"Mission03", "[LOADING] xml mission file Mission01 loaded."},
+    };
+    for (const Known& c : known) {
+        std::filesystem::remove(Dir() + "/OVXClient.log");
+        Child child(Dir(), {"--data", Dir(), "--frames", "150", "--fixed-fps", "60", "--mission", c.name});
+        const Outcome outcome = child.Wait();
+        ASSERT_TRUE(outcome.exited) << c.name;
+        EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.errors;
+        EXPECT_EQ(outcome.errors, "") << c.name;
+        const std::string log = Log();
+        std::string missing;
+        EXPECT_TRUE(InOrder(log, {packLoaded, std::string("Mission '") + c.name + "' started", c.loaded,
+                                  "MainAI.onStartGame(1"},
+                            &missing))
+            << c.name << ": " << missing << "\n"
+            << log;
+        EXPECT_EQ(log.find("Problem loading mission"), std::string::npos) << c.name << "\n" << log;
+    }
+}
+
 TEST_F(KorvagameTest, ABadOrMissingSceneOrHUDEndsWithStatus1AndALine) {
     ASSERT_TRUE(WriteSamplePack(Dir()));
     struct Case {

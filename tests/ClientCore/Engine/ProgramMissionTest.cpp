@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ClientCore/Engine/Program.h"
+#include "ClientCore/Engine/ProgramMissions.h"
 #include "EngineCore/HighLevel/AI/AIMessageQueue.h"
 #include "EngineCore/HighLevel/AI/AIModel.h"
 #include "EngineCore/HighLevel/AI/AIModelInstance.h"
@@ -15,7 +16,9 @@
 #include "EngineCore/OVXX/AIModel.h"
 #include "ProgramArgs.h"
 #include "support/AIProbeModel.h"
+#include "support/PackWriter.h"
 #include "support/ScriptTestHost.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -69,6 +72,67 @@ TEST(ProgramMissionTest, MissionIsAnOptionOrAVariableAndUnsafeNamesAreRefused) {
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.error) << name;
         unsetenv("KORVA_MISSION");
     }
+}
+
+std::vector<u8> Bytes(const std::string& text) {
+    return std::vector<u8>(text.begin(), text.end());
+}
+
+// The missions of a pack and its part files: documents whose root is a
+// Mission, by the names the main model loads them under, and the aliases
+// of the pack's resource names that lead to one of them.
+TEST(ProgramMissionTest, ThePacksMissionsAreItsMissionDocumentsAndTheirAliases) {
+    TempDir dir;
+    const std::string pack = dir.File("KVRX_Low.vdk");
+    const std::string mission = "<?xml version=\"1.0\"?>\n<!-- a mission -->\n<Mission><Level Path=\"L\"/></Mission>";
+    PackWriter main(5);
+    main.AddFile("Resources/XML/Alpha.xml", Bytes(mission));
+    main.AddFile("DLC01/Resources/XML/DLC01_Beta.xml", Bytes(mission));
+    // Not missions: a level, a mission out of the resource folders or below
+    // them, a document that does not parse.
+    main.AddFile("Resources/XML/Level.xml", Bytes("<Level><Mission/></Level>"));
+    main.AddFile("Resources/HUD/Gamma.xml", Bytes(mission));
+    main.AddFile("Resources/XML/Sub/Deep.xml", Bytes(mission));
+    main.AddFile("MyResources/XML/Delta.xml", Bytes(mission));
+    main.AddFile("Resources/XML/Broken.xml", Bytes("<Mission><Level Path=\"L\">"));
+    // Aliases: to a mission, to a part file's mission, to a level, to
+    // nothing, and one without its name.
+    main.AddFile("Resources/XML/Names.xml",
+                 Bytes("<Config><ResourcesName>"
+                       "<Resource Alias=\"Campaign3\" ResourceName=\"Alpha\"/>"
+                       "<Resource Alias=\"Later\" ResourceName=\"Epsilon\"/>"
+                       "<Resource Alias=\"Flat\" ResourceName=\"Level\"/>"
+                       "<Resource Alias=\"Ghost\" ResourceName=\"Missing\"/>"
+                       "<Resource Alias=\"Nameless\"/>"
+                       "</ResourcesName></Config>"));
+    ASSERT_TRUE(main.WriteTo(pack));
+    PackWriter part(5);
+    part.AddFile("Resources/XML/Epsilon.xml", Bytes(mission));
+    ASSERT_TRUE(part.WriteTo(PackWriter::PartFileName(pack, 1)));
+    // After a missing part the engine mounts no more.
+    PackWriter late(5);
+    late.AddFile("Resources/XML/Zeta.xml", Bytes(mission));
+    ASSERT_TRUE(late.WriteTo(PackWriter::PartFileName(pack, 3)));
+
+    std::vector<std::string> missions;
+    ASSERT_TRUE(ListPackMissions(pack.c_str(), &missions));
+    EXPECT_EQ(missions, (std::vector<std::string>{"Alpha", "Campaign3", "DLC01/DLC01_Beta", "Epsilon", "Later"}));
+    EXPECT_EQ(DescribeMissingMission("Alhpa", missions),
+              "korvagame: the pack holds no mission 'Alhpa' (its missions: Alpha, Campaign3, DLC01/DLC01_Beta, "
+              "Epsilon, Later)\n");
+
+    // A pack without missions; a file that is no pack, or none.
+    PackWriter none(5);
+    none.AddFile("Resources/XML/Level.xml", Bytes("<Level/>"));
+    ASSERT_TRUE(none.WriteTo(dir.File("None.vdk")));
+    ASSERT_TRUE(ListPackMissions(dir.File("None.vdk").c_str(), &missions));
+    EXPECT_EQ(missions, std::vector<std::string>{});
+    EXPECT_EQ(DescribeMissingMission("Alpha", missions), "korvagame: the pack holds no mission 'Alpha' (it holds none)\n");
+    const std::string text = dir.Write("Text.vdk", "not a pack at all, only text");
+    missions = {"stale"};
+    EXPECT_FALSE(ListPackMissions(text.c_str(), &missions));
+    EXPECT_EQ(missions, std::vector<std::string>{});
+    EXPECT_FALSE(ListPackMissions(dir.File("Missing.vdk").c_str(), &missions));
 }
 
 // A main model with the splash and menu states: onEndOfSplashScreen goes to

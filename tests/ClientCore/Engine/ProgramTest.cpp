@@ -61,6 +61,48 @@ TEST(ProgramTest, SettingsFromOptions) {
     ::testing::internal::GetCapturedStderr();
 }
 
+// A bad display size says what is wrong with it: its form, or a side below
+// 1 or above the largest the program takes.
+TEST(ProgramTest, ABadSizeSaysWhatIsWrongWithIt) {
+    struct Case {
+        const char* value;
+        const char* wrong;
+    };
+    const Case cases[] = {
+        {"0x0", "the width is 0 (each side 1 to 16384)"},
+        {"99999x5", "the width 99999 is above the largest side, 16384"},
+        {"1024x0", "the height is 0 (each side 1 to 16384)"},
+        {"10x16385", "the height 16385 is above the largest side, 16384"},
+        {"-5x10", "the width is -5 (each side 1 to 16384)"},
+        {"99999999999999999999x10", "the width 99999999999999999999 is above the largest side, 16384"},
+        {"800", "not WxH (such as 1024x600)"},
+        {"x600", "not WxH (such as 1024x600)"},
+        {"800x", "not WxH (such as 1024x600)"},
+        {"800X600", "not WxH (such as 1024x600)"},
+        {"8a0x600", "not WxH (such as 1024x600)"},
+    };
+    ProgramSettings settings;
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(ParseWithoutEnvironment({"--size", c.value}, &settings)) << c.value;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  std::string("korvagame: --size '") + c.value + "': " + c.wrong + "\n");
+        setenv("KORVA_SIZE", c.value, 1);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(Parse({}, &settings)) << c.value;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  std::string("korvagame: bad KORVA_SIZE '") + c.value + "': " + c.wrong + "\n");
+        unsetenv("KORVA_SIZE");
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(ParseWithoutEnvironment({"--size"}, &settings));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "korvagame: --size needs WxH\n");
+    // The largest and smallest sides are taken.
+    ASSERT_TRUE(ParseWithoutEnvironment({"--size", "16384x1"}, &settings));
+    EXPECT_EQ(settings.width, 16384);
+    EXPECT_EQ(settings.height, 1);
+}
+
 // The game's day: a calendar date from the option or KORVA_DATE (the option
 // wins); its noon is that day at 12:00 local time.
 TEST(ProgramTest, TheGameDayIsACalendarDateWhoseNoonIsLocal) {

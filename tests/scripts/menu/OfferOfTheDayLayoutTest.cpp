@@ -122,4 +122,70 @@ TEST(OfferOfTheDayLayout, PricesKeepClearOfTheirCoinsAtFourDigits) {
     ExpectOfferPricesClear(true);
 }
 
+// The main menu's notices of the sample day as a player meets them: the
+// offer at the menu's first coming up, the sale at its next, then none
+// (each is filed to show once). The notice takes the taps over its box for
+// its seven seconds, so each has a close box: a tap on its middle reaches
+// it, over the panel, and its click hides the notice at once, after which
+// nothing of the notice lies under the pointer, neither its panel nor its
+// Shop button. On a landscape, a portrait and a wide display.
+TEST(OfferOfTheDayLayout, TheDaysNoticesCloseByTheirLeaveBoxes) {
+    for (const Display display : {Display{1024, 600}, Display{600, 1024}, Display{2560, 1080}}) {
+        const std::string where = std::to_string(display.width) + "x" + std::to_string(display.height);
+        OfferOfTheDay offer("eng", display, false);
+        HUDTree& tree = *offer.flow.MainUser()->hudTree;
+        // Where the menus put it: on the screen's top edge.
+        offer.flow.Send(kPopup, "onChangePositionOfNotification",
+                        {FlowModelHost::Arg::Number(50), FlowModelHost::Arg::Number(100)});
+        offer.flow.Flush();
+        const HUDElement* box = offer.flow.Component("WaitPopup.Container");
+        ASSERT_NE(box, nullptr) << where;
+        const auto ofTheNotice = [&](const HUDElement* c) {
+            while (c != nullptr && c != box) {
+                c = c->GetParent();
+            }
+            return c != nullptr;
+        };
+        const auto centre = [&](const HUDElement* c) {
+            return c->GetScreenPosition(Vector2{0.0f, 0.0f}, tree.GetInverseAspectRatio());
+        };
+        for (const char* layoutTag : {"WaitPopup.Promos", "WaitPopup.Soldes"}) {
+            SCOPED_TRACE(where + " " + layoutTag);
+            offer.ShowOffer();
+            const HUDElement* layout = offer.flow.Component(layoutTag);
+            ASSERT_TRUE(layout != nullptr && SampleDayShop::Shown(layout)) << "the notice is not shown";
+            HUDElement* leave = nullptr;
+            const HUDElement* shop = nullptr;
+            for (u32 i = 0; i < layout->GetChildCount(); ++i) {
+                HUDElement* c = layout->GetChildAt(i);
+                const std::string tag = offer.TagOf(c);
+                if (c->GetType() == HUDElement::kTypeButton && SampleDayShop::Shown(c)) {
+                    leave = tag.find("Leave") != std::string::npos ? c : leave;
+                    shop = tag.find("Shop") != std::string::npos ? c : shop;
+                }
+            }
+            ASSERT_NE(leave, nullptr) << "no close box";
+            ASSERT_NE(shop, nullptr);
+            EXPECT_EQ(tree.GetComponentAtPoint(centre(leave)), leave) << "a tap on the close box misses it";
+            EXPECT_TRUE(ofTheNotice(tree.GetComponentAtPoint(centre(layout)))) << "the notice takes no taps";
+            offer.flow.Host().GetLog().Clear();
+            ASSERT_TRUE(tree.StartAction(leave->kindActionB));
+            for (int frame = 0; frame < 3; ++frame) {
+                offer.flow.Tick();
+                offer.flow.Flush();
+            }
+            EXPECT_EQ(offer.flow.Host().GetLog().CountPrefix("[HUD] Notification is now hidden, calling next popup"),
+                      1);
+            EXPECT_EQ(box->GetOpacity(), 0) << "the notice stays drawn";
+            for (const HUDElement* c : {layout, shop, static_cast<const HUDElement*>(leave)}) {
+                EXPECT_FALSE(ofTheNotice(tree.GetComponentAtPoint(centre(c))))
+                    << offer.TagOf(c) << " still takes the taps";
+            }
+        }
+        // The menu's third coming up: no notice is left.
+        offer.ShowOffer();
+        EXPECT_EQ(box->GetOpacity(), 0) << where << ": a third notice";
+    }
+}
+
 }  // namespace offer_of_the_day_layout_test

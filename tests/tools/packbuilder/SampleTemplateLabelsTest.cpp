@@ -44,6 +44,7 @@ constexpr PlainLabel kPlainLabels[] = {
     {"PopUpValidationLandscape", "ExitShop_Lbl_PopUpExit", "the close glyph"},
     {"PopUpValidationPortrait", "ExitShop_Lbl_PopUpExit", "the close glyph"},
     {"HUDNotificationTablet", "CommonTablet_Label_Leave_Promos", "the close glyph"},
+    {"HUDNotificationTablet", "CommonTablet_Label_Leave_Soldes", "the close glyph"},
     {"HUDMenuStart", "Title", "the game's title, a name"},
     {"HUDPeltoScreen", "PeltoScreen_Label_LogoPelto", "the studio's logo, a name"},
     {"HUDSplashScreenTablet", "LogoText", "the studio's logo, a name"},

@@ -101,6 +101,8 @@ constexpr Screen kScreens[] = {
     {"HUDMenuChallengeTablet", "HUDMenuChallenge", Place::kMenu},
     {"HUDMenuHighScoreTablet", "HUDMenuHighScore", Place::kMenu},
     {"HUDNotificationTablet", "HUDNotification", Place::kMenu},
+    // the notification again, with the day's sale in place of its offer
+    {"HUDNotificationTablet", "HUDNotificationSale", Place::kMenu},
     {"HUDPopupMenuTablet", "HUDPopupMenu", Place::kMenu},
     {"HUDPopupInGameTablet", "HUDPopupInGame", Place::kMenu},
     // the in-game HUDs, placed by the in-game manager's placement frame
@@ -176,12 +178,18 @@ constexpr ModelText kShownTexts[] = {
     {"HUDNotificationTablet", "NotificationTablet_Label_Title_Promos", "lbl_promo_title"},
     {"HUDNotificationTablet", "NotificationTablet_Label_Description_Promos", "lbl_promo_description"},
     {"HUDNotificationTablet", "NotificationTablet_Label_Text_Idle_Shop_Promos", "lbl_promo_button"},
+    // the day's sale (its second notice): the Scrolls page at 20 %
+    {"HUDNotificationTablet", "NotificationTablet_Label_Title_Soldes", "lbl_sale_title"},
+    {"HUDNotificationTablet", "NotificationTablet_Label_Description_Soldes", "lbl_sale_description"},
+    {"HUDNotificationTablet", "NotificationTablet_Label_Name_Soldes", "shop_scrolls"},
+    {"HUDNotificationTablet", "NotificationTablet_Label_Text_Idle_Shop_Soldes", "lbl_promo_button"},
     // the pause screen's restart question, one text for every mode
     {"HUDPopupMenuTablet", "CommonTablet_Label_Text_Confirm", "lbl_confirm_restart"},
 };
 
 // Components the templates hide and the models show on the screen: the
-// screen, the component (tag without prefix).
+// screen (its template, or its prefix where one template makes two
+// screens), the component (tag without prefix).
 constexpr std::pair<const char*, const char*> kShownByModels[] = {
     {"HUDMenuMainTablet", "Buttons_PC"},
     {"HUDMenuMainTablet", "Common_Button_Idle_Play_PC"},
@@ -206,8 +214,9 @@ constexpr std::pair<const char*, const char*> kShownByModels[] = {
     {"HUDMenuMainTablet", "MenuMainTablet_ContainerPct_OldPriceLine_DailyObject"},
     {"HUDMenuMainTablet", "MenuMainTablet_ContainerPct_PromoIcon"},
     {"HUDPopupMenuTablet", "Confirm"},
-    // the offer of the day, with its close box
-    {"HUDNotificationTablet", "Promos"},
+    // the offer of the day, and the day's sale, each with its close box
+    {"HUDNotification", "Promos"},
+    {"HUDNotificationSale", "Soldes"},
     {"HUDMenuGOSingleTablet", "VictoryFaith"},
     {"HUDMenuGOSingleTablet", "CommonTablet_Button_GetFreeKorvas_Idle"},
     {"HUDMenuGOSingleTablet", "CommonTablet_Label_GetFreeKorvas_Idle"},
@@ -445,7 +454,7 @@ std::vector<std::string> PrepareScreen(const Screen& screen, const Display& disp
         }
     }
     for (const auto& [name, component] : kShownByModels) {
-        if (std::string(name) == screen.name) {
+        if (std::string(name) == screen.name || std::string(name) == screen.prefix) {
             HUDElement* c = tree.GetComponentByTag((prefix + component).c_str());
             EXPECT_NE(c, nullptr) << screen.name << " " << component;
             if (c != nullptr) {
