@@ -144,12 +144,13 @@ public:
         return {screens, tags, layout};
     }
 
-    // The shop just opened is whole: built once, from nothing left over,
-    // every screen of a first build and no tag refused; shown.
-    void ExpectWhole(const Built& first, const std::string& where) {
+    // The shop just opened is whole: built at this opening (or kept from
+    // the last one in the same game), every screen of a first build, no tag
+    // refused; shown.
+    void ExpectWhole(const Built& first, const std::string& where, bool built = true) {
         SCOPED_TRACE(where);
         EXPECT_EQ(flow.Var(kBuildShop, "bIsShopLoaded"), "b:1");
-        EXPECT_LE(Logged("[HUD-PELTOSHOP] End Of creation"), 1);
+        EXPECT_EQ(Logged("[HUD-PELTOSHOP] End Of creation"), built ? 1 : 0);
         for (const char* refused : {"already in use", "can't be create", "Error when try", "invalid argument"}) {
             int count = 0;
             for (const std::string& line : flow.Host().LogTexts()) {
@@ -247,7 +248,7 @@ TEST(ShopAfterTheGame, TheMenusShopOpensAfterTheGamesShop) {
                 run.StartAGame();
             }
             run.OpenFromTheOffer();
-            run.ExpectWhole(first, "the restarted game's shop");
+            run.ExpectWhole(first, "the restarted game's shop", road.next == Next::ReloadedRestart);
             run.ExitTo(kBackToTheOffer, "the restarted game's shop's Exit");
         }
         // Then the menus, their shop, and two more games each with its
