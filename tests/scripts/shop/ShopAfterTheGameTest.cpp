@@ -48,7 +48,7 @@ std::string SampleLoadState() {
 
 class GameShopRun : public SampleDayShop {
 public:
-    GameShopRun() : SampleDayShop("eng", Display{1024, 600}, false) {
+    explicit GameShopRun(Display display) : SampleDayShop("eng", display, false) {
         const std::string state = SampleLoadState();
         EXPECT_NE(state, "");
         EXPECT_NE(state, "Never");
@@ -200,16 +200,16 @@ const Texts kBackToTheMainMenu = {"send u0 HUDManagerAI.onStartHUD(s:HUDMenuMain
                                   "send u0 MainMenuAI.onProductPurchased(s:HUDMenuMain.)"};
 
 // The screens of a first build, on a fresh host.
-GameShopRun::Built FirstBuild() {
-    GameShopRun run;
+GameShopRun::Built FirstBuild(Display display) {
+    GameShopRun run(display);
     run.OpenFromTheMainMenu();
+    EXPECT_EQ(run.flow.Var(kBuildShop, "sScreenFormat"), display.width < display.height ? "s:Portrait" : "s:Landscape");
     return run.Screens();
 }
 
-}  // namespace
-
-TEST(ShopAfterTheGame, TheMenusShopOpensAfterTheGamesShop) {
-    const GameShopRun::Built first = FirstBuild();
+// Each road out of the game's shop, then the shops opened after it.
+void RunTheRoads(Display display) {
+    const GameShopRun::Built first = FirstBuild(display);
     ASSERT_FALSE(first.screens.empty());
     ASSERT_NE(std::find(first.screens.begin(), first.screens.end(), "PeltoShop"), first.screens.end());
 
@@ -229,7 +229,7 @@ TEST(ShopAfterTheGame, TheMenusShopOpensAfterTheGamesShop) {
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.road);
-        GameShopRun run;
+        GameShopRun run(display);
         run.StartAGame();
         run.OpenFromTheOffer();
         run.ExpectWhole(first, "the game's shop");
@@ -269,6 +269,15 @@ TEST(ShopAfterTheGame, TheMenusShopOpensAfterTheGamesShop) {
         run.OpenFromTheMainMenu();
         run.ExpectWhole(first, "the last main menu's shop");
         run.ExitTo(kBackToTheMainMenu, "the last main menu's shop's Exit");
+    }
+}
+
+}  // namespace
+
+TEST(ShopAfterTheGame, TheMenusShopOpensAfterTheGamesShop) {
+    for (const Display display : {Display{1024, 600}, Display{600, 1024}}) {
+        SCOPED_TRACE(std::to_string(display.width) + "x" + std::to_string(display.height));
+        RunTheRoads(display);
     }
 }
 
