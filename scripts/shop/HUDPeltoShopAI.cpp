@@ -415,7 +415,10 @@ bool HUDPeltoShopAI::isPurchaseListenerRegistered() {
 }
 
 void HUDPeltoShopAI::resetShopData() {
-    resetShopTables();
+    // Screens still built (kept hidden after an exit, or left from a game)
+    // go with the data they were built from: forgetting them would leave
+    // their instances holding every tag the next build asks for.
+    destroyShop();
     // A new economy model runs no purchase of the old one.
     SetVariable(S("sMoneyPackInPurchase"), S(""));
     SetVariable(S("kCurrentLanguage"), N(-1.0f));

@@ -8,7 +8,8 @@
 // button and the boats sail, and a tap on the first boat sinks it; the
 // workers build the tower up again, which
 // ends the game once more, and the second offer's leave button ends it on
-// the results.
+// the results, whose main-menu button goes back to the menus, where the
+// main menu's shop is opened and left.
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,8 @@ namespace {
 using program_run::CountOf;
 using program_run::Places;
 
-// The run ends on the results, after the second offer's leave button.
-constexpr int kContinueFrames = 6120;
+// The run ends on the main menu, after the menus' shop's exit.
+constexpr int kContinueFrames = 7320;
 // Before the ship button's tap (the continued game's own view), the first
 // boat launched in the harbour's view (the tap on it comes at once), and
 // where it sails when the throw has sunk it.
@@ -186,6 +187,46 @@ TEST_F(ProgramContinueBoatRun, ContinueFadeDarkensAndItsBackKeyPressesNothing) {
     EXPECT_LT(sRun->log.find("\" is not shown. HUDManagerAI will do nothing.", key), rebuilt);
     EXPECT_EQ(CountOf(sRun->log, "not found"), 0);
     EXPECT_EQ(CountOf(sRun->log, "HUDManagerAI.onKeyboardKeyUp("), 1);
+}
+
+// The game's shop, left built and hidden for its next visit, is gone once
+// the menus are back: the main menu's shop is built anew, once, from
+// templates no tag of which is already taken, and its exit leaves the main
+// menu as it was before the shop, nothing of either shop drawn over it
+// (where a shop left behind shows its money and exit, faintly, along the
+// top).
+constexpr int kMenusBeforeTheShopFrame = 6840;
+constexpr int kMenusShopFrame = 6960;
+constexpr int kMenusAfterTheShopFrame = 7260;
+
+TEST_F(ProgramContinueBoatRun, TheMenusShopAfterTheGamesShopIsWholeAndLeavesTheMenuAsItWas) {
+    program_run::ExpectInOrder(
+        sRun->log, {"[HUD]Popup result : Buy scroll.", "[HUD-PELTOSHOP] End Of creation",
+                    "[PELTOSHOP] EXIT BUTTON PRESSED", "Korva.SetGamePhase : Menu",
+                    "[HUD-PELTOSHOP] Destroy menu : PeltoShop", "HUDMenuMain.CommonTablet_Button_Text_Idle_Shop",
+                    "[HUD-PELTOSHOP] End Of creation", "[PELTOSHOP] EXIT BUTTON PRESSED"});
+    EXPECT_EQ(CountOf(sRun->log, "[HUD-PELTOSHOP] End Of creation"), 2);
+    EXPECT_EQ(CountOf(sRun->log, "already in use"), 0);
+    EXPECT_EQ(CountOf(sRun->log, "[HUD PeltoSHop] Error"), 0);
+    const PNGImage before = Frame(kMenusBeforeTheShopFrame);
+    const PNGImage shop = Frame(kMenusShopFrame);
+    const PNGImage after = Frame(kMenusAfterTheShopFrame);
+    ASSERT_EQ(after.width, 1024u);
+    ASSERT_EQ(after.height, 600u);
+    // The strip along the top where the shop's navigation bar lies.
+    const auto differing = [](const PNGImage& a, const PNGImage& b) {
+        int count = 0;
+        for (u32 y = 0; y < 90; ++y) {
+            for (u32 x = 560; x < 1000; ++x) {
+                const u8* p = a.Pixel(x, y);
+                const u8* q = b.Pixel(x, y);
+                count += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 12 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(differing(before, shop), 2000);
+    EXPECT_EQ(differing(before, after), 0);
 }
 
 }  // namespace
