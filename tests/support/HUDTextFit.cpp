@@ -303,8 +303,8 @@ void EdgeFaults(const HUDTree& tree, const HUDElement* c, const std::string& tag
     const std::string text = c->GetText().IsEmpty() ? "" : c->GetText().GetText();
     for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
         const HUDElement* f = tree.GetComponentAt(i);
-        const bool edged = (f->borderColor & 0xFFu) != 0 ||
-                           ((f->backgroundColor & 0xFFu) != 0 && f->GetBackgroundImage() == nullptr);
+        const bool edged =
+            (f->borderColor & 0xFFu) != 0 || ((f->backgroundColor & 0xFFu) != 0 && f->GetBackgroundImage() == nullptr);
         if (f == c || !edged || !shown(f)) {
             continue;
         }

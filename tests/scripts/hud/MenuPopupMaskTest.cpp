@@ -233,9 +233,9 @@ TEST(MenuPopupMask, NothingUnderAnOpenPopupShowsThroughIt) {
         // box, its pause button), with no dimmed background
         {"the objective pop-up", "HUDInGameHud", "HUDInGame", "HUDPopupInGame.Text",
          [](HUDHost& host) {
-             host.flow.Send("GenericPopupAI", "onCreatePopup",
-                            {Arg::Number(popup_types::kText), Arg::Text("mission02_objective"), Arg::Number(0),
-                             Arg::Nil()});
+             host.flow.Send(
+                 "GenericPopupAI", "onCreatePopup",
+                 {Arg::Number(popup_types::kText), Arg::Text("mission02_objective"), Arg::Number(0), Arg::Nil()});
          },
          false},
     };
