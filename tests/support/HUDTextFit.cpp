@@ -285,4 +285,43 @@ void PriceFaults(const HUDTree& tree, const ShownPrices& shown, std::vector<std:
     }
 }
 
+void EdgeFaults(const HUDTree& tree, const HUDElement* c, const std::string& tag, std::vector<std::string>* out) {
+    const auto shown = [](const HUDElement* e) {
+        for (; e != nullptr; e = e->GetParent()) {
+            if ((e->flags & HUDElement::kFlagVisible) == 0 || e->GetOpacity() == 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const DrawnText drawn = DrawnTextOf(tree, c);
+    // A line keeps a twentieth of its height clear of an edge across it:
+    // an edge through its ink, or along its foot or its top, reads as the
+    // line standing on it.
+    const Box box = ScreenBox(tree, c);
+    const float margin = 0.05f * c->textHeight * (box.top - box.bottom);
+    const std::string text = c->GetText().IsEmpty() ? "" : c->GetText().GetText();
+    for (u32 i = 0; i < tree.GetComponentCount(); ++i) {
+        const HUDElement* f = tree.GetComponentAt(i);
+        const bool edged =
+            (f->borderColor & 0xFFu) != 0 || ((f->backgroundColor & 0xFFu) != 0 && f->GetBackgroundImage() == nullptr);
+        if (f == c || !edged || !shown(f)) {
+            continue;
+        }
+        const Box r = ScreenBox(tree, f);
+        const float across = std::min(r.right, drawn.lines.right) - std::max(r.left, drawn.lines.left);
+        if (!(across > 1e-3f)) {
+            continue;
+        }
+        for (const auto& [edge, name] : {std::pair<float, const char*>{r.top, "top"}, {r.bottom, "bottom"}}) {
+            if (edge > drawn.inkBottom - margin && edge < drawn.inkTop + margin) {
+                std::ostringstream line;
+                line << tag << ": its lines stand on the " << name << " edge of "
+                     << (tree.GetComponentTag(f) != nullptr ? tree.GetComponentTag(f) : "?") << " ('" << text << "')";
+                out->push_back(line.str());
+            }
+        }
+    }
+}
+
 }  // namespace hud_text_fit

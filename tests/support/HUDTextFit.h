@@ -93,4 +93,11 @@ void PriceFaults(const HUDTree& tree, const ShownPrices& shown, std::vector<std:
 // across lines.
 void TextFitFaults(const HUDTree& tree, const HUDElement* c, const std::string& tag, std::vector<std::string>* out);
 
+// A text standing on an edge, one line each, starting with `tag`: the
+// top or bottom edge of a box drawn on screen (a shown component with a
+// border, or a background colour and no picture) that runs through the
+// ink of the text's drawn lines or within a twentieth of a line of it,
+// where the box lies across them.
+void EdgeFaults(const HUDTree& tree, const HUDElement* c, const std::string& tag, std::vector<std::string>* out);
+
 }  // namespace hud_text_fit

@@ -161,14 +161,14 @@ const Step kWalk[] = {
      MAIN_MENU},
     {"HUDMenuMain.CommonTablet_Button_Text_Idle_options", "HUDMenuHelpOptions.CommonTablet_Button_Settings_Idle", 1860,
      HELP_OPTIONS},
-    // Statistics: the panel behind the records.
+    // Statistics: the panel behind the records, below the title.
     {"HUDMenuHelpOptions.CommonTablet_Button_statistics_Idle",
      "HUDMenuStatistics.CommonTablet_Button_Back_Idle",
      1980,
      140,
-     75,
+     90,
      420,
-     110,
+     112,
      {76, 104, 148}},
     // The back key.
     {"HUDMenuStatistics.CommonTablet_Button_Back_Idle", "HUDMenuHelpOptions.CommonTablet_Button_statistics_Idle", 2100,

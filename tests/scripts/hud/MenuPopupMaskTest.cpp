@@ -77,7 +77,8 @@ void SetUpMenus(HUDHost& host, const MenuMaskDisplay& display, const char* scree
     tree.SetAspectRatio(static_cast<float>(display.width) / display.height);
     ASSERT_TRUE(host.flow.AddFixedFont("Dalek_Stroke", 0.1f));
     ASSERT_TRUE(host.flow.AddFixedFont("Basic_Comical_NC", 0.1f));
-    for (const char* name : {screen, "HUDPopupMenuTablet", "HUDPopupBackground", "HUDNotificationTablet"}) {
+    for (const char* name :
+         {screen, "HUDPopupMenuTablet", "HUDPopupInGameTablet", "HUDPopupBackground", "HUDNotificationTablet"}) {
         ASSERT_TRUE(host.flow.AddHUDTemplate(name, SampleTemplate(name))) << name;
     }
     host.flow.Attach(kHUDManagerAI);
@@ -89,9 +90,12 @@ void SetUpMenus(HUDHost& host, const MenuMaskDisplay& display, const char* scree
     host.Send("onAddHUDInstance", {Arg::Text(screen), Arg::Text(kOwner), Arg::Nil(), Arg::Text(prefix)});
     host.Send("onAddHUDInstance",
               {Arg::Text("HUDPopupMenuTablet"), Arg::Text("GenericPopupAI"), Arg::Nil(), Arg::Text("HUDPopupMenu")});
+    host.Send("onAddHUDInstance", {Arg::Text("HUDPopupInGameTablet"), Arg::Text("GenericPopupAI"), Arg::Nil(),
+                                   Arg::Text("HUDPopupInGame")});
     host.Send("onAddMaskHUDInstance", {Arg::Text("HUDPopupBackground"), Arg::Text("HUDPopupBackground")});
     host.SetVisible(std::string(prefix) + ".Container", true);
     host.SetVisible("HUDPopupMenu.Container", true);
+    host.SetVisible("HUDPopupInGame.Container", true);
     ScriptTestHost::Scope scope(host.flow.Host());
     ASSERT_TRUE(
         host.flow.Host()
@@ -199,8 +203,9 @@ MenuMaskRect CallRect(const HUDOverlayRecorder::Call& call) {
 // dimmed background covers the screen at half opacity at least, and only
 // the popup is drawn after it. The quit question (the main menu's back
 // key, over the offer of the day), the passive purchase pop-up (the
-// passive screen's buy), and the offer of the day alone over the main
-// menu, whose band edge and title lie under it.
+// passive screen's buy), the offer of the day alone over the main menu,
+// whose band edge and title lie under it, and a mission's objective over
+// the HUD of play (no dimmed background there).
 TEST(MenuPopupMask, NothingUnderAnOpenPopupShowsThroughIt) {
     struct Case {
         const char* what;
@@ -208,6 +213,7 @@ TEST(MenuPopupMask, NothingUnderAnOpenPopupShowsThroughIt) {
         const char* prefix;
         const char* panel;
         std::function<void(HUDHost&)> open;
+        bool dims = true;  // an opened popup dims the screen behind it
     };
     const Case cases[] = {
         {"the quit question", "HUDMenuMainTablet", "HUDMenuMain", "HUDPopupMenu.Confirm",
@@ -223,6 +229,15 @@ TEST(MenuPopupMask, NothingUnderAnOpenPopupShowsThroughIt) {
                  {Arg::Number(popup_types::kPurchase), Arg::Number(0), Arg::Text("Pack_Passive_FireRegen_Level1")});
          }},
         {"the offer of the day", "HUDMenuMainTablet", "HUDMenuMain", "WaitPopup.Promos", nullptr},
+        // a mission's objective in play, over the HUD of play (its score
+        // box, its pause button), with no dimmed background
+        {"the objective pop-up", "HUDInGameHud", "HUDInGame", "HUDPopupInGame.Text",
+         [](HUDHost& host) {
+             host.flow.Send(
+                 "GenericPopupAI", "onCreatePopup",
+                 {Arg::Number(popup_types::kText), Arg::Text("mission02_objective"), Arg::Number(0), Arg::Nil()});
+         },
+         false},
     };
     // The draws of the screens behind under each panel (in portrait the
     // offer of the day lies above the band, over nothing).
@@ -242,7 +257,7 @@ TEST(MenuPopupMask, NothingUnderAnOpenPopupShowsThroughIt) {
             const HUDElement* panel = host.flow.Component(c.panel);
             ASSERT_NE(panel, nullptr);
             ASSERT_TRUE(ShownOnScreen(panel));
-            ASSERT_EQ(host.Visible("HUDPopupBackground.Container"), c.open ? "1" : "0");
+            ASSERT_EQ(host.Visible("HUDPopupBackground.Container"), c.open && c.dims ? "1" : "0");
             const MenuMaskRect box = ScreenRect(tree, panel);
             // A pixel and a half, for the panel's outline.
             const float px = 3.0f / std::min(display.width, display.height);
@@ -274,7 +289,7 @@ TEST(MenuPopupMask, NothingUnderAnOpenPopupShowsThroughIt) {
                     << calls[i].kind << " '" << calls[i].text << "' from " << r.left << " " << r.bottom << " to "
                     << r.right << " " << r.top << ", drawn after the panel, reaches past it";
             }
-            if (!c.open) {
+            if (!c.open || !c.dims) {
                 continue;
             }
             // The dimmed background: a black quad over the whole screen.

@@ -181,6 +181,11 @@ public:
     std::set<std::string> missing = {"Pack_Ghost"};
 };
 
+// The widest prices a pack shows: its price and its catalogue price, each
+// of four digits.
+inline constexpr float kWidestPrice = 1888.0f;
+inline constexpr float kWidestOldPrice = 8888.0f;
+
 // The sample shop as the pack ships it: its configuration, its icons, its
 // font in place of the fixed one under the shop's font names, and the
 // texts of one of its language files, started on the display.
@@ -211,22 +216,11 @@ public:
         return true;
     }
 
-private:
-    Map mTexts;
-};
-
-// The widest prices a pack shows: its price and its catalogue price, each
-// of four digits.
-inline constexpr float kWidestPrice = 1888.0f;
-inline constexpr float kWidestOldPrice = 8888.0f;
-
-// The sample shop with the sample economy on the sample day (its promotion
-// and its sale), InAppManagerAI started on it. `widest`: every pack bought
-// with korvas costs four digits and is on sale from a catalogue price of
-// four digits.
-class SampleDayShop : public SampleTextsShop {
-public:
-    SampleDayShop(const std::string& language, Display display, bool widest) : SampleTextsShop(language, display) {
+    // The sample economy on the sample day (its promotion and its sale),
+    // InAppManagerAI started on it, before the shop is built. `widest`:
+    // every pack bought with korvas costs four digits and is on sale from
+    // a catalogue price of four digits.
+    void StartTheSampleDay(bool widest) {
         shop_fixtures::SetDate(flow, 7, 3, 2013);
         const std::string eco = sample_data::Text("Business/EcoModel.xml");
         shop_fixtures::Catalogue catalogue{eco, sample_data::Text("Business/PackDescription.xml")};
@@ -261,6 +255,20 @@ public:
             });
         }
         flow.Host().GetLog().Clear();
+    }
+
+private:
+    Map mTexts;
+};
+
+// The sample shop with the sample economy on the sample day (its promotion
+// and its sale), InAppManagerAI started on it. `widest`: every pack bought
+// with korvas costs four digits and is on sale from a catalogue price of
+// four digits.
+class SampleDayShop : public SampleTextsShop {
+public:
+    SampleDayShop(const std::string& language, Display display, bool widest) : SampleTextsShop(language, display) {
+        StartTheSampleDay(widest);
     }
 };
 

@@ -7,7 +7,9 @@
 // its box's bottom, no word cut across lines), nothing drawn after it
 // covers it, a centred caption stays inside the sides and round corners
 // of the button it lies on, and what a list's row draws stays inside the
-// row. The same
+// row, its texts' lines clear of the row's top and bottom edges; without
+// the economy, and on the sample day (its pack descriptions, its sale's
+// badges, its promotion's old prices). The same
 // pages with the stock labels at their widest count, and with owned packs
 // showing their rings. And on every display shape, landscape and
 // portrait, the shop started on it: each page and the purchase
@@ -55,7 +57,7 @@ constexpr PagesOverlap kLeftOverlaps[] = {
 };
 
 using PagesDisplay = Display;
-constexpr PagesDisplay kPagesDisplays[] = {{1024, 600}, {1280, 720}, {600, 1024}};
+constexpr PagesDisplay kPagesDisplays[] = {{1024, 600}, {1280, 720}, {600, 1024}, {1080, 1920}};
 
 class PagesShop : public SampleTextsShop {
 public:
@@ -163,6 +165,18 @@ public:
             high.y > rowHigh.y + kSlack) {
             faults->push_back(tag + " runs past its row " + TagOf(row));
         }
+        // A text's lines keep a tenth of a line clear inside the row's
+        // top and bottom edges: no line is drawn on them.
+        if (!hud_text_fit::ShowsText(c)) {
+            return;
+        }
+        const hud_text_fit::DrawnText drawn = hud_text_fit::DrawnTextOf(Tree(), c);
+        const float margin = 0.1f * c->textHeight * (high.y - low.y);
+        if (drawn.inkTop > rowHigh.y - margin || drawn.inkBottom < rowLow.y + margin) {
+            faults->push_back(tag + " ('" + c->GetText().GetText() + "') has a line on the " +
+                              (drawn.inkTop > rowHigh.y - margin ? "top" : "bottom") + " edge of its row " +
+                              TagOf(row));
+        }
     }
 };
 
@@ -253,11 +267,17 @@ std::string PagesFaults(const char* language, const PagesDisplay& display,
     return all;
 }
 
+// The shop without its economy (the texts of its configuration), then on
+// the sample day: the economy's pack descriptions in the rows and on the
+// single offers, its sale's badges and its promotion's old prices.
 TEST(HUDPeltoShopPagesText, EveryPagesTextsAreDrawnWholeInsideTheirButtonsInAnyLanguage) {
+    const std::function<void(PagesShop&)> days[] = {{}, [](PagesShop& shop) { shop.StartTheSampleDay(false); }};
     for (const char* language : kLanguages) {
         for (const PagesDisplay& display : kPagesDisplays) {
-            const std::string all = PagesFaults(language, display);
-            EXPECT_TRUE(all.empty()) << all;
+            for (const auto& day : days) {
+                const std::string all = PagesFaults(language, display, day);
+                EXPECT_TRUE(all.empty()) << (day ? "on the sample day\n" : "") << all;
+            }
         }
     }
 }

@@ -10,7 +10,8 @@
 // its containers, or what those hold) that draws, every text is drawn
 // whole, as the font wraps it for the renderer (no line left out past its
 // box's bottom, no word cut across lines; with the texts the models put
-// in placeholders, kShownTexts; a text drawn from its box's top starts
+// in placeholders, kShownTexts; no line set on the top or bottom edge of
+// a panel, frame or button; a text drawn from its box's top starts
 // clear of the top edge of the frame or bar it lies on, and a text of
 // several lines is set no smaller than the one-line captions of its
 // column), a localisation key never shows
@@ -241,7 +242,11 @@ constexpr std::pair<const char*, const char*> kShownByModels[] = {
     {"HUDMenuConsoTablet", "MenuConsoTablet_ButtonPct_ConsoChoice_Idle"},
     {"HUDMenuSurvivalRecapTablet", "CommonTablet02_Button_ConsoBtn_Idle_ConsoChoice"},
     {"HUDMenuSettingsTablet", "MenuSettings_Container_Languages_Flag_eng"},
+    // the chosen mission's name over its button: each of the sample's two
+    // missions in turn is the chosen one (never both at once, but their
+    // boxes do not meet)
     {"HUDMenuMissionTablet1", "CommonTablet_Container_BGTextMission01"},
+    {"HUDMenuMissionTablet1", "CommonTablet_Container_BGTextMission02"},
     {"HUDInGameHud", "InGameHud_Container_Timer"},
     {"HUDInGameHud", "InGameHud_Container_Multiplier"},
     {"HUDInGameHud", "InGameHud_Button_Ship_Idle"},
@@ -563,6 +568,9 @@ protected:
             // The lines the renderer draws within the box's height, and no
             // word cut across lines.
             hud_text_fit::TextFitFaults(tree, c, tag, &faults);
+            // No line set across the top or bottom edge of a panel, frame
+            // or button.
+            hud_text_fit::EdgeFaults(tree, c, tag, &faults);
             const u32 lines = c->GetTextLineCount();
             const Rect mine = rect(c);
             const float width = mine.right - mine.left;
@@ -953,7 +961,8 @@ TEST_F(SampleScreensLayout, APopupsButtonsTakeTheirTapsOverTheOfferOfTheDay) {
 // and taps on buttons' middles that land on another button, on nothing,
 // on a label that takes the pointer and on a picture (reported unless
 // listed as a cover by design); a text drawn from the top of its framed
-// box, and a two-line caption in smaller type than its column's.
+// box, and a two-line caption in smaller type than its column's; a title
+// on a panel's top edge and a second line on its bottom edge.
 TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAnOverflowingOneAndAMissedTap) {
     GFXFont* font = GetFont("DejaVuSans");
     ASSERT_NE(font, nullptr);
@@ -1099,12 +1108,71 @@ TEST_F(SampleScreensLayout, TheChecksReportACoveredTextAnOverflowingOneAndAMisse
         for (const std::string& fault : faults) {
             all += fault + "\n";
         }
-        ASSERT_EQ(faults.size(), 2u) << all;
-        EXPECT_EQ(faults[0], "G.High: its first line touches the top edge of G.Frame ('New!')") << all;
-        EXPECT_EQ(faults[1].find("G.Quality: its 2 lines are set smaller than G.Music's"), 0u) << all;
+        ASSERT_EQ(faults.size(), 3u) << all;
+        EXPECT_EQ(faults[0], "G.High: its lines stand on the top edge of G.Frame ('New!')") << all;
+        EXPECT_EQ(faults[1], "G.High: its first line touches the top edge of G.Frame ('New!')") << all;
+        EXPECT_EQ(faults[2].find("G.Quality: its 2 lines are set smaller than G.Music's"), 0u) << all;
         high->textAlignmentV = 0;
         quality->SetSize(0.5f, 0.28f);
         quality->textHeight = 0.215f;
+        faults.clear();
+        LayoutFaults(tree, 2, &faults);
+        EXPECT_EQ(faults, std::vector<std::string>{});
+    }
+    // A centred title over a panel: the panel's top edge through its
+    // line, then along its foot (the ink's lowest stroke on the edge),
+    // then a tenth of a line below it; the same for a row's bottom edge
+    // under the second line of a text.
+    {
+        HUDTree tree;
+        tree.SetAspectRatio(1024.0f / 600.0f);
+        HUDElement* screen = tree.CreateComponent(HUDElement::kTypeContainer, "H.Container");
+        screen->SetSize(2.0f, 2.0f);
+        screen->backgroundColor = 0;
+        screen->borderColor = 0;
+        HUDElement* panel = tree.CreateComponent(HUDElement::kTypeContainer, "H.Panel");
+        screen->AddChild(panel);
+        panel->SetSize(1.6f, 0.8f);
+        panel->backgroundColor = 0x26344AFFu;
+        panel->borderColor = 0;
+        HUDElement* title = tree.CreateComponent(HUDElement::kTypeLabel, "H.Title");
+        screen->AddChild(title);
+        title->position[1] = 0.5f;
+        title->SetSize(1.2f, 0.12f);
+        title->backgroundColor = 0;
+        title->borderColor = 0;
+        title->SetFont(font);
+        title->SetText(String("Statistics"));
+        title->textHeight = 0.7f;
+        const hud_text_fit::DrawnText drawn = hud_text_fit::DrawnTextOf(tree, title);
+        ASSERT_LT(drawn.inkBottom, drawn.inkTop);
+        const float line = title->textHeight * 0.12f;
+        const auto faultsWithThePanelTopAt = [&](float top) {
+            panel->position[1] = top - 0.4f;
+            std::vector<std::string> faults;
+            LayoutFaults(tree, 2, &faults);
+            return faults;
+        };
+        const std::vector<std::string> standing = {
+            "H.Title: its lines stand on the top edge of H.Panel ('Statistics')"};
+        EXPECT_EQ(faultsWithThePanelTopAt(0.5f * (drawn.inkBottom + drawn.inkTop)), standing);
+        EXPECT_EQ(faultsWithThePanelTopAt(drawn.inkBottom), standing);
+        EXPECT_EQ(faultsWithThePanelTopAt(drawn.inkBottom - 0.1f * line), std::vector<std::string>{});
+        // Two lines low on the panel: the panel's bottom edge through the
+        // second one (a third of its height above its foot), then the
+        // lines in the panel's middle.
+        panel->position[1] = 0.0f;
+        title->SetText(String("Statistics\nStatistics"));
+        title->SetSize(1.2f, 0.24f);
+        title->textHeight = 0.4f;
+        title->position[1] = 0.0f;
+        const float foot = hud_text_fit::DrawnTextOf(tree, title).inkBottom;
+        title->position[1] = -0.4f - foot - 0.3f * title->textHeight * 0.24f;
+        std::vector<std::string> faults;
+        LayoutFaults(tree, 2, &faults);
+        EXPECT_EQ(faults, std::vector<std::string>{"H.Title: its lines stand on the bottom edge of H.Panel "
+                                                   "('Statistics\nStatistics')"});
+        title->position[1] = 0.0f;
         faults.clear();
         LayoutFaults(tree, 2, &faults);
         EXPECT_EQ(faults, std::vector<std::string>{});
