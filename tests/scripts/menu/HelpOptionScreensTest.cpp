@@ -415,14 +415,17 @@ public:
 
 }  // namespace
 
-// The credits on the pack's screen, at a landscape and a portrait display
-// with the menus in their band: the list starts at the bottom edge of the
-// panel it scrolls through and shows only inside it, frame by frame as the
-// screen slides in, while it scrolls, and as the screen slides out on
-// Back, when the list is put back at its start.
+// The credits on the pack's screen, on landscape and portrait displays
+// (the tablet's, a tall phone's, a 4:3 tablet's, a 21:9 one) with the
+// menus in their band: the list starts at the bottom edge of the panel it
+// scrolls through and shows only inside it, frame by frame as the screen
+// slides in, while it scrolls, as the screen slides out by itself at the
+// list's end, and as it slides out on Back, when the list is put back at
+// its start.
 TEST(HelpOptionCreditsPanel, TheCreditsScrollInsideTheirPanel) {
     constexpr float kFrame = 1.0f / 60.0f;
-    for (const CreditsDisplay& display : {CreditsDisplay{1024, 600}, CreditsDisplay{1080, 1920}}) {
+    for (const CreditsDisplay& display : {CreditsDisplay{1024, 600}, CreditsDisplay{1080, 1920},
+                                          CreditsDisplay{768, 1024}, CreditsDisplay{2560, 1080}}) {
         const std::string where = std::to_string(display.width) + "x" + std::to_string(display.height);
         SCOPED_TRACE(where);
         CreditsOnDisplay credits(display);
