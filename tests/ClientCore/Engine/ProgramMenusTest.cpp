@@ -493,9 +493,10 @@ TEST_F(ProgramMenusRun, TheTowerListShowsItsTitleAndNoteAndAFullBackButton) {
     }
 }
 
-// The credits scroll up from below their panel and show only inside it:
-// 1.5 s into the scroll the first title is still under the panel's bottom
-// edge, where the screen's background shows and no label.
+// The credits scroll up from their panel's bottom edge and show only
+// inside it: 1.5 s into the scroll the first title has come up over the
+// panel's lower edge, the panel above it is still empty, and no label
+// shows under the panel, where the screen's background is, or above it.
 TEST_F(ProgramMenusRun, TheCreditsShowOnlyInsideTheirPanel) {
     ASSERT_EQ(sStatus, 0) << sErrors;
     PNGImage credits;
@@ -508,8 +509,11 @@ TEST_F(ProgramMenusRun, TheCreditsShowOnlyInsideTheirPanel) {
     EXPECT_EQ(MenusCountIn(credits, 180, 542, 980, 600, offGround), 0) << "a label below the panel";
     // Between the title and the panel's top edge.
     EXPECT_EQ(MenusCountIn(credits, 180, 70, 980, 88, offGround), 0) << "a label above the panel";
-    // The panel itself, as the run shows it.
-    EXPECT_GT(FlatShare(credits, 200, 120, 820, 520), 0.98);
+    // The first title, in its orange, at the panel's lower edge.
+    const auto orange = [](const u8* p) { return p[0] > 150 && p[2] < 80; };
+    EXPECT_GT(MenusCountIn(credits, 400, 500, 624, 540, orange), 100) << "the first title";
+    // The panel above it, as the run shows it.
+    EXPECT_GT(FlatShare(credits, 200, 120, 820, 480), 0.98);
 }
 
 // With no arcane chosen, the endless set-up screen shows its two empty
