@@ -385,6 +385,15 @@ int GameOverAI::onStart(int argumentCount, const AIVariable* arguments) {
     if (newBest.IsTrue()) {
         keepBestScore(alias);
     }
+    // The game counts in the lifetime statistics once, here at its results
+    // (a Restart or a return to the menus afterwards adds nothing), after
+    // the campaign's progress has read the totals as they stood before it,
+    // and before the save that writes them out.
+    if (SameNumber(nGameType, korvaConstants::kGameTypeSingle) ||
+        SameNumber(nGameType, korvaConstants::kGameTypeMultiCoop) ||
+        SameNumber(nGameType, korvaConstants::kGameTypeMultiVersus)) {
+        user.sendEventImmediate(u, S("StatisticsAI"), S("onCountGame"), nCurrentTime);
+    }
     user.sendEvent(u, S("SaveAI"), S("onSaveEnvironement"));
     if (SameNumber(nGameType, korvaConstants::kGameTypeSingle)) {
         user.sendEvent(u, S("AchievementsAI"), S("onResetAchievementValue"), korvaConstants::kTrophyCursedJars);
@@ -676,7 +685,9 @@ AIVariable GameOverAI::updateCampaignProgression(const AIVariable& sMissionLower
         if (chapterEnd && !stored(finished)) {
             const AIVariable stats = peltoSave::getStoredDictionary(S("GlobalStats"), OVXX::kNil);
             const AIVariable player1 = peltoSave::getSessionDictionary(S("Player1"), Session("LevelVariables"));
-            const float total = Num(peltoSave::getStoredNumber(stats, S("nTotalKilled"))) +
+            // The lifetime count of workers, as the statistics keep it; this
+            // game is added to it only after its results.
+            const float total = Num(peltoSave::getStoredNumber(stats, S("nTotalWorkerKilled"))) +
                                 Num(peltoSave::getSessionNumber(player1, S("nTotalWorkerKilled")));
             const std::string chapter = "Chapter " + TwoDigits(static_cast<float>(mission) / 5.0f);
             peltoBusiness::logEventForStat(S("CampaignFinished"), B(false), S("Chapter"), S(chapter.c_str()),

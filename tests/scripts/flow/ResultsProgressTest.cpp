@@ -55,8 +55,35 @@ TEST_F(ResultsSampleCampaign, TheLastMissionOpensNoFurtherBox) {
                     ", b:1)"});
 }
 
+// A chapter's end reports the lifetime count of workers with its own game
+// in it once: the results add the game to the statistics only after the
+// progression has read them. Each game type with a player block counts
+// player 1's game; a game of no type counts nothing.
+TEST_F(ResultsCampaign, AChapterEndCountsItsGameOnceInTheWorkersTotal) {
+    ASSERT_NE(flow.Attach("StatisticsAI"), nullptr);
+    answers["MainAI.sNextMissionName"] = Arg::Text("Mission05");
+    answers["MainAI.bCampaignMission"] = Arg::Boolean(true);
+    Stored("GlobalStats", "nTotalWorkerKilled", Arg::Number(19000));
+    Session("Player1", "nTotalWorkerKilled", Arg::Number(600));
+    flow.SetVar("GameOverAI", "nGameResultPlayer1", Arg::Number(victory));
+    Clear();
+    Start(70, single);
+    // 19600 rounds down to 10000; counted twice it would be 20200, so 20000;
+    // without the lifetime count, 600, so 0.
+    EXPECT_EQ(stats, Texts{"s:CampaignFinished b:0 s:Chapter s:Chapter 01 s:TotalWorkersKilled n:10000"});
+    EXPECT_EQ(StoredValue("GlobalStats", "nTotalWorkerKilled", false), "n:19600");
+    const struct {
+        float type;
+        const char* total;
+    } types[] = {{coop, "n:20200"}, {versus, "n:20800"}, {none, "n:20800"}, {single, "n:21400"}};
+    for (const auto& t : types) {
+        Start(70, t.type);
+        EXPECT_EQ(StoredValue("GlobalStats", "nTotalWorkerKilled", false), t.total) << t.type;
+    }
+}
+
 TEST_F(ResultsCampaign, ProgressOverStoredFlags) {
-    Stored("GlobalStats", "nTotalKilled", Arg::Number(25000));
+    Stored("GlobalStats", "nTotalWorkerKilled", Arg::Number(25000));
     Session("Player1", "nTotalWorkerKilled", Arg::Number(1234));
     // First win of a chapter's end.
     EXPECT_EQ(Progress("mission05", victory), "[mission05_victory]");
