@@ -32,6 +32,7 @@ constexpr const char* kTinyBefore = "[HUD] Did not manage to find component ";
 constexpr const char* kTinyAfter = " for Tiniy loading.";
 constexpr const char* kAlreadyEnabled =
     "[LOADING] Loading HUD is already enabled. Check calls to LoadingAI.onStartLoading.";
+constexpr const char* kNoTipTime = "[LOADING] nDuration gives the tips no time: the first tip stays up.";
 constexpr float kTipCount = 12.0f;
 // Draws of math.random before a repeat of the current tip is given up.
 constexpr int kMaxDraws = 64;
@@ -194,7 +195,10 @@ int LoadingAI::LoadingGame_onLoop() {
     if (Exists(hud.getComponent(GetLinkedUser(), S(menuTag(".Container", false).c_str())))) {
         turnLight(menuTag("_Container_LoadingLight", true), t, "[LOADING] could not find component ", nullptr);
     }
-    if (t < NumberOf(GetVariable(S("nDuration")))) {
+    // A tip without a time of its own stays up for the whole screen: a new
+    // one at every frame could not be read.
+    const float duration = NumberOf(GetVariable(S("nDuration")));
+    if (!(duration > 0.0f) || t < duration) {
         return 0;
     }
     nextTip();
@@ -368,6 +372,9 @@ int LoadingAI::LoadingGame_onEnter() {
     }
     const std::string label = LoadingTag(n, tablet, kTipLabel);
     user.sendEvent(GetLinkedUser(), S("HUDManagerAI"), S("onSetSpecialCharacterInText"), S(label.c_str()), text);
+    if (!(NumberOf(GetVariable(S("nDuration"))) > 0.0f)) {
+        OVXX::log.warning(S(kNoTipTime));
+    }
     return 0;
 }
 

@@ -2,9 +2,11 @@
 
 // LoadingAI: the loading screens on the main user. LoadingGame turns the
 // loading light of menu "HUDMenuLoading<n>" and changes its tip every
-// nDuration seconds; LoadingTiny fades that menu in over a short delay and
-// turns its light; LoadingDemo hands over to LoadingFakeDemo when it ends,
-// which turns the fake-demo light. onFinishLoading returns to idle.
+// nDuration seconds (without a positive nDuration the first tip stays, with
+// a warning at the screen's start); LoadingTiny fades that menu in over a
+// short delay and turns its light; LoadingDemo hands over to
+// LoadingFakeDemo when it ends, which turns the fake-demo light.
+// onFinishLoading returns to idle.
 // onStartLoading shows the game (or, in demo mode, the demo) screen and
 // onStartTinyLoading the tiny one; a screen already shown is kept and the
 // request refused with a warning. The variant n is the digit at index 14

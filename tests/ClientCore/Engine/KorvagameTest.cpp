@@ -2149,10 +2149,13 @@ TEST_F(KorvagameSampleRun, AFireballOnTheRisingTopBlockKnocksItDownAState) {
     // brown at any light (381E14, 502C26 under the flames' light, 221414
     // when the scene is dimmed), red well over green and a little blue;
     // not the fireball's ball (almost no blue) nor the tan disc under it
-    // (green too close to red).
-    const auto faceTop = [&topRow](int missionFrame) {
-        return topRow(missionFrame, [](const u8* p) {
-            return p[0] < 0x70 && 5 * p[0] > 7 * p[1] && p[1] >= p[2] && 4 * p[2] > p[0];
+    // (green too close to red). A tooth of the fireball's flicker can light
+    // it brighter (945240 at frame 780, with the bright squares of the
+    // burst over the face below it): `brightest` bounds its red there,
+    // still under the lit cap's.
+    const auto faceTop = [&topRow](int missionFrame, int brightest = 0x70) {
+        return topRow(missionFrame, [brightest](const u8* p) {
+            return p[0] < brightest && 5 * p[0] > 7 * p[1] && p[1] >= p[2] && 4 * p[2] > p[0];
         });
     };
     const int secondState = capTop(600);
@@ -2160,7 +2163,9 @@ TEST_F(KorvagameSampleRun, AFireballOnTheRisingTopBlockKnocksItDownAState) {
     const int knocked = capTop(720);
     const int secondFace = faceTop(600);
     const int risingFace = faceTop(660);
-    const int againFace = faceTop(780);
+    // Frame 780 is the only one captured between the knock and the next
+    // fireball; the flicker's tooth lights it.
+    const int againFace = faceTop(780, 0x98);
     const std::string seen = "cap rows " + std::to_string(secondState) + ", " + std::to_string(rising) + ", " +
                              std::to_string(knocked) + "; face rows " + std::to_string(secondFace) + ", " +
                              std::to_string(risingFace) + ", (780) " + std::to_string(againFace);

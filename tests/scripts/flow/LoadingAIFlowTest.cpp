@@ -214,6 +214,68 @@ TEST_F(LoadingAIFlow, TipChangesEveryDurationNeverRepeatsAndHasTwoDigits) {
                "send u0 HUDManagerAI.onSetSpecialCharacterInText(s:" + std::string(kLabel1) + ", s:text 23_tip_02)"}));
 }
 
+// The sample pack's own tip time, on the fixed clock: a screen shorter than
+// it keeps the tip it opened with; a longer one changes it at that pace,
+// each time to another tip.
+TEST_F(LoadingAIFlow, LoadingTipStaysUntilItsTime) {
+    const float duration = flow.Number(kLoadingAI, "nDuration");
+    EXPECT_GT(duration, 1.0f) << "the pack's tip time is not longer than the one-second screen";
+    for (const float seconds : {1.0f, 10.0f}) {
+        SCOPED_TRACE(seconds);
+        flow.ClearTrace();
+        keys.clear();
+        flow.Send(kLoadingAI, "onStartLoading");
+        flow.Flush();
+        ASSERT_EQ(flow.State(kLoadingAI), "LoadingGame");
+        // The screen opens with its first tip.
+        ASSERT_EQ(Tips().size(), 1u);
+        const float start = flow.GetTotalTime();
+        std::vector<float> changes;
+        size_t seen = 1;
+        while (flow.GetTotalTime() - start < seconds) {
+            flow.Tick();
+            if (Tips().size() > seen) {
+                seen = Tips().size();
+                changes.push_back(flow.GetTotalTime() - start);
+            }
+        }
+        flow.Send(kLoadingAI, "onFinishLoading");
+        flow.Flush();
+        // The tip set as the screen opened, alone over one second; over ten,
+        // one more each time its time ran out.
+        const size_t expected = seconds == 1.0f ? 1 : duration > 0.0f ? 1 + static_cast<size_t>(seconds / duration) : 0;
+        EXPECT_EQ(Tips().size(), expected);
+        ASSERT_EQ(keys.size(), expected);
+        // Each tip stays its time, counted from the frame the last one came.
+        for (size_t i = 0; i < changes.size(); ++i) {
+            const float stayed = changes[i] - (i == 0 ? 0.0f : changes[i - 1]);
+            EXPECT_GE(stayed, duration - 0.001f) << "change " << i + 1;
+            EXPECT_LT(stayed, duration + FlowModelHost::kFrame * 1.5f) << "change " << i + 1;
+        }
+        for (size_t i = 1; i < keys.size(); ++i) {
+            EXPECT_NE(keys[i], keys[i - 1]) << "change " << i;
+        }
+    }
+}
+
+// A pack that gives the tips no time (or one below zero) keeps the first
+// tip up and says why, instead of a new tip every frame.
+TEST_F(LoadingAIFlow, WithoutATipTimeTheFirstTipStays) {
+    for (const float duration : {0.0f, -2.0f}) {
+        SCOPED_TRACE(duration);
+        flow.SetVar(kLoadingAI, "nDuration", Arg::Number(duration));
+        flow.Host().GetLog().Clear();
+        flow.ClearTrace();
+        flow.Send(kLoadingAI, "onStartLoading");
+        flow.Flush();
+        flow.RunFor(10.0f);
+        EXPECT_EQ(Tips().size(), 1u);
+        EXPECT_EQ(Logged("[LOADING] nDuration gives the tips no time: the first tip stays up."), 1);
+        flow.Send(kLoadingAI, "onFinishLoading");
+        flow.Flush();
+    }
+}
+
 TEST_F(LoadingAIFlow, RandomStuckOnTheShownTipOrASingleTipNeverHangs) {
     Preset("nDuration", Arg::Number(1));
     Preset("nMaxTip", Arg::Number(3));
