@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "EngineCore/LowLevel/Core/Base/Types.h"
+
 #include "EngineCore/HighLevel/HUD/HUDTree.h"
 #include "EngineCore/HighLevel/Rendering/Renderer.h"
 #include "EngineCore/HighLevel/Rendering/RendererHUD.h"
@@ -40,3 +42,20 @@ protected:
     HUDOverlayRecorder recorder;
     HUDTree tree;
 };
+
+// The calls of one screen pass of the tree on a display of that size, the
+// HUD at the display's own inverse aspect.
+inline std::vector<HUDOverlayRecorder::Call> ScreenPassCalls(HUDTree& tree, u16 width, u16 height) {
+    GFXDevice device;
+    device.ViewportWidth = width;
+    device.ViewportHeight = height;
+    Renderer renderer;
+    renderer.device = &device;
+    HUDOverlayRecorder recorder;
+    renderer.hud->output = &recorder;
+    renderer.hud->inverseAspect = static_cast<float>(height) / width;
+    renderer.hud->QueueTree(&tree);
+    renderer.hud->Draw(true);
+    renderer.hud->output = nullptr;
+    return recorder.calls;
+}

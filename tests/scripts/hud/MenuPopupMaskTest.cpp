@@ -29,6 +29,7 @@
 #include "HUDManagerAIHost.h"
 #include "PopupTypes.h"
 #include "support/HUDOverlayRecorder.h"
+#include "support/HUDScreenPass.h"
 #include "support/HUDTextFit.h"
 #include "support/SampleHUD.h"
 
@@ -177,18 +178,7 @@ TEST(MenuPopupMask, TapsOutsideAnOpenQuestionLandOnThePopupOrItsBackground) {
 
 // What the HUD's screen pass draws of the tree on the display, in order.
 std::vector<HUDOverlayRecorder::Call> DrawnCalls(HUDTree& tree, const MenuMaskDisplay& display) {
-    GFXDevice device;
-    device.ViewportWidth = display.width;
-    device.ViewportHeight = display.height;
-    Renderer renderer;
-    renderer.device = &device;
-    HUDOverlayRecorder recorder;
-    renderer.hud->output = &recorder;
-    renderer.hud->inverseAspect = static_cast<float>(display.height) / display.width;
-    renderer.hud->QueueTree(&tree);
-    renderer.hud->Draw(true);
-    renderer.hud->output = nullptr;
-    return recorder.calls;
+    return ScreenPassCalls(tree, display.width, display.height);
 }
 
 MenuMaskRect CallRect(const HUDOverlayRecorder::Call& call) {

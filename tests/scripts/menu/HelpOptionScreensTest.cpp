@@ -31,6 +31,7 @@
 #include "HelpOptionHost.h"
 #include "scripts/ModelNames.h"
 #include "support/HUDOverlayRecorder.h"
+#include "support/HUDScreenPass.h"
 #include "support/HUDTextFit.h"
 #include "support/PNGImage.h"
 #include "support/SampleData.h"
@@ -275,18 +276,7 @@ struct CreditsDisplay {
 
 // What the HUD's screen pass draws of the tree on the display, in order.
 std::vector<HUDOverlayRecorder::Call> CreditsDrawn(HUDTree& tree, const CreditsDisplay& display) {
-    GFXDevice device;
-    device.ViewportWidth = display.width;
-    device.ViewportHeight = display.height;
-    Renderer renderer;
-    renderer.device = &device;
-    HUDOverlayRecorder recorder;
-    renderer.hud->output = &recorder;
-    renderer.hud->inverseAspect = static_cast<float>(display.height) / display.width;
-    renderer.hud->QueueTree(&tree);
-    renderer.hud->Draw(true);
-    renderer.hud->output = nullptr;
-    return recorder.calls;
+    return ScreenPassCalls(tree, display.width, display.height);
 }
 
 // The part of a draw left by its cut fractions (left, right, top, bottom).
