@@ -961,7 +961,9 @@ TEST_F(KorvagameSampleRun, TheDaysOfferIsAnnouncedAndThePassiveIsBoughtInKorvas)
                          "Pack_Consumable_BonusScore1 at price 30",
                          "[PeltoShop] found a solde offer for the date 7:3:2013 and Page "
                          "CategoryList:Consumables/ItemList:Scrolls at percentage 20",
-                         "[PeltoShop] solde on pack with id : ContinuePack",
+                         "[PeltoShop] solde on pack with id : Pack_Consumable_Continue1",
+                         "[PeltoShop] solde on pack with id : Pack_Consumable_Continue3",
+                         "[PeltoShop] solde on pack with id : Pack_Consumable_Continue5",
                          "[FreemiumGameplayManagerAI] -> Result OK, Pack_Passive_AirRegen_Level1 is buyable",
                          "[HUD]Popup result :  Buy pack immediatly Pack_Passive_AirRegen_Level1",
                          "[SAVING SAVED GAME] : Saved data successfully saved.",

@@ -1,7 +1,7 @@
 // The endless mode in the korvagame program, from one run of the endless
 // touches (tools/packbuilder/data/EndlessTouches.txt) on the fixed game
-// clock: the daily bar of the main menu's shop sells the three continues'
-// pack, which is bought; the main menu's endless button opens the set-up
+// clock: the daily bar of the main menu's shop leads to the second
+// chances on sale, whose pack of three is bought; the main menu's endless button opens the set-up
 // screen, its tower button the DLC tower list, whose left arrow the base
 // list; its first tower on easy is chosen, then Fire and Water on the
 // arcane screen, whose launch button starts the endless game. Two Fire
@@ -227,17 +227,17 @@ int EndlessFireIn(const PNGImage& image, u32 x0, u32 y0, u32 x1, u32 y1) {
 }
 
 // The daily continue pack: the main menu's shop opens on its home screen,
-// whose daily bar leads to the three continues' pack, bought for its sale
-// price in korvas; at the endless game's end the offer, with continues in
+// whose daily bar leads to the second chances' packs, on sale, of which the
+// pack of three is bought for its sale price in korvas (200, from 250); at the endless game's end the offer, with continues in
 // stock, shows its use button and no price, and the use rebuilds the tower
 // from the continue's first reconstruction: the tower's title leaves the
 // screen, the workers raise its blocks again and its title comes back.
 TEST_F(ProgramEndlessRun, DailyContinueShowsUseAndTheTowerRebuilds) {
     const std::vector<std::string> texts = {
-        "[PeltoShop] solde on pack with id : ContinuePack",
+        "[PeltoShop] solde on pack with id : Pack_Consumable_Continue3",
         "InputManager.onClickedButton ( HUDMenuMain.CommonTablet_Button_Text_Idle_Shop, false)",
-        "[PeltoShop] Pack ContinuePack is now accessible!",
-        "ChallengeAI.onUpdateChallenge serialSpender 400",
+        "[PeltoShop] Pack Pack_Consumable_Continue3 is now accessible!",
+        "ChallengeAI.onUpdateChallenge serialSpender 200",
         "[PELTOSHOP] EXIT BUTTON PRESSED",
         "InputManager.onClickedButton ( HUDMenuMain.CommonTablet_Button_Text_Idle_Endless, false)",
         "[TOWER] TowerBuilt",
@@ -251,7 +251,7 @@ TEST_F(ProgramEndlessRun, DailyContinueShowsUseAndTheTowerRebuilds) {
         "[TOWER] OnBlockDone",
         "[TOWER] TowerBuilt"};
     program_run::ExpectInOrder(sRun->log, texts);
-    EXPECT_EQ(CountOf(sRun->log, "Pack ContinuePack is now accessible!"), 1);
+    EXPECT_EQ(CountOf(sRun->log, "Pack Pack_Consumable_Continue3 is now accessible!"), 1);
     EXPECT_EQ(CountOf(sRun->log, "[HUD]Popup result : Buy scroll."), 0) << "the offer sent to the shop";
     EXPECT_EQ(CountOf(sRun->log, "[TOWER] TowerBuilt"), 2);
     // Every block but the given stair's is raised again after the use.

@@ -76,7 +76,7 @@ TEST(HUDPeltoShopBuildSample, ComponentsAndTheHomePageMatchTheList) {
     const Map types = shop.Table("htHUDType");
     for (const char* menu :
          {"Shop", "Passives", "Arcanes", "ArcaneEarth", "ArcaneAir", "Passive_FireRegen", "Passive_WaterRegen",
-          "Passive_EarthRegen", "Passive_AirRegen", "Consumables", "Scrolls", "Continue", "Boosts",
+          "Passive_EarthRegen", "Passive_AirRegen", "Consumables", "Scrolls", "Boosts",
           "Consumable_BonusScore", "Consumable_Continue", "Korvas"}) {
         EXPECT_EQ(types.count(menu), 1u) << menu;
     }
@@ -158,9 +158,9 @@ TEST(HUDPeltoShopBuildSample, StockLabelsShowTheCountWithOneSpaceAtTheBuildAndAt
         {"some, then more bought", 3.0f, 8.0f, true},
         {"nothing stored, shown again", -1.0f, -1.0f, false},
     };
-    // The stock labels of the two consumables (their Boosts rows and their
-    // pack lists' headers) and a passive's level label (its pack list's
-    // header, written though not shown).
+    // The stock labels of the two consumables (their rows in the Boosts and
+    // Scrolls lists and their pack lists' headers) and a passive's level
+    // label (its pack list's header, written though not shown).
     const struct {
         const char* item;
         const char* pack;
@@ -174,7 +174,7 @@ TEST(HUDPeltoShopBuildSample, StockLabelsShowTheCountWithOneSpaceAtTheBuildAndAt
          "In stock: "},
         {"Consumable_Continue",
          "Pack_Consumable_Continue1",
-         {"BoostsItemList_Btn_Consumable_ContinueStock_Lbl", "Consumable_ContinueListPack.MenuListPackParentStock_Lbl"},
+         {"ScrollsItemList_Btn_Consumable_ContinueStock_Lbl", "Consumable_ContinueListPack.MenuListPackParentStock_Lbl"},
          "In stock: "},
         {"Passive_FireRegen",
          "Pack_Passive_FireRegen_Level1",

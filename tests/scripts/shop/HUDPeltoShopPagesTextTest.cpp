@@ -51,8 +51,6 @@ struct PagesOverlap {
 constexpr PagesOverlap kLeftOverlaps[] = {
     {"Tag_Lbl", "ListPack.MenuListPackParentDescription_Lbl",
      "the pack list header's description box reaches into the first row's box; its lines end above the row's name"},
-    {"_Lbl", "ListPack.MenuListPackDependency_CtrPct_00",
-     "the list's dependency mask model stays behind the rows (each row's mask is a copy of it)"},
     {"PricePromo_Lbl", "IconStrikethrough_Ctr", "a sale strikes its old price out"},
 };
 

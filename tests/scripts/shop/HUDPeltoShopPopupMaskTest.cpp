@@ -206,9 +206,9 @@ std::vector<std::pair<float, float>> MaskTaps(MaskShop& shop, const MaskRect& pa
     return outside;
 }
 
-// The page of a pack list and the Scrolls' item list (an item of one
-// pack, whose row opens the popup at once), each on every display: the popup opened by a tap on a row holds every tap
-// outside it.
+// The page of a pack list and the Arcanes' item list (items of one pack,
+// whose rows open the popup at once), each on every display: the popup
+// opened by a tap on a row holds every tap outside it.
 TEST(HUDPeltoShopPopupMask, TapsOutsideTheOpenPopupReachNothingBehindIt) {
     struct Page {
         const char* page;    // shown as the navigation shows it
@@ -217,7 +217,7 @@ TEST(HUDPeltoShopPopupMask, TapsOutsideTheOpenPopupReachNothingBehindIt) {
     };
     constexpr Page kPages[] = {
         {"Pack_Consumable_BonusScore1", "Pack_Consumable_BonusScore1", "s:Pack_Consumable_BonusScore1"},
-        {"Scrolls", "_Btn_Continue", "s:ContinuePack"},
+        {"Arcanes", "_Btn_ArcaneEarth", "s:Pack_ArcaneEarth"},
     };
     for (const MaskDisplay& display : kMaskDisplays) {
         for (const Page& page : kPages) {

@@ -38,7 +38,9 @@ TEST(InAppManagerCatalogueSample, EveryPackIsPricedAndDescribedWithoutAWarning) 
     // content entry.
     const Texts priced = flow.Keys(shop_fixtures::kModel, "htPackPriceIndexByPackId");
     const Texts described = flow.Keys(shop_fixtures::kModel, "htPackContentIndexByPackId");
-    EXPECT_EQ(priced.size(), 24u);
+    // Three korvas packs, the two arcanes, three levels of four passives,
+    // three packs of each of the two consumables.
+    EXPECT_EQ(priced.size(), 23u);
     EXPECT_EQ(described, priced);
     for (const char* pack : {"Korvas1000", "Korvas1200", "Korvas6000", "Pack_ArcaneAir",
                              "Pack_Passive_FireRegen_Level1", "Pack_Passive_WaterRegen_Level2",

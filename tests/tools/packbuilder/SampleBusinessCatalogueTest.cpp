@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,14 +11,20 @@
 #include "Common/KVRX/KorvaPlugin.h"
 #include "Common/pEngine/Core/UserSettings.h"
 #include "EngineCore/HighLevel/AI/AIModelManager.h"
+#include "EngineCore/HighLevel/XML/XMLNode.h"
+#include "EngineCore/HighLevel/XML/XMLObject.h"
 #include "PeltoShop/RemoteCatalogue.h"
 #include "SDK/OVXXSDK.h"
 #include "SampleBuild.h"
+#include "SampleEconomy.h"
+#include "SampleMenus.h"
 #include "SamplePack.h"
 #include "SamplePackFiles.h"
 #include "support/AIProbeModel.h"
 #include "support/FlowModelHost.h"
 #include "support/PluginEngineFixture.h"
+#include "support/SampleData.h"
+#include "support/ShopFixtures.h"
 
 namespace {
 
@@ -237,6 +244,141 @@ TEST(SampleBusinessCatalogue, TheShopTemplatesAreWritten) {
     ASSERT_NE(manifest.find("model HUDPeltoShopAI\n"), std::string::npos);
     for (const char* name : sample_pack::kShopHUDs) {
         EXPECT_NE(manifest.find(std::string("\n") + name + " Container\n"), std::string::npos) << name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What a pack of the sample gives of one gameplay item: a consumable's
+// count (Qty), 0 for anything else.
+struct PackContent {
+    std::string item;
+    float count = 0.0f;
+};
+
+std::map<std::string, PackContent> SamplePackContents() {
+    const std::string text = BusinessDocument("PackDescription");
+    XMLObject xml;
+    EXPECT_TRUE(xml.Parse(text.c_str()));
+    std::map<std::string, PackContent> contents;
+    const XMLNode* root = xml.GetDocumentElement();
+    for (const XMLNode* pack = root != nullptr ? root->GetFirstChild("Pack") : nullptr; pack != nullptr;
+         pack = pack->GetNextSibling("Pack")) {
+        const XMLNode* content = pack->GetFirstChild("Content");
+        const XMLNode* item = content != nullptr ? content->GetFirstChild("GameplayItem") : nullptr;
+        const char* id = pack->GetAttributeValue("PackId");
+        if (id == nullptr || item == nullptr || item->GetAttributeValue("ItemId") == nullptr) {
+            continue;
+        }
+        const char* qty = item->GetAttributeValue("Qty");
+        contents[id] = {item->GetAttributeValue("ItemId"), qty != nullptr ? std::stof(qty) : 0.0f};
+    }
+    EXPECT_GE(contents.size(), 10u);
+    return contents;
+}
+
+// The economy model on the sample day, with the day's offers applied: a
+// pack whose price an offer lowers costs less than every pack that gives as
+// many of its item or more, each at its catalogue price; so no pack of the
+// regular catalogue is a better buy than the day's offer.
+TEST(SampleBusinessCatalogue, TheDaysOffersCostLessThanThePacksOfAsMany) {
+    FlowModelHost flow;
+    ASSERT_TRUE(InstallSampleEconomy(flow));
+    const std::string day = sample_pack::kSampleDay;
+    shop_fixtures::SetDate(flow, std::stoi(day.substr(8, 2)), std::stoi(day.substr(5, 2)), std::stoi(day.substr(0, 4)));
+    constexpr const char* kEconomy = "InAppManagerAI";
+    ASSERT_NE(flow.Attach(kEconomy), nullptr);
+    flow.Tick();
+    ASSERT_EQ(flow.Var(kEconomy, "bInitialized"), "b:1");
+
+    // Current and catalogue prices of every pack sold for korvas.
+    std::map<std::string, float> current;
+    std::map<std::string, float> catalogue;
+    flow.RunAs(kEconomy, [&] {
+        OVXX::AIModel model;
+        const Value index = model.GetVariable(OVXX::S("htPackPriceIndexByPackId"));
+        const Value prices = model.GetVariable(OVXX::S("tPackPriceData"));
+        const Value changed = model.GetVariable(OVXX::S("htPackSoldedOrPromoted"));
+        const float size = OVXX::hashtable.getSize(index).ToNumber();
+        for (float i = 0.0f; i < size; i += 1.0f) {
+            const std::string pack = OVXX::hashtable.getKeyAt(index, OVXX::N(i)).ToString();
+            const Value at = OVXX::hashtable.getAt(index, OVXX::N(i));
+            const Value money = OVXX::table.getAt(prices, at);
+            const Value price = OVXX::table.getAt(prices, OVXX::N(at.ToNumber() + 1.0f));
+            if (money.type != Value::kTypeString || std::string(money.ToString()) != "Korvas" ||
+                price.type != Value::kTypeNumber) {
+                continue;
+            }
+            current[pack] = price.ToNumber();
+            const Value before = OVXX::hashtable.get(changed, OVXX::S(pack.c_str()));
+            catalogue[pack] = before.type == Value::kTypeNumber ? before.ToNumber() : price.ToNumber();
+        }
+    });
+    const std::map<std::string, PackContent> contents = SamplePackContents();
+    std::vector<std::string> offers;
+    for (const auto& [pack, price] : current) {
+        if (price < catalogue[pack]) {
+            offers.push_back(pack);
+        }
+    }
+    // The promo on one score bonus and the sale on the scrolls' list.
+    EXPECT_GE(offers.size(), 2u);
+    for (const std::string& offer : offers) {
+        const auto mine = contents.find(offer);
+        ASSERT_NE(mine, contents.end()) << offer;
+        ASSERT_GT(mine->second.count, 0.0f) << offer;
+        for (const auto& [pack, content] : contents) {
+            if (content.item != mine->second.item || content.count < mine->second.count || catalogue.count(pack) == 0) {
+                continue;
+            }
+            EXPECT_LT(current[offer], catalogue[pack])
+                << offer << " (" << mine->second.count << " " << mine->second.item << ") on offer for "
+                << current[offer] << " against " << pack << " (" << content.count << ") for " << catalogue[pack];
+        }
+    }
+    RemoteCatalogue::ResetForTests();
+}
+
+// Every gameplay item the shop sells goes by one name, in every language,
+// on every page that shows it (its list rows, its pack list's title, the
+// daily bar and the purchase popup take the shop item's name): the shop
+// items that sell one gameplay item have the same name, and the continue
+// offer in play names the continues as the shop does.
+TEST(SampleBusinessCatalogue, EachItemHasOneNameInEveryLanguage) {
+    const std::string config = BusinessDocument("HUDConfig");
+    XMLObject xml;
+    ASSERT_TRUE(xml.Parse(config.c_str()));
+    const XMLNode* root = xml.GetDocumentElement();
+    ASSERT_NE(root, nullptr);
+    const XMLNode* description = root->GetFirstChild("ItemDescription");
+    ASSERT_NE(description, nullptr);
+    // Gameplay item -> the name ids of the shop items selling it.
+    std::map<std::string, std::vector<std::string>> names;
+    for (const XMLNode* item = description->GetFirstChild("Item"); item != nullptr; item = item->GetNextSibling("Item")) {
+        const char* gameplay = item->GetAttributeValue("GamePlayItem");
+        const char* name = item->GetAttributeValue("LocId");
+        ASSERT_TRUE(gameplay != nullptr && name != nullptr);
+        names[gameplay].push_back(name);
+    }
+    ASSERT_EQ(names.count("Consumable_Continue"), 1u);
+    for (const char* language : {"eng", "fre", "ger", "rus", "spa", "ita", "bre"}) {
+        const std::map<std::string, std::string> texts =
+            sample_data::LanguageTexts(std::string("TextData_") + language + ".xml");
+        const auto text = [&texts](const std::string& id) {
+            const auto found = texts.find(id);
+            return found != texts.end() ? found->second : "<" + id + ">";
+        };
+        for (const auto& [gameplay, ids] : names) {
+            std::set<std::string> shown;
+            for (const std::string& id : ids) {
+                shown.insert(text(id));
+            }
+            EXPECT_EQ(shown.size(), 1u) << language << " " << gameplay << " is sold as "
+                                        << ::testing::PrintToString(shown);
+        }
+        EXPECT_EQ(text("lbl_continue_subtitle"), text(names["Consumable_Continue"].front())) << language;
     }
 }
 

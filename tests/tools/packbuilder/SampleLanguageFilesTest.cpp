@@ -348,8 +348,7 @@ TEST_F(SampleLanguageFiles, BothLanguagesLoadTheSameIds) {
     // The shop's items and packs, its list names, popups, notifications and
     // free-money button.
     for (const char* id : {"shop_money", "item_scroll_fire", "item_scroll_fire_desc", "pack_scroll_fire",
-                           "pack_scroll_fire_desc", "item_continue", "item_continue_desc", "pack_continue",
-                           "pack_continue_desc", "item_bonus_score_desc", "pack_bonus_score_1_desc",
+                           "pack_scroll_fire_desc", "item_bonus_score_desc", "pack_bonus_score_1_desc",
                            "pack_bonus_score_3", "pack_bonus_score_3_desc", "pack_bonus_score_5",
                            "pack_bonus_score_5_desc", "item_consumable_continue", "item_consumable_continue_desc",
                            "pack_consumable_continue_1", "pack_consumable_continue_1_desc",

@@ -3,9 +3,10 @@
 // shop built from the sample's templates, configuration, icons and English
 // texts, the stand-in store answering a fifth of a second after a request
 // and every save answered as a success. Korvas packs are bought again and
-// again, a double tap on one buys once and reports no failure, items that
-// grant the same gameplay item show one stock, a shop opened again shows
-// the stored figures, and no arcane the default save owns is for sale.
+// again, a double tap on one buys once and reports no failure, the day's
+// sale bought shows its item's one name and new stock on every row that
+// sells it, a shop opened again shows the stored figures, and no arcane
+// the default save owns is for sale.
 
 #include <gtest/gtest.h>
 
@@ -57,11 +58,17 @@ std::vector<StoredEntry> DefaultPurchases() {
 }
 
 // The economy model over the sample catalogue with the default save's
-// purchases; saves answered; the store answers after 0.2 s.
+// purchases; saves answered; the store answers after 0.2 s. On the sample
+// day (sampleDay) the day's offers apply, as in the game run on that day.
 class SampleEconomy {
 public:
-    explicit SampleEconomy(FlowModelHost& host) : mFlow(host) {
+    explicit SampleEconomy(FlowModelHost& host, bool sampleDay = false) : mFlow(host) {
         InstallSampleEconomy(mFlow);
+        if (sampleDay) {
+            const std::string day = sample_pack::kSampleDay;
+            shop_fixtures::SetDate(mFlow, std::stoi(day.substr(8, 2)), std::stoi(day.substr(5, 2)),
+                                   std::stoi(day.substr(0, 4)));
+        }
         for (const StoredEntry& e : DefaultPurchases()) {
             if (e.type == "Bool") {
                 shop_fixtures::SetStoredBool(mFlow, "InApp", e.name, e.value == "true");
@@ -127,7 +134,7 @@ struct EconomyOnly {
 // The shop over that economy, its data loaded and its English texts.
 class SampleShop : public shop_hud_test::ShopHUDHost, public SampleEconomy {
 public:
-    SampleShop() : SampleEconomy(ShopHUDHost::flow) {
+    explicit SampleShop(bool sampleDay = false) : SampleEconomy(ShopHUDHost::flow, sampleDay) {
         for (const char* font : shop_build_test::kSampleFonts) {
             EXPECT_TRUE(flow.AddFixedFont(font, 0.1f));
         }
@@ -298,21 +305,79 @@ TEST(SampleShopPurchases, PackRowDoubleTapBuysOnceAndShowsNoFailure) {
     EXPECT_EQ(shop.Korvas(), "n:2700");
 }
 
-// The daily pack of three continues bought: Boosts' Second chance row and
-// its page's header show the new stock at once, though the two shop items
-// are not the same.
-TEST(SampleShopPurchases, SharedItemStockLabelsFollowAPurchase) {
-    SampleShop shop;
-    shop.Open("Pack_Consumable_Continue1");
-    const Texts labels = shop.StockLabels("Consumable_Continue");
-    ASSERT_EQ(labels.size(), 2u);
-    shop.flow.Send(kEconomy, "onBuyPack", {Arg::Text("ContinuePack")});
+// The shop item a list row sells, from the row's button key (the text
+// after "_Btn_").
+std::string RowItem(const std::string& key) {
+    const size_t at = key.find("_Btn_");
+    return at == std::string::npos ? "" : key.substr(at + 5);
+}
+
+// On the sample day the daily bar's first object, the day's sale on the
+// scrolls, bought: every row of the consumables' lists that sells its
+// gameplay item, the Scrolls list's among them, names it as the daily bar
+// does and shows the new stock at once, as its pack list's header does.
+TEST(SampleShopPurchases, EveryRowSellingTheBoughtItemShowsItsNameAndStock) {
+    using Value = OVXX::AIVariable;
+    SampleShop shop(true);
+    shop.Open("Scrolls");
+    std::string pack;
+    std::string barName;
+    // List row key -> the gameplay item of its shop item, for the rows of
+    // the two consumables' lists.
+    std::map<std::string, std::string> rows;
+    std::string bought;
+    shop.Run([&](HUDPeltoShopAI& model) {
+        pack = OVXX::table.getAt(model.GetVariable(OVXX::S("tDailyObjects")), OVXX::N(0)).ToString();
+        const Value items = model.GetVariable(OVXX::S("htItemsId"));
+        const Value records = model.GetVariable(OVXX::S("tItemData"));
+        const auto gameplay = [&](const std::string& item) {
+            const Value at = OVXX::hashtable.get(items, shop.T(item));
+            const Value name = OVXX::table.getAt(records, OVXX::N(at.ToNumber() + 4.0f));
+            return at.type == Value::kTypeNumber && name.type == Value::kTypeString ? std::string(name.ToString()) : "";
+        };
+        const Value packs = model.GetVariable(OVXX::S("htPacksIndex"));
+        const Value packAt = OVXX::hashtable.get(packs, shop.T(pack));
+        const Value item = OVXX::table.getAt(model.GetVariable(OVXX::S("tPackData")), OVXX::N(packAt.ToNumber() + 4.0f));
+        bought = item.type == Value::kTypeString ? gameplay(item.ToString()) : "";
+        const Value ids = model.GetVariable(OVXX::S("htButtonId"));
+        for (const char* list : {"ScrollsItemList", "BoostsItemList"}) {
+            for (int n = 0; n < 10; ++n) {
+                const std::string slot = std::string(list) + "_Btn_0" + std::to_string(n);
+                const Value key = OVXX::hashtable.get(ids, shop.T(slot));
+                if (key.type == Value::kTypeString) {
+                    rows[key.ToString()] = gameplay(RowItem(key.ToString()));
+                }
+            }
+        }
+        const Value bar = OVXX::hud.getLabelText(shop.C("ShopDailyObjectsBar.DailyObject00_Lbl"));
+        barName = bar.type == Value::kTypeString ? bar.ToString() : "";
+    });
+    ASSERT_FALSE(bought.empty()) << pack;
+    ASSERT_FALSE(barName.empty());
+    // The daily offer is the Scrolls list's sale.
+    EXPECT_NE(shop.flow.Host().GetLog().Count("[PeltoShop] solde on pack with id : " + pack), 0) << pack;
+
+    shop.flow.Send(kEconomy, "onBuyPack", {Arg::Text(pack)});
     shop.Play(0.5f);
-    ASSERT_EQ(shop_fixtures::Stored(shop.flow, "InApp", "Consumable_Continue"), "n:3");
     EXPECT_EQ(shop.Count(kCompleted), 1u);
-    for (const std::string& label : labels) {
-        EXPECT_EQ(shop.LabelText(label), "In stock: 3") << label;
+    const std::string stored = shop_fixtures::Stored(shop.flow, "InApp", bought);
+    ASSERT_EQ(stored.rfind("n:", 0), 0u) << stored;
+    const std::string stock = "In stock: " + stored.substr(2);
+    Texts selling;
+    for (const auto& [key, gameplay] : rows) {
+        if (gameplay != bought) {
+            continue;
+        }
+        selling.push_back(key);
+        bool shown = false;
+        shop.Run([&](HUDPeltoShopAI&) { shown = OVXX::hud.isComponentVisible(shop.C(key + "Stock_Lbl")).IsTrue(); });
+        EXPECT_TRUE(shown) << key << " shows no stock";
+        EXPECT_EQ(shop.LabelText(key + "Stock_Lbl"), stock) << key;
+        EXPECT_EQ(shop.LabelText(key + "Tag_Lbl"), barName) << key;
+        EXPECT_EQ(shop.LabelText(RowItem(key) + "ListPack.MenuListPackParentStock_Lbl"), stock) << key;
     }
+    ASSERT_FALSE(selling.empty());
+    EXPECT_EQ(selling.back().rfind("ScrollsItemList_Btn_", 0), 0u) << selling.back();
 }
 
 // The shop opened from the continue offer, then again after korvas were
