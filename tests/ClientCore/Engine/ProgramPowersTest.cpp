@@ -282,12 +282,11 @@ TEST_F(ProgramPowersWaterRun, TheFramesShowTheWaterPowersTheFireAndTheMeteors) {
         // The fireball's scorch over the flooded field.
         {"Fireball", 1560, 0x5A3C28, 10, 120},
         // The firewall's flames along the trail: their pink squares over the
-        // flooded field and the harbour's water beyond it, 1.35 s after the
+        // flooded field and the harbour's water beyond it, 0.35 s after the
         // trail, partly behind the pale blue squares over the flood (about
-        // 850 pixels of the pink here, 130 in frame 1740, where the random
-        // squares of the young flames are few and small; they are gone by
-        // 1860, and the later trails' frames show fewer).
-        {"Firewall", 1800, 0xD990C2, 14, 600},
+        // 780 pixels of the pink here, 52 in frame 1680; the flames have
+        // burnt down by 1800, and the later trails' frames show fewer).
+        {"Firewall", 1740, 0xD990C2, 14, 600},
         // The meteors' fall.
         {"MeteorShower", 2220, 0x5A3C28, 10, 300},
     };

@@ -130,8 +130,9 @@ public:
         Texts layout;
         Run([&](HUDPeltoShopAI&) {
             for (const std::string& tag : tags) {
-                // The daily objects are fitted anew at each showing.
-                if (tag.find("DailyObject") != std::string::npos) {
+                // The daily objects, and the lines that strike out a sale's
+                // old prices, are fitted anew at each showing.
+                if (tag.find("DailyObject") != std::string::npos || tag.find("Strikethrough") != std::string::npos) {
                     continue;
                 }
                 const Value c = C(tag);
