@@ -42,6 +42,8 @@ struct Point {
 };
 // Darkened: as the popups' dimmed background darkens a screen (by half).
 constexpr float kDimmed = 0.45f;
+// Lighter again: by more than a tenth of black.
+constexpr float kLightening = 0.1f;
 // The upper half of the screen, away from the HUD's buttons.
 constexpr Point kProbes[] = {{-0.7f, 0.55f}, {0.0f, 0.7f}, {0.7f, 0.55f}, {-0.3f, 0.25f}, {0.3f, 0.25f}};
 
@@ -152,8 +154,9 @@ public:
     }
 
     // Frames from the tap until the shop covers the screen (two seconds at
-    // most): for each point, the frames where the screen behind shows
-    // undimmed after a frame that had darkened it. Each point is darkened
+    // most): for each point, the first frame if it does not show the screen
+    // behind darkened (as the continue offer's background left it), and
+    // the frames where it is lighter than it has been. Each point is darkened
     // on the way, the small loading screen is over once the shop is in
     // place, and the loading mask goes with the input's return.
     std::vector<std::string> LitAgain() {
@@ -172,9 +175,14 @@ public:
                     continue;
                 }
                 const float dark = Darkness(calls, kProbes[i]);
-                if (darkest[i] >= kDimmed && dark < 0.1f) {
+                if (frame == 1 && dark < kDimmed) {
+                    faults.push_back("frame 1: (" + std::to_string(kProbes[i].x) + ", " +
+                                     std::to_string(kProbes[i].y) + ") not darkened at the tap");
+                }
+                if (darkest[i] >= kDimmed && dark < darkest[i] - kLightening) {
                     faults.push_back("frame " + std::to_string(frame) + ": (" + std::to_string(kProbes[i].x) + ", " +
-                                     std::to_string(kProbes[i].y) + ") undimmed");
+                                     std::to_string(kProbes[i].y) + ") lighter, " + std::to_string(dark) +
+                                     " after " + std::to_string(darkest[i]));
                 }
                 darkest[i] = std::max(darkest[i], dark);
             }
