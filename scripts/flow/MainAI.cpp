@@ -3266,7 +3266,7 @@ int MainAI::onResetPeltoShop(int, const AIVariable*) {
     user.sendEventImmediate(main, S("HUDPeltoShopAI"), S("onStart"));
     user.sendEventImmediate(main, S("FreemiumGameplayManagerAI"), S("onLoadMenuUnlockBarConfig"));
     user.sendEvent(main, S("InAppManagerAI"), S("onRefreshPlayerFaith"));
-    user.postEvent(main, N(0.0f), S("MainMenuAI"), S("onUpdateRecommandedPack"));
+    user.sendEvent(main, S("MainMenuAI"), S("onUpdateRecommandedPack"));
     return 0;
 }
 

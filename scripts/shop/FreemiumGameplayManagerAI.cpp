@@ -996,13 +996,17 @@ int FreemiumGameplayManagerAI::onWantToUseItemInternalPurchaseCallback(int argum
     return 0;
 }
 
+// The page is ready and the shop starts to slide up over the screen it
+// was opened from: the loading mask stays under it until it is in place,
+// and goes with the input's return, so that no frame shows that screen
+// undimmed again between the tap and the shop.
 int FreemiumGameplayManagerAI::onFinishLoading(int, const AIVariable*) {
     const AIVariable hUser = GetLinkedUser();
-    const AIVariable mask = hud.getComponent(hUser, S("HUDDarkMask.GreyContainer"));
-    if (mask.type != AIVariable::kTypeNil) {
-        hud.setComponentVisible(mask, B(false));
-    }
     user.sendEvent(hUser, S("LoadingAI"), S("onFinishLoading"));
+    if (hud.getComponent(hUser, S("HUDDarkMask.GreyContainer")).type != AIVariable::kTypeNil) {
+        user.postEvent(hUser, N(0.5f), S("HUDManagerAI"), S("onChangeVisibleStateForHUD"),
+                       S("HUDDarkMask.GreyContainer"), B(false));
+    }
     user.postEvent(hUser, N(0.5f), S("InputManager"), S("onEnable"), B(true));
     user.postEvent(hUser, N(0.5f), S("HUDManagerAI"), S("onStartHUD"), S("NavigationBar."));
     return 0;

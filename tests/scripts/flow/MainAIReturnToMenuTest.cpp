@@ -199,7 +199,7 @@ protected:
     Texts Closing() {
         Texts lines;
         for (const std::string& line : Lines({"now u0 HUDPeltoShopAI", "now u0 FreemiumGameplayManagerAI",
-                                              "send u0 InAppManagerAI.onRefreshPlayerFaith", "post 0 u0 MainMenuAI"})) {
+                                              "send u0 InAppManagerAI.onRefreshPlayerFaith", "send u0 MainMenuAI"})) {
             lines.push_back(line);
         }
         return lines;
@@ -208,7 +208,7 @@ protected:
 
 const Texts kClosing = {
     "now u0 HUDPeltoShopAI.onStart()", "now u0 FreemiumGameplayManagerAI.onLoadMenuUnlockBarConfig()",
-    "send u0 InAppManagerAI.onRefreshPlayerFaith()", "post 0 u0 MainMenuAI.onUpdateRecommandedPack()"};
+    "send u0 InAppManagerAI.onRefreshPlayerFaith()", "send u0 MainMenuAI.onUpdateRecommandedPack()"};
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -358,6 +360,7 @@ public:
 
 TEST(HUDInGamePowersRefresh, FlaggedPowersAreRefreshedWithinTheFrameBudget) {
     RefreshHost r(2);
+    r.h.flow.SetVar(kHUDInGame, "nMaxPowerUpdatePerFrame", Arg::Number(2));
     for (int k : {2, 5, 8, 11}) {
         r.h.SetAt("tPowersAvailable", k, B(false));  // no ultimates here
     }
@@ -376,6 +379,26 @@ TEST(HUDInGamePowersRefresh, FlaggedPowersAreRefreshedWithinTheFrameBudget) {
     r.Flags(0, std::vector<bool>(6, false));
     r.h.flow.Tick();
     EXPECT_EQ(r.Refreshed(), (std::vector<int>{10}));
+    EXPECT_EQ(r.Queue(), Texts{});
+}
+
+// With the pack's budget, the HUD's first frame in play already shows
+// every power of the player as its mana gives it: the powers the managers
+// flag at the start are all refreshed in the first frame (their fillers
+// pulse; the two ultimates, queued every frame, are refreshed with them),
+// none left for the next.
+TEST(HUDInGamePowersRefresh, TheFirstFrameShowsEveryPowerOfThePlayer) {
+    RefreshHost r(1);
+    r.Flags(0, std::vector<bool>(6, true));
+    r.h.flow.ClearTrace();
+    r.h.Send("onStart", {Arg::Nil()});
+    std::vector<int> refreshed;
+    for (int frame = 0; frame < 3 && refreshed.empty(); ++frame) {
+        r.h.flow.Tick();
+        refreshed = r.Refreshed();
+    }
+    std::sort(refreshed.begin(), refreshed.end());
+    EXPECT_EQ(refreshed, (std::vector<int>{0, 1, 3, 4}));
     EXPECT_EQ(r.Queue(), Texts{});
 }
 

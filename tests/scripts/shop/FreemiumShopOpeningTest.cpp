@@ -102,9 +102,13 @@ TEST(FreemiumShopOpening, FinishLoadingGivesInputBack) {
     host.Clear();
     host.flow.Send(kManager, "onFinishLoading");
     host.flow.Flush();
-    EXPECT_FALSE(MaskVisible(host, "HUDDarkMask.GreyContainer"));
-    EXPECT_EQ(ShopTrace(host), (Texts{"send u0 LoadingAI.onFinishLoading()", "post 0.5 u0 InputManager.onEnable(b:1)",
-                                      "post 0.5 u0 HUDManagerAI.onStartHUD(s:NavigationBar.)"}));
+    // The mask stays under the shop while it slides in, and goes with the
+    // input's return.
+    EXPECT_TRUE(MaskVisible(host, "HUDDarkMask.GreyContainer"));
+    EXPECT_EQ(ShopTrace(host),
+              (Texts{"send u0 LoadingAI.onFinishLoading()",
+                     "post 0.5 u0 HUDManagerAI.onChangeVisibleStateForHUD(s:HUDDarkMask.GreyContainer, b:0)",
+                     "post 0.5 u0 InputManager.onEnable(b:1)", "post 0.5 u0 HUDManagerAI.onStartHUD(s:NavigationBar.)"}));
 }
 
 TEST(FreemiumShopOpening, CloseTellsTheCallerEachTime) {
