@@ -2107,8 +2107,8 @@ TEST_F(KorvagameSampleRun, TheSampleTowerGrowsUnderItsWorkers) {
 // state's height in 720, after the hit, and is back at the third's by 780.
 // In 780 the fireball's burning ball, which hangs over the block after the
 // hit above a tan disc, hides the cap behind that disc, so that frame
-// reads the block's height by the top of its front face, just under the
-// cap, against the face's top in 600 and 660.
+// reads the block's height by the bottom edge of its front face, where the
+// face's brown meets the grey under it, against that edge in 600 and 660.
 TEST_F(KorvagameSampleRun, AFireballOnTheRisingTopBlockKnocksItDownAState) {
     ASSERT_TRUE(RunSampleTouches(WalkFrames(780), {"--capture", "frames"}));
     const std::string log = Log();
@@ -2147,44 +2147,73 @@ TEST_F(KorvagameSampleRun, AFireballOnTheRisingTopBlockKnocksItDownAState) {
             return std::abs(p[0] - 0xEB) <= 24 && std::abs(p[1] - 0x80) <= 24 && std::abs(p[2] - 0x55) <= 24;
         });
     };
-    // The top row of the block's front face under the cap: its unlit warm
-    // brown at any light (381E14, 502C26 under the flames' light, 221414
-    // when the scene is dimmed), red well over green and a little blue;
-    // not the fireball's ball (almost no blue) nor the tan disc under it
-    // (green too close to red). A tooth of the fireball's flicker can light
-    // it brighter (945240 at frame 780, with the bright squares of the
-    // burst over the face below it): `brightest` bounds its red there,
-    // still under the lit cap's.
-    const auto faceTop = [&topRow](int missionFrame, int brightest = 0x70) {
-        return topRow(missionFrame, [brightest](const u8* p) {
-            return p[0] < brightest && 5 * p[0] > 7 * p[1] && p[1] >= p[2] && 4 * p[2] > p[0];
-        });
+    // The bottom row of the block's front face, where its warm brown (red
+    // well over green and a little blue: 381E14, 502C26 under the flames'
+    // light, 221414 when the scene is dimmed, 945240 under a tooth of the
+    // fireball's flicker) meets the grey under the block (green close to
+    // red, blue over half of it: 463E2E, 2A2A2C dimmed, BCA68E under the
+    // flicker's tooth). The two differ by hue at any brightness, so neither
+    // is bounded by it and the flicker does not move the edge. Read from the
+    // window's bottom up through the grey (all of its rows but at most one,
+    // where a slanted edge crosses), the first brown row is the face's own:
+    // nothing over the face is reached, neither the lit cap (the brown's hue,
+    // lit) nor the fireball's ball and band and the tan disc under them. -1
+    // when the grey under the near column does not end at a brown face.
+    const auto faceBottom = [this](int missionFrame) {
+        PNGImage image;
+        if (!ReadFrame(kMenuWalkFrames + missionFrame, &image)) {
+            return -1;
+        }
+        const auto brown = [](const u8* p) { return 5 * p[0] > 7 * p[1] && p[1] >= p[2] && 4 * p[2] > p[0]; };
+        const auto grey = [](const u8* p) { return 5 * p[1] > 4 * p[0] && 2 * p[2] > p[0]; };
+        const auto most = [&image](u32 y, auto near) {
+            int count = 0;
+            for (u32 x = 492; x < 518; ++x) {
+                count += near(image.Pixel(x, y)) ? 1 : 0;
+            }
+            return count * 2 > 518 - 492;
+        };
+        int greyRows = 0;
+        int otherRows = 0;
+        for (u32 y = 344; y >= 270; --y) {
+            if (most(y, brown)) {
+                return greyRows >= 6 && otherRows <= 1 ? static_cast<int>(y) : -1;
+            }
+            (most(y, grey) ? greyRows : otherRows) += 1;
+        }
+        return -1;
     };
     const int secondState = capTop(600);
     const int rising = capTop(660);
     const int knocked = capTop(720);
-    const int secondFace = faceTop(600);
-    const int risingFace = faceTop(660);
-    // Frame 780 is the only one captured between the knock and the next
-    // fireball; the flicker's tooth lights it.
-    const int againFace = faceTop(780, 0x98);
+    const int secondFace = faceBottom(600);
+    const int risingFace = faceBottom(660);
+    const int knockedFace = faceBottom(720);
+    const int againFace = faceBottom(780);
     const std::string seen = "cap rows " + std::to_string(secondState) + ", " + std::to_string(rising) + ", " +
-                             std::to_string(knocked) + "; face rows " + std::to_string(secondFace) + ", " +
-                             std::to_string(risingFace) + ", (780) " + std::to_string(againFace);
+                             std::to_string(knocked) + "; face bottom rows " + std::to_string(secondFace) + ", " +
+                             std::to_string(risingFace) + ", " + std::to_string(knockedFace) + ", (780) " +
+                             std::to_string(againFace);
     ASSERT_GT(secondState, 0) << seen;
     ASSERT_GT(rising, 0) << seen;
     ASSERT_GT(knocked, 0) << seen;
     ASSERT_GT(secondFace, 0) << seen;
     ASSERT_GT(risingFace, 0) << seen;
+    ASSERT_GT(knockedFace, 0) << seen;
     ASSERT_GT(againFace, 0) << seen;
     // A state is 12 rows high from this view.
     EXPECT_LE(rising, secondState - 8) << seen;
     EXPECT_LE(risingFace, secondFace - 8) << seen;
     EXPECT_GE(knocked, rising + 8) << "the block is not knocked down\n" << seen;
     EXPECT_LE(std::abs(knocked - secondState), 2) << "not back at the second state's height\n" << seen;
+    // The edge is the block's: in the frames that show the cap, the face's
+    // bottom row lies a row either side of 12 rows under the cap's top.
+    const std::pair<int, int> capAndFace[] = {{secondState, secondFace}, {rising, risingFace}, {knocked, knockedFace}};
+    for (const auto& [cap, face] : capAndFace) {
+        EXPECT_LE(std::abs(face - cap - 12), 1) << "a face's edge apart from its cap\n" << seen;
+    }
     EXPECT_LE(againFace, secondFace - 8) << "the block does not rise again\n" << seen;
-    // Within a quarter of a state: under the fireball's ball and disc the
-    // face's top row reads a row or three low.
+    // Within a quarter of a state of the third state's edge.
     EXPECT_LE(std::abs(againFace - risingFace), 3) << "not back at the third state's height\n" << seen;
 }
 
