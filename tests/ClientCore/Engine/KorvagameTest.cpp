@@ -2104,13 +2104,15 @@ TEST_F(KorvagameSampleRun, TheSampleTowerGrowsUnderItsWorkers) {
 // workers raise it again and finish it afterwards. In the frames, the
 // block's warm cap over the near column rises from the mission's frame 600
 // (its second state) to 660 (its third), is back down at the second
-// state's height in 720, after the hit, and is back at the third's by 780.
-// In 780 the fireball's burning ball, which hangs over the block after the
-// hit above a tan disc, hides the cap behind that disc, so that frame
-// reads the block's height by the bottom edge of its front face, where the
-// face's brown meets the grey under it, against that edge in 600 and 660.
+// state's height in 720, after the hit, and is back at the third's by 840.
+// In 780 the squares of the fireball's burst still cover the near column;
+// by 840 they have burnt down, but the fireball's burning ball, which hangs
+// over the block after the hit above a tan disc, hides the cap behind that
+// disc, so that frame reads the block's height by the bottom edge of its
+// front face, where the face's brown meets the grey under it, against that
+// edge in 600 and 660.
 TEST_F(KorvagameSampleRun, AFireballOnTheRisingTopBlockKnocksItDownAState) {
-    ASSERT_TRUE(RunSampleTouches(WalkFrames(780), {"--capture", "frames"}));
+    ASSERT_TRUE(RunSampleTouches(WalkFrames(840), {"--capture", "frames"}));
     const std::string log = Log();
     const std::string launch = "launching power  Fireball";
     const size_t second = log.find(launch, log.find(launch) + 1);
@@ -2189,10 +2191,10 @@ TEST_F(KorvagameSampleRun, AFireballOnTheRisingTopBlockKnocksItDownAState) {
     const int secondFace = faceBottom(600);
     const int risingFace = faceBottom(660);
     const int knockedFace = faceBottom(720);
-    const int againFace = faceBottom(780);
+    const int againFace = faceBottom(840);
     const std::string seen = "cap rows " + std::to_string(secondState) + ", " + std::to_string(rising) + ", " +
                              std::to_string(knocked) + "; face bottom rows " + std::to_string(secondFace) + ", " +
-                             std::to_string(risingFace) + ", " + std::to_string(knockedFace) + ", (780) " +
+                             std::to_string(risingFace) + ", " + std::to_string(knockedFace) + ", (840) " +
                              std::to_string(againFace);
     ASSERT_GT(secondState, 0) << seen;
     ASSERT_GT(rising, 0) << seen;
