@@ -115,6 +115,8 @@ constexpr Screen kScreens[] = {
     {"HUDInGameSingleTablet", "InGameSingle", Place::kUnplaced},
     {"HUDInGameTabletCenter", "TabletCenter", Place::kInGame},
     {"HUDTipsTuto", "TipsTuto", Place::kInGame},
+    // the dark mask and the shop's loading mask, over the whole screen
+    {"HUDDarkMask", "HUDDarkMask", Place::kTemplate},
     // the shop's screens and pop-ups
     {"PeltoShopLandscape", "PeltoShop", Place::kTemplate},
     {"PeltoShopPortrait", "PeltoShopPortrait", Place::kTemplate},
@@ -184,6 +186,8 @@ constexpr ModelText kShownTexts[] = {
     {"HUDNotificationTablet", "NotificationTablet_Label_Description_Soldes", "lbl_sale_description"},
     {"HUDNotificationTablet", "NotificationTablet_Label_Name_Soldes", "shop_scrolls"},
     {"HUDNotificationTablet", "NotificationTablet_Label_Text_Idle_Shop_Soldes", "lbl_promo_button"},
+    // the shop's loading mask, from the tap that opens the shop
+    {"HUDDarkMask", "Loading_Lbl", "lbl_peltoshop_loading"},
     // the pause screen's restart question, one text for every mode
     {"HUDPopupMenuTablet", "CommonTablet_Label_Text_Confirm", "lbl_confirm_restart"},
 };
@@ -215,6 +219,7 @@ constexpr std::pair<const char*, const char*> kShownByModels[] = {
     {"HUDMenuMainTablet", "MenuMainTablet_ContainerPct_OldPriceLine_DailyObject"},
     {"HUDMenuMainTablet", "MenuMainTablet_ContainerPct_PromoIcon"},
     {"HUDPopupMenuTablet", "Confirm"},
+    {"HUDDarkMask", "GreyContainer"},
     // the offer of the day, and the day's sale, each with its close box
     {"HUDNotification", "Promos"},
     {"HUDNotificationSale", "Soldes"},
