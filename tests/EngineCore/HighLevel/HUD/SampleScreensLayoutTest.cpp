@@ -815,7 +815,7 @@ TEST_F(SampleScreensLayout, NoTextIsCoveredOrOverflowsOnAnyDisplayInAnyLanguage)
                 const std::string name = screen.name;
                 const bool portrait = display.height > display.width;
                 if (name.find(portrait ? "Landscape" : "Portrait") != std::string::npos ||
-                    (name == "NavigationBar") != portrait) {
+                    (name == "NavigationBar" && !portrait)) {
                     continue;
                 }
                 for (u32 take = 0; take < Takes(screen); ++take) {
