@@ -91,6 +91,18 @@ bool Draws(const HUDElement* c) {
            c->GetForegroundImage() != nullptr || text;
 }
 
+bool ShownOnScreen(const HUDElement* c) {
+    if (c == nullptr) {
+        return false;
+    }
+    for (; c != nullptr; c = c->GetParent()) {
+        if ((c->flags & HUDElement::kFlagVisible) == 0 || c->GetOpacity() == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 Box ScreenBox(const HUDTree& tree, const HUDElement* c) {
     const float inverse = tree.GetInverseAspectRatio();
     const Vector2 low = c->GetScreenPosition(Vector2{-1.0f, -1.0f}, inverse);

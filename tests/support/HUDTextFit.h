@@ -51,6 +51,10 @@ bool ShowsText(const HUDElement* c);
 // text.
 bool Draws(const HUDElement* c);
 
+// The component is there and drawn: it and every container above it
+// visible, none with opacity 0.
+bool ShownOnScreen(const HUDElement* c);
+
 // The components drawn after `c` over its box: its later siblings, those
 // of each of its containers, and what those hold, shown and drawing.
 std::vector<const HUDElement*> DrawnOver(const HUDTree& tree, const HUDElement* c);

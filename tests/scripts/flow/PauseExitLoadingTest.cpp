@@ -15,6 +15,7 @@
 #include "MainAIEndFixture.h"
 #include "scripts/ModelNames.h"
 #include "scripts/hud/PopupTypes.h"
+#include "support/HUDTextFit.h"
 #include "support/SampleData.h"
 
 namespace {
@@ -31,17 +32,7 @@ constexpr const char* kExitYes = "HUDPopupMenu.Common_Button_Text_Idle_yes";
 
 // Drawn: the component and every container above it visible, none with
 // opacity 0.
-bool DrawnOnScreen(const HUDElement* c) {
-    if (c == nullptr) {
-        return false;
-    }
-    for (; c != nullptr; c = c->GetParent()) {
-        if ((c->flags & HUDElement::kFlagVisible) == 0 || c->GetOpacity() == 0) {
-            return false;
-        }
-    }
-    return true;
-}
+bool DrawnOnScreen(const HUDElement* c) { return hud_text_fit::ShownOnScreen(c); }
 
 // A one-player level in play on a tablet with the game's screens: the
 // loading screen made in the menus, then the pause menu, the popups' root

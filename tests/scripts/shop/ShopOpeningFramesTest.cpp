@@ -23,6 +23,7 @@
 #include "HUDPeltoShopBuildHost.h"
 #include "scripts/ModelNames.h"
 #include "support/HUDOverlayRecorder.h"
+#include "support/HUDScreenPass.h"
 #include "support/HUDTextFit.h"
 #include "support/SampleData.h"
 
@@ -47,17 +48,7 @@ constexpr float kLightening = 0.1f;
 // The upper half of the screen, away from the HUD's buttons.
 constexpr Point kProbes[] = {{-0.7f, 0.55f}, {0.0f, 0.7f}, {0.7f, 0.55f}, {-0.3f, 0.25f}, {0.3f, 0.25f}};
 
-bool Shown(const HUDElement* c) {
-    if (c == nullptr) {
-        return false;
-    }
-    for (; c != nullptr; c = c->GetParent()) {
-        if ((c->flags & HUDElement::kFlagVisible) == 0 || c->GetOpacity() == 0) {
-            return false;
-        }
-    }
-    return true;
-}
+bool Shown(const HUDElement* c) { return hud_text_fit::ShownOnScreen(c); }
 
 // The shop's opening with the screens it is opened from: the loading
 // screens and the masks as the menus make them, the popups' root, and the
@@ -129,18 +120,7 @@ public:
         return dark;
     }
     std::vector<HUDOverlayRecorder::Call> Draws() {
-        GFXDevice device;
-        device.ViewportWidth = kWidth;
-        device.ViewportHeight = kHeight;
-        Renderer renderer;
-        renderer.device = &device;
-        HUDOverlayRecorder recorder;
-        renderer.hud->output = &recorder;
-        renderer.hud->inverseAspect = static_cast<float>(kHeight) / kWidth;
-        renderer.hud->QueueTree(flow.MainUser()->hudTree);
-        renderer.hud->Draw(true);
-        renderer.hud->output = nullptr;
-        return recorder.calls;
+        return ScreenPassCalls(*flow.MainUser()->hudTree, kWidth, kHeight);
     }
     HUDTree& Tree() { return *flow.MainUser()->hudTree; }
     // The shop drawn over the point.
